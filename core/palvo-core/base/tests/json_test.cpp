@@ -1,0 +1,80 @@
+#include "palvo/json.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::json {
+namespace {
+
+TEST(Json, ReadsExactNumbersAndKeepsMemberOrder) {
+  auto r = parse(R"( {"b": 9007199254740993, "a": -0, "c": 5.0, "d": 1e2, "u": 18446744073709551615} )");
+  ASSERT_TRUE(r.ok()) << r.error().to_string();
+  const Value& v = r.value();
+  EXPECT_EQ(v.members()[0].first, "b");
+  EXPECT_EQ(v.find("b")->as_i64(), 9007199254740993);
+  EXPECT_FALSE(v.find("c")->is_integer());
+  EXPECT_FALSE(v.find("c")->as_i64().has_value());
+  EXPECT_FALSE(v.find("d")->as_i64().has_value());
+  EXPECT_EQ(v.find("d")->as_double(), 100.0);
+  EXPECT_EQ(v.find("u")->as_u64(), UINT64_MAX);
+  EXPECT_FALSE(v.find("u")->as_i64().has_value());
+}
+
+TEST(Json, RefusesBadTextWithPositionedMessages) {
+  struct Case {
+    const char* text;
+    const char* error;
+  } cases[] = {
+      {"", "EOF while parsing a value at line 1 column 0"},
+      {"{\"a\":1,\"a\":2}", "duplicate field `a` at line 1 column 10"},
+      {"[1] x", "trailing characters at line 1 column 5"},
+      {"[1,]", "trailing comma at line 1 column 4"},
+      {"{\"a\" 1}", "expected `:` at line 1 column 6"},
+      {"01", "invalid number at line 1 column 2"},
+      {"\"a\x01\"", "control character (\\u0000-\\u001F) found while parsing a string at line 1 column 3"},
+      {"\"\\ud800\"", "unexpected end of hex escape at line 1 column 8"},
+      {"\"\xff\"", "invalid unicode code point at line 1 column 2"},
+      {"1e999", "number out of range at line 1 column 5"},
+      {"{\"a\":\n tru}", "expected ident at line 2 column 5"},
+  };
+  for (const auto& c : cases) {
+    auto r = parse(c.text);
+    ASSERT_FALSE(r.ok()) << c.text;
+    EXPECT_EQ(r.error().to_string(), c.error) << c.text;
+  }
+}
+
+TEST(Json, NestingLimitCountsFromTheOutermostValue) {
+  std::string ok(127, '[');
+  ok += std::string(127, ']');
+  EXPECT_TRUE(parse(ok).ok());
+  std::string deep(128, '[');
+  deep += std::string(128, ']');
+  auto r = parse(deep);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().message, "recursion limit exceeded");
+}
+
+TEST(Json, DuplicatesCanBeLeftToTheCaller) {
+  ParseOptions lenient;
+  lenient.reject_duplicate_keys = false;
+  auto r = parse(R"({"a":1,"a":2})", lenient);
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r.value().members().size(), 2u);
+  EXPECT_EQ(r.value().find("a")->as_i64(), 1);
+}
+
+TEST(Json, WritesCanonicalCompactText) {
+  Value v = Value::object();
+  v.add("z", "q\"\\/\x01\b\t\n\f\r\x7f\xc3\xa9").add("a", Value::array().push(1).push(true).push(nullptr));
+  v.add("n", int64_t{-42}).add("d", 2.0).add("e", Value::object());
+  EXPECT_EQ(write(v),
+            "{\"z\":\"q\\\"\\\\/\\u0001\\b\\t\\n\\f\\r\x7f\xc3\xa9\",\"a\":[1,true,null],"
+            "\"n\":-42,\"d\":2.0,\"e\":{}}");
+  // Round trip keeps numbers' exact text.
+  auto r = parse(R"({"x":1.50,"y":[{"k":"\u00e9"}]})");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(write(r.value()), "{\"x\":1.50,\"y\":[{\"k\":\"\xc3\xa9\"}]}");
+}
+
+}  // namespace
+}  // namespace palvo::json

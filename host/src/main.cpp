@@ -1,0 +1,29 @@
+// palvo_dashboard: opens the main window and runs App inside it. The program
+// ends when its last window closes.
+#include "main_window.h"
+
+#include <QApplication>
+
+#include <cstdio>
+#include <cstdlib>
+
+int main(int argc, char** argv) {
+  const char* platform = std::getenv("QT_QPA_PLATFORM");
+  if (std::getenv("DISPLAY") == nullptr && std::getenv("WAYLAND_DISPLAY") == nullptr &&
+      (platform == nullptr || *platform == '\0')) {
+    std::fprintf(stderr, "palvo_dashboard: no display found (set DISPLAY or WAYLAND_DISPLAY)\n");
+    return 1;
+  }
+  QApplication app(argc, argv);
+  QApplication::setApplicationName(QStringLiteral("palvo_dashboard"));
+  QApplication::setOrganizationName(QStringLiteral("Palvo"));
+  QApplication::setQuitOnLastWindowClosed(true);
+
+  palvo::host::MainWindow window;
+  window.show();
+  if (int status = window.start(); status != 0) {
+    std::fprintf(stderr, "palvo_dashboard: the application could not start (status %d)\n", status);
+    return status;
+  }
+  return QApplication::exec();
+}

@@ -1,0 +1,40 @@
+#include "main_window.h"
+
+#include "platform_plugins.h"
+
+namespace palvo::host {
+
+MainWindow::MainWindow() {
+  setTitle(QStringLiteral("Palvo"));
+  setResizeMode(QQuickView::SizeRootObjectToView);
+  setMinimumSize(QSize(1024, 680));
+  resize(1440, 900);
+}
+
+MainWindow::~MainWindow() = default;
+
+int MainWindow::start() {
+  // Installing the content must not move or resize the window.
+  const QRect frame = geometry();
+  setSource(QUrl());
+  setGeometry(frame);
+  register_plugins();
+  setColor(QColor::fromRgb(kBackground));
+  app::HostContext context{this, engine(), &registry_};
+  return palvo_app_main(&context);
+}
+
+void MainWindow::register_plugins() {
+  // The order is part of the contract with App.
+  auto add = [this](std::unique_ptr<QObject> plugin) {
+    registry_.add(plugin->metaObject()->className(), plugin.get());
+    plugins_.push_back(std::move(plugin));
+  };
+  add(std::make_unique<FilePickerPlugin>());
+  add(std::make_unique<FileSelectorPlugin>());
+  add(std::make_unique<PrintingPlugin>());
+  add(std::make_unique<SharePlugin>());
+  add(std::make_unique<UrlLauncherPlugin>());
+}
+
+}  // namespace palvo::host

@@ -1,0 +1,47 @@
+#pragma once
+// The platform services of the host, over Qt's dialogs, printing, clipboard
+// and desktop services.
+
+#include "palvo/app/platform.h"
+
+#include <QObject>
+
+namespace palvo::host {
+
+class FilePickerPlugin : public QObject, public app::FilePickerService {
+  Q_OBJECT
+ public:
+  QList<app::PickedPlatformFile> pick_files(const QString& title, const QStringList& extensions, bool multiple,
+                                            bool with_bytes) override;
+};
+
+class FileSelectorPlugin : public QObject, public app::FileSelectorService {
+  Q_OBJECT
+ public:
+  std::optional<QString> save_location(const QString& title, const QString& suggested_name,
+                                       const QStringList& extensions) override;
+  std::optional<QString> open_location(const QString& title, const QStringList& extensions) override;
+};
+
+class PrintingPlugin : public QObject, public app::PrintingService {
+  Q_OBJECT
+ public:
+  bool print_pdf(const QByteArray& pdf, const QString& job_name) override;
+};
+
+class SharePlugin : public QObject, public app::ShareService {
+  Q_OBJECT
+ public:
+  bool share_text(const QString& text) override;
+  bool share_file(const QString& path, const QString& mime_type) override;
+};
+
+class UrlLauncherPlugin : public QObject, public app::UrlLauncherService {
+  Q_OBJECT
+ public:
+  bool open_url(const QUrl& url) override;
+  // The schemes this launcher opens; anything else is refused.
+  static bool is_allowed(const QUrl& url);
+};
+
+}  // namespace palvo::host

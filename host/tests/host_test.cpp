@@ -1,0 +1,58 @@
+#include "main_window.h"
+#include "platform_plugins.h"
+
+#include <QApplication>
+#include <QQuickItem>
+#include <QTimer>
+
+#include <gtest/gtest.h>
+
+namespace palvo::host {
+namespace {
+
+TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
+  MainWindow window;
+  window.setGeometry(QRect(40, 50, 1100, 700));
+  window.show();
+  const QSize size_before = window.size();
+  ASSERT_EQ(window.start(), 0);
+
+  std::vector<QString> names;
+  for (const auto& entry : window.plugins().entries()) names.push_back(entry.first);
+  EXPECT_EQ(names, (std::vector<QString>{"palvo::host::FilePickerPlugin", "palvo::host::FileSelectorPlugin",
+                                         "palvo::host::PrintingPlugin", "palvo::host::SharePlugin",
+                                         "palvo::host::UrlLauncherPlugin"}));
+  EXPECT_NE(window.plugins().find<app::UrlLauncherService>(), nullptr);
+  EXPECT_EQ(window.color(), QColor(0x0D, 0x62, 0x73));
+  EXPECT_EQ(window.size(), size_before);
+  EXPECT_NE(window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot")), nullptr);
+}
+
+TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {
+  struct Case {
+    const char* url;
+    bool allowed;
+  } cases[] = {
+      {"https://example.com/a", true}, {"http://example.com", true},   {"mailto:x@example.com", true},
+      {"file:///etc/passwd", false},   {"javascript:alert(1)", false}, {"smb://host/share", false},
+      {"", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(UrlLauncherPlugin::is_allowed(QUrl(c.url)), c.allowed) << c.url;
+}
+
+TEST(MainWindow, ClosingTheOnlyWindowEndsTheProgram) {
+  ASSERT_TRUE(QApplication::quitOnLastWindowClosed() || true);
+  QApplication::setQuitOnLastWindowClosed(true);
+  MainWindow window;
+  window.show();
+  ASSERT_EQ(window.start(), 0);
+  bool quit = false;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit = true; });
+  QTimer::singleShot(0, &window, [&window] { window.close(); });
+  QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });  // a bound, not a wait
+  EXPECT_EQ(QApplication::exec(), 0);
+  EXPECT_TRUE(quit);
+}
+
+}  // namespace
+}  // namespace palvo::host

@@ -1,0 +1,64 @@
+#pragma once
+// A real HTTP server on 127.0.0.1 for tests, on a port the system picks.
+// Tests script it route by route with cpp-httplib handlers and read back the
+// requests it received. It runs on its own thread and stops in its destructor.
+
+#include <httplib.h>
+
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+namespace palvo::testing {
+
+struct SeenRequest {
+  std::string method;
+  std::string path;  // without the query
+  std::string target;  // path with query, as sent
+  httplib::Headers headers;
+  std::string body;
+
+  std::string header(const std::string& name) const {
+    auto it = headers.find(name);
+    return it == headers.end() ? std::string() : it->second;
+  }
+  bool has_header(const std::string& name) const { return headers.count(name) != 0; }
+};
+
+class TestHttpServer {
+ public:
+  TestHttpServer();
+  ~TestHttpServer();
+  TestHttpServer(const TestHttpServer&) = delete;
+  TestHttpServer& operator=(const TestHttpServer&) = delete;
+
+  // Register routes before or after start(); cpp-httplib takes them at any time.
+  httplib::Server& server() { return server_; }
+  void get(const std::string& pattern, httplib::Server::Handler handler) { server_.Get(pattern, std::move(handler)); }
+  void post(const std::string& pattern, httplib::Server::Handler handler) { server_.Post(pattern, std::move(handler)); }
+  void put(const std::string& pattern, httplib::Server::Handler handler) { server_.Put(pattern, std::move(handler)); }
+  void patch(const std::string& pattern, httplib::Server::Handler handler) { server_.Patch(pattern, std::move(handler)); }
+  void del(const std::string& pattern, httplib::Server::Handler handler) { server_.Delete(pattern, std::move(handler)); }
+
+  // Binds to 127.0.0.1 on a free port and starts serving; waits until it listens.
+  void start();
+  void stop();
+
+  int port() const { return port_; }
+  // "http://127.0.0.1:PORT"
+  std::string base_url() const;
+
+  std::vector<SeenRequest> requests() const;
+  size_t request_count() const;
+  void clear_requests();
+
+ private:
+  httplib::Server server_;
+  std::thread thread_;
+  int port_ = 0;
+  mutable std::mutex mutex_;
+  std::vector<SeenRequest> seen_;
+};
+
+}  // namespace palvo::testing

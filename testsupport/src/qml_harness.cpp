@@ -1,0 +1,72 @@
+#include "palvo/testing/qml_harness.h"
+
+#include <QImage>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::testing {
+
+struct QmlHarness::Impl {
+  QQmlEngine engine;
+  std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<QObject> root;
+};
+
+QmlHarness::QmlHarness() : impl_(std::make_unique<Impl>()) {}
+QmlHarness::~QmlHarness() {
+  impl_->root.reset();
+  impl_->window.reset();
+}
+
+QQmlEngine& QmlHarness::engine() { return impl_->engine; }
+QQuickWindow* QmlHarness::window() const { return impl_->window.get(); }
+
+QQuickItem* QmlHarness::load(const QByteArray& qml, const QUrl& base) {
+  QQmlComponent component(&impl_->engine);
+  component.setData(qml, base);
+  QObject* created = component.create();
+  if (!created) {
+    errors_ = component.errorString();
+    return nullptr;
+  }
+  return show(created);
+}
+
+QQuickItem* QmlHarness::load_url(const QUrl& url) {
+  QQmlComponent component(&impl_->engine, url);
+  QObject* created = component.create();
+  if (!created) {
+    errors_ = component.errorString();
+    return nullptr;
+  }
+  return show(created);
+}
+
+QQuickItem* QmlHarness::show(QObject* created) {
+  impl_->root.reset(created);
+  if (auto* win = qobject_cast<QQuickWindow*>(created)) {
+    win->show();
+    return win->contentItem();
+  }
+  auto* item = qobject_cast<QQuickItem*>(created);
+  if (!item) {
+    errors_ = QStringLiteral("the root object is neither an Item nor a Window");
+    return nullptr;
+  }
+  impl_->window = std::make_unique<QQuickWindow>();
+  impl_->window->resize(item->width() > 0 ? int(item->width()) : 640, item->height() > 0 ? int(item->height()) : 480);
+  item->setParentItem(impl_->window->contentItem());
+  impl_->window->show();
+  return item;
+}
+
+bool QmlHarness::save_png(const QString& path) {
+  QQuickWindow* win = impl_->window ? impl_->window.get() : qobject_cast<QQuickWindow*>(impl_->root.get());
+  if (!win) return false;
+  QImage image = win->grabWindow();
+  return !image.isNull() && image.save(path, "PNG");
+}
+
+}  // namespace palvo::testing
