@@ -29,6 +29,11 @@ function(palvo_add_present_subdirs)
   file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
   list(SORT children)
   foreach(child IN LISTS children)
+    # PALVO_SKIP_DIRS (folder names) leaves modules out of a local build, e.g.
+    # while one of them is half-written.
+    if(child IN_LIST PALVO_SKIP_DIRS)
+      continue()
+    endif()
     if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
       add_subdirectory(${child})
     endif()

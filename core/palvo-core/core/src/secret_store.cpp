@@ -1,0 +1,184 @@
+#include "palvo/core/secret_store.h"
+
+#include <openssl/evp.h>
+#include <openssl/rand.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <cstring>
+#include <memory>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#ifdef PALVO_HAVE_LIBSECRET
+#include <libsecret/secret.h>
+#endif
+
+namespace palvo {
+namespace {
+
+constexpr std::string_view kMagic = "PVS1";
+constexpr size_t kNonce = 12;
+constexpr size_t kTag = 16;
+
+std::array<uint8_t, 32> random_key() {
+  std::array<uint8_t, 32> key{};
+  if (RAND_bytes(key.data(), static_cast<int>(key.size())) != 1) std::abort();  // no entropy: nothing is safe
+  return key;
+}
+
+std::string hex_of(const std::array<uint8_t, 32>& key) {
+  static constexpr char kHex[] = "0123456789abcdef";
+  std::string out;
+  for (uint8_t b : key) {
+    out += kHex[b >> 4];
+    out += kHex[b & 15];
+  }
+  return out;
+}
+
+std::optional<std::array<uint8_t, 32>> key_of_hex(std::string_view hex) {
+  while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.remove_suffix(1);
+  if (hex.size() != 64) return std::nullopt;
+  std::array<uint8_t, 32> key{};
+  for (size_t i = 0; i < 32; ++i) {
+    auto digit = [](char c) -> int {
+      if (c >= '0' && c <= '9') return c - '0';
+      if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+      if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+      return -1;
+    };
+    int hi = digit(hex[2 * i]), lo = digit(hex[2 * i + 1]);
+    if (hi < 0 || lo < 0) return std::nullopt;
+    key[i] = static_cast<uint8_t>(hi * 16 + lo);
+  }
+  return key;
+}
+
+#ifdef PALVO_HAVE_LIBSECRET
+const SecretSchema* key_schema() {
+  static const SecretSchema schema = {
+      "app.palvo.dashboard.StoreKey",
+      SECRET_SCHEMA_NONE,
+      {{"key_file", SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
+std::optional<std::array<uint8_t, 32>> key_from_secret_service(const std::string& id) {
+  if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return std::nullopt;
+  GError* error = nullptr;
+  gchar* stored = secret_password_lookup_sync(key_schema(), nullptr, &error, "key_file", id.c_str(), nullptr);
+  if (error != nullptr) {
+    g_error_free(error);
+    return std::nullopt;
+  }
+  if (stored != nullptr) {
+    auto key = key_of_hex(stored);
+    secret_password_free(stored);
+    return key;
+  }
+  auto key = random_key();
+  std::string hex = hex_of(key);
+  gboolean ok = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Palvo dashboard store key",
+                                           hex.c_str(), nullptr, &error, "key_file", id.c_str(), nullptr);
+  if (error != nullptr) g_error_free(error);
+  if (!ok) return std::nullopt;
+  return key;
+}
+#endif
+
+Result<std::array<uint8_t, 32>> key_from_file(const std::filesystem::path& path) {
+  // O_NOFOLLOW: a link planted in place of the key file is refused, not followed.
+  int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC);
+  if (fd >= 0) {
+    char buf[80];
+    ssize_t n = ::read(fd, buf, sizeof buf);
+    ::close(fd);
+    if (n > 0) {
+      if (auto key = key_of_hex(std::string_view(buf, static_cast<size_t>(n)))) return *key;
+    }
+    return CoreError::internal("secret key file is unreadable: " + path.string());
+  }
+  if (errno != ENOENT) return CoreError::internal("secret key file: " + path.string() + ": " + std::strerror(errno));
+  auto key = random_key();
+  std::string hex = hex_of(key) + "\n";
+  fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+  if (fd < 0) {
+    if (errno == EEXIST) return key_from_file(path);  // another process made it first
+    return CoreError::internal("secret key file: " + path.string() + ": " + std::strerror(errno));
+  }
+  bool ok = ::write(fd, hex.data(), hex.size()) == static_cast<ssize_t>(hex.size()) && ::fsync(fd) == 0;
+  ::close(fd);
+  if (!ok) {
+    ::unlink(path.c_str());
+    return CoreError::internal("secret key file could not be written: " + path.string());
+  }
+  return key;
+}
+
+}  // namespace
+
+Result<SecretStore> SecretStore::open(const std::filesystem::path& key_file, bool try_secret_service) {
+#ifdef PALVO_HAVE_LIBSECRET
+  if (try_secret_service) {
+    if (auto key = key_from_secret_service(std::filesystem::absolute(key_file).string())) {
+      return SecretStore(*key, KeySource::SecretService);
+    }
+  }
+#else
+  (void)try_secret_service;
+#endif
+  auto key = key_from_file(key_file);
+  if (!key.ok()) return key.error();
+  return SecretStore(*key, KeySource::KeyFile);
+}
+
+SecretStore SecretStore::ephemeral() { return SecretStore(random_key(), KeySource::Ephemeral); }
+
+bool SecretStore::looks_sealed(std::string_view bytes) {
+  return bytes.size() >= kMagic.size() + kNonce + kTag && bytes.substr(0, kMagic.size()) == kMagic;
+}
+
+std::string SecretStore::seal(std::string_view plain) const {
+  std::string out(kMagic);
+  uint8_t nonce[kNonce];
+  if (RAND_bytes(nonce, kNonce) != 1) std::abort();
+  out.append(reinterpret_cast<const char*>(nonce), kNonce);
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  std::string cipher(plain.size(), '\0');
+  int len = 0;
+  uint8_t tag[kTag];
+  if (!ctx || EVP_EncryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key_.data(), nonce) != 1 ||
+      EVP_EncryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(cipher.data()), &len,
+                        reinterpret_cast<const uint8_t*>(plain.data()), static_cast<int>(plain.size())) != 1 ||
+      EVP_EncryptFinal_ex(ctx.get(), nullptr, &len) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_GET_TAG, kTag, tag) != 1) {
+    std::abort();  // only on allocation failure inside OpenSSL
+  }
+  out += cipher;
+  out.append(reinterpret_cast<const char*>(tag), kTag);
+  return out;
+}
+
+std::optional<std::string> SecretStore::open_sealed(std::string_view sealed) const {
+  if (!looks_sealed(sealed)) return std::nullopt;
+  const auto* nonce = reinterpret_cast<const uint8_t*>(sealed.data() + kMagic.size());
+  std::string_view body = sealed.substr(kMagic.size() + kNonce, sealed.size() - kMagic.size() - kNonce - kTag);
+  std::string tag(sealed.substr(sealed.size() - kTag));
+  std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)> ctx(EVP_CIPHER_CTX_new(), EVP_CIPHER_CTX_free);
+  std::string plain(body.size(), '\0');
+  int len = 0;
+  if (!ctx || EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, key_.data(), nonce) != 1 ||
+      EVP_DecryptUpdate(ctx.get(), reinterpret_cast<uint8_t*>(plain.data()), &len,
+                        reinterpret_cast<const uint8_t*>(body.data()), static_cast<int>(body.size())) != 1 ||
+      EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTag, tag.data()) != 1 ||
+      EVP_DecryptFinal_ex(ctx.get(), nullptr, &len) != 1) {
+    return std::nullopt;
+  }
+  return plain;
+}
+
+}  // namespace palvo
