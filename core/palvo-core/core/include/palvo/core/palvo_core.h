@@ -1,0 +1,205 @@
+#pragma once
+// PalvoCore: the one native core object. Built once from the start-up
+// configuration; shared by reference count between the bridge object and the
+// core's tasks; owns the store, the HTTP client, the session, the active
+// scope, the locale and the diagnostics queue.
+//
+// Locks: every mutable part has a lock of its own (session_, scope_, locale_,
+// staff_device_, fill_attempted_, sign_in_). No operation holds two of them at
+// once, none holds one across a store or network call (sign_in_ excepted: it
+// only orders whole sign-ins and sign-outs against each other). Thread-safe.
+
+#include "palvo/core/reports.h"
+#include "palvo/core/secret_store.h"
+#include "palvo/core/session_state.h"
+#include "palvo/core_error.h"
+#include "palvo/diagnostics.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <shared_mutex>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace palvo::store {
+class Store;
+namespace integrity {
+class IntegrityThread;
+}
+}  // namespace palvo::store
+namespace palvo::http {
+class ApiClient;
+}
+
+namespace palvo {
+
+struct PalvoConfig {
+  std::string base_url;
+  std::string environment;
+  std::string db_path;  // empty: an in-memory store, no files beside it
+  std::string locale;
+  std::optional<std::string> client_version;  // absent or blank: "0.7.0"
+  friend bool operator==(const PalvoConfig&, const PalvoConfig&) = default;
+};
+
+// Settings of this installation that do not cross the bridge.
+struct CoreOptions {
+  // Ed25519 public keys (64 hex digits each) that may sign permission
+  // snapshots. A key list in the store counts only for keys pinned here; with
+  // none pinned, no snapshot verifies.
+  std::vector<std::string> pinned_snapshot_keys;
+  // Keep the secret-sealing key in the desktop's secret service when one
+  // answers (otherwise in an owner-only file beside the database).
+  bool use_secret_service = true;
+  // Delay before the integrity check of the database file.
+  std::chrono::milliseconds integrity_delay{std::chrono::seconds(20)};
+
+  // The options a production start uses: PALVO_SNAPSHOT_KEYS (comma-separated
+  // hex keys) pins snapshot keys.
+  static CoreOptions from_environment();
+};
+
+struct ActiveScopeView {
+  std::optional<std::string> org_id;
+  std::optional<std::string> branch_id;
+  friend bool operator==(const ActiveScopeView&, const ActiveScopeView&) = default;
+};
+
+struct OrgAndBranch {
+  std::string org_id;
+  std::optional<std::string> branch_id;
+};
+
+// Verdicts of a permission snapshot check.
+enum class SnapshotVerdict : uint8_t {
+  BadSignature = 0,
+  NoKey = 1,
+  WrongDevice = 2,
+  WrongBranch = 3,
+  Expired = 4,
+  WrongOrg = 5,     // body's organisation differs from the session's
+  NotYetValid = 6,  // issued after the corrected current time
+  Valid = 255,
+};
+
+// The core's version text.
+std::string core_version();
+
+class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
+ public:
+  // Opens and migrates the store, starts error reporting, applies a
+  // reconfigure-wipe marker, settles the device identifier, builds the HTTP
+  // client, restores the active scope and starts the integrity check. Fails
+  // only when the store or the HTTP client cannot be made. Blocking.
+  static Result<std::shared_ptr<PalvoCore>> create(PalvoConfig config, CoreOptions options = {});
+  ~PalvoCore();
+  PalvoCore(const PalvoCore&) = delete;
+  PalvoCore& operator=(const PalvoCore&) = delete;
+
+  const PalvoConfig& config() const { return config_; }
+  store::Store& store() const { return *store_; }
+  const std::shared_ptr<store::Store>& store_ptr() const { return store_; }
+  http::ApiClient& api() const { return *api_; }
+  const SecretStore& secrets() const { return secrets_; }
+
+  // --- Construction-time facts and small accessors
+  std::string lan_device_id();
+  void set_online(bool online);
+  void note_connectivity(bool reached);
+  std::string work_kind() const;
+  bool first_attempt(std::string_view branch_id);
+  int64_t clock_skew() const { return clock_skew_->load(); }
+  const std::shared_ptr<std::atomic<int64_t>>& clock_skew_cell() const { return clock_skew_; }
+  bool session_refused() const { return session_refused_.load(); }
+
+  void push_diag(std::string level, std::string message) { diagnostics_.push(std::move(level), std::move(message)); }
+  std::vector<DiagEntry> diagnostics() const { return diagnostics_.snapshot(); }
+
+  // --- Session
+  // Sign-ins (and sign-outs) run one at a time; the bearer token and the
+  // installed session change together at the end of a successful sign-in.
+  Result<session::SessionSnapshot> dashboard_sign_in(std::string_view email, std::string_view password,
+                                                     std::optional<std::string_view> org_id);
+  std::optional<session::SessionSnapshot> restore_session_cached();
+  std::optional<session::SessionSnapshot> restore_session(std::string_view stored);
+  // Ends the session; with `wipe_queue` also discards every queued command
+  // (only that step's failure is returned, after every other step ran).
+  Status logout(bool wipe_queue);
+  bool is_authenticated() const;
+  std::optional<session::SessionSnapshot> current_session() const;
+  bool has_permission(std::string_view resource, std::string_view action) const;
+  void keep_staff_token();
+  void invalidate_borrowed_token();
+  void adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate, bool service_charge_taxable,
+                        bool require_table_for_orders);
+  void persist_and_set(session::SessionState state);
+
+  // --- Grants and permission snapshots
+  std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id);
+  // The grants of `user_id` from the stored snapshot when it verifies for this
+  // device, `branch_id`, the session's organisation and the corrected clock.
+  std::optional<session::AuthzGrants> verified_grants(std::string_view branch_id, std::string_view user_id);
+  SnapshotVerdict verify_stored_snapshot(std::string_view branch_id);
+
+  // --- Scope, locale and time
+  std::optional<ActiveScopeView> active_scope() const;
+  void set_active_scope(std::optional<std::string> org_id, std::optional<std::string> branch_id);
+  Result<OrgAndBranch> effective_scope() const;
+  Result<OrgAndBranch> org_branch() const;
+  Result<std::string> session_branch_id() const;
+  void set_locale(std::string locale);
+  std::string locale() const;
+  std::string current_locale() const { return locale(); }
+  std::string tr(std::string_view key) const;
+  bool is_rtl() const;
+  std::chrono::system_clock::time_point corrected_now() const;
+  int64_t corrected_now_ms() const;
+  // True when both instants are given and fall on different days of the branch's zone.
+  bool crosses_branch_day(std::optional<std::chrono::system_clock::time_point> a,
+                          std::optional<std::chrono::system_clock::time_point> b) const;
+
+  // --- Dashboard
+  Result<DashboardSummaryView> dashboard_summary(std::optional<std::string_view> from,
+                                                 std::optional<std::string_view> to);
+
+ private:
+  PalvoCore(PalvoConfig config, CoreOptions options, std::shared_ptr<store::Store> store, SecretStore secrets);
+
+  // Session blob and staff credential go through the secret store.
+  void write_session_blob(const session::SessionState& state);
+  std::optional<std::string> read_sealed_blob(std::string_view key);
+  std::optional<session::SessionState> read_session_state();
+  void write_till_user(const std::string& user_id);
+
+  PalvoConfig config_;
+  CoreOptions options_;
+  std::shared_ptr<store::Store> store_;
+  SecretStore secrets_;
+  mutable std::shared_mutex locale_mutex_;
+  std::string locale_;  // guarded by locale_mutex_
+  std::shared_ptr<std::atomic<int64_t>> clock_skew_ = std::make_shared<std::atomic<int64_t>>(0);
+  std::shared_ptr<http::ApiClient> api_;
+  mutable std::shared_mutex session_mutex_;
+  std::optional<session::SessionState> session_;  // guarded by session_mutex_
+  mutable std::mutex staff_device_mutex_;
+  std::optional<std::string> staff_device_;  // guarded by staff_device_mutex_
+  Diagnostics diagnostics_;
+  mutable std::shared_mutex scope_mutex_;
+  std::optional<ActiveScopeView> active_scope_;  // guarded by scope_mutex_
+  std::mutex fill_mutex_;
+  std::set<std::string, std::less<>> fill_attempted_;  // guarded by fill_mutex_
+  std::mutex sign_in_mutex_;  // orders whole sign-ins and sign-outs
+  std::atomic<uint32_t> connect_failures_{0};
+  std::atomic<bool> session_refused_{false};
+  std::atomic<bool> token_borrowed_{false};
+  std::unique_ptr<store::integrity::IntegrityThread> integrity_;  // last: stopped first
+};
+
+}  // namespace palvo
