@@ -1,0 +1,145 @@
+#include "palvo/app/state/container.h"
+
+#include <gtest/gtest.h>
+
+#include <stdexcept>
+#include <string>
+
+namespace palvo::app {
+namespace {
+
+Provider<std::string> greetingProvider("greetingProvider",
+                                       Provider<std::string>::must_override("greetingProvider must be overridden at boot"));
+
+class Counter : public Notifier<int> {
+ public:
+  int build(Ref&) override { return 0; }
+  void increment() { set_state(state() + 1); }
+};
+NotifierProvider<Counter> counterProvider("counterProvider", [] { return std::make_shared<Counter>(); });
+
+int doubled_builds = 0;
+Provider<int> doubledProvider(
+    "doubledProvider",
+    [](Ref& ref) {
+      ++doubled_builds;
+      return ref.watch(counterProvider) * 2;
+    },
+    /*auto_dispose=*/true);
+
+TEST(Container, UnoverriddenProviderFailsWithItsMessageAndOverrideReplacesIt) {
+  ManualClock clock;
+  Container plain(clock);
+  try {
+    plain.read(greetingProvider);
+    FAIL();
+  } catch (const StateError& e) {
+    EXPECT_STREQ(e.what(), "greetingProvider must be overridden at boot");
+  }
+  Container booted(clock);
+  booted.override_value(greetingProvider, std::string("hello"));
+  EXPECT_EQ(booted.read(greetingProvider), "hello");
+}
+
+TEST(Container, WatchersRebuildWhenANotifierChangesAndDisposeWithTheirLastListener) {
+  ManualClock clock;
+  Container c(clock);
+  doubled_builds = 0;
+  std::vector<int> seen;
+  auto sub = c.listen(doubledProvider, [&](const int& v) { seen.push_back(v); });
+  c.notifier(counterProvider).increment();
+  c.notifier(counterProvider).increment();
+  EXPECT_EQ(seen, (std::vector<int>{2, 4}));
+  EXPECT_EQ(doubled_builds, 3);
+  sub.cancel();
+  EXPECT_FALSE(c.exists(doubledProvider));
+  EXPECT_TRUE(c.exists(counterProvider));  // not auto-disposed
+}
+
+TEST(Container, KeepAliveHandleKeepsAnElementUntilClosed) {
+  ManualClock clock;
+  Container c(clock);
+  KeepAliveLink link;
+  int disposed = 0;
+  Provider<int> kept(
+      "kept",
+      [&](Ref& ref) {
+        link = ref.keep_alive();
+        ref.on_dispose([&] { ++disposed; });
+        return 1;
+      },
+      true);
+  auto sub = c.listen(kept, [](const int&) {});
+  sub.cancel();
+  EXPECT_TRUE(c.exists(kept));
+  link.close();
+  EXPECT_FALSE(c.exists(kept));
+  EXPECT_EQ(disposed, 1);
+}
+
+TEST(Container, FamiliesKeepOneElementPerKey) {
+  ManualClock clock;
+  Container c(clock);
+  Provider<std::string> echo("echo", [](Ref& ref) { return "path:" + ref.key(); });
+  EXPECT_EQ(c.read(echo, "/a"), "path:/a");
+  EXPECT_EQ(c.read(echo, "/b"), "path:/b");
+  EXPECT_TRUE(c.exists(echo, "/a"));
+  EXPECT_FALSE(c.exists(echo, "/c"));
+}
+
+TEST(Container, AsyncValueLoadsKeepsThePreviousValueWhileRefetchingAndRetriesOnTheClock) {
+  ManualClock clock;
+  Container c(clock, [](int attempt, std::exception_ptr) -> std::optional<int64_t> {
+    if (attempt == 0) return 1000;
+    return std::nullopt;
+  });
+  std::vector<Promise<int>> pending;
+  FutureProvider<int> fetch("fetch", [&](Ref&) {
+    pending.emplace_back();
+    return pending.back().future();
+  });
+  auto sub = c.listen(fetch, [](const AsyncValue<int>&) {});
+  EXPECT_TRUE(c.read(fetch).is_loading());
+  pending[0].complete(5);
+  EXPECT_EQ(*c.read(fetch).value, 5);
+
+  c.invalidate(fetch);
+  auto refetching = c.read(fetch);
+  EXPECT_TRUE(refetching.is_loading());
+  EXPECT_EQ(*refetching.value, 5);  // previous value kept
+
+  pending[1].fail(std::make_exception_ptr(std::runtime_error("down")));
+  auto failed = c.read(fetch);
+  EXPECT_TRUE(failed.has_error());
+  EXPECT_TRUE(failed.retrying);
+  EXPECT_EQ(pending.size(), 2u);
+  clock.advance(999);
+  EXPECT_EQ(pending.size(), 2u);
+  clock.advance(1);
+  ASSERT_EQ(pending.size(), 3u);  // retried after exactly one second
+  pending[2].fail(std::make_exception_ptr(std::runtime_error("still down")));
+  EXPECT_FALSE(c.read(fetch).retrying);
+  clock.advance(60'000);
+  EXPECT_EQ(pending.size(), 3u);
+  sub.cancel();
+}
+
+TEST(Container, AStaleCompletionIsDropped) {
+  ManualClock clock;
+  Container c(clock);
+  std::vector<Promise<int>> pending;
+  FutureProvider<int> fetch("fetch", [&](Ref&) {
+    pending.emplace_back();
+    return pending.back().future();
+  });
+  auto sub = c.listen(fetch, [](const AsyncValue<int>&) {});
+  c.invalidate(fetch);
+  pending[1].complete(2);
+  pending[0].complete(1);
+  EXPECT_EQ(*c.read(fetch).value, 2);
+  sub.cancel();
+  pending.emplace_back();
+}
+
+}  // namespace
+}  // namespace palvo::app
