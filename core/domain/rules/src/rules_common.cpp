@@ -70,6 +70,63 @@ std::string write_date(date::year_month_day d) {
   return buf;
 }
 
+namespace {
+bool is_unicode_space(uint32_t c) {
+  return (c >= 0x09 && c <= 0x0D) || c == 0x20 || c == 0x85 || c == 0xA0 || c == 0x1680 ||
+         (c >= 0x2000 && c <= 0x200A) || c == 0x2028 || c == 0x2029 || c == 0x202F || c == 0x205F || c == 0x3000;
+}
+
+// Decodes the code point starting at s[i]; returns its length in bytes, 0 when invalid.
+size_t decode_at(std::string_view s, size_t i, uint32_t& cp) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  size_t len = 0;
+  if (b < 0x80) {
+    cp = b;
+    return 1;
+  }
+  if ((b & 0xE0) == 0xC0) {
+    len = 2;
+    cp = b & 0x1F;
+  } else if ((b & 0xF0) == 0xE0) {
+    len = 3;
+    cp = b & 0x0F;
+  } else if ((b & 0xF8) == 0xF0) {
+    len = 4;
+    cp = b & 0x07;
+  } else {
+    return 0;
+  }
+  if (i + len > s.size()) return 0;
+  for (size_t k = 1; k < len; ++k) {
+    const auto c = static_cast<unsigned char>(s[i + k]);
+    if ((c & 0xC0) != 0x80) return 0;
+    cp = (cp << 6) | (c & 0x3F);
+  }
+  return len;
+}
+}  // namespace
+
+std::string_view trim_unicode(std::string_view text) {
+  size_t begin = 0;
+  while (begin < text.size()) {
+    uint32_t cp = 0;
+    const size_t n = decode_at(text, begin, cp);
+    if (n == 0 || !is_unicode_space(cp)) break;
+    begin += n;
+  }
+  size_t end = text.size();
+  while (end > begin) {
+    // Step back to the start of the last code point.
+    size_t start = end - 1;
+    while (start > begin && (static_cast<unsigned char>(text[start]) & 0xC0) == 0x80 && end - start < 4) --start;
+    uint32_t cp = 0;
+    const size_t n = decode_at(text, start, cp);
+    if (n != end - start || !is_unicode_space(cp)) break;
+    end = start;
+  }
+  return text.substr(begin, end - begin);
+}
+
 double round3(double v) { return std::round(v * 1000.0) / 1000.0; }
 
 int64_t saturate_i64(double v) {

@@ -32,6 +32,22 @@ TEST(RulesCommonTest, ParseErrorAnswerIsCompactAndOrdered) {
             R"({"Err":{"detail":"missing field `id` at line 1 column 2","error":"bad_input"}})");
 }
 
+TEST(RulesCommonTest, TrimsUnicodeWhiteSpace) {
+  struct Case {
+    const char* in;
+    const char* want;
+  } cases[] = {
+      {"  card ", "card"},
+      {"\t\n card\r", "card"},
+      {"\xC2\xA0wallet\xE3\x80\x80", "wallet"},  // no-break space, ideographic space
+      {"\xE2\x80\x8Bx", "\xE2\x80\x8Bx"},            // zero-width space is not white space
+      {"   ", ""},
+      {"a b", "a b"},
+      {"\xFF ", "\xFF"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(trim_unicode(c.in), c.want) << c.in;
+}
+
 TEST(RulesCommonTest, QuantityRoundingAndSaturation) {
   EXPECT_DOUBLE_EQ(round3(0.1 * 3), 0.3);
   EXPECT_DOUBLE_EQ(round3(-0.0005), -0.001);

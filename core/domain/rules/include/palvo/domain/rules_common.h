@@ -33,6 +33,10 @@ std::string write_date(date::year_month_day d);
 // The supported calendar span; dates outside it read as no date.
 bool date_in_range(date::sys_days d);
 
+// The text without leading and trailing Unicode white space (UTF-8; bytes that
+// are not valid UTF-8 are kept as they are).
+std::string_view trim_unicode(std::string_view text);
+
 // v × 1000 rounded half away from zero, then ÷ 1000. NaN and ±inf pass through.
 double round3(double v);
 // A double rounded half away from zero and converted to int64 with saturation:
