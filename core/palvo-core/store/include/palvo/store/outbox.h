@@ -20,13 +20,13 @@ struct NewOutboxOp {
   std::string idempotency_key;  // carried in the request body
   std::string payload;          // request body as canonical JSON text
   std::string event_at;         // RFC 3339, when it happened on the device
-  std::optional<int64_t> depends_on_seq;
-  std::optional<std::string> user_id;
-  std::optional<int64_t> clock_offset_ms;
-  std::optional<std::string> till_id;
-  std::optional<std::string> device_id;
-  std::optional<std::string> entity_type;
-  std::optional<std::string> entity_id;
+  std::optional<int64_t> depends_on_seq = std::nullopt;
+  std::optional<std::string> user_id = std::nullopt;
+  std::optional<int64_t> clock_offset_ms = std::nullopt;
+  std::optional<std::string> till_id = std::nullopt;
+  std::optional<std::string> device_id = std::nullopt;
+  std::optional<std::string> entity_type = std::nullopt;
+  std::optional<std::string> entity_id = std::nullopt;
 };
 
 // One queued command as read back. Plain value.
