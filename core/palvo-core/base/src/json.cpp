@@ -1,5 +1,6 @@
 #include "palvo/json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
@@ -29,7 +30,7 @@ Value::Value(Array a) : type_(Type::Array), array_(std::make_unique<Array>(std::
 Value::Value(Object o) : type_(Type::Object), object_(std::make_unique<Object>(std::move(o))) {}
 
 Value::Value(const Value& other)
-    : type_(other.type_), bool_(other.bool_), text_(other.text_) {
+    : type_(other.type_), bool_(other.bool_), source_end_(other.source_end_), text_(other.text_) {
   if (other.array_) array_ = std::make_unique<Array>(*other.array_);
   if (other.object_) object_ = std::make_unique<Object>(*other.object_);
 }
@@ -150,7 +151,21 @@ std::string ParseError::to_string() const {
   return message + " at line " + std::to_string(line) + " column " + std::to_string(column);
 }
 
-namespace {
+ParseError error_at(std::string_view text, size_t end, std::string message) {
+  size_t line = 1, col = 0;
+  size_t upto = std::min(end, text.size());
+  for (size_t i = 0; i < upto; ++i) {
+    if (text[i] == '\n') {
+      ++line;
+      col = 0;
+    } else {
+      ++col;
+    }
+  }
+  return ParseError{std::move(message), line, col};
+}
+
+namespace detail {
 
 class Parser {
  public:
@@ -188,23 +203,19 @@ class Parser {
   // byte offset `end - 1`), or just past the end for an early end of text.
   bool fail_at(const std::string& message, size_t end) {
     if (error_) return false;
-    size_t line = 1, col = 0;
-    size_t upto = std::min(end, s_.size());
-    for (size_t i = 0; i < upto; ++i) {
-      if (s_[i] == '\n') {
-        ++line;
-        col = 0;
-      } else {
-        ++col;
-      }
-    }
-    error_ = ParseError{message, line, col};
+    error_ = error_at(s_, end, message);
     return false;
   }
   bool fail(const std::string& message) { return fail_at(message, pos_ + 1); }
   bool fail_eof(const std::string& message) { return fail_at(message, s_.size()); }
 
   bool parse_value(Value& out, size_t depth) {
+    if (!parse_value_here(out, depth)) return false;
+    out.source_end_ = static_cast<uint32_t>(std::min<size_t>(pos_, UINT32_MAX));
+    return true;
+  }
+
+  bool parse_value_here(Value& out, size_t depth) {
     if (at_end()) return fail_eof("EOF while parsing a value");
     char c = s_[pos_];
     switch (c) {
@@ -453,10 +464,10 @@ class Parser {
   std::optional<ParseError> error_;
 };
 
-}  // namespace
+}  // namespace detail
 
 ParseResult parse(std::string_view text, const ParseOptions& options) {
-  return Parser(text, options).run();
+  return detail::Parser(text, options).run();
 }
 
 // ---- Writing ---------------------------------------------------------------

@@ -63,6 +63,22 @@ TEST(Json, DuplicatesCanBeLeftToTheCaller) {
   EXPECT_EQ(r.value().find("a")->as_i64(), 1);
 }
 
+TEST(Json, ParsedValuesKnowWhereTheyEnd) {
+  const std::string text = "{\"a\": [1, \"xy\"],\n \"b\": null}";
+  auto r = parse(text);
+  ASSERT_TRUE(r.ok());
+  const Value& v = r.value();
+  EXPECT_EQ(v.source_end(), text.size());
+  EXPECT_EQ(v.find("a")->source_end(), text.find(']') + 1);
+  EXPECT_EQ(v.find("a")->items()[1].source_end(), text.find(']'));
+  const Value copy = *v.find("b");
+  EXPECT_EQ(copy.source_end(), text.size() - 1);
+  EXPECT_EQ(Value(int64_t{5}).source_end(), 0u);
+  // Errors placed by a caller read like the reader's own.
+  EXPECT_EQ(error_at(text, copy.source_end(), "invalid type: null, expected i64").to_string(),
+            "invalid type: null, expected i64 at line 2 column 10");
+}
+
 TEST(Json, WritesCanonicalCompactText) {
   Value v = Value::object();
   v.add("z", "q\"\\/\x01\b\t\n\f\r\x7f\xc3\xa9").add("a", Value::array().push(1).push(true).push(nullptr));

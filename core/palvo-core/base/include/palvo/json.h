@@ -23,6 +23,10 @@
 
 namespace palvo::json {
 
+namespace detail {
+class Parser;
+}
+
 class Value;
 using Member = std::pair<std::string, Value>;
 using Array = std::vector<Value>;
@@ -68,6 +72,10 @@ class Value {
   bool as_bool() const { return bool_; }
   // The string's text, or the number's exact source text.
   const std::string& text() const { return text_; }
+  // Byte offset just past this value in the text it was parsed from; 0 for a
+  // value built in code. Readers that map parsed values onto records use it to
+  // place their own errors (see `error_at`).
+  size_t source_end() const { return source_end_; }
 
   const Array& items() const;
   Array& items();
@@ -84,8 +92,11 @@ class Value {
   friend bool operator==(const Value& a, const Value& b);
 
  private:
+  friend class detail::Parser;
+
   Type type_ = Type::Null;
   bool bool_ = false;
+  uint32_t source_end_ = 0;  // fits the padding after the flags; saturates
   std::string text_;  // string value or number text
   std::unique_ptr<Array> array_;    // set when type_ == Array
   std::unique_ptr<Object> object_;  // set when type_ == Object
@@ -131,6 +142,10 @@ class ParseResult {
 };
 
 ParseResult parse(std::string_view text, const ParseOptions& options = {});
+
+// An error placed the way the reader places its own: at the character that
+// ends at byte offset `end` of `text` (1-based line and column of byte end - 1).
+ParseError error_at(std::string_view text, size_t end, std::string message);
 
 // Canonical compact form (see the header comment).
 std::string write(const Value& v);
