@@ -1,5 +1,6 @@
 #include "palvo/core/session_state.h"
 
+#include "palvo/domain/capabilities.h"
 #include "palvo/json.h"
 
 #include <array>
@@ -108,12 +109,24 @@ std::optional<std::string> read_limits(const Value& v, Limits& out) {
 }  // namespace
 
 std::optional<int> role_kind(std::string_view role) {
-  static constexpr std::array<std::string_view, 5> kKinds = {"org_admin", "branch_manager", "teller", "waiter",
-                                                             "kitchen"};
-  for (size_t i = 0; i < kKinds.size(); ++i) {
-    if (kKinds[i] == role) return static_cast<int>(i);
+  auto kind = authz::parse_role_kind(role);
+  if (!kind) return std::nullopt;
+  return static_cast<int>(*kind);
+}
+
+std::optional<CapabilityFacts> capability_facts(std::string_view key) {
+  auto cap = authz::Cap::from_key(key);
+  if (!cap) return std::nullopt;
+  const auto& meta = cap->meta();
+  CapabilityFacts facts;
+  if (meta.legacy_resource != nullptr && *meta.legacy_resource != '\0') {
+    facts.legacy_resource = meta.legacy_resource;
+    facts.legacy_action = meta.legacy_action;
   }
-  return std::nullopt;
+  for (uint8_t kind = 0; kind < 5; ++kind) {
+    if (cap->default_for(static_cast<authz::RoleKind>(kind))) facts.default_roles |= uint8_t(1u << kind);
+  }
+  return facts;
 }
 
 bool SessionState::has_permission(std::string_view resource, std::string_view action) const {

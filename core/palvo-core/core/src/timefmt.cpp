@@ -174,3 +174,20 @@ bool is_rtl_locale(std::string_view locale) {
 }
 
 }  // namespace palvo::timefmt
+
+#include "palvo/store/store.h"
+
+namespace palvo::timefmt {
+
+const date::time_zone* branch_tz(store::Store& store, bool* first_fallback) {
+  auto stored = store.kv_get("branch_tz");
+  if (stored.ok() && stored.value()) {
+    if (const auto* zone = find_zone(*stored.value())) return zone;
+  }
+  static std::atomic<bool> flagged{false};
+  bool first = !flagged.exchange(true);
+  if (first_fallback != nullptr) *first_fallback = first;
+  return find_zone(kFallbackZone);
+}
+
+}  // namespace palvo::timefmt

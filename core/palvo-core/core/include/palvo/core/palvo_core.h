@@ -119,7 +119,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   const std::shared_ptr<std::atomic<int64_t>>& clock_skew_cell() const { return clock_skew_; }
   bool session_refused() const { return session_refused_.load(); }
 
-  void push_diag(std::string level, std::string message) { diagnostics_.push(std::move(level), std::move(message)); }
+  void push_diag(std::string level, std::string message) const { diagnostics_.push(std::move(level), std::move(message)); }
   std::vector<DiagEntry> diagnostics() const { return diagnostics_.snapshot(); }
 
   // --- Session
@@ -190,7 +190,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   std::optional<session::SessionState> session_;  // guarded by session_mutex_
   mutable std::mutex staff_device_mutex_;
   std::optional<std::string> staff_device_;  // guarded by staff_device_mutex_
-  Diagnostics diagnostics_;
+  mutable Diagnostics diagnostics_;
   mutable std::shared_mutex scope_mutex_;
   std::optional<ActiveScopeView> active_scope_;  // guarded by scope_mutex_
   std::mutex fill_mutex_;

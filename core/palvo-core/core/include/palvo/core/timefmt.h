@@ -12,7 +12,7 @@ namespace date {
 class time_zone;
 }
 
-namespace palvo {
+namespace palvo::store {
 class Store;
 }
 
@@ -40,8 +40,9 @@ std::string ms_to_rfc3339_utc(int64_t epoch_ms);
 inline constexpr std::string_view kFallbackZone = "Africa/Cairo";
 
 // The zone stored under kv "branch_tz" when it names a known zone; otherwise
-// Africa/Cairo, reported once per process through `report_fallback`.
-const date::time_zone* branch_tz(const Store& store, void (*report_fallback)() = nullptr);
+// Africa/Cairo. `first_fallback` is set true for the first fallback of the
+// process only, so the caller reports it once.
+const date::time_zone* branch_tz(store::Store& store, bool* first_fallback = nullptr);
 // The named zone, or nullptr when the time-zone database does not know it.
 const date::time_zone* find_zone(std::string_view name);
 

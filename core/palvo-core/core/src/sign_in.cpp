@@ -1,0 +1,342 @@
+// The calls the core itself makes to the service: sign-in, the permission
+// list, the capability grants and the dashboard summary.
+#include "palvo/core/palvo_core.h"
+#include "palvo/core/timefmt.h"
+#include "palvo/http/api_client.h"
+#include "palvo/http/api_raw.h"
+#include "palvo/http/net.h"
+#include "palvo/json.h"
+#include "palvo/store/store.h"
+
+#include <cctype>
+
+namespace palvo {
+namespace {
+
+using json::Value;
+using session::SessionSnapshot;
+using session::SessionState;
+
+std::string trim(std::string_view s) {
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
+  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+  return std::string(s);
+}
+
+// A UUID in any of its usual text forms (hyphenated, 32 digits, braced,
+// "urn:uuid:") in hyphenated lower-case form; none when it is not one.
+std::optional<std::string> normalise_uuid(std::string_view s) {
+  if (s.starts_with("urn:uuid:")) s.remove_prefix(9);
+  if (s.size() == 38 && s.front() == '{' && s.back() == '}') s = s.substr(1, 36);
+  std::string hex;
+  if (s.size() == 36) {
+    for (size_t i = 0; i < 36; ++i) {
+      if (i == 8 || i == 13 || i == 18 || i == 23) {
+        if (s[i] != '-') return std::nullopt;
+      } else {
+        hex += s[i];
+      }
+    }
+  } else if (s.size() == 32) {
+    hex = s;
+  } else {
+    return std::nullopt;
+  }
+  for (char& c : hex) {
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
+}
+
+// Strict member reading for answers of the service; the first fault wins.
+class Reader {
+ public:
+  explicit Reader(std::string& error) : error_(error) {}
+  const Value* req(const Value& v, std::string_view key) {
+    const Value* m = v.find(key);
+    if (!m) fail("missing field `" + std::string(key) + "`");
+    return m;
+  }
+  std::string text(const Value& v, std::string_view key) {
+    const Value* m = req(v, key);
+    if (m && !m->is_string()) fail("invalid type for `" + std::string(key) + "`: expected a string");
+    return m && m->is_string() ? m->text() : std::string();
+  }
+  double number(const Value& v, std::string_view key) {
+    const Value* m = req(v, key);
+    if (m && !m->is_number()) fail("invalid type for `" + std::string(key) + "`: expected f64");
+    return m && m->is_number() ? *m->as_double() : 0.0;
+  }
+  bool flag(const Value& v, std::string_view key) {
+    const Value* m = req(v, key);
+    if (m && !m->is_bool()) fail("invalid type for `" + std::string(key) + "`: expected a boolean");
+    return m && m->is_bool() && m->as_bool();
+  }
+  std::optional<std::string> uuid(const Value& v, std::string_view key, bool required) {
+    const Value* m = required ? req(v, key) : v.find(key);
+    if (!m || m->is_null()) {
+      if (m && required) fail("invalid type for `" + std::string(key) + "`: expected a UUID");
+      return std::nullopt;
+    }
+    auto u = m->is_string() ? normalise_uuid(m->text()) : std::nullopt;
+    if (!u) fail("invalid value for `" + std::string(key) + "`: expected a UUID");
+    return u;
+  }
+  void fail(std::string message) {
+    if (error_.empty()) error_ = std::move(message);
+  }
+  bool ok() const { return error_.empty(); }
+
+ private:
+  std::string& error_;
+};
+
+constexpr std::string_view kRoles[] = {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+
+// Reads the login answer into a snapshot and a token; the message of the first fault otherwise.
+std::variant<std::pair<SessionSnapshot, std::string>, std::string> read_login(std::string_view body) {
+  auto parsed = json::parse(body);
+  if (!parsed) return parsed.error().to_string();
+  const Value& v = parsed.value();
+  if (!v.is_object()) return std::string("invalid type: expected struct LoginResponse");
+  std::string error;
+  Reader r(error);
+  SessionSnapshot s;
+  s.currency_code = r.text(v, "currency_code");
+  std::string token = r.text(v, "token");
+  (void)r.number(v, "tax_rate");
+  if (const Value* till = v.find("open_till"); till && !till->is_null() && !till->is_object()) {
+    r.fail("invalid type for `open_till`: expected struct TillBrief");
+  }
+  if (const Value* rt = v.find("require_table_for_orders"); rt && !rt->is_null()) {
+    if (rt->is_bool()) s.require_table_for_orders = rt->as_bool();
+    else r.fail("invalid type for `require_table_for_orders`: expected a boolean");
+  }
+  if (const Value* tax = r.req(v, "tax_policy")) {
+    if (!tax->is_object()) {
+      r.fail("invalid type for `tax_policy`: expected struct TaxPolicyPublic");
+    } else {
+      s.service_charge_rate = r.number(*tax, "service_charge_rate");
+      s.service_charge_taxable = r.flag(*tax, "service_charge_taxable");
+      s.tax_inclusive = r.flag(*tax, "tax_inclusive");
+      s.tax_rate = r.number(*tax, "tax_rate");
+    }
+  }
+  if (const Value* user = r.req(v, "user")) {
+    if (!user->is_object()) {
+      r.fail("invalid type for `user`: expected struct UserPublic");
+    } else {
+      s.user_id = r.uuid(*user, "id", true).value_or("");
+      (void)r.flag(*user, "is_active");
+      s.display_name = r.text(*user, "name");
+      s.role = r.text(*user, "role");
+      if (r.ok() && std::find(std::begin(kRoles), std::end(kRoles), s.role) == std::end(kRoles)) {
+        r.fail("unknown variant `" + s.role + "`");
+      }
+      s.org_id = r.uuid(*user, "org_id", false);
+    }
+  }
+  if (!r.ok()) return error;
+  s.online = true;
+  return std::make_pair(std::move(s), std::move(token));
+}
+
+CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
+
+// One GET of the core's own, with the given bearer and no scope headers.
+http::api_raw::Sent get(http::ApiClient& api, std::string path, std::vector<http::ApiPair> query) {
+  http::api_raw::RawCall call{"GET", std::move(path), std::move(query), {}, http::api_raw::NoBody{}};
+  return http::api_raw::api_send(api, call, api.bearer(), std::nullopt);
+}
+
+std::optional<int64_t> opt_number_i64(const Value* v) {
+  if (!v || v->is_null()) return std::nullopt;
+  if (auto n = v->as_i64()) return *n;
+  if (auto d = v->as_double()) return static_cast<int64_t>(*d);
+  return std::nullopt;
+}
+
+}  // namespace
+
+Result<SessionSnapshot> PalvoCore::dashboard_sign_in(std::string_view email, std::string_view password,
+                                                     std::optional<std::string_view> org_id) {
+  std::string mail = trim(email);
+  if (mail.empty()) return CoreError::validation("email", "is required");
+  std::string pass = trim(password);
+  if (pass.empty()) return CoreError::validation("password", "is required");
+  std::optional<std::string> org;
+  if (org_id && !org_id->empty()) {
+    org = normalise_uuid(*org_id);
+    if (!org) return CoreError::validation("org_id", "not a valid uuid");
+  }
+  Value body = Value::object();
+  body.add("email", mail);
+  if (org) body.add("org_id", *org);
+  body.add("password", pass);
+
+  // One sign-in at a time, so a token and a session never belong to two users.
+  std::lock_guard order(sign_in_mutex_);
+  http::api_raw::RawCall call{"POST", "/auth/login", {}, {}, http::api_raw::JsonBody{json::write(body)}};
+  // No bearer token of an earlier session goes along with the credentials.
+  auto sent = http::api_raw::api_send(*api_, call, std::nullopt, std::nullopt);
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
+    return http::net::status_to_error(refused->status, refused->body_text);
+  }
+  auto& answered = std::get<http::api_raw::Answered>(sent);
+  auto login = read_login(answered.body);
+  if (auto* message = std::get_if<std::string>(&login)) return decode_error(*message);
+  auto [snapshot, token] = std::move(std::get<0>(login));
+
+  api_->set_bearer(token);
+  session_refused_.store(false);
+  token_borrowed_.store(false);
+
+  SessionState state;
+  auto perms = get(*api_, "/auth/permissions", {});
+  if (auto* ok = std::get_if<http::api_raw::Answered>(&perms)) {
+    auto parsed = json::parse(ok->body);
+    std::vector<session::PermissionEntry> entries;
+    bool readable = parsed.ok() && parsed.value().is_object();
+    const Value* list = readable ? parsed.value().find("permissions") : nullptr;
+    readable = readable && list && list->is_array();
+    if (readable) {
+      for (const auto& item : list->items()) {
+        const Value* res = item.find("resource");
+        const Value* act = item.find("action");
+        const Value* granted = item.find("granted");
+        if (!res || !res->is_string() || !act || !act->is_string() || !granted || !granted->is_bool()) {
+          readable = false;
+          break;
+        }
+        entries.push_back({res->text(), act->text(), granted->as_bool()});
+      }
+    }
+    if (readable) {
+      snapshot.permissions_loaded = true;
+      state.permissions = std::move(entries);
+    }
+  }
+  state.authz = fetch_authz(std::nullopt);
+  state.snapshot = snapshot;
+  state.token = token;
+  persist_and_set(std::move(state));
+  // The previous user's organisation and branch do not carry over.
+  {
+    std::unique_lock lock(scope_mutex_);
+    active_scope_.reset();
+  }
+  (void)store_->kv_delete("dashboard:active_scope");
+  return snapshot;
+}
+
+std::optional<session::AuthzGrants> PalvoCore::fetch_authz(std::optional<std::string_view> branch_id) {
+  std::vector<http::ApiPair> query;
+  if (branch_id) query.push_back({"branch_id", std::string(*branch_id)});
+  auto sent = get(*api_, "/authz/me", std::move(query));
+  auto* ok = std::get_if<http::api_raw::Answered>(&sent);
+  if (!ok) return std::nullopt;
+  auto parsed = json::parse(ok->body);
+  if (!parsed || !parsed.value().is_object()) return std::nullopt;
+  const Value& v = parsed.value();
+  auto texts = [](const Value* list, std::vector<std::string>& out) {
+    if (!list || !list->is_array()) return false;
+    for (const auto& item : list->items()) {
+      if (!item.is_string()) return false;
+      out.push_back(item.text());
+    }
+    return true;
+  };
+  session::AuthzGrants grants;
+  if (!texts(v.find("capabilities"), grants.capabilities) || !texts(v.find("ask_manager"), grants.ask_manager)) {
+    return std::nullopt;
+  }
+  const Value* owner = v.find("owner");
+  if (!owner || !owner->is_bool()) return std::nullopt;
+  grants.owner = owner->as_bool();
+  const Value* limits = v.find("limits");
+  if (!limits || !limits->is_object()) return std::nullopt;
+  for (const auto& [key, lv] : limits->members()) {
+    if (!lv.is_object()) return std::nullopt;
+    session::Limits l;
+    l.max_amount = opt_number_i64(lv.find("max_amount"));
+    l.max_percent = opt_number_i64(lv.find("max_percent"));
+    l.max_value = opt_number_i64(lv.find("max_value"));
+    l.max_age_minutes = opt_number_i64(lv.find("max_age_minutes"));
+    const Value* own = lv.find("own");
+    l.own = own && own->is_bool() && own->as_bool();
+    grants.limits[key] = l;
+  }
+  return grants;
+}
+
+Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::string_view> from,
+                                                          std::optional<std::string_view> to) {
+  auto scope = effective_scope();
+  if (!scope.ok()) return scope.error();
+  std::string currency;
+  if (auto s = current_session()) currency = s->currency_code;
+  std::vector<http::ApiPair> query;
+  for (auto [name, value] : {std::pair{"from", from}, std::pair{"to", to}}) {
+    if (!value || value->empty()) continue;
+    if (auto t = timefmt::parse_rfc3339(*value)) query.push_back({name, timefmt::to_display(*t)});
+  }
+  const bool branch = scope->branch_id.has_value();
+  std::string path;
+  auto encode = [](std::string_view s) {
+    std::string out;
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    for (unsigned char c : s) {
+      if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
+        out += static_cast<char>(c);
+      } else if (c == ' ') {
+        out += '+';
+      } else {
+        out += '%';
+        out += kHex[c >> 4];
+        out += kHex[c & 15];
+      }
+    }
+    return out;
+  };
+  if (branch) {
+    path = "/reports/branches/" + encode(*scope->branch_id) + "/sales";
+    query.push_back({"limit", "10"});
+  } else {
+    path = "/reports/orgs/" + encode(scope->org_id) + "/comparison";
+  }
+  auto sent = get(*api_, path, std::move(query));
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
+    if (refused->status >= 400 && refused->status <= 599) {
+      return http::net::status_to_error(refused->status, refused->body_text);
+    }
+    // Statuses outside 2xx but below 400 carry no report either.
+    return decode_error("Received an answer with status " + std::to_string(refused->status));
+  }
+  auto& answered = std::get<http::api_raw::Answered>(sent);
+  std::string content_type = "application/octet-stream";
+  for (const auto& h : answered.headers) {
+    if (h.name == "content-type") {
+      content_type = h.value;
+      break;
+    }
+  }
+  const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
+  if (content_type.starts_with("text/plain")) {
+    return decode_error(std::string("Received `text/plain` content type response that cannot be converted to `") +
+                        model + "`");
+  }
+  if (!(content_type.starts_with("application") && content_type.find("json") != std::string::npos)) {
+    return decode_error("Received `" + content_type + "` content type response that cannot be converted to `" +
+                        model + "`");
+  }
+  auto view = branch ? reports::from_report_json(answered.body, currency, locale())
+                     : reports::from_comparison_json(answered.body, currency);
+  if (!view.ok()) return decode_error(view.error().detail());
+  return view;
+}
+
+}  // namespace palvo

@@ -1,0 +1,382 @@
+#include "palvo/core/palvo_core.h"
+#include "palvo/core/reconfigure.h"
+#include "palvo/http/api_client.h"
+#include "palvo/store/store.h"
+#include "palvo/testing/http_server.h"
+#include "palvo/testing/temp_dir.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+
+namespace palvo {
+namespace {
+
+using testing::TempDir;
+using testing::TestHttpServer;
+namespace fs = std::filesystem;
+
+constexpr const char* kUserId = "3F2504E0-4F89-11D3-9A0C-0305E82C3301";
+
+std::string login_answer(const std::string& role = "org_admin", const std::string& extra = "") {
+  return R"({"currency_code":"EGP","tax_rate":0.14,"token":"tok-1",)"
+         R"("tax_policy":{"service_charge_rate":0.12,"service_charge_taxable":true,"tax_inclusive":false,"tax_rate":0.14},)"
+         R"("user":{"id":")" +
+         std::string(kUserId) + R"(","is_active":true,"name":"Mona","role":")" + role +
+         R"(","org_id":"{11111111-2222-3333-4444-555555555555}"})" + extra + "}";
+}
+
+class CoreTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    server.post("/auth/login", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = login_status;
+      res.set_content(login_body, "application/json");
+    });
+    server.get("/auth/permissions", [this](const httplib::Request&, httplib::Response& res) {
+      res.status = permissions_status;
+      res.set_content(R"({"permissions":[{"action":"read","granted":true,"resource":"orders"}]})", "application/json");
+    });
+    server.get("/authz/me", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"ask_manager":[],"capabilities":["orders.read"],"epoch":1,"limits":)"
+                      R"({"orders.void":{"max_amount":500,"own":false},"b":{"max_amount":null}},)"
+                      R"("owner":false,"platform":false,"role_kinds":[],"spec_version":1,"user_id":"u"})",
+                      "application/json");
+    });
+    server.start();
+  }
+
+  PalvoConfig config() const {
+    return PalvoConfig{server.base_url(), "prod", (dir / "palvo_dashboard.db").string(), "en", std::nullopt};
+  }
+  std::shared_ptr<PalvoCore> make() {
+    CoreOptions options;
+    options.use_secret_service = false;
+    auto core = PalvoCore::create(config(), options);
+    EXPECT_TRUE(core.ok()) << (core.ok() ? "" : core.error().to_string());
+    return core.ok() ? core.value() : nullptr;
+  }
+  // Writes rows before any core exists, through the store itself.
+  void seed(const std::vector<std::pair<std::string, std::string>>& rows) {
+    auto store = store::Store::open(config().db_path);
+    ASSERT_TRUE(store.ok());
+    for (const auto& [k, v] : rows) ASSERT_TRUE(store.value()->kv_put(k, v).ok());
+  }
+  std::string file_bytes() const {
+    std::ifstream in(config().db_path, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    std::ifstream wal(config().db_path + "-wal", std::ios::binary);
+    ss << wal.rdbuf();
+    return ss.str();
+  }
+
+  TempDir dir;
+  TestHttpServer server;
+  int login_status = 200;
+  int permissions_status = 200;
+  std::string login_body = login_answer();
+};
+
+TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
+  seed({{"cart:context", "x"}, {"dashboard:active_scope", "{}"}, {"lan_device_id", ""}});
+  auto core = make();
+  ASSERT_TRUE(core);
+  std::string id = core->lan_device_id();
+  EXPECT_EQ(id.size(), 36u);
+  EXPECT_EQ(core->lan_device_id(), id);
+  EXPECT_FALSE(core->store().kv_get("cart:context").value().has_value());
+  ASSERT_TRUE(core->active_scope().has_value());
+  EXPECT_EQ(*core->active_scope(), ActiveScopeView{});
+  EXPECT_EQ(core_version(), "0.1.0");
+  EXPECT_EQ(core->work_kind(), "");
+  EXPECT_TRUE(core->first_attempt("b1"));
+  EXPECT_FALSE(core->first_attempt("b1"));
+  EXPECT_TRUE(core->first_attempt("b2"));
+}
+
+TEST_F(CoreTest, StoredClockSkewIsReadStrictly) {
+  struct Case {
+    const char* stored;
+    int64_t skew;
+  } cases[] = {{"+15", 15}, {"-3", -3}, {"12a", 0}, {"", 0}, {" 7", 0}, {"+", 0}, {"9223372036854775808", 0}};
+  for (const auto& c : cases) {
+    seed({{"clock_skew_secs", c.stored}});
+    auto core = make();
+    ASSERT_TRUE(core);
+    EXPECT_EQ(core->clock_skew(), c.skew) << c.stored;
+  }
+}
+
+TEST_F(CoreTest, InMemoryCoreKeepsNothingBesideIt) {
+  CoreOptions options;
+  options.use_secret_service = false;
+  auto core = PalvoCore::create(PalvoConfig{server.base_url(), "prod", "", "ar", std::nullopt}, options);
+  ASSERT_TRUE(core.ok()) << core.error().to_string();
+  EXPECT_TRUE(core.value()->store().in_memory());
+  EXPECT_TRUE(fs::is_empty(dir.path()));
+  EXPECT_TRUE(core.value()->is_rtl());
+}
+
+TEST_F(CoreTest, RefusesPlainHttpToAnotherHostAndBadDatabases) {
+  CoreOptions options;
+  options.use_secret_service = false;
+  auto remote = PalvoCore::create(PalvoConfig{"http://api.example.com", "prod", "", "en", std::nullopt}, options);
+  ASSERT_FALSE(remote.ok());
+  std::ofstream(dir / "junk.db") << "this is not a database, just text that is long enough to be looked at";
+  auto junk = PalvoCore::create(PalvoConfig{server.base_url(), "prod", (dir / "junk.db").string(), "en", {}}, options);
+  ASSERT_FALSE(junk.ok());
+  EXPECT_TRUE(junk.error().is_internal());
+}
+
+TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
+  {
+    auto core = make();
+    ASSERT_TRUE(core);
+    core->api().set_bearer("left-over");
+    core->set_active_scope("old-org", "old-branch");
+    auto snap = core->dashboard_sign_in("  mona@example.com\t", " secret ", std::nullopt);
+    ASSERT_TRUE(snap.ok()) << snap.error().to_string();
+    EXPECT_EQ(snap->user_id, "3f2504e0-4f89-11d3-9a0c-0305e82c3301");
+    EXPECT_EQ(snap->org_id, "11111111-2222-3333-4444-555555555555");
+    EXPECT_EQ(snap->branch_id, std::nullopt);
+    EXPECT_EQ(snap->tax_rate, 0.14);
+    EXPECT_TRUE(snap->service_charge_taxable);
+    EXPECT_FALSE(snap->require_table_for_orders);
+    EXPECT_TRUE(snap->online);
+    EXPECT_TRUE(snap->permissions_loaded);
+    EXPECT_TRUE(core->has_permission("orders", "read"));
+    EXPECT_FALSE(core->has_permission("orders", "create"));
+    EXPECT_EQ(core->api().bearer(), "tok-1");
+    // The previous user's scope does not carry over to the new session.
+    EXPECT_FALSE(core->active_scope().has_value());
+    EXPECT_EQ(core->store().kv_get("till:active_user").value(), snap->user_id);
+
+    auto seen = server.requests();
+    ASSERT_GE(seen.size(), 3u);
+    EXPECT_EQ(seen[0].path, "/auth/login");
+    EXPECT_FALSE(seen[0].has_header("Authorization"));
+    EXPECT_EQ(seen[0].body, R"({"email":"mona@example.com","password":"secret"})");
+    EXPECT_FALSE(seen[0].header("X-Palvo-Device").empty());
+    EXPECT_EQ(seen[1].path, "/auth/permissions");
+    EXPECT_EQ(seen[1].header("Authorization"), "Bearer tok-1");
+    EXPECT_EQ(seen[2].target, "/authz/me");
+  }
+  // No token in the clear anywhere in the database file.
+  EXPECT_EQ(file_bytes().find("tok-1"), std::string::npos);
+
+  auto core = make();
+  ASSERT_TRUE(core);
+  EXPECT_FALSE(core->is_authenticated());
+  auto restored = core->restore_session_cached();
+  ASSERT_TRUE(restored.has_value());
+  EXPECT_FALSE(restored->online);
+  EXPECT_EQ(restored->display_name, "Mona");
+  EXPECT_EQ(core->api().bearer(), "tok-1");
+  EXPECT_TRUE(core->is_authenticated());
+}
+
+TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  struct Case {
+    const char* email;
+    const char* password;
+    std::optional<std::string_view> org;
+    const char* error;
+  } cases[] = {
+      {"  ", "", std::nullopt, "invalid: email: is required"},
+      {"a@b.c", "\t", std::nullopt, "invalid: password: is required"},
+      {"a@b.c", "pw", " 123 ", "invalid: org_id: not a valid uuid"},
+  };
+  for (const auto& c : cases) {
+    auto r = core->dashboard_sign_in(c.email, c.password, c.org);
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().to_string(), c.error);
+  }
+  for (const auto& [status, body, prefix] : std::vector<std::tuple<int, std::string, std::string>>{
+           {200, login_answer("chef"), "internal: decode: "},
+           {200, R"({"currency_code":"EGP","token":"t"})", "internal: decode: missing field"},
+           {200, login_answer("teller", R"(,"open_till":5)"), "internal: decode: "},
+           {401, R"({"error":"bad credentials","code":"INVALID_CREDENTIALS"})", "auth required"},
+       }) {
+    login_status = status;
+    login_body = body;
+    auto r = core->dashboard_sign_in("a@b.c", "pw", std::nullopt);
+    ASSERT_FALSE(r.ok()) << body;
+    EXPECT_TRUE(r.error().to_string().starts_with(prefix)) << r.error().to_string();
+  }
+  EXPECT_EQ(core->api().bearer(), "tok-1");
+  EXPECT_EQ(core->current_session()->display_name, "Mona");
+}
+
+TEST_F(CoreTest, PermissionFetchFailureStillSignsIn) {
+  permissions_status = 403;
+  auto core = make();
+  ASSERT_TRUE(core);
+  auto snap = core->dashboard_sign_in("a@b.c", "pw", "11111111222233334444555555555555");
+  ASSERT_TRUE(snap.ok());
+  EXPECT_FALSE(snap->permissions_loaded);
+  EXPECT_EQ(server.requests()[0].body,
+            R"({"email":"a@b.c","org_id":"11111111-2222-3333-4444-555555555555","password":"pw"})");
+  auto grants = core->fetch_authz("b 1");
+  ASSERT_TRUE(grants.has_value());
+  EXPECT_EQ(grants->limits.at("orders.void").max_amount, 500);
+  EXPECT_EQ(grants->limits.at("b"), session::Limits{});
+  EXPECT_EQ(server.requests().back().target, "/authz/me?branch_id=b+1");
+}
+
+TEST_F(CoreTest, LogoutEndsEverythingOfTheSession) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  core->set_active_scope("o", "b");
+  ASSERT_TRUE(core->logout(false).ok());
+  EXPECT_FALSE(core->current_session().has_value());
+  EXPECT_FALSE(core->has_permission("orders", "read"));
+  EXPECT_FALSE(core->api().bearer().has_value());
+  EXPECT_FALSE(core->store().blob_get("session:blob").value().has_value());
+  EXPECT_EQ(core->store().kv_get("staff:token_expires_at").value(), "");
+  EXPECT_FALSE(core->active_scope().has_value());
+  EXPECT_FALSE(core->store().kv_get("dashboard:active_scope").value().has_value());
+  EXPECT_FALSE(core->restore_session_cached().has_value());
+}
+
+TEST_F(CoreTest, StaffTokenKeepingAndTaxPolicy) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  core->keep_staff_token();  // no session: nothing written
+  EXPECT_FALSE(core->store().kv_get("staff:token_expires_at").value().has_value());
+  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  ASSERT_TRUE(core->api().set_staff_device("cred").ok());
+  core->api().set_staff_expiry("2023-11-14T22:13:20.250Z");
+  core->api().set_bearer("tok-2");
+  core->keep_staff_token();
+  EXPECT_EQ(core->store().kv_get("staff:token_expires_at").value(), "2023-11-14T22:13:20.250+00:00");
+
+  core->adopt_tax_policy(0.14, false, 0.12, true, false);  // unchanged: nothing written
+  EXPECT_FALSE(core->store().kv_get("org_config").value().has_value());
+  core->adopt_tax_policy(0.1, false, 0.12, true, false);
+  EXPECT_EQ(core->store().kv_get("org_config").value(),
+            R"({"currency_code":"EGP","org_id":"11111111-2222-3333-4444-555555555555",)"
+            R"("require_table_for_orders":false,"service_charge_rate":0.12,"service_charge_taxable":true,)"
+            R"("tax_inclusive":false,"tax_rate":0.1})");
+
+  auto fresh = make();
+  auto restored = fresh->restore_session_cached();
+  ASSERT_TRUE(restored);
+  EXPECT_EQ(restored->tax_rate, 0.1);
+  EXPECT_EQ(fresh->api().bearer(), "tok-2");
+
+  core->invalidate_borrowed_token();
+  EXPECT_TRUE(core->session_refused());
+  EXPECT_FALSE(core->api().bearer().has_value());
+  EXPECT_TRUE(core->is_authenticated());
+}
+
+TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  EXPECT_EQ(core->effective_scope().error().to_string(), "auth required: not signed in");
+  session::SessionState state;
+  state.snapshot.user_id = "u";
+  state.snapshot.org_id = "S";
+  state.snapshot.branch_id = "B";
+  core->persist_and_set(state);
+  struct Case {
+    std::optional<std::string> org, branch;
+    std::string want_org;
+    std::optional<std::string> want_branch;
+  } cases[] = {
+      {std::nullopt, std::nullopt, "S", "B"},
+      {"O", std::nullopt, "O", "B"},
+      {std::nullopt, "X", "S", "X"},
+      {"O", "X", "O", "X"},
+  };
+  for (const auto& c : cases) {
+    core->set_active_scope(c.org, c.branch);
+    auto r = core->effective_scope();
+    ASSERT_TRUE(r.ok());
+    EXPECT_EQ(r->org_id, c.want_org);
+    EXPECT_EQ(r->branch_id, c.want_branch);
+  }
+  EXPECT_EQ(core->store().kv_get("dashboard:active_scope").value(), R"({"org_id":"O","branch_id":"X"})");
+  state.snapshot.org_id.reset();
+  state.snapshot.branch_id.reset();
+  core->persist_and_set(state);
+  core->set_active_scope(std::nullopt, std::nullopt);
+  EXPECT_EQ(core->effective_scope().error().to_string(), "invalid: org_id: no organization selected");
+  EXPECT_EQ(core->org_branch().error().to_string(), "invalid: org_id: session has no org");
+  EXPECT_EQ(core->session_branch_id().error().to_string(), "invalid: branch_id: session has no branch");
+  state.snapshot.user_id = "";
+  core->persist_and_set(state);
+  EXPECT_FALSE(core->store().kv_get("till:active_user").value().has_value());
+}
+
+TEST_F(CoreTest, BranchDayIsTheBranchZonesDay) {
+  seed({{"branch_tz", "Africa/Cairo"}});
+  auto core = make();
+  using namespace std::chrono;
+  // Cairo is UTC+2 in January: 21:30 and 23:59 local are 19:30 and 21:59 UTC.
+  auto at = [](int h, int m) { return sys_days{} + days(19737) + hours(h) + minutes(m); };
+  EXPECT_FALSE(core->crosses_branch_day(at(19, 30), at(21, 59)));
+  EXPECT_TRUE(core->crosses_branch_day(at(21, 59), at(22, 1)));
+  EXPECT_FALSE(core->crosses_branch_day(std::nullopt, at(22, 1)));
+  EXPECT_TRUE(core->diagnostics().empty());
+}
+
+TEST_F(CoreTest, DashboardSummaryAsksForTheScopeInForce) {
+  server.get(R"(/reports/branches/([^/]+)/sales)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"branch_id":"b","branch_name":"Main","total_orders":2,"voided_orders":0,"subtotal":1,)"
+                    R"("total_discount":0,"total_tax":0,"total_revenue":1,"top_items":[],"by_category":[]})",
+                    "application/json");
+  });
+  server.get(R"(/reports/orgs/([^/]+)/comparison)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("oops", "text/plain");
+  });
+  auto core = make();
+  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  core->set_active_scope(std::nullopt, "b 1");
+  auto view = core->dashboard_summary("2024-05-01T00:00:00+02:00", "not a date");
+  ASSERT_TRUE(view.ok()) << view.error().to_string();
+  EXPECT_EQ(view->branch_name, "Main");
+  EXPECT_EQ(view->currency_code, "EGP");
+  EXPECT_EQ(server.requests().back().target, "/reports/branches/b+1/sales?from=2024-05-01+00%3A00%3A00+%2B02%3A00&limit=10");
+
+  core->set_active_scope(std::nullopt, std::nullopt);
+  auto org = core->dashboard_summary(std::nullopt, std::nullopt);
+  ASSERT_FALSE(org.ok());
+  EXPECT_EQ(org.error().detail(),
+            "decode: Received `text/plain` content type response that cannot be converted to "
+            "`models::OrgComparisonReport`");
+}
+
+TEST_F(CoreTest, ReconfigureMarkerWipesOnceAndKeepsThePrinter) {
+  seed({{"device_config", R"({"branch_id":"b","printer_host":"10.0.0.9","lan_hub":"h"})"},
+        {"lan_device_id", "old-id"},
+        {"migr:legacy", "1"},
+        {"cart:lines", "[]"}});
+  fs::create_directories(dir / "animations");
+  fs::create_directories(dir / "outside");
+  std::ofstream(dir / "outside" / "keep.txt") << "x";
+  fs::create_directory_symlink(dir / "outside", dir / "images");
+  std::ofstream(reconfigure::marker_path(config().db_path)) << "x";
+
+  auto core = make();
+  ASSERT_TRUE(core);
+  EXPECT_NE(core->lan_device_id(), "old-id");
+  EXPECT_EQ(core->store().kv_get("device_config").value(),
+            device::to_json(device::printer_only(*device::from_json(R"({"printer_host":"10.0.0.9"})"))));
+  EXPECT_EQ(core->store().kv_get("migr:legacy").value(), "1");
+  EXPECT_FALSE(core->store().kv_get("cart:lines").value().has_value());
+  EXPECT_FALSE(fs::exists(reconfigure::marker_path(config().db_path)));
+  EXPECT_FALSE(fs::exists(dir / "animations"));
+  // The link is gone, what it pointed at is not.
+  EXPECT_FALSE(fs::exists(fs::symlink_status(dir / "images")));
+  EXPECT_TRUE(fs::exists(dir / "outside" / "keep.txt"));
+}
+
+}  // namespace
+}  // namespace palvo
