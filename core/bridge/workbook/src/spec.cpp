@@ -1,0 +1,251 @@
+#include "palvo/workbook/spec.h"
+
+#include <cmath>
+#include <functional>
+#include <limits>
+#include <utility>
+
+namespace palvo::workbook {
+namespace {
+
+// Thrown only inside this file, caught in parse_workbook_spec.
+struct SpecError {
+  std::string message;
+};
+
+std::string describe(const json::Value& v) {
+  switch (v.type()) {
+    case json::Value::Type::Null:
+      return "null";
+    case json::Value::Type::Bool:
+      return std::string("boolean `") + (v.as_bool() ? "true" : "false") + "`";
+    case json::Value::Type::Number:
+      return (v.is_integer() ? "integer `" : "floating point `") + v.text() + "`";
+    case json::Value::Type::String: {
+      std::string out = "string ";
+      json::write_string(out, v.text());
+      return out;
+    }
+    case json::Value::Type::Array:
+      return "sequence";
+    case json::Value::Type::Object:
+      return "map";
+  }
+  return "value";
+}
+
+// An object that repeats a key keeps the last value, at the first key's place.
+json::Value normalise_cell(const json::Value& v) {
+  if (v.is_array()) {
+    json::Array items;
+    items.reserve(v.items().size());
+    for (const auto& item : v.items()) items.push_back(normalise_cell(item));
+    return json::Value(std::move(items));
+  }
+  if (v.is_object()) {
+    json::Object members;
+    for (const auto& [key, value] : v.members()) {
+      bool replaced = false;
+      for (auto& m : members) {
+        if (m.first == key) {
+          m.second = normalise_cell(value);
+          replaced = true;
+          break;
+        }
+      }
+      if (!replaced) members.emplace_back(key, normalise_cell(value));
+    }
+    return json::Value(std::move(members));
+  }
+  return v;
+}
+
+class SpecReader {
+ public:
+  explicit SpecReader(std::string_view text) : text_(text) {}
+
+  [[noreturn]] void fail(const json::Value& at, std::string message) const {
+    throw SpecError{json::error_at(text_, at.source_end(), std::move(message)).to_string()};
+  }
+  [[noreturn]] void wrong_type(const json::Value& v, std::string_view expected) const {
+    fail(v, "invalid type: " + describe(v) + ", expected " + std::string(expected));
+  }
+
+  std::string text(const json::Value& v) const {
+    if (!v.is_string()) wrong_type(v, "a string");
+    return v.text();
+  }
+  std::optional<std::string> optional_text(const json::Value& v) const {
+    if (v.is_null()) return std::nullopt;
+    return text(v);
+  }
+  bool boolean(const json::Value& v) const {
+    if (!v.is_bool()) wrong_type(v, "a boolean");
+    return v.as_bool();
+  }
+  double number(const json::Value& v) const {
+    if (!v.is_number()) wrong_type(v, "f64");
+    return *v.as_double();
+  }
+  std::optional<double> optional_number(const json::Value& v) const {
+    if (v.is_null()) return std::nullopt;
+    return number(v);
+  }
+  uint32_t row_number(const json::Value& v) const {
+    if (!v.is_number() || !v.is_integer()) wrong_type(v, "u32");
+    auto n = v.as_u64();
+    if (!n || *n > std::numeric_limits<uint32_t>::max()) {
+      fail(v, "invalid value: integer `" + v.text() + "`, expected u32");
+    }
+    return static_cast<uint32_t>(*n);
+  }
+  const json::Array& sequence(const json::Value& v) const {
+    if (!v.is_array()) wrong_type(v, "a sequence");
+    return v.items();
+  }
+
+  // Walks one record given as an object (by key) or an array (by position).
+  // `field` receives the index of the key in `keys` and the value.
+  void record(const json::Value& v, std::string_view name, const std::vector<std::string_view>& keys,
+              const std::function<void(size_t, const json::Value&)>& field) const {
+    if (v.is_object()) {
+      std::vector<bool> seen(keys.size(), false);
+      for (const auto& [key, value] : v.members()) {
+        for (size_t i = 0; i < keys.size(); ++i) {
+          if (keys[i] != key) continue;
+          if (seen[i]) fail(value, "duplicate field `" + key + "`");
+          seen[i] = true;
+          field(i, value);
+          break;
+        }
+      }
+      return;
+    }
+    if (v.is_array()) {
+      if (v.items().size() > keys.size()) {
+        fail(v, "invalid length " + std::to_string(v.items().size()) +
+                    ", expected fewer elements in array");
+      }
+      for (size_t i = 0; i < v.items().size(); ++i) field(i, v.items()[i]);
+      return;
+    }
+    wrong_type(v, "struct " + std::string(name));
+  }
+
+  std::vector<json::Value> cells(const json::Value& v) const {
+    std::vector<json::Value> out;
+    const auto& items = sequence(v);
+    out.reserve(items.size());
+    for (const auto& item : items) out.push_back(normalise_cell(item));
+    return out;
+  }
+
+  Palette palette(const json::Value& v) const {
+    Palette p;
+    record(v, "Palette", {"brand", "accent", "white", "zebra", "text", "muted"},
+           [&](size_t i, const json::Value& f) {
+             std::string* slots[] = {&p.brand, &p.accent, &p.white, &p.zebra, &p.text, &p.muted};
+             *slots[i] = text(f);
+           });
+    return p;
+  }
+
+  ColumnSpec column(const json::Value& v) const {
+    ColumnSpec c;
+    record(v, "ColumnSpec", {"header", "width", "num_fmt"}, [&](size_t i, const json::Value& f) {
+      switch (i) {
+        case 0: c.header = text(f); break;
+        case 1: c.width = optional_number(f); break;
+        default: c.num_fmt = optional_text(f); break;
+      }
+    });
+    return c;
+  }
+
+  StatSpec stat(const json::Value& v) const {
+    StatSpec s;
+    record(v, "StatSpec", {"label", "value", "from_col", "to_col", "num_fmt"},
+           [&](size_t i, const json::Value& f) {
+             switch (i) {
+               case 0: s.label = text(f); break;
+               case 1: s.value = normalise_cell(f); break;
+               case 2: s.from_col = text(f); break;
+               case 3: s.to_col = text(f); break;
+               default: s.num_fmt = optional_text(f); break;
+             }
+           });
+    return s;
+  }
+
+  SheetSpec sheet(const json::Value& v) const {
+    SheetSpec s;
+    record(v, "SheetSpec",
+           {"name", "title", "subtitle", "columns", "padding_widths", "stats", "rows", "totals_row",
+            "header_row", "first_data_row"},
+           [&](size_t i, const json::Value& f) {
+             switch (i) {
+               case 0: s.name = text(f); break;
+               case 1: s.title = text(f); break;
+               case 2: s.subtitle = text(f); break;
+               case 3:
+                 for (const auto& c : sequence(f)) s.columns.push_back(column(c));
+                 break;
+               case 4:
+                 for (const auto& w : sequence(f)) s.padding_widths.push_back(number(w));
+                 break;
+               case 5:
+                 for (const auto& st : sequence(f)) s.stats.push_back(stat(st));
+                 break;
+               case 6:
+                 for (const auto& row : sequence(f)) s.rows.push_back(cells(row));
+                 break;
+               case 7:
+                 if (f.is_null()) {
+                   s.totals_row.reset();
+                 } else {
+                   s.totals_row = cells(f);
+                 }
+                 break;
+               case 8: s.header_row = row_number(f); break;
+               default: s.first_data_row = row_number(f); break;
+             }
+           });
+    return s;
+  }
+
+  WorkbookSpec workbook(const json::Value& v) const {
+    WorkbookSpec w;
+    record(v, "WorkbookSpec", {"creator", "palette", "rtl", "sheets"},
+           [&](size_t i, const json::Value& f) {
+             switch (i) {
+               case 0: w.creator = optional_text(f); break;
+               case 1: w.palette = palette(f); break;
+               case 2: w.rtl = boolean(f); break;
+               default:
+                 for (const auto& s : sequence(f)) w.sheets.push_back(sheet(s));
+                 break;
+             }
+           });
+    return w;
+  }
+
+ private:
+  std::string_view text_;
+};
+
+}  // namespace
+
+std::variant<WorkbookSpec, std::string> parse_workbook_spec(std::string_view text) {
+  json::ParseOptions options;
+  // Records refuse a repeated key themselves; inside a cell value the last one wins.
+  options.reject_duplicate_keys = false;
+  auto parsed = json::parse(text, options);
+  if (!parsed) return parsed.error().to_string();
+  try {
+    return SpecReader(text).workbook(parsed.value());
+  } catch (const SpecError& e) {
+    return e.message;
+  }
+}
+
+}  // namespace palvo::workbook
