@@ -96,14 +96,14 @@ std::optional<std::int64_t> parse_whole(std::string_view s) noexcept {
 }  // namespace
 
 std::optional<std::string_view> ar(std::string_view key) noexcept {
-  if (const detail::Row* row = detail::find(key)) return row->ar;
+  if (const detail::Row* row = detail::find(key)) return row->ar_text();
   return std::nullopt;
 }
 
 std::optional<std::string_view> en(std::string_view key) noexcept {
   const detail::Row* row = detail::find(key);
-  if (row == nullptr || row->en.data() == nullptr) return std::nullopt;
-  return row->en;
+  if (row == nullptr || row->en == nullptr) return std::nullopt;
+  return row->en_text();
 }
 
 std::size_t ar_size() noexcept { return detail::kTables.row_count; }
@@ -114,8 +114,8 @@ bool selects_arabic(std::string_view locale) noexcept { return language_part(loc
 
 std::string tr(std::string_view locale, std::string_view key) {
   if (const detail::Row* row = detail::find(key)) {
-    if (selects_arabic(locale)) return std::string(row->ar);
-    if (row->en.data() != nullptr) return std::string(row->en);
+    if (selects_arabic(locale)) return std::string(row->ar_text());
+    if (row->en != nullptr) return std::string(row->en_text());
   }
   return std::string(key);
 }

@@ -5,59 +5,82 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <string_view>
 
 namespace palvo::i18n::detail {
 
-// One key with its English and Arabic text. `en.data()` is null when only the
-// Arabic table holds the key.
-struct Row {
-  std::string_view key;
-  std::string_view en;
-  std::string_view ar;
+// One key with its English and Arabic text, packed into half a cache line.
+// `en` is null when only the Arabic table holds the key; `key` is null in a
+// free slot.
+struct alignas(32) Row {
+  const char* key;
+  const char* en;
+  const char* ar;
+  std::uint16_t key_size;
+  std::uint16_t en_size;
+  std::uint16_t ar_size;
+
+  std::string_view key_text() const noexcept { return {key, key_size}; }
+  std::string_view en_text() const noexcept { return {en, en_size}; }
+  std::string_view ar_text() const noexcept { return {ar, ar_size}; }
 };
 
-inline constexpr std::uint16_t kNoRow = 0xFFFF;
-
 // Two-level perfect hash over every key: a key's bucket gives a seed, the seed
-// gives its slot, the slot names the row (or kNoRow).
+// gives its slot, and the row stored in that slot is the only one the key can
+// match (rows of free slots have an empty key, which no lookup of a stored key
+// reaches, and an empty key is never stored).
 struct Tables {
-  const Row* rows;
-  const std::uint32_t* seeds;
-  const std::uint16_t* slots;
-  std::uint32_t row_count;
+  const Row* rows;  // slot_count entries
+  const std::uint64_t* seeds;
   std::uint32_t bucket_count;
   std::uint32_t slot_count;
-  std::uint32_t en_count;
+  std::uint32_t row_count;  // keys stored, all in the Arabic table
+  std::uint32_t en_count;   // keys with an English text
 };
 
 extern const Tables kTables;
 
-constexpr std::uint64_t fnv1a(std::string_view s) noexcept {
-  std::uint64_t h = 0xCBF29CE484222325ull;
-  for (unsigned char c : s) {
-    h ^= c;
-    h *= 0x100000001B3ull;
+// Hash of a key, eight bytes at a time (little-endian words, the last one
+// padded with zeros), each word folded in by a multiply and a shift. The
+// length goes in first so that keys differing only by trailing zero bytes
+// differ.
+inline std::uint64_t hash_key(std::string_view key) noexcept {
+  constexpr std::uint64_t kMul = 0x9E3779B97F4A7C15ull;
+  std::uint64_t h = key.size() * kMul;
+  std::size_t i = 0;
+  for (; i + 8 <= key.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, key.data() + i, 8);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
+  }
+  if (i < key.size()) {
+    std::uint64_t word = 0;
+    std::memcpy(&word, key.data() + i, key.size() - i);
+    h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+    h ^= h >> 32;
   }
   return h;
 }
 
-constexpr std::uint64_t mix(std::uint64_t x) noexcept {
-  x = (x ^ (x >> 30)) * 0xBF58476D1CE4E5B9ull;
-  x = (x ^ (x >> 27)) * 0x94D049BB133111EBull;
-  return x ^ (x >> 31);
+__extension__ using Wide = unsigned __int128;
+
+inline std::uint32_t reduce(std::uint64_t x, std::uint32_t n) noexcept {
+  return static_cast<std::uint32_t>((static_cast<Wide>(x) * n) >> 64);
 }
 
-// The row of `key`, or null. One hash, one slot read, one key comparison.
+// The row of `key`, or null. One hash, one seed read, one key comparison.
 inline const Row* find(std::string_view key) noexcept {
   const Tables& t = kTables;
-  const std::uint64_t h = fnv1a(key);
-  const std::uint32_t seed = t.seeds[mix(h) % t.bucket_count];
-  const std::uint16_t row = t.slots[mix(h ^ (seed * 0x9E3779B97F4A7C15ull)) % t.slot_count];
-  if (row == kNoRow || t.rows[row].key != key) {
+  const std::uint64_t h = hash_key(key);
+  const std::uint64_t seed = t.seeds[reduce(h, t.bucket_count)];
+  const Row& row = t.rows[reduce((h ^ seed) * 0xFF51AFD7ED558CCDull, t.slot_count)];
+  if (row.key_size != key.size() || key.empty() ||
+      std::memcmp(row.key, key.data(), key.size()) != 0) {
     return nullptr;
   }
-  return &t.rows[row];
+  return &row;
 }
 
 }  // namespace palvo::i18n::detail
