@@ -1,0 +1,409 @@
+#include "palvo/http/http_client.h"
+
+#include <curl/curl.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <cstring>
+
+namespace palvo::http {
+
+extern const unsigned char kTrustAnchors[];
+extern const std::size_t kTrustAnchors_size;
+
+namespace {
+
+constexpr size_t kPoolLimit = 8;
+
+std::once_flag g_curl_once;
+CURLcode g_curl_init = CURLE_OK;
+
+std::string lower(std::string_view s) {
+  std::string out(s);
+  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return out;
+}
+
+bool iequals(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t i = 0; i < a.size(); ++i) {
+    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
+  }
+  return true;
+}
+
+struct SlistDeleter {
+  void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+};
+using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
+
+struct MimeDeleter {
+  void operator()(curl_mime* m) const { curl_mime_free(m); }
+};
+using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
+
+bool append(Slist& list, const std::string& line) {
+  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  if (next == nullptr) return false;
+  (void)list.release();
+  list.reset(next);
+  return true;
+}
+
+std::string header_line(const std::string& name, const std::string& value) {
+  // curl drops "Name:" with nothing after it; "Name;" sends an empty value.
+  if (value.empty()) return name + ";";
+  return name + ": " + value;
+}
+
+bool has_header(const HeaderList& headers, std::string_view name) {
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return iequals(h.first, name); });
+}
+
+// Everything one transfer's callbacks share.
+struct Transfer {
+  CURL* curl = nullptr;
+  const ClientSettings* settings = nullptr;
+  std::stop_token stop;
+  HeaderList headers;
+  std::string body;
+  bool collect_body = true;
+  bool too_large = false;
+  bool quiet_stop = false;
+  bool head_sent = false;
+  const StreamCallbacks* stream = nullptr;
+  uint64_t streamed = 0;
+
+  void send_head() {
+    if (head_sent || stream == nullptr) return;
+    head_sent = true;
+    long code = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    if (stream->on_head) stream->on_head(static_cast<uint16_t>(code), headers);
+  }
+};
+
+size_t on_header(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  std::string_view line(data, n);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
+  if (line.substr(0, 5) == "HTTP/") {
+    t->headers.clear();  // a new answer (after an interim 1xx)
+    return n;
+  }
+  const size_t colon = line.find(':');
+  if (colon == std::string_view::npos || colon == 0) return n;
+  std::string_view value = line.substr(colon + 1);
+  while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
+  while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
+  t->headers.emplace_back(lower(line.substr(0, colon)), std::string(value));
+  return n;
+}
+
+size_t on_write(char* data, size_t size, size_t count, void* user) {
+  auto* t = static_cast<Transfer*>(user);
+  const size_t n = size * count;
+  if (t->stream != nullptr) {
+    t->send_head();
+    t->streamed += n;
+    if (t->stream->on_chunk && !t->stream->on_chunk(std::string_view(data, n))) {
+      t->quiet_stop = true;
+      return 0;  // ends the transfer (CURLE_WRITE_ERROR), reported as no error
+    }
+    return n;
+  }
+  if (t->body.size() + n > t->settings->max_body_bytes) {
+    t->too_large = true;
+    return 0;
+  }
+  t->body.append(data, n);
+  return n;
+}
+
+int on_progress(void* user, curl_off_t, curl_off_t, curl_off_t, curl_off_t) {
+  auto* t = static_cast<Transfer*>(user);
+  return t->stop.stop_requested() ? 1 : 0;
+}
+
+TransportError make_error(CURLcode code, const Transfer& t, const char* errbuf) {
+  TransportError e;
+  e.curl_code = static_cast<int>(code);
+  long os_errno = 0;
+  curl_easy_getinfo(t.curl, CURLINFO_OS_ERRNO, &os_errno);
+  e.os_errno = static_cast<int>(os_errno);
+  e.text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+  switch (code) {
+    case CURLE_COULDNT_CONNECT:
+    case CURLE_COULDNT_RESOLVE_HOST:
+    case CURLE_COULDNT_RESOLVE_PROXY:
+    case CURLE_SSL_CONNECT_ERROR:
+    case CURLE_PEER_FAILED_VERIFICATION:
+    case CURLE_SSL_CERTPROBLEM:
+    case CURLE_SSL_CIPHER:
+    case CURLE_SSL_CACERT_BADFILE:
+    case CURLE_SSL_ISSUER_ERROR:
+    case CURLE_SSL_PINNEDPUBKEYNOTMATCH:
+    case CURLE_USE_SSL_FAILED:
+      e.stage = TransportError::Stage::Connect;
+      break;
+    case CURLE_OPERATION_TIMEDOUT:
+      e.stage = TransportError::Stage::Timeout;
+      break;
+    case CURLE_SEND_ERROR:
+    case CURLE_SEND_FAIL_REWIND:
+      e.stage = TransportError::Stage::Send;
+      break;
+    case CURLE_RECV_ERROR:
+    case CURLE_PARTIAL_FILE:
+    case CURLE_GOT_NOTHING:
+    case CURLE_HTTP2_STREAM:
+    case CURLE_HTTP2:
+      e.stage = TransportError::Stage::Receive;
+      break;
+    case CURLE_ABORTED_BY_CALLBACK:
+      e.cancelled = true;
+      e.text = "cancelled";
+      break;
+    default:
+      e.stage = TransportError::Stage::Other;
+      break;
+  }
+  if (t.too_large) {
+    e.stage = TransportError::Stage::TooLarge;
+    e.text = "answer body larger than " + std::to_string(t.settings->max_body_bytes) + " bytes";
+  }
+  return e;
+}
+
+}  // namespace
+
+const std::string* HttpResponse::header(std::string_view name) const {
+  for (const auto& [n, v] : headers) {
+    if (iequals(n, name)) return &v;
+  }
+  return nullptr;
+}
+
+std::string_view trust_anchors_pem() {
+  return {reinterpret_cast<const char*>(kTrustAnchors), kTrustAnchors_size};
+}
+
+Result<std::shared_ptr<HttpClient>> HttpClient::create(ClientSettings settings) {
+  std::call_once(g_curl_once, [] { g_curl_init = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  if (g_curl_init != CURLE_OK) return CoreError::internal(curl_easy_strerror(g_curl_init));
+  CURL* probe = curl_easy_init();
+  if (probe == nullptr) return CoreError::internal("curl_easy_init failed");
+  std::shared_ptr<HttpClient> client(new HttpClient(std::move(settings)));
+  client->pool_.push_back(probe);
+  return client;
+}
+
+HttpClient::~HttpClient() {
+  for (void* h : pool_) curl_easy_cleanup(static_cast<CURL*>(h));
+}
+
+void* HttpClient::acquire() const {
+  {
+    std::lock_guard lock(pool_mutex_);
+    if (!pool_.empty()) {
+      void* h = pool_.back();
+      pool_.pop_back();
+      return h;
+    }
+  }
+  return curl_easy_init();
+}
+
+void HttpClient::release(void* handle) const {
+  CURL* curl = static_cast<CURL*>(handle);
+  curl_easy_reset(curl);  // keeps the live connections for the next transfer
+  std::lock_guard lock(pool_mutex_);
+  if (pool_.size() < kPoolLimit) {
+    pool_.push_back(curl);
+    return;
+  }
+  curl_easy_cleanup(curl);
+}
+
+namespace {
+
+// Runs one transfer on a pooled handle. Fills t; gives the curl code.
+CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Transfer& t, char* errbuf) {
+  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
+  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+
+  // Trust only the compiled-in anchors, never a file or directory of the system.
+  curl_blob blob{const_cast<unsigned char*>(kTrustAnchors), kTrustAnchors_size, CURL_BLOB_NOCOPY};
+  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+
+  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
+  if (s.total_timeout.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(s.total_timeout.count()));
+  if (s.read_timeout.count() > 0) {
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.read_timeout.count()));
+  }
+  if (!s.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, s.user_agent.c_str());
+
+  Slist headers;
+  for (const auto& [name, value] : s.default_headers) append(headers, header_line(name, value));
+  for (const auto& [name, value] : req.headers) append(headers, header_line(name, value));
+  // curl would add these on its own; the request says exactly what it sends.
+  if (!has_header(req.headers, "accept")) append(headers, "Accept:");
+  append(headers, "Expect:");
+
+  Mime mime;
+  const std::string& method = req.method;
+  if (req.body_kind == HttpRequest::BodyKind::Multipart) {
+    mime.reset(curl_mime_init(curl));
+    for (const auto& part : req.parts) {
+      curl_mimepart* p = curl_mime_addpart(mime.get());
+      curl_mime_name(p, part.name.c_str());
+      curl_mime_data(p, part.data.data(), part.data.size());
+      if (part.file_name) curl_mime_filename(p, part.file_name->c_str());
+      if (part.content_type) curl_mime_type(p, part.content_type->c_str());
+    }
+    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+  } else if (req.body_kind == HttpRequest::BodyKind::Bytes) {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
+    if (!has_header(req.headers, "content-type")) append(headers, "Content-Type:");
+  } else if (method == "POST" || method == "PUT" || method == "PATCH") {
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    if (!has_header(req.headers, "content-type")) append(headers, "Content-Type:");
+  }
+  if (method == "HEAD") {
+    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+  } else if (method == "GET" && req.body_kind == HttpRequest::BodyKind::None) {
+    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+  } else if (method != "POST") {
+    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+  }
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+
+  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+
+  const CURLcode code = curl_easy_perform(curl);
+  // The lists must outlive the transfer; drop the references before they go.
+  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+  curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, nullptr);
+  return code;
+}
+
+}  // namespace
+
+SendOutcome HttpClient::send(const HttpRequest& request, std::stop_token stop) const {
+  CURL* curl = static_cast<CURL*>(acquire());
+  if (curl == nullptr) return TransportError{TransportError::Stage::Other, 0, 0, false, "curl_easy_init failed"};
+  Transfer t;
+  t.curl = curl;
+  t.settings = &settings_;
+  t.stop = std::move(stop);
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const CURLcode code = perform(curl, settings_, request, t, errbuf);
+  SendOutcome out;
+  if (code != CURLE_OK) {
+    out = make_error(code, t, errbuf);
+  } else {
+    long status = 0;
+    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    out = HttpResponse{static_cast<uint16_t>(status), std::move(t.headers), std::move(t.body)};
+  }
+  release(curl);
+  return out;
+}
+
+std::optional<TransportError> HttpClient::stream(const HttpRequest& request, const StreamCallbacks& callbacks,
+                                                 std::stop_token stop) const {
+  CURL* curl = static_cast<CURL*>(acquire());
+  if (curl == nullptr) return TransportError{TransportError::Stage::Other, 0, 0, false, "curl_easy_init failed"};
+  Transfer t;
+  t.curl = curl;
+  t.settings = &settings_;
+  t.stop = std::move(stop);
+  t.stream = &callbacks;
+  char errbuf[CURL_ERROR_SIZE] = {0};
+  const CURLcode code = perform(curl, settings_, request, t, errbuf);
+  std::optional<TransportError> out;
+  if (code == CURLE_OK) {
+    t.send_head();  // an answer without a body still has a head
+  } else if (!(t.quiet_stop && code == CURLE_WRITE_ERROR)) {
+    out = make_error(code, t, errbuf);
+  }
+  release(curl);
+  return out;
+}
+
+namespace {
+
+bool is_loopback_host(std::string_view host) {
+  if (iequals(host, "localhost")) return true;
+  if (host == "::1" || host == "[::1]") return true;
+  // 127.0.0.0/8 written as a dotted quad.
+  if (host.substr(0, 4) != "127.") return false;
+  int parts = 0;
+  size_t i = 0;
+  while (i <= host.size()) {
+    size_t j = host.find('.', i);
+    if (j == std::string_view::npos) j = host.size();
+    std::string_view part = host.substr(i, j - i);
+    if (part.empty() || part.size() > 3 ||
+        !std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; }) ||
+        std::stoi(std::string(part)) > 255)
+      return false;
+    ++parts;
+    i = j + 1;
+  }
+  return parts == 4;
+}
+
+}  // namespace
+
+Status check_url(std::string_view url, std::string_view field) {
+  std::call_once(g_curl_once, [] { g_curl_init = curl_global_init(CURL_GLOBAL_DEFAULT); });
+  CURLU* u = curl_url();
+  if (u == nullptr) return CoreError::internal("curl_url failed");
+  const std::string text(url);
+  std::string scheme;
+  std::string host;
+  bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+  if (ok) {
+    char* s = nullptr;
+    char* h = nullptr;
+    ok = curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+    if (ok) {
+      scheme = lower(s);
+      host = h;
+    }
+    curl_free(s);
+    curl_free(h);
+  }
+  curl_url_cleanup(u);
+  if (!ok) return CoreError::validation(std::string(field), "not a URL: \"" + text + "\"");
+  if (scheme == "https") return ok_status();
+  if (scheme == "http" && is_loopback_host(host)) return ok_status();
+  if (scheme == "http") {
+    return CoreError::validation(std::string(field),
+                                 "plain http is allowed only towards a loopback address; use https: \"" + text + "\"");
+  }
+  return CoreError::validation(std::string(field), "unsupported scheme \"" + scheme + "\"; use https");
+}
+
+}  // namespace palvo::http

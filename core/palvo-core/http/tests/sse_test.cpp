@@ -1,0 +1,83 @@
+#include "palvo/http/sse.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::http {
+namespace {
+
+std::vector<SseFrame> feed(std::string_view text) {
+  SseParser p;
+  return p.push(text);
+}
+
+TEST(SseParser, FieldRules) {
+  struct Case {
+    std::string stream;
+    std::vector<SseFrame> frames;
+  };
+  const Case cases[] = {
+      {"data: a\ndata: b\n\n", {{"message", "a\nb", std::nullopt}}},
+      {"data:x\n\ndata: x\n\ndata:  x\n\n", {{"message", "x", {}}, {"message", "x", {}}, {"message", " x", {}}}},
+      {"event: update\r\ndata: 1\r\n\r\n", {{"update", "1", {}}}},
+      {"id: 7\ndata: a\n\ndata: b\n\nid:\ndata: c\n\n", {{"message", "a", "7"}, {"message", "b", "7"}, {"message", "c", ""}}},
+      {": comment\n\n\n: more\n", {}},
+      {"id: 1\n\nevent: e\n\nretry: 10\n\n", {{"message", "", "1"}, {"e", "", "1"}, {"message", "", "1"}}},
+      {"event:\ndata: z\n\n", {{"", "z", {}}}},
+      {"data\ndata\n\n", {{"message", "\n", {}}}},
+      {"data: a\rb\n\n", {{"message", "a\rb", {}}}},
+      {"data: \xFF\n\n", {{"message", "\xEF\xBF\xBD", {}}}},
+      {"data: never dispatched\n", {}},
+      {"Data: case matters\n\n", {{"message", "", {}}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(feed(c.stream), c.frames) << c.stream;
+}
+
+TEST(SseParser, EverySplitGivesTheSameEvents) {
+  const std::string stream =
+      ": hello\r\nid: 1\r\nevent: tick\r\ndata: {\"a\":1}\r\ndata: \xD8\xB9\xD8\xB1\xD8\xA8\xD9\x8A\r\n\r\n"
+      "data: second\n\nid: 2\nevent: x\ndata:\n\n";
+  const auto whole = feed(stream);
+  ASSERT_EQ(whole.size(), 3u);
+  for (size_t cut = 0; cut <= stream.size(); ++cut) {
+    SseParser p;
+    auto frames = p.push(std::string_view(stream).substr(0, cut));
+    auto rest = p.push(std::string_view(stream).substr(cut));
+    frames.insert(frames.end(), rest.begin(), rest.end());
+    EXPECT_EQ(frames, whole) << "cut at " << cut;
+  }
+  // Byte by byte as well: a multi-byte character split across chunks survives.
+  SseParser p;
+  std::vector<SseFrame> frames;
+  for (char c : stream) {
+    auto got = p.push(std::string_view(&c, 1));
+    frames.insert(frames.end(), got.begin(), got.end());
+  }
+  EXPECT_EQ(frames, whole);
+}
+
+TEST(SseParser, EndlessLineAndGiantEventAreBounded) {
+  SseParser line_parser(64);
+  EXPECT_TRUE(line_parser.push(std::string(40, 'a')).empty());
+  EXPECT_FALSE(line_parser.overflowed());
+  line_parser.push(std::string(40, 'a'));  // a line of 80 bytes without an end
+  EXPECT_TRUE(line_parser.overflowed());
+  EXPECT_TRUE(line_parser.push("\n\ndata: x\n\n").empty());
+
+  SseParser event_parser(64);
+  std::vector<SseFrame> got;
+  for (int i = 0; i < 10 && !event_parser.overflowed(); ++i) {
+    auto f = event_parser.push("data: 0123456789\n");
+    got.insert(got.end(), f.begin(), f.end());
+  }
+  EXPECT_TRUE(event_parser.overflowed());
+  EXPECT_TRUE(got.empty());
+
+  // An event just within the limit passes.
+  SseParser fits(64);
+  const auto frames = fits.push("data: " + std::string(57, 'x') + "\n\n");
+  ASSERT_EQ(frames.size(), 1u);
+  EXPECT_FALSE(fits.overflowed());
+}
+
+}  // namespace
+}  // namespace palvo::http
