@@ -24,6 +24,7 @@ namespace palvo::workbook {
 namespace {
 
 constexpr uint32_t kMaxRows = 1048576;
+constexpr size_t kMaxCellText = 32767;  // characters in one cell
 constexpr double kDefaultWidth = 20;
 constexpr double kPaddingWidth = 18;
 constexpr size_t kMinLaidOutColumns = 6;
@@ -317,6 +318,8 @@ class SheetBuilder {
       if (m.overlaps(rect)) return XlsxFailure::writer("Merged range overlaps an existing merged range.");
     }
     merged_.push_back(rect);
+    // Nor does it check the length of a merged range's text, which it would drop.
+    if (detail::decode_utf8(text).size() > kMaxCellText) return XlsxFailure::writer(lxw_text(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED));
     return check(worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2),
                                        text.c_str(), fmt));
   }
