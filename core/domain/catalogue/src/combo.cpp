@@ -1,7 +1,7 @@
 #include "palvo/domain/catalogue/combo.h"
 
 #include <algorithm>
-#include <numeric>
+#include <unordered_map>
 
 #include "palvo/domain/money.h"
 #include "wrapping.h"
@@ -122,12 +122,20 @@ std::variant<std::string, price::PriceError> included_size(const PickIn& pick, c
 
 namespace {
 
-const SlotView* find_slot(const ComboView& combo, const std::string& id) {
-  for (const auto& s : combo.slots) {
-    if (s.id == id) return &s;
+// Slots by id; the first of several with one id is the slot a pick names.
+class SlotIndex {
+ public:
+  explicit SlotIndex(const std::vector<SlotView>& slots) {
+    for (const auto& s : slots) by_id_.emplace(s.id, &s);
   }
-  return nullptr;
-}
+  const SlotView* find(const std::string& id) const {
+    auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const SlotView*> by_id_;
+};
 
 ComboRefusal refusal(ComboRefusal::Kind kind, std::string slot_id) {
   ComboRefusal r;
@@ -139,8 +147,10 @@ ComboRefusal refusal(ComboRefusal::Kind kind, std::string slot_id) {
 }  // namespace
 
 std::optional<ComboRefusal> validate(const ComboView& combo, const std::vector<PickIn>& picks) {
+  const SlotIndex slots(combo.slots);
+  std::unordered_map<std::string_view, int64_t> got_by_slot;
   for (const auto& pick : picks) {
-    const SlotView* slot = find_slot(combo, pick.slot_id);
+    const SlotView* slot = slots.find(pick.slot_id);
     if (!slot) return refusal(ComboRefusal::Kind::UnknownSlot, pick.slot_id);
     if (pick.quantity <= 0) return refusal(ComboRefusal::Kind::BadQuantity, slot->id);
     if (!choice_for(*slot, pick.view.item.id, pick.category_id)) {
@@ -148,12 +158,12 @@ std::optional<ComboRefusal> validate(const ComboView& combo, const std::vector<P
       r.menu_item_id = pick.view.item.id;
       return r;
     }
+    int64_t& got = got_by_slot[pick.slot_id];
+    got = wrapping::add(got, pick.quantity);
   }
   for (const auto& slot : combo.slots) {
-    int64_t got = 0;
-    for (const auto& pick : picks) {
-      if (pick.slot_id == slot.id) got = wrapping::add(got, pick.quantity);
-    }
+    auto counted = got_by_slot.find(slot.id);
+    const int64_t got = counted == got_by_slot.end() ? 0 : counted->second;
     if (got < slot.min || got > slot.max) {
       ComboRefusal r = refusal(got < slot.min ? ComboRefusal::Kind::TooFew : ComboRefusal::Kind::TooMany, slot.id);
       r.limit = got < slot.min ? slot.min : slot.max;
@@ -203,10 +213,11 @@ std::variant<ComboQuote, ComboRefusal> quote(const ComboView& combo, const std::
     size_t slot_pos;
     size_t pick_index;
   };
+  const SlotIndex slots(combo.slots);
   std::vector<Keyed> order;
   order.reserve(picks.size());
   for (size_t i = 0; i < picks.size(); ++i) {
-    const SlotView* slot = find_slot(combo, picks[i].slot_id);
+    const SlotView* slot = slots.find(picks[i].slot_id);
     order.push_back(Keyed{slot->sort, static_cast<size_t>(slot - combo.slots.data()), i});
   }
   std::sort(order.begin(), order.end(), [](const Keyed& a, const Keyed& b) {

@@ -1,6 +1,8 @@
 #include "palvo/domain/catalogue/price.h"
 
 #include <algorithm>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "wrapping.h"
 
@@ -75,22 +77,26 @@ std::optional<SwapTarget> swap_target(const OptionView& option) {
 
 std::vector<IngredientLine> merge_sized_lines(const std::vector<IngredientLine>& ingredients,
                                               const std::vector<IngredientLine>& sized) {
-  auto sized_with_id = [&](const OptText& id) -> const IngredientLine* {
-    if (!id) return nullptr;
-    for (const auto& s : sized) {
-      if (s.id == id) return &s;
-    }
-    return nullptr;
-  };
+  // The first sized line of each id replaces the plain line of that id.
+  std::unordered_map<std::string_view, const IngredientLine*> sized_by_id;
+  for (const auto& s : sized) {
+    if (s.id) sized_by_id.emplace(*s.id, &s);
+  }
   std::vector<IngredientLine> out;
   out.reserve(ingredients.size() + sized.size());
+  std::unordered_set<std::string> ids;
   for (const auto& line : ingredients) {
-    const IngredientLine* replacement = sized_with_id(line.id);
-    out.push_back(replacement ? *replacement : line);
+    auto replacement = line.id ? sized_by_id.find(*line.id) : sized_by_id.end();
+    out.push_back(replacement != sized_by_id.end() ? *replacement->second : line);
+    if (line.id) ids.insert(*line.id);
   }
   for (const auto& s : sized) {
-    bool present = std::any_of(out.begin(), out.end(), [&](const IngredientLine& l) { return l.id == s.id; });
-    if (!present) out.push_back(s);
+    if (!s.id) {
+      // A line without id never matches an id already in the result.
+      if (std::none_of(out.begin(), out.end(), [](const IngredientLine& l) { return !l.id; })) out.push_back(s);
+      continue;
+    }
+    if (ids.insert(*s.id).second) out.push_back(s);
   }
   std::stable_sort(out.begin(), out.end(), [](const IngredientLine& a, const IngredientLine& b) {
     if (a.name != b.name) return a.name < b.name;  // byte-wise, a prefix first
@@ -112,14 +118,9 @@ std::vector<IngredientLine> option_lines(const OptionView& option, const OptText
 
 std::vector<bool> collapse_families(const std::vector<OptText>& families) {
   std::vector<bool> keep(families.size(), true);
-  for (size_t i = 0; i < families.size(); ++i) {
-    if (!families[i]) continue;
-    for (size_t j = i + 1; j < families.size(); ++j) {
-      if (families[j] == families[i]) {
-        keep[i] = false;
-        break;
-      }
-    }
+  std::unordered_set<std::string_view> later;
+  for (size_t i = families.size(); i-- > 0;) {
+    if (families[i] && !later.insert(*families[i]).second) keep[i] = false;
   }
   return keep;
 }
@@ -128,12 +129,20 @@ std::vector<bool> collapse_families(const std::vector<OptText>& families) {
 
 namespace {
 
-const OptionView* find_option(const view::CatalogView& catalog, const std::string& id) {
-  for (const auto& o : catalog.options) {
-    if (o.id == id) return &o;
+// Options by id; the first of several with one id is the one a pick names.
+class OptionIndex {
+ public:
+  explicit OptionIndex(const std::vector<OptionView>& options) {
+    for (const auto& o : options) by_id_.emplace(o.id, &o);
   }
-  return nullptr;
-}
+  const OptionView* find(const std::string& id) const {
+    auto it = by_id_.find(id);
+    return it == by_id_.end() ? nullptr : it->second;
+  }
+
+ private:
+  std::unordered_map<std::string_view, const OptionView*> by_id_;
+};
 
 // The base candidate a swap is charged against: in the first bases entry of
 // the replaced ingredient, a candidate of the swap's category (or, for a swap by
@@ -163,6 +172,7 @@ const view::BaseCandidate* find_candidate(const view::ItemView& item, const Opti
 
 Priced<PricedOptions> price_options(const view::CatalogView& catalog, const Selection& selection) {
   const view::ItemView& item = catalog.item;
+  const OptionIndex options(catalog.options);
   PricedOptions out;
 
   // Of several swaps of one family only the last is kept, once, at quantity 1.
@@ -173,7 +183,7 @@ Priced<PricedOptions> price_options(const view::CatalogView& catalog, const Sele
     std::vector<OptText> families;
     families.reserve(selection.options.size());
     for (const auto& pick : selection.options) {
-      const OptionView* option = find_option(catalog, pick.id);
+      const OptionView* option = options.find(pick.id);
       std::optional<SwapTarget> target = option ? swap_target(*option) : std::nullopt;
       families.push_back(target ? OptText(target->family) : std::nullopt);
     }
@@ -205,7 +215,7 @@ Priced<PricedOptions> price_options(const view::CatalogView& catalog, const Sele
   std::vector<std::string> consumed;
 
   for (const auto& pick : picks) {
-    const OptionView* option = find_option(catalog, pick.id);
+    const OptionView* option = options.find(pick.id);
     if (!option) return PriceError{PriceError::Kind::UnknownOption, pick.id};
     const std::vector<IngredientLine> lines = option_lines(*option, selection.size_label);
 
