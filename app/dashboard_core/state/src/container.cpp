@@ -109,9 +109,11 @@ void Container::end_build_hooks(Element& element) {
 
 void Container::rebuild(Element& element) {
   auto keep = elements_.at(std::make_pair(element.provider_, element.key_));
+  // Marked as building first, so that what the old build's hooks release
+  // cannot dispose the element in the middle of its rebuild.
+  element.building_ = true;
   end_build_hooks(element);
   element.new_dependencies_.clear();
-  element.building_ = true;
   element.error_ = nullptr;
   ++element.build_count_;
   try {
@@ -187,7 +189,11 @@ void Container::notify(Element& element) {
   }
   for (auto& d : dependents) {
     if (!d->alive() || d->building_) continue;
+    const std::any before = d->value_;
+    const bool had_error = d->error_ != nullptr;
     rebuild(*d);
+    // A derived value that came out equal tells nobody.
+    if (!had_error && !d->error_ && before.has_value() && d->behaviour_->same(before, d->value_)) continue;
     notify(*d);
   }
 }

@@ -14,6 +14,7 @@
 #include "palvo/app/state/stream.h"
 
 #include <any>
+#include <concepts>
 #include <cstdint>
 #include <exception>
 #include <functional>
@@ -48,6 +49,8 @@ class ElementBehaviour {
   virtual ~ElementBehaviour() = default;
   virtual void build(Ref& ref, Element& element) = 0;
   virtual void dispose() {}
+  // True when two values are equal, so that dependents need not rebuild.
+  virtual bool same(const std::any& /*a*/, const std::any& /*b*/) const { return false; }
   // The notifier object of a notifier provider, else nullptr.
   virtual NotifierBase* notifier_object() { return nullptr; }
 };
@@ -264,6 +267,15 @@ class Provider : public TypedProvider<T> {
       const Provider* p;
       explicit B(const Provider* provider) : p(provider) {}
       void build(Ref& ref, Element& e) override { e.set_value(std::any(p->build_(ref))); }
+      bool same(const std::any& a, const std::any& b) const override {
+        if constexpr (std::equality_comparable<T>) {
+          const T* x = std::any_cast<T>(&a);
+          const T* y = std::any_cast<T>(&b);
+          return x && y && *x == *y;
+        } else {
+          return false;
+        }
+      }
     };
     return std::make_unique<B>(this);
   }

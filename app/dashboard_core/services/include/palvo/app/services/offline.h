@@ -1,0 +1,82 @@
+#pragma once
+// Reading while the service cannot be reached: successful GET answers are
+// saved in the native answer cache, keyed by request, user and scope, and
+// returned when the service is unreachable; the offline state tells the banner
+// the time of the oldest saved answer on show. Writes are never queued.
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/services/core_port.h"
+#include "palvo/app/state/container.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace palvo::app {
+
+struct OfflineState {
+  std::optional<int64_t> shown_saved_at_ms;  // oldest saved time on show, or none
+  int reconnects = 0;                        // returns to the service after saved answers
+  friend bool operator==(const OfflineState&, const OfflineState&) = default;
+};
+
+class OfflineNotifier final : public Notifier<OfflineState> {
+ public:
+  OfflineState build(Ref& ref) override;
+  void showed_saved(int64_t saved_at_ms);
+  void reached_server();
+};
+
+// An ApiException with status 0, or a 403 without the service's error envelope.
+bool is_offline_error(const std::exception_ptr& error);
+
+// What the offline transport needs of the application.
+class OfflineHost {
+ public:
+  virtual ~OfflineHost() = default;
+  virtual std::optional<port::CacheScope> scope() = 0;
+  virtual std::optional<std::string> zone_for(const std::optional<std::string>& branch_id) = 0;
+  virtual int64_t now_ms() = 0;
+  virtual std::string cant_save_words() = 0;
+  virtual void showed_saved(int64_t saved_at_ms) = 0;
+  virtual void reached_server() = 0;
+};
+
+// The host over the provider container.
+class RefOfflineHost final : public OfflineHost {
+ public:
+  explicit RefOfflineHost(Container& container) : container_(&container) {}
+  std::optional<port::CacheScope> scope() override;
+  std::optional<std::string> zone_for(const std::optional<std::string>& branch_id) override;
+  int64_t now_ms() override;
+  std::string cant_save_words() override;
+  void showed_saved(int64_t saved_at_ms) override;
+  void reached_server() override;
+
+ private:
+  Container* container_;
+};
+
+class OfflineTransport final : public ApiTransport {
+ public:
+  OfflineTransport(std::shared_ptr<ApiTransport> inner, std::shared_ptr<port::OfflineCache> cache,
+                   std::shared_ptr<OfflineHost> host)
+      : inner_(std::move(inner)), cache_(std::move(cache)), host_(std::move(host)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override;
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  void forget_recent() { cache_->forget_recent(); }
+
+ private:
+  Future<ApiResponse> write(const ApiRequest& request);
+  Future<ApiResponse> plain(const ApiRequest& request);
+  std::optional<std::string> zone(const std::string& path);
+  std::shared_ptr<ApiTransport> inner_;
+  std::shared_ptr<port::OfflineCache> cache_;
+  std::shared_ptr<OfflineHost> host_;
+};
+
+port::CacheRequest cache_request_of(const ApiRequest& request);
+// A saved answer as a response: status 200, "content-type: application/json".
+ApiResponse saved_response(const std::string& body);
+
+}  // namespace palvo::app

@@ -1,0 +1,55 @@
+#pragma once
+// The application's shared providers. Those that only boot can provide fail
+// on first use with a state error naming them; boot overrides them all in the
+// one container that lives for the program's life.
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/services/core_port.h"
+#include "palvo/app/services/core_transport.h"
+#include "palvo/app/services/preferences.h"
+#include "palvo/app/services/session.h"
+#include "palvo/app/services/words.h"
+#include "palvo/app/state/container.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace palvo::app {
+
+class QueryCache;
+class RealtimeBus;
+class BranchRealtime;
+class OfflineNotifier;
+class EpochNotifier;
+struct OfflineState;
+
+using TransportBuilder = std::function<std::shared_ptr<ApiTransport>(Ref&)>;
+using LocaleSink = std::function<void(const std::string&)>;
+using LinkOpener = std::function<Future<Done>(const std::string& uri)>;
+
+extern Provider<std::shared_ptr<PreferencesGateway>> preferencesProvider;
+extern Provider<std::shared_ptr<Words>> wordsProvider;
+extern Provider<std::shared_ptr<SessionGateway>> sessionGatewayProvider;
+extern Provider<std::shared_ptr<port::OfflineCache>> offlineCacheProvider;
+extern Provider<std::shared_ptr<ApiTransport>> transportProvider;
+extern Provider<std::shared_ptr<RealtimeGateway>> realtimeGatewayProvider;
+extern Provider<LocaleSink> localeSinkProvider;
+extern Provider<LinkOpener> linkOpenerProvider;
+
+extern Provider<std::shared_ptr<QueryCache>> queryCacheProvider;
+extern Provider<std::shared_ptr<RealtimeBus>> realtimeBusProvider;
+// Family keyed by API path.
+extern NotifierProvider<EpochNotifier> realtimeEpochProvider;
+
+extern NotifierProvider<SessionNotifier> sessionProvider;
+extern Provider<std::optional<SessionInfo>> currentSessionProvider;
+extern NotifierProvider<OfflineNotifier> offlineProvider;
+
+// What runs, besides the organisation reads and the query invalidation, when
+// the service is reached again after saved answers were shown (the
+// permissions register their reload here).
+std::vector<std::function<void(Container&)>>& back_online_hooks();
+
+}  // namespace palvo::app

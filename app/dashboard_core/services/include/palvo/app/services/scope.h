@@ -1,0 +1,77 @@
+#pragma once
+// What the screens look at: organisation, branch (none = all branches) and
+// period; remembered in the preferences and pushed to the native core's
+// active scope (so the native client sends the organisation and branch headers).
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/state/container.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+
+// The fields of the service's branch and organisation records that scope reads.
+struct BranchRecord {
+  std::string id;
+  bool is_active = true;
+  std::string kind;  // "warehouse" for a warehouse
+  std::optional<std::string> timezone;
+  std::optional<double> latitude;
+  std::optional<double> longitude;
+  std::optional<double> geo_radius_meters;
+  bool selling() const { return kind != "warehouse"; }
+  static BranchRecord from_json(const Json& object);
+  friend bool operator==(const BranchRecord&, const BranchRecord&) = default;
+};
+struct OrgRecord {
+  std::string id;
+  std::string name;
+  std::optional<std::string> timezone;
+  static OrgRecord from_json(const Json& object);
+  friend bool operator==(const OrgRecord&, const OrgRecord&) = default;
+};
+
+struct ScopeState {
+  std::optional<std::string> branch_id;
+  std::string preset = "last30Days";  // the preset's wire text, or "custom"
+  std::optional<std::pair<std::string, std::string>> custom;  // ISO from, to
+  friend bool operator==(const ScopeState&, const ScopeState&) = default;
+};
+
+class ScopeNotifier final : public Notifier<ScopeState> {
+ public:
+  ScopeState build(Ref& ref) override;
+  Future<Done> set_branch(const std::optional<std::string>& branch_id);
+  Future<Done> set_preset(const std::string& wire);
+  Future<Done> set_custom_range(const std::string& from, const std::string& to);
+
+ private:
+  Future<Done> set(const std::optional<std::string>& branch_id);
+  void sync_headers(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id);
+  void heal(const std::optional<std::vector<BranchRecord>>& branches);
+};
+
+class SelectedOrgNotifier final : public Notifier<std::optional<std::string>> {
+ public:
+  std::optional<std::string> build(Ref& ref) override;
+  Future<Done> select(const std::string& org_id, const std::optional<std::string>& logo);
+};
+
+// The wire texts of the presets the scope accepts from the preferences.
+bool is_known_preset(const std::string& wire);
+
+// GET "/branches?org_id=…&include_warehouses=true" and the like, read minimally.
+Future<std::vector<BranchRecord>> list_branches(ApiTransport& transport, const std::string& org_id);
+Future<OrgRecord> get_org(ApiTransport& transport, const std::string& org_id);
+
+extern NotifierProvider<ScopeNotifier> scopeProvider;
+extern NotifierProvider<SelectedOrgNotifier> selectedOrgProvider;
+extern Provider<std::optional<std::string>> orgIdProvider;
+extern FutureProvider<std::optional<std::vector<BranchRecord>>> branchesProvider;
+extern FutureProvider<std::optional<OrgRecord>> currentOrgProvider;
+// The offline state's reconnect count alone (queries refetch when it rises).
+extern Provider<int> offlineReconnectsProvider;
+
+}  // namespace palvo::app

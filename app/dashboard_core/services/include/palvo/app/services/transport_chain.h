@@ -1,0 +1,34 @@
+#pragma once
+// The one transport every screen uses, outermost first: counted reads, the
+// session guard, the offline transport, the core transport.
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/state/container.h"
+
+#include <functional>
+#include <memory>
+
+namespace palvo::app {
+
+// Ends the session when a request is refused with 401 outside the public and
+// login paths, while a session is held; the caller still gets the 401.
+class SessionGuardTransport final : public ApiTransport {
+ public:
+  SessionGuardTransport(std::shared_ptr<ApiTransport> inner, std::function<void()> unauthorized,
+                        std::function<bool()> signed_in)
+      : inner_(std::move(inner)), unauthorized_(std::move(unauthorized)), signed_in_(std::move(signed_in)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override;
+  Stream<std::string> stream(const ApiRequest& request) override;
+  static bool ends_session(const ApiRequest& request, const std::exception_ptr& error);
+
+ private:
+  void check(const ApiRequest& request, const std::exception_ptr& error);
+  std::shared_ptr<ApiTransport> inner_;
+  std::function<void()> unauthorized_;
+  std::function<bool()> signed_in_;
+};
+
+// Builds the chain over the core transport for the container of `ref`.
+std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransport> core);
+
+}  // namespace palvo::app

@@ -1,0 +1,248 @@
+#include "palvo/app/services/scope.h"
+
+#include "palvo/app/services/api_codec.h"
+#include "palvo/app/services/offline.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+namespace palvo::app {
+
+namespace {
+std::optional<std::string> text_member(const Json& o, const char* key) {
+  const Json* v = o.find(key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->text();
+}
+Json opt_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
+Future<Done> write_branch_pref(PreferencesGateway& prefs, const std::optional<std::string>& org,
+                               const std::optional<std::string>& branch) {
+  Json v = Json::object();
+  v.add("org", opt_json(org));
+  v.add("branch", opt_json(branch));
+  return prefs.set_json("palvo.scope.branch", v);
+}
+}  // namespace
+
+BranchRecord BranchRecord::from_json(const Json& o) {
+  BranchRecord b;
+  b.id = dec_string(o.find("id"), "Branch.id");
+  b.is_active = dec_bool_n(o.find("is_active"), "Branch.is_active").value_or(true);
+  b.kind = dec_string_n(o.find("kind"), "Branch.kind").value_or("");
+  b.timezone = dec_string_n(o.find("timezone"), "Branch.timezone");
+  b.latitude = dec_double_n(o.find("latitude"), "Branch.latitude");
+  b.longitude = dec_double_n(o.find("longitude"), "Branch.longitude");
+  b.geo_radius_meters = dec_double_n(o.find("geo_radius_meters"), "Branch.geo_radius_meters");
+  return b;
+}
+
+OrgRecord OrgRecord::from_json(const Json& o) {
+  OrgRecord r;
+  r.id = dec_string(o.find("id"), "Org.id");
+  r.name = dec_string_n(o.find("name"), "Org.name").value_or("");
+  r.timezone = dec_string_n(o.find("timezone"), "Org.timezone");
+  return r;
+}
+
+bool is_known_preset(const std::string& wire) {
+  return wire == "today" || wire == "yesterday" || wire == "last7Days" || wire == "last30Days" || wire == "monthToDate";
+}
+
+Future<std::vector<BranchRecord>> list_branches(ApiTransport& transport, const std::string& org_id) {
+  ApiRequest r;
+  r.method = "GET";
+  r.path = "/branches";
+  r.query.set("org_id", {org_id});
+  r.query.set("include_warehouses", {"true"});
+  return transport.send(r).then([](const ApiResponse& response) {
+    return decode_response(response, "list_branches", [](const std::optional<Json>& j) {
+      return dec_list(j ? &*j : nullptr, "list_branches",
+                      [](const Json* v, const std::string& path) { return dec_object(v, path, BranchRecord::from_json); });
+    });
+  });
+}
+
+Future<OrgRecord> get_org(ApiTransport& transport, const std::string& org_id) {
+  ApiRequest r;
+  r.method = "GET";
+  r.path = "/orgs/" + path_segment(org_id);
+  return transport.send(r).then([](const ApiResponse& response) {
+    return decode_response(response, "get_org", [](const std::optional<Json>& j) {
+      return dec_object(j ? &*j : nullptr, "get_org", OrgRecord::from_json);
+    });
+  });
+}
+
+// ---- Selected organisation (platform users) ------------------------------------------------------
+
+std::optional<std::string> SelectedOrgNotifier::build(Ref& ref) {
+  auto session = ref.watch(currentSessionProvider);
+  if (!session || !session->is_platform()) return std::nullopt;
+  auto stored = ref.read(preferencesProvider)->get_json("palvo.scope.org");
+  if (!stored || !stored->is_object()) return std::nullopt;
+  return text_member(*stored, "id");
+}
+
+Future<Done> SelectedOrgNotifier::select(const std::string& org_id, const std::optional<std::string>& logo) {
+  Container& c = container();
+  auto prefs = c.read(preferencesProvider);
+  const bool changed = !state() || *state() != org_id;
+  Future<Done> step = Future<Done>::ready(Done{});
+  if (changed) step = write_branch_pref(*prefs, org_id, std::nullopt);
+  auto alive = ref().alive_flag();
+  return step
+      .then([&c, prefs, org_id, changed](const Done&) {
+        std::optional<std::string> branch;
+        if (!changed) {
+          if (auto b = prefs->get_json("palvo.scope.branch"); b && b->is_object()) branch = text_member(*b, "branch");
+        }
+        return c.read(sessionGatewayProvider)->apply_scope(branch, org_id);
+      })
+      .then([this, alive, prefs, org_id, logo](const Done&) {
+        if (*alive) set_state(org_id);
+        Json v = Json::object();
+        v.add("id", org_id);
+        v.add("logo", opt_json(logo));
+        return prefs->set_json("palvo.scope.org", v);
+      });
+}
+
+// ---- Scope -----------------------------------------------------------------------------------------
+
+ScopeState ScopeNotifier::build(Ref& ref) {
+  const auto org = ref.watch(orgIdProvider);
+  auto prefs = ref.read(preferencesProvider);
+  std::optional<std::string> branch;
+  auto stored = prefs->get_json("palvo.scope.branch");
+  const Json* stored_org = stored && stored->is_object() ? stored->find("org") : nullptr;
+  const bool same_org = stored_org && ((stored_org->is_string() && org && stored_org->text() == *org) ||
+                                       (stored_org->is_null() && !org));
+  if (same_org) {
+    branch = text_member(*stored, "branch");
+  } else if (org) {
+    write_branch_pref(*prefs, org, std::nullopt);
+  }
+  // A remembered branch that the loaded list no longer holds (or holds inactive) is dropped.
+  if (branch) {
+    if (auto* e = ref.container().find(branchesProvider); e && !e->error() && e->value().has_value()) {
+      const auto& list = std::any_cast<const AsyncValue<std::optional<std::vector<BranchRecord>>>&>(e->value());
+      if (list.value && *list.value) {
+        bool found = false;
+        for (const auto& b : **list.value) found = found || (b.id == *branch && b.is_active);
+        if (!found) {
+          branch.reset();
+          write_branch_pref(*prefs, org, std::nullopt);
+        }
+      }
+    }
+  }
+  ref.listen(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.loading && v.value) heal(*v.value);
+  });
+  ScopeState s;
+  s.branch_id = branch;
+  const auto preset = prefs->get_string("palvo.scope.preset");
+  s.preset = preset && is_known_preset(*preset) ? *preset : "last30Days";
+  sync_headers(org, branch);
+  return s;
+}
+
+void ScopeNotifier::heal(const std::optional<std::vector<BranchRecord>>& branches) {
+  if (!branches || !has_state() || !state().branch_id) return;
+  const auto& id = *state().branch_id;
+  for (const auto& b : *branches) {
+    if (b.id == id && b.is_active) return;
+  }
+  set(std::nullopt);
+}
+
+void ScopeNotifier::sync_headers(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id) {
+  Container& c = container();
+  auto session = c.read(currentSessionProvider);
+  if (!session) return;
+  auto branch = branch_id;
+  const auto& role = session->user.role;
+  if ((role == "branch_manager" || role == "teller") && session->user.branch_id) branch = session->user.branch_id;
+  c.read(sessionGatewayProvider)->apply_scope(branch, org_id);
+}
+
+Future<Done> ScopeNotifier::set(const std::optional<std::string>& branch_id) {
+  Container& c = container();
+  const auto org = c.read(orgIdProvider);
+  sync_headers(org, branch_id);
+  auto s = state();
+  s.branch_id = branch_id;
+  set_state(s);
+  return write_branch_pref(*c.read(preferencesProvider), org, branch_id);
+}
+
+Future<Done> ScopeNotifier::set_branch(const std::optional<std::string>& branch_id) { return set(branch_id); }
+
+Future<Done> ScopeNotifier::set_preset(const std::string& wire) {
+  auto s = state();
+  s.preset = wire;
+  s.custom.reset();
+  set_state(s);
+  return container().read(preferencesProvider)->set_string("palvo.scope.preset", wire);
+}
+
+Future<Done> ScopeNotifier::set_custom_range(const std::string& from, const std::string& to) {
+  auto s = state();
+  s.preset = "custom";
+  s.custom = std::make_pair(from, to);
+  set_state(s);
+  return container().read(preferencesProvider)->set_string("palvo.scope.preset", "custom");
+}
+
+// ---- Providers -------------------------------------------------------------------------------------
+
+NotifierProvider<ScopeNotifier> scopeProvider("scopeProvider", [] { return std::make_shared<ScopeNotifier>(); });
+NotifierProvider<SelectedOrgNotifier> selectedOrgProvider("selectedOrgProvider",
+                                                          [] { return std::make_shared<SelectedOrgNotifier>(); });
+
+Provider<std::optional<std::string>> orgIdProvider("orgIdProvider", [](Ref& ref) -> std::optional<std::string> {
+  auto session = ref.watch(currentSessionProvider);
+  if (!session) return std::nullopt;
+  if (!session->is_platform()) return session->user.org_id;
+  return ref.watch(selectedOrgProvider);
+});
+
+Provider<int> offlineReconnectsProvider("offlineReconnectsProvider",
+                                        [](Ref& ref) { return ref.watch(offlineProvider).reconnects; });
+
+FutureProvider<std::optional<std::vector<BranchRecord>>> branchesProvider(
+    "branchesProvider",
+    [](Ref& ref) -> Future<std::optional<std::vector<BranchRecord>>> {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, "/branches");
+      const auto org = ref.watch(orgIdProvider);
+      if (!org) return Future<std::optional<std::vector<BranchRecord>>>::ready(std::nullopt);
+      auto transport = ref.read(transportProvider);
+      return list_branches(*transport, *org).then([](const std::vector<BranchRecord>& list) {
+        return std::optional<std::vector<BranchRecord>>(list);
+      });
+    },
+    /*auto_dispose=*/true);
+
+FutureProvider<std::optional<OrgRecord>> currentOrgProvider(
+    "currentOrgProvider",
+    [](Ref& ref) -> Future<std::optional<OrgRecord>> {
+      web_cache(ref);
+      const auto org = ref.watch(orgIdProvider);
+      if (!org) return Future<std::optional<OrgRecord>>::ready(std::nullopt);
+      auto transport = ref.read(transportProvider);
+      return get_org(*transport, *org).then([](const OrgRecord& o) { return std::optional<OrgRecord>(o); });
+    },
+    /*auto_dispose=*/true);
+
+namespace {
+// The branch, organisation and current-organisation reads do not retry by themselves.
+const bool kScopeReadsOptOut = [] {
+  auto never = [](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; };
+  branchesProvider.set_retry(never);
+  currentOrgProvider.set_retry(never);
+  return true;
+}();
+}  // namespace
+
+}  // namespace palvo::app

@@ -1,0 +1,147 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using testing::Harness;
+using testing::offline_error;
+using testing::user;
+
+TEST(SessionGuard, A401OutsideLoginAndPublicPathsEndsTheSessionOnce) {
+  struct Case {
+    const char* path;
+    bool ends;
+  } cases[] = {{"/orders", true}, {"/auth/login", false}, {"/auth/login/pin", false}, {"/public/orgs/brand", false}};
+  for (const auto& c : cases) {
+    Harness h(user("u1"));
+    ASSERT_TRUE(h.signed_in());
+    h.core->refuse(ApiException(401, std::nullopt, "expired"));
+    auto answer = h.get(c.path);
+    ASSERT_TRUE(answer.has_error());
+    EXPECT_EQ(as_api_exception(answer.error())->status(), 401) << c.path;  // the caller still gets the 401
+    EXPECT_EQ(h.gateway->sign_outs, c.ends ? 1 : 0) << c.path;
+    EXPECT_EQ(h.signed_in(), !c.ends) << c.path;
+  }
+}
+
+TEST(SessionGuard, ABurstOf401sSignsOutOnceAndANewSessionCanEndAgain) {
+  Harness h(user("u1"));
+  for (int i = 0; i < 3; ++i) h.get("/orders");
+  ASSERT_EQ(h.core->pending.size(), 3u);
+  for (auto& p : h.core->pending) p.fail(std::make_exception_ptr(ApiException(401, std::nullopt, "expired")));
+  EXPECT_EQ(h.gateway->sign_outs, 1);
+  EXPECT_EQ(h.c.notifier(sessionProvider).last_sign_out_reason(), SignOutReason::unauthorized);
+  h.c.notifier(sessionProvider).sign_in("b@x", "pw");
+  h.core->refuse(ApiException(401, std::nullopt, "expired"));
+  h.get("/orders");
+  EXPECT_EQ(h.gateway->sign_outs, 2);
+}
+
+TEST(SessionGuard, StreamErrorsEndTheSessionAndStillReachTheListener) {
+  Harness h(user("u1"));
+  auto s = h.transport()->stream(ApiRequest{"POST", "/ai/chat/stream", {}, std::nullopt, {}, {}});
+  int errors = 0;
+  auto sub = s.listen([](const std::string&) {}, [&](std::exception_ptr) { ++errors; });
+  h.core->streams[0].add_error(std::make_exception_ptr(ApiException(401, std::nullopt, "expired")));
+  EXPECT_EQ(errors, 1);
+  EXPECT_FALSE(h.signed_in());
+}
+
+TEST(OfflineTransport, SavedAnswersStandInWhileOfflineAndTheOldestTimeIsShown) {
+  Harness h(user("u1"));
+  h.c.read(sessionProvider);
+  const int64_t t9 = h.clock.now_ms();
+  h.core->answer(200, R"({"n":1})");
+  h.get("/orders");
+  h.clock.advance(3'600'000);
+  h.core->answer(204, "");
+  h.get("/tills");
+  h.core->answer(500, "{}");
+  h.get("/floor");  // not 2xx: not saved
+  EXPECT_EQ(h.cache->rows.size(), 2u);
+
+  h.core->refuse(offline_error());
+  h.core->refuse(offline_error());
+  h.core->refuse(offline_error());
+  auto tills = h.get("/tills");
+  auto orders = h.get("/orders");
+  auto floor = h.get("/floor");
+  EXPECT_EQ(tills.get().status, 200);
+  EXPECT_EQ(*tills.get().headers.find("content-type"), "application/json");
+  EXPECT_EQ(orders.get().body, R"({"n":1})");
+  EXPECT_EQ(as_api_exception(floor.error())->status(), 0);  // nothing saved: the offline error
+  EXPECT_EQ(h.c.read(offlineProvider).shown_saved_at_ms, t9);
+
+  // The first answer from the service ends the offline spell and refreshes once.
+  int refreshes = 0;
+  auto sub = h.c.read(realtimeBusProvider)->invalidations().listen([&](const std::vector<std::string>& p) {
+    if (p == std::vector<std::string>{"/"}) ++refreshes;
+  });
+  h.core->refuse(ApiException(404, "NOT_FOUND", "gone", palvo::json::parse(R"({"error":"gone"})").value()));
+  h.get("/orders/9");
+  h.core->answer(200);
+  h.get("/orders");
+  EXPECT_FALSE(h.c.read(offlineProvider).shown_saved_at_ms);
+  EXPECT_EQ(h.c.read(offlineProvider).reconnects, 1);
+  EXPECT_EQ(refreshes, 1);
+  sub.cancel();
+}
+
+TEST(OfflineTransport, A403IsOfflineOnlyWithoutTheServicesEnvelope) {
+  const auto envelope = palvo::json::parse(R"({"error":"forbidden"})").value();
+  EXPECT_FALSE(is_offline_error(std::make_exception_ptr(ApiException(403, std::nullopt, "no", envelope))));
+  EXPECT_TRUE(is_offline_error(std::make_exception_ptr(ApiException(403, std::nullopt, "blocked"))));
+  EXPECT_TRUE(is_offline_error(std::make_exception_ptr(ApiException(0, std::nullopt, "offline"))));
+  EXPECT_FALSE(is_offline_error(std::make_exception_ptr(std::runtime_error("bridge fault"))));
+}
+
+TEST(OfflineTransport, WritesOfflineFailWithTheCantSaveWordsAndEmptyTheRecentMemory) {
+  Harness h(user("u1"));
+  h.cache->recent_body = R"({"cached":true})";
+  EXPECT_EQ(h.get("/reports/x").get().body, R"({"cached":true})");  // answered from recent memory
+  EXPECT_TRUE(h.core->sent.empty());
+  h.core->refuse(offline_error());
+  auto write = h.post("/orders");
+  const auto* e = as_api_exception(write.error());
+  EXPECT_EQ(e->status(), 0);
+  EXPECT_EQ(e->code(), "offline");
+  EXPECT_EQ(e->message(), "You're offline, so this can't be saved.");
+  h.core->answer(200, "{}");
+  h.get("/reports/x");
+  EXPECT_EQ(h.core->sent.size(), 2u);  // the write emptied the recent memory
+}
+
+TEST(OfflineTransport, InvalidationsOnTheBusMakeTheNextReadGoToTheService) {
+  Harness h(user("u1"));
+  h.transport();
+  h.cache->recent_body = "{}";
+  h.c.read(realtimeBusProvider)->invalidate({"/menu"});
+  h.core->answer(200, "{}");
+  h.get("/reports/x");
+  EXPECT_EQ(h.core->sent.size(), 1u);
+}
+
+TEST(OfflineTransport, SignedOutReadsAreNeitherLookedUpNorSaved) {
+  Harness h;
+  h.core->answer(200, "{}");
+  h.get("/public/orgs/brand");
+  h.core->refuse(offline_error());
+  EXPECT_TRUE(h.get("/public/orgs/brand").has_error());
+  EXPECT_TRUE(h.cache->log.empty());
+}
+
+TEST(CountedReads, CountsGetsInFlightOnly) {
+  Harness h(user("u1"));
+  auto qc = h.c.read(queryCacheProvider);
+  h.get("/a");
+  h.get("/b");
+  h.post("/c");
+  EXPECT_EQ(qc->reads_in_flight(), 2u);
+  for (auto& p : h.core->pending) p.complete(ApiResponse{200, {}, "{}"});
+  EXPECT_EQ(qc->reads_in_flight(), 0u);
+}
+
+}  // namespace
+}  // namespace palvo::app
