@@ -95,15 +95,53 @@ std::optional<std::int64_t> parse_whole(std::string_view s) noexcept {
 
 }  // namespace
 
+namespace detail {
+
+std::optional<std::string_view> ar_in(const Tables& t, std::string_view key) noexcept {
+  const Row* row = find(t, key);
+  if (row == nullptr || row->ar == nullptr) return std::nullopt;
+  return row->ar_text();
+}
+
+std::optional<std::string_view> en_in(const Tables& t, std::string_view key) noexcept {
+  const Row* row = find(t, key);
+  if (row == nullptr || row->en == nullptr) return std::nullopt;
+  return row->en_text();
+}
+
+std::string tr_in(const Tables& t, std::string_view locale, std::string_view key) {
+  if (const Row* row = find(t, key)) {
+    if (row->ar != nullptr && selects_arabic(locale)) return std::string(row->ar_text());
+    if (row->en != nullptr) return std::string(row->en_text());
+  }
+  return std::string(key);
+}
+
+std::string tr_count_in(const Tables& t, std::string_view locale, std::string_view key,
+                        std::int64_t count) {
+  const std::string_view category = plural_of(locale, count);
+  if (key.size() + 1 + category.size() <= kMaxKey) {
+    std::array<char, kMaxKey> buffer{};
+    std::copy_n(key.begin(), key.size(), buffer.begin());
+    buffer[key.size()] = '_';
+    std::copy_n(category.begin(), category.size(), buffer.begin() + key.size() + 1);
+    const std::string_view form(buffer.data(), key.size() + 1 + category.size());
+    // Only the selected language's own table: an Arabic count never takes an
+    // English form.
+    const auto text = selects_arabic(locale) ? ar_in(t, form) : en_in(t, form);
+    if (text) return std::string(*text);
+  }
+  return tr_in(t, locale, key);
+}
+
+}  // namespace detail
+
 std::optional<std::string_view> ar(std::string_view key) noexcept {
-  if (const detail::Row* row = detail::find(key)) return row->ar_text();
-  return std::nullopt;
+  return detail::ar_in(detail::kTables, key);
 }
 
 std::optional<std::string_view> en(std::string_view key) noexcept {
-  const detail::Row* row = detail::find(key);
-  if (row == nullptr || row->en == nullptr) return std::nullopt;
-  return row->en_text();
+  return detail::en_in(detail::kTables, key);
 }
 
 std::size_t ar_size() noexcept { return detail::kTables.row_count; }
@@ -113,11 +151,7 @@ std::size_t en_size() noexcept { return detail::kTables.en_count; }
 bool selects_arabic(std::string_view locale) noexcept { return language_part(locale) == "ar"; }
 
 std::string tr(std::string_view locale, std::string_view key) {
-  if (const detail::Row* row = detail::find(key)) {
-    if (selects_arabic(locale)) return std::string(row->ar_text());
-    if (row->en != nullptr) return std::string(row->en_text());
-  }
-  return std::string(key);
+  return detail::tr_in(detail::kTables, locale, key);
 }
 
 bool is_rtl(std::string_view locale) noexcept {
@@ -140,17 +174,7 @@ std::string_view plural_of(std::string_view locale, std::int64_t count) noexcept
 }
 
 std::string tr_count(std::string_view locale, std::string_view key, std::int64_t count) {
-  const std::string_view category = plural_of(locale, count);
-  if (key.size() + 1 + category.size() <= kMaxKey) {
-    std::array<char, kMaxKey> buffer{};
-    std::copy_n(key.begin(), key.size(), buffer.begin());
-    buffer[key.size()] = '_';
-    std::copy_n(category.begin(), category.size(), buffer.begin() + key.size() + 1);
-    const std::string_view form(buffer.data(), key.size() + 1 + category.size());
-    const auto text = selects_arabic(locale) ? ar(form) : en(form);
-    if (text) return std::string(*text);
-  }
-  return tr(locale, key);
+  return detail::tr_count_in(detail::kTables, locale, key, count);
 }
 
 std::string tr_counted(std::string_view locale, std::string_view key,

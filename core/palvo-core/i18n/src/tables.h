@@ -6,13 +6,16 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <optional>
+#include <string>
 #include <string_view>
 
 namespace palvo::i18n::detail {
 
 // One key with its English and Arabic text, packed into half a cache line.
-// `en` is null when only the Arabic table holds the key; `key` is null in a
-// free slot.
+// `en` is null when only the Arabic table holds the key, `ar` when only the
+// English one does (the generated tables never have such a row; the lookup
+// still treats it right); `key` is null in a free slot.
 struct alignas(32) Row {
   const char* key;
   const char* en;
@@ -71,8 +74,7 @@ inline std::uint32_t reduce(std::uint64_t x, std::uint32_t n) noexcept {
 }
 
 // The row of `key`, or null. One hash, one seed read, one key comparison.
-inline const Row* find(std::string_view key) noexcept {
-  const Tables& t = kTables;
+inline const Row* find(const Tables& t, std::string_view key) noexcept {
   const std::uint64_t h = hash_key(key);
   const std::uint64_t seed = t.seeds[reduce(h, t.bucket_count)];
   const Row& row = t.rows[reduce((h ^ seed) * 0xFF51AFD7ED558CCDull, t.slot_count)];
@@ -82,5 +84,13 @@ inline const Row* find(std::string_view key) noexcept {
   }
   return &row;
 }
+
+// The lookups of i18n.h over a given pair of tables; the public functions
+// pass kTables.
+std::optional<std::string_view> ar_in(const Tables& t, std::string_view key) noexcept;
+std::optional<std::string_view> en_in(const Tables& t, std::string_view key) noexcept;
+std::string tr_in(const Tables& t, std::string_view locale, std::string_view key);
+std::string tr_count_in(const Tables& t, std::string_view locale, std::string_view key,
+                        std::int64_t count);
 
 }  // namespace palvo::i18n::detail
