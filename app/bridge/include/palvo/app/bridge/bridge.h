@@ -83,7 +83,7 @@ class ApiEventStream : public std::enable_shared_from_this<ApiEventStream> {
 
  private:
   using Event = std::variant<ApiStreamItem, QString, std::monostate>;  // item, error, done
-  void emit(Event e);
+  void push(Event e);
   qint64 port_;
   bool closed_ = false;
   bool listening_ = false;
