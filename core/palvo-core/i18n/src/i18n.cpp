@@ -1,7 +1,7 @@
 #include "palvo/i18n/i18n.h"
 
-#include <array>
 #include <algorithm>
+#include <array>
 #include <limits>
 
 #include "tables.h"
