@@ -183,6 +183,12 @@ TEST(CataloguePriceOptions, WholeAnswers) {
        R"({"Ok":{"options":[],"optionals":[{"id":"e1","price":100},{"id":"e1","price":100}],"option_total":0,)"
        R"("optional_total":200,"notes":[{"note":"optional_not_found","id":"zz"},)"
        R"({"note":"optional_size_mismatch","id":"big","size_label":"L"}]}})"},
+      // A sized optional needs the selection to name its size.
+      {latte(), R"({"optionals":["big","e1"]})",
+       R"({"Ok":{"options":[],"optionals":[{"id":"e1","price":100}],"option_total":0,"optional_total":100,)"
+       R"("notes":[{"note":"optional_size_mismatch","id":"big","size_label":"L"}]}})"},
+      {latte(), R"({"size_label":"L","optionals":["big"]})",
+       R"({"Ok":{"options":[],"optionals":[{"id":"big","price":200}],"option_total":0,"optional_total":200,"notes":[]}})"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(rules::price_options(c.catalog, c.selection), c.expected) << c.selection;
