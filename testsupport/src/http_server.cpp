@@ -6,10 +6,13 @@
 namespace palvo::testing {
 
 TestHttpServer::TestHttpServer() {
-  server_.set_logger([this](const httplib::Request& req, const httplib::Response&) {
+  // Recorded before the route runs, so a test that has its answer always
+  // finds the request already listed.
+  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
     SeenRequest seen{req.method, req.path, req.target, req.headers, req.body};
     std::lock_guard lock(mutex_);
     seen_.push_back(std::move(seen));
+    return httplib::Server::HandlerResponse::Unhandled;
   });
 }
 
