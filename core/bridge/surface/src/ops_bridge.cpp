@@ -97,28 +97,31 @@ void PalvoBridge_set_locale(PalvoBridge&, std::string) { no_core(); }
 std::string PalvoBridge_tr(PalvoBridge&, std::string) { no_core(); }
 
 palvo::Result<palvo::Unit> OfflineCache_claim(OfflineCache& self, std::string user_id) {
-  return self.claim(user_id);
+  return self.cache().claim(user_id);
 }
-void OfflineCache_forget_recent(OfflineCache& self) { self.forget_recent(); }
+void OfflineCache_forget_recent(OfflineCache& self) { self.cache().forget_recent(); }
 palvo::Result<std::shared_ptr<OfflineCache>> OfflineCache_in_memory(int64_t recent_window_ms) {
   return OfflineCache::in_memory(recent_window_ms);
 }
 std::optional<std::vector<uint8_t>> OfflineCache_recent(OfflineCache& self, CacheScope scope, CacheRequest request,
                                                         int64_t now_ms, std::optional<std::string> branch_zone) {
-  return self.recent(scope, request, now_ms, branch_zone);
+  auto body = self.cache().recent(scope, request, now_ms, branch_zone);
+  if (!body) return std::nullopt;
+  return std::vector<uint8_t>(body->begin(), body->end());
 }
 palvo::Result<palvo::Unit> OfflineCache_save(OfflineCache& self, CacheScope scope, CacheRequest request,
                                              std::vector<ApiPair> headers, std::vector<uint8_t> body,
                                              int64_t saved_at_ms) {
-  return self.save(scope, request, headers, body, saved_at_ms);
+  std::string_view text(reinterpret_cast<const char*>(body.data()), body.size());
+  return self.cache().save(scope, request, headers, text, saved_at_ms);
 }
 palvo::Result<std::optional<CachedAnswer>> OfflineCache_saved(OfflineCache& self, CacheScope scope,
                                                               CacheRequest request,
                                                               std::optional<std::string> branch_zone) {
-  return self.saved(scope, request, branch_zone);
+  return self.cache().saved(scope, request, branch_zone);
 }
-palvo::Result<palvo::Unit> OfflineCache_wipe(OfflineCache& self) { return self.wipe(); }
-std::optional<ZoneOf> OfflineCache_zone_of(std::string path) { return OfflineCache::zone_of(path); }
+palvo::Result<palvo::Unit> OfflineCache_wipe(OfflineCache& self) { return self.cache().wipe(); }
+std::optional<ZoneOf> OfflineCache_zone_of(std::string path) { return http::ApiCache::zone_branch(path); }
 
 }  // namespace ops
 }  // namespace palvo::bridge
