@@ -1,8 +1,10 @@
 // OpenDocument spreadsheets: a zip package whose content.xml holds the tables.
+#include <cmath>
 #include <cstring>
 #include <pugixml.hpp>
 
 #include "formats.h"
+#include "utf8.h"
 #include "zip_package.h"
 
 namespace palvo::workbook::detail {
@@ -129,33 +131,40 @@ class OdsWorkbook : public OpenedWorkbook {
         col += repeat;
         continue;
       }
+      const CellValue value = cell_value(c);
       for (uint64_t k = 0; k < repeat && col < Limits::kColumns; ++k, ++col) {
-        read_cell(c, row, static_cast<uint32_t>(col), sink);
+        sink.put(row, static_cast<uint32_t>(col), value);
       }
       if (col >= Limits::kColumns) return;
     }
   }
 
-  static void read_cell(const pugi::xml_node& c, uint32_t row, uint32_t col, SheetSink& sink) {
+  // The value of a cell, worked out once however often the cell repeats.
+  static CellValue cell_value(const pugi::xml_node& c) {
     std::string_view type = c.attribute("office:value-type").value();
     std::string_view calc_type = c.attribute("calcext:value-type").value();
-    if (calc_type == "error") {
-      sink.text(row, col, cell_text(c));
-    } else if (type == "float" || type == "percentage" || type == "currency") {
-      sink.number(row, col, c.attribute("office:value").as_double(), NumberFormat::Plain);
-    } else if (type == "boolean") {
-      std::string_view v = c.attribute("office:boolean-value").value();
-      sink.boolean(row, col, v == "true" || v == "1");
-    } else if (type == "date") {
-      sink.iso_date(row, col, c.attribute("office:date-value").value());
-    } else if (type == "time") {
-      sink.text(row, col, c.attribute("office:time-value").value());
-    } else if (type == "string" || type.empty()) {
-      auto sv = c.attribute("office:string-value");
-      sink.text(row, col, sv ? std::string(sv.value()) : cell_text(c));
-    } else {
-      sink.text(row, col, cell_text(c));
+    if (calc_type == "error") return cell_text(c);
+    if (type == "float" || type == "percentage" || type == "currency") {
+      double d = c.attribute("office:value").as_double();
+      if (!std::isfinite(d)) return std::monostate{};
+      return d;
     }
+    if (type == "boolean") {
+      std::string_view v = c.attribute("office:boolean-value").value();
+      return v == "true" || v == "1";
+    }
+    if (type == "date") {
+      // The date part of an ISO 8601 date-time: its first 10 characters.
+      std::u32string cps = decode_utf8(c.attribute("office:date-value").value());
+      if (cps.size() > 10) cps.resize(10);
+      return encode_utf8(cps);
+    }
+    if (type == "time") return std::string(c.attribute("office:time-value").value());
+    if (type == "string" || type.empty()) {
+      auto sv = c.attribute("office:string-value");
+      return sv ? std::string(sv.value()) : cell_text(c);
+    }
+    return cell_text(c);
   }
 
   std::unique_ptr<ZipPackage> zip_;

@@ -168,7 +168,8 @@ class XlsxWorkbook : public OpenedWorkbook {
       const char* start = text;
       while (start < end && (*start == ' ' || *start == '+')) ++start;
       auto [p, ec] = std::from_chars(start, end, d);
-      if (ec != std::errc() || start == end) throw ReadError(std::string("bad number ") + text);
+      while (p < end && *p == ' ') ++p;
+      if (ec != std::errc() || start == end || p != end) throw ReadError(std::string("bad number ") + text);
       sink.number(r, col, d, format_of(c.attribute("s").as_uint(0)));
     }
   }

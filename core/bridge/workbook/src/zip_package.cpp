@@ -49,9 +49,14 @@ std::optional<std::string> ZipPackage::read(const std::string& name) {
   std::string out;
   zip_stat_t st;
   zip_stat_init(&st);
-  // The declared size is only a hint for the buffer: the cap counts what really unpacks.
-  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0 &&
-      st.size <= Limits::kPartBytes) {
+  // A part that declares itself too large is refused without unpacking it;
+  // otherwise the declared size is only a hint, and the caps count what
+  // really unpacks.
+  if (zip_stat_index(archive_, static_cast<zip_uint64_t>(index), 0, &st) == 0 && (st.valid & ZIP_STAT_SIZE) != 0) {
+    if (st.size > Limits::kPartBytes || unpacked_ + st.size > Limits::kTotalPartBytes) {
+      zip_fclose(file);
+      throw ReadError("package part too large when unpacked: " + name);
+    }
     out.reserve(static_cast<size_t>(st.size));
   }
   std::vector<char> buf(1 << 16);

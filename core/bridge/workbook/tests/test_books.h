@@ -24,7 +24,17 @@ Bytes make_zip(const std::vector<std::pair<std::string, std::string>>& parts);
 // Replaces (or adds) parts of a package.
 Bytes with_parts(const Bytes& zip, const std::map<std::string, std::string>& replaced);
 
-// An xlsx package with one sheet "S" whose <sheetData> holds `sheet_data`.
+// A zip package of stored `parts` plus the part `name` holding `chunk`
+// repeated `repeats` times, compressed as a deflate stream that stays small
+// however large it unpacks.
+Bytes zip_with_repeated_part(const std::vector<std::pair<std::string, std::string>>& parts, const std::string& name,
+                             const std::string& chunk, size_t repeats);
+
+// The parts of an xlsx package with one sheet "S" whose <sheetData> holds `sheet_data`.
+std::vector<std::pair<std::string, std::string>> minimal_xlsx_parts(const std::string& sheet_data,
+                                                                    const std::string& shared_strings_xml = "",
+                                                                    const std::string& styles_xml = "",
+                                                                    bool date1904 = false);
 Bytes minimal_xlsx(const std::string& sheet_data, const std::string& shared_strings_xml = "",
                    const std::string& styles_xml = "", bool date1904 = false);
 
