@@ -1,32 +1,61 @@
+#include "app_runner.h"
+#include "bridge_adapters.h"
 #include "palvo/app/platform.h"
 
-#include <QQmlComponent>
-#include <QQmlEngine>
+#include <QLocale>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStandardPaths>
+#include <QUrl>
 
-// Until the boot sequence exists, the entry shows a plain root item so the
-// program runs end to end.
-extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo::app::HostContext* host) {
-  if (host == nullptr || host->window == nullptr || host->engine == nullptr) return 1;
-  QQmlComponent component(host->engine);
-  component.setData(R"(
-import QtQuick
-Item {
-  objectName: "appRoot"
-  anchors.fill: parent
-  Text {
-    anchors.centerIn: parent
-    text: "Palvo"
-    color: "white"
-    font.pixelSize: 28
-  }
+#include <stdexcept>
+
+#ifndef PALVO_API_BASE_URL
+#define PALVO_API_BASE_URL "http://127.0.0.1:8787"
+#endif
+
+namespace {
+palvo::app::SystemClock& system_clock() {
+  static palvo::app::SystemClock clock;
+  return clock;
 }
-)",
-                    QUrl(QStringLiteral("qrc:/palvo/app_root.qml")));
-  auto* root = qobject_cast<QQuickItem*>(component.create());
+}  // namespace
+
+// App's one entry point: builds the root item at once, then boots into it.
+extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo::app::HostContext* host) {
+  using namespace palvo::app;
+  if (host == nullptr || host->window == nullptr || host->engine == nullptr) return 1;
+  QQuickItem* root = create_app_root(host->engine, host->window->contentItem());
   if (root == nullptr) return 2;
-  root->setParent(host->window->contentItem());
-  root->setParentItem(host->window->contentItem());
+  const PluginRegistry* plugins = host->plugins;
+  auto make_deps = [plugins] {
+    BootDeps deps;
+    deps.app_dir = []() -> std::optional<std::filesystem::path> {
+      const auto dir = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+      if (dir.isEmpty()) return std::nullopt;
+      return ensure_private_dir(std::filesystem::path(dir.toStdString()));
+    };
+    deps.locale_name = [] { return QLocale::system().name().toStdString(); };
+    deps.preferred_languages = [] {
+      std::vector<std::string> out;
+      for (const auto& l : QLocale::system().uiLanguages()) out.push_back(l.toStdString());
+      return out;
+    };
+    deps.start_core = start_core_through_bridge;
+    deps.clock = &system_clock();
+    deps.base_url = PALVO_API_BASE_URL;
+    UrlLauncherService* launcher = plugins ? plugins->find<UrlLauncherService>() : nullptr;
+    deps.open_external = [launcher](const std::string& uri) -> Future<Done> {
+      if (!is_openable_link(uri)) {
+        return Future<Done>::failed_with(std::invalid_argument("only http, https and mailto links are opened"));
+      }
+      if (launcher == nullptr) return Future<Done>::failed_with(std::runtime_error("no URL launcher"));
+      launcher->open_url(QUrl(QString::fromStdString(uri)));
+      return Future<Done>::ready(Done{});
+    };
+    return deps;
+  };
+  auto* runner = new AppRunner(host->engine, root, make_deps);
+  runner->run();
   return 0;
 }

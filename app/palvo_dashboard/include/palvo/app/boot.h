@@ -1,0 +1,73 @@
+#pragma once
+// The boot sequence: preferences, language, the native core with its offline
+// answer cache, the provider container with its overrides, the language in
+// force handed to the native core, and the restored session.
+
+#include "palvo/app/services/core_port.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/state/clock.h"
+#include "palvo/app/state/container.h"
+
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+
+// The start-up configuration of the native core, in the bridge's field order.
+struct CoreConfig {
+  std::string base_url;
+  std::string environment;
+  std::string db_path;
+  std::string locale;
+  std::optional<std::string> client_version;  // always absent: the core's own
+};
+
+// The started native side as the services see it. The three objects share one
+// bridge object and live as long as the container holds them.
+struct StartedCore {
+  std::shared_ptr<port::CoreApi> api;
+  std::shared_ptr<port::CoreSession> session;
+  std::shared_ptr<port::OfflineCache> cache;
+};
+
+struct BootDeps {
+  // The application support directory (created owner-only when missing), or none.
+  std::function<std::optional<std::filesystem::path>()> app_dir;
+  // The platform's locale name ("ar_EG") and preferred UI languages in order.
+  std::function<std::string()> locale_name;
+  std::function<std::vector<std::string>()> preferred_languages;
+  // Starts the native core and opens its offline cache with the given window.
+  std::function<Future<StartedCore>(const CoreConfig&, int64_t recent_window_ms)> start_core;
+  Clock* clock = nullptr;
+  LinkOpener open_external;
+  std::shared_ptr<Words> words;  // the translator, when one is bound
+  std::string base_url;
+};
+
+inline constexpr const char* kPrefsFileName = "palvo_dashboard_prefs.json";
+inline constexpr const char* kDatabaseFileName = "palvo_dashboard.db";
+inline constexpr const char* kObsoleteCacheDir = "offline_cache";
+inline constexpr int64_t kRecentAnswerWindowMs = 30'000;
+
+// palvo.lang as stored; else "ar" when the locale name begins with "ar" (any case), else "en".
+std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name);
+// The language in force: a stored "ar"/"en" (by its base), else the first of the
+// platform's preferred languages that is "en" or "ar", else "en".
+std::string language_in_force(const std::optional<std::string>& stored, const std::vector<std::string>& preferred);
+// Removes `dir` and everything in it without following symbolic links (a link
+// is removed itself). Missing or undeletable: ignored.
+void remove_obsolete_dir(const std::filesystem::path& dir);
+// The directory, created owner-only (0700) with its parents when missing.
+std::optional<std::filesystem::path> ensure_private_dir(const std::filesystem::path& dir);
+
+// Runs the boot; the container it answers lives for the program's life.
+Future<std::shared_ptr<Container>> boot_real(BootDeps deps);
+
+// The text form of a boot failure (ApiException's and PalvoError's own).
+std::string boot_failure_text(const std::exception_ptr& error);
+
+}  // namespace palvo::app

@@ -1,0 +1,135 @@
+#include "palvo/app/boot.h"
+
+#include "palvo/app/services/core_transport.h"
+#include "palvo/app/services/offline.h"
+#include "palvo/app/services/preferences.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/transport_chain.h"
+
+#include <algorithm>
+#include <cctype>
+#include <system_error>
+
+#include <sys/stat.h>
+
+namespace palvo::app {
+
+namespace {
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+std::string base_of(const std::string& language) {
+  const auto cut = language.find_first_of("-_");
+  return lower(language.substr(0, cut));
+}
+}  // namespace
+
+std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name) {
+  if (stored) return *stored;
+  return lower(locale_name).rfind("ar", 0) == 0 ? "ar" : "en";
+}
+
+std::string language_in_force(const std::optional<std::string>& stored, const std::vector<std::string>& preferred) {
+  if (stored) {
+    const auto base = base_of(*stored);
+    if (base == "en" || base == "ar") return base;
+  }
+  for (const auto& p : preferred) {
+    const auto base = base_of(p);
+    if (base == "en" || base == "ar") return base;
+  }
+  return "en";
+}
+
+void remove_obsolete_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  // remove_all looks at the entry itself (symlink_status): a link is unlinked,
+  // never followed, at the top and inside.
+  std::filesystem::remove_all(dir, ec);
+}
+
+std::optional<std::filesystem::path> ensure_private_dir(const std::filesystem::path& dir) {
+  std::error_code ec;
+  if (std::filesystem::is_directory(dir, ec)) return dir;
+  std::vector<std::filesystem::path> missing;
+  for (auto p = dir; !p.empty() && !std::filesystem::exists(p, ec); p = p.parent_path()) {
+    missing.push_back(p);
+    if (p == p.parent_path()) break;
+  }
+  for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+    if (::mkdir(it->c_str(), 0700) != 0 && errno != EEXIST) return std::nullopt;
+  }
+  if (!std::filesystem::is_directory(dir, ec)) return std::nullopt;
+  return dir;
+}
+
+std::string boot_failure_text(const std::exception_ptr& error) {
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    return e.to_string();
+  } catch (const port::PalvoError& e) {
+    return e.to_string();
+  } catch (const std::exception& e) {
+    return e.what();
+  } catch (...) {
+    return "unknown failure";
+  }
+}
+
+Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
+  using Result = std::shared_ptr<Container>;
+  try {
+    // 1. The application support directory.
+    auto dir = deps.app_dir ? deps.app_dir() : std::nullopt;
+    if (!dir) throw std::runtime_error("the application support directory cannot be found");
+    // 2. The preferences (never fails: a broken file gives empty preferences).
+    std::shared_ptr<PreferencesGateway> prefs = FilePreferences::open(*dir / kPrefsFileName);
+    // 3. The translation tables are bound through deps.words by the entry.
+    // 4. The language for the start-up configuration.
+    const auto stored_lang = prefs->get_string("palvo.lang");
+    const std::string language = choose_language(stored_lang, deps.locale_name ? deps.locale_name() : std::string());
+    // 5. The configuration.
+    CoreConfig config{deps.base_url, "prod", (*dir / kDatabaseFileName).string(), language, std::nullopt};
+    // 6-7. The native core and its offline answer cache.
+    return deps.start_core(config, kRecentAnswerWindowMs).then([deps, dir, prefs, stored_lang](const StartedCore& core) -> Future<Result> {
+      // 8. The obsolete offline store.
+      remove_obsolete_dir(*dir / kObsoleteCacheDir);
+      // 9. The core transport, with the user's words for refusal codes.
+      auto words = deps.words ? deps.words : std::make_shared<BuiltInWords>();
+      auto container = std::make_shared<Container>(*deps.clock, web_retry);
+      Container* c = container.get();
+      RefusalWords refusal = [c](const std::string& code, const Json& vars) -> std::optional<std::string> {
+        auto w = c->read(wordsProvider);
+        const std::string key = "errors.codes." + code;
+        if (!w->exists(key)) return std::nullopt;
+        return w->text(key, std::string(), vars);
+      };
+      auto core_transport = std::make_shared<CoreTransport>(core.api, refusal);
+      // 10. The container and its overrides.
+      c->override_value(wordsProvider, words);
+      c->override_value(preferencesProvider, prefs);
+      c->override_value(sessionGatewayProvider,
+                        std::shared_ptr<SessionGateway>(std::make_shared<CoreSessionGateway>(core.session, core_transport, *deps.clock)));
+      c->override_value(offlineCacheProvider, core.cache);
+      c->override_with(transportProvider, [core_transport](Ref& ref) { return dash_transport(ref, core_transport); });
+      c->override_value(realtimeGatewayProvider,
+                        std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
+      auto session_port = core.session;
+      c->override_value(localeSinkProvider, LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
+      if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
+      // 11. The language in force goes to the native core.
+      const auto in_force = language_in_force(stored_lang, deps.preferred_languages ? deps.preferred_languages() : std::vector<std::string>());
+      c->read(localeSinkProvider)(in_force);
+      // 12. The restored session (or none).
+      auto& session = c->notifier(sessionProvider);
+      return session.future().then([container](const std::optional<SessionInfo>&) { return container; });
+    });
+  } catch (...) {
+    return Future<Result>::failed(std::current_exception());
+  }
+}
+
+}  // namespace palvo::app

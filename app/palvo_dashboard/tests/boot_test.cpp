@@ -1,0 +1,217 @@
+#include "app_runner.h"
+#include "palvo/app/boot.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/temp_dir.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+#include <sys/stat.h>
+
+namespace palvo::app {
+namespace {
+
+class ScriptedCore final : public port::CoreApi, public port::CoreSession, public port::OfflineCache {
+ public:
+  std::optional<port::SessionSnapshot> stored;
+  std::vector<std::string> locales;
+  std::vector<Promise<port::Reply>> requests;
+  std::vector<std::string> claims;
+
+  Future<port::Reply> api_request(const port::Call&) override {
+    requests.emplace_back();
+    return requests.back().future();
+  }
+  Stream<port::StreamItem> api_stream(const port::Call&, const std::string&) override { return StreamController<port::StreamItem>().stream(); }
+  void api_stream_cancel(const std::string&) override {}
+  Future<port::SessionSnapshot> dashboard_sign_in(const std::string&, const std::string&, const std::optional<std::string>&) override {
+    return Future<port::SessionSnapshot>::failed_with(port::PalvoError::unauthenticated("no"));
+  }
+  std::optional<port::SessionSnapshot> restore_session_cached() override { return stored; }
+  std::optional<port::SessionSnapshot> current_session() override { return std::nullopt; }
+  Future<Done> logout(bool) override { return Future<Done>::ready(Done{}); }
+  void set_active_scope(const std::optional<std::string>&, const std::optional<std::string>&) override {}
+  void set_locale(const std::string& l) override { locales.push_back(l); }
+  std::string tr(const std::string& key) override { return key; }
+  void claim(const std::string& id) override { claims.push_back(id); }
+  void forget_recent() override {}
+  std::optional<std::string> recent(const port::CacheScope&, const port::CacheRequest&, int64_t, const std::optional<std::string>&) override {
+    return std::nullopt;
+  }
+  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::Pair>&, const std::string&, int64_t) override {}
+  std::optional<port::CachedAnswer> saved(const port::CacheScope&, const port::CacheRequest&, const std::optional<std::string>&) override {
+    return std::nullopt;
+  }
+  void wipe() override {}
+  std::optional<port::ZoneOf> zone_of(const std::string&) override { return std::nullopt; }
+};
+
+struct BootRig {
+  palvo::testing::TempDir dir;
+  ManualClock clock;
+  std::shared_ptr<ScriptedCore> core = std::make_shared<ScriptedCore>();
+  std::vector<CoreConfig> configs;
+  std::vector<int64_t> windows;
+  std::string locale = "en_US";
+  std::vector<std::string> preferred = {"en-US"};
+
+  void prefs(const std::string& json) { std::ofstream(dir / kPrefsFileName) << json; }
+  BootDeps deps() {
+    BootDeps d;
+    d.app_dir = [this] { return std::optional<std::filesystem::path>(dir.path()); };
+    d.locale_name = [this] { return locale; };
+    d.preferred_languages = [this] { return preferred; };
+    d.start_core = [this](const CoreConfig& c, int64_t window) {
+      configs.push_back(c);
+      windows.push_back(window);
+      return Future<StartedCore>::ready(StartedCore{core, core, core});
+    };
+    d.clock = &clock;
+    d.base_url = "http://127.0.0.1:8787";
+    return d;
+  }
+};
+
+TEST(Boot, ChoosesTheLanguageForTheCoreAndPassesTheLanguageInForce) {
+  struct Case {
+    std::optional<std::string> stored;
+    std::string locale;
+    std::vector<std::string> preferred;
+    std::string config_locale;
+    std::string in_force;
+  } cases[] = {
+      {std::nullopt, "ar_EG", {"ar-EG"}, "ar", "ar"},
+      {std::nullopt, "AR", {"ar"}, "ar", "ar"},
+      {std::nullopt, "en_US", {"en-US"}, "en", "en"},
+      {std::nullopt, "fr_FR", {"fr-FR"}, "en", "en"},
+      {"en", "ar_EG", {"ar-EG"}, "en", "en"},
+      {"fr", "fr_FR", {"fr-FR", "ar-EG"}, "fr", "ar"},
+      {"fr", "fr_FR", {"fr-FR"}, "fr", "en"},
+  };
+  for (const auto& c : cases) {
+    BootRig rig;
+    rig.locale = c.locale;
+    rig.preferred = c.preferred;
+    if (c.stored) rig.prefs("{\"palvo.lang\":\"" + *c.stored + "\"}");
+    auto booted = boot_real(rig.deps());
+    ASSERT_TRUE(booted.has_value()) << failure_text(booted.error());
+    ASSERT_EQ(rig.configs.size(), 1u);
+    const auto& config = rig.configs[0];
+    EXPECT_EQ(config.locale, c.config_locale) << c.locale;
+    EXPECT_EQ(config.environment, "prod");
+    EXPECT_EQ(config.db_path, (rig.dir / kDatabaseFileName).string());
+    EXPECT_FALSE(config.client_version);
+    EXPECT_EQ(rig.windows[0], 30'000);
+    EXPECT_EQ(rig.core->locales, std::vector<std::string>{c.in_force}) << c.locale;
+  }
+}
+
+TEST(Boot, ReturnsOnlyOnceTheStoredSessionIsRestored) {
+  BootRig rig;
+  rig.core->stored = port::SessionSnapshot{"u1", "Mona", "teller", "o1", "b1", "EGP"};
+  auto booted = boot_real(rig.deps());
+  EXPECT_FALSE(booted.is_ready());  // waiting for "me"
+  ASSERT_EQ(rig.core->requests.size(), 1u);
+  rig.clock.advance(5000);
+  ASSERT_TRUE(booted.has_value());
+  auto session = booted.get()->read(currentSessionProvider);
+  ASSERT_TRUE(session);
+  EXPECT_EQ(session->user.id, "u1");
+  EXPECT_EQ(rig.core->claims, std::vector<std::string>{"u1"});
+}
+
+TEST(Boot, RemovesTheObsoleteCacheWithoutFollowingLinks) {
+  BootRig rig;
+  palvo::testing::TempDir outside;
+  std::ofstream(outside / "keep.txt") << "keep";
+  std::filesystem::create_directories(rig.dir / "offline_cache" / "sub");
+  std::ofstream(rig.dir / "offline_cache" / "sub" / "a.bin") << "x";
+  std::filesystem::create_directory_symlink(outside.path(), rig.dir / "offline_cache" / "link");
+  ASSERT_TRUE(boot_real(rig.deps()).has_value());
+  EXPECT_FALSE(std::filesystem::exists(rig.dir / "offline_cache"));
+  EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+
+  // The directory itself a link: the link goes, its target stays.
+  std::filesystem::create_directory_symlink(outside.path(), rig.dir / "offline_cache");
+  ASSERT_TRUE(boot_real(rig.deps()).has_value());
+  EXPECT_FALSE(std::filesystem::is_symlink(rig.dir / "offline_cache"));
+  EXPECT_TRUE(std::filesystem::exists(outside / "keep.txt"));
+
+  ASSERT_TRUE(boot_real(rig.deps()).has_value());  // absent: no message, no failure
+}
+
+TEST(Boot, TheSupportDirectoryIsCreatedOwnerOnly) {
+  palvo::testing::TempDir dir;
+  auto made = ensure_private_dir(dir / "a" / "b");
+  ASSERT_TRUE(made);
+  struct stat st {};
+  ASSERT_EQ(::stat((dir / "a" / "b").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+  ASSERT_EQ(::stat((dir / "a").c_str(), &st), 0);
+  EXPECT_EQ(st.st_mode & 0777, 0700u);
+}
+
+TEST(Boot, OnlyWebAndMailLinksAreOpened) {
+  EXPECT_TRUE(is_openable_link("https://palvo.example/help"));
+  EXPECT_TRUE(is_openable_link("http://127.0.0.1:8787"));
+  EXPECT_TRUE(is_openable_link("mailto:help@palvo.example"));
+  EXPECT_FALSE(is_openable_link("file:///etc/passwd"));
+  EXPECT_FALSE(is_openable_link("javascript:alert(1)"));
+  EXPECT_FALSE(is_openable_link("smb://host/share"));
+  EXPECT_FALSE(is_openable_link(""));
+}
+
+bool wait_for(const std::function<bool()>& condition) {
+  QDeadlineTimer deadline(5000);
+  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  return condition();
+}
+
+TEST(BootPage, AFailedStartShowsItsTextAndRetryRunsTheWholeSequenceAgain) {
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  ASSERT_NE(host_root, nullptr) << harness.errors().toStdString();
+  QQuickItem* root = create_app_root(&harness.engine(), host_root);
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->objectName(), "appRoot");
+  BootRig rig;
+  int starts = 0;
+  auto runner = new AppRunner(&harness.engine(), root, [&] {
+    auto d = rig.deps();
+    d.start_core = [&](const CoreConfig&, int64_t) {
+      ++starts;
+      return Future<StartedCore>::failed_with(std::runtime_error("content hash mismatch: App 12 but corelink 34"));
+    };
+    return d;
+  });
+  runner->run();
+  auto* page = root->findChild<QQuickItem*>("bootErrorPage");
+  ASSERT_NE(page, nullptr);
+  auto* message = page->findChild<QQuickItem*>("bootErrorMessage");
+  EXPECT_EQ(message->property("text").toString(), "content hash mismatch: App 12 but corelink 34");
+  EXPECT_EQ(page->property("retryLabel").toString(), retry_label_for_platform());
+  QMetaObject::invokeMethod(page, "retryRequested");
+  ASSERT_TRUE(wait_for([&] { return starts == 2; }));
+  ASSERT_TRUE(wait_for([&] { return root->findChildren<QQuickItem*>("bootErrorPage").size() == 1; }));
+  EXPECT_EQ(runner->attempts(), 2);
+}
+
+TEST(BootPage, ASuccessfulBootShowsTheApplication) {
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  QQuickItem* root = create_app_root(&harness.engine(), host_root);
+  BootRig rig;
+  auto runner = new AppRunner(&harness.engine(), root, [&] { return rig.deps(); });
+  runner->run();
+  ASSERT_TRUE(runner->container());
+  ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
+  EXPECT_EQ(root->findChild<QQuickItem*>("bootErrorPage"), nullptr);
+}
+
+}  // namespace
+}  // namespace palvo::app
