@@ -8,13 +8,13 @@ namespace palvo::store {
 
 // --- Statement
 
-Statement::Statement(Connection* conn, sqlite3_stmt* stmt, std::string cache_key)
-    : conn_(conn), stmt_(stmt), cache_key_(std::move(cache_key)) {}
+Statement::Statement(Connection* conn, sqlite3_stmt* stmt, std::string_view cache_key)
+    : conn_(conn), stmt_(stmt), cache_key_(cache_key) {}
 
 Statement::Statement(Statement&& other) noexcept
     : conn_(std::exchange(other.conn_, nullptr)),
       stmt_(std::exchange(other.stmt_, nullptr)),
-      cache_key_(std::move(other.cache_key_)),
+      cache_key_(std::exchange(other.cache_key_, {})),
       bind_error_(std::move(other.bind_error_)) {}
 
 Statement& Statement::operator=(Statement&& other) noexcept {
@@ -22,7 +22,7 @@ Statement& Statement::operator=(Statement&& other) noexcept {
     release();
     conn_ = std::exchange(other.conn_, nullptr);
     stmt_ = std::exchange(other.stmt_, nullptr);
-    cache_key_ = std::move(other.cache_key_);
+    cache_key_ = std::exchange(other.cache_key_, {});
     bind_error_ = std::move(other.bind_error_);
   }
   return *this;
@@ -35,9 +35,8 @@ void Statement::release() {
   if (cache_key_.empty() || conn_ == nullptr) {
     sqlite3_finalize(stmt_);
   } else {
-    sqlite3_reset(stmt_);
-    sqlite3_clear_bindings(stmt_);
-    conn_->give_back(std::move(cache_key_), stmt_);
+    conn_->give_back(cache_key_, stmt_);
+    cache_key_ = {};
   }
   stmt_ = nullptr;
   conn_ = nullptr;
@@ -198,27 +197,36 @@ Result<std::unique_ptr<Connection>> Connection::open(const std::string& path, co
 }
 
 Connection::~Connection() {
-  for (auto& c : lru_) sqlite3_finalize(c.stmt);
-  lru_.clear();
+  for (auto& [key, slot] : cache_) {
+    if (slot.stmt) sqlite3_finalize(slot.stmt);
+  }
   cache_.clear();
+  lru_.clear();
   sqlite3_close_v2(db_);
 }
 
 Result<Statement> Connection::prepare(std::string_view sql) {
-  std::string key(sql);
-  auto it = cache_.find(key);
+  auto it = cache_.find(sql);
   if (it != cache_.end()) {
-    sqlite3_stmt* stmt = it->second->stmt;
-    lru_.erase(it->second);
-    cache_.erase(it);
-    return Statement(this, stmt, std::move(key));
+    lru_.splice(lru_.begin(), lru_, it->second.lru);
+    if (it->second.stmt != nullptr) {
+      return Statement(this, std::exchange(it->second.stmt, nullptr), it->first);
+    }
   }
   sqlite3_stmt* stmt = nullptr;
   int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
                               nullptr);
   if (rc != SQLITE_OK) return last_db_error();
   if (stmt == nullptr) return CoreError::db("empty statement");
-  return Statement(this, stmt, cache_capacity_ > 0 ? std::move(key) : std::string());
+  if (cache_capacity_ == 0) return Statement(this, stmt, {});
+  if (it == cache_.end()) {
+    it = cache_.emplace(std::string(sql), Slot{}).first;
+    lru_.push_front(it);
+    it->second.lru = lru_.begin();
+    evict_idle();
+  }
+  // Either a new slot or a second live use of a text whose statement is out.
+  return Statement(this, stmt, it->first);
 }
 
 Result<Statement> Connection::prepare_uncached(std::string_view sql) {
@@ -226,40 +234,36 @@ Result<Statement> Connection::prepare_uncached(std::string_view sql) {
   int rc = sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &stmt, nullptr);
   if (rc != SQLITE_OK) return last_db_error();
   if (stmt == nullptr) return CoreError::db("empty statement");
-  return Statement(this, stmt, std::string());
+  return Statement(this, stmt, {});
 }
 
-void Connection::give_back(std::string key, sqlite3_stmt* stmt) {
-  lru_.push_front(Cached{key, stmt});
-  cache_.emplace(std::move(key), lru_.begin());
-  while (lru_.size() > cache_capacity_) {
-    auto last = std::prev(lru_.end());
-    auto range = cache_.equal_range(last->key);
-    for (auto i = range.first; i != range.second; ++i) {
-      if (i->second == last) {
-        cache_.erase(i);
-        break;
-      }
-    }
-    sqlite3_finalize(last->stmt);
-    lru_.erase(last);
+void Connection::give_back(std::string_view key, sqlite3_stmt* stmt) {
+  auto it = cache_.find(key);
+  if (it == cache_.end() || it->second.stmt != nullptr) {
+    sqlite3_finalize(stmt);  // a second copy of a text already cached
+    return;
+  }
+  sqlite3_reset(stmt);
+  sqlite3_clear_bindings(stmt);
+  it->second.stmt = stmt;
+  evict_idle();
+}
+
+void Connection::evict_idle() {
+  auto pos = lru_.end();
+  while (cache_.size() > cache_capacity_ && pos != lru_.begin()) {
+    --pos;
+    auto slot = *pos;
+    if (slot->second.stmt == nullptr) continue;  // out: stays until it comes back
+    sqlite3_finalize(slot->second.stmt);
+    pos = lru_.erase(pos);
+    cache_.erase(slot);
   }
 }
 
 void Connection::set_statement_cache_capacity(size_t n) {
   cache_capacity_ = n;
-  while (lru_.size() > cache_capacity_) {
-    auto last = std::prev(lru_.end());
-    auto range = cache_.equal_range(last->key);
-    for (auto i = range.first; i != range.second; ++i) {
-      if (i->second == last) {
-        cache_.erase(i);
-        break;
-      }
-    }
-    sqlite3_finalize(last->stmt);
-    lru_.erase(last);
-  }
+  evict_idle();
 }
 
 Status Connection::exec(std::string_view sql) {

@@ -20,6 +20,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <functional>
 #include <unordered_map>
 #include <vector>
 
@@ -85,13 +86,13 @@ class Statement {
 
  private:
   friend class Connection;
-  Statement(Connection* conn, sqlite3_stmt* stmt, std::string cache_key);
+  Statement(Connection* conn, sqlite3_stmt* stmt, std::string_view cache_key);
   void release();
   CoreError column_error(int col, const char* wanted) const;
 
   Connection* conn_ = nullptr;
   sqlite3_stmt* stmt_ = nullptr;
-  std::string cache_key_;  // empty for a one-off statement
+  std::string_view cache_key_;  // the cache slot's key; empty for a one-off statement
   std::optional<CoreError> bind_error_;
 };
 
@@ -165,17 +166,27 @@ class Connection {
  private:
   friend class Statement;
   Connection(sqlite3* db, size_t cache_capacity) : db_(db), cache_capacity_(cache_capacity) {}
-  void give_back(std::string key, sqlite3_stmt* stmt);
+  void give_back(std::string_view key, sqlite3_stmt* stmt);
+  void evict_idle();
+
+  struct KeyHash {
+    using is_transparent = void;
+    size_t operator()(std::string_view s) const noexcept { return std::hash<std::string_view>{}(s); }
+  };
+  struct Slot;
+  using Cache = std::unordered_map<std::string, Slot, KeyHash, std::equal_to<>>;
+  struct Slot {
+    sqlite3_stmt* stmt = nullptr;  // null while a Statement has it out
+    std::list<Cache::iterator>::iterator lru;
+  };
 
   sqlite3* db_;
   size_t cache_capacity_;
-  // LRU: most recently returned at the front. The map points into the list.
-  struct Cached {
-    std::string key;
-    sqlite3_stmt* stmt;
-  };
-  std::list<Cached> lru_;
-  std::unordered_multimap<std::string, std::list<Cached>::iterator> cache_;
+  // One compiled statement per SQL text, reused; most recently used first in
+  // lru_. A slot whose statement is out is never evicted, so the key a
+  // Statement points at stays valid until the statement comes back.
+  Cache cache_;
+  std::list<Cache::iterator> lru_;
 };
 
 // Quotes an identifier for SQL: double quotes around it, inner quotes doubled.
