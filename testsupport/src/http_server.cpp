@@ -5,15 +5,19 @@
 
 namespace palvo::testing {
 
-TestHttpServer::TestHttpServer() {
-  // Recorded before the route runs, so a test that has its answer always
+TestHttpServer::TestHttpServer() = default;
+
+httplib::Server::Handler TestHttpServer::recorded(httplib::Server::Handler handler) {
+  // Recorded before the route answers, so a test that has its answer always
   // finds the request already listed.
-  server_.set_pre_routing_handler([this](const httplib::Request& req, httplib::Response&) {
-    SeenRequest seen{req.method, req.path, req.target, req.headers, req.body};
-    std::lock_guard lock(mutex_);
-    seen_.push_back(std::move(seen));
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
+  return [this, handler = std::move(handler)](const httplib::Request& req, httplib::Response& res) {
+    {
+      SeenRequest seen{req.method, req.path, req.target, req.headers, req.body};
+      std::lock_guard lock(mutex_);
+      seen_.push_back(std::move(seen));
+    }
+    handler(req, res);
+  };
 }
 
 TestHttpServer::~TestHttpServer() { stop(); }

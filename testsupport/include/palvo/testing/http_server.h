@@ -34,12 +34,16 @@ class TestHttpServer {
   TestHttpServer& operator=(const TestHttpServer&) = delete;
 
   // Register routes before or after start(); cpp-httplib takes them at any time.
+  // Requests to routes registered through these are listed by requests();
+  // routes added on server() directly are not.
   httplib::Server& server() { return server_; }
-  void get(const std::string& pattern, httplib::Server::Handler handler) { server_.Get(pattern, std::move(handler)); }
-  void post(const std::string& pattern, httplib::Server::Handler handler) { server_.Post(pattern, std::move(handler)); }
-  void put(const std::string& pattern, httplib::Server::Handler handler) { server_.Put(pattern, std::move(handler)); }
-  void patch(const std::string& pattern, httplib::Server::Handler handler) { server_.Patch(pattern, std::move(handler)); }
-  void del(const std::string& pattern, httplib::Server::Handler handler) { server_.Delete(pattern, std::move(handler)); }
+  void get(const std::string& pattern, httplib::Server::Handler h) { server_.Get(pattern, recorded(std::move(h))); }
+  void post(const std::string& pattern, httplib::Server::Handler h) { server_.Post(pattern, recorded(std::move(h))); }
+  void put(const std::string& pattern, httplib::Server::Handler h) { server_.Put(pattern, recorded(std::move(h))); }
+  void patch(const std::string& pattern, httplib::Server::Handler h) {
+    server_.Patch(pattern, recorded(std::move(h)));
+  }
+  void del(const std::string& pattern, httplib::Server::Handler h) { server_.Delete(pattern, recorded(std::move(h))); }
 
   // Binds to 127.0.0.1 on a free port and starts serving; waits until it listens.
   void start();
@@ -54,6 +58,8 @@ class TestHttpServer {
   void clear_requests();
 
  private:
+  httplib::Server::Handler recorded(httplib::Server::Handler handler);
+
   httplib::Server server_;
   std::thread thread_;
   int port_ = 0;

@@ -104,6 +104,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   PalvoCore& operator=(const PalvoCore&) = delete;
 
   const PalvoConfig& config() const { return config_; }
+  const CoreOptions& options() const { return options_; }
   store::Store& store() const { return *store_; }
   const std::shared_ptr<store::Store>& store_ptr() const { return store_; }
   http::ApiClient& api() const { return *api_; }

@@ -4,6 +4,7 @@
 // the questions a session answers and its stored JSON form.
 
 #include "palvo/core_error.h"
+#include "palvo/domain/snapshot.h"
 
 #include <cstdint>
 #include <map>
@@ -39,14 +40,7 @@ struct PermissionEntry {
 };
 
 // Limits of one capability: each bound optional, `own` a flag.
-struct Limits {
-  std::optional<int64_t> max_amount;
-  std::optional<int64_t> max_percent;
-  std::optional<int64_t> max_value;
-  std::optional<int64_t> max_age_minutes;
-  bool own = false;
-  friend bool operator==(const Limits&, const Limits&) = default;
-};
+using Limits = authz::Limits;
 
 struct AuthzGrants {
   std::vector<std::string> capabilities;
