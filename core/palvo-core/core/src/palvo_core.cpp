@@ -7,6 +7,7 @@
 #include "palvo/i18n/i18n.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
+#include "palvo/http/obs.h"
 #include "palvo/json.h"
 #include "palvo/store/integrity.h"
 #include "palvo/store/store.h"
@@ -136,10 +137,15 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 2. A stale cart context from an earlier run.
   if (auto v = store->kv_get("cart:context"); v.ok() && v.value()) (void)store->kv_delete("cart:context");
 
-  // 3./4. A file newer than this build runs read-only; say so once.
+  // 3. Error reporting (on only when PALVO_SENTRY_DSN names a usable address).
+  (void)http::obs::init(store, config.environment, config.db_path);
+
+  // 4. A file newer than this build runs read-only; say so once.
   if (store->future_schema()) {
-    core->push_diag("error", "local store is newer than this build (schema " +
-                                 std::to_string(store::SCHEMA_VERSION) + ")");
+    std::string message =
+        "local store is newer than this build (schema " + std::to_string(store::SCHEMA_VERSION) + ")";
+    http::obs::capture_bg("store.future_schema", 3, message);
+    core->push_diag("error", message);
   }
   for (const auto& note : store->open_notes()) core->push_diag(note.level, note.message);
 
@@ -470,6 +476,7 @@ bool PalvoCore::crosses_branch_day(std::optional<std::chrono::system_clock::time
   bool first_fallback = false;
   const auto* zone = timefmt::branch_tz(*store_, &first_fallback);
   if (first_fallback) {
+    http::obs::capture_bg("timefmt.fallback_tz", 2, "no cached branch timezone; using Africa/Cairo");
     push_diag("warn", "no cached branch timezone; using Africa/Cairo");
   }
   if (!a || !b) return false;
