@@ -1,0 +1,97 @@
+#pragma once
+// What the signed-in person may see and do: capability keys, keys that need a
+// manager, keys valid in every branch, limits, owner and platform flags. Read
+// from the service, kept per user in the preferences, and replaced by the
+// role's defaults when the service keeps no record for the user.
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/services/words.h"
+#include "palvo/app/state/container.h"
+
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+
+// The service's permission record (GET "/authz/me").
+struct MyAuthz {
+  std::vector<std::string> ask_manager;
+  std::optional<std::string> branch_id;
+  std::vector<std::string> capabilities;
+  int64_t epoch = 0;
+  std::optional<std::vector<std::string>> everywhere;
+  Json limits = Json::object();  // key -> limits of that key
+  bool owner = false;
+  bool platform = false;
+  std::vector<std::string> role_kinds;
+  int64_t spec_version = 0;
+  std::string user_id;
+
+  // Strict reading; a wrong shape is a "decode" ApiException.
+  static MyAuthz from_json(const Json& object);
+  Json to_json() const;
+};
+
+class Authz {
+ public:
+  static Authz from(std::optional<MyAuthz> record, std::exception_ptr error = nullptr);
+  static Authz none() { return from(std::nullopt); }
+  static Authz platform_permissions();
+
+  bool loaded() const { return loaded_; }
+  bool platform() const { return platform_; }
+  bool owner() const { return owner_; }
+  const std::vector<std::string>& role_kinds() const { return role_kinds_; }
+  std::exception_ptr error() const { return error_; }
+  const std::optional<MyAuthz>& record() const { return record_; }
+
+  bool can(const std::string& key) const { return platform_ || capabilities_.count(key) != 0; }
+  bool can_any(const std::vector<std::string>& keys) const;
+  bool can_everywhere(const std::string& key) const;
+  bool can_ask() const;
+  // The limits of "hr.deductions.create"; none for a platform user.
+  std::optional<Json> limits_of() const;
+
+  friend bool operator==(const Authz& a, const Authz& b) {
+    return a.loaded_ == b.loaded_ && a.platform_ == b.platform_ && a.owner_ == b.owner_ && a.role_kinds_ == b.role_kinds_ &&
+           a.capabilities_ == b.capabilities_ && a.ask_ == b.ask_ && a.everywhere_ == b.everywhere_ && a.limits_ == b.limits_ &&
+           a.error_ == b.error_;
+  }
+
+ private:
+  bool loaded_ = false;
+  bool platform_ = false;
+  bool owner_ = false;
+  std::vector<std::string> role_kinds_;
+  std::set<std::string> capabilities_;
+  std::set<std::string> ask_;
+  std::optional<std::set<std::string>> everywhere_;
+  Json limits_ = Json::object();
+  std::exception_ptr error_;
+  std::optional<MyAuthz> record_;
+};
+
+// The role's default record (none for an empty role).
+std::optional<MyAuthz> defaults_for(const std::string& role, const std::string& user_id);
+
+class AuthzNotifier final : public Notifier<Authz> {
+ public:
+  Authz build(Ref& ref) override;
+  // Reloads from the service (a signed-in user who is not platform staff).
+  Future<Done> refresh();
+
+ private:
+  Future<Done> load(const std::string& user_id, const std::string& role, uint64_t generation);
+  uint64_t generation_ = 0;
+};
+
+extern NotifierProvider<AuthzNotifier> authzProvider;
+
+// The message of an error for the user: an ApiException's own, else "errors.unknown".
+std::string error_message(const std::exception_ptr& error, const Words& words);
+// A refusal that means the action was already taken elsewhere (reload, not fail).
+bool is_stale_refusal(const std::exception_ptr& error);
+
+}  // namespace palvo::app

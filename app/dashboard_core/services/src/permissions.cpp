@@ -1,0 +1,215 @@
+#include "palvo/app/services/permissions.h"
+
+#include "palvo/app/services/api_codec.h"
+#include "palvo/app/services/providers.h"
+
+#include <algorithm>
+#include <sstream>
+
+namespace palvo::app {
+
+namespace {
+struct RoleDefault {
+  const char* key;
+  const char* roles;
+};
+constexpr RoleDefault kRoleDefaults[] = {
+#include "role_defaults.inc"
+};
+
+std::vector<std::string> texts(const Json* v, const std::string& path) {
+  return dec_list(v, path, [](const Json* e, const std::string& p) { return dec_string(e, p); });
+}
+Json text_list(const std::vector<std::string>& v) {
+  Json a = Json::array();
+  for (const auto& s : v) a.push(s);
+  return a;
+}
+}  // namespace
+
+MyAuthz MyAuthz::from_json(const Json& o) {
+  MyAuthz r;
+  r.ask_manager = texts(o.find("ask_manager"), "MyAuthz.ask_manager");
+  r.branch_id = dec_string_n(o.find("branch_id"), "MyAuthz.branch_id");
+  r.capabilities = texts(o.find("capabilities"), "MyAuthz.capabilities");
+  r.epoch = dec_int_n(o.find("epoch"), "MyAuthz.epoch").value_or(0);
+  if (!is_none(o.find("everywhere"))) r.everywhere = texts(o.find("everywhere"), "MyAuthz.everywhere");
+  if (const Json* l = dec_json_map_n(o.find("limits"), "MyAuthz.limits")) r.limits = *l;
+  r.owner = dec_bool_n(o.find("owner"), "MyAuthz.owner").value_or(false);
+  r.platform = dec_bool_n(o.find("platform"), "MyAuthz.platform").value_or(false);
+  r.role_kinds = texts(o.find("role_kinds"), "MyAuthz.role_kinds");
+  r.spec_version = dec_int_n(o.find("spec_version"), "MyAuthz.spec_version").value_or(0);
+  r.user_id = dec_string_n(o.find("user_id"), "MyAuthz.user_id").value_or("");
+  return r;
+}
+
+Json MyAuthz::to_json() const {
+  Json o = Json::object();
+  o.add("ask_manager", text_list(ask_manager));
+  o.add("branch_id", branch_id ? Json(*branch_id) : Json());
+  o.add("capabilities", text_list(capabilities));
+  o.add("epoch", epoch);
+  o.add("everywhere", everywhere ? text_list(*everywhere) : Json());
+  o.add("limits", limits);
+  o.add("owner", owner);
+  o.add("platform", platform);
+  o.add("role_kinds", text_list(role_kinds));
+  o.add("spec_version", spec_version);
+  o.add("user_id", user_id);
+  return o;
+}
+
+Authz Authz::from(std::optional<MyAuthz> record, std::exception_ptr error) {
+  Authz a;
+  a.error_ = std::move(error);
+  if (!record) return a;
+  a.loaded_ = true;
+  a.platform_ = record->platform;
+  a.owner_ = record->owner || a.platform_;
+  a.role_kinds_ = record->role_kinds;
+  a.capabilities_ = {record->capabilities.begin(), record->capabilities.end()};
+  a.ask_ = {record->ask_manager.begin(), record->ask_manager.end()};
+  if (record->everywhere) a.everywhere_ = std::set<std::string>(record->everywhere->begin(), record->everywhere->end());
+  a.limits_ = record->limits;
+  a.record_ = std::move(record);
+  return a;
+}
+
+Authz Authz::platform_permissions() {
+  Authz a;
+  a.loaded_ = true;
+  a.platform_ = true;
+  a.owner_ = true;
+  a.role_kinds_ = {"org_admin"};
+  return a;
+}
+
+bool Authz::can_any(const std::vector<std::string>& keys) const {
+  return std::any_of(keys.begin(), keys.end(), [this](const std::string& k) { return can(k); });
+}
+
+bool Authz::can_everywhere(const std::string& key) const {
+  if (platform_) return true;
+  if (everywhere_) return everywhere_->count(key) != 0;
+  return can(key);
+}
+
+bool Authz::can_ask() const {
+  if (capabilities_.count("hr.deductions.create")) return false;
+  if (platform_) return false;
+  return ask_.count("hr.deductions.create") != 0;
+}
+
+std::optional<Json> Authz::limits_of() const {
+  if (platform_) return std::nullopt;
+  if (const Json* l = limits_.find("hr.deductions.create")) return *l;
+  return std::nullopt;
+}
+
+std::optional<MyAuthz> defaults_for(const std::string& role, const std::string& user_id) {
+  if (role.empty()) return std::nullopt;
+  MyAuthz r;
+  for (const auto& entry : kRoleDefaults) {
+    std::stringstream roles(entry.roles);
+    std::string one;
+    while (std::getline(roles, one, ',')) {
+      if (one == role) {
+        r.capabilities.emplace_back(entry.key);
+        break;
+      }
+    }
+  }
+  r.owner = role == "org_admin";
+  r.role_kinds = {role};
+  r.user_id = user_id;
+  return r;
+}
+
+Authz AuthzNotifier::build(Ref& ref) {
+  const uint64_t generation = ++generation_;
+  auto session = ref.watch(currentSessionProvider);
+  if (!session) return Authz::none();
+  if (session->is_platform()) return Authz::platform_permissions();
+  const std::string user_id = session->user.id;
+  const std::string role = session->user.role;
+  auto alive = ref.alive_flag();
+  ref.clock().post([this, alive, user_id, role, generation] {
+    if (*alive) load(user_id, role, generation);
+  });
+  auto stored = ref.read(preferencesProvider)->get_json("palvo.authz." + user_id);
+  if (stored && stored->is_object()) {
+    try {
+      return Authz::from(MyAuthz::from_json(*stored));
+    } catch (const ApiException&) {
+      // A stored copy that does not read is ignored.
+    }
+  }
+  return Authz::none();
+}
+
+Future<Done> AuthzNotifier::load(const std::string& user_id, const std::string& role, uint64_t generation) {
+  auto alive = ref().alive_flag();
+  Container& c = container();
+  ApiRequest request{"GET", "/authz/me", {}, std::nullopt, {}, {}};
+  Future<ApiResponse> answer;
+  try {
+    answer = c.read(transportProvider)->send(request);
+  } catch (...) {
+    answer = Future<ApiResponse>::failed(std::current_exception());
+  }
+  return answer
+      .then([](const ApiResponse& r) {
+        return decode_response(r, "get_my_authz", [](const std::optional<Json>& j) {
+          return dec_object(j ? &*j : nullptr, "get_my_authz", MyAuthz::from_json);
+        });
+      })
+      .then([this, alive, &c, user_id, generation](const MyAuthz& record) {
+        if (!*alive || generation != generation_) return;
+        set_state(Authz::from(record));
+        c.read(preferencesProvider)->set_json("palvo.authz." + user_id, record.to_json());
+      })
+      .recover([this, alive, user_id, role, generation](std::exception_ptr e) {
+        if (!*alive || generation != generation_) return Done{};
+        const auto* api = as_api_exception(e);
+        if (api && api->status() == 404) {
+          set_state(Authz::from(defaults_for(role, user_id)));
+        } else {
+          set_state(Authz::from(std::nullopt, e));
+        }
+        return Done{};
+      });
+}
+
+Future<Done> AuthzNotifier::refresh() {
+  auto session = container().read(currentSessionProvider);
+  if (!session || session->is_platform()) return Future<Done>::ready(Done{});
+  return load(session->user.id, session->user.role, generation_);
+}
+
+NotifierProvider<AuthzNotifier> authzProvider("authzProvider", [] { return std::make_shared<AuthzNotifier>(); });
+
+namespace {
+const bool kReloadWhenBackOnline = [] {
+  back_online_hooks().push_back([](Container& c) {
+    if (c.exists(authzProvider)) c.notifier(authzProvider).refresh();
+  });
+  return true;
+}();
+}  // namespace
+
+std::string error_message(const std::exception_ptr& error, const Words& words) {
+  if (const auto* e = as_api_exception(error); e && !e->message().empty()) return e->message();
+  return words.text("errors.unknown", "An unexpected error occurred.");
+}
+
+bool is_stale_refusal(const std::exception_ptr& error) {
+  static const std::set<std::string> codes = {
+      "REQUEST_ALREADY_DECIDED", "ALREADY_DECIDED",   "FLAG_HANDLED",     "ALREADY_CLAIMED",      "CLAIM_ALREADY_DECIDED",
+      "NO_PENDING_CLAIM",        "SWAP_STALE",        "SUGGESTION_STALE", "NO_CLAIM_WAITING",     "NO_SWAP_WAITING",
+      "NO_SWAP_TO_CANCEL",       "OPEN_SHIFT_CLOSED", "NO_COVER_WAITING", "NO_OVERTIME_WAITING",  "PAYSLIP_ALREADY_PAID",
+      "TRANSFER_CHANGED",        "TRANSFER_STEP_NOT_OPEN"};
+  const auto* e = as_api_exception(error);
+  return e && e->code() && codes.count(*e->code()) != 0;
+}
+
+}  // namespace palvo::app

@@ -1,0 +1,105 @@
+#include "harness.h"
+#include "palvo/app/services/permissions.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using testing::Harness;
+using testing::user;
+
+TEST(Permissions, RoleDefaultsFollowTheCapabilityCatalogue) {
+  struct Case {
+    const char* role;
+    size_t count;
+    bool owner;
+  } cases[] = {{"org_admin", 156, true}, {"branch_manager", 102, false}, {"teller", 42, false},
+               {"waiter", 20, false},    {"kitchen", 4, false},         {"auditor", 0, false}};
+  for (const auto& c : cases) {
+    auto d = defaults_for(c.role, "u1");
+    ASSERT_TRUE(d);
+    EXPECT_EQ(d->capabilities.size(), c.count) << c.role;
+    EXPECT_EQ(d->owner, c.owner) << c.role;
+    EXPECT_EQ(d->role_kinds, std::vector<std::string>{c.role});
+  }
+  EXPECT_FALSE(defaults_for("", "u1"));
+  auto admin = Authz::from(defaults_for("org_admin", "u1"));
+  EXPECT_FALSE(admin.can("platform.orgs.create"));
+  EXPECT_TRUE(admin.can("org.settings.read"));
+  auto kitchen = defaults_for("kitchen", "u1");
+  EXPECT_EQ(kitchen->capabilities,
+            (std::vector<std::string>{"kitchen.stations.read", "kitchen.display.read", "kitchen.bump", "pos.sign_in"}));
+}
+
+TEST(Permissions, PlatformUsersPassEveryTestAndEverywhereFallsBackToCan) {
+  auto platform = Authz::platform_permissions();
+  EXPECT_TRUE(platform.can("anything.at.all"));
+  EXPECT_TRUE(platform.can_everywhere("orders.read"));
+  EXPECT_TRUE(platform.can_any({"x"}));
+  EXPECT_FALSE(platform.can_ask());
+  EXPECT_FALSE(platform.limits_of());
+
+  MyAuthz r;
+  r.capabilities = {"orders.read", "hr.staff.read"};
+  auto no_list = Authz::from(r);
+  EXPECT_TRUE(no_list.can_everywhere("orders.read"));
+  r.everywhere = std::vector<std::string>{"hr.staff.read"};
+  r.ask_manager = {"hr.deductions.create"};
+  auto with_list = Authz::from(r);
+  EXPECT_FALSE(with_list.can_everywhere("orders.read"));
+  EXPECT_TRUE(with_list.can_everywhere("hr.staff.read"));
+  EXPECT_TRUE(with_list.can_ask());
+  EXPECT_FALSE(Authz::none().loaded());
+}
+
+TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
+  Harness h(user("w1", "waiter"));
+  h.prefs->values["palvo.authz.w1"] = R"({"capabilities":["orders.read"],"role_kinds":["waiter"]})";
+  auto sub = h.c.listen(authzProvider, [](const Authz&) {});
+  EXPECT_TRUE(h.c.read(authzProvider).can("orders.read"));  // opens with the stored copy
+  h.core->refuse(ApiException(404, "NOT_FOUND", "no record", palvo::json::parse(R"({"error":"x"})").value()));
+  h.clock.run_pending();
+  ASSERT_FALSE(h.core->sent.empty());
+  EXPECT_EQ(h.core->sent.back().path, "/authz/me");
+  auto a = h.c.read(authzProvider);
+  EXPECT_EQ(a.record()->capabilities.size(), 20u);
+  EXPECT_FALSE(a.owner());
+  EXPECT_FALSE(a.can("orders.read"));
+
+  h.core->answer(200, R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
+  h.c.notifier(authzProvider).refresh();
+  EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
+  auto stored = h.prefs->values["palvo.authz.w1"];
+  EXPECT_NE(stored.find("orders.void"), std::string::npos);
+
+  h.core->refuse(ApiException(500, std::nullopt, "boom"));
+  h.c.notifier(authzProvider).refresh();
+  EXPECT_FALSE(h.c.read(authzProvider).can("orders.void"));
+  EXPECT_TRUE(h.c.read(authzProvider).error());
+  sub.cancel();
+}
+
+TEST(Permissions, ATellerWithoutAStoredCopySeesNothingUntilTheServiceAnswers) {
+  Harness h(user("t1", "teller"));
+  h.prefs->values["palvo.authz.t1"] = "not json";
+  auto sub = h.c.listen(authzProvider, [](const Authz&) {});
+  EXPECT_FALSE(h.c.read(authzProvider).loaded());
+  h.core->answer(200, R"({"capabilities":["till.open"]})");
+  h.clock.run_pending();
+  EXPECT_TRUE(h.c.read(authzProvider).can("till.open"));
+  sub.cancel();
+}
+
+TEST(Permissions, StaleRefusalsAndErrorMessages) {
+  auto api = [](const char* code) { return std::make_exception_ptr(ApiException(409, code, "x")); };
+  EXPECT_TRUE(is_stale_refusal(api("SWAP_STALE")));
+  EXPECT_FALSE(is_stale_refusal(api("CONFLICT")));
+  EXPECT_FALSE(is_stale_refusal(std::make_exception_ptr(std::runtime_error("SWAP_STALE"))));
+  BuiltInWords words;
+  EXPECT_EQ(error_message(api("X"), words), "x");
+  EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(0, std::nullopt, "")), words), "An unexpected error occurred.");
+}
+
+}  // namespace
+}  // namespace palvo::app
