@@ -195,6 +195,19 @@ TEST(StoreOpen, OlderOutboxGainsItsColumnsAndKeepsRows) {
   EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM outbox WHERE id='c1' AND till_id IS NULL AND refused_cap IS NULL"), 1);
 }
 
+TEST(StoreOpen, VersionZeroFileGainsPeerSeqOnceAndKeepsItsRows) {
+  TempDir dir;
+  const std::string path = (dir / "v0.db").string();
+  raw_exec(path,
+           "CREATE TABLE sync_rows (type TEXT NOT NULL, id TEXT NOT NULL, branch_id TEXT NOT NULL, seq INTEGER NOT "
+           "NULL, data TEXT NOT NULL, PRIMARY KEY (branch_id, type, id));"
+           "INSERT INTO sync_rows VALUES('menu_item','m1','B',4,'{}');");
+  auto s = open_ok(path);
+  ASSERT_TRUE(s);
+  EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM sync_rows WHERE id='m1' AND peer_seq IS NULL"), 1);
+  EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM pragma_table_info('sync_rows') WHERE name='peer_seq'"), 1);
+}
+
 TEST(StoreLock, TransactionLeftOpenIsRolledBackForTheNextHolder) {
   auto s = open_ok("");
   {
