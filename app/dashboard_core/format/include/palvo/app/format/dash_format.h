@@ -1,0 +1,112 @@
+#pragma once
+// DashFormat: the one formatter for money, numbers, percentages, dates, times,
+// periods and durations, in the interface language (Arabic or English) and the
+// business time zone of the scope. Western digits, "," between thousands and
+// "." before decimals in both languages; the language changes only the words,
+// the AM/PM marks, the comma, the currency label, the direction isolates and
+// the order of label and amount. "—" stands for a missing value and "−"
+// (U+2212) is the minus shown to users.
+//
+// An immutable value; cheap to copy. The time rules it holds are shared and
+// must outlive every copy. UI thread only (the rules are synchronous bridge calls).
+
+#include "palvo/app/format/number.h"
+#include "palvo/app/format/zone.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+
+namespace palvo::app {
+
+enum class PeriodGranularity { Hourly, Daily, Monthly, PeakHours, PeakDays };
+
+struct MoneyOptions {
+  bool currency = true;
+  std::optional<int> fraction_digits;
+  std::optional<int> max_fraction_digits;
+  bool signed_ = false;
+};
+
+// A business date: year, zero-based month, day.
+struct BusinessDate {
+  int year = 1970;
+  int month0 = 0;
+  int day = 1;
+  friend bool operator==(const BusinessDate&, const BusinessDate&) = default;
+};
+
+class DashFormat {
+ public:
+  using NowFn = std::function<Instant()>;
+
+  DashFormat(std::shared_ptr<const ZoneRules> rules, std::string language, std::string time_zone,
+             std::string currency = "EGP", NowFn clock = {});
+
+  const std::string& language() const { return language_; }
+  const std::string& time_zone() const { return time_zone_; }
+  const std::string& currency() const { return currency_; }
+  bool is_arabic() const;
+  // "ar-EG" in Arabic, else "en-GB".
+  std::string icu_locale() const;
+  DashFormat copy_with(const std::string& time_zone) const;
+
+  std::string fmt_money(std::optional<double> piastres, const MoneyOptions& options = {}) const;
+  std::string fmt_money_signed(std::optional<double> piastres) const;
+  std::string fmt_money_compact(std::optional<double> piastres) const;
+  std::string currency_label() const;
+  std::string fmt_number(std::optional<double> value, const NumberOptions& options = {}) const;
+  std::string fmt_percent(double ratio) const;
+  std::string fmt_share(double part, int64_t total) const;
+
+  // Date and time operations: "—" for no value or empty text; text or numbers
+  // that cannot be read throw std::range_error("Invalid time value").
+  std::string fmt_date(const LooseValue& v) const;
+  std::string fmt_time(const LooseValue& v, const std::optional<std::string>& zone = std::nullopt) const;
+  std::string fmt_date_time(const LooseValue& v, const std::optional<std::string>& zone = std::nullopt) const;
+  std::string fmt_date_time_full(const LooseValue& v) const;
+  // Never throws: unreadable values give "—".
+  std::string fmt_stamp(const LooseValue& v, std::optional<Instant> now = std::nullopt) const;
+  std::string fmt_wire_time(const std::string& text) const;
+  std::string fmt_hour(int64_t hour) const;
+  std::string fmt_period(const LooseValue& v, PeriodGranularity granularity) const;
+  std::string fmt_period_named(const LooseValue& v, const std::string& granularity) const;
+  std::string fmt_duration(const LooseValue& start, const LooseValue& end = std::monostate{}) const;
+  std::string fmt_elapsed_ms(int64_t ms) const;
+
+  BusinessDate cairo_parts(const LooseValue& v) const;
+  WallClock cairo_now() const;
+  std::string cairo_date_iso(int year, int month0, int day, bool end_of_day = false) const;
+
+  Instant now() const;
+  const ZoneRules& rules() const { return *rules_; }
+
+ private:
+  std::optional<Instant> instant(const LooseValue& v) const;  // throws on unreadable
+  std::string month_name(int month) const;
+  std::string clock12(int hour, int minute) const;
+  std::string comma() const;
+
+  std::shared_ptr<const ZoneRules> rules_;
+  std::string language_;
+  std::string time_zone_;
+  std::string currency_;
+  NowFn clock_;
+};
+
+double piastres_to_egp(double piastres);
+int64_t egp_to_piastres(double amount);
+double js_round(double x);
+double rate_of(const std::string& kind, int64_t value, std::optional<double> rate = std::nullopt);
+std::string ltr(const std::string& text);
+std::string rtl(const std::string& text);
+std::string isolate(const std::string& text);
+std::string initials(const std::string& name);
+std::string fmt_unit(const std::optional<std::string>& code);
+double to_excel_date_serial(const ZoneRules& rules, Instant t, const std::string& zone);
+std::string day_boundary_iso(const ZoneRules& rules, const std::string& zone, int year, int month0, int day,
+                             bool end_of_day = false);
+
+}  // namespace palvo::app

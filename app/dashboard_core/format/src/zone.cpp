@@ -1,0 +1,189 @@
+#include "palvo/app/format/zone.h"
+
+#include <cmath>
+#include <cstdio>
+#include <regex>
+#include <stdexcept>
+
+namespace palvo::app {
+namespace {
+
+constexpr int64_t kMsPerDay = 86'400'000;
+constexpr int64_t kMaxJsMs = 8'640'000'000'000'000;
+
+// Days since 1970-01-01 of a proleptic Gregorian date (any int64 range we meet).
+int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
+  y -= m <= 2 ? 1 : 0;
+  const int64_t era = (y >= 0 ? y : y - 399) / 400;
+  const int64_t yoe = y - era * 400;
+  const int64_t doy = (153 * (m + (m > 2 ? -3 : 9)) + 2) / 5 + d - 1;
+  const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+  return era * 146097 + doe - 719468;
+}
+
+struct Civil {
+  int64_t year;
+  int month;
+  int day;
+};
+
+Civil civil_from_days(int64_t z) {
+  z += 719468;
+  const int64_t era = (z >= 0 ? z : z - 146096) / 146097;
+  const int64_t doe = z - era * 146097;
+  const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+  const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+  const int64_t mp = (5 * doy + 2) / 153;
+  const int d = static_cast<int>(doy - (153 * mp + 2) / 5 + 1);
+  const int m = static_cast<int>(mp < 10 ? mp + 3 : mp - 9);
+  return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
+}
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+
+// Days of a year, month (1-based, may run past 12 or below 1) and day (may be 0 or past the month).
+int64_t normalised_days(int64_t year, int64_t month1, int64_t day) {
+  const int64_t m0 = month1 - 1;
+  const int64_t y = year + floor_div(m0, 12);
+  const int64_t m = m0 - floor_div(m0, 12) * 12 + 1;
+  return days_from_civil(y, m, 1) + day - 1;
+}
+
+std::string year_text(int64_t year) {
+  char buf[32];
+  if (year >= 0 && year <= 9999) {
+    std::snprintf(buf, sizeof buf, "%04lld", static_cast<long long>(year));
+  } else {
+    std::snprintf(buf, sizeof buf, "%c%06lld", year < 0 ? '-' : '+', static_cast<long long>(std::llabs(year)));
+  }
+  return buf;
+}
+
+std::string two(int v) {
+  char buf[8];
+  std::snprintf(buf, sizeof buf, "%02d", v);
+  return buf;
+}
+
+std::string date_text(int64_t days) {
+  const Civil c = civil_from_days(days);
+  return year_text(c.year) + "-" + two(c.month) + "-" + two(c.day);
+}
+
+ZoneLocalParts parts_or_fallback(const ZoneRules& rules, const std::string& zone, int64_t ms) {
+  if (auto p = rules.local_parts(zone, ms)) return *p;
+  if (auto p = rules.local_parts(kFallbackZone, ms)) return *p;
+  throw std::runtime_error("missing value: the time rules do not know Africa/Cairo");
+}
+
+}  // namespace
+
+int64_t unix_ms(Instant t) {
+  return floor_div(t.time_since_epoch().count(), 1000);
+}
+
+Instant from_unix_ms(int64_t ms) { return Instant(std::chrono::microseconds(ms * 1000)); }
+
+std::string iso_string(Instant t) {
+  const int64_t ms = unix_ms(t);
+  const int64_t days = floor_div(ms, kMsPerDay);
+  const int64_t in_day = ms - days * kMsPerDay;
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "T%02d:%02d:%02d.%03dZ", static_cast<int>(in_day / 3'600'000),
+                static_cast<int>(in_day / 60'000 % 60), static_cast<int>(in_day / 1000 % 60),
+                static_cast<int>(in_day % 1000));
+  return date_text(days) + buf;
+}
+
+WallClock in_zone(const ZoneRules& rules, Instant t, const std::string& zone) {
+  const int64_t ms = unix_ms(t);
+  const ZoneLocalParts p = parts_or_fallback(rules, zone, ms);
+  WallClock w;
+  int y = 0, m = 0, d = 0;
+  if (std::sscanf(p.date.c_str(), "%d-%d-%d", &y, &m, &d) != 3) throw std::runtime_error("malformed local date from the time rules");
+  w.year = y;
+  w.month = m;
+  w.day = d;
+  w.hour = p.hour;
+  w.minute = p.minute;
+  const int64_t in_minute = ms - floor_div(ms, 60'000) * 60'000;
+  w.second = static_cast<int>(in_minute / 1000);
+  w.millisecond = static_cast<int>(in_minute % 1000);
+  return w;
+}
+
+std::string normalised_date(int year, int month0, int day) {
+  return date_text(normalised_days(year, static_cast<int64_t>(month0) + 1, day));
+}
+
+Instant wall_clock(const ZoneRules& rules, const std::string& zone, int year, int month0, int day, int hour,
+                   int minute) {
+  const std::string date = normalised_date(year, month0, day);
+  auto ms = rules.local_instant(zone, date, hour, minute);
+  if (!ms) ms = rules.local_instant(kFallbackZone, date, hour, minute);
+  if (!ms) throw std::runtime_error("missing value: the time rules do not know Africa/Cairo");
+  return from_unix_ms(*ms);
+}
+
+std::optional<Instant> parse_js_date(const LooseValue& value) {
+  if (const auto* t = std::get_if<Instant>(&value)) return *t;
+  auto from_number = [](double x) -> std::optional<Instant> {
+    if (!std::isfinite(x)) return std::nullopt;
+    const double whole = std::trunc(x);
+    if (std::fabs(whole) > static_cast<double>(kMaxJsMs)) throw std::range_error("Invalid time value");
+    return from_unix_ms(static_cast<int64_t>(whole));
+  };
+  if (const auto* i = std::get_if<int64_t>(&value)) {
+    if (*i > kMaxJsMs || *i < -kMaxJsMs) throw std::range_error("Invalid time value");
+    return from_unix_ms(*i);
+  }
+  if (const auto* x = std::get_if<double>(&value)) return from_number(*x);
+  const auto* s = std::get_if<std::string>(&value);
+  if (!s) return std::nullopt;
+  static const std::regex kDateOnly(R"(^(\d{4})-(\d{2})-(\d{2})$)");
+  static const std::regex kIso(
+      R"(^([+-]?\d{4,6})-?(\d\d)-?(\d\d)(?:[ T](\d\d)(?::?(\d\d)(?::?(\d\d)(?:[.,](\d+))?)?)?( ?[zZ]| ?([-+])(\d\d)(?::?(\d\d))?)?)?$)");
+  const size_t first = s->find_first_not_of(" \t\n\r\f\v");
+  if (first == std::string::npos) return std::nullopt;
+  const size_t last = s->find_last_not_of(" \t\n\r\f\v");
+  const std::string text = s->substr(first, last - first + 1);
+  std::smatch m;
+  auto num = [&m](int i) -> int64_t { return m[i].matched ? std::stoll(m[i].str()) : 0; };
+  int64_t micros_in_day = 0;
+  int64_t days = 0;
+  if (std::regex_match(text, m, kDateOnly)) {
+    days = normalised_days(num(1), num(2), num(3));
+  } else if (std::regex_match(text, m, kIso)) {
+    days = normalised_days(num(1), num(2), num(3));
+    int64_t fraction_us = 0;
+    if (m[7].matched) {
+      std::string f = m[7].str().substr(0, 6);
+      f.append(6 - f.size(), '0');
+      fraction_us = std::stoll(f);
+    }
+    micros_in_day = ((num(4) * 60 + num(5)) * 60 + num(6)) * 1'000'000 + fraction_us;
+    if (m[9].matched) {
+      const int64_t offset_minutes = num(10) * 60 + num(11);
+      micros_in_day -= (m[9].str() == "-" ? -1 : 1) * offset_minutes * 60'000'000;
+    }
+    // Without a zone designator the text is UTC as well.
+  } else {
+    return std::nullopt;
+  }
+  if (days > 100'000'001 || days < -100'000'001) return std::nullopt;
+  const int64_t micros = days * kMsPerDay * 1000 + micros_in_day;
+  if (micros / 1000 > kMaxJsMs || micros / 1000 < -kMaxJsMs) return std::nullopt;
+  return Instant(std::chrono::microseconds(micros));
+}
+
+Instant wall_clock_as_utc(const WallClock& w) {
+  const int64_t days = normalised_days(w.year, w.month, w.day);
+  const int64_t ms = days * kMsPerDay + ((static_cast<int64_t>(w.hour) * 60 + w.minute) * 60 + w.second) * 1000 + w.millisecond;
+  return from_unix_ms(ms);
+}
+
+bool is_known_timezone(const ZoneRules& rules, const std::string& zone) {
+  return rules.local_parts(zone, 0).has_value();
+}
+
+}  // namespace palvo::app

@@ -1,0 +1,186 @@
+#include "native_rules.h"
+#include "palvo/app/format/dash_format.h"
+
+#include <gtest/gtest.h>
+
+#include <limits>
+
+namespace palvo::app {
+namespace {
+
+using testing::at;
+using testing::native_rules;
+
+const std::string kLri = "\u2066";
+const std::string kRli = "\u2067";
+const std::string kPdi = "\u2069";
+const std::string kLrm = "\u200E";
+const std::string kEgpAr = " ج.م";
+
+class FormatTest : public ::testing::Test {
+ protected:
+  DashFormat en{native_rules(), "en", "UTC", "EGP", [this] { return now_; }};
+  DashFormat ar{native_rules(), "ar", "UTC", "EGP", [this] { return now_; }};
+  Instant now_ = at("2026-03-05T12:00:00Z");
+};
+
+TEST_F(FormatTest, MoneyInBothLanguages) {
+  MoneyOptions plain;
+  plain.currency = false;
+  MoneyOptions whole;
+  whole.fraction_digits = 0;
+  MoneyOptions three;
+  three.fraction_digits = 3;
+  struct Case {
+    std::optional<double> piastres;
+    MoneyOptions options;
+    std::string english;
+    std::string arabic;
+  };
+  const Case cases[] = {
+      {123450, {}, "EGP 1,234.50", kLri + "1,234.50" + kPdi + kEgpAr},
+      {-1200, {}, "−EGP 12.00", kLri + "−12.00" + kPdi + kEgpAr},
+      {-0.4, {}, "EGP 0.00", kLri + "0.00" + kPdi + kEgpAr},
+      {123456, plain, "1,234.56", kLri + "1,234.56" + kPdi},
+      {100050, whole, "EGP 1,000.5", kLri + "1,000.5" + kPdi + kEgpAr},
+      {100000, whole, "EGP 1,000", kLri + "1,000" + kPdi + kEgpAr},
+      {12345, three, "EGP 123.450", kLri + "123.450" + kPdi + kEgpAr},
+      {100.5, {}, "EGP 1.01", kLri + "1.01" + kPdi + kEgpAr},
+      {std::nullopt, {}, "—", "—"},
+      {std::numeric_limits<double>::infinity(), {}, "—", "—"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(en.fmt_money(c.piastres, c.options), c.english) << c.english;
+    EXPECT_EQ(ar.fmt_money(c.piastres, c.options), c.arabic) << c.english;
+  }
+  EXPECT_EQ(en.fmt_money_signed(500), "+EGP 5.00");
+  EXPECT_EQ(en.fmt_money_signed(0), "EGP 0.00");
+  EXPECT_EQ(en.currency_label(), "EGP");
+  EXPECT_EQ(ar.currency_label(), "ج.م");
+  EXPECT_EQ(DashFormat(native_rules(), "ar", "UTC", "XYZ").currency_label(), "XYZ");
+}
+
+TEST_F(FormatTest, CompactMoney) {
+  const std::pair<double, std::string> cases[] = {
+      {99900, "EGP 999"},   {123450, "EGP 1.2K"}, {99995000, "EGP 1M"}, {99994999, "EGP 999.9K"},
+      {-250000, "−EGP 2.5K"}, {1, "EGP 0"},       {-1, "EGP 0"},        {123456700, "EGP 1.2M"},
+  };
+  for (const auto& [p, expected] : cases) EXPECT_EQ(en.fmt_money_compact(p), expected) << p;
+  EXPECT_EQ(ar.fmt_money_compact(123456700), kLri + "1.2M" + kPdi + kEgpAr);
+}
+
+TEST_F(FormatTest, NumbersAndPercentages) {
+  EXPECT_EQ(en.fmt_number(1234.5678), "1,234.568");
+  EXPECT_EQ(ar.fmt_number(-1234.5), kLrm + "−1,234.5");
+  EXPECT_EQ(en.fmt_number(-0.0001), "−0");
+  EXPECT_EQ(en.fmt_number(std::nullopt), "0");
+  EXPECT_EQ(en.fmt_number(-std::numeric_limits<double>::infinity()), "−∞");
+  EXPECT_EQ(en.fmt_percent(0.1234), "12.3%");
+  EXPECT_EQ(en.fmt_percent(0.5), "50%");
+  EXPECT_EQ(en.fmt_percent(0.99999), "100%");
+  EXPECT_EQ(ar.fmt_percent(-0.0456), kLrm + "−4.6" + kLrm + "%" + kLrm);
+  EXPECT_EQ(en.fmt_share(5, 0), "0%");
+  EXPECT_EQ(en.fmt_share(1, 4), "25%");
+}
+
+TEST_F(FormatTest, DatesAndTimesInBothLanguages) {
+  const LooseValue v = std::string("2026-03-05T09:30:00Z");
+  EXPECT_EQ(en.fmt_date(v), "05 Mar 2026");
+  EXPECT_EQ(ar.fmt_date(v), "05 مارس 2026");
+  EXPECT_EQ(en.fmt_time(v), "09:30 AM");
+  EXPECT_EQ(ar.fmt_time(v), "09:30 ص");
+  EXPECT_EQ(en.fmt_date_time(v), "05 Mar, 09:30 AM");
+  EXPECT_EQ(ar.fmt_date_time(v), "05 مارس، 09:30 ص");
+  EXPECT_EQ(en.fmt_date_time_full(v), "05 Mar 2026, 09:30 AM");
+  EXPECT_EQ(ar.fmt_date_time_full(v), "05 مارس 2026، 09:30 ص");
+  EXPECT_EQ(en.fmt_time(v, std::string("Africa/Cairo")), "11:30 AM");
+  EXPECT_EQ(en.fmt_date(std::string("2026-09-01")), "01 Sept 2026");
+  EXPECT_EQ(en.fmt_date(std::monostate{}), "—");
+  EXPECT_EQ(en.fmt_date(std::string("")), "—");
+  try {
+    en.fmt_date(std::string("soon"));
+    FAIL() << "unreadable text must throw";
+  } catch (const std::range_error& e) {
+    EXPECT_STREQ(e.what(), "Invalid time value");
+  }
+  EXPECT_THROW(en.fmt_period(std::string("soon"), PeriodGranularity::Daily), std::range_error);
+  EXPECT_THROW(en.cairo_parts(std::string("soon")), std::range_error);
+}
+
+TEST_F(FormatTest, TwelveHourClock) {
+  EXPECT_EQ(en.fmt_hour(-1), "11:00 PM");
+  EXPECT_EQ(en.fmt_hour(24), "12:00 AM");
+  EXPECT_EQ(en.fmt_hour(12), "12:00 PM");
+  EXPECT_EQ(ar.fmt_hour(13), "01:00 م");
+  EXPECT_EQ(en.fmt_wire_time("0:05"), "12:05 AM");
+  EXPECT_EQ(en.fmt_wire_time("9:05"), "09:05 AM");
+  EXPECT_EQ(en.fmt_wire_time("21:30:00"), "09:30 PM");
+  EXPECT_EQ(en.fmt_wire_time("24:00"), "24:00");
+  EXPECT_EQ(en.fmt_wire_time("closed"), "closed");
+}
+
+TEST_F(FormatTest, Stamps) {
+  EXPECT_EQ(en.fmt_stamp(std::string("2026-03-05T09:30:00Z")), "09:30 AM");
+  EXPECT_EQ(en.fmt_stamp(std::string("2026-02-01T09:30:00Z")), "1 Feb · 09:30 AM");
+  EXPECT_EQ(en.fmt_stamp(std::string("2025-12-31T22:00:00Z")), "31 Dec 2025 · 10:00 PM");
+  EXPECT_EQ(en.fmt_stamp(std::string("")), "—");
+  EXPECT_EQ(en.fmt_stamp(std::string("soon")), "—");
+  EXPECT_EQ(en.fmt_stamp(9e18), "—");
+}
+
+TEST_F(FormatTest, Periods) {
+  const LooseValue v = std::string("2026-03-05T14:00:00Z");
+  EXPECT_EQ(en.fmt_period(v, PeriodGranularity::Hourly), "5 Mar, 02:00 PM");
+  EXPECT_EQ(en.fmt_period(v, PeriodGranularity::Daily), "5 Mar");
+  EXPECT_EQ(en.fmt_period(v, PeriodGranularity::Monthly), "Mar 2026");
+  EXPECT_EQ(en.fmt_period_named(v, "weekly"), "5 Mar");
+  EXPECT_EQ(en.fmt_period_named(v, "peak_hours"), "5 Mar");
+  EXPECT_EQ(ar.fmt_period(v, PeriodGranularity::Hourly), "5 مارس، 02:00 م");
+}
+
+TEST_F(FormatTest, Durations) {
+  EXPECT_EQ(en.fmt_elapsed_ms(5400000), "1h 30m");
+  EXPECT_EQ(ar.fmt_elapsed_ms(5400000), kRli + "1 س 30 د" + kPdi);
+  EXPECT_EQ(en.fmt_elapsed_ms(93900000), "1d 02h");
+  EXPECT_EQ(en.fmt_elapsed_ms(2700000), "45m");
+  EXPECT_EQ(en.fmt_elapsed_ms(0), "0m");
+  EXPECT_EQ(en.fmt_elapsed_ms(-5), "0m");
+  EXPECT_EQ(en.fmt_duration(std::string("2026-03-05T10:30:00Z")), "1h 30m");
+  EXPECT_EQ(en.fmt_duration(std::string("")), "—");
+  EXPECT_EQ(en.fmt_duration(std::string("2026-03-05T10:30:00Z"), std::string("later")), "—");
+}
+
+TEST_F(FormatTest, BusinessDatesAndDayBoundaries) {
+  auto rules = native_rules();
+  EXPECT_EQ(day_boundary_iso(*rules, "UTC", 2026, 2, 5), "2026-03-05T00:00:00.000Z");
+  EXPECT_EQ(day_boundary_iso(*rules, "UTC", 2026, 2, 5, true), "2026-03-05T23:59:59.999Z");
+  EXPECT_EQ(day_boundary_iso(*rules, "UTC", 2026, 12, 1), "2027-01-01T00:00:00.000Z");
+  EXPECT_EQ(day_boundary_iso(*rules, "Mars/Olympus", 2026, 0, 1), day_boundary_iso(*rules, "Africa/Cairo", 2026, 0, 1));
+  EXPECT_EQ(en.cairo_date_iso(2026, 2, 5), "2026-03-05T00:00:00.000Z");
+  DashFormat cairo = en.copy_with("Africa/Cairo");
+  EXPECT_EQ(cairo.cairo_parts(std::string("2026-01-15T22:30:00Z")), (BusinessDate{2026, 0, 16}));
+  EXPECT_EQ(en.cairo_parts(std::string("2026-01-15T22:30:00Z")), (BusinessDate{2026, 0, 15}));
+  EXPECT_EQ(cairo.cairo_now().hour, 14);
+}
+
+TEST(FormatFunctions, Conversions) {
+  auto rules = native_rules();
+  EXPECT_EQ(to_excel_date_serial(*rules, at("1970-01-01T00:00:00Z"), "UTC"), 25569);
+  EXPECT_EQ(to_excel_date_serial(*rules, at("2026-03-05T12:00:00Z"), "UTC"), 46086.5);
+  EXPECT_EQ(egp_to_piastres(19.99), 1999);
+  EXPECT_EQ(rate_of("percentage", 15), 0.15);
+  EXPECT_EQ(rate_of("fixed", 500), 500);
+  EXPECT_EQ(rate_of("percentage", 15, 0.2), 0.2);
+  EXPECT_EQ(initials("  green valley cafe "), "GV");
+  EXPECT_EQ(initials(""), "");
+  EXPECT_EQ(initials("منى علي"), "مع");
+  EXPECT_EQ(fmt_unit(std::string("l")), "L");
+  EXPECT_EQ(fmt_unit(std::string("box")), "box");
+  EXPECT_EQ(fmt_unit(std::string("")), "");
+  EXPECT_EQ(fmt_unit(std::nullopt), "");
+  EXPECT_EQ(ltr("x"), "\u2066x\u2069");
+  EXPECT_EQ(isolate("x"), "\u2068x\u2069");
+}
+
+}  // namespace
+}  // namespace palvo::app
