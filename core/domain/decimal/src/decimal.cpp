@@ -141,8 +141,27 @@ struct Wide {
     }
     *this = r;
   }
-  // Long division, bit by bit: q = a / b, r = a % b (b non-zero).
+  // Divides in place by a 64-bit divisor, 64 bits at a time; returns the remainder.
+  uint64_t div_u64(uint64_t d) {
+    u128 rem = 0;
+    for (int i = kLimbs / 2 - 1; i >= 0; --i) {
+      const auto lo = static_cast<size_t>(2 * i);
+      const u128 cur = (rem << 64) | (static_cast<u128>(l[lo + 1]) << 32) | l[lo];
+      const u128 qd = cur / d;  // < 2^64 because rem < d
+      rem = cur % d;
+      l[lo] = static_cast<uint32_t>(qd);
+      l[lo + 1] = static_cast<uint32_t>(qd >> 32);
+    }
+    return static_cast<uint64_t>(rem);
+  }
+  // q = a / b, r = a % b (b non-zero): by 64-bit chunks when b fits 64 bits,
+  // otherwise bit by bit.
   static void divmod(const Wide& a, const Wide& b, Wide& q, Wide& r) {
+    if (b.bit_length() <= 64) {
+      q = a;
+      r = Wide::of(q.div_u64(static_cast<uint64_t>(b.low128())));
+      return;
+    }
     q = Wide{};
     r = Wide{};
     for (int i = a.bit_length() - 1; i >= 0; --i) {
@@ -330,18 +349,26 @@ std::optional<Decimal> Decimal::from_double_binary(double v) {
   w = Wide::add(w, half);
   w.shr(k);
   uint32_t scale = kMaxScale;
-  while (scale > 0 && w.bit_length() > 52) {
+  while (scale > 0 && w.bit_length() > 127) {
     const uint32_t digit = w.div_small(10);
     if (digit >= 5) w.add_small(1);
     --scale;
   }
-  if (!w.fits96()) return std::nullopt;
+  if (w.bit_length() > 127) return std::nullopt;
+  // The rest of the digit dropping fits native 128-bit arithmetic.
   u128 c = w.low128();
+  constexpr u128 kTwo52 = static_cast<u128>(1) << 52;
+  while (scale > 0 && c >= kTwo52) {
+    const u128 digit = c % 10;
+    c /= 10;
+    if (digit >= 5) ++c;
+    --scale;
+  }
+  if (c > kMaxCoefficient) return std::nullopt;
   while (scale > 0 && c % 10 == 0) {
     c /= 10;
     --scale;
   }
-  if (c > kMaxCoefficient) return std::nullopt;
   return from_parts(negative, c, scale);
 }
 
