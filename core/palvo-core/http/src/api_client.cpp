@@ -3,6 +3,7 @@
 #include <chrono>
 #include <ctime>
 
+#include "palvo/domain/payroll.h"
 #include "palvo/http/net.h"
 
 namespace palvo::http {
@@ -41,6 +42,12 @@ const std::string* find_header(const HeaderList& headers, std::string_view name)
 }
 
 }  // namespace
+
+std::optional<int64_t> StaffAnchor::server_ms() const {
+  auto parts = payroll::stamp::parse_anchor(stamp);
+  if (!parts) return std::nullopt;
+  return parts->server_ms;
+}
 
 std::shared_ptr<const Clock> system_clock() {
   static const auto clock = std::make_shared<SystemClock>();

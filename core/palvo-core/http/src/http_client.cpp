@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 
 namespace palvo::http {
@@ -72,6 +73,7 @@ struct Transfer {
   bool too_large = false;
   bool quiet_stop = false;
   bool head_sent = false;
+  int head_status = 0;  // status of the head being read
   const StreamCallbacks* stream = nullptr;
   uint64_t streamed = 0;
 
@@ -91,6 +93,13 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.remove_suffix(1);
   if (line.substr(0, 5) == "HTTP/") {
     t->headers.clear();  // a new answer (after an interim 1xx)
+    const size_t sp = line.find(' ');
+    t->head_status = sp == std::string_view::npos ? 0 : std::atoi(std::string(line.substr(sp + 1, 3)).c_str());
+    return n;
+  }
+  if (line.empty()) {
+    // End of a head: a stream's listener learns of the answer before any body arrives.
+    if (t->head_status >= 200) t->send_head();
     return n;
   }
   const size_t colon = line.find(':');

@@ -126,6 +126,9 @@ TEST_F(ApiClientTest, AttendanceAnchor) {
   EXPECT_EQ(client->staff_anchor()->stamp, "first");
   client->observe_clock({{"x-kelmo-time", "unparseable but printable"}});
   EXPECT_EQ(client->staff_anchor()->stamp, "unparseable but printable");
+  EXPECT_FALSE(client->staff_anchor()->server_ms());
+  client->observe_clock({{"x-kelmo-time", "v1.1700000000123." + std::string(64, 'a')}});
+  EXPECT_EQ(client->staff_anchor()->server_ms(), 1700000000123);
 }
 
 TEST_F(ApiClientTest, StaffTokenDue) {

@@ -420,6 +420,29 @@ TEST_F(BridgedCallTest, StreamCancelAndListenerGone) {
   server.stop();  // the handler uses this test's gates
 }
 
+TEST_F(BridgedCallTest, SilentStreamEndsOffline) {
+  Gate finish;
+  server.get("/realtime/stream", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [&](size_t offset, httplib::DataSink& sink) {
+      (void)offset;
+      (void)sink;
+      finish.wait();  // silence until the client gives up
+      return false;
+    });
+  });
+  NetLimits limits;
+  limits.stream_read_timeout = std::chrono::seconds(1);
+  auto quiet = ApiClient::with_device(server.base_url(), nullptr, std::nullopt, std::nullopt, limits, clock);
+  ASSERT_TRUE(quiet.ok());
+  auto items = run_stream(**quiet, context, "/realtime/stream");
+  finish.open();
+  server.stop();  // the handler uses this test's gate  // the handler uses this test's gate
+  ASSERT_EQ(items.size(), 2u);
+  EXPECT_TRUE(items[0].opened) << "the open notice comes with the answer's head";
+  ASSERT_TRUE(items[1].failure);
+  EXPECT_EQ(items[1].failure->kind, ApiFailureKind::offline);
+}
+
 TEST_F(BridgedCallTest, GiganticEventClosesTheStreamWithAFailure) {
   server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) {
     res.set_chunked_content_provider("text/event-stream", [](size_t offset, httplib::DataSink& sink) {

@@ -61,6 +61,8 @@ struct StaffAnchor {
   std::string stamp;    // the header text exactly as received
   int64_t boot_ms = 0;  // monotonic clock when it arrived
   int64_t wall_ms = 0;  // wall clock (epoch ms) when it arrived
+  // The server time the stamp carries, or none when the stamp does not parse.
+  std::optional<int64_t> server_ms() const;
   friend bool operator==(const StaffAnchor&, const StaffAnchor&) = default;
 };
 
