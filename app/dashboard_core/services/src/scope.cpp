@@ -136,8 +136,15 @@ ScopeState ScopeNotifier::build(Ref& ref) {
       }
     }
   }
-  ref.listen(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
-    if (!v.loading && v.value) heal(*v.value);
+  // The branch list is read through the transport chain, which reads this
+  // scope: listen from the next turn, once this build has its state.
+  Element* self = &ref.element();
+  const auto build = self->build_count();
+  ref.clock().post([this, &ref, self, build, alive = ref.alive_flag()] {
+    if (!*alive || self->build_count() != build) return;
+    ref.listen(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+      if (!v.loading && v.value) heal(*v.value);
+    });
   });
   ScopeState s;
   s.branch_id = branch;

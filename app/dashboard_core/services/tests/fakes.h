@@ -19,8 +19,16 @@ class ScriptedTransport final : public ApiTransport {
   std::deque<std::function<Future<ApiResponse>(const ApiRequest&)>> script;
   std::vector<Promise<ApiResponse>> pending;  // requests without a scripted answer
 
+  // Answers by path, taken before the script (each used once).
+  std::multimap<std::string, std::function<Future<ApiResponse>(const ApiRequest&)>> routes;
+
   Future<ApiResponse> send(const ApiRequest& request) override {
     sent.push_back(request);
+    if (auto it = routes.find(request.path); it != routes.end()) {
+      auto f = std::move(it->second);
+      routes.erase(it);
+      return f(request);
+    }
     if (script.empty()) {
       pending.emplace_back();
       return pending.back().future();
@@ -42,6 +50,14 @@ class ScriptedTransport final : public ApiTransport {
       r.body = body;
       return Future<ApiResponse>::ready(r);
     });
+  }
+  void answer_on(const std::string& path, int status, std::string body) {
+    routes.emplace(path, [status, body](const ApiRequest&) {
+      return Future<ApiResponse>::ready(ApiResponse{status, {}, body});
+    });
+  }
+  void refuse_on(const std::string& path, ApiException e) {
+    routes.emplace(path, [e](const ApiRequest&) { return Future<ApiResponse>::failed_with(e); });
   }
   void refuse(ApiException e) {
     script.push_back([e](const ApiRequest&) { return Future<ApiResponse>::failed_with(e); });

@@ -58,22 +58,21 @@ TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
   h.prefs->values["palvo.authz.w1"] = R"({"capabilities":["orders.read"],"role_kinds":["waiter"]})";
   auto sub = h.c.listen(authzProvider, [](const Authz&) {});
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.read"));  // opens with the stored copy
-  h.core->refuse(ApiException(404, "NOT_FOUND", "no record", palvo::json::parse(R"({"error":"x"})").value()));
+  h.core->refuse_on("/authz/me", ApiException(404, "NOT_FOUND", "no record", palvo::json::parse(R"({"error":"x"})").value()));
   h.clock.run_pending();
-  ASSERT_FALSE(h.core->sent.empty());
-  EXPECT_EQ(h.core->sent.back().path, "/authz/me");
+  EXPECT_TRUE(h.core->routes.empty());
   auto a = h.c.read(authzProvider);
   EXPECT_EQ(a.record()->capabilities.size(), 20u);
   EXPECT_FALSE(a.owner());
   EXPECT_FALSE(a.can("orders.read"));
 
-  h.core->answer(200, R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
+  h.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
   h.c.notifier(authzProvider).refresh();
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
   auto stored = h.prefs->values["palvo.authz.w1"];
   EXPECT_NE(stored.find("orders.void"), std::string::npos);
 
-  h.core->refuse(ApiException(500, std::nullopt, "boom"));
+  h.core->refuse_on("/authz/me", ApiException(500, std::nullopt, "boom"));
   h.c.notifier(authzProvider).refresh();
   EXPECT_FALSE(h.c.read(authzProvider).can("orders.void"));
   EXPECT_TRUE(h.c.read(authzProvider).error());
@@ -85,7 +84,7 @@ TEST(Permissions, ATellerWithoutAStoredCopySeesNothingUntilTheServiceAnswers) {
   h.prefs->values["palvo.authz.t1"] = "not json";
   auto sub = h.c.listen(authzProvider, [](const Authz&) {});
   EXPECT_FALSE(h.c.read(authzProvider).loaded());
-  h.core->answer(200, R"({"capabilities":["till.open"]})");
+  h.core->answer_on("/authz/me", 200, R"({"capabilities":["till.open"]})");
   h.clock.run_pending();
   EXPECT_TRUE(h.c.read(authzProvider).can("till.open"));
   sub.cancel();

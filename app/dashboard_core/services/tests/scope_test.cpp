@@ -1,0 +1,84 @@
+#include "harness.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using testing::Harness;
+using testing::user;
+
+TEST(Scope, ARememberedBranchOfAnotherOrganisationIsReplaced) {
+  Harness h(user("u1"));
+  h.prefs->values["palvo.scope.branch"] = R"({"org":"org-9","branch":"b9"})";
+  EXPECT_FALSE(h.c.read(scopeProvider).branch_id);
+  EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-1","branch":null})");
+
+  Harness same(user("u1"));
+  same.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"b1"})";
+  EXPECT_EQ(same.c.read(scopeProvider).branch_id, "b1");
+  ASSERT_FALSE(same.gateway->scopes.empty());
+  EXPECT_EQ(same.gateway->scopes.back(), std::make_pair(std::optional<std::string>("b1"), std::optional<std::string>("org-1")));
+}
+
+TEST(Scope, ACustomPeriodBecomesTheLastThirtyDaysAfterARestart) {
+  Harness h(user("u1"));
+  h.c.notifier(scopeProvider).set_custom_range("2026-03-01T00:00:00.000Z", "2026-03-02T23:59:59.999Z");
+  EXPECT_EQ(h.c.read(scopeProvider).preset, "custom");
+  EXPECT_EQ(h.prefs->values["palvo.scope.preset"], "custom");
+  Harness restarted(user("u1"));
+  restarted.prefs->values = h.prefs->values;
+  EXPECT_EQ(restarted.c.read(scopeProvider).preset, "last30Days");
+  EXPECT_FALSE(restarted.c.read(scopeProvider).custom);
+}
+
+TEST(Scope, ATellerAlwaysPushesTheirOwnBranch) {
+  auto teller = user("t1", "teller");
+  teller.user.branch_id = "own";
+  Harness h(teller);
+  h.c.notifier(scopeProvider).set_branch(std::string("other"));
+  EXPECT_EQ(h.c.read(scopeProvider).branch_id, "other");
+  EXPECT_EQ(h.gateway->scopes.back().first, "own");
+  EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-1","branch":"other"})");
+}
+
+TEST(Scope, ABranchGoneFromTheListIsDroppedWhenTheListLoads) {
+  Harness h(user("u1"));
+  h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"b-old"})";
+  auto sub = h.c.listen(scopeProvider, [](const ScopeState&) {});
+  ASSERT_EQ(h.c.read(scopeProvider).branch_id, "b-old");
+  h.clock.run_pending();
+  // The scope's own read of the branch list is in flight; it answers without the branch.
+  ApiRequest* branches = nullptr;
+  size_t index = 0;
+  for (size_t i = 0; i < h.core->sent.size(); ++i) {
+    if (h.core->sent[i].path == "/branches") {
+      branches = &h.core->sent[i];
+      index = i;
+    }
+  }
+  ASSERT_NE(branches, nullptr);
+  EXPECT_EQ(*branches->query.find("include_warehouses"), std::vector<std::string>{"true"});
+  h.core->pending[index].complete(ApiResponse{200, {}, R"([{"id":"b1","is_active":true,"timezone":"Africa/Cairo"}])"});
+  EXPECT_FALSE(h.c.read(scopeProvider).branch_id);
+  EXPECT_FALSE(h.gateway->scopes.back().first);
+  EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-1","branch":null})");
+  sub.cancel();
+}
+
+TEST(Scope, APlatformUserSelectingTheSameOrganisationKeepsTheRememberedBranch) {
+  Harness h(user("p1", "super_admin"));
+  h.prefs->values["palvo.scope.org"] = R"({"id":"org-7","logo":null})";
+  h.prefs->values["palvo.scope.branch"] = R"({"org":"org-7","branch":"b7"})";
+  EXPECT_EQ(h.c.read(orgIdProvider), "org-7");
+  h.c.notifier(selectedOrgProvider).select("org-7", std::nullopt);
+  EXPECT_EQ(h.gateway->scopes.back(), std::make_pair(std::optional<std::string>("b7"), std::optional<std::string>("org-7")));
+  h.c.notifier(selectedOrgProvider).select("org-8", std::string("https://x/logo.png"));
+  EXPECT_EQ(h.gateway->scopes.back().second, "org-8");
+  EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-8","branch":null})");
+  EXPECT_EQ(h.prefs->values["palvo.scope.org"], R"({"id":"org-8","logo":"https://x/logo.png"})");
+  EXPECT_EQ(h.c.read(orgIdProvider), "org-8");
+}
+
+}  // namespace
+}  // namespace palvo::app
