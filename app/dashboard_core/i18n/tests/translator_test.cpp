@@ -1,0 +1,137 @@
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/translator.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace palvo::app {
+namespace {
+
+Json parse(const std::string& text) {
+  auto r = palvo::json::parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r.value();
+}
+
+TEST(PluralCategory, ArabicAndEnglishRules) {
+  const double inf = std::numeric_limits<double>::infinity();
+  struct Case {
+    const char* language;
+    double count;
+    const char* category;
+  };
+  const Case cases[] = {
+      {"ar", 0, "zero"},    {"ar", 1, "one"},     {"ar", 2, "two"},     {"ar", 3, "few"},
+      {"ar", 10, "few"},    {"ar", 11, "many"},   {"ar", 99, "many"},   {"ar", 100, "other"},
+      {"ar", 102, "other"}, {"ar", 103, "few"},   {"ar", 111, "many"},  {"ar", 2.5, "other"},
+      {"ar", inf, "other"}, {"ar", -3, "few"},    {"ar-EG", 2, "two"},  {"en", 1, "one"},
+      {"en", 1.0, "one"},   {"en", -1, "one"},    {"en", 0, "other"},   {"en", 2, "other"},
+      {"en", 0.5, "other"}, {"EN_gb", 1, "one"},  {"fr", 1, "one"},     {"fr", 0, "other"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(plural_category(c.language, c.count), c.category) << c.language << " " << c.count;
+}
+
+class StringsTest : public ::testing::Test {
+ protected:
+  StringsTest() {
+    auto tables = built_in_strings();
+    tables["en"]["only.english"] = "English text";
+    tables["en"]["greet"] = "Hello {{ name }}, {{user.first}} {{-missing}} {{total, number}}";
+    tables["ar"]["greet"] = "مرحبا {{name}}";
+    tables["en"]["items_one"] = "one item";
+    tables["en"]["items_other"] = "{{count}} items";
+    strings = std::make_shared<Strings>(std::move(tables));
+  }
+  std::shared_ptr<Strings> strings;
+};
+
+TEST_F(StringsTest, ArabicFallsBackToEnglishAndRecordsIt) {
+  Translator ar(strings, "ar");
+  Translator en(strings, "en");
+  EXPECT_EQ(ar("only.english"), "English text");
+  EXPECT_EQ(strings->missing_key_log().english_fallback, std::set<std::string>{"only.english"});
+  EXPECT_EQ(en("only.english"), "English text");
+  EXPECT_EQ(strings->missing_key_log().english_fallback.size(), 1u);
+  // A regional Arabic reads the Arabic table first.
+  EXPECT_EQ(Translator(strings, "ar-EG")("shell.home"), "الرئيسية");
+  EXPECT_TRUE(ar.is_rtl());
+  EXPECT_FALSE(Translator(strings, "ar-EG").is_rtl());
+}
+
+TEST_F(StringsTest, PluralVariantsAndTheZeroVariant) {
+  Translator ar(strings, "ar");
+  Translator en(strings, "en");
+  auto count = [](double n) {
+    TranslateOptions o;
+    o.count = n;
+    return o;
+  };
+  EXPECT_EQ(ar("nav.showMoreCount", count(0)), "لا مزيد");
+  EXPECT_EQ(en("nav.showMoreCount", count(0)), "0 more");
+  EXPECT_EQ(ar("nav.showMoreCount", count(5)), "5 عناصر أخرى");
+  EXPECT_EQ(ar("nav.showMoreCount", count(12)), "12 عنصرًا آخر");
+  EXPECT_EQ(en("nav.showMoreCount", count(1)), "1 more");
+  // The English table answers an Arabic request with the English rule.
+  EXPECT_EQ(ar("items", count(1)), "one item");
+  EXPECT_EQ(ar("items", count(3)), "3 items");
+}
+
+TEST_F(StringsTest, KeysStoredOnlyAsPluralVariants) {
+  Translator en(strings, "en");
+  EXPECT_FALSE(en.exists("items"));
+  EXPECT_EQ(en("items"), "items");
+  EXPECT_TRUE(strings->missing_key_log().missing.count("items"));
+  EXPECT_EQ(strings->missing_key_log().to_string(), "missing: items; English in another language: ");
+}
+
+TEST_F(StringsTest, DefaultsForMissingKeys) {
+  Translator ar(strings, "ar");
+  TranslateOptions o;
+  o.default_value = "Fallback";
+  EXPECT_EQ(ar("no.such", o), "Fallback");
+  o.count = 2;
+  o.default_values = {{"two", "اثنان"}, {"other", "{{count}} أخرى"}, {"zero", ""}};
+  EXPECT_EQ(ar("no.such", o), "اثنان");
+  o.count = 0;
+  EXPECT_EQ(ar("no.such", o), "Fallback");  // an empty zero entry and no "zero" category entry
+  o.count = 100;
+  EXPECT_EQ(ar("no.such", o), "100 أخرى");
+}
+
+TEST_F(StringsTest, Placeholders) {
+  Translator en(strings, "en");
+  TranslateOptions o;
+  o.args = parse(R"({"name":"Mona","user":{"first":"M"},"total":3.0})");
+  EXPECT_EQ(en("greet", o), "Hello Mona, M {{-missing}} 3");
+  EXPECT_EQ(interpolate("{{count}} of {{count}}", parse(R"({"count":9})"), 4), "4 of 4");
+  EXPECT_EQ(interpolate("[{{gone}}]", parse(R"({"gone":null})"), std::nullopt), "[]");
+  EXPECT_EQ(interpolate("no braces", Json::object(), 2), "no braces");
+}
+
+TEST(JsString, WritesValuesForInterpolation) {
+  EXPECT_EQ(js_string(Json(3.0)), "3");
+  EXPECT_EQ(js_string(Json(-0.0)), "0");
+  EXPECT_EQ(js_string(Json(2.5)), "2.5");
+  EXPECT_EQ(js_string(Json(int64_t{42})), "42");
+  EXPECT_EQ(js_string(Json(true)), "true");
+  EXPECT_EQ(js_string(Json()), "");
+}
+
+TEST(FlattenStrings, DottedKeysForMapsAndArrays) {
+  const auto flat = flatten_strings(parse(R"({"a":{"b":"x","c":[1,true],"d":null}})"));
+  const std::map<std::string, std::string> expected = {{"a.b", "x"}, {"a.c.0", "1"}, {"a.c.1", "true"}};
+  EXPECT_EQ(flat, expected);
+}
+
+TEST(Translator, EqualOnlyForTheSameTables) {
+  auto a = std::make_shared<Strings>(std::map<std::string, StringTable>{});
+  auto b = std::make_shared<Strings>(std::map<std::string, StringTable>{});
+  EXPECT_EQ(Translator(a, "en"), Translator(a, "en"));
+  EXPECT_NE(Translator(a, "en"), Translator(b, "en"));
+  EXPECT_NE(Translator(a, "en"), Translator(a, "ar"));
+}
+
+}  // namespace
+}  // namespace palvo::app
