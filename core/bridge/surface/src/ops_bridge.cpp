@@ -1,9 +1,10 @@
 // The bridge object's operations (ids 1 to 24) and the answer cache's (25 to
-// 32). Until the core object is part of the build, constructing a bridge
-// object answers an honest internal error, so no other bridge method can be
-// reached.
+// 32): thin calls into the core object, its HTTP client and answer cache.
 
 #include "palvo/bridge/generated_ops.h"
+#include "palvo/core/palvo_core.h"
+#include "palvo/http/api_raw.h"
+#include "palvo/i18n/i18n.h"
 #include "palvo/bridge/offline_cache.h"
 #include "palvo/bridge/palvo_bridge.h"
 
@@ -53,48 +54,131 @@ size_t PalvoBridge::registered_streams() const {
 namespace ops {
 
 namespace {
-[[noreturn]] void no_core() {
-  // Unreachable while no bridge object can be built; kept as a panic so that a
-  // forged handle can never make an operation invent a value.
-  throw BridgePanic("the core object is not part of this build");
+
+http::api_raw::CallContext call_context(PalvoCore& core) {
+  http::api_raw::CallContext ctx;
+  ctx.locale = core.current_locale();
+  if (auto scope = core.active_scope()) ctx.scope = http::api_raw::Scope{scope->org_id, scope->branch_id};
+  ctx.translate = [](std::string_view locale, std::string_view key) { return i18n::tr(locale, key); };
+  std::weak_ptr<PalvoCore> weak = core.shared_from_this();
+  ctx.note_refusal = [weak](const ApiFailure& failure, bool had_bearer, std::string_view path) {
+    auto c = weak.lock();
+    if (!c || !http::api_raw::refusal_applies(failure, had_bearer, path)) return;
+    c->push_diag("warn", "dashboard call refused the session: " + std::string(path));
+  };
+  return ctx;
 }
+
+[[noreturn]] void not_built(const char* what) {
+  throw BridgePanic(std::string("`") + what + "` is not part of this build");
+}
+
 }  // namespace
 
-palvo::Result<std::shared_ptr<PalvoBridge>> PalvoBridge_new(PalvoConfig) {
-  return palvo::CoreError::internal("the core object is not part of this build");
+palvo::Result<std::shared_ptr<PalvoBridge>> PalvoBridge_new(PalvoConfig config) {
+  auto core = PalvoCore::create(std::move(config), CoreOptions::from_environment());
+  if (!core) return core.error();
+  return std::make_shared<PalvoBridge>(std::move(core).value());
 }
 
-std::optional<ActiveScopeView> PalvoBridge_active_scope(PalvoBridge&) { no_core(); }
-ApiResult<ApiReply> PalvoBridge_api_request(PalvoBridge&, ApiCall) { no_core(); }
-void PalvoBridge_api_stream(PalvoBridge&, ApiCall, std::string, std::shared_ptr<StreamSink>) { no_core(); }
+std::optional<ActiveScopeView> PalvoBridge_active_scope(PalvoBridge& self) { return self.core().active_scope(); }
+
+ApiResult<ApiReply> PalvoBridge_api_request(PalvoBridge& self, ApiCall call) {
+  auto out = http::api_raw::request(self.core().api(), std::move(call), call_context(self.core()));
+  if (auto* reply = std::get_if<ApiReply>(&out)) return std::move(*reply);
+  return std::get<ApiFailure>(std::move(out));
+}
+
+void PalvoBridge_api_stream(PalvoBridge& self, ApiCall call, std::string stream_id,
+                            std::shared_ptr<StreamSink> sink) {
+  auto receiver = self.register_stream(stream_id);
+  try {
+    http::api_raw::stream(self.core().api(), std::move(call), call_context(self.core()), receiver->token(),
+                          [&sink](ApiStreamItem item) { return sink->add(item); });
+  } catch (...) {
+    receiver.reset();
+    self.unregister_finished(stream_id);
+    throw;
+  }
+  receiver.reset();
+  self.unregister_finished(stream_id);
+  // The sink goes with this frame; its last reference posts the close.
+}
+
 void PalvoBridge_api_stream_cancel(PalvoBridge& self, std::string stream_id) { self.cancel_stream(stream_id); }
-std::optional<SessionSnapshot> PalvoBridge_current_session(PalvoBridge&) { no_core(); }
-palvo::Result<SessionSnapshot> PalvoBridge_dashboard_sign_in(PalvoBridge&, std::string, std::string,
-                                                             std::optional<std::string>) {
-  no_core();
+
+std::optional<SessionSnapshot> PalvoBridge_current_session(PalvoBridge& self) {
+  return self.core().current_session();
 }
-palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge&, std::optional<std::string>,
-                                                                  std::optional<std::string>) {
-  no_core();
+
+palvo::Result<SessionSnapshot> PalvoBridge_dashboard_sign_in(PalvoBridge& self, std::string login,
+                                                             std::string password, std::optional<std::string> org_id) {
+  std::optional<std::string_view> org;
+  if (org_id) org = *org_id;
+  return self.core().dashboard_sign_in(login, password, org);
 }
+
+palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge& self, std::optional<std::string> from,
+                                                                  std::optional<std::string> to) {
+  std::optional<std::string_view> f, t;
+  if (from) f = *from;
+  if (to) t = *to;
+  auto summary = self.core().dashboard_summary(f, t);
+  if (!summary) return summary.error();
+  const auto& s = summary.value();
+  DashboardSummaryView v;
+  v.branch_name = s.branch_name;
+  v.currency_code = s.currency_code;
+  v.from = s.from;
+  v.to = s.to;
+  v.total_orders = s.total_orders;
+  v.voided_orders = s.voided_orders;
+  v.subtotal = s.subtotal;
+  v.total_discount = s.total_discount;
+  v.total_tax = s.total_tax;
+  v.total_revenue = s.total_revenue;
+  for (const auto& i : s.top_items) v.top_items.push_back({i.name, i.quantity_sold, i.revenue});
+  for (const auto& i : s.categories) v.categories.push_back({i.name, i.quantity_sold, i.revenue});
+  for (const auto& p : s.payments) v.payment_mix.push_back({p.method, p.amount});
+  for (const auto& b : s.branches) v.branch_ranking.push_back({b.branch_name, b.total_revenue});
+  return v;
+}
+
 palvo::Result<std::vector<DashboardTimePointView>> PalvoBridge_dashboard_timeseries(PalvoBridge&,
                                                                                     std::optional<std::string>,
                                                                                     std::optional<std::string>,
                                                                                     std::optional<std::string>) {
-  no_core();
+  return CoreError::internal("the dashboard time series is not part of this build");
 }
-bool PalvoBridge_has_permission(PalvoBridge&, std::string, std::string) { no_core(); }
-bool PalvoBridge_is_authenticated(PalvoBridge&) { no_core(); }
-bool PalvoBridge_is_rtl(PalvoBridge&) { no_core(); }
-palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge&) { no_core(); }
-std::string PalvoBridge_locale(PalvoBridge&) { no_core(); }
-palvo::Result<palvo::Unit> PalvoBridge_logout(PalvoBridge&, bool) { no_core(); }
-palvo::Result<std::shared_ptr<OfflineCache>> PalvoBridge_offline_cache(PalvoBridge&, int64_t) { no_core(); }
-bool PalvoBridge_refresh_connectivity(PalvoBridge&) { no_core(); }
-std::optional<SessionSnapshot> PalvoBridge_restore_session_cached(PalvoBridge&) { no_core(); }
-void PalvoBridge_set_active_scope(PalvoBridge&, std::optional<std::string>, std::optional<std::string>) { no_core(); }
-void PalvoBridge_set_locale(PalvoBridge&, std::string) { no_core(); }
-std::string PalvoBridge_tr(PalvoBridge&, std::string) { no_core(); }
+bool PalvoBridge_has_permission(PalvoBridge& self, std::string resource, std::string action) {
+  return self.core().has_permission(resource, action);
+}
+bool PalvoBridge_is_authenticated(PalvoBridge& self) { return self.core().is_authenticated(); }
+bool PalvoBridge_is_rtl(PalvoBridge& self) { return self.core().is_rtl(); }
+palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge&) {
+  return CoreError::internal("the branch list is not part of this build");
+}
+std::string PalvoBridge_locale(PalvoBridge& self) { return self.core().locale(); }
+palvo::Result<palvo::Unit> PalvoBridge_logout(PalvoBridge& self, bool wipe_queue) {
+  return self.core().logout(wipe_queue);
+}
+palvo::Result<std::shared_ptr<OfflineCache>> PalvoBridge_offline_cache(PalvoBridge& self, int64_t recent_window_ms) {
+  return OfflineCache::open(self.core().store_ptr(), recent_window_ms);
+}
+bool PalvoBridge_refresh_connectivity(PalvoBridge&) {
+  // The answer is a plain bool with no error; without the connectivity
+  // sequence no honest bool exists, so the call is refused as a fault.
+  not_built("refresh_connectivity");
+}
+std::optional<SessionSnapshot> PalvoBridge_restore_session_cached(PalvoBridge& self) {
+  return self.core().restore_session_cached();
+}
+void PalvoBridge_set_active_scope(PalvoBridge& self, std::optional<std::string> org_id,
+                                  std::optional<std::string> branch_id) {
+  self.core().set_active_scope(std::move(org_id), std::move(branch_id));
+}
+void PalvoBridge_set_locale(PalvoBridge& self, std::string locale) { self.core().set_locale(std::move(locale)); }
+std::string PalvoBridge_tr(PalvoBridge& self, std::string key) { return self.core().tr(key); }
 
 palvo::Result<palvo::Unit> OfflineCache_claim(OfflineCache& self, std::string user_id) {
   return self.cache().claim(user_id);

@@ -7,6 +7,7 @@
 #include "bridge_test_util.h"
 #include "palvo/bridge/dispatch_support.h"
 #include "palvo/bridge/offline_cache.h"
+#include "palvo/bridge/palvo_bridge.h"
 
 namespace palvo::bridge {
 namespace {
@@ -95,13 +96,19 @@ TEST_F(BridgeDispatch, IdsOutsideTheTableOrModeAreRefused) {
 }
 
 TEST_F(BridgeDispatch, AJobPostsExactlyOneMessage) {
-  // Without the core object the construction job answers an honest error.
+  // An empty database path builds the core over an in-memory store.
   int64_t port = next_port();
   PalvoConfig config{"http://127.0.0.1:1", "test", "", "en", std::nullopt};
   call_async(16, port, encoded([&](BridgeWriter& w) { w.write(config); }));
   auto got = PostBox::instance().wait(port, 1);
   ASSERT_EQ(got.size(), 1u);
-  EXPECT_EQ(got[0][0], 1);
+  ASSERT_EQ(got[0].size(), 13u);
+  EXPECT_EQ(got[0][0], 0);
+  uint64_t id = 0;
+  std::memcpy(&id, got[0].data() + 1, 8);
+  EXPECT_EQ(HandlePool<PalvoBridge>::instance().count_of(id), 1);
+  HandlePool<PalvoBridge>::instance().decrement(id);
+  EXPECT_EQ(HandlePool<PalvoBridge>::instance().count_of(id), -1);
   // A short buffer is a panic, posted once.
   int64_t bad = next_port();
   call_async(16, bad, hex("05000000 61"));

@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <stop_token>
 #include <string>
 
 namespace palvo {
@@ -19,11 +20,11 @@ class PalvoCore;
 
 namespace palvo::bridge {
 
-// One-shot cancel signal of a running stream. The sending end sits in the
-// registry; the stream keeps the receiving end. The signal completes when a
-// value is sent or the sending end is dropped.
+// One-shot cancel signal of a running stream: the sending end sits in the
+// registry, the running stream keeps the receiving end. The signal completes
+// when a value is sent or when the sending end is dropped.
 struct CancelState {
-  std::atomic<bool> fired{false};
+  std::stop_source source;
   std::atomic<bool> receiver_alive{true};
 };
 
@@ -33,7 +34,8 @@ class CancelReceiver {
   ~CancelReceiver() { state_->receiver_alive = false; }
   CancelReceiver(const CancelReceiver&) = delete;
   CancelReceiver& operator=(const CancelReceiver&) = delete;
-  bool cancelled() const { return state_->fired.load(); }
+  bool cancelled() const { return state_->source.stop_requested(); }
+  std::stop_token token() const { return state_->source.get_token(); }
 
  private:
   std::shared_ptr<CancelState> state_;
@@ -42,10 +44,10 @@ class CancelReceiver {
 class CancelSender {
  public:
   explicit CancelSender(std::shared_ptr<CancelState> s) : state_(std::move(s)) {}
-  ~CancelSender() { state_->fired = true; }
+  ~CancelSender() { state_->source.request_stop(); }
   CancelSender(const CancelSender&) = delete;
   CancelSender& operator=(const CancelSender&) = delete;
-  void send() { state_->fired = true; }
+  void send() { state_->source.request_stop(); }
   bool receiver_alive() const { return state_->receiver_alive.load(); }
 
  private:

@@ -1,0 +1,211 @@
+// App's bindings driving the real corelink end to end: a real database in a
+// temporary directory and a real HTTP server on 127.0.0.1.
+
+#include <QCoreApplication>
+#include <QDateTime>
+#include <QElapsedTimer>
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/testing/http_server.h"
+#include "palvo/testing/temp_dir.h"
+
+namespace palvo::app {
+namespace {
+
+constexpr const char* kUser = "6f1c2d3e-4b5a-4c6d-8e7f-901234567890";
+constexpr const char* kOrg = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3d";
+
+bool waitFor(const std::function<bool()>& done) {
+  QElapsedTimer t;
+  t.start();
+  while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  return done();
+}
+
+template <typename T>
+T await(QFuture<T> f) {
+  EXPECT_TRUE(waitFor([&] { return f.isFinished(); }));
+  if constexpr (std::is_void_v<T>) {
+    f.waitForFinished();  // finished already: rethrows a stored exception
+  } else {
+    return f.result();
+  }
+}
+
+// The cloud API as far as these calls need it.
+class FakeService {
+ public:
+  FakeService() {
+    server_.post("/auth/login", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(R"({"currency_code":"EGP","token":"tok-1","tax_rate":0.14,)") +
+                          R"("tax_policy":{"service_charge_rate":0,"service_charge_taxable":false,)" +
+                          R"("tax_inclusive":true,"tax_rate":0.14},"user":{"id":")" + kUser +
+                          R"(","is_active":true,"name":"Mona","role":"org_admin","org_id":")" + kOrg + R"("}})",
+                      "application/json");
+    });
+    server_.get("/auth/permissions", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"permissions":[{"resource":"orders","action":"read","granted":true}]})",
+                      "application/json");
+    });
+    server_.get("/authz/me", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content(R"({"error":"no record"})", "application/json");
+    });
+    server_.get("/menu/items", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"data":[{"id":"i1"}],"page":1})", "application/json");
+    });
+    server_.get("/missing", [](const httplib::Request&, httplib::Response& res) {
+      res.status = 404;
+      res.set_content(R"({"message":"Not found: Item 7"})", "application/json");
+    });
+    server_.get("/realtime/stream", [this](const httplib::Request&, httplib::Response& res) {
+      res.set_chunked_content_provider("text/event-stream", [this](size_t, httplib::DataSink& sink) {
+        if (!sent_) {
+          sent_ = true;
+          std::string event = "event: tick\ndata: 1\nid: 7\n\n";
+          return sink.write(event.data(), event.size());
+        }
+        // Hold the stream open until the client goes or the test ends.
+        std::unique_lock lock(mutex_);
+        cv_.wait_for(lock, std::chrono::milliseconds(50), [this] { return stopping_; });
+        if (stopping_) {
+          sink.done();
+          return false;
+        }
+        return sink.is_writable();
+      });
+    });
+    server_.start();
+  }
+  ~FakeService() { stop(); }
+  void stop() {
+    {
+      std::lock_guard lock(mutex_);
+      stopping_ = true;
+    }
+    cv_.notify_all();
+    server_.stop();
+  }
+  std::string base_url() const { return server_.base_url(); }
+  testing::TestHttpServer& server() { return server_; }
+
+ private:
+  testing::TestHttpServer server_;
+  std::atomic<bool> sent_{false};
+  std::mutex mutex_;
+  std::condition_variable cv_;
+  bool stopping_ = false;
+};
+
+TEST(AppBridgeEndToEnd, SignInRequestStreamCacheOfflineAndRebuild) {
+  testing::TempDir dir;
+  FakeService service;
+  PalvoConfig config{QString::fromStdString(service.base_url()), QStringLiteral("test"),
+                     QString::fromStdString((dir / "palvo_dashboard.db").string()), QStringLiteral("en"),
+                     std::nullopt};
+
+  CacheScope scope{QString::fromLatin1(kUser), QString::fromLatin1(kOrg), std::nullopt};
+  CacheRequest menuKey{QStringLiteral("GET"), QStringLiteral("/menu/items"), {}, {}};
+  ApiCall menu{QStringLiteral("GET"), QStringLiteral("/menu/items"), {}, {}, std::nullopt, {}, {}};
+  {
+    PalvoCore core = await(PalvoCore::start(config));
+    PalvoBridgeImpl bridge = core.bridge;
+    OfflineCacheImpl cache = bridge.offlineCache(30000);
+    bridge.setLocale(QStringLiteral("en"));
+    EXPECT_FALSE(bridge.isAuthenticated());
+    EXPECT_FALSE(bridge.currentSession().has_value());
+
+    // Sign-in errors are typed.
+    try {
+      await(bridge.dashboardSignIn(QString(), QStringLiteral("pw"), std::nullopt));
+      ADD_FAILURE() << "a blank e-mail was accepted";
+    } catch (const PalvoError& e) {
+      EXPECT_EQ(e.toString(), QStringLiteral("PalvoError.validation(field: email, detail: is required)"));
+    }
+    SessionSnapshot session = await(bridge.dashboardSignIn(QStringLiteral("mona@example.com"), QStringLiteral("pw"),
+                                                           std::nullopt));
+    EXPECT_EQ(session.userId, QString::fromLatin1(kUser));
+    EXPECT_EQ(session.orgId, std::optional<QString>(QString::fromLatin1(kOrg)));
+    EXPECT_FALSE(session.branchId.has_value());
+    EXPECT_TRUE(bridge.isAuthenticated());
+    ASSERT_TRUE(bridge.currentSession().has_value());
+    cache.claim(session.userId);
+
+    // A request carries the session's token; its answer is kept for offline use.
+    ApiReply reply = await(bridge.apiRequest(menu));
+    EXPECT_EQ(reply.status, 200);
+    EXPECT_EQ(reply.body, QByteArray(R"({"data":[{"id":"i1"}],"page":1})"));
+    auto seen = service.server().requests();
+    ASSERT_FALSE(seen.empty());
+    EXPECT_EQ(seen.back().header("Authorization"), "Bearer tok-1");
+    cache.save(scope, menuKey, reply.headers, reply.body, QDateTime::currentMSecsSinceEpoch());
+
+    // A refusal is an ApiFailure with the service's words.
+    try {
+      await(bridge.apiRequest(ApiCall{QStringLiteral("GET"), QStringLiteral("/missing"), {}, {}, std::nullopt, {}, {}}));
+      ADD_FAILURE() << "a 404 was answered as success";
+    } catch (const ApiFailureError& e) {
+      EXPECT_EQ(e.failure.status, 404);
+      EXPECT_EQ(e.failure.kind, ApiFailureKind::server);
+      EXPECT_EQ(e.failure.message, QStringLiteral("Item 7"));
+    }
+
+    // A live stream: the open notice, one event, then cancel ends it quietly.
+    auto stream = bridge.apiStream(
+        ApiCall{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}},
+        QStringLiteral("rt-1"));
+    QList<ApiStreamItem> items;
+    bool done = false;
+    QString error;
+    stream->listen([&](const ApiStreamItem& i) { items.push_back(i); }, [&](const QString& e) { error = e; },
+                   [&] { done = true; });
+    ASSERT_TRUE(waitFor([&] { return items.size() >= 2; }));
+    EXPECT_TRUE(items[0].opened);
+    EXPECT_EQ(items[1].event, QStringLiteral("tick"));
+    EXPECT_EQ(items[1].data, QStringLiteral("1"));
+    EXPECT_EQ(items[1].id, std::optional<QString>(QStringLiteral("7")));
+    bridge.apiStreamCancel(QStringLiteral("rt-1"));
+    ASSERT_TRUE(waitFor([&] { return done; }));
+    EXPECT_TRUE(error.isEmpty());
+    EXPECT_EQ(items.size(), 2) << "a cancelled stream adds no failure item";
+    bridge.apiStreamCancel(QStringLiteral("rt-1"));  // twice: nothing happens
+
+    // Offline: the request fails as offline and the saved answer is there.
+    service.stop();
+    try {
+      await(bridge.apiRequest(menu));
+      ADD_FAILURE() << "answered while the service is down";
+    } catch (const ApiFailureError& e) {
+      EXPECT_EQ(e.failure.kind, ApiFailureKind::offline);
+      EXPECT_EQ(e.failure.status, 0);
+    }
+    auto saved = cache.saved(scope, menuKey, std::nullopt);
+    ASSERT_TRUE(saved.has_value());
+    EXPECT_EQ(saved->body, reply.body);
+  }
+
+  // Both handles dropped; a new bridge object over the same database restores
+  // the session without the network and finds the saved answer.
+  PalvoCore again = await(PalvoCore::start(config));
+  auto restored = again.bridge.restoreSessionCached();
+  ASSERT_TRUE(restored.has_value());
+  EXPECT_EQ(restored->userId, QString::fromLatin1(kUser));
+  OfflineCacheImpl cache = again.bridge.offlineCache(30000);
+  cache.claim(restored->userId);
+  auto saved = cache.saved(scope, menuKey, std::nullopt);
+  ASSERT_TRUE(saved.has_value());
+  await(again.bridge.logout(false));
+  EXPECT_FALSE(again.bridge.isAuthenticated());
+  cache.wipe();
+  EXPECT_FALSE(cache.saved(scope, menuKey, std::nullopt).has_value());
+}
+
+}  // namespace
+}  // namespace palvo::app
