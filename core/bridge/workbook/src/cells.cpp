@@ -145,15 +145,38 @@ void SheetSink::put(uint32_t row, uint32_t col, CellValue v) {
   if (row >= Limits::kRows || col >= Limits::kColumns) throw ReadError("cell outside the sheet's size");
   if (cell_budget_ == 0) throw ReadError("too many cells (more than " + std::to_string(Limits::kCells) + ")");
   --cell_budget_;
-  rows_[row].emplace_back(col, std::move(v));
+  if (rows_.empty() || rows_.back().row != row) {
+    if (!rows_.empty() && rows_.back().row > row) out_of_order_ = true;
+    rows_.push_back(Row{row, {}});
+    if (rows_.size() > 1) rows_.back().cells.reserve(rows_[rows_.size() - 2].cells.size());
+  }
+  rows_.back().cells.emplace_back(col, std::move(v));
 }
 
 std::vector<std::vector<CellValue>> SheetSink::finish(uint64_t& value_budget) {
+  if (out_of_order_) {
+    std::stable_sort(rows_.begin(), rows_.end(), [](const Row& a, const Row& b) { return a.row < b.row; });
+    // Join the pieces of a row that arrived in several runs.
+    std::vector<Row> joined;
+    for (auto& r : rows_) {
+      if (!joined.empty() && joined.back().row == r.row) {
+        for (auto& c : r.cells) joined.back().cells.push_back(std::move(c));
+      } else {
+        joined.push_back(std::move(r));
+      }
+    }
+    rows_ = std::move(joined);
+  }
   std::vector<std::vector<CellValue>> out;
   out.reserve(rows_.size());
-  for (auto& [row, cells] : rows_) {
+  for (auto& r : rows_) {
+    auto& cells = r.cells;
+    bool sorted = true;
+    for (size_t i = 1; i < cells.size() && sorted; ++i) sorted = cells[i - 1].first < cells[i].first;
     // A cell given twice keeps the later value.
-    std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    if (!sorted) {
+      std::stable_sort(cells.begin(), cells.end(), [](const auto& a, const auto& b) { return a.first < b.first; });
+    }
     uint32_t width = cells.back().first + 1;
     if (width > value_budget) {
       throw ReadError("too many values (more than " + std::to_string(Limits::kValues) + ")");
@@ -162,6 +185,7 @@ std::vector<std::vector<CellValue>> SheetSink::finish(uint64_t& value_budget) {
     std::vector<CellValue> values(width);
     for (auto& [col, v] : cells) values[col] = std::move(v);
     out.push_back(std::move(values));
+    std::vector<std::pair<uint32_t, CellValue>>().swap(cells);  // give the memory back as we go
   }
   rows_.clear();
   return out;

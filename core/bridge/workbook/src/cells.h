@@ -67,9 +67,16 @@ class SheetSink {
   std::vector<std::vector<CellValue>> finish(uint64_t& value_budget);
 
  private:
+  struct Row {
+    uint32_t row;
+    std::vector<std::pair<uint32_t, CellValue>> cells;
+  };
   bool date1904_;
   uint64_t& cell_budget_;
-  std::map<uint32_t, std::vector<std::pair<uint32_t, CellValue>>> rows_;
+  // Rows in arrival order; the formats list them top to bottom, so sorting
+  // is only needed when one does not.
+  std::vector<Row> rows_;
+  bool out_of_order_ = false;
 };
 
 }  // namespace palvo::workbook::detail

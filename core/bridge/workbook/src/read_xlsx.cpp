@@ -4,6 +4,7 @@
 #include <pugixml.hpp>
 
 #include "formats.h"
+#include "sheet_xml.h"
 #include "zip_package.h"
 
 namespace palvo::workbook::detail {
@@ -41,26 +42,8 @@ void collect_text(const pugi::xml_node& n, std::string& out) {
 }
 
 void parse_xml(pugi::xml_document& doc, std::string& text, const std::string& part) {
-  auto r = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single);
+  auto r = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!r) throw ReadError("cannot parse " + part + ": " + r.description());
-}
-
-// "BC12" -> column 54, row 11 (both from 0).
-bool cell_ref(const char* ref, uint32_t& row, uint32_t& col) {
-  uint64_t c = 0;
-  const char* p = ref;
-  while ((*p >= 'A' && *p <= 'Z') || (*p >= 'a' && *p <= 'z')) {
-    c = c * 26 + static_cast<uint64_t>((*p | 0x20) - 'a' + 1);
-    if (c > Limits::kColumns) return false;
-    ++p;
-  }
-  if (c == 0) return false;
-  uint64_t r = 0;
-  auto [end, ec] = std::from_chars(p, p + std::strlen(p), r);
-  if (ec != std::errc() || *end != '\0' || r == 0 || r > Limits::kRows) return false;
-  row = static_cast<uint32_t>(r - 1);
-  col = static_cast<uint32_t>(c - 1);
-  return true;
 }
 
 class XlsxWorkbook : public OpenedWorkbook {
@@ -110,67 +93,41 @@ class XlsxWorkbook : public OpenedWorkbook {
     if (targets_[index].empty()) return;  // a chart sheet or the like: no cells
     auto text = zip_->read(targets_[index]);
     if (!text) throw ReadError("sheet part missing: " + targets_[index]);
-    pugi::xml_document doc;
-    parse_xml(doc, *text, targets_[index]);
-    auto data = child(doc.document_element(), "sheetData");
-    uint32_t next_row = 0;
-    for (auto row : data.children()) {
-      if (!is(row, "row")) continue;
-      uint32_t r = next_row;
-      if (auto attr = row.attribute("r")) {
-        unsigned long long v = attr.as_ullong(0);
-        if (v == 0 || v > Limits::kRows) throw ReadError("bad row number");
-        r = static_cast<uint32_t>(v - 1);
-      }
-      next_row = r + 1;
-      uint32_t next_col = 0;
-      for (auto c : row.children()) {
-        if (!is(c, "c")) continue;
-        uint32_t cr = r, cc = next_col;
-        if (auto ref = c.attribute("r")) {
-          if (!cell_ref(ref.value(), cr, cc)) throw ReadError(std::string("bad cell reference ") + ref.value());
-        }
-        next_col = cc + 1;
-        read_cell(c, cr, cc, sink);
-      }
-    }
+    scan_sheet_xml(*text, targets_[index], [&](const XmlCell& c) { read_cell(c, sink); });
   }
 
  private:
-  void read_cell(const pugi::xml_node& c, uint32_t r, uint32_t col, SheetSink& sink) {
-    std::string_view t = c.attribute("t").value();
+  void read_cell(const XmlCell& c, SheetSink& sink) {
+    const uint32_t r = c.row, col = c.col;
+    std::string_view t = c.type;
     if (t == "inlineStr") {
-      std::string s;
-      if (auto is_node = child(c, "is")) {
-        collect_text(is_node, s);
-        sink.text(r, col, std::move(s));
-      }
+      if (c.has_inline) sink.text(r, col, c.inline_text);
       return;
     }
-    auto v = child(c, "v");
-    if (!v) return;  // no stored value (a formula never calculated, or a styled blank)
-    const char* text = v.text().get();
+    if (!c.has_value) return;  // no stored value (a formula never calculated, or a styled blank)
+    const std::string& text = c.value;
     if (t == "s") {
-      unsigned long long i = v.text().as_ullong(~0ull);
-      if (i >= shared_.size()) throw ReadError("shared string index out of range");
+      uint64_t i = UINT64_MAX;
+      auto [p, ec] = std::from_chars(text.data(), text.data() + text.size(), i);
+      if (ec != std::errc() || i >= shared_.size()) throw ReadError("shared string index out of range");
       sink.text(r, col, shared_[i]);
     } else if (t == "str") {
       sink.text(r, col, text);
     } else if (t == "b") {
-      sink.boolean(r, col, std::strcmp(text, "0") != 0 && std::strcmp(text, "false") != 0);
+      sink.boolean(r, col, text != "0" && text != "false");
     } else if (t == "e") {
       sink.text(r, col, text);
     } else if (t == "d") {
       sink.iso_date(r, col, text);
     } else {
       double d = 0;
-      const char* end = text + std::strlen(text);
-      const char* start = text;
+      const char* end = text.data() + text.size();
+      const char* start = text.data();
       while (start < end && (*start == ' ' || *start == '+')) ++start;
       auto [p, ec] = std::from_chars(start, end, d);
       while (p < end && *p == ' ') ++p;
-      if (ec != std::errc() || start == end || p != end) throw ReadError(std::string("bad number ") + text);
-      sink.number(r, col, d, format_of(c.attribute("s").as_uint(0)));
+      if (ec != std::errc() || start == end || p != end) throw ReadError("bad number " + text);
+      sink.number(r, col, d, format_of(c.style));
     }
   }
 

@@ -110,8 +110,8 @@ Result<std::string> xlsx_read(std::span<const uint8_t> bytes) {
     auto read = read_sheets(bytes);
     if (auto* f = std::get_if<XlsxFailure>(&read)) return to_error(*f);
     return sheets_to_json(std::get<std::vector<SheetRows>>(read));
-  } catch (const std::bad_alloc&) {
-    return CoreError::internal("out of memory while writing the sheets as JSON");
+  } catch (const std::exception& e) {
+    return CoreError::internal(std::string("workbook reader failed: ") + e.what());
   }
 }
 

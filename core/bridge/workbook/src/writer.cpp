@@ -261,6 +261,12 @@ class SheetBuilder {
     }
 
     static const json::Value kNull;
+    // The two fills of each column's data format, looked up once per sheet.
+    std::vector<lxw_format*> zebra_formats, white_formats;
+    for (const auto& c : sheet.columns) {
+      zebra_formats.push_back(data_format(true, c.num_fmt));
+      white_formats.push_back(data_format(false, c.num_fmt));
+    }
     const uint32_t first = sheet.first_data_row - 1;
     for (size_t k = 0; k < sheet.rows.size(); ++k) {
       uint64_t row = uint64_t{first} + k;
@@ -269,7 +275,7 @@ class SheetBuilder {
       const auto& values = sheet.rows[k];
       for (size_t i = 0; i < sheet.columns.size(); ++i) {
         const json::Value& v = i < values.size() ? values[i] : kNull;
-        if (auto f = write_value(static_cast<uint32_t>(row), i, v, data_format(k % 2 == 0, sheet.columns[i].num_fmt))) {
+        if (auto f = write_value(static_cast<uint32_t>(row), i, v, k % 2 == 0 ? zebra_formats[i] : white_formats[i])) {
           return f;
         }
       }
@@ -657,8 +663,8 @@ Result<Bytes> xlsx_write(std::string_view spec_text, const std::optional<Bytes>&
     auto written = write_workbook(std::get<WorkbookSpec>(spec), logo);
     if (auto* f = std::get_if<XlsxFailure>(&written)) return to_error(*f);
     return std::move(std::get<Bytes>(written));
-  } catch (const std::bad_alloc&) {
-    return CoreError::internal("out of memory while writing the workbook");
+  } catch (const std::exception& e) {
+    return CoreError::internal(std::string("workbook writer failed: ") + e.what());
   }
 }
 
