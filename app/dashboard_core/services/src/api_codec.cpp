@@ -27,8 +27,15 @@ std::string decode_shown(const Json* value) {
   switch (value->type()) {
     case Json::Type::String: {
       const auto& t = value->text();
-      if (utf8_chars(t) > 60) return "\"" + utf8_prefix(t, 60) + "\xE2\x80\xA6\"";
-      return "\"" + t + "\"";
+      std::string shown = "\"";
+      if (utf8_chars(t) > 60) {
+        shown += utf8_prefix(t, 60);
+        shown += "\xE2\x80\xA6";
+      } else {
+        shown += t;
+      }
+      shown += '"';
+      return shown;
     }
     case Json::Type::Number:
       return value->is_integer() ? "int" : "double";
