@@ -66,10 +66,13 @@ Result<int64_t> next_used(store::Connection& conn) {
 }
 
 // Reads one stored answer and marks it used. Requires: the store lock held.
+// A row that already is the most recently used keeps its mark: raising it
+// would not change the order, and a hit then costs no write.
 Result<std::optional<CachedAnswer>> read(store::Connection& conn, std::string_view prefix, std::string_view query) {
   std::optional<CachedAnswer> found;
+  int64_t used = 0;
   {
-    auto st = conn.prepare("SELECT body, saved_at FROM api_cache WHERE prefix = ?1 AND query = ?2");
+    auto st = conn.prepare("SELECT body, saved_at, used FROM api_cache WHERE prefix = ?1 AND query = ?2");
     if (!st) return st.error();
     st->bind(1, prefix).bind(2, query);
     auto row = st->step();
@@ -78,12 +81,14 @@ Result<std::optional<CachedAnswer>> read(store::Connection& conn, std::string_vi
     const void* data = sqlite3_column_blob(st->raw(), 0);
     const int size = sqlite3_column_bytes(st->raw(), 0);
     found = CachedAnswer{std::string(static_cast<const char*>(data), static_cast<size_t>(size)), st->as_int64(1)};
+    used = st->as_int64(2);
   }
-  auto used = next_used(conn);
-  if (!used) return used.error();
+  auto next = next_used(conn);
+  if (!next) return next.error();
+  if (*next - 1 == used && used != 0) return found;  // already the most recent
   auto up = conn.prepare("UPDATE api_cache SET used = ?3 WHERE prefix = ?1 AND query = ?2");
   if (!up) return up.error();
-  if (auto r = up->bind(1, prefix).bind(2, query).bind(3, *used).run(); !r) return r.error();
+  if (auto r = up->bind(1, prefix).bind(2, query).bind(3, *next).run(); !r) return r.error();
   return found;
 }
 
