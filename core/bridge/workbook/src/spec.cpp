@@ -35,29 +35,27 @@ std::string describe(const json::Value& v) {
 }
 
 // An object that repeats a key keeps the last value, at the first key's place.
-json::Value normalise_cell(const json::Value& v) {
+json::Value normalise_cell(json::Value&& v) {
   if (v.is_array()) {
-    json::Array items;
-    items.reserve(v.items().size());
-    for (const auto& item : v.items()) items.push_back(normalise_cell(item));
-    return json::Value(std::move(items));
+    for (auto& item : v.items()) item = normalise_cell(std::move(item));
+    return std::move(v);
   }
   if (v.is_object()) {
     json::Object members;
-    for (const auto& [key, value] : v.members()) {
+    for (auto& [key, value] : v.members()) {
       bool replaced = false;
       for (auto& m : members) {
         if (m.first == key) {
-          m.second = normalise_cell(value);
+          m.second = normalise_cell(std::move(value));
           replaced = true;
           break;
         }
       }
-      if (!replaced) members.emplace_back(key, normalise_cell(value));
+      if (!replaced) members.emplace_back(key, normalise_cell(std::move(value)));
     }
     return json::Value(std::move(members));
   }
-  return v;
+  return std::move(v);
 }
 
 class SpecReader {
@@ -106,11 +104,11 @@ class SpecReader {
 
   // Walks one record given as an object (by key) or an array (by position).
   // `field` receives the index of the key in `keys` and the value.
-  void record(const json::Value& v, std::string_view name, const std::vector<std::string_view>& keys,
-              const std::function<void(size_t, const json::Value&)>& field) const {
+  void record(json::Value& v, std::string_view name, const std::vector<std::string_view>& keys,
+              const std::function<void(size_t, json::Value&)>& field) const {
     if (v.is_object()) {
       std::vector<bool> seen(keys.size(), false);
-      for (const auto& [key, value] : v.members()) {
+      for (auto& [key, value] : v.members()) {
         for (size_t i = 0; i < keys.size(); ++i) {
           if (keys[i] != key) continue;
           if (seen[i]) fail(value, "duplicate field `" + key + "`");
@@ -132,27 +130,28 @@ class SpecReader {
     wrong_type(v, "struct " + std::string(name));
   }
 
-  std::vector<json::Value> cells(const json::Value& v) const {
+  // Cell values are moved out of the parsed text: rows are the bulk of it.
+  std::vector<json::Value> cells(json::Value& v) const {
     std::vector<json::Value> out;
-    const auto& items = sequence(v);
-    out.reserve(items.size());
-    for (const auto& item : items) out.push_back(normalise_cell(item));
+    sequence(v);
+    out.reserve(v.items().size());
+    for (auto& item : v.items()) out.push_back(normalise_cell(std::move(item)));
     return out;
   }
 
-  Palette palette(const json::Value& v) const {
+  Palette palette(json::Value& v) const {
     Palette p;
     record(v, "Palette", {"brand", "accent", "white", "zebra", "text", "muted"},
-           [&](size_t i, const json::Value& f) {
+           [&](size_t i, json::Value& f) {
              std::string* slots[] = {&p.brand, &p.accent, &p.white, &p.zebra, &p.text, &p.muted};
              *slots[i] = text(f);
            });
     return p;
   }
 
-  ColumnSpec column(const json::Value& v) const {
+  ColumnSpec column(json::Value& v) const {
     ColumnSpec c;
-    record(v, "ColumnSpec", {"header", "width", "num_fmt"}, [&](size_t i, const json::Value& f) {
+    record(v, "ColumnSpec", {"header", "width", "num_fmt"}, [&](size_t i, json::Value& f) {
       switch (i) {
         case 0: c.header = text(f); break;
         case 1: c.width = optional_number(f); break;
@@ -162,13 +161,13 @@ class SpecReader {
     return c;
   }
 
-  StatSpec stat(const json::Value& v) const {
+  StatSpec stat(json::Value& v) const {
     StatSpec s;
     record(v, "StatSpec", {"label", "value", "from_col", "to_col", "num_fmt"},
-           [&](size_t i, const json::Value& f) {
+           [&](size_t i, json::Value& f) {
              switch (i) {
                case 0: s.label = text(f); break;
-               case 1: s.value = normalise_cell(f); break;
+               case 1: s.value = normalise_cell(std::move(f)); break;
                case 2: s.from_col = text(f); break;
                case 3: s.to_col = text(f); break;
                default: s.num_fmt = optional_text(f); break;
@@ -177,27 +176,31 @@ class SpecReader {
     return s;
   }
 
-  SheetSpec sheet(const json::Value& v) const {
+  SheetSpec sheet(json::Value& v) const {
     SheetSpec s;
     record(v, "SheetSpec",
            {"name", "title", "subtitle", "columns", "padding_widths", "stats", "rows", "totals_row",
             "header_row", "first_data_row"},
-           [&](size_t i, const json::Value& f) {
+           [&](size_t i, json::Value& f) {
              switch (i) {
                case 0: s.name = text(f); break;
                case 1: s.title = text(f); break;
                case 2: s.subtitle = text(f); break;
                case 3:
-                 for (const auto& c : sequence(f)) s.columns.push_back(column(c));
+                 sequence(f);
+                 for (auto& c : f.items()) s.columns.push_back(column(c));
                  break;
                case 4:
                  for (const auto& w : sequence(f)) s.padding_widths.push_back(number(w));
                  break;
                case 5:
-                 for (const auto& st : sequence(f)) s.stats.push_back(stat(st));
+                 sequence(f);
+                 for (auto& st : f.items()) s.stats.push_back(stat(st));
                  break;
                case 6:
-                 for (const auto& row : sequence(f)) s.rows.push_back(cells(row));
+                 sequence(f);
+                 s.rows.reserve(f.items().size());
+                 for (auto& row : f.items()) s.rows.push_back(cells(row));
                  break;
                case 7:
                  if (f.is_null()) {
@@ -213,16 +216,17 @@ class SpecReader {
     return s;
   }
 
-  WorkbookSpec workbook(const json::Value& v) const {
+  WorkbookSpec workbook(json::Value& v) const {
     WorkbookSpec w;
     record(v, "WorkbookSpec", {"creator", "palette", "rtl", "sheets"},
-           [&](size_t i, const json::Value& f) {
+           [&](size_t i, json::Value& f) {
              switch (i) {
                case 0: w.creator = optional_text(f); break;
                case 1: w.palette = palette(f); break;
                case 2: w.rtl = boolean(f); break;
                default:
-                 for (const auto& s : sequence(f)) w.sheets.push_back(sheet(s));
+                 sequence(f);
+                 for (auto& s : f.items()) w.sheets.push_back(sheet(s));
                  break;
              }
            });
