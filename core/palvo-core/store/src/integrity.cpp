@@ -250,65 +250,88 @@ CheckOutcome run_check(Store& store, const std::string& db_path, int64_t now) {
   return out;
 }
 
+struct IntegrityThread::State {
+  std::weak_ptr<Store> store;
+  std::string db_path;
+  Report report;
+  std::chrono::milliseconds delay;
+  Clock clock;
+  std::mutex mutex;
+  std::condition_variable cv;
+  bool stop = false;                    // guarded by mutex
+  bool done = false;                    // guarded by mutex
+  std::optional<CheckOutcome> outcome;  // guarded by mutex
+};
+
 IntegrityThread::IntegrityThread(std::weak_ptr<Store> store, std::string db_path, Report report,
                                  std::chrono::milliseconds delay, Clock clock)
-    : store_(std::move(store)),
-      db_path_(std::move(db_path)),
-      report_(std::move(report)),
-      delay_(delay),
-      clock_(clock ? std::move(clock) : Clock(now_ms)) {
-  thread_ = std::thread([this] { body(); });
+    : state_(std::make_shared<State>()) {
+  state_->store = std::move(store);
+  state_->db_path = std::move(db_path);
+  state_->report = std::move(report);
+  state_->delay = delay;
+  state_->clock = clock ? std::move(clock) : Clock(now_ms);
+  thread_ = std::thread([s = state_] { body(s); });
 }
 
 IntegrityThread::~IntegrityThread() { stop(); }
 
 void IntegrityThread::stop() {
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    stop_ = true;
+    std::lock_guard<std::mutex> lock(state_->mutex);
+    state_->stop = true;
   }
-  cv_.notify_all();
-  if (thread_.joinable() && thread_.get_id() != std::this_thread::get_id()) thread_.join();
+  state_->cv.notify_all();
+  if (!thread_.joinable()) return;
+  if (thread_.get_id() == std::this_thread::get_id()) {
+    thread_.detach();  // destroyed from its own body: it ends right after, on its own state
+  } else {
+    thread_.join();
+  }
 }
 
 bool IntegrityThread::wait_done(std::chrono::milliseconds bound) {
-  std::unique_lock<std::mutex> lock(mutex_);
-  return cv_.wait_for(lock, bound, [&] { return done_; });
+  std::unique_lock<std::mutex> lock(state_->mutex);
+  return state_->cv.wait_for(lock, bound, [&] { return state_->done; });
 }
 
 std::optional<CheckOutcome> IntegrityThread::outcome() const {
-  std::lock_guard<std::mutex> lock(mutex_);
-  return outcome_;
+  std::lock_guard<std::mutex> lock(state_->mutex);
+  return state_->outcome;
 }
 
-void IntegrityThread::body() {
+void IntegrityThread::body(const std::shared_ptr<State>& st) {
   pthread_setname_np(pthread_self(), "palvo-integrity");
   auto finish = [&] {
     {
-      std::lock_guard<std::mutex> lock(mutex_);
-      done_ = true;
+      std::lock_guard<std::mutex> lock(st->mutex);
+      st->done = true;
     }
-    cv_.notify_all();
+    st->cv.notify_all();
   };
   {
-    std::unique_lock<std::mutex> lock(mutex_);
-    if (cv_.wait_for(lock, delay_, [&] { return stop_; })) {
+    std::unique_lock<std::mutex> lock(st->mutex);
+    if (st->cv.wait_for(lock, st->delay, [&] { return st->stop; })) {
       lock.unlock();
       finish();
       return;
     }
   }
-  std::shared_ptr<Store> store = store_.lock();
-  if (!store) {
-    finish();
-    return;
-  }
-  CheckOutcome result = run_check(*store, db_path_, clock_());
-  store.reset();
-  if (!result.passed && report_) report_(result.message);
+  std::optional<CheckOutcome> result;
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    outcome_ = std::move(result);
+    std::shared_ptr<Store> store = st->store.lock();
+    if (!store) {
+      finish();
+      return;
+    }
+    result = run_check(*store, st->db_path, st->clock());
+    if (!result->passed && st->report) st->report(result->message);
+    // Dropping the reference may close the store here, which stops this
+    // thread's owner from this very thread; `st` keeps what is used below.
+  }
+  {
+    std::lock_guard<std::mutex> lock(st->mutex);
+    st->outcome = std::move(result);
   }
   finish();
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 
+#include "palvo/store/integrity.h"
 #include "palvo/store/schema.h"
 
 namespace palvo::store {
@@ -174,7 +175,23 @@ std::string now_iso() {
 Store::Store(std::unique_ptr<Connection> conn, std::string path, bool future_schema)
     : conn_(std::move(conn)), path_(std::move(path)), future_schema_(future_schema) {}
 
-Store::~Store() = default;
+Store::~Store() {
+  std::unique_ptr<integrity::IntegrityThread> t;
+  {
+    std::lock_guard<std::mutex> lock(integrity_mutex_);
+    t = std::move(integrity_);
+  }
+  t.reset();  // wakes its wait and joins it
+}
+
+void Store::start_integrity_check(std::function<void(const std::string&)> report, std::chrono::milliseconds delay,
+                                  std::function<int64_t()> clock) {
+  if (path_.empty()) return;
+  std::lock_guard<std::mutex> lock(integrity_mutex_);
+  if (integrity_) return;
+  integrity_ = std::make_unique<integrity::IntegrityThread>(weak_from_this(), path_, std::move(report), delay,
+                                                            std::move(clock));
+}
 
 Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
   if (!path.empty()) {

@@ -188,5 +188,47 @@ TEST_F(IntegrityTest, ThreadDoesNotKeepTheStoreAlive) {
   EXPECT_FALSE(t.outcome());
 }
 
+TEST_F(IntegrityTest, ClosingTheStoreStopsItsWaitingCheck) {
+  bool reported = false;
+  store->start_integrity_check([&](const std::string&) { reported = true; }, std::chrono::hours(1));
+  store.reset();  // returns only once the thread has ended; no hour-long wait
+  EXPECT_FALSE(reported);
+}
+
+TEST_F(IntegrityTest, StoreOwnedCheckRunsOnceAndMayCloseTheStoreItself) {
+  damage(*store);
+  struct Seen {
+    std::mutex m;
+    std::condition_variable cv;
+    std::string message;
+    int reports = 0;
+  };
+  auto seen = std::make_shared<Seen>();
+  auto report = [seen](const std::string& msg) {
+    std::lock_guard<std::mutex> l(seen->m);
+    seen->message = msg;
+    ++seen->reports;
+    seen->cv.notify_all();
+  };
+  store->start_integrity_check(report, std::chrono::milliseconds(0), [] { return int64_t{5}; });
+  store->start_integrity_check(report, std::chrono::milliseconds(0));  // ignored: one check per store
+  {
+    std::unique_lock<std::mutex> l(seen->m);
+    ASSERT_TRUE(seen->cv.wait_for(l, std::chrono::seconds(30), [&] { return seen->reports > 0; }));
+    EXPECT_EQ(seen->message.rfind("local store failed its integrity check: ", 0), 0u);
+  }
+  store.reset();  // the check thread may be the one that closes the store
+  std::lock_guard<std::mutex> l(seen->m);
+  EXPECT_EQ(seen->reports, 1);
+}
+
+TEST(IntegrityInMemory, NoThreadForAnInMemoryStore) {
+  auto s = *Store::open("");
+  bool reported = false;
+  s->start_integrity_check([&](const std::string&) { reported = true; }, std::chrono::milliseconds(0));
+  s.reset();
+  EXPECT_FALSE(reported);
+}
+
 }  // namespace
 }  // namespace palvo::store::integrity

@@ -55,9 +55,11 @@ CheckOutcome run_check(Store& store, const std::string& db_path, int64_t now_ms)
 // The "palvo-integrity" thread: waits `delay`, then runs one check when the
 // store still exists, and hands a failure's message to `report`.
 // Joinable: `stop()` (and the destructor) wakes the wait and joins, so the
-// thread never outlives its owner. It holds only a weak reference to the
-// store, so it never keeps the store open. `report` is called on the thread
-// and must not touch objects the owner destroys before this one.
+// thread never outlives its owner; when the owner is destroyed on the thread
+// itself (it dropped the last reference to the store), the thread finishes on
+// its own state only. It holds the store weakly, and strongly only while the
+// check runs, so it never keeps the store open. `report` is called on the
+// thread and must not touch objects the owner destroys before this one.
 class IntegrityThread {
  public:
   using Report = std::function<void(const std::string& message)>;
@@ -69,7 +71,7 @@ class IntegrityThread {
   IntegrityThread(const IntegrityThread&) = delete;
   IntegrityThread& operator=(const IntegrityThread&) = delete;
 
-  // Idempotent. After it returns the thread has ended.
+  // Idempotent. After it returns (from any other thread) the thread has ended.
   void stop();
   // Blocks until the thread ended by itself (tests); true when it did in time.
   bool wait_done(std::chrono::milliseconds bound);
@@ -77,18 +79,10 @@ class IntegrityThread {
   std::optional<CheckOutcome> outcome() const;
 
  private:
-  void body();
+  struct State;
+  static void body(const std::shared_ptr<State>& state);
 
-  std::weak_ptr<Store> store_;
-  std::string db_path_;
-  Report report_;
-  std::chrono::milliseconds delay_;
-  Clock clock_;
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  bool stop_ = false;          // guarded by mutex_
-  bool done_ = false;          // guarded by mutex_
-  std::optional<CheckOutcome> outcome_;  // guarded by mutex_
+  std::shared_ptr<State> state_;
   std::thread thread_;
 };
 

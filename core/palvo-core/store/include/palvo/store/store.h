@@ -24,6 +24,7 @@
 // Store is shared by std::shared_ptr; the connection closes with the last
 // holder. All public members are thread-safe.
 
+#include <chrono>
 #include <cstdint>
 #include <functional>
 #include <memory>
@@ -43,6 +44,10 @@
 
 namespace palvo::store {
 
+namespace integrity {
+class IntegrityThread;
+}
+
 inline constexpr int64_t SCHEMA_VERSION = 9;
 
 // Something that kept going despite a problem while opening (a legacy record
@@ -52,7 +57,7 @@ struct OpenNote {
   std::string message;
 };
 
-class Store {
+class Store : public std::enable_shared_from_this<Store> {
  public:
   // Opens (creating when missing, owner-only: file 0600, a created directory
   // 0700), configures, creates the base tables, converts and migrates.
@@ -119,6 +124,16 @@ class Store {
   // Problems met and passed over while opening (legacy carry-over).
   const std::vector<OpenNote>& open_notes() const { return open_notes_; }
 
+  // Starts the one background integrity check of this file (thread
+  // "palvo-integrity", see integrity.h): after `delay` it checks the file on a
+  // connection of its own and hands a failure's message to `report`. Nothing
+  // starts for an in-memory store or when a check was already started. The
+  // thread is stopped and joined when the store closes, so it never outlives
+  // the store; it holds the store only while the check runs.
+  void start_integrity_check(std::function<void(const std::string&)> report,
+                             std::chrono::milliseconds delay = std::chrono::seconds(20),
+                             std::function<int64_t()> clock = {});
+
   // Key-value text rows. Each takes the lock for its one statement.
   Result<std::optional<std::string>> kv_get(std::string_view key);
   Status kv_put(std::string_view key, std::string_view value);
@@ -172,6 +187,8 @@ class Store {
   bool future_schema_;
   std::vector<OpenNote> open_notes_;
   TableChanges changes_;
+  std::mutex integrity_mutex_;
+  std::unique_ptr<integrity::IntegrityThread> integrity_;  // guarded by integrity_mutex_
 };
 
 // Current UTC time as RFC 3339 with "+00:00" and a fraction of 3, 6 or 9 digits
