@@ -17,8 +17,8 @@ std::string parse_err(std::string_view detail) {
 std::string parse_err(const json::ParseError& e) { return parse_err(e.to_string()); }
 
 namespace {
-// About ±262,000 years, like the date libraries that the service uses.
-constexpr int kMaxYear = 262142;
+// The calendar type holds years -32767..32767; later years would wrap.
+constexpr int kMaxYear = 32767;
 
 bool read_uint(std::string_view s, size_t& i, size_t min_digits, size_t max_digits, int& out) {
   size_t n = 0;
