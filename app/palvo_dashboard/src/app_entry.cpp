@@ -1,5 +1,6 @@
 #include "app_runner.h"
 #include "bridge_adapters.h"
+#include "palvo/app/i18n/loading.h"
 #include "palvo/app/platform.h"
 
 #include <QLocale>
@@ -42,6 +43,9 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
       return out;
     };
     deps.start_core = start_core_through_bridge;
+    deps.load_strings = []() -> std::shared_ptr<const Strings> {
+      return load_dash_strings(qt_asset_reader(), default_area_assets());
+    };
     deps.clock = &system_clock();
     deps.base_url = PALVO_API_BASE_URL;
     UrlLauncherService* launcher = plugins ? plugins->find<UrlLauncherService>() : nullptr;

@@ -1,5 +1,7 @@
 #include "palvo/app/boot.h"
 
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/preferences.h"
@@ -20,27 +22,11 @@ std::string lower(std::string s) {
   std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
   return s;
 }
-std::string base_of(const std::string& language) {
-  const auto cut = language.find_first_of("-_");
-  return lower(language.substr(0, cut));
-}
 }  // namespace
 
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name) {
   if (stored) return *stored;
   return lower(locale_name).rfind("ar", 0) == 0 ? "ar" : "en";
-}
-
-std::string language_in_force(const std::optional<std::string>& stored, const std::vector<std::string>& preferred) {
-  if (stored) {
-    const auto base = base_of(*stored);
-    if (base == "en" || base == "ar") return base;
-  }
-  for (const auto& p : preferred) {
-    const auto base = base_of(p);
-    if (base == "en" || base == "ar") return base;
-  }
-  return "en";
 }
 
 void remove_obsolete_dir(const std::filesystem::path& dir) {
@@ -87,18 +73,19 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
     if (!dir) throw std::runtime_error("the application support directory cannot be found");
     // 2. The preferences (never fails: a broken file gives empty preferences).
     std::shared_ptr<PreferencesGateway> prefs = FilePreferences::open(*dir / kPrefsFileName);
-    // 3. The translation tables are bound through deps.words by the entry.
+    // 3. The translation tables.
+    if (!deps.load_strings) throw std::runtime_error("no translation tables");
+    std::shared_ptr<const Strings> strings = deps.load_strings();
     // 4. The language for the start-up configuration.
     const auto stored_lang = prefs->get_string("palvo.lang");
     const std::string language = choose_language(stored_lang, deps.locale_name ? deps.locale_name() : std::string());
     // 5. The configuration.
     CoreConfig config{deps.base_url, "prod", (*dir / kDatabaseFileName).string(), language, std::nullopt};
     // 6-7. The native core and its offline answer cache.
-    return deps.start_core(config, kRecentAnswerWindowMs).then([deps, dir, prefs, stored_lang](const StartedCore& core) -> Future<Result> {
+    return deps.start_core(config, kRecentAnswerWindowMs).then([deps, dir, prefs, strings](const StartedCore& core) -> Future<Result> {
       // 8. The obsolete offline store.
       remove_obsolete_dir(*dir / kObsoleteCacheDir);
       // 9. The core transport, with the user's words for refusal codes.
-      auto words = deps.words ? deps.words : std::make_shared<BuiltInWords>();
       auto container = std::make_shared<Container>(*deps.clock, web_retry);
       Container* c = container.get();
       RefusalWords refusal = [c](const std::string& code, const Json& vars) -> std::optional<std::string> {
@@ -109,7 +96,13 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
       };
       auto core_transport = std::make_shared<CoreTransport>(core.api, refusal);
       // 10. The container and its overrides.
-      c->override_value(wordsProvider, words);
+      c->override_value(stringsProvider, strings);
+      c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+        return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+      });
+      if (deps.preferred_languages) {
+        c->override_value(initialLocaleProvider, first_supported_language(deps.preferred_languages()));
+      }
       c->override_value(preferencesProvider, prefs);
       c->override_value(sessionGatewayProvider,
                         std::shared_ptr<SessionGateway>(std::make_shared<CoreSessionGateway>(core.session, core_transport, *deps.clock)));
@@ -121,8 +114,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
       c->override_value(localeSinkProvider, LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
       if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
       // 11. The language in force goes to the native core.
-      const auto in_force = language_in_force(stored_lang, deps.preferred_languages ? deps.preferred_languages() : std::vector<std::string>());
-      c->read(localeSinkProvider)(in_force);
+      // (A stored language other than "ar" or "en" is not in force.)
+      c->read(localeSinkProvider)(c->read(localeProvider));
       // 12. The restored session (or none).
       auto& session = c->notifier(sessionProvider);
       return session.future().then([container](const std::optional<SessionInfo>&) { return container; });

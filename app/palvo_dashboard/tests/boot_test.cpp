@@ -23,7 +23,9 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
   std::vector<Promise<port::Reply>> requests;
   std::vector<std::string> claims;
 
+  std::optional<port::Failure> refuse_with;
   Future<port::Reply> api_request(const port::Call&) override {
+    if (refuse_with) return Future<port::Reply>::failed_with(*refuse_with);
     requests.emplace_back();
     return requests.back().future();
   }
@@ -72,6 +74,12 @@ struct BootRig {
       return Future<StartedCore>::ready(StartedCore{core, core, core});
     };
     d.clock = &clock;
+    d.load_strings = [] {
+      std::map<std::string, StringTable> tables;
+      tables["en"]["errors.codes.TOO_MANY"] = "At most {{max}}";
+      tables["ar"]["errors.codes.TOO_MANY"] = "\u0627\u0644\u062d\u062f {{max}}";
+      return std::make_shared<const Strings>(tables);
+    };
     d.base_url = "http://127.0.0.1:8787";
     return d;
   }
@@ -123,6 +131,30 @@ TEST(Boot, ReturnsOnlyOnceTheStoredSessionIsRestored) {
   ASSERT_TRUE(session);
   EXPECT_EQ(session->user.id, "u1");
   EXPECT_EQ(rig.core->claims, std::vector<std::string>{"u1"});
+}
+
+TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {
+  BootRig rig;
+  rig.prefs(R"({"palvo.lang":"en"})");
+  rig.core->refuse_with = port::Failure(422, "TOO_MANY", "native words", port::FailureKind::validation,
+                                        R"({"error":"x","vars":{"max":5}})");
+  auto booted = boot_real(rig.deps());
+  ASSERT_TRUE(booted.has_value());
+  auto answer = booted.get()->read(transportProvider)->send(ApiRequest{"POST", "/orders", {}, Json::object(), {}, {}});
+  EXPECT_EQ(as_api_exception(answer.error())->message(), "At most 5");
+  rig.core->refuse_with->code = "UNKNOWN_CODE";
+  answer = booted.get()->read(transportProvider)->send(ApiRequest{"POST", "/orders", {}, Json::object(), {}, {}});
+  EXPECT_EQ(as_api_exception(answer.error())->message(), "native words");
+}
+
+TEST(Boot, UnreadableTranslationTablesFailTheBoot) {
+  BootRig rig;
+  auto deps = rig.deps();
+  deps.load_strings = []() -> std::shared_ptr<const Strings> { throw std::runtime_error("the core translation table en cannot be read"); };
+  auto booted = boot_real(deps);
+  ASSERT_TRUE(booted.has_error());
+  EXPECT_EQ(boot_failure_text(booted.error()), "the core translation table en cannot be read");
+  EXPECT_TRUE(rig.configs.empty());  // the native core was not started
 }
 
 TEST(Boot, RemovesTheObsoleteCacheWithoutFollowingLinks) {

@@ -3,6 +3,7 @@
 // answer cache, the provider container with its overrides, the language in
 // force handed to the native core, and the restored session.
 
+#include "palvo/app/i18n/translator.h"
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/state/clock.h"
@@ -44,7 +45,8 @@ struct BootDeps {
   std::function<Future<StartedCore>(const CoreConfig&, int64_t recent_window_ms)> start_core;
   Clock* clock = nullptr;
   LinkOpener open_external;
-  std::shared_ptr<Words> words;  // the translator, when one is bound
+  // Loads the translation tables (fails the boot when the core tables cannot be read).
+  std::function<std::shared_ptr<const Strings>()> load_strings;
   std::string base_url;
 };
 
@@ -55,9 +57,6 @@ inline constexpr int64_t kRecentAnswerWindowMs = 30'000;
 
 // palvo.lang as stored; else "ar" when the locale name begins with "ar" (any case), else "en".
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name);
-// The language in force: a stored "ar"/"en" (by its base), else the first of the
-// platform's preferred languages that is "en" or "ar", else "en".
-std::string language_in_force(const std::optional<std::string>& stored, const std::vector<std::string>& preferred);
 // Removes `dir` and everything in it without following symbolic links (a link
 // is removed itself). Missing or undeletable: ignored.
 void remove_obsolete_dir(const std::filesystem::path& dir);
