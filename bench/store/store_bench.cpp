@@ -216,7 +216,9 @@ void BM_OutboxEnqueueTake_Store(benchmark::State& state) {
     auto seq = s.enqueue(op);
     auto due = s.due_for_sync(1, std::nullopt);
     if (!seq || !due || due->empty()) {
-      state.SkipWithError((!seq ? seq.error() : !due ? due.error() : palvo::CoreError::internal("nothing due"))
+      state.SkipWithError((!seq   ? seq.error()
+                           : !due ? due.error()
+                                  : palvo::CoreError::internal("nothing due"))
                               .to_string()
                               .c_str());
       break;
@@ -287,8 +289,10 @@ std::string schema_script() {
     sqlite3* db = nullptr;
     sqlite3_open(p.string().c_str(), &db);
     sqlite3_stmt* st = nullptr;
-    sqlite3_prepare_v2(db, "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
-                           "ORDER BY rowid", -1, &st, nullptr);
+    sqlite3_prepare_v2(db,
+                       "SELECT sql FROM sqlite_master WHERE sql IS NOT NULL AND name NOT LIKE 'sqlite_%' "
+                       "ORDER BY rowid",
+                       -1, &st, nullptr);
     std::string out =
         "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=ON; "
         "PRAGMA auto_vacuum=INCREMENTAL; PRAGMA journal_size_limit=4194304; BEGIN;\n";
@@ -323,8 +327,7 @@ void BM_OpenFresh_Raw(benchmark::State& state) {
     remove_db(p);
     state.ResumeTiming();
     sqlite3* db = nullptr;
-    sqlite3_open_v2(p.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
-                    nullptr);
+    sqlite3_open_v2(p.string().c_str(), &db, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX, nullptr);
     sqlite3_exec(db, script.c_str(), nullptr, nullptr, nullptr);
     sqlite3_close(db);
   }

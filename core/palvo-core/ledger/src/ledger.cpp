@@ -15,7 +15,9 @@ int64_t now_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
-CoreError bad_type() { return CoreError::internal("ledger type"); }
+CoreError bad_type() {
+  return CoreError::internal("ledger type");
+}
 
 std::optional<int64_t> opt_int(const json::Value& row, std::string_view field) {
   const json::Value* v = row.is_object() ? row.find(field) : nullptr;
@@ -64,7 +66,9 @@ std::optional<TableInfo> table_of(std::string_view type) {
   return std::nullopt;
 }
 
-int64_t i(const json::Value& row, std::string_view field) { return opt_int(row, field).value_or(0); }
+int64_t i(const json::Value& row, std::string_view field) {
+  return opt_int(row, field).value_or(0);
+}
 
 std::optional<std::string> s(const json::Value& row, std::string_view field) {
   const json::Value* v = row.is_object() ? row.find(field) : nullptr;
@@ -99,7 +103,8 @@ json::Value sorted_copy(const json::Value& v) {
   if (v.is_object()) {
     std::vector<const json::Member*> ms;
     for (const auto& m : v.members()) ms.push_back(&m);
-    std::stable_sort(ms.begin(), ms.end(), [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
+    std::stable_sort(ms.begin(), ms.end(),
+                     [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
     json::Value out = json::Value::object();
     for (const auto* m : ms) out.add(m->first, sorted_copy(m->second));
     return out;
@@ -108,7 +113,9 @@ json::Value sorted_copy(const json::Value& v) {
 }
 }  // namespace
 
-std::string write_sorted(const json::Value& v) { return json::write(sorted_copy(v)); }
+std::string write_sorted(const json::Value& v) {
+  return json::write(sorted_copy(v));
+}
 
 Result<std::optional<Stored>> stored(Connection& c, std::string_view type, std::string_view key) {
   auto t = table_of(type);
@@ -324,7 +331,8 @@ Result<std::string> resolve_key(Connection& c, std::string_view type, const json
   }
   auto st = c.prepare_uncached("UPDATE " + table +
                                " SET srv_seq=MAX(srv_seq, ?1), acked=MAX(acked, ?2), server_id=COALESCE(server_id, ?3) "
-                               "WHERE " + col + "=?4");
+                               "WHERE " +
+                               col + "=?4");
   if (!st) return st.error();
   st->bind(1, max_seq).bind(2, max_acked).bind(3, carried).bind(4, kept);
   if (auto r = st->run(); !r) return r.error();
@@ -346,11 +354,23 @@ Result<std::string> write_row(Connection& c, std::string_view type, std::string_
   int64_t srv_seq = kept_seq;
   int64_t acked = kept_acked;
   switch (source) {
-    case LedgerSource::Feed: srv_seq = seq; acked = 0; break;
-    case LedgerSource::Peer: origin = "peer"; srv_seq = 0; acked = 0; break;
-    case LedgerSource::Server: break;
-    case LedgerSource::Acknowledged: acked = 1; break;
-    case LedgerSource::Local: origin = "local"; break;
+    case LedgerSource::Feed:
+      srv_seq = seq;
+      acked = 0;
+      break;
+    case LedgerSource::Peer:
+      origin = "peer";
+      srv_seq = 0;
+      acked = 0;
+      break;
+    case LedgerSource::Server:
+      break;
+    case LedgerSource::Acknowledged:
+      acked = 1;
+      break;
+    case LedgerSource::Local:
+      origin = "local";
+      break;
   }
   const std::string raw = write_sorted(row);
   const std::optional<std::string> srv_raw =
@@ -435,7 +455,10 @@ Result<std::string> write_row(Connection& c, std::string_view type, std::string_
       for (const auto& leg : legs->items()) {
         auto ins = c.prepare("INSERT INTO ledger_payments(okey, idx, method, amount, is_cash) VALUES(?1,?2,?3,?4,?5)");
         if (!ins) return ins.error();
-        ins->bind(1, key).bind(2, idx++).bind(3, text_or(leg, "method", "")).bind(4, i(leg, "amount"))
+        ins->bind(1, key)
+            .bind(2, idx++)
+            .bind(3, text_or(leg, "method", ""))
+            .bind(4, i(leg, "amount"))
             .bind(5, opt_bool(leg, "is_cash"));
         if (auto r = ins->run(); !r) return r.error();
       }
@@ -519,8 +542,12 @@ Status upsert(Connection& c, const json::Value& view, std::string_view origin) {
       "ON CONFLICT(id) DO UPDATE SET till_id=excluded.till_id, viewed_at=excluded.viewed_at,\n"
       "raw=excluded.raw, origin=excluded.origin, local_updated_at=excluded.local_updated_at");
   if (!st) return st.error();
-  st->bind(1, *id).bind(2, *till).bind(3, text_or(view, "viewed_at", "")).bind(4, write_sorted(view))
-      .bind(5, origin).bind(6, now_ms());
+  st->bind(1, *id)
+      .bind(2, *till)
+      .bind(3, text_or(view, "viewed_at", ""))
+      .bind(4, write_sorted(view))
+      .bind(5, origin)
+      .bind(6, now_ms());
   return st->run();
 }
 

@@ -28,9 +28,13 @@ double rate_of(const json::Value* bill, std::string_view key) {
   return v->as_double().value_or(0.0);
 }
 
-json::Value finite_or_null(double d) { return std::isfinite(d) ? json::Value(d) : json::Value(); }
+json::Value finite_or_null(double d) {
+  return std::isfinite(d) ? json::Value(d) : json::Value();
+}
 
-json::Value opt_text(const std::optional<std::string>& t) { return t ? json::Value(*t) : json::Value(); }
+json::Value opt_text(const std::optional<std::string>& t) {
+  return t ? json::Value(*t) : json::Value();
+}
 
 }  // namespace
 
@@ -111,9 +115,10 @@ json::Value settle_json(std::string_view key, std::string_view branch_id, std::s
   o.add("total_amount", bill.total);
   o.add("tip_amount", tip_amount);
   o.add("tip_payment_method", opt_text(tip_payment_method));
-  o.add("tip_is_cash", tip_amount > 0 ? json::Value(is_cash_of(catalogue, tip_payment_method ? *tip_payment_method
-                                                                                             : std::string(payment_method)))
-                                      : json::Value());
+  o.add("tip_is_cash",
+        tip_amount > 0
+            ? json::Value(is_cash_of(catalogue, tip_payment_method ? *tip_payment_method : std::string(payment_method)))
+            : json::Value());
   o.add("payment_method", std::string(payment_method));
   o.add("payment_legs", std::move(legs));
   o.add("price_flagged", false);
@@ -126,7 +131,9 @@ json::Value settle_json(std::string_view key, std::string_view branch_id, std::s
 
 namespace {
 
-bool is_hex(char ch) { return std::isxdigit(static_cast<unsigned char>(ch)) != 0; }
+bool is_hex(char ch) {
+  return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
+}
 
 // A UUID in its hyphenated lower-case form, or none.
 std::optional<std::string> uuid_text(std::string_view t) {
@@ -197,9 +204,13 @@ std::optional<std::string> rfc3339_text(std::string_view t) {
   return out + offset;
 }
 
-CoreError read_error(std::string msg) { return CoreError::json(std::move(msg)); }
+CoreError read_error(std::string msg) {
+  return CoreError::json(std::move(msg));
+}
 
-bool set(const json::Value* v) { return v != nullptr && !v->is_null(); }
+bool set(const json::Value* v) {
+  return v != nullptr && !v->is_null();
+}
 
 Status check_int32(const json::Value& req, std::string_view key) {
   const json::Value* v = req.find(key);
@@ -257,13 +268,13 @@ Result<CheckoutCommand> CheckoutCommand::read(std::string_view payload) {
   }
   if (!r.find("items")->is_array()) return read_error("invalid type for `items`");
   if (!r.find("payment_method")->is_string()) return read_error("invalid type for `payment_method`");
-  for (const char* key : {"branch_id", "till_id", "customer_id", "device_id", "discount_applied_by",
-                          "discount_approval_id", "discount_id", "idempotency_key", "loyalty_customer_id",
-                          "started_by"}) {
+  for (const char* key :
+       {"branch_id", "till_id", "customer_id", "device_id", "discount_applied_by", "discount_approval_id",
+        "discount_id", "idempotency_key", "loyalty_customer_id", "started_by"}) {
     if (auto s = check_uuid(r, key); !s) return s.error();
   }
-  for (const char* key : {"amount_tendered", "change_given", "discount_amount", "discount_percent_bps",
-                          "order_number", "subtotal", "tax_amount", "tip_amount", "total_amount"}) {
+  for (const char* key : {"amount_tendered", "change_given", "discount_amount", "discount_percent_bps", "order_number",
+                          "subtotal", "tax_amount", "tip_amount", "total_amount"}) {
     if (auto s = check_int32(r, key); !s) return s.error();
   }
   for (const char* key : {"customer_name", "device_code", "discount_kind", "discount_type", "notes", "order_ref",

@@ -57,7 +57,8 @@ TEST_F(LedgerDb, OrderLegsAreReplacedAndServerIdNeverErased) {
   EXPECT_EQ(one("SELECT COUNT(*) FROM ledger_payments WHERE okey='K'"), "2");
   EXPECT_EQ(one("SELECT method||'/'||amount||'/'||IFNULL(is_cash,'N') FROM ledger_payments WHERE idx=1"), "/0/N");
   store->with_conn([](Connection& c) {
-    ASSERT_TRUE(write_row(c, "order", "K", J(R"({"idempotency_key":"K","order_number":12.0})"), LedgerSource::Local).ok());
+    ASSERT_TRUE(
+        write_row(c, "order", "K", J(R"({"idempotency_key":"K","order_number":12.0})"), LedgerSource::Local).ok());
   });
   EXPECT_EQ(one("SELECT COUNT(*) FROM ledger_payments"), "0");
   EXPECT_EQ(one("SELECT server_id FROM ledger_orders WHERE okey='K'"), "S");
@@ -82,9 +83,11 @@ TEST_F(LedgerDb, SourcesSetTheBookkeeping) {
 TEST_F(LedgerDb, ResolveMergesDuplicateRowsOntoTheClientKey) {
   store->with_conn([](Connection& c) {
     ASSERT_TRUE(write_row(c, "order", "S", J(R"({"id":"S","payment_legs":[{"method":"card","amount":9}]})"),
-                          LedgerSource::Feed, 7).ok());
+                          LedgerSource::Feed, 7)
+                    .ok());
     ASSERT_TRUE(c.exec("INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status,entity_type,"
-                       "entity_id) VALUES('c','void_order','k','{}','t','t','acked','order','S')").ok());
+                       "entity_id) VALUES('c','void_order','k','{}','t','t','acked','order','S')")
+                    .ok());
     auto k = resolve_key(c, "order", J(R"({"id":"S","idempotency_key":"K"})"), "K");
     ASSERT_TRUE(k.ok());
     EXPECT_EQ(*k, "K");
@@ -95,9 +98,8 @@ TEST_F(LedgerDb, ResolveMergesDuplicateRowsOntoTheClientKey) {
 }
 
 TEST_F(LedgerDb, TillsNeverChangeKey) {
-  store->with_conn([](Connection& c) {
-    EXPECT_EQ(*resolve_key(c, "till", J(R"({"id":"S","client_ref":"C"})"), "T"), "T");
-  });
+  store->with_conn(
+      [](Connection& c) { EXPECT_EQ(*resolve_key(c, "till", J(R"({"id":"S","client_ref":"C"})"), "T"), "T"); });
 }
 
 TEST_F(LedgerDb, ReapplyVoidWithEmptyRequestTextsUsesFallbacks) {
@@ -105,7 +107,8 @@ TEST_F(LedgerDb, ReapplyVoidWithEmptyRequestTextsUsesFallbacks) {
     ASSERT_TRUE(write_row(c, "order", "O", J(R"({"id":"O","status":"completed"})"), LedgerSource::Server).ok());
     ASSERT_TRUE(c.exec("INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status,entity_type,"
                        "entity_id) VALUES('v','void_order','k','{\"request\":{\"voided_at\":\"\",\"reason\":\"\","
-                       "\"note\":\"\"}}','2024-01-01T00:00:00+00:00','t','dead','order','O')").ok());
+                       "\"note\":\"\"}}','2024-01-01T00:00:00+00:00','t','dead','order','O')")
+                    .ok());
     ASSERT_TRUE(local::reapply_pending(c, "order", "O").ok());
   });
   auto raw = J(one("SELECT raw FROM ledger_orders"));

@@ -175,8 +175,8 @@ Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
         auto q = st->int64(1);
         auto d = st->text(2);
         if (!b || !q || !d) {
-          note(notes, std::string("legacy carry-over kept an unreadable ") + type + " mirror row \"" +
-                          st->as_text(3) + "\" as it was");
+          note(notes, std::string("legacy carry-over kept an unreadable ") + type + " mirror row \"" + st->as_text(3) +
+                          "\" as it was");
           continue;
         }
         rows.push_back({st->as_text(3), *b, *d, *q});

@@ -17,8 +17,8 @@ namespace fs = std::filesystem;
 
 Result<std::unique_ptr<Connection>> reader(const std::string& db_path) {
   if (db_path.empty()) return CoreError::db("unable to open database file");
-  return Connection::open(db_path, OpenOptions{.read_only = true, .create = false, .busy_timeout_ms = 5000,
-                                               .statement_cache = 4});
+  return Connection::open(
+      db_path, OpenOptions{.read_only = true, .create = false, .busy_timeout_ms = 5000, .statement_cache = 4});
 }
 
 Result<json::Value> live_outbox_json(Connection& conn) {
@@ -154,7 +154,9 @@ size_t remove_exports_if_drained(Store& store, const std::string& db_path) {
 
 namespace {
 
-std::string sys_error() { return std::strerror(errno); }
+std::string sys_error() {
+  return std::strerror(errno);
+}
 
 // Creates the file new (never replacing one), owner-only, writes and syncs it.
 std::optional<std::string> write_export(const std::string& path, const std::string& text) {
@@ -274,7 +276,9 @@ IntegrityThread::IntegrityThread(std::weak_ptr<Store> store, std::string db_path
   thread_ = std::thread([s = state_] { body(s); });
 }
 
-IntegrityThread::~IntegrityThread() { stop(); }
+IntegrityThread::~IntegrityThread() {
+  stop();
+}
 
 void IntegrityThread::stop() {
   {

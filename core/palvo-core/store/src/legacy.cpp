@@ -19,7 +19,9 @@ Status keep_legacy_key(Connection& c, std::string_view key) {
 
 namespace {
 
-int64_t now_ms() { return store::now_ms(); }
+int64_t now_ms() {
+  return store::now_ms();
+}
 
 void note(const Notes& notes, std::string msg) {
   if (notes) notes(std::move(msg));
@@ -31,8 +33,7 @@ void note(const Notes& notes, std::string msg) {
 // When the record came from a cached key-value row, that row is listed so
 // that the removal of the older caches (schema step 5) leaves it in place.
 template <typename F>
-Status per_record(Connection& c, const Notes& notes, const std::string& what, F&& f,
-                  std::string_view source_key = {}) {
+Status per_record(Connection& c, const Notes& notes, const std::string& what, F&& f, std::string_view source_key = {}) {
   if (auto s = c.exec("SAVEPOINT legacy_record"); !s) return s;
   Status r = f();
   if (r) return c.exec("RELEASE legacy_record");
@@ -53,12 +54,14 @@ json::Value copied(const json::Value& src, std::string_view key) {
   return v ? *v : json::Value();
 }
 
-json::Value opt_text(const std::optional<std::string>& t) { return t ? json::Value(*t) : json::Value(); }
+json::Value opt_text(const std::optional<std::string>& t) {
+  return t ? json::Value(*t) : json::Value();
+}
 
 // Reads (key, value) pairs under a prefix, skipping rows that cannot be read
 // as text (noted) instead of failing the whole carry-over.
 Result<std::vector<std::pair<std::string, std::string>>> kv_prefix_kept(Connection& c, std::string_view prefix,
-                                                                         const Notes& notes) {
+                                                                        const Notes& notes) {
   auto st = c.prepare("SELECT k, v FROM kv WHERE substr(k, 1, length(?1)) = ?1 ORDER BY k");
   if (!st) return st.error();
   st->bind(1, prefix);
@@ -204,29 +207,32 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       for (const auto& el : list_of(**v)) {
         auto id = s(el, "id");
         if (!id) continue;
-        auto st = per_record(c, notes, "cached till \"" + *id + "\"", [&]() -> Status {
-          auto existing = stored(c, "till", *id);
-          if (!existing) return existing.error();
-          if (*existing) return ok_status();
-          json::Value row = json::Value::object();
-          row.add("id", *id);
-          row.add("branch_id", std::string(branch_id));
-          row.add("teller_id", "");
-          row.add("teller_name", copied(el, "teller_name"));
-          row.add("status", copied(el, "status"));
-          row.add("opening_cash", copied(el, "opening_cash_minor"));
-          row.add("closing_cash_declared", copied(el, "closing_declared_minor"));
-          row.add("closing_cash_system", copied(el, "closing_system_minor"));
-          row.add("cash_discrepancy", copied(el, "discrepancy_minor"));
-          row.add("opened_at", copied(el, "opened_at"));
-          row.add("closed_at", copied(el, "closed_at"));
-          row.add("device_code", copied(el, "device_code"));
-          row.add("verification", copied(el, "verification"));
-          row.add("opened_while_another_open", copied(el, "opened_while_another_open"));
-          row.add("reconciliation_status", copied(el, "reconciliation_status"));
-          auto w = write_row(c, "till", *id, row, LedgerSource::Server);
-          return w ? ok_status() : Status(w.error());
-        }, "cache:tills");
+        auto st = per_record(
+            c, notes, "cached till \"" + *id + "\"",
+            [&]() -> Status {
+              auto existing = stored(c, "till", *id);
+              if (!existing) return existing.error();
+              if (*existing) return ok_status();
+              json::Value row = json::Value::object();
+              row.add("id", *id);
+              row.add("branch_id", std::string(branch_id));
+              row.add("teller_id", "");
+              row.add("teller_name", copied(el, "teller_name"));
+              row.add("status", copied(el, "status"));
+              row.add("opening_cash", copied(el, "opening_cash_minor"));
+              row.add("closing_cash_declared", copied(el, "closing_declared_minor"));
+              row.add("closing_cash_system", copied(el, "closing_system_minor"));
+              row.add("cash_discrepancy", copied(el, "discrepancy_minor"));
+              row.add("opened_at", copied(el, "opened_at"));
+              row.add("closed_at", copied(el, "closed_at"));
+              row.add("device_code", copied(el, "device_code"));
+              row.add("verification", copied(el, "verification"));
+              row.add("opened_while_another_open", copied(el, "opened_while_another_open"));
+              row.add("reconciliation_status", copied(el, "reconciliation_status"));
+              auto w = write_row(c, "till", *id, row, LedgerSource::Server);
+              return w ? ok_status() : Status(w.error());
+            },
+            "cache:tills");
         if (!st) return st;
       }
     }
@@ -251,37 +257,40 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       for (const auto& el : list_of(v)) {
         auto id = s(el, "id");
         if (!id) continue;
-        auto st = per_record(c, notes, "cached order \"" + *id + "\" of \"" + k + "\"", [&]() -> Status {
-          json::Value probe = json::Value::object();
-          probe.add("id", *id);
-          probe.add("order_ref", copied(el, "order_ref"));
-          auto key = resolve_key(c, "order", probe, *id);
-          if (!key) return key.error();
-          auto existing = stored(c, "order", *key);
-          if (!existing) return existing.error();
-          if (*existing) return ok_status();
-          json::Value row = json::Value::object();
-          row.add("id", *id);
-          row.add("branch_id", branch);
-          row.add("till_id", till_id);
-          row.add("order_number", copied(el, "order_number"));
-          row.add("subtotal", copied(el, "subtotal_minor"));
-          row.add("tax_amount", copied(el, "tax_minor"));
-          row.add("total_amount", copied(el, "total_minor"));
-          row.add("payment_method", copied(el, "payment_label"));
-          row.add("status", copied(el, "status"));
-          row.add("created_at", copied(el, "created_at"));
-          row.add("teller_name", copied(el, "teller_name"));
-          row.add("order_type", copied(el, "order_type"));
-          row.add("customer_name", copied(el, "customer_name"));
-          row.add("price_flagged", copied(el, "price_flagged"));
-          row.add("order_ref", copied(el, "order_ref"));
-          row.add("display_number", copied(el, "display_number"));
-          row.add("payment_legs", json::Value::array());
-          row.add("items", json::Value::array());
-          auto w = write_row(c, "order", *id, row, LedgerSource::Server);
-          return w ? ok_status() : Status(w.error());
-        }, k);
+        auto st = per_record(
+            c, notes, "cached order \"" + *id + "\" of \"" + k + "\"",
+            [&]() -> Status {
+              json::Value probe = json::Value::object();
+              probe.add("id", *id);
+              probe.add("order_ref", copied(el, "order_ref"));
+              auto key = resolve_key(c, "order", probe, *id);
+              if (!key) return key.error();
+              auto existing = stored(c, "order", *key);
+              if (!existing) return existing.error();
+              if (*existing) return ok_status();
+              json::Value row = json::Value::object();
+              row.add("id", *id);
+              row.add("branch_id", branch);
+              row.add("till_id", till_id);
+              row.add("order_number", copied(el, "order_number"));
+              row.add("subtotal", copied(el, "subtotal_minor"));
+              row.add("tax_amount", copied(el, "tax_minor"));
+              row.add("total_amount", copied(el, "total_minor"));
+              row.add("payment_method", copied(el, "payment_label"));
+              row.add("status", copied(el, "status"));
+              row.add("created_at", copied(el, "created_at"));
+              row.add("teller_name", copied(el, "teller_name"));
+              row.add("order_type", copied(el, "order_type"));
+              row.add("customer_name", copied(el, "customer_name"));
+              row.add("price_flagged", copied(el, "price_flagged"));
+              row.add("order_ref", copied(el, "order_ref"));
+              row.add("display_number", copied(el, "display_number"));
+              row.add("payment_legs", json::Value::array());
+              row.add("items", json::Value::array());
+              auto w = write_row(c, "order", *id, row, LedgerSource::Server);
+              return w ? ok_status() : Status(w.error());
+            },
+            k);
         if (!st) return st;
       }
     }
@@ -295,27 +304,30 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       for (const auto& el : list_of(v)) {
         auto id = s(el, "id");
         if (!id) continue;
-        auto st = per_record(c, notes, "cached cash movement \"" + *id + "\"", [&]() -> Status {
-          json::Value probe = json::Value::object();
-          probe.add("id", *id);
-          probe.add("client_ref", copied(el, "client_ref"));
-          auto key = resolve_key(c, "cash_movement", probe, *id);
-          if (!key) return key.error();
-          auto existing = stored(c, "cash_movement", *key);
-          if (!existing) return existing.error();
-          if (*existing) return ok_status();
-          json::Value row = json::Value::object();
-          row.add("id", *id);
-          row.add("client_ref", copied(el, "client_ref"));
-          row.add("till_id", till_id);
-          row.add("amount", copied(el, "amount_minor"));
-          row.add("kind", copied(el, "kind"));
-          row.add("note", copied(el, "note"));
-          row.add("moved_by_name", copied(el, "moved_by_name"));
-          row.add("created_at", copied(el, "created_at"));
-          auto w = write_row(c, "cash_movement", *id, row, LedgerSource::Server);
-          return w ? ok_status() : Status(w.error());
-        }, k);
+        auto st = per_record(
+            c, notes, "cached cash movement \"" + *id + "\"",
+            [&]() -> Status {
+              json::Value probe = json::Value::object();
+              probe.add("id", *id);
+              probe.add("client_ref", copied(el, "client_ref"));
+              auto key = resolve_key(c, "cash_movement", probe, *id);
+              if (!key) return key.error();
+              auto existing = stored(c, "cash_movement", *key);
+              if (!existing) return existing.error();
+              if (*existing) return ok_status();
+              json::Value row = json::Value::object();
+              row.add("id", *id);
+              row.add("client_ref", copied(el, "client_ref"));
+              row.add("till_id", till_id);
+              row.add("amount", copied(el, "amount_minor"));
+              row.add("kind", copied(el, "kind"));
+              row.add("note", copied(el, "note"));
+              row.add("moved_by_name", copied(el, "moved_by_name"));
+              row.add("created_at", copied(el, "created_at"));
+              auto w = write_row(c, "cash_movement", *id, row, LedgerSource::Server);
+              return w ? ok_status() : Status(w.error());
+            },
+            k);
         if (!st) return st;
       }
     }
@@ -331,22 +343,28 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       const json::Value& el = list.front();
       // The full record and its ledger row are kept apart, so that a refused
       // ledger row still leaves the record itself in order_details.
-      auto details = per_record(c, notes, "cached order record \"" + k + "\"", [&]() -> Status {
-        return insert_raw(c,
-                          "INSERT INTO order_details(order_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(order_id) DO NOTHING",
-                          order_id, el);
-      }, k);
+      auto details = per_record(
+          c, notes, "cached order record \"" + k + "\"",
+          [&]() -> Status {
+            return insert_raw(c,
+                              "INSERT INTO order_details(order_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(order_id) DO NOTHING",
+                              order_id, el);
+          },
+          k);
       if (!details) return details;
-      auto st = per_record(c, notes, "ledger row of cached order record \"" + k + "\"", [&]() -> Status {
-        auto key = resolve_key(c, "order", el, order_id);
-        if (!key) return key.error();
-        auto existing = stored(c, "order", *key);
-        if (!existing) return existing.error();
-        if (*existing) return ok_status();
-        auto w = write_row(c, "order", *key, el, LedgerSource::Server);
-        return w ? ok_status() : Status(w.error());
-      }, k);
+      auto st = per_record(
+          c, notes, "ledger row of cached order record \"" + k + "\"",
+          [&]() -> Status {
+            auto key = resolve_key(c, "order", el, order_id);
+            if (!key) return key.error();
+            auto existing = stored(c, "order", *key);
+            if (!existing) return existing.error();
+            if (*existing) return ok_status();
+            auto w = write_row(c, "order", *key, el, LedgerSource::Server);
+            return w ? ok_status() : Status(w.error());
+          },
+          k);
       if (!st) return st;
     }
   }
@@ -358,12 +376,15 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       const std::string till_id = strip_prefix(k, prefix);
       auto list = list_of(v);
       if (list.empty()) continue;
-      auto st = per_record(c, notes, "cached till report \"" + k + "\"", [&]() -> Status {
-        return insert_raw(c,
-                          "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
-                          "ON CONFLICT(till_id) DO NOTHING",
-                          till_id, list.front());
-      }, k);
+      auto st = per_record(
+          c, notes, "cached till report \"" + k + "\"",
+          [&]() -> Status {
+            return insert_raw(c,
+                              "INSERT INTO till_reports(till_id, raw, fetched_at) VALUES(?1, ?2, ?3) "
+                              "ON CONFLICT(till_id) DO NOTHING",
+                              till_id, list.front());
+          },
+          k);
       if (!st) return st;
     }
   }
@@ -385,43 +406,46 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
           probe.add("client_ref", copied(rf, "client_ref"));
           const json::Value* queued = rf.is_object() ? rf.find("queued") : nullptr;
           if (queued != nullptr && queued->is_bool() && queued->as_bool()) continue;
-          auto st = per_record(c, notes, "cached refund \"" + *id + "\"", [&]() -> Status {
-            auto key = resolve_key(c, "refund", probe, *id);
-            if (!key) return key.error();
-            auto existing = stored(c, "refund", *key);
-            if (!existing) return existing.error();
-            if (*existing || !till_id) return ok_status();
-            json::Value lines;
-            const json::Value* src_lines = rf.is_object() ? rf.find("lines") : nullptr;
-            if (src_lines == nullptr || src_lines->is_array()) {
-              lines = json::Value::array();
-              if (src_lines != nullptr) {
-                for (const auto& line : src_lines->items()) {
-                  json::Value l = json::Value::object();
-                  l.add("item_name", copied(line, "item_name"));
-                  l.add("quantity", copied(line, "qty"));
-                  l.add("amount", copied(line, "amount_minor"));
-                  l.add("restock", copied(line, "restocked"));
-                  lines.push(std::move(l));
+          auto st = per_record(
+              c, notes, "cached refund \"" + *id + "\"",
+              [&]() -> Status {
+                auto key = resolve_key(c, "refund", probe, *id);
+                if (!key) return key.error();
+                auto existing = stored(c, "refund", *key);
+                if (!existing) return existing.error();
+                if (*existing || !till_id) return ok_status();
+                json::Value lines;
+                const json::Value* src_lines = rf.is_object() ? rf.find("lines") : nullptr;
+                if (src_lines == nullptr || src_lines->is_array()) {
+                  lines = json::Value::array();
+                  if (src_lines != nullptr) {
+                    for (const auto& line : src_lines->items()) {
+                      json::Value l = json::Value::object();
+                      l.add("item_name", copied(line, "item_name"));
+                      l.add("quantity", copied(line, "qty"));
+                      l.add("amount", copied(line, "amount_minor"));
+                      l.add("restock", copied(line, "restocked"));
+                      lines.push(std::move(l));
+                    }
+                  }
                 }
-              }
-            }
-            json::Value row = json::Value::object();
-            row.add("id", *id);
-            row.add("client_ref", copied(rf, "client_ref"));
-            row.add("order_id", copied(rf, "order_id"));
-            row.add("till_id", *till_id);
-            row.add("amount", copied(rf, "amount_minor"));
-            row.add("method", copied(rf, "method"));
-            row.add("is_cash", copied(rf, "is_cash"));
-            row.add("reason", copied(rf, "reason"));
-            row.add("note", copied(rf, "note"));
-            row.add("issued_at", copied(rf, "issued_at"));
-            row.add("issued_by_name", copied(rf, "issued_by_name"));
-            row.add("lines", std::move(lines));
-            auto w = write_row(c, "refund", *id, row, LedgerSource::Server);
-            return w ? ok_status() : Status(w.error());
-          }, k);
+                json::Value row = json::Value::object();
+                row.add("id", *id);
+                row.add("client_ref", copied(rf, "client_ref"));
+                row.add("order_id", copied(rf, "order_id"));
+                row.add("till_id", *till_id);
+                row.add("amount", copied(rf, "amount_minor"));
+                row.add("method", copied(rf, "method"));
+                row.add("is_cash", copied(rf, "is_cash"));
+                row.add("reason", copied(rf, "reason"));
+                row.add("note", copied(rf, "note"));
+                row.add("issued_at", copied(rf, "issued_at"));
+                row.add("issued_by_name", copied(rf, "issued_by_name"));
+                row.add("lines", std::move(lines));
+                auto w = write_row(c, "refund", *id, row, LedgerSource::Server);
+                return w ? ok_status() : Status(w.error());
+              },
+              k);
           if (!st) return st;
         }
       }
@@ -454,8 +478,8 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
       if (!*r) break;
       auto item = store::map_item(*st);
       if (!item) {
-        note(notes, "legacy carry-over skipped an unreadable queued command (seq " +
-                        std::to_string(st->as_int64(0)) + "): " + item.error().to_string());
+        note(notes, "legacy carry-over skipped an unreadable queued command (seq " + std::to_string(st->as_int64(0)) +
+                        "): " + item.error().to_string());
         continue;
       }
       items.push_back(std::move(*item));
@@ -470,155 +494,159 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
       auto it = teller_names.find(*cmd.user_id);
       if (it != teller_names.end()) teller_name = it->second;
     }
-    auto st = per_record(c, notes, "queued command \"" + cmd.id + "\" (" + cmd.op_type + ")", [&]() -> Status {
-      std::optional<Entity> entity;
-      const std::string& op = cmd.op_type;
-      if (op == "open_till" || op == "open_shift") {
-        std::string key = s(request, "id").value_or(cmd.id);
-        auto existing = stored(c, "till", key);
-        if (!existing) return existing.error();
-        if (!*existing) {
-          json::Value row = json::Value::object();
-          row.add("id", key);
-          row.add("branch_id", s(payload, "branch_id").value_or(std::string(branch_id)));
-          row.add("teller_id", teller_id);
-          row.add("teller_name", teller_name);
-          row.add("status", "open");
-          const json::Value* oc = request.is_object() ? request.find("opening_cash") : nullptr;
-          row.add("opening_cash", oc ? *oc : json::Value(0));
-          auto reason = s(request, "edit_reason");
-          row.add("opening_cash_was_edited", reason.has_value());
-          row.add("opening_cash_edit_reason", opt_text(reason));
-          row.add("opened_at", s(request, "opened_at").value_or(cmd.event_at));
-          row.add("device_id", opt_text(s(payload, "device_id")));
-          row.add("device_code", opt_text(s(payload, "device_code")));
-          row.add("verification", opt_text(s(payload, "verification")));
-          auto w = write_row(c, "till", key, row, LedgerSource::Local);
-          if (!w) return w.error();
-        }
-        auto up = c.prepare("UPDATE ledger_tills SET complete=1 WHERE id=?1");
-        if (!up) return up.error();
-        up->bind(1, key);
-        if (auto r = up->run(); !r) return r;
-        entity = Entity{"till", key};
-      } else if (op == "close_till" || op == "close_shift") {
-        auto key = s(payload, "till_id");
-        if (!key) key = s(payload, "shift_id");
-        if (!key && cmd.till_id) key = cmd.till_id;
-        if (!key) return ok_status();
-        entity = Entity{"till", *key};
-      } else if (op == "void_order") {
-        std::string order_id = s(payload, "order_id").value_or("");
-        auto found = order_key_for(c, order_id);
-        if (!found) return found.error();
-        entity = Entity{"order", found->value_or(order_id)};
-      } else if (op == "create_order") {
-        const std::string key = cmd.id;
-        auto found = order_key_for(c, key);
-        if (!found) return found.error();
-        if (!*found) {
-          auto checkout = local::CheckoutCommand::read(cmd.payload);
-          if (checkout) {
-            json::Value row = local::order_json(*checkout, key, teller_id, teller_name, methods);
-            auto w = write_row(c, "order", key, row, LedgerSource::Local);
-            if (!w) return w.error();
+    auto st = per_record(
+        c, notes, "queued command \"" + cmd.id + "\" (" + cmd.op_type + ")",
+        [&]() -> Status {
+          std::optional<Entity> entity;
+          const std::string& op = cmd.op_type;
+          if (op == "open_till" || op == "open_shift") {
+            std::string key = s(request, "id").value_or(cmd.id);
+            auto existing = stored(c, "till", key);
+            if (!existing) return existing.error();
+            if (!*existing) {
+              json::Value row = json::Value::object();
+              row.add("id", key);
+              row.add("branch_id", s(payload, "branch_id").value_or(std::string(branch_id)));
+              row.add("teller_id", teller_id);
+              row.add("teller_name", teller_name);
+              row.add("status", "open");
+              const json::Value* oc = request.is_object() ? request.find("opening_cash") : nullptr;
+              row.add("opening_cash", oc ? *oc : json::Value(0));
+              auto reason = s(request, "edit_reason");
+              row.add("opening_cash_was_edited", reason.has_value());
+              row.add("opening_cash_edit_reason", opt_text(reason));
+              row.add("opened_at", s(request, "opened_at").value_or(cmd.event_at));
+              row.add("device_id", opt_text(s(payload, "device_id")));
+              row.add("device_code", opt_text(s(payload, "device_code")));
+              row.add("verification", opt_text(s(payload, "verification")));
+              auto w = write_row(c, "till", key, row, LedgerSource::Local);
+              if (!w) return w.error();
+            }
+            auto up = c.prepare("UPDATE ledger_tills SET complete=1 WHERE id=?1");
+            if (!up) return up.error();
+            up->bind(1, key);
+            if (auto r = up->run(); !r) return r;
+            entity = Entity{"till", key};
+          } else if (op == "close_till" || op == "close_shift") {
+            auto key = s(payload, "till_id");
+            if (!key) key = s(payload, "shift_id");
+            if (!key && cmd.till_id) key = cmd.till_id;
+            if (!key) return ok_status();
+            entity = Entity{"till", *key};
+          } else if (op == "void_order") {
+            std::string order_id = s(payload, "order_id").value_or("");
+            auto found = order_key_for(c, order_id);
+            if (!found) return found.error();
+            entity = Entity{"order", found->value_or(order_id)};
+          } else if (op == "create_order") {
+            const std::string key = cmd.id;
+            auto found = order_key_for(c, key);
+            if (!found) return found.error();
+            if (!*found) {
+              auto checkout = local::CheckoutCommand::read(cmd.payload);
+              if (checkout) {
+                json::Value row = local::order_json(*checkout, key, teller_id, teller_name, methods);
+                auto w = write_row(c, "order", key, row, LedgerSource::Local);
+                if (!w) return w.error();
+              }
+            }
+            entity = Entity{"order", key};
+          } else if (op == "settle_open_ticket") {
+            auto key = s(payload, "ticket_id");
+            if (!key) return ok_status();
+            auto found = order_key_for(c, *key);
+            if (!found) return found.error();
+            if (!*found) {
+              auto tickets_text = kv(c, "cache:open_tickets");
+              if (!tickets_text) return tickets_text.error();
+              auto tickets = tickets_text->has_value() ? list_of(**tickets_text) : std::vector<json::Value>{};
+              local::BillTotals bill = local::bill_from_json(nullptr, 0);
+              bill.subtotal = 0;
+              bill.total = 0;
+              for (const auto& t : tickets) {
+                if (s(t, "id") != key) continue;
+                const json::Value* b = t.find("bill");
+                const json::Value* bt = b && b->is_object() ? b->find("total") : nullptr;
+                int64_t total = bt && bt->as_i64() ? *bt->as_i64() : i(t, "subtotal");
+                bill = local::bill_from_json(b, total);
+                break;
+              }
+              std::vector<local::Split> splits;
+              if (const json::Value* sp = request.is_object() ? request.find("payment_splits") : nullptr;
+                  sp && sp->is_array()) {
+                for (const auto& el : sp->items()) splits.push_back({s(el, "method").value_or(""), i(el, "amount")});
+              }
+              std::string till =
+                  s(request, "till_id").value_or(s(request, "shift_id").value_or(cmd.till_id.value_or("")));
+              json::Value row =
+                  local::settle_json(*key, branch_id, till, teller_id, teller_name,
+                                     s(request, "payment_method").value_or(""), splits, bill, std::nullopt,
+                                     i(request, "tip_amount"), s(request, "tip_payment_method"), cmd.event_at, methods);
+              auto w = write_row(c, "order", *key, row, LedgerSource::Local);
+              if (!w) return w.error();
+            }
+            entity = Entity{"order", *key};
+          } else if (op == "refund_order") {
+            std::string key = s(request, "client_ref").value_or(cmd.idempotency_key);
+            auto existing = stored(c, "refund", key);
+            if (!existing) return existing.error();
+            if (!*existing) {
+              std::string method = s(request, "method").value_or("");
+              auto till = s(request, "till_id");
+              if (!till) till = s(request, "shift_id");
+              if (!till) till = cmd.till_id;
+              json::Value row = json::Value::object();
+              row.add("id", key);
+              row.add("client_ref", key);
+              row.add("order_id", opt_text(s(request, "order_id")));
+              row.add("till_id", opt_text(till));
+              const json::Value* amount = request.is_object() ? request.find("amount") : nullptr;
+              row.add("amount", amount ? *amount : json::Value(0));
+              row.add("method", method);
+              row.add("is_cash", local::is_cash_of(methods, method));
+              row.add("reason", opt_text(s(request, "reason")));
+              row.add("note", opt_text(s(request, "note")));
+              row.add("issued_by_name", teller_name);
+              row.add("issued_at", s(request, "issued_at").value_or(cmd.event_at));
+              row.add("lines", json::Value::array());
+              auto w = write_row(c, "refund", key, row, LedgerSource::Local);
+              if (!w) return w.error();
+            }
+            entity = Entity{"refund", key};
+          } else if (op == "cash_movement") {
+            std::string key = s(request, "client_ref").value_or(cmd.id);
+            auto existing = stored(c, "cash_movement", key);
+            if (!existing) return existing.error();
+            if (!*existing) {
+              auto till = s(payload, "till_id");
+              if (!till) till = s(payload, "shift_id");
+              if (!till) till = cmd.till_id;
+              const int64_t amount = i(request, "amount");
+              json::Value row = json::Value::object();
+              row.add("id", key);
+              row.add("client_ref", key);
+              row.add("till_id", opt_text(till));
+              row.add("amount", amount);
+              row.add("kind", s(request, "kind").value_or(amount < 0 ? "pay_out" : "pay_in"));
+              row.add("corrects_id", opt_text(s(request, "corrects_id")));
+              row.add("note", opt_text(s(request, "note")));
+              row.add("moved_by_name", teller_name);
+              row.add("created_at", s(request, "created_at").value_or(cmd.event_at));
+              auto w = write_row(c, "cash_movement", key, row, LedgerSource::Local);
+              if (!w) return w.error();
+            }
+            entity = Entity{"cash_movement", key};
           }
-        }
-        entity = Entity{"order", key};
-      } else if (op == "settle_open_ticket") {
-        auto key = s(payload, "ticket_id");
-        if (!key) return ok_status();
-        auto found = order_key_for(c, *key);
-        if (!found) return found.error();
-        if (!*found) {
-          auto tickets_text = kv(c, "cache:open_tickets");
-          if (!tickets_text) return tickets_text.error();
-          auto tickets = tickets_text->has_value() ? list_of(**tickets_text) : std::vector<json::Value>{};
-          local::BillTotals bill = local::bill_from_json(nullptr, 0);
-          bill.subtotal = 0;
-          bill.total = 0;
-          for (const auto& t : tickets) {
-            if (s(t, "id") != key) continue;
-            const json::Value* b = t.find("bill");
-            const json::Value* bt = b && b->is_object() ? b->find("total") : nullptr;
-            int64_t total = bt && bt->as_i64() ? *bt->as_i64() : i(t, "subtotal");
-            bill = local::bill_from_json(b, total);
-            break;
+          if (!entity) return ok_status();
+          {
+            auto up = c.prepare("UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3");
+            if (!up) return up.error();
+            up->bind(1, entity->type).bind(2, entity->key).bind(3, cmd.seq);
+            if (auto r = up->run(); !r) return r;
           }
-          std::vector<local::Split> splits;
-          if (const json::Value* sp = request.is_object() ? request.find("payment_splits") : nullptr;
-              sp && sp->is_array()) {
-            for (const auto& el : sp->items()) splits.push_back({s(el, "method").value_or(""), i(el, "amount")});
-          }
-          std::string till = s(request, "till_id").value_or(s(request, "shift_id").value_or(cmd.till_id.value_or("")));
-          json::Value row = local::settle_json(*key, branch_id, till, teller_id, teller_name,
-                                               s(request, "payment_method").value_or(""), splits, bill, std::nullopt,
-                                               i(request, "tip_amount"), s(request, "tip_payment_method"),
-                                               cmd.event_at, methods);
-          auto w = write_row(c, "order", *key, row, LedgerSource::Local);
-          if (!w) return w.error();
-        }
-        entity = Entity{"order", *key};
-      } else if (op == "refund_order") {
-        std::string key = s(request, "client_ref").value_or(cmd.idempotency_key);
-        auto existing = stored(c, "refund", key);
-        if (!existing) return existing.error();
-        if (!*existing) {
-          std::string method = s(request, "method").value_or("");
-          auto till = s(request, "till_id");
-          if (!till) till = s(request, "shift_id");
-          if (!till) till = cmd.till_id;
-          json::Value row = json::Value::object();
-          row.add("id", key);
-          row.add("client_ref", key);
-          row.add("order_id", opt_text(s(request, "order_id")));
-          row.add("till_id", opt_text(till));
-          const json::Value* amount = request.is_object() ? request.find("amount") : nullptr;
-          row.add("amount", amount ? *amount : json::Value(0));
-          row.add("method", method);
-          row.add("is_cash", local::is_cash_of(methods, method));
-          row.add("reason", opt_text(s(request, "reason")));
-          row.add("note", opt_text(s(request, "note")));
-          row.add("issued_by_name", teller_name);
-          row.add("issued_at", s(request, "issued_at").value_or(cmd.event_at));
-          row.add("lines", json::Value::array());
-          auto w = write_row(c, "refund", key, row, LedgerSource::Local);
-          if (!w) return w.error();
-        }
-        entity = Entity{"refund", key};
-      } else if (op == "cash_movement") {
-        std::string key = s(request, "client_ref").value_or(cmd.id);
-        auto existing = stored(c, "cash_movement", key);
-        if (!existing) return existing.error();
-        if (!*existing) {
-          auto till = s(payload, "till_id");
-          if (!till) till = s(payload, "shift_id");
-          if (!till) till = cmd.till_id;
-          const int64_t amount = i(request, "amount");
-          json::Value row = json::Value::object();
-          row.add("id", key);
-          row.add("client_ref", key);
-          row.add("till_id", opt_text(till));
-          row.add("amount", amount);
-          row.add("kind", s(request, "kind").value_or(amount < 0 ? "pay_out" : "pay_in"));
-          row.add("corrects_id", opt_text(s(request, "corrects_id")));
-          row.add("note", opt_text(s(request, "note")));
-          row.add("moved_by_name", teller_name);
-          row.add("created_at", s(request, "created_at").value_or(cmd.event_at));
-          auto w = write_row(c, "cash_movement", key, row, LedgerSource::Local);
-          if (!w) return w.error();
-        }
-        entity = Entity{"cash_movement", key};
-      }
-      if (!entity) return ok_status();
-      {
-        auto up = c.prepare("UPDATE outbox SET entity_type=?1, entity_id=?2 WHERE seq=?3");
-        if (!up) return up.error();
-        up->bind(1, entity->type).bind(2, entity->key).bind(3, cmd.seq);
-        if (auto r = up->run(); !r) return r;
-      }
-      return local::reapply_pending(c, entity->type, entity->key);
-    }, cmd.op_type == "settle_open_ticket" ? std::string_view("cache:open_tickets") : std::string_view());
+          return local::reapply_pending(c, entity->type, entity->key);
+        },
+        cmd.op_type == "settle_open_ticket" ? std::string_view("cache:open_tickets") : std::string_view());
     if (!st) return st;
   }
   return ok_status();
@@ -681,11 +709,15 @@ constexpr Field kReportFields[] = {
 
 bool fits(const json::Value& v, Kind k) {
   switch (k) {
-    case Kind::Int: return v.as_i64().has_value();
-    case Kind::List: return v.is_array();
+    case Kind::Int:
+      return v.as_i64().has_value();
+    case Kind::List:
+      return v.is_array();
     case Kind::Time:
-    case Kind::Text: return v.is_string();
-    case Kind::Object: return v.is_object();
+    case Kind::Text:
+      return v.is_string();
+    case Kind::Object:
+      return v.is_object();
   }
   return false;
 }

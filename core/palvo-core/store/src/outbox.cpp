@@ -89,15 +89,14 @@ Status migrate_tills_v1(Connection& conn) {
   }
   auto tx = conn.begin(TxKind::Immediate);
   if (!tx) return tx.error();
-  if (auto s = conn.exec(
-          "UPDATE outbox SET till_id = shift_id WHERE till_id IS NULL AND shift_id IS NOT NULL;"
-          "UPDATE outbox SET depends_on_seq = NULL WHERE op_type = 'open_shift' "
-          "  AND status IN ('pending','inflight','dead') "
-          "  AND depends_on_seq IN (SELECT seq FROM outbox WHERE op_type = 'close_shift');"
-          "UPDATE outbox SET op_type = 'open_till' WHERE op_type = 'open_shift' "
-          "  AND status IN ('pending','inflight','dead');"
-          "UPDATE outbox SET op_type = 'close_till' WHERE op_type = 'close_shift' "
-          "  AND status IN ('pending','inflight','dead');");
+  if (auto s = conn.exec("UPDATE outbox SET till_id = shift_id WHERE till_id IS NULL AND shift_id IS NOT NULL;"
+                         "UPDATE outbox SET depends_on_seq = NULL WHERE op_type = 'open_shift' "
+                         "  AND status IN ('pending','inflight','dead') "
+                         "  AND depends_on_seq IN (SELECT seq FROM outbox WHERE op_type = 'close_shift');"
+                         "UPDATE outbox SET op_type = 'open_till' WHERE op_type = 'open_shift' "
+                         "  AND status IN ('pending','inflight','dead');"
+                         "UPDATE outbox SET op_type = 'close_till' WHERE op_type = 'close_shift' "
+                         "  AND status IN ('pending','inflight','dead');");
       !s) {
     return s;
   }

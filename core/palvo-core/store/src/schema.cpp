@@ -214,10 +214,10 @@ CREATE INDEX IF NOT EXISTS ledger_staff_drinks_day ON ledger_staff_drinks(branch
 
 Status step9_kelmo(Connection& c) {
   static const char* const kTables[] = {
-      "kelmo_branches", "kelmo_people",   "kelmo_work_shifts", "kelmo_roster",        "kelmo_open_shifts",
-      "kelmo_holidays", "kelmo_attendance", "kelmo_requests",  "kelmo_swaps",         "kelmo_advances",
-      "kelmo_flags",    "kelmo_adjustments", "kelmo_expenses", "kelmo_notifications", "kelmo_preview",
-      "kelmo_payslips", "kelmo_periods",  "kelmo_suggestions", "kelmo_coverable",
+      "kelmo_branches", "kelmo_people",      "kelmo_work_shifts", "kelmo_roster",        "kelmo_open_shifts",
+      "kelmo_holidays", "kelmo_attendance",  "kelmo_requests",    "kelmo_swaps",         "kelmo_advances",
+      "kelmo_flags",    "kelmo_adjustments", "kelmo_expenses",    "kelmo_notifications", "kelmo_preview",
+      "kelmo_payslips", "kelmo_periods",     "kelmo_suggestions", "kelmo_coverable",
   };
   // Fixed names only: the batch is built from the list above, never from data.
   std::string sql =
@@ -246,16 +246,35 @@ Result<Migration> migrate(Connection& conn, const NoteSink& notes) {
     if (!tx) return tx.error();
     Status s = ok_status();
     switch (n) {
-      case 1: s = step1_sync_streams(conn); break;
-      case 2: s = step2_ledger(conn); break;
-      case 3: s = step3_order_details(conn); break;
-      case 4: s = step4_backfill_ledger(conn, notes); break;
-      case 5: s = step5_drop_legacy_read_caches(conn, notes); break;
-      case 6: s = step6_lan_authz_flags(conn); break;
-      case 7: s = step7_spot_views(conn); break;
-      case 8: s = step8_staff_drinks(conn); break;
-      case 9: s = step9_kelmo(conn); break;
-      default: break;
+      case 1:
+        s = step1_sync_streams(conn);
+        break;
+      case 2:
+        s = step2_ledger(conn);
+        break;
+      case 3:
+        s = step3_order_details(conn);
+        break;
+      case 4:
+        s = step4_backfill_ledger(conn, notes);
+        break;
+      case 5:
+        s = step5_drop_legacy_read_caches(conn, notes);
+        break;
+      case 6:
+        s = step6_lan_authz_flags(conn);
+        break;
+      case 7:
+        s = step7_spot_views(conn);
+        break;
+      case 8:
+        s = step8_staff_drinks(conn);
+        break;
+      case 9:
+        s = step9_kelmo(conn);
+        break;
+      default:
+        break;
     }
     if (!s) return s.error();  // the guard rolls the step back
     if (auto pv = conn.exec("PRAGMA user_version = " + std::to_string(n)); !pv) return pv.error();

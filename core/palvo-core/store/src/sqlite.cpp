@@ -28,7 +28,9 @@ Statement& Statement::operator=(Statement&& other) noexcept {
   return *this;
 }
 
-Statement::~Statement() { release(); }
+Statement::~Statement() {
+  release();
+}
 
 void Statement::release() {
   if (stmt_ == nullptr) return;
@@ -43,23 +45,31 @@ void Statement::release() {
 }
 
 namespace {
-bool bind_ok(int rc) { return rc == SQLITE_OK; }
+bool bind_ok(int rc) {
+  return rc == SQLITE_OK;
+}
 }  // namespace
 
-#define PALVO_BIND(expr)                                                     \
-  do {                                                                       \
-    if (bind_error_) return *this;                                           \
+#define PALVO_BIND(expr)                                                                       \
+  do {                                                                                         \
+    if (bind_error_) return *this;                                                             \
     if (!bind_ok(expr)) bind_error_ = CoreError::db(sqlite3_errmsg(sqlite3_db_handle(stmt_))); \
-    return *this;                                                            \
+    return *this;                                                                              \
   } while (0)
 
-Statement& Statement::bind(int index, int64_t value) { PALVO_BIND(sqlite3_bind_int64(stmt_, index, value)); }
-Statement& Statement::bind(int index, double value) { PALVO_BIND(sqlite3_bind_double(stmt_, index, value)); }
-Statement& Statement::bind(int index, std::string_view text) {
-  PALVO_BIND(sqlite3_bind_text64(stmt_, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT,
-                                 SQLITE_UTF8));
+Statement& Statement::bind(int index, int64_t value) {
+  PALVO_BIND(sqlite3_bind_int64(stmt_, index, value));
 }
-Statement& Statement::bind(int index, std::nullopt_t) { PALVO_BIND(sqlite3_bind_null(stmt_, index)); }
+Statement& Statement::bind(int index, double value) {
+  PALVO_BIND(sqlite3_bind_double(stmt_, index, value));
+}
+Statement& Statement::bind(int index, std::string_view text) {
+  PALVO_BIND(
+      sqlite3_bind_text64(stmt_, index, text.data() ? text.data() : "", text.size(), SQLITE_TRANSIENT, SQLITE_UTF8));
+}
+Statement& Statement::bind(int index, std::nullopt_t) {
+  PALVO_BIND(sqlite3_bind_null(stmt_, index));
+}
 Statement& Statement::bind(int index, const std::optional<std::string>& text) {
   if (text) return bind(index, std::string_view(*text));
   return bind(index, std::nullopt);
@@ -70,8 +80,7 @@ Statement& Statement::bind(int index, const std::optional<int64_t>& value) {
 }
 Statement& Statement::bind_blob(int index, std::span<const uint8_t> bytes) {
   static const uint8_t empty = 0;
-  PALVO_BIND(sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &empty : bytes.data(), bytes.size(),
-                                 SQLITE_TRANSIENT));
+  PALVO_BIND(sqlite3_bind_blob64(stmt_, index, bytes.empty() ? &empty : bytes.data(), bytes.size(), SQLITE_TRANSIENT));
 }
 #undef PALVO_BIND
 
@@ -95,20 +104,36 @@ Status Statement::run() {
   return ok_status();
 }
 
-void Statement::reset() { sqlite3_reset(stmt_); }
+void Statement::reset() {
+  sqlite3_reset(stmt_);
+}
 
-int Statement::column_count() const { return sqlite3_column_count(stmt_); }
-bool Statement::is_null(int col) const { return sqlite3_column_type(stmt_, col) == SQLITE_NULL; }
+int Statement::column_count() const {
+  return sqlite3_column_count(stmt_);
+}
+bool Statement::is_null(int col) const {
+  return sqlite3_column_type(stmt_, col) == SQLITE_NULL;
+}
 
 CoreError Statement::column_error(int col, const char* wanted) const {
   const char* name = sqlite3_column_name(stmt_, col);
   const char* found = "?";
   switch (sqlite3_column_type(stmt_, col)) {
-    case SQLITE_INTEGER: found = "Integer"; break;
-    case SQLITE_FLOAT: found = "Real"; break;
-    case SQLITE_TEXT: found = "Text"; break;
-    case SQLITE_BLOB: found = "Blob"; break;
-    case SQLITE_NULL: found = "Null"; break;
+    case SQLITE_INTEGER:
+      found = "Integer";
+      break;
+    case SQLITE_FLOAT:
+      found = "Real";
+      break;
+    case SQLITE_TEXT:
+      found = "Text";
+      break;
+    case SQLITE_BLOB:
+      found = "Blob";
+      break;
+    case SQLITE_NULL:
+      found = "Null";
+      break;
   }
   return CoreError::db("Invalid column type " + std::string(found) + " at index: " + std::to_string(col) +
                        ", name: " + (name ? name : "?") + " (expected " + wanted + ")");
@@ -147,7 +172,9 @@ Result<std::vector<uint8_t>> Statement::blob(int col) const {
   return std::vector<uint8_t>(b, b + (p ? n : 0));
 }
 
-int64_t Statement::as_int64(int col) const { return sqlite3_column_int64(stmt_, col); }
+int64_t Statement::as_int64(int col) const {
+  return sqlite3_column_int64(stmt_, col);
+}
 
 std::string Statement::as_text(int col) const {
   const unsigned char* p = sqlite3_column_text(stmt_, col);
@@ -160,7 +187,9 @@ std::string Statement::as_text(int col) const {
 
 Transaction::Transaction(Transaction&& other) noexcept : conn_(std::exchange(other.conn_, nullptr)) {}
 
-Transaction::~Transaction() { rollback(); }
+Transaction::~Transaction() {
+  rollback();
+}
 
 Status Transaction::commit() {
   if (conn_ == nullptr) return CoreError::db("no transaction is active");
@@ -214,8 +243,7 @@ Result<Statement> Connection::prepare(std::string_view sql) {
     }
   }
   sqlite3_stmt* stmt = nullptr;
-  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt,
-                              nullptr);
+  int rc = sqlite3_prepare_v3(db_, sql.data(), static_cast<int>(sql.size()), SQLITE_PREPARE_PERSISTENT, &stmt, nullptr);
   if (rc != SQLITE_OK) return last_db_error();
   if (stmt == nullptr) return CoreError::db("empty statement");
   if (cache_capacity_ == 0) return Statement(this, stmt, {});
@@ -283,9 +311,15 @@ Result<Transaction> Connection::begin(TxKind kind) {
   return Transaction(this);
 }
 
-int64_t Connection::changes() const { return sqlite3_changes64(db_); }
-int64_t Connection::last_insert_rowid() const { return sqlite3_last_insert_rowid(db_); }
-bool Connection::in_transaction() const { return sqlite3_get_autocommit(db_) == 0; }
+int64_t Connection::changes() const {
+  return sqlite3_changes64(db_);
+}
+int64_t Connection::last_insert_rowid() const {
+  return sqlite3_last_insert_rowid(db_);
+}
+bool Connection::in_transaction() const {
+  return sqlite3_get_autocommit(db_) == 0;
+}
 
 void Connection::rollback_open_transaction() {
   if (!in_transaction()) return;
@@ -296,7 +330,9 @@ void Connection::rollback_open_transaction() {
   sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
-std::string Connection::last_error() const { return sqlite3_errmsg(db_); }
+std::string Connection::last_error() const {
+  return sqlite3_errmsg(db_);
+}
 
 std::string quote_ident(std::string_view name) {
   std::string out = "\"";

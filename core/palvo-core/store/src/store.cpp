@@ -189,16 +189,16 @@ void Store::start_integrity_check(std::function<void(const std::string&)> report
   if (path_.empty()) return;
   std::lock_guard<std::mutex> lock(integrity_mutex_);
   if (integrity_) return;
-  integrity_ = std::make_unique<integrity::IntegrityThread>(weak_from_this(), path_, std::move(report), delay,
-                                                            std::move(clock));
+  integrity_ =
+      std::make_unique<integrity::IntegrityThread>(weak_from_this(), path_, std::move(report), delay, std::move(clock));
 }
 
 Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
   if (!path.empty()) {
     if (auto s = prepare_path(path); !s) return s.error();
   }
-  auto opened = Connection::open(path, OpenOptions{.read_only = false, .create = true, .busy_timeout_ms = 5000,
-                                                   .statement_cache = 64});
+  auto opened = Connection::open(
+      path, OpenOptions{.read_only = false, .create = true, .busy_timeout_ms = 5000, .statement_cache = 64});
   if (!opened) return opened.error();
   std::unique_ptr<Connection> conn = std::move(opened).value();
 

@@ -94,8 +94,9 @@ TEST_P(CrashTest, CommittedUnitsSurviveAndNoneIsHalfWritten) {
   EXPECT_GE(commands, kill_after);
   EXPECT_EQ(commands, rows);  // every unit whole or not at all
   // The committed units are exactly 1..n, each command with its own row.
-  EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM outbox o JOIN kv ON kv.k = 'unit:' || substr(o.id, 5) "
-                       "AND kv.v = json_extract(o.payload, '$.n')"),
+  EXPECT_EQ(scalar(*s,
+                   "SELECT COUNT(*) FROM outbox o JOIN kv ON kv.k = 'unit:' || substr(o.id, 5) "
+                   "AND kv.v = json_extract(o.payload, '$.n')"),
             commands);
   EXPECT_EQ(scalar(*s, "SELECT MAX(seq) FROM outbox"), commands);
   // The file is writable again after the crash.

@@ -81,11 +81,13 @@ TEST_F(IntegrityTest, DamagedFileExportsLiveCommandsAndReportsEveryFinding) {
   EXPECT_EQ(out.problems[0], "NULL value in dmg.a");
   const std::string file = path + ".outbox-42.json";
   ASSERT_EQ(out.export_path, file);
-  EXPECT_EQ(out.message, "local store failed its integrity check: NULL value in dmg.a; NULL value in dmg.a; "
-                         "NULL value in dmg.a; live outbox exported to " + file);
+  EXPECT_EQ(out.message,
+            "local store failed its integrity check: NULL value in dmg.a; NULL value in dmg.a; "
+            "NULL value in dmg.a; live outbox exported to " +
+                file);
   EXPECT_EQ(store->kv_get("store:integrity")->value_or(""), "failed 42: NULL value in dmg.a");
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(file.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   auto parsed = json::parse(read_all(file));
@@ -158,7 +160,11 @@ TEST_F(IntegrityTest, ThreadRunsOnceAndReportsAFailure) {
   std::mutex m;
   std::vector<std::string> reports;
   IntegrityThread t(
-      store, path, [&](const std::string& msg) { std::lock_guard<std::mutex> l(m); reports.push_back(msg); },
+      store, path,
+      [&](const std::string& msg) {
+        std::lock_guard<std::mutex> l(m);
+        reports.push_back(msg);
+      },
       std::chrono::milliseconds(0), [] { return int64_t{77}; });
   ASSERT_TRUE(t.wait_done(std::chrono::seconds(30)));
   ASSERT_TRUE(t.outcome());
@@ -170,7 +176,8 @@ TEST_F(IntegrityTest, ThreadRunsOnceAndReportsAFailure) {
 TEST_F(IntegrityTest, StoppingDuringTheWaitEndsTheThreadWithoutAnyCheck) {
   bool reported = false;
   {
-    IntegrityThread t(store, path, [&](const std::string&) { reported = true; }, std::chrono::hours(1));
+    IntegrityThread t(
+        store, path, [&](const std::string&) { reported = true; }, std::chrono::hours(1));
     t.stop();  // returns only once the thread has ended
     EXPECT_TRUE(t.wait_done(std::chrono::milliseconds(0)));
     EXPECT_FALSE(t.outcome());

@@ -32,12 +32,13 @@ class QueueFold : public ::testing::Test {
                  }).ok());
   }
   Status fold(std::vector<std::string>* notes = nullptr) {
-    std::vector<ledger::Method> methods{*ledger::Method::from_json(
-        json::parse(R"({"id":"m","name":"Cash","is_cash":false})").value())};
+    std::vector<ledger::Method> methods{
+        *ledger::Method::from_json(json::parse(R"({"id":"m","name":"Cash","is_cash":false})").value())};
     std::map<std::string, std::string> tellers{{"u1", "Ann"}};
     return s->with_tx([&](Connection& c) {
-      return ledger::migrate::outbox_ops(c, "BR", methods, tellers,
-                                         [&](std::string m) { if (notes) notes->push_back(std::move(m)); });
+      return ledger::migrate::outbox_ops(c, "BR", methods, tellers, [&](std::string m) {
+        if (notes) notes->push_back(std::move(m));
+      });
     });
   }
   std::string one(const std::string& sql) {
@@ -122,8 +123,9 @@ TEST_F(QueueFold, CreateOrderAlreadyKnownByItsServerIdWritesNothing) {
                                             ledger::LedgerSource::Feed, 3);
                  return w ? ok_status() : Status(w.error());
                }).ok());
-  queue("o2", "create_order",
-        R"({"request":{"branch_id":"00000000-0000-0000-0000-000000000001","till_id":"00000000-0000-0000-0000-000000000002","items":[],"payment_method":"cash"}})");
+  queue(
+      "o2", "create_order",
+      R"({"request":{"branch_id":"00000000-0000-0000-0000-000000000001","till_id":"00000000-0000-0000-0000-000000000002","items":[],"payment_method":"cash"}})");
   ASSERT_TRUE(fold().ok());
   EXPECT_EQ(one("SELECT COUNT(*) FROM ledger_orders"), "1");
   EXPECT_EQ(entity("o2"), "order|o2");

@@ -60,8 +60,8 @@ std::string outbox_row(const std::string& id, const std::string& op, const std::
     p += ch;
   }
   return "INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status" + extra_cols +
-         ") VALUES('" + id + "','" + op + "','idem-" + id + "','" + p + "','2024-05-02T08:00:00+00:00','t','" +
-         status + "'" + extra_vals + ");";
+         ") VALUES('" + id + "','" + op + "','idem-" + id + "','" + p + "','2024-05-02T08:00:00+00:00','t','" + status +
+         "'" + extra_vals + ");";
 }
 
 TEST(LegacyCarryOver, EverythingOlderBuildsKeptReachesTheLedger) {
@@ -72,14 +72,16 @@ TEST(LegacyCarryOver, EverythingOlderBuildsKeptReachesTheLedger) {
   sql += kv_row("sync:last_full_at:B2", "not a time");
   sql += kv_row("catalog:payment_methods", R"([{"id":"m1","name":"Cash","is_cash":false}])");
   sql += kv_row("offline_auth_bundle", R"({"tellers":[{"user_id":"u1","name":"Ann"}]})");
-  sql += "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES"
-         "('till','T_before','B1',1,'{\"id\":\"T_before\",\"status\":\"closed\",\"opened_at\":\"2024-05-01T09:59:59Z\"}'),"
-         "('till','T_after','B1',2,'{\"id\":\"T_after\",\"status\":\"closed\",\"opened_at\":\"2024-05-01T10:00:00Z\"}'),"
-         "('till','T_open','B1',3,'{\"id\":\"T_open\",\"status\":\"open\",\"opened_at\":\"2020-01-01T00:00:00Z\"}'),"
-         "('till','T_nowin','B3',4,'{\"id\":\"T_nowin\",\"status\":\"closed\",\"opened_at\":\"2024-06-01T00:00:00Z\"}'),"
-         "('order','O_bad','B1',5,'not json'),"
-         "('order','O1','B1',6,'{\"id\":\"O1\",\"total_amount\":900,\"payment_legs\":[{\"method\":\"card\",\"amount\":900}]}'),"
-         "('catalog','C1','B1',7,'{}');";
+  sql +=
+      "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES"
+      "('till','T_before','B1',1,'{\"id\":\"T_before\",\"status\":\"closed\",\"opened_at\":\"2024-05-01T09:59:59Z\"}'),"
+      "('till','T_after','B1',2,'{\"id\":\"T_after\",\"status\":\"closed\",\"opened_at\":\"2024-05-01T10:00:00Z\"}'),"
+      "('till','T_open','B1',3,'{\"id\":\"T_open\",\"status\":\"open\",\"opened_at\":\"2020-01-01T00:00:00Z\"}'),"
+      "('till','T_nowin','B3',4,'{\"id\":\"T_nowin\",\"status\":\"closed\",\"opened_at\":\"2024-06-01T00:00:00Z\"}'),"
+      "('order','O_bad','B1',5,'not json'),"
+      "('order','O1','B1',6,'{\"id\":\"O1\",\"total_amount\":900,\"payment_legs\":[{\"method\":\"card\",\"amount\":900}"
+      "]}'),"
+      "('catalog','C1','B1',7,'{}');";
   sql += kv_row("till:rec:T9", R"({"id":"T9","branch_id":"B1","status":"open","opened_at":"2024-05-02T08:00:00Z"})");
   sql += kv_row("till:rec:Tnull", "null");
   sql += outbox_row("T9", "open_till", "dead", "{}");
@@ -127,8 +129,9 @@ TEST(LegacyCarryOver, EverythingOlderBuildsKeptReachesTheLedger) {
   EXPECT_EQ(one(s, "SELECT origin FROM ledger_tills WHERE id='T9'"), "local");
   EXPECT_EQ(one(s, "SELECT COUNT(*) FROM ledger_tills WHERE id='Tnull'"), "0");
   // The queued close of T9 is replayed over its row.
-  EXPECT_EQ(one(s, "SELECT json_extract(raw,'$.status')||'/'||json_extract(raw,'$.closing_cash_declared') "
-                   "FROM ledger_tills WHERE id='T9'"),
+  EXPECT_EQ(one(s,
+                "SELECT json_extract(raw,'$.status')||'/'||json_extract(raw,'$.closing_cash_declared') "
+                "FROM ledger_tills WHERE id='T9'"),
             "closed/700");
   // History caches.
   EXPECT_EQ(one(s, "SELECT branch_id||'/'||teller_id||'/'||opening_cash FROM ledger_tills WHERE id='T_cached'"),
@@ -140,8 +143,9 @@ TEST(LegacyCarryOver, EverythingOlderBuildsKeptReachesTheLedger) {
             "1/T_cached");
   EXPECT_EQ(one(s, "SELECT COUNT(*) FROM ledger_refunds WHERE rkey='RF2'"), "0");
   // Step 5: the shift report converts (the till report does not read).
-  EXPECT_EQ(one(s, "SELECT json_extract(raw,'$.till.id')||'/'||json_extract(raw,'$.till.verification')||'/'||"
-                   "json_array_length(raw,'$.reconciliation') FROM till_reports WHERE till_id='X'"),
+  EXPECT_EQ(one(s,
+                "SELECT json_extract(raw,'$.till.id')||'/'||json_extract(raw,'$.till.verification')||'/'||"
+                "json_array_length(raw,'$.reconciliation') FROM till_reports WHERE till_id='X'"),
             "X/legacy/0");
   EXPECT_EQ(one(s, "SELECT json_type(raw,'$.shift') IS NULL FROM till_reports WHERE till_id='X'"), "1");
   EXPECT_EQ(one(s, "SELECT group_concat(k) FROM kv WHERE k LIKE 'cache:%'"), "cache:kds:lan");
@@ -167,10 +171,12 @@ TEST(LegacyCarryOver, OneBadRecordDoesNotStopTheStoreFromOpening) {
   sql += outbox_row("Q_bad", "cash_movement", "pending", R"({"request":{"amount":1}})");
   sql += "UPDATE outbox SET attempts='many' WHERE id='Q_bad';";
   sql += outbox_row("Q_good", "cash_movement", "pending", R"({"request":{"amount":2}})");
-  sql += "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('order','OB','B',1,x'7b7d'),"
-         "('order','OR','B',2,'{\"id\":\"OR\"}'),('order','OG','B',3,'{\"id\":\"OG\"}');";
-  sql += "CREATE TRIGGER refuse BEFORE INSERT ON ledger_orders WHEN NEW.okey='OR' OR NEW.server_id='OR' "
-         "BEGIN SELECT RAISE(ABORT, 'order refused'); END;";
+  sql +=
+      "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('order','OB','B',1,x'7b7d'),"
+      "('order','OR','B',2,'{\"id\":\"OR\"}'),('order','OG','B',3,'{\"id\":\"OG\"}');";
+  sql +=
+      "CREATE TRIGGER refuse BEFORE INSERT ON ledger_orders WHEN NEW.okey='OR' OR NEW.server_id='OR' "
+      "BEGIN SELECT RAISE(ABORT, 'order refused'); END;";
   sql += kv_row("cache:order:OR2", R"({"id":"OR"})");
   const std::string path = legacy_file(dir, sql);
 

@@ -89,7 +89,8 @@ TEST_F(OutboxTest, ItemReadsBackEveryField) {
 TEST_F(OutboxTest, ListReadFailsWholeOnAnUnreadableRow) {
   add(op("a", "x"));
   add(op("b", "x"));
-  ASSERT_TRUE(s->with_conn([](Connection& c) { return c.exec("UPDATE outbox SET attempts='many' WHERE id='b'"); }).ok());
+  ASSERT_TRUE(
+      s->with_conn([](Connection& c) { return c.exec("UPDATE outbox SET attempts='many' WHERE id='b'"); }).ok());
   auto r = s->pending();
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.error().detail().rfind("db: Invalid column type Text at index: 7", 0), 0u) << r.error().detail();
@@ -149,11 +150,16 @@ TEST_F(OutboxTest, DependencyAndTillGate) {
     bool waits;
   };
   const Case cases[] = {
-      {"create_order", "pending", true, false, true},   {"create_order", "inflight", true, false, true},
-      {"open_till", "dead", true, false, true},         {"open_shift", "dead", true, false, true},
-      {"create_order", "dead", true, false, false},     {"create_order", "acked", true, false, false},
-      {"create_order", "pending", false, false, false}, {"x", "dead", false, true, true},
-      {"x", "pending", false, true, true},              {"x", "acked", false, true, false},
+      {"create_order", "pending", true, false, true},
+      {"create_order", "inflight", true, false, true},
+      {"open_till", "dead", true, false, true},
+      {"open_shift", "dead", true, false, true},
+      {"create_order", "dead", true, false, false},
+      {"create_order", "acked", true, false, false},
+      {"create_order", "pending", false, false, false},
+      {"x", "dead", false, true, true},
+      {"x", "pending", false, true, true},
+      {"x", "acked", false, true, false},
       {"x", "purged", false, true, false},
   };
   int n = 0;
@@ -171,7 +177,8 @@ TEST_F(OutboxTest, DependencyAndTillGate) {
     if (std::string(c.earlier_status) == "acked") {
       ASSERT_TRUE(s->with_conn([&](Connection& conn) { return mark_acked_on(conn, first, std::nullopt); }).ok());
     }
-    NewOutboxOp later = op("l" + suffix, "create_order", c.as_dependency ? std::nullopt : std::optional<std::string>("T"));
+    NewOutboxOp later =
+        op("l" + suffix, "create_order", c.as_dependency ? std::nullopt : std::optional<std::string>("T"));
     if (c.as_dependency) later.depends_on_seq = first;
     int64_t seq = add(later);
     if (std::string(c.earlier_status) == "purged") {
@@ -208,8 +215,8 @@ TEST_F(OutboxTest, ClosingGate) {
   int64_t later = add(op("l", "create_order", "T"));
   (void)open;
   EXPECT_TRUE(*s->has_live_till_writes("T", close));
-  EXPECT_FALSE(*s->has_live_till_writes("T", sale));   // own seq and later rows ignored
-  EXPECT_TRUE(*s->has_live_till_writes("T", -1));      // anywhere in the queue
+  EXPECT_FALSE(*s->has_live_till_writes("T", sale));  // own seq and later rows ignored
+  EXPECT_TRUE(*s->has_live_till_writes("T", -1));     // anywhere in the queue
   ASSERT_TRUE(s->mark_dead(sale, "x").ok());
   EXPECT_FALSE(*s->has_live_till_writes("T", close));  // later row and openings/closings ignored
   (void)later;
@@ -223,7 +230,8 @@ TEST_F(OutboxTest, BackoffResetPurgesAndHeldOps) {
   ASSERT_TRUE(s->mark_retry_no_count(postponed, 9000).ok());
   ASSERT_TRUE(s->mark_retry(counted, "e", 9000).ok());
   ASSERT_TRUE(s->mark_inflight(inflight).ok());
-  ASSERT_TRUE(s->with_conn([&](Connection& c) { return c.exec("UPDATE outbox SET next_attempt_at=9000 WHERE id='i'"); }).ok());
+  ASSERT_TRUE(
+      s->with_conn([&](Connection& c) { return c.exec("UPDATE outbox SET next_attempt_at=9000 WHERE id='i'"); }).ok());
   EXPECT_EQ(*s->clear_network_backoff(), 1);
   EXPECT_EQ(*s->clear_network_backoff(), 0);
   auto due = s->due_for_sync(0, std::nullopt);
@@ -232,8 +240,9 @@ TEST_F(OutboxTest, BackoffResetPurgesAndHeldOps) {
   int64_t old_ack = add(op("old", "x"));
   int64_t no_sync = add(op("nosync", "x"));
   ASSERT_TRUE(s->with_conn([&](Connection& c) {
-                 return c.exec("UPDATE outbox SET status='acked', synced_at=100 WHERE id='old';"
-                               "UPDATE outbox SET status='acked', synced_at=NULL WHERE id='nosync';");
+                 return c.exec(
+                     "UPDATE outbox SET status='acked', synced_at=100 WHERE id='old';"
+                     "UPDATE outbox SET status='acked', synced_at=NULL WHERE id='nosync';");
                }).ok());
   (void)old_ack;
   (void)no_sync;
@@ -243,7 +252,8 @@ TEST_F(OutboxTest, BackoffResetPurgesAndHeldOps) {
     auto st = c.prepare("SELECT COUNT(*) FROM outbox WHERE id='nosync'");
     (void)st->step();
     return st->as_int64(0);
-  }), 1);
+  }),
+            1);
 
   int64_t held_dead = add(op("hd", "park_held_order"));
   add(op("hp", "park_held_order"));
@@ -261,24 +271,26 @@ TEST(OutboxTillsConversion, ConvertsLiveShiftRowsOnceAndRespectsTheMarker) {
   const std::string path = (dir / "old.db").string();
   {
     auto s = *Store::open(path);
-    ASSERT_TRUE(s->with_conn([](Connection& c) {
-                   return c.exec(
-                       "DELETE FROM kv WHERE k='migr:tills_v1';"
-                       "INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status,shift_id) VALUES"
-                       "('c0','close_shift','k','{}','t','t','acked','S0'),"     // seq 1
-                       "('o1','open_shift','k','{}','t','t','pending','S1'),"    // seq 2
-                       "('x1','create_order','k','{}','t','t','dead','S1'),"     // seq 3
-                       "('o2','open_shift','k','{}','t','t','acked','S2'),"      // seq 4
-                       "('c1','close_shift','k','{}','t','t','inflight','S1');"  // seq 5
-                       "UPDATE outbox SET depends_on_seq=1 WHERE id='o1';"
-                       "UPDATE outbox SET depends_on_seq=2 WHERE id='x1';"
-                       "UPDATE outbox SET till_id='KEEP' WHERE id='c1';");
-                 }).ok());
+    ASSERT_TRUE(
+        s->with_conn([](Connection& c) {
+           return c.exec(
+               "DELETE FROM kv WHERE k='migr:tills_v1';"
+               "INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status,shift_id) VALUES"
+               "('c0','close_shift','k','{}','t','t','acked','S0'),"     // seq 1
+               "('o1','open_shift','k','{}','t','t','pending','S1'),"    // seq 2
+               "('x1','create_order','k','{}','t','t','dead','S1'),"     // seq 3
+               "('o2','open_shift','k','{}','t','t','acked','S2'),"      // seq 4
+               "('c1','close_shift','k','{}','t','t','inflight','S1');"  // seq 5
+               "UPDATE outbox SET depends_on_seq=1 WHERE id='o1';"
+               "UPDATE outbox SET depends_on_seq=2 WHERE id='x1';"
+               "UPDATE outbox SET till_id='KEEP' WHERE id='c1';");
+         }).ok());
   }
   auto s = *Store::open(path);
   auto rows = s->with_conn([](Connection& c) {
     std::vector<std::string> out;
-    auto st = c.prepare("SELECT id||'|'||op_type||'|'||IFNULL(till_id,'-')||'|'||IFNULL(depends_on_seq,'-') FROM outbox ORDER BY seq");
+    auto st = c.prepare(
+        "SELECT id||'|'||op_type||'|'||IFNULL(till_id,'-')||'|'||IFNULL(depends_on_seq,'-') FROM outbox ORDER BY seq");
     while (*st->step()) out.push_back(st->as_text(0));
     return out;
   });
@@ -296,8 +308,9 @@ TEST(OutboxTillsConversion, MarkerDoneSkipsAndOtherValueRunsAgain) {
                    auto st = c.prepare("UPDATE kv SET v=?1 WHERE k='migr:tills_v1'");
                    st->bind(1, marker);
                    if (auto r = st->run(); !r) return r;
-                   return c.exec("DELETE FROM outbox; INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,"
-                                 "enqueued_at) VALUES('o','open_shift','k','{}','t','t');");
+                   return c.exec(
+                       "DELETE FROM outbox; INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,"
+                       "enqueued_at) VALUES('o','open_shift','k','{}','t','t');");
                  }).ok());
   };
   setup("done");

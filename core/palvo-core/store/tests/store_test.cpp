@@ -68,11 +68,30 @@ TEST(StoreOpen, NewFileHasEveryTableAtVersionNineOwnerOnly) {
   EXPECT_FALSE(s->future_schema());
   EXPECT_EQ(scalar(*s, "PRAGMA user_version"), 9);
   auto names = table_names(*s);
-  for (const char* t : {"kv", "blob", "id_map", "sync_cursors", "outbox", "sentry_outbox", "sync_rows",
-                        "asset_files", "sync_streams", "sync_tombstones", "lan_log", "ledger_tills", "ledger_orders",
-                        "ledger_payments", "ledger_cash", "ledger_refunds", "order_details", "till_reports",
-                        "lan_authz_flags", "ledger_spot_views", "ledger_staff_drinks", "kelmo_meta",
-                        "kelmo_branches", "kelmo_coverable"}) {
+  for (const char* t : {"kv",
+                        "blob",
+                        "id_map",
+                        "sync_cursors",
+                        "outbox",
+                        "sentry_outbox",
+                        "sync_rows",
+                        "asset_files",
+                        "sync_streams",
+                        "sync_tombstones",
+                        "lan_log",
+                        "ledger_tills",
+                        "ledger_orders",
+                        "ledger_payments",
+                        "ledger_cash",
+                        "ledger_refunds",
+                        "order_details",
+                        "till_reports",
+                        "lan_authz_flags",
+                        "ledger_spot_views",
+                        "ledger_staff_drinks",
+                        "kelmo_meta",
+                        "kelmo_branches",
+                        "kelmo_coverable"}) {
     EXPECT_NE(std::find(names.begin(), names.end(), t), names.end()) << t;
   }
   EXPECT_EQ(std::count_if(names.begin(), names.end(), [](const std::string& n) { return n.rfind("kelmo_", 0) == 0; }),
@@ -81,7 +100,7 @@ TEST(StoreOpen, NewFileHasEveryTableAtVersionNineOwnerOnly) {
   EXPECT_TRUE(has_column(*s, "outbox", "refused_cap"));
   EXPECT_EQ(scalar(*s, "SELECT COUNT(*) FROM kv WHERE k='migr:tills_v1' AND v='done'"), 1);
 
-  struct stat st{};
+  struct stat st {};
   ASSERT_EQ(::stat(path.c_str(), &st), 0);
   EXPECT_EQ(st.st_mode & 0777, 0600u);
   ASSERT_EQ(::stat((dir / "sub").c_str(), &st), 0);
@@ -116,8 +135,9 @@ TEST(StoreOpen, InMemoryStoreHasTheFullSchema) {
 TEST(StoreOpen, NewerSchemaOpensReadOnlyAndIsLeftAlone) {
   TempDir dir;
   const std::string path = (dir / "new.db").string();
-  raw_exec(path, "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT NOT NULL, updated_at TEXT NOT NULL);"
-                 "INSERT INTO kv VALUES('a','1','t'); PRAGMA user_version=10;");
+  raw_exec(path,
+           "CREATE TABLE kv (k TEXT PRIMARY KEY, v TEXT NOT NULL, updated_at TEXT NOT NULL);"
+           "INSERT INTO kv VALUES('a','1','t'); PRAGMA user_version=10;");
   const std::string before = read_all(path);
   {
     auto s = open_ok(path);
@@ -255,9 +275,8 @@ TEST(StoreLock, WithTxTouchAnnouncesOnlyAfterCommit) {
   auto n = rx->try_recv();
   ASSERT_TRUE(n && n->notice);
   EXPECT_EQ(*n->notice, (ChangeNotice{"orders", "tills"}));
-  Status bad = s->with_tx_touch({"tills"}, [](Connection&, std::vector<std::string>&) -> Status {
-    return CoreError::internal("x");
-  });
+  Status bad = s->with_tx_touch(
+      {"tills"}, [](Connection&, std::vector<std::string>&) -> Status { return CoreError::internal("x"); });
   EXPECT_FALSE(bad.ok());
   EXPECT_FALSE(rx->try_recv());
 }

@@ -61,7 +61,9 @@ inline constexpr std::string_view kOutboxColumns =
 // Reads columns 0..17 of the current row (selected with kOutboxColumns).
 // A column of the wrong storage class is a db error.
 Result<OutboxItem> map_item(const Statement& row);
-inline Result<OutboxItem> map_outbox_item(const Statement& row) { return map_item(row); }
+inline Result<OutboxItem> map_outbox_item(const Statement& row) {
+  return map_item(row);
+}
 
 // Inserts the command (ON CONFLICT(id) DO NOTHING) and answers the seq of the
 // row holding the id. Requires: the caller holds the connection (store lock);

@@ -108,8 +108,7 @@ class Store : public std::enable_shared_from_this<Store> {
   // As with_tx, then (after unlocking, only on success) announces `touched`
   // and whatever names f added to the vector it is given.
   template <typename F>
-  auto with_tx_touch(std::vector<std::string> touched, F&& f)
-      -> decltype(f(std::declval<Connection&>(), touched)) {
+  auto with_tx_touch(std::vector<std::string> touched, F&& f) -> decltype(f(std::declval<Connection&>(), touched)) {
     auto r = with_tx([&](Connection& c) { return f(c, touched); });
     if (r.ok()) changes_.emit(touched);
     return r;
@@ -159,7 +158,7 @@ class Store : public std::enable_shared_from_this<Store> {
   Status mark_inflight(int64_t seq);
   Status mark_retry(int64_t seq, std::string_view error, int64_t next_attempt_at);
   Status mark_retry_no_count(int64_t seq, int64_t next_attempt_at);
-  Status mark_dead(int64_t seq, std::string_view error);  // announces "outbox"
+  Status mark_dead(int64_t seq, std::string_view error);                                // announces "outbox"
   Status mark_dead_refused(int64_t seq, std::string_view error, std::string_view cap);  // announces "outbox"
   Result<int64_t> recover_inflight();
   Result<int64_t> clear_network_backoff();
