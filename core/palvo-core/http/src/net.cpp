@@ -239,6 +239,17 @@ CoreError classify_transport_error(const TransportError& error) {
   return CoreError::transient(error.text);
 }
 
+CoreError map_api_error(const ApiCallError& error) {
+  if (const auto* t = std::get_if<TransportError>(&error)) return classify_transport_error(*t);
+  if (const auto* d = std::get_if<DecodeFailure>(&error)) return CoreError::internal("decode: " + d->text);
+  if (const auto* io = std::get_if<IoFailure>(&error)) {
+    if (io_is_connectivity(io->os_errno)) return CoreError::offline(io->text);
+    return CoreError::transient(io->text);
+  }
+  const auto& s = std::get<StatusFailure>(error);
+  return status_to_error(s.status, s.body);
+}
+
 bool is_connectivity_failure(const CoreError& error) {
   switch (error.kind()) {
     case CoreError::Kind::Offline:

@@ -79,6 +79,17 @@ TEST(TransportErrors, ClassifyByStageAndSocketError) {
   EXPECT_FALSE(io_is_connectivity(ENETDOWN));
 }
 
+TEST(TransportErrors, GeneratedCallFailures) {
+  using Stage = TransportError::Stage;
+  EXPECT_TRUE(map_api_error(TransportError{Stage::Connect, 7, 0, false, "refused"}).is_offline());
+  EXPECT_EQ(map_api_error(DecodeFailure{"expected value at line 1 column 1"}),
+            CoreError::internal("decode: expected value at line 1 column 1"));
+  EXPECT_EQ(map_api_error(IoFailure{EPIPE, "broken pipe"}), CoreError::offline("broken pipe"));
+  EXPECT_EQ(map_api_error(IoFailure{EACCES, "denied"}), CoreError::transient("denied"));
+  EXPECT_EQ(map_api_error(StatusFailure{404, R"({"error":"gone"})"}), CoreError::server(404, "Not Found", "gone"));
+  EXPECT_TRUE(is_connectivity_failure(map_api_error(DecodeFailure{"x"})));
+}
+
 TEST(TransportErrors, ConnectivityTest) {
   EXPECT_TRUE(is_connectivity_failure(CoreError::offline("x")));
   EXPECT_TRUE(is_connectivity_failure(CoreError::transient("x")));

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 #include "palvo/core_error.h"
 #include "palvo/http/http_client.h"
@@ -25,6 +26,21 @@ std::optional<std::string> extract_error_code(std::string_view body);
 std::optional<std::string> extract_error_message(std::string_view body);
 // Standard reason phrase of a status, "error" when there is none.
 std::string reason(uint16_t status);
+
+// The failure of a generated API call.
+struct DecodeFailure {
+  std::string text;  // the decoder's words
+};
+struct IoFailure {
+  int os_errno = 0;
+  std::string text;
+};
+struct StatusFailure {
+  uint16_t status = 0;
+  std::string body;
+};
+using ApiCallError = std::variant<TransportError, DecodeFailure, IoFailure, StatusFailure>;
+CoreError map_api_error(const ApiCallError& error);
 
 // Every answer outside 200..299 goes through here. Never fails.
 CoreError status_to_error(uint16_t status, std::string_view body);
