@@ -141,6 +141,24 @@ TEST_F(AppBridgeLive, RulesAnswerThroughTheSynchronousDispatcher) {
   EXPECT_EQ(rules::milli(std::nan("")), 0);
   EXPECT_EQ(rules::chargedSubtotal(qint64{1} << 62, 4), 0);
   EXPECT_EQ(rules::scaleQty(0.1, 3), 0.3);
+  // Record conversions between the rule libraries and the wire.
+  EXPECT_EQ(rules::foodCostBand(100, 0), std::nullopt);
+  EXPECT_EQ(rules::foodCostBand(20, 100), std::optional<QString>(QStringLiteral("good")));
+  EXPECT_EQ(rules::deliveryCost(1.0, qint64{-1}, std::nullopt, 100, 1.0), std::nullopt);
+  EXPECT_EQ(rules::unitsOf(QStringLiteral("kg")), (QList<QString>{QStringLiteral("g"), QStringLiteral("kg")}));
+  EXPECT_EQ(rules::unitsOf(QStringLiteral("xyz")), QList<QString>{QStringLiteral("xyz")});
+  EXPECT_EQ(rules::loyaltyCard(10, 3), (LoyaltyCard{3, 1, 2, true}));
+  EXPECT_EQ(rules::localParts(QStringLiteral("UTC"), 0), std::optional<LocalParts>(LocalParts{"1970-01-01", 0, 0}));
+  EXPECT_EQ(rules::businessDate(QStringLiteral("Nowhere/Zone"), 0), std::nullopt);
+  EXPECT_EQ(rules::recipeCost({CostLine{2, 150.0}, CostLine{1, std::nullopt}}), (RecipeCost{300, true}));
+  auto refusal = rules::reconcileRefusal({ReconcileTotal{QStringLiteral("cash"), std::nullopt, false, 0, 0}}, 0, 0,
+                                         std::nullopt,
+                                         {ReconcileInput{QStringLiteral("cash"), QStringLiteral("disagreed"),
+                                                         std::nullopt, std::nullopt}});
+  ASSERT_TRUE(refusal.has_value());
+  EXPECT_EQ(refusal->code, std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
+  EXPECT_EQ(refusal->detail, QStringLiteral("cash"));
+  EXPECT_EQ(rules::weekStart(QStringLiteral("2025-01-01")), std::optional<QString>(QStringLiteral("2024-12-28")));
   EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries")),
             std::optional<ZoneOf>(ZoneOf{QStringLiteral("b1")}));
   EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries/")), std::nullopt);
