@@ -97,6 +97,36 @@ TEST_F(LedgerDb, ResolveMergesDuplicateRowsOntoTheClientKey) {
   EXPECT_EQ(one("SELECT entity_id FROM outbox"), "K");      // acked commands move too
 }
 
+TEST_F(LedgerDb, WithoutAKeptRowTheFirstOfEqualSequencesMovesAndTheOtherGoes) {
+  store->with_conn([](Connection& c) {
+    // Two rows of one refund: under its service id and under an older reference.
+    ASSERT_TRUE(write_row(c, "refund", "S", J(R"({"id":"S"})"), LedgerSource::Feed, 7).ok());
+    ASSERT_TRUE(c.exec("INSERT INTO ledger_refunds(rkey, server_id, order_id, till_id, amount, method, is_cash, "
+                       "issued_at, raw, srv_seq, origin, local_updated_at) VALUES('OLD', 'X', '', '', 0, '', 0, '', "
+                       "'{}', 7, 'server', 0)")
+                    .ok());
+    // The incoming row names both; its own client reference has no row yet.
+    auto k = resolve_key(c, "refund", J(R"({"id":"S","client_ref":"NEW"})"), "OLD");
+    ASSERT_TRUE(k.ok());
+    EXPECT_EQ(*k, "NEW");
+  });
+  // Found order is OLD (the given key), then S: OLD takes the new key, S goes,
+  // and the kept row keeps its own service id.
+  EXPECT_EQ(one("SELECT group_concat(rkey||'/'||server_id||'/'||srv_seq) FROM ledger_refunds"), "NEW/X/7");
+}
+
+TEST_F(LedgerDb, OnlyLiveCommandsProtectARow) {
+  store->with_conn([](Connection& c) {
+    ASSERT_TRUE(c.exec("INSERT INTO outbox(id,op_type,idempotency_key,payload,event_at,enqueued_at,status,entity_type,"
+                       "entity_id) VALUES('a','void_order','k','{}','t','t','acked','order','O')")
+                    .ok());
+    EXPECT_FALSE(*is_protected(c, "order", "O"));
+    ASSERT_TRUE(c.exec("UPDATE outbox SET status='dead'").ok());
+    EXPECT_TRUE(*is_protected(c, "order", "O"));
+    EXPECT_EQ(*order_key_for(c, "nothing"), std::nullopt);
+  });
+}
+
 TEST_F(LedgerDb, TillsNeverChangeKey) {
   store->with_conn(
       [](Connection& c) { EXPECT_EQ(*resolve_key(c, "till", J(R"({"id":"S","client_ref":"C"})"), "T"), "T"); });

@@ -155,6 +155,16 @@ TEST_F(IntegrityTest, ExportsAreRemovedOnlyOnceNothingIsLive) {
   EXPECT_EQ(remove_exports_if_drained(*store, ""), 0u);
 }
 
+TEST_F(IntegrityTest, APathWithoutADirectoryMeansTheCurrentOne) {
+  const fs::path before = fs::current_path();
+  fs::current_path(dir.path());
+  const std::string file = "palvo_dashboard.db.outbox-1.json";
+  { std::ofstream(file) << "[]"; }
+  EXPECT_EQ(remove_exports_if_drained(*store, "palvo_dashboard.db"), 1u);
+  EXPECT_FALSE(fs::exists(file));
+  fs::current_path(before);
+}
+
 TEST_F(IntegrityTest, ThreadRunsOnceAndReportsAFailure) {
   damage(*store);
   std::mutex m;
