@@ -190,7 +190,6 @@ std::shared_ptr<HttpClient> build_uploader() {
   settings.connect_timeout = std::chrono::milliseconds(5000);
   settings.total_timeout = std::chrono::milliseconds(20000);
   settings.user_agent = std::string(kUserAgent);
-  settings.max_body_bytes = 64 * 1024;  // the answer is not used
   auto client = HttpClient::create(std::move(settings));
   if (!client) return nullptr;
   return *client;
@@ -221,16 +220,29 @@ int ReportWorker::drain_once() {
     request.headers = {{"X-Sentry-Auth", target_.auth_header}, {"Content-Type", "application/x-sentry-envelope"}};
     request.body_kind = HttpRequest::BodyKind::Bytes;
     request.body = row.envelope;
-    auto outcome = uploader_->send(request);
-    const auto* response = std::get_if<HttpResponse>(&outcome);
-    const int status = response != nullptr ? response->status : 0;
+    // The answer's body is not used: read past it without keeping it.
+    int status = 0;
+    HeaderList head;
+    StreamCallbacks callbacks{[&](uint16_t s, const HeaderList& h) {
+                                status = s;
+                                head = h;
+                              },
+                              [](std::string_view) { return true; }};
+    (void)uploader_->stream(request, callbacks);
     if (status >= 200 && status <= 299) {
       (void)sentry_drop(*store_, row.id);
       progress = true;
       continue;
     }
     if (status == 429) {
-      (void)sentry_defer_all(*store_, clock_->wall_ms() + throttle_ms(response->header("retry-after")));
+      const std::string* retry_after = nullptr;
+      for (const auto& [name, value] : head) {
+        if (name == "retry-after") {
+          retry_after = &value;
+          break;
+        }
+      }
+      (void)sentry_defer_all(*store_, clock_->wall_ms() + throttle_ms(retry_after));
       return 2;
     }
     if (status >= 400 && status <= 499) {

@@ -168,6 +168,19 @@ TEST_F(ReportQueueTest, UploadPassFollowsTheAnswers) {
   EXPECT_EQ(seen[0].body, "envelope 0");
 }
 
+TEST_F(ReportQueueTest, TheAnswersBodyIsNotKept) {
+  TestHttpServer server;
+  server.post("/api/1/envelope/", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(std::string(2u << 20, 'x'), "text/plain");
+  });
+  server.start();
+  auto channel = std::make_shared<EnvelopeChannel>();
+  ReportWorker worker(channel, store, UploadTarget{server.base_url() + "/api/1/envelope/", "a"}, build_uploader(), clock);
+  worker.persist("e");
+  EXPECT_EQ(worker.drain_once(), 1);
+  EXPECT_TRUE(table().empty()) << "a large answer still counts as delivered";
+}
+
 TEST_F(ReportQueueTest, UnreachableServiceDefersTheRow) {
   auto channel = std::make_shared<EnvelopeChannel>();
   ReportWorker worker(channel, store, UploadTarget{"http://127.0.0.1:1/api/1/envelope/", "a"}, build_uploader(), clock);
