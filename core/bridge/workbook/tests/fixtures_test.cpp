@@ -47,6 +47,22 @@ TEST(WorkbookFixtures, EveryFormatGivesTheSameRows) {
   }
 }
 
+TEST(WorkbookFixtures, XlsSharedStringsContinuedAcrossRecords) {
+  // 500 names, a third of them Arabic, saved by LibreOffice as xls: the
+  // shared-string table runs over several records, and strings switch
+  // between one-byte and two-byte characters where a record breaks.
+  auto r = read_sheets(testing::read_file(testing::fixture("many_strings.xls")));
+  ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(r));
+  const auto& rows = std::get<std::vector<SheetRows>>(r).at(0).rows;
+  ASSERT_EQ(rows.size(), 501u);
+  EXPECT_EQ(rows[0], (std::vector<CellValue>{std::string("id"), std::string("name")}));
+  for (int i = 1; i <= 500; ++i) {
+    std::string name = i % 3 == 0 ? "اسم الموظف رقم " + std::to_string(i)
+                                  : "Employee number " + std::to_string(i) + " with a longer name";
+    ASSERT_EQ(rows[static_cast<size_t>(i)], (std::vector<CellValue>{int64_t{i}, name})) << i;
+  }
+}
+
 TEST(WorkbookFixtures, DamagedCopiesAnswerAnErrorNeverACrash) {
   // Every prefix and a run of flipped bytes of each fixture: whatever is
   // answered, it is an answer or the file error.
