@@ -9,7 +9,6 @@
 #include "palvo/http/net.h"
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
-#include "palvo/store/integrity.h"
 #include "palvo/store/store.h"
 
 #include <charconv>
@@ -112,11 +111,7 @@ PalvoCore::PalvoCore(PalvoConfig config, CoreOptions options, std::shared_ptr<st
                      SecretStore secrets)
     : config_(std::move(config)), options_(std::move(options)), store_(std::move(store)), secrets_(secrets) {}
 
-PalvoCore::~PalvoCore() {
-  // The integrity thread holds only a weak reference to the store, but it must
-  // not outlive the object that started it.
-  if (integrity_) integrity_->stop();
-}
+PalvoCore::~PalvoCore() = default;
 
 Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOptions options) {
   // 1. The store. Its failure is the only failure besides the HTTP client's.
@@ -195,16 +190,13 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
     core->active_scope_ = parse_scope(*stored.value());
   }
 
-  // 14. The integrity check of the database file.
-  if (!config.db_path.empty()) {
-    std::weak_ptr<PalvoCore> weak = core;
-    core->integrity_ = std::make_unique<store::integrity::IntegrityThread>(
-        store, config.db_path,
-        [weak](const std::string& message) {
-          if (auto c = weak.lock()) c->push_diag("error", message);
-        },
-        options.integrity_delay);
-  }
+  // 14. The integrity check of the database file; it stops with the store.
+  std::weak_ptr<PalvoCore> weak = core;
+  store->start_integrity_check(
+      [weak](const std::string& message) {
+        if (auto c = weak.lock()) c->push_diag("error", message);
+      },
+      options.integrity_delay);
   return core;
 }
 

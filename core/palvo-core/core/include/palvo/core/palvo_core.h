@@ -30,10 +30,7 @@
 
 namespace palvo::store {
 class Store;
-namespace integrity {
-class IntegrityThread;
 }
-}  // namespace palvo::store
 namespace palvo::http {
 class ApiClient;
 }
@@ -200,7 +197,6 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   std::atomic<uint32_t> connect_failures_{0};
   std::atomic<bool> session_refused_{false};
   std::atomic<bool> token_borrowed_{false};
-  std::unique_ptr<store::integrity::IntegrityThread> integrity_;  // last: stopped first
 };
 
 }  // namespace palvo
