@@ -28,9 +28,15 @@ constexpr int kRows = 50'000;
 constexpr int kCols = 10;
 
 // Column kinds: text, whole number, money, ratio, text code, repeated.
-double number_at(int r, int c) { return (r * 31 + c * 7) % 100000 / (c % 2 == 0 ? 1.0 : 100.0); }
-std::string text_at(int r, int c) { return "item " + std::to_string((r * 13 + c) % 5000); }
-bool is_text(int c) { return c == 0 || c == 5; }
+double number_at(int r, int c) {
+  return (r * 31 + c * 7) % 100000 / (c % 2 == 0 ? 1.0 : 100.0);
+}
+std::string text_at(int r, int c) {
+  return "item " + std::to_string((r * 13 + c) % 5000);
+}
+bool is_text(int c) {
+  return c == 0 || c == 5;
+}
 
 const std::string& spec_text() {
   static const std::string spec = [] {
@@ -58,7 +64,8 @@ const std::string& spec_text() {
     s += R"(],"totals_row":["TOTAL")";
     for (int c = 1; c < kCols; ++c) {
       std::string col(1, static_cast<char>('A' + c));
-      s += is_text(c) ? std::string(",null") : R"(,{"formula":"SUM()" + col + "8:" + col + std::to_string(7 + kRows) + ")\"}";
+      s += is_text(c) ? std::string(",null")
+                      : R"(,{"formula":"SUM()" + col + "8:" + col + std::to_string(7 + kRows) + ")\"}";
     }
     s += "]}]}";
     return s;
@@ -142,14 +149,16 @@ void BM_OpenpyxlReadOnly(benchmark::State& state) {
   const std::string path = (std::filesystem::temp_directory_path() / "palvo-bench-read.xlsx").string();
   {
     std::ofstream out(path, std::ios::binary);
-    out.write(reinterpret_cast<const char*>(written_file().data()), static_cast<std::streamsize>(written_file().size()));
+    out.write(reinterpret_cast<const char*>(written_file().data()),
+              static_cast<std::streamsize>(written_file().size()));
   }
   const std::string cmd =
       std::string(std::filesystem::exists("/usr/bin/python3") ? "/usr/bin/python3" : "python3") +
       " -c \"import json,sys,time\nimport openpyxl\nt=time.perf_counter()\n"
       "wb=openpyxl.load_workbook(sys.argv[1],read_only=True,data_only=True)\n"
       "out=[{'name':ws.title,'rows':[list(r) for r in ws.iter_rows(values_only=True)]} for ws in wb.worksheets]\n"
-      "s=json.dumps(out,default=str)\nprint(time.perf_counter()-t)\" " + path;
+      "s=json.dumps(out,default=str)\nprint(time.perf_counter()-t)\" " +
+      path;
   for (auto _ : state) {
     FILE* p = popen(cmd.c_str(), "r");
     if (p == nullptr) {

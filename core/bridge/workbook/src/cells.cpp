@@ -62,10 +62,19 @@ NumberFormat classify_format_code(std::string_view code) {
       continue;
     }
     switch (c | 0x20) {
-      case 'y': case 'd': date = true; break;
-      case 'h': case 's': time = true; break;
-      case 'm': month = true; break;
-      default: break;
+      case 'y':
+      case 'd':
+        date = true;
+        break;
+      case 'h':
+      case 's':
+        time = true;
+        break;
+      case 'm':
+        month = true;
+        break;
+      default:
+        break;
     }
   }
   if (date) return NumberFormat::Date;
@@ -76,15 +85,24 @@ NumberFormat classify_format_code(std::string_view code) {
 
 std::string error_text(uint8_t code) {
   switch (code) {
-    case 0x00: return "#NULL!";
-    case 0x07: return "#DIV/0!";
-    case 0x0F: return "#VALUE!";
-    case 0x17: return "#REF!";
-    case 0x1D: return "#NAME?";
-    case 0x24: return "#NUM!";
-    case 0x2A: return "#N/A";
-    case 0x2B: return "#DATA!";
-    default: return "#N/A";
+    case 0x00:
+      return "#NULL!";
+    case 0x07:
+      return "#DIV/0!";
+    case 0x0F:
+      return "#VALUE!";
+    case 0x17:
+      return "#REF!";
+    case 0x1D:
+      return "#NAME?";
+    case 0x24:
+      return "#NUM!";
+    case 0x2A:
+      return "#N/A";
+    case 0x2B:
+      return "#DATA!";
+    default:
+      return "#N/A";
   }
 }
 

@@ -19,12 +19,12 @@ namespace palvo::workbook::detail {
 // Limits on a workbook read from outside. Generous for any real import, small
 // enough that a hostile file cannot exhaust memory.
 struct Limits {
-  static constexpr size_t kFileBytes = 256u << 20;          // the whole file
-  static constexpr uint64_t kPartBytes = 512ull << 20;      // one unpacked package part
-  static constexpr uint64_t kTotalPartBytes = 1ull << 30;   // all unpacked parts of one read
-  static constexpr uint64_t kCells = 2'000'000;             // cells holding a value
-  static constexpr uint64_t kValues = 5'000'000;            // values answered, nulls in between included
-  static constexpr uint64_t kSharedStrings = 2'000'000;     // entries of a shared-string table
+  static constexpr size_t kFileBytes = 256u << 20;         // the whole file
+  static constexpr uint64_t kPartBytes = 512ull << 20;     // one unpacked package part
+  static constexpr uint64_t kTotalPartBytes = 1ull << 30;  // all unpacked parts of one read
+  static constexpr uint64_t kCells = 2'000'000;            // cells holding a value
+  static constexpr uint64_t kValues = 5'000'000;           // values answered, nulls in between included
+  static constexpr uint64_t kSharedStrings = 2'000'000;    // entries of a shared-string table
   static constexpr size_t kSheets = 10'000;
   static constexpr uint32_t kRows = 1'048'576;
   static constexpr uint32_t kColumns = 16'384;

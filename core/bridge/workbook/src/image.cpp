@@ -12,11 +12,14 @@ namespace {
 uint32_t be32(const uint8_t* p) {
   return (uint32_t{p[0]} << 24) | (uint32_t{p[1]} << 16) | (uint32_t{p[2]} << 8) | p[3];
 }
-uint16_t be16(const uint8_t* p) { return static_cast<uint16_t>((p[0] << 8) | p[1]); }
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t be16(const uint8_t* p) {
+  return static_cast<uint16_t>((p[0] << 8) | p[1]);
+}
+uint16_t le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 int32_t le32s(const uint8_t* p) {
-  return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) |
-                              (uint32_t{p[3]} << 24));
+  return static_cast<int32_t>(uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24));
 }
 
 std::optional<ImageInfo> png_info(const std::vector<uint8_t>& b) {
@@ -78,8 +81,7 @@ std::optional<ImageInfo> jpeg_info(const std::vector<uint8_t>& b) {
         info.y_dpi = y * 2.54;
       }
     }
-    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 &&
-               marker != 0xCC;
+    bool sof = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
     if (sof && len >= 7) {
       info.height = be16(seg + 1);
       info.width = be16(seg + 3);
@@ -94,8 +96,7 @@ std::optional<ImageInfo> jpeg_info(const std::vector<uint8_t>& b) {
 }
 
 std::optional<ImageInfo> gif_info(const std::vector<uint8_t>& b) {
-  if (b.size() < 10 || (std::memcmp(b.data(), "GIF87a", 6) != 0 &&
-                        std::memcmp(b.data(), "GIF89a", 6) != 0)) {
+  if (b.size() < 10 || (std::memcmp(b.data(), "GIF87a", 6) != 0 && std::memcmp(b.data(), "GIF89a", 6) != 0)) {
     return std::nullopt;
   }
   ImageInfo info;
@@ -174,8 +175,7 @@ std::optional<std::vector<uint8_t>> webp_to_png(const std::vector<uint8_t>& byte
   }
   uint8_t* rgba = WebPDecodeRGBA(bytes.data(), bytes.size(), &w, &h);
   if (rgba == nullptr) return std::nullopt;
-  std::vector<uint8_t> png =
-      encode_png_rgba(rgba, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
+  std::vector<uint8_t> png = encode_png_rgba(rgba, static_cast<uint32_t>(w), static_cast<uint32_t>(h));
   WebPFree(rgba);
   if (png.empty()) return std::nullopt;
   return png;

@@ -12,7 +12,9 @@ namespace {
 
 constexpr std::string_view kMimetype = "application/vnd.oasis.opendocument.spreadsheet";
 
-bool named(const pugi::xml_node& n, const char* qualified) { return std::strcmp(n.name(), qualified) == 0; }
+bool named(const pugi::xml_node& n, const char* qualified) {
+  return std::strcmp(n.name(), qualified) == 0;
+}
 
 uint64_t repeat_count(const pugi::xml_node& n, const char* attr) {
   unsigned long long v = n.attribute(attr).as_ullong(1);
@@ -70,8 +72,7 @@ class OdsWorkbook : public OpenedWorkbook {
     auto text = zip_->read("content.xml");
     if (!text) return false;
     content_ = std::move(*text);
-    auto r = doc_.load_buffer_inplace(content_.data(), content_.size(),
-                                      pugi::parse_default | pugi::parse_ws_pcdata);
+    auto r = doc_.load_buffer_inplace(content_.data(), content_.size(), pugi::parse_default | pugi::parse_ws_pcdata);
     if (!r) return false;
     auto spreadsheet = doc_.document_element().child("office:body").child("office:spreadsheet");
     if (!spreadsheet) return false;
@@ -99,7 +100,8 @@ class OdsWorkbook : public OpenedWorkbook {
         uint64_t repeat = repeat_count(n, "table:number-rows-repeated");
         if (has_content(n)) {
           // Repeated rows with content are real rows; the cell cap bounds them.
-          for (uint64_t k = 0; k < repeat && row < Limits::kRows; ++k, ++row) read_row(n, static_cast<uint32_t>(row), sink);
+          for (uint64_t k = 0; k < repeat && row < Limits::kRows; ++k, ++row)
+            read_row(n, static_cast<uint32_t>(row), sink);
         } else {
           row += repeat;  // empty rows are only counted, never built
         }

@@ -16,7 +16,9 @@ namespace {
 constexpr uint32_t kEndOfChain = 0xFFFFFFFE;
 constexpr uint32_t kFreeSect = 0xFFFFFFFF;
 
-uint16_t le16(const uint8_t* p) { return static_cast<uint16_t>(p[0] | (p[1] << 8)); }
+uint16_t le16(const uint8_t* p) {
+  return static_cast<uint16_t>(p[0] | (p[1] << 8));
+}
 uint32_t le32(const uint8_t* p) {
   return uint32_t{p[0]} | (uint32_t{p[1]} << 8) | (uint32_t{p[2]} << 16) | (uint32_t{p[3]} << 24);
 }
@@ -458,10 +460,17 @@ class XlsWorkbook : public OpenedWorkbook {
                 pending_row = row;
                 pending_col = col;
                 break;
-              case 1: sink.boolean(row, col, v[2] != 0); break;
-              case 2: sink.error(row, col, v[2]); break;
-              case 3: sink.text(row, col, std::string()); break;
-              default: break;
+              case 1:
+                sink.boolean(row, col, v[2] != 0);
+                break;
+              case 2:
+                sink.error(row, col, v[2]);
+                break;
+              case 3:
+                sink.text(row, col, std::string());
+                break;
+              default:
+                break;
             }
           } else {
             double d;

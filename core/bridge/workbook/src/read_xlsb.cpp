@@ -43,8 +43,7 @@ struct Record {
 
 class RecordReader {
  public:
-  explicit RecordReader(const std::string& s)
-      : p_(reinterpret_cast<const uint8_t*>(s.data())), end_(p_ + s.size()) {}
+  explicit RecordReader(const std::string& s) : p_(reinterpret_cast<const uint8_t*>(s.data())), end_(p_ + s.size()) {}
 
   // False at the end of the stream; throws on a record that runs past it.
   bool next(Record& r) {

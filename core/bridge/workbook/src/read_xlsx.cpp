@@ -20,7 +20,9 @@ std::string office_document_part(ZipPackage& zip) {
 
 namespace {
 
-bool is(const pugi::xml_node& n, const char* local) { return std::strcmp(local_name(n.name()), local) == 0; }
+bool is(const pugi::xml_node& n, const char* local) {
+  return std::strcmp(local_name(n.name()), local) == 0;
+}
 
 pugi::xml_node child(const pugi::xml_node& n, const char* local) {
   for (auto c : n.children()) {
@@ -42,7 +44,8 @@ void collect_text(const pugi::xml_node& n, std::string& out) {
 }
 
 void parse_xml(pugi::xml_document& doc, std::string& text, const std::string& part) {
-  auto r = doc.load_buffer_inplace(text.data(), text.size(), pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
+  auto r = doc.load_buffer_inplace(text.data(), text.size(),
+                                   pugi::parse_default | pugi::parse_ws_pcdata_single | pugi::parse_embed_pcdata);
   if (!r) throw ReadError("cannot parse " + part + ": " + r.description());
 }
 

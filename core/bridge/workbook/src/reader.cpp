@@ -42,8 +42,7 @@ void write_cell(std::string& out, const CellValue& v) {
 
 std::variant<std::vector<SheetRows>, XlsxFailure> read_sheets(std::span<const uint8_t> input) {
   if (input.size() > detail::Limits::kFileBytes) {
-    return XlsxFailure::file("File too large: more than " + std::to_string(detail::Limits::kFileBytes >> 20) +
-                             " MiB");
+    return XlsxFailure::file("File too large: more than " + std::to_string(detail::Limits::kFileBytes >> 20) + " MiB");
   }
   // The reader works on a buffer of its own, whatever the caller does with theirs.
   const std::vector<uint8_t> bytes(input.begin(), input.end());

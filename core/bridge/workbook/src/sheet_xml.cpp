@@ -117,7 +117,8 @@ class Scanner {
         size_t end = s_.find('>', pos_ + 2);
         if (end == std::string_view::npos) fail("unterminated end tag");
         std::string_view name = s_.substr(pos_ + 2, end - pos_ - 2);
-        while (!name.empty() && (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r')) {
+        while (!name.empty() &&
+               (name.back() == ' ' || name.back() == '\t' || name.back() == '\n' || name.back() == '\r')) {
           name.remove_suffix(1);
         }
         if (open.empty() || open.back() != name) fail("mismatched end tag");

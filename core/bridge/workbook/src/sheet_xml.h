@@ -11,14 +11,14 @@
 namespace palvo::workbook::detail {
 
 struct XmlCell {
-  uint32_t row = 0;          // from 0
-  uint32_t col = 0;          // from 0
-  std::string_view type;     // the "t" attribute
-  uint32_t style = 0;        // the "s" attribute
-  bool has_value = false;    // a <v> element was present
-  std::string value;         // its text, entities decoded
-  bool has_inline = false;   // an <is> element was present
-  std::string inline_text;   // its <t> runs, phonetic runs left out
+  uint32_t row = 0;         // from 0
+  uint32_t col = 0;         // from 0
+  std::string_view type;    // the "t" attribute
+  uint32_t style = 0;       // the "s" attribute
+  bool has_value = false;   // a <v> element was present
+  std::string value;        // its text, entities decoded
+  bool has_inline = false;  // an <is> element was present
+  std::string inline_text;  // its <t> runs, phonetic runs left out
 };
 
 // Calls `cell` for every cell in document order; throws ReadError naming

@@ -121,8 +121,7 @@ class SpecReader {
     }
     if (v.is_array()) {
       if (v.items().size() > keys.size()) {
-        fail(v, "invalid length " + std::to_string(v.items().size()) +
-                    ", expected fewer elements in array");
+        fail(v, "invalid length " + std::to_string(v.items().size()) + ", expected fewer elements in array");
       }
       for (size_t i = 0; i < v.items().size(); ++i) field(i, v.items()[i]);
       return;
@@ -141,11 +140,10 @@ class SpecReader {
 
   Palette palette(json::Value& v) const {
     Palette p;
-    record(v, "Palette", {"brand", "accent", "white", "zebra", "text", "muted"},
-           [&](size_t i, json::Value& f) {
-             std::string* slots[] = {&p.brand, &p.accent, &p.white, &p.zebra, &p.text, &p.muted};
-             *slots[i] = text(f);
-           });
+    record(v, "Palette", {"brand", "accent", "white", "zebra", "text", "muted"}, [&](size_t i, json::Value& f) {
+      std::string* slots[] = {&p.brand, &p.accent, &p.white, &p.zebra, &p.text, &p.muted};
+      *slots[i] = text(f);
+    });
     return p;
   }
 
@@ -153,9 +151,15 @@ class SpecReader {
     ColumnSpec c;
     record(v, "ColumnSpec", {"header", "width", "num_fmt"}, [&](size_t i, json::Value& f) {
       switch (i) {
-        case 0: c.header = text(f); break;
-        case 1: c.width = optional_number(f); break;
-        default: c.num_fmt = optional_text(f); break;
+        case 0:
+          c.header = text(f);
+          break;
+        case 1:
+          c.width = optional_number(f);
+          break;
+        default:
+          c.num_fmt = optional_text(f);
+          break;
       }
     });
     return c;
@@ -163,29 +167,44 @@ class SpecReader {
 
   StatSpec stat(json::Value& v) const {
     StatSpec s;
-    record(v, "StatSpec", {"label", "value", "from_col", "to_col", "num_fmt"},
-           [&](size_t i, json::Value& f) {
-             switch (i) {
-               case 0: s.label = text(f); break;
-               case 1: s.value = normalise_cell(std::move(f)); break;
-               case 2: s.from_col = text(f); break;
-               case 3: s.to_col = text(f); break;
-               default: s.num_fmt = optional_text(f); break;
-             }
-           });
+    record(v, "StatSpec", {"label", "value", "from_col", "to_col", "num_fmt"}, [&](size_t i, json::Value& f) {
+      switch (i) {
+        case 0:
+          s.label = text(f);
+          break;
+        case 1:
+          s.value = normalise_cell(std::move(f));
+          break;
+        case 2:
+          s.from_col = text(f);
+          break;
+        case 3:
+          s.to_col = text(f);
+          break;
+        default:
+          s.num_fmt = optional_text(f);
+          break;
+      }
+    });
     return s;
   }
 
   SheetSpec sheet(json::Value& v) const {
     SheetSpec s;
     record(v, "SheetSpec",
-           {"name", "title", "subtitle", "columns", "padding_widths", "stats", "rows", "totals_row",
-            "header_row", "first_data_row"},
+           {"name", "title", "subtitle", "columns", "padding_widths", "stats", "rows", "totals_row", "header_row",
+            "first_data_row"},
            [&](size_t i, json::Value& f) {
              switch (i) {
-               case 0: s.name = text(f); break;
-               case 1: s.title = text(f); break;
-               case 2: s.subtitle = text(f); break;
+               case 0:
+                 s.name = text(f);
+                 break;
+               case 1:
+                 s.title = text(f);
+                 break;
+               case 2:
+                 s.subtitle = text(f);
+                 break;
                case 3:
                  sequence(f);
                  for (auto& c : f.items()) s.columns.push_back(column(c));
@@ -209,8 +228,12 @@ class SpecReader {
                    s.totals_row = cells(f);
                  }
                  break;
-               case 8: s.header_row = row_number(f); break;
-               default: s.first_data_row = row_number(f); break;
+               case 8:
+                 s.header_row = row_number(f);
+                 break;
+               default:
+                 s.first_data_row = row_number(f);
+                 break;
              }
            });
     return s;
@@ -218,18 +241,23 @@ class SpecReader {
 
   WorkbookSpec workbook(json::Value& v) const {
     WorkbookSpec w;
-    record(v, "WorkbookSpec", {"creator", "palette", "rtl", "sheets"},
-           [&](size_t i, json::Value& f) {
-             switch (i) {
-               case 0: w.creator = optional_text(f); break;
-               case 1: w.palette = palette(f); break;
-               case 2: w.rtl = boolean(f); break;
-               default:
-                 sequence(f);
-                 for (auto& s : f.items()) w.sheets.push_back(sheet(s));
-                 break;
-             }
-           });
+    record(v, "WorkbookSpec", {"creator", "palette", "rtl", "sheets"}, [&](size_t i, json::Value& f) {
+      switch (i) {
+        case 0:
+          w.creator = optional_text(f);
+          break;
+        case 1:
+          w.palette = palette(f);
+          break;
+        case 2:
+          w.rtl = boolean(f);
+          break;
+        default:
+          sequence(f);
+          for (auto& s : f.items()) w.sheets.push_back(sheet(s));
+          break;
+      }
+    });
     return w;
   }
 

@@ -1,18 +1,18 @@
 #include "palvo/workbook/writer.h"
 
+#include <locale.h>
 #include <stdlib.h>
 #include <unistd.h>
 #include <wctype.h>
-#include <locale.h>
 #include <xlsxwriter.h>
 
 #include <algorithm>
 #include <charconv>
-#include <cstdio>
-#include <functional>
 #include <cmath>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <map>
 #include <system_error>
@@ -35,11 +35,21 @@ std::string debug_quoted(std::string_view s) {
   std::string out = "\"";
   for (unsigned char c : s) {
     switch (c) {
-      case '"': out += "\\\""; break;
-      case '\\': out += "\\\\"; break;
-      case '\n': out += "\\n"; break;
-      case '\r': out += "\\r"; break;
-      case '\t': out += "\\t"; break;
+      case '"':
+        out += "\\\"";
+        break;
+      case '\\':
+        out += "\\\\";
+        break;
+      case '\n':
+        out += "\\n";
+        break;
+      case '\r':
+        out += "\\r";
+        break;
+      case '\t':
+        out += "\\t";
+        break;
       default:
         if (c < 0x20 || c == 0x7F) {
           char buf[12];
@@ -54,7 +64,9 @@ std::string debug_quoted(std::string_view s) {
   return out;
 }
 
-bool is_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+bool is_space(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && is_space(s.front())) s.remove_prefix(1);
@@ -118,7 +130,9 @@ std::optional<double> sum_value(std::string_view formula, const std::vector<std:
 
 // ---- The xlsx writer library, wrapped ---------------------------------------
 
-std::string lxw_text(lxw_error e) { return lxw_strerror(e); }
+std::string lxw_text(lxw_error e) {
+  return lxw_strerror(e);
+}
 
 // A private directory (mode 0700) removed with its content on every path.
 class ScratchDir {
@@ -224,8 +238,8 @@ class SheetBuilder {
     const auto n = static_cast<uint32_t>(std::min<size_t>(widths.size(), UINT32_MAX));
     for (uint32_t i = 0; i < n; ++i) {
       if (i >= LXW_COL_MAX) return XlsxFailure::writer(lxw_text(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
-      if (auto f = check(worksheet_set_column(ws_, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i),
-                                              widths[i], nullptr))) {
+      if (auto f = check(
+              worksheet_set_column(ws_, static_cast<lxw_col_t>(i), static_cast<lxw_col_t>(i), widths[i], nullptr))) {
         return f;
       }
     }
@@ -316,7 +330,8 @@ class SheetBuilder {
 
   std::optional<XlsxFailure> merge(uint32_t r1, uint32_t c1, uint32_t r2, uint32_t c2, const std::string& text,
                                    lxw_format* fmt) {
-    if (c2 >= LXW_COL_MAX || r2 >= kMaxRows) return XlsxFailure::writer(lxw_text(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
+    if (c2 >= LXW_COL_MAX || r2 >= kMaxRows)
+      return XlsxFailure::writer(lxw_text(LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE));
     // The library writes overlapping merges without complaint, which leaves a
     // file that spreadsheet programs offer to repair.
     Rect rect{r1, c1, r2, c2};
@@ -325,9 +340,10 @@ class SheetBuilder {
     }
     merged_.push_back(rect);
     // Nor does it check the length of a merged range's text, which it would drop.
-    if (detail::decode_utf8(text).size() > kMaxCellText) return XlsxFailure::writer(lxw_text(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED));
-    return check(worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2),
-                                       text.c_str(), fmt));
+    if (detail::decode_utf8(text).size() > kMaxCellText)
+      return XlsxFailure::writer(lxw_text(LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED));
+    return check(
+        worksheet_merge_range(ws_, r1, static_cast<lxw_col_t>(c1), r2, static_cast<lxw_col_t>(c2), text.c_str(), fmt));
   }
 
   std::optional<XlsxFailure> write_text(uint32_t row, size_t col, const std::string& text, lxw_format* fmt) {
@@ -484,7 +500,9 @@ bool white_space(char32_t c) {
   return loc != static_cast<locale_t>(nullptr) && iswspace_l(static_cast<wint_t>(c), loc);
 }
 
-size_t utf16_units(char32_t c) { return c > 0xFFFF ? 2 : 1; }
+size_t utf16_units(char32_t c) {
+  return c > 0xFFFF ? 2 : 1;
+}
 
 // The longest prefix of `cps` that fits in `limit` UTF-16 units.
 std::u32string prefix_units(const std::u32string& cps, size_t limit) {
@@ -575,7 +593,13 @@ std::string sheet_name(std::string_view requested, size_t position, const std::v
   std::u32string cps;
   for (char32_t c : detail::decode_utf8(requested)) {
     switch (c) {
-      case '*': case '/': case ':': case '?': case '[': case '\\': case ']':
+      case '*':
+      case '/':
+      case ':':
+      case '?':
+      case '[':
+      case '\\':
+      case ']':
         continue;
       default:
         cps += c;
@@ -605,7 +629,7 @@ std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const 
   Colors colors{};
   uint32_t* slots[] = {&colors.brand, &colors.accent, &colors.white, &colors.zebra, &colors.text, &colors.muted};
   const std::string* texts[] = {&spec.palette.brand, &spec.palette.accent, &spec.palette.white,
-                                &spec.palette.zebra, &spec.palette.text, &spec.palette.muted};
+                                &spec.palette.zebra, &spec.palette.text,   &spec.palette.muted};
   for (size_t i = 0; i < 6; ++i) {
     auto c = color(*texts[i]);
     if (auto* f = std::get_if<XlsxFailure>(&c)) return *f;

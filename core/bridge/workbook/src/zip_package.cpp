@@ -33,7 +33,9 @@ std::unique_ptr<ZipPackage> ZipPackage::open(std::span<const uint8_t> bytes) {
   return std::unique_ptr<ZipPackage>(new ZipPackage(archive));
 }
 
-ZipPackage::~ZipPackage() { zip_discard(archive_); }
+ZipPackage::~ZipPackage() {
+  zip_discard(archive_);
+}
 
 bool ZipPackage::has(const std::string& name) const {
   return zip_name_locate(archive_, name.c_str(), ZIP_FL_NOCASE) >= 0;

@@ -22,9 +22,12 @@ namespace {
 std::string expected_people(const std::string& text_formula, const std::string& time_of_day) {
   return R"([{"name":"People","rows":[["Name","Age","Joined","Active","Score","Note"],)"
          R"(["Mona",34,"2023-03-15",true,2.5,"first line"],["Omar",41,"1900-02-28",false,"#DIV/0!"],)"
-         R"(["سارة",75,3,)" + text_formula + R"(,-1234.125,1e+20],["A only",null,null,"D only"]]},)"
+         R"(["سارة",75,3,)" +
+         text_formula +
+         R"(,-1234.125,1e+20],["A only",null,null,"D only"]]},)"
          R"({"name":"Hidden","rows":[[null,"secret"]]},{"name":"Offset","rows":[[null,null,"start",7]]},)"
-         R"({"name":"Times","rows":[[)" + time_of_day + R"(]]},{"name":"Empty","rows":[]}])";
+         R"({"name":"Times","rows":[[)" +
+         time_of_day + R"(]]},{"name":"Empty","rows":[]}])";
 }
 
 TEST(WorkbookFixtures, EveryFormatGivesTheSameRows) {
@@ -111,8 +114,7 @@ TEST(WorkbookFixtures, WrittenWorkbookOpensInLibreOffice) {
   palvo::testing::TempDir dir;
   testing::write_file(dir / "sales.xlsx", *written);
   // A profile of its own, so that the test never touches a user's settings.
-  std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() + "' '" +
-                        office->string() +
+  std::string command = "cd '" + dir.path().string() + "' && HOME='" + dir.path().string() + "' '" + office->string() +
                         "' --headless --norestore --convert-to csv --outdir out sales.xlsx >/dev/null 2>&1";
   int status = std::system(command.c_str());
   ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << command;

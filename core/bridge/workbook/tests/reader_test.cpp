@@ -28,7 +28,9 @@ CoreError read_error(const Bytes& bytes) {
   return r.error();
 }
 
-Bytes text_bytes(std::string_view s) { return Bytes(s.begin(), s.end()); }
+Bytes text_bytes(std::string_view s) {
+  return Bytes(s.begin(), s.end());
+}
 
 TEST(WorkbookReader, DataOfNoKnownFormatIsRefused) {
   Bytes fixture = testing::read_file(testing::fixture("people.xlsx"));
@@ -118,9 +120,15 @@ TEST(WorkbookReader, XlsxCellKindsBecomePlainJsonValues) {
 }
 
 TEST(WorkbookReader, SerialDatesAndNumberFormats) {
-  const std::pair<double, const char*> dates[] = {
-      {45000.75, "2023-03-15"}, {0.5, "1899-12-31"}, {0, "1899-12-31"}, {1, "1900-01-01"}, {59, "1900-02-28"},
-      {60, "1900-02-28"},       {61, "1900-03-01"},  {2958465.9999999, "9999-12-31"}, {45000.9999999999, "2023-03-16"}};
+  const std::pair<double, const char*> dates[] = {{45000.75, "2023-03-15"},
+                                                  {0.5, "1899-12-31"},
+                                                  {0, "1899-12-31"},
+                                                  {1, "1900-01-01"},
+                                                  {59, "1900-02-28"},
+                                                  {60, "1900-02-28"},
+                                                  {61, "1900-03-01"},
+                                                  {2958465.9999999, "9999-12-31"},
+                                                  {45000.9999999999, "2023-03-16"}};
   for (const auto& [serial, text] : dates) {
     EXPECT_EQ(detail::serial_date_text(serial, false), std::optional<std::string>(text)) << serial;
   }
@@ -129,13 +137,20 @@ TEST(WorkbookReader, SerialDatesAndNumberFormats) {
 
   using detail::NumberFormat;
   const std::pair<const char*, NumberFormat> formats[] = {
-      {"General", NumberFormat::Plain},         {"0.00", NumberFormat::Plain},
-      {"#,##0 \"days\"", NumberFormat::Plain},  {"[Red]0.00", NumberFormat::Plain},
-      {"yyyy-mm-dd", NumberFormat::Date},       {"dd/mm/yyyy hh:mm", NumberFormat::Date},
-      {"mmm", NumberFormat::Date},              {"h:mm:ss", NumberFormat::TimeOfDay},
-      {"[h]:mm", NumberFormat::TimeOfDay},      {"mm:ss", NumberFormat::TimeOfDay},
-      {"hh:mm AM/PM;@", NumberFormat::TimeOfDay}, {"\\d0", NumberFormat::Plain},
-      {"0;[Red]-0;\"y\"", NumberFormat::Plain}, {"[$-F800]dddd, mmmm dd, yyyy", NumberFormat::Date},
+      {"General", NumberFormat::Plain},
+      {"0.00", NumberFormat::Plain},
+      {"#,##0 \"days\"", NumberFormat::Plain},
+      {"[Red]0.00", NumberFormat::Plain},
+      {"yyyy-mm-dd", NumberFormat::Date},
+      {"dd/mm/yyyy hh:mm", NumberFormat::Date},
+      {"mmm", NumberFormat::Date},
+      {"h:mm:ss", NumberFormat::TimeOfDay},
+      {"[h]:mm", NumberFormat::TimeOfDay},
+      {"mm:ss", NumberFormat::TimeOfDay},
+      {"hh:mm AM/PM;@", NumberFormat::TimeOfDay},
+      {"\\d0", NumberFormat::Plain},
+      {"0;[Red]-0;\"y\"", NumberFormat::Plain},
+      {"[$-F800]dddd, mmmm dd, yyyy", NumberFormat::Date},
   };
   for (const auto& [code, kind] : formats) EXPECT_EQ(detail::classify_format_code(code), kind) << code;
 }
@@ -147,7 +162,8 @@ Bytes ods_with_rows(const std::string& rows) {
       R"(xmlns:office="urn:oasis:names:tc:opendocument:xmlns:office:1.0" )"
       R"(xmlns:table="urn:oasis:names:tc:opendocument:xmlns:table:1.0" )"
       R"(xmlns:text="urn:oasis:names:tc:opendocument:xmlns:text:1.0"><office:body><office:spreadsheet>)"
-      R"(<table:table table:name="T">)" + rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
+      R"(<table:table table:name="T">)" +
+      rows + "</table:table></office:spreadsheet></office:body></office:document-content>";
   return testing::make_zip({{"mimetype", "application/vnd.oasis.opendocument.spreadsheet"}, {"content.xml", content}});
 }
 

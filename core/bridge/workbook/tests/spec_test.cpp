@@ -87,7 +87,8 @@ TEST(WorkbookSpec, RefusalsNameWhatWasWrongAndWhere) {
       {R"("book")", "invalid type: string \"book\", expected struct WorkbookSpec at line 1 column 6"},
       {R"({"palette":5})", "invalid type: integer `5`, expected struct Palette at line 1 column 12"},
       {R"({"sheets":[7]})", "invalid type: integer `7`, expected struct SheetSpec at line 1 column 12"},
-      {R"({"sheets":[{"columns":[true]}]})", "invalid type: boolean `true`, expected struct ColumnSpec at line 1 column 27"},
+      {R"({"sheets":[{"columns":[true]}]})",
+       "invalid type: boolean `true`, expected struct ColumnSpec at line 1 column 27"},
       {R"({"sheets":[{"stats":[null]}]})", "invalid type: null, expected struct StatSpec at line 1 column 25"},
       {R"({"rtl":"yes"})", "invalid type: string \"yes\", expected a boolean at line 1 column 12"},
       {R"({"sheets":[{"name":"a","name":"b"}]})", "duplicate field `name` at line 1 column 33"},
@@ -99,8 +100,7 @@ TEST(WorkbookSpec, RefusalsNameWhatWasWrongAndWhere) {
   for (const auto& c : cases) EXPECT_EQ(refusal(c.text), c.message) << c.text;
 
   std::string deep(128, '[');
-  EXPECT_NE(refusal(R"({"sheets":[{"rows":[[)" + deep + "]}]}").find("recursion limit exceeded"),
-            std::string::npos);
+  EXPECT_NE(refusal(R"({"sheets":[{"rows":[[)" + deep + "]}]}").find("recursion limit exceeded"), std::string::npos);
 }
 
 }  // namespace

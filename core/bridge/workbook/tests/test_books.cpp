@@ -22,7 +22,9 @@ void write_file(const std::filesystem::path& path, const Bytes& bytes) {
   out.write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
 }
 
-std::filesystem::path fixture(const std::string& name) { return std::filesystem::path(PALVO_WORKBOOK_FIXTURES) / name; }
+std::filesystem::path fixture(const std::string& name) {
+  return std::filesystem::path(PALVO_WORKBOOK_FIXTURES) / name;
+}
 
 std::map<std::string, std::string> unzip(const Bytes& bytes) {
   std::map<std::string, std::string> out;
@@ -128,9 +130,10 @@ Bytes zip_with_repeated_part(const std::vector<std::pair<std::string, std::strin
   };
   std::vector<Entry> entries;
   for (const auto& [n, d] : parts) {
-    entries.push_back({n, d, 0, static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(d.data()),
-                                                                  static_cast<uInt>(d.size()))),
-                       static_cast<uint32_t>(d.size())});
+    entries.push_back(
+        {n, d, 0,
+         static_cast<uint32_t>(crc32(0L, reinterpret_cast<const Bytef*>(d.data()), static_cast<uInt>(d.size()))),
+         static_cast<uint32_t>(d.size())});
   }
   entries.push_back({name, packed, 8, static_cast<uint32_t>(crc), static_cast<uint32_t>(chunk.size() * repeats)});
 
@@ -181,8 +184,8 @@ Bytes zip_with_repeated_part(const std::vector<std::pair<std::string, std::strin
   return Bytes(out.begin(), out.end());
 }
 
-Bytes minimal_xlsx(const std::string& sheet_data, const std::string& shared_strings_xml,
-                   const std::string& styles_xml, bool date1904) {
+Bytes minimal_xlsx(const std::string& sheet_data, const std::string& shared_strings_xml, const std::string& styles_xml,
+                   bool date1904) {
   return make_zip(minimal_xlsx_parts(sheet_data, shared_strings_xml, styles_xml, date1904));
 }
 
@@ -193,13 +196,14 @@ std::vector<std::pair<std::string, std::string>> minimal_xlsx_parts(const std::s
   const std::string rel = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/";
   std::string workbook_rels =
       "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-      "<Relationship Id=\"rId1\" Type=\"" + rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
+      "<Relationship Id=\"rId1\" Type=\"" +
+      rel + "worksheet\" Target=\"worksheets/sheet1.xml\"/>";
   std::vector<std::pair<std::string, std::string>> parts = {
-      {"[Content_Types].xml",
-       "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
+      {"[Content_Types].xml", "<Types xmlns=\"http://schemas.openxmlformats.org/package/2006/content-types\"/>"},
       {"_rels/.rels",
        "<Relationships xmlns=\"http://schemas.openxmlformats.org/package/2006/relationships\">"
-       "<Relationship Id=\"rId1\" Type=\"" + rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
+       "<Relationship Id=\"rId1\" Type=\"" +
+           rel + "officeDocument\" Target=\"xl/workbook.xml\"/></Relationships>"},
       {"xl/workbook.xml", "<workbook xmlns=\"" + ns + "\" xmlns:r=\"" + rel.substr(0, rel.size() - 1) + "\">" +
                               (date1904 ? "<workbookPr date1904=\"1\"/>" : "") +
                               "<sheets><sheet name=\"S\" sheetId=\"1\" r:id=\"rId1\"/></sheets></workbook>"},

@@ -123,8 +123,9 @@ TEST(WorkbookWriter, CellValuesOfEveryJsonKind) {
       "rows":[[true,false,null,[1,{"a":"b"}],{"formula":"SUM(A1:A1)"},-0.25]],"totals_row":[1e300]}]})j");
   auto read = read_sheets(xlsx);
   ASSERT_TRUE(std::holds_alternative<std::vector<SheetRows>>(read));
-  EXPECT_EQ(sheets_to_json(std::get<std::vector<SheetRows>>(read)),
-            R"j([{"name":"Sheet1","rows":[["true","false",null,"[1,{\"a\":\"b\"}]","{\"formula\":\"SUM(A1:A1)\"}",-0.25],[1e+300]]}])j");
+  EXPECT_EQ(
+      sheets_to_json(std::get<std::vector<SheetRows>>(read)),
+      R"j([{"name":"Sheet1","rows":[["true","false",null,"[1,{\"a\":\"b\"}]","{\"formula\":\"SUM(A1:A1)\"}",-0.25],[1e+300]]}])j");
 }
 
 TEST(WorkbookWriter, SheetNamesAreCleanedShortenedAndUnique) {
@@ -166,10 +167,21 @@ TEST(WorkbookWriter, ColoursColumnLettersAndCachedSums) {
     std::optional<uint32_t> rgb;
   };
   const ColourCase colours[] = {
-      {"FF0D6273", 0x0D6273}, {"#0D6273", 0x0D6273}, {" #0d6273 ", 0x0D6273}, {"ZZ0D6273", 0x0D6273},
-      {"##0D6273", 0x0D6273}, {"0D6273F", std::nullopt}, {"0D627", std::nullopt}, {"grey", std::nullopt},
-      {"0D627G", std::nullopt}, {"\xC3\xA9" "0D6273", 0x0D6273} /* é is the two bytes of the alpha */,
-      {"F\xC3\xA9" "D6273", std::nullopt},
+      {"FF0D6273", 0x0D6273},
+      {"#0D6273", 0x0D6273},
+      {" #0d6273 ", 0x0D6273},
+      {"ZZ0D6273", 0x0D6273},
+      {"##0D6273", 0x0D6273},
+      {"0D6273F", std::nullopt},
+      {"0D627", std::nullopt},
+      {"grey", std::nullopt},
+      {"0D627G", std::nullopt},
+      {"\xC3\xA9"
+       "0D6273",
+       0x0D6273} /* é is the two bytes of the alpha */,
+      {"F\xC3\xA9"
+       "D6273",
+       std::nullopt},
   };
   for (const auto& c : colours) {
     auto r = color(c.text);
@@ -183,8 +195,8 @@ TEST(WorkbookWriter, ColoursColumnLettersAndCachedSums) {
   EXPECT_EQ(std::get<XlsxFailure>(color("gr\"ey\n")).message, "not a colour: \"gr\\\"ey\\n\"");
 
   const std::pair<const char*, std::optional<uint32_t>> letters[] = {
-      {"A", 0}, {"z", 25}, {"AA", 26}, {" az ", 51}, {"BA", 52}, {"XFD", 16383}, {"", std::nullopt},
-      {"$A", std::nullopt}, {"A1", std::nullopt}, {"  ", std::nullopt}};
+      {"A", 0},       {"z", 25},          {"AA", 26},           {" az ", 51},         {"BA", 52},
+      {"XFD", 16383}, {"", std::nullopt}, {"$A", std::nullopt}, {"A1", std::nullopt}, {"  ", std::nullopt}};
   for (const auto& [text, index] : letters) EXPECT_EQ(col_index(text), index) << text;
 
   std::vector<std::vector<json::Value>> rows;
@@ -193,10 +205,11 @@ TEST(WorkbookWriter, ColoursColumnLettersAndCachedSums) {
   rows.push_back({json::Value("x"), json::Value("y"), json::Value(2.5)});
   rows.push_back({json::Value("x")});
   const std::pair<const char*, std::optional<std::string>> sums[] = {
-      {"SUM(C8:C20)", "7.5"}, {" ==SUM(c8:c10) ", "7.5"}, {"SUM(C9:C9)", "0"}, {"SUM(C10:C8)", "0"},
-      {"SUM(C1:C8)", "5"}, {"SUM(A8:A20)", "0"}, {"sum(C8:C20)", std::nullopt}, {"SUM(C8:D20)", std::nullopt},
-      {"SUM(C8)", std::nullopt}, {"SUM(C8:C)", std::nullopt}, {"SUM(8:C9)", std::nullopt},
-      {"SUM(C8:C99999999999)", std::nullopt}, {"SUM()", std::nullopt}};
+      {"SUM(C8:C20)", "7.5"},        {" ==SUM(c8:c10) ", "7.5"},    {"SUM(C9:C9)", "0"},
+      {"SUM(C10:C8)", "0"},          {"SUM(C1:C8)", "5"},           {"SUM(A8:A20)", "0"},
+      {"sum(C8:C20)", std::nullopt}, {"SUM(C8:D20)", std::nullopt}, {"SUM(C8)", std::nullopt},
+      {"SUM(C8:C)", std::nullopt},   {"SUM(8:C9)", std::nullopt},   {"SUM(C8:C99999999999)", std::nullopt},
+      {"SUM()", std::nullopt}};
   for (const auto& [formula, expected] : sums) EXPECT_EQ(sum_result(formula, rows, 8), expected) << formula;
 }
 
@@ -210,14 +223,16 @@ TEST(WorkbookWriter, SpecificationsThatCannotBeLaidOut) {
       {R"({"sheets":[{"header_row":7,"first_data_row":7}]})", CoreError::Kind::Validation,
        "header row 7 / first data row 7"},
       {R"({"sheets":[{"header_row":0}]})", CoreError::Kind::Validation, "header row 0 / first data row 8"},
-      {R"({"sheets":[{"first_data_row":1048577}]})", CoreError::Kind::Internal, "Worksheet row or column index out of range"},
+      {R"({"sheets":[{"first_data_row":1048577}]})", CoreError::Kind::Internal,
+       "Worksheet row or column index out of range"},
       {R"({"sheets":[{"header_row":7,"first_data_row":1048576,"rows":[[],[]]}]})", CoreError::Kind::Internal,
        "Worksheet row or column index out of range"},
       {R"({"palette":{"muted":"grey"}})", CoreError::Kind::Validation, "not a colour: \"grey\""},
       {R"({"sheets":[{"stats":[{"to_col":"B"}]}]})", CoreError::Kind::Validation, "stat columns \"\"..\"B\""},
       {R"({"sheets":[{"stats":[{"from_col":"B","to_col":"D"},{"from_col":"F","to_col":"D"}]}]})",
        CoreError::Kind::Internal, "Merged range overlaps"},
-      {R"({"sheets":[{"name":"'quoted'"}]})", CoreError::Kind::Internal, "Worksheet name cannot start or end with an apostrophe"},
+      {R"({"sheets":[{"name":"'quoted'"}]})", CoreError::Kind::Internal,
+       "Worksheet name cannot start or end with an apostrophe"},
       {R"({"sheets":[{"header_row":-1}]})", CoreError::Kind::Validation, "invalid value: integer `-1`"},
   };
   for (const auto& c : cases) {
@@ -268,7 +283,8 @@ std::optional<Placement> logo_placement(const Bytes& xlsx) {
     p.cx = std::stol(m[1]);
     p.cy = std::stol(m[2]);
   }
-  if (std::regex_search(it->second, m, std::regex("<xdr:colOff>(\\d+)</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>(\\d+)"))) {
+  if (std::regex_search(it->second, m,
+                        std::regex("<xdr:colOff>(\\d+)</xdr:colOff><xdr:row>0</xdr:row><xdr:rowOff>(\\d+)"))) {
     p.col_off = std::stol(m[1]);
     p.row_off = std::stol(m[2]);
   }

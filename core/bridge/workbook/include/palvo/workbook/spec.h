@@ -29,8 +29,8 @@ struct Palette {
 
 struct ColumnSpec {
   std::string header;
-  std::optional<double> width;           // nullopt: 20 character units
-  std::optional<std::string> num_fmt;    // nullopt or empty: no number format
+  std::optional<double> width;         // nullopt: 20 character units
+  std::optional<std::string> num_fmt;  // nullopt or empty: no number format
 };
 
 struct StatSpec {

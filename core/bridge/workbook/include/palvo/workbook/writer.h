@@ -46,21 +46,18 @@ Result<Bytes> xlsx_write(std::string_view spec, const std::optional<Bytes>& logo
 
 // Lays out and writes the whole workbook. Nothing is left on disk whatever the
 // outcome (the writer library needs a file: it works in a private directory).
-std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec,
-                                                const std::optional<Bytes>& logo);
+std::variant<Bytes, XlsxFailure> write_workbook(const WorkbookSpec& spec, const std::optional<Bytes>& logo);
 
 // A palette colour ("FF0D6273", "#0d6273", "0D6273") as 0xRRGGBB.
 std::variant<uint32_t, XlsxFailure> color(std::string_view text);
 // Column letters ("A" -> 0, "AA" -> 26); nothing for anything else.
 std::optional<uint32_t> col_index(std::string_view text);
 // Cached result of SUM(<col><row>:<col><row>) over the data rows, as decimal text.
-std::optional<std::string> sum_result(std::string_view formula,
-                                      const std::vector<std::vector<json::Value>>& rows,
+std::optional<std::string> sum_result(std::string_view formula, const std::vector<std::vector<json::Value>>& rows,
                                       uint32_t first_data_row);
 // The sheet name a sheet at 1-based position `position` gets, given the names
 // already taken in this workbook: forbidden characters removed, at most 31
 // UTF-16 units, unique without regard to letter case.
-std::string sheet_name(std::string_view requested, size_t position,
-                       const std::vector<std::string>& taken);
+std::string sheet_name(std::string_view requested, size_t position, const std::vector<std::string>& taken);
 
 }  // namespace palvo::workbook
