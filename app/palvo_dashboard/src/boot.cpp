@@ -110,6 +110,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
       c->override_with(transportProvider, [core_transport](Ref& ref) { return dash_transport(ref, core_transport); });
       c->override_value(realtimeGatewayProvider,
                         std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
+      if (deps.export_gateway) c->override_value(exportGatewayProvider, deps.export_gateway);
+      if (deps.file_gateway) c->override_value(fileGatewayProvider, deps.file_gateway);
       auto session_port = core.session;
       c->override_value(localeSinkProvider, LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
       if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);

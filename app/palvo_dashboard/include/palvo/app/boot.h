@@ -3,6 +3,7 @@
 // answer cache, the provider container with its overrides, the language in
 // force handed to the native core, and the restored session.
 
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/translator.h"
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/services/providers.h"
@@ -48,6 +49,9 @@ struct BootDeps {
   // Loads the translation tables (fails the boot when the core tables cannot be read).
   std::function<std::shared_ptr<const Strings>()> load_strings;
   std::string base_url;
+  // The workbook writer and reader with the logo fetcher, and the host's file dialogs.
+  std::shared_ptr<ExportGateway> export_gateway;
+  std::shared_ptr<FileGateway> file_gateway;
 };
 
 inline constexpr const char* kPrefsFileName = "palvo_dashboard_prefs.json";
