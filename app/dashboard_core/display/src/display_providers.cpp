@@ -1,0 +1,40 @@
+#include "palvo/app/display/display_providers.h"
+
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/scope.h"
+
+namespace palvo::app {
+
+DashFormat::NowFn now_of(const Clock& clock) {
+  const Clock* c = &clock;
+  return [c] { return from_unix_ms(c->now_ms()); };
+}
+
+Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider(
+    "zoneRulesProvider", [](Ref&) -> std::shared_ptr<const ZoneRules> { return bridge_zone_rules(); });
+
+Provider<std::string> businessTimeZoneProvider(
+    "businessTimeZoneProvider", Provider<std::string>::must_override("businessTimeZoneProvider must be overridden at boot"));
+
+Provider<DashFormat> formatProvider("formatProvider", [](Ref& ref) {
+  return DashFormat(ref.watch(zoneRulesProvider), ref.watch(localeProvider), ref.watch(businessTimeZoneProvider), "EGP",
+                    now_of(ref.clock()));
+});
+
+Provider<PeriodRange> periodRangeProvider("periodRangeProvider", [](Ref& ref) {
+  const ScopeState scope = ref.watch(scopeProvider);
+  const std::string zone = ref.watch(businessTimeZoneProvider);
+  auto rules = ref.watch(zoneRulesProvider);
+  const auto preset = preset_from_wire(scope.preset).value_or(ScopePreset::Last30Days);
+  if (preset == ScopePreset::Custom && scope.custom) return PeriodRange{scope.custom->first, scope.custom->second};
+  const ScopePreset effective = preset == ScopePreset::Custom ? ScopePreset::Last30Days : preset;
+  return range_for_preset(*rules, effective, zone, from_unix_ms(ref.clock().now_ms()));
+});
+
+Provider<std::shared_ptr<DashExporter>> exporterProvider("exporterProvider", [](Ref& ref) {
+  return std::make_shared<DashExporter>(ref.watch(exportGatewayProvider), ref.watch(fileGatewayProvider),
+                                        ref.watch(formatProvider), ref.watch(tProvider), now_of(ref.clock()));
+});
+
+}  // namespace palvo::app
