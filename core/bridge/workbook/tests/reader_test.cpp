@@ -2,6 +2,7 @@
 
 #include <sys/mman.h>
 
+#include <algorithm>
 #include <cmath>
 
 #include "cells.h"
@@ -65,6 +66,20 @@ TEST(WorkbookReader, EncryptedOdsDoesNotOpen) {
                    "</manifest:file-entry>");
   EXPECT_EQ(read_error(testing::with_parts(ods, {{"META-INF/manifest.xml", manifest}})),
             CoreError::validation("file", "Cannot detect file format"));
+}
+
+TEST(WorkbookReader, EncryptedXlsDoesNotOpen) {
+  // Turn the record after the workbook's BOF into a FILEPASS record of the
+  // same length: the mark of an encrypted stream.
+  Bytes xls = testing::read_file(testing::fixture("people.xls"));
+  const uint8_t bof[] = {0x09, 0x08, 0x10, 0x00, 0x00, 0x06, 0x05, 0x00};
+  auto at = std::search(xls.begin(), xls.end(), std::begin(bof), std::end(bof));
+  ASSERT_NE(at, xls.end());
+  const auto next = static_cast<size_t>(at - xls.begin()) + 4 + 16;
+  ASSERT_TRUE(xlsx_read(xls).ok());
+  xls[next] = 0x2F;
+  xls[next + 1] = 0x00;
+  EXPECT_EQ(read_error(xls), CoreError::validation("file", "Cannot detect file format"));
 }
 
 TEST(WorkbookReader, BrokenSheetFailsTheWholeReadNamingTheFormat) {
