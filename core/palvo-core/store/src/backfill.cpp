@@ -104,14 +104,14 @@ Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
   // 1. Device branch.
   std::string branch;
   {
-    auto v = lm::kv(c, "device_config");
+    auto v = lm::kv_kept(c, "device_config", notes);
     if (!v) return v.error();
     if (*v) branch = ledger::s(ledger::parse_or_null(**v), "branch_id").value_or("");
   }
   // 2. Payment methods.
   std::vector<ledger::Method> methods;
   {
-    auto v = lm::kv(c, "catalog:payment_methods");
+    auto v = lm::kv_kept(c, "catalog:payment_methods", notes);
     if (!v) return v.error();
     if (*v) {
       for (const auto& item : lm::list_of(**v)) {
@@ -122,7 +122,7 @@ Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
   // 3. Teller names (a later entry of the same user replaces an earlier one).
   std::map<std::string, std::string> tellers;
   {
-    auto v = lm::kv(c, "offline_auth_bundle");
+    auto v = lm::kv_kept(c, "offline_auth_bundle", notes);
     if (!v) return v.error();
     if (*v) {
       json::Value bundle = ledger::parse_or_null(**v);
@@ -139,9 +139,21 @@ Status step4_backfill_ledger(Connection& c, const NoteSink& notes) {
   // 4. Stream windows: 48 hours before each branch's last full snapshot.
   std::map<std::string, Instant> windows;
   {
-    auto pairs = lm::kv_prefix(c, "sync:last_full_at:");
-    if (!pairs) return pairs.error();
-    for (const auto& [k, v] : *pairs) {
+    // Read leniently: a window value that is not text is passed over.
+    std::vector<std::pair<std::string, std::string>> pairs;
+    {
+      auto st = c.prepare("SELECT k, v FROM kv WHERE substr(k, 1, length(?1)) = ?1 ORDER BY k");
+      if (!st) return st.error();
+      st->bind(1, "sync:last_full_at:");
+      for (;;) {
+        auto r = st->step();
+        if (!r) return r.error();
+        if (!*r) break;
+        auto v = st->text(1);
+        if (v) pairs.emplace_back(st->as_text(0), std::move(*v));
+      }
+    }
+    for (const auto& [k, v] : pairs) {
       std::string b = k.substr(18);
       auto at = parse_rfc3339(v);
       if (!at) continue;

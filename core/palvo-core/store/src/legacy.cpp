@@ -66,6 +66,7 @@ Result<std::vector<std::pair<std::string, std::string>>> kv_prefix_kept(Connecti
   if (!st) return st.error();
   st->bind(1, prefix);
   std::vector<std::pair<std::string, std::string>> out;
+  std::vector<std::string> unreadable;
   for (;;) {
     auto r = st->step();
     if (!r) return r.error();
@@ -73,11 +74,17 @@ Result<std::vector<std::pair<std::string, std::string>>> kv_prefix_kept(Connecti
     auto k = st->text(0);
     auto v = st->text(1);
     if (!k || !v) {
-      note(notes, "legacy carry-over skipped an unreadable row under \"" + std::string(prefix) +
-                      "\": " + (!k ? k.error() : v.error()).to_string());
+      note(notes, "legacy carry-over kept an unreadable row under \"" + std::string(prefix) +
+                      "\" as it was: " + (!k ? k.error() : v.error()).to_string());
+      if (k) unreadable.push_back(std::move(*k));
       continue;
     }
     out.emplace_back(std::move(*k), std::move(*v));
+  }
+  for (const auto& k : unreadable) {
+    if (k.compare(0, 6, "cache:") == 0) {
+      if (auto s = keep_legacy_key(c, k); !s) return s.error();
+    }
   }
   return out;
 }
@@ -95,6 +102,24 @@ Result<std::optional<std::string>> kv(Connection& c, std::string_view key) {
   st->reset();
   if (!v) return v.error();
   return std::optional<std::string>(std::move(*v));
+}
+
+Result<std::optional<std::string>> kv_kept(Connection& c, std::string_view key, const Notes& notes) {
+  auto st = c.prepare("SELECT v FROM kv WHERE k=?1");
+  if (!st) return st.error();
+  st->bind(1, key);
+  auto r = st->step();
+  if (!r) return r.error();
+  if (!*r) return std::optional<std::string>{};
+  auto v = st->text(0);
+  st->reset();
+  if (v) return std::optional<std::string>(std::move(*v));
+  note(notes,
+       "legacy carry-over kept the unreadable row \"" + std::string(key) + "\" as it was: " + v.error().to_string());
+  if (key.substr(0, 6) == "cache:") {
+    if (auto k = keep_legacy_key(c, key); !k) return k.error();
+  }
+  return std::optional<std::string>{};
 }
 
 Result<std::vector<std::pair<std::string, std::string>>> kv_prefix(Connection& c, std::string_view prefix) {
@@ -201,7 +226,7 @@ Status insert_raw(Connection& c, std::string_view sql, std::string_view id, cons
 Status history_caches(Connection& c, std::string_view branch_id, const Notes& notes) {
   // Pass 1: tills.
   {
-    auto v = kv(c, "cache:tills");
+    auto v = kv_kept(c, "cache:tills", notes);
     if (!v) return v.error();
     if (*v) {
       for (const auto& el : list_of(**v)) {
@@ -557,7 +582,7 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
             auto found = order_key_for(c, *key);
             if (!found) return found.error();
             if (!*found) {
-              auto tickets_text = kv(c, "cache:open_tickets");
+              auto tickets_text = kv_kept(c, "cache:open_tickets", notes);
               if (!tickets_text) return tickets_text.error();
               auto tickets = tickets_text->has_value() ? list_of(**tickets_text) : std::vector<json::Value>{};
               local::BillTotals bill = local::bill_from_json(nullptr, 0);

@@ -167,6 +167,9 @@ TEST(LegacyCarryOver, OneBadRecordDoesNotStopTheStoreFromOpening) {
   // unreadable column, an unreadable mirror row, and an order the file's own
   // rule refuses.
   sql += "INSERT INTO kv VALUES('till:rec:TB', x'7b7d', 't');";
+  sql += "INSERT INTO kv VALUES('device_config', x'7b7d', 't');";
+  sql += "INSERT INTO kv VALUES('cache:tills', x'5b5d', 't');";
+  sql += "INSERT INTO kv VALUES('cache:cash:T1', x'5b5d', 't');";
   sql += kv_row("till:rec:TG", R"({"id":"TG","status":"open"})");
   sql += outbox_row("Q_bad", "cash_movement", "pending", R"({"request":{"amount":1}})");
   sql += "UPDATE outbox SET attempts='many' WHERE id='Q_bad';";
@@ -191,6 +194,9 @@ TEST(LegacyCarryOver, OneBadRecordDoesNotStopTheStoreFromOpening) {
   EXPECT_EQ(one(s, "SELECT group_concat(id) FROM (SELECT id FROM sync_rows ORDER BY id)"), "OB,OR");
   EXPECT_EQ(one(s, "SELECT COUNT(*) FROM outbox WHERE id='Q_bad'"), "1");
   EXPECT_EQ(one(s, "SELECT hex(v) FROM kv WHERE k='till:rec:TB'"), "7B7D");
+  EXPECT_EQ(one(s, "SELECT hex(v) FROM kv WHERE k='device_config'"), "7B7D");
+  // Unreadable cached rows are not removed with the other old caches.
+  EXPECT_EQ(one(s, "SELECT COUNT(*) FROM kv WHERE k IN ('cache:tills','cache:cash:T1')"), "2");
   // The order record kept its details row, its ledger row was refused, and
   // the cached row it came from is still there.
   EXPECT_EQ(one(s, "SELECT COUNT(*) FROM order_details WHERE order_id='OR2'"), "1");

@@ -31,6 +31,9 @@ using Notes = std::function<void(std::string)>;
 
 // "SELECT v FROM kv WHERE k=?1"; none when absent.
 Result<std::optional<std::string>> kv(Connection& c, std::string_view key);
+// As `kv`, but a value that cannot be read as text counts as absent: it is
+// noted and, when it is a cached row, kept from the removal of old caches.
+Result<std::optional<std::string>> kv_kept(Connection& c, std::string_view key, const Notes& notes);
 // Every (key, value) whose key begins with `prefix` (compared literally), in
 // key order. A row that cannot be read fails the whole call.
 Result<std::vector<std::pair<std::string, std::string>>> kv_prefix(Connection& c, std::string_view prefix);
