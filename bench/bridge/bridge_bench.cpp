@@ -1,0 +1,120 @@
+// Bridge overhead in one run:
+//  - a synchronous rule (margin) through the bridge (encode, dispatch, decode)
+//    against the same rule called directly;
+//  - an asynchronous API request through the bridge (to the reply delivered
+//    on the Qt event loop) against the same request made directly on the
+//    core's HTTP path, both to a loopback server.
+// Goals: under 2 us of bridge overhead per synchronous call (median) and under
+// 50 us per asynchronous call. The medians and the ratios are printed last.
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
+#include <vector>
+
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/bridge/rules.h"
+#include "palvo/core/palvo_core.h"
+#include "palvo/domain/money.h"
+#include "palvo/http/api_raw.h"
+#include "palvo/testing/http_server.h"
+
+namespace {
+
+palvo::testing::TestHttpServer* g_server = nullptr;
+palvo::app::PalvoBridgeImpl* g_bridge = nullptr;
+std::shared_ptr<palvo::PalvoCore> g_core;
+
+palvo::app::ApiCall appCall() {
+  return palvo::app::ApiCall{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
+}
+
+void bridgedRequest() {
+  auto f = g_bridge->apiRequest(appCall());
+  while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  benchmark::DoNotOptimize(f.result().status);
+}
+
+void directRequest() {
+  palvo::http::api_raw::CallContext ctx;
+  ctx.locale = "en";
+  auto out = palvo::http::api_raw::request(g_core->api(),
+                                           palvo::http::ApiCall{"GET", "/ping", {}, {}, std::nullopt, {}, {}}, ctx);
+  benchmark::DoNotOptimize(out.index());
+}
+
+void BM_SyncRuleThroughBridge(benchmark::State& state) {
+  int64_t cost = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(palvo::app::rules::margin(1000, ++cost % 900));
+}
+void BM_SyncRuleDirect(benchmark::State& state) {
+  int64_t cost = 0;
+  for (auto _ : state) benchmark::DoNotOptimize(palvo::rules::margin(1000, ++cost % 900));
+}
+void BM_AsyncRequestThroughBridge(benchmark::State& state) {
+  for (auto _ : state) bridgedRequest();
+}
+void BM_AsyncRequestDirect(benchmark::State& state) {
+  for (auto _ : state) directRequest();
+}
+BENCHMARK(BM_SyncRuleThroughBridge);
+BENCHMARK(BM_SyncRuleDirect);
+BENCHMARK(BM_AsyncRequestThroughBridge)->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_AsyncRequestDirect)->Unit(benchmark::kMicrosecond);
+
+// Median nanoseconds per call over `rounds` timed batches of `batch` calls.
+template <typename F>
+double medianNs(F f, int rounds, int batch) {
+  std::vector<double> samples;
+  samples.reserve(static_cast<size_t>(rounds));
+  for (int r = 0; r < rounds; ++r) {
+    auto t0 = std::chrono::steady_clock::now();
+    for (int i = 0; i < batch; ++i) f();
+    auto t1 = std::chrono::steady_clock::now();
+    samples.push_back(std::chrono::duration<double, std::nano>(t1 - t0).count() / batch);
+  }
+  std::sort(samples.begin(), samples.end());
+  return samples[samples.size() / 2];
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  palvo::testing::TestHttpServer server;
+  server.get("/ping", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"({"ok":true})", "application/json");
+  });
+  server.start();
+  g_server = &server;
+
+  palvo::app::PalvoConfig config{QString::fromStdString(server.base_url()), QStringLiteral("bench"), QString(),
+                                 QStringLiteral("en"), std::nullopt};
+  auto started = palvo::app::PalvoCore::start(config);
+  while (!started.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  palvo::app::PalvoBridgeImpl bridge = started.result().bridge;
+  g_bridge = &bridge;
+  g_core = palvo::PalvoCore::create(palvo::PalvoConfig{server.base_url(), "bench", "", "en", std::nullopt}).value();
+
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+
+  int64_t cost = 0;
+  double syncBridge = medianNs([&] { benchmark::DoNotOptimize(palvo::app::rules::margin(1000, ++cost % 900)); }, 200,
+                               1000);
+  double syncDirect = medianNs([&] { benchmark::DoNotOptimize(palvo::rules::margin(1000, ++cost % 900)); }, 200, 1000);
+  double asyncBridge = medianNs(bridgedRequest, 200, 5);
+  double asyncDirect = medianNs(directRequest, 200, 5);
+  std::printf("\nsynchronous rule: bridge %.0f ns, direct %.0f ns, overhead %.0f ns (goal < 2000), ratio %.1fx\n",
+              syncBridge, syncDirect, syncBridge - syncDirect, syncBridge / syncDirect);
+  std::printf("asynchronous request: bridge %.1f us, direct %.1f us, overhead %.1f us (goal < 50), ratio %.2fx\n",
+              asyncBridge / 1000, asyncDirect / 1000, (asyncBridge - asyncDirect) / 1000, asyncBridge / asyncDirect);
+  g_bridge = nullptr;
+  benchmark::Shutdown();
+  return 0;
+}
