@@ -1,0 +1,54 @@
+#include "fixture.h"
+#include "palvo/app/display/header_controls.h"
+
+#include <QSignalSpy>
+
+namespace palvo::app {
+namespace {
+
+using HeaderControlsTest = testing::DisplayFixture;
+
+TEST_F(HeaderControlsTest, PeriodPickerShowsAndWritesTheScope) {
+  zone = "Africa/Cairo";
+  PeriodPickerModel picker(container);
+  const QVariantList options = picker.options();
+  ASSERT_EQ(options.size(), 5);
+  EXPECT_EQ(options[0].toMap()["value"].toString(), "today");
+  EXPECT_EQ(options[2].toMap()["label"].toString(), QString::fromUtf8("آخر 7 أيام"));
+  EXPECT_EQ(picker.selected(), "last30Days");
+  EXPECT_EQ(picker.today(), QDate(2026, 3, 5));
+  EXPECT_EQ(picker.first_day(), QDate(2026, 2, 4));
+  EXPECT_EQ(picker.last_day(), QDate(2026, 3, 5));
+
+  QSignalSpy changed(&picker, &PeriodPickerModel::changed);
+  picker.chooseOption("yesterday");
+  EXPECT_EQ(picker.selected(), "yesterday");
+  EXPECT_EQ(picker.first_day(), QDate(2026, 3, 4));
+  EXPECT_GE(changed.count(), 1);
+  EXPECT_EQ(prefs->values["palvo.scope.preset"], "yesterday");
+  picker.chooseOption("fortnight");
+  EXPECT_EQ(picker.selected(), "yesterday");
+
+  picker.chooseDays(QDate(2026, 2, 10), QDate(2026, 2, 12));
+  EXPECT_EQ(picker.selected(), "custom");
+  EXPECT_EQ(container.read(periodRangeProvider),
+            (PeriodRange{"2026-02-09T22:00:00.000Z", "2026-02-12T21:59:59.999Z"}));
+  EXPECT_EQ(picker.first_day(), QDate(2026, 2, 10));
+  EXPECT_EQ(picker.last_day(), QDate(2026, 2, 12));
+}
+
+TEST_F(HeaderControlsTest, LanguageToggleTargetsTheOtherLanguage) {
+  std::vector<std::string> sunk;
+  container.override_value(localeSinkProvider, LocaleSink([&sunk](const std::string& l) { sunk.push_back(l); }));
+  LanguageToggleModel toggle(container);
+  EXPECT_EQ(toggle.glyph(), "EN");
+  EXPECT_EQ(toggle.tooltip(), QString::fromUtf8("تغيير اللغة"));
+  toggle.press();
+  EXPECT_EQ(toggle.glyph(), QString::fromUtf8("ع"));
+  EXPECT_EQ(toggle.tooltip(), "Switch language");
+  EXPECT_EQ(sunk, std::vector<std::string>{"en"});
+  EXPECT_EQ(prefs->values["palvo.lang"], "en");
+}
+
+}  // namespace
+}  // namespace palvo::app
