@@ -71,6 +71,43 @@ void PeriodPickerModel::chooseDays(const QDate& first, const QDate& last) {
   container_->notifier(scopeProvider).set_custom_range(r.from, r.to);
 }
 
+I18nModel::I18nModel(Container& container, QObject* parent) : QObject(parent), container_(&container) {
+  subscriptions_.push_back(container.listen(tProvider, [this](const Translator&) { emit changed(); }));
+}
+
+I18nModel::~I18nModel() {
+  for (auto& s : subscriptions_) s.cancel();
+}
+
+QString I18nModel::language() const { return QString::fromStdString(container_->read(tProvider).language()); }
+
+bool I18nModel::is_rtl() const { return container_->read(tProvider).is_rtl(); }
+
+QString I18nModel::t(const QString& key, const QString& defaultValue, const QVariantMap& args, const QVariant& count) const {
+  TranslateOptions o;
+  if (!defaultValue.isEmpty()) o.default_value = defaultValue.toStdString();
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const QVariant& v = it.value();
+    Json value;
+    switch (v.typeId()) {
+      case QMetaType::Bool: value = Json(v.toBool()); break;
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong: value = Json(static_cast<int64_t>(v.toLongLong())); break;
+      case QMetaType::Double:
+      case QMetaType::Float: value = Json(v.toDouble()); break;
+      default:
+        if (v.isValid() && !v.isNull()) value = Json(v.toString().toStdString());
+    }
+    o.args.add(it.key().toStdString(), std::move(value));
+  }
+  bool numeric = false;
+  const double n = count.toDouble(&numeric);
+  if (count.isValid() && numeric) o.count = n;
+  return QString::fromStdString(container_->read(tProvider)(key.toStdString(), o));
+}
+
 LanguageToggleModel::LanguageToggleModel(Container& container, QObject* parent)
     : QObject(parent), container_(&container) {
   subscriptions_.push_back(container.listen(tProvider, [this](const Translator&) { emit changed(); }));

@@ -52,3 +52,23 @@ TEST_F(HeaderControlsTest, LanguageToggleTargetsTheOtherLanguage) {
 
 }  // namespace
 }  // namespace palvo::app
+
+namespace palvo::app {
+namespace {
+
+TEST_F(HeaderControlsTest, I18nModelForQml) {
+  I18nModel i18n(container);
+  EXPECT_TRUE(i18n.is_rtl());
+  EXPECT_EQ(i18n.t("nav.showMoreCount", QString(), {}, 0), QString::fromUtf8("لا مزيد"));
+  EXPECT_EQ(i18n.t("shell.offlineBanner", QString(), {{"time", "09:30"}}),
+            QString::fromUtf8("أنت غير متصل بالإنترنت. تُعرض بيانات محفوظة في 09:30، وقد لا تكون محدّثة."));
+  EXPECT_EQ(i18n.t("no.such", "Fallback {{n}}", {{"n", 3.0}}), "Fallback 3");
+  QSignalSpy changed(&i18n, &I18nModel::changed);
+  container.notifier(localeProvider).set("en");
+  EXPECT_EQ(changed.count(), 1);
+  EXPECT_FALSE(i18n.is_rtl());
+  EXPECT_EQ(i18n.t("nav.showMoreCount", QString(), {}, 4), "4 more");
+}
+
+}  // namespace
+}  // namespace palvo::app

@@ -9,6 +9,7 @@
 #include <QObject>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 #include <vector>
 
@@ -48,6 +49,31 @@ class PeriodPickerModel : public QObject {
  private:
   Container* container_;
   bool vertical_ = false;
+  std::vector<Subscription> subscriptions_;
+};
+
+// The translator as QML sees it: texts by key and the text direction. The
+// view-model tells QML to re-read every text when the translator changes.
+class I18nModel : public QObject {
+  Q_OBJECT
+  Q_PROPERTY(QString language READ language NOTIFY changed)
+  Q_PROPERTY(bool isRtl READ is_rtl NOTIFY changed)
+
+ public:
+  explicit I18nModel(Container& container, QObject* parent = nullptr);
+  ~I18nModel() override;
+  QString language() const;
+  bool is_rtl() const;
+  // The text of a key with an English default, placeholder values and, when
+  // `count` holds a number, the plural variant for it.
+  Q_INVOKABLE QString t(const QString& key, const QString& defaultValue = QString(),
+                        const QVariantMap& args = QVariantMap(), const QVariant& count = QVariant()) const;
+
+ signals:
+  void changed();
+
+ private:
+  Container* container_;
   std::vector<Subscription> subscriptions_;
 };
 
