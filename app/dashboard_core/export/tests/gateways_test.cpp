@@ -194,6 +194,44 @@ TEST(PlatformFileGateway, SavesWhereTheUserChoseOrNothing) {
   EXPECT_FALSE(save_type_group("README", "text/plain"));
 }
 
+class FakePicker final : public FilePickerService {
+ public:
+  QList<PickedPlatformFile> answer;
+  QStringList asked;
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList& extensions, bool, bool) override {
+    asked = extensions;
+    return answer;
+  }
+};
+
+TEST(PlatformFileGateway, PicksFilesAndImages) {
+  palvo::testing::TempDir dir;
+  FakeSelector selector;
+  FakePicker picker;
+  PlatformFileGateway gateway(&selector, &picker);
+  EXPECT_EQ(gateway.pick_file({"xlsx", "csv"}).get(), std::nullopt);
+  EXPECT_EQ(picker.asked, (QStringList{"xlsx", "csv"}));
+  picker.answer = {PickedPlatformFile{"/tmp/staff/people.xlsx", QString(), QByteArray("PK")}};
+  auto file = gateway.pick_file({"xlsx"}).get();
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->name, "people.xlsx");
+  EXPECT_EQ(file->bytes, QByteArray("PK"));
+
+  const QString image = QString::fromStdString((dir / "logo.png").string());
+  QFile out(image);
+  ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+  out.write(png_bytes());
+  out.close();
+  selector.answer = image;
+  auto picked = gateway.pick_image().get();
+  ASSERT_TRUE(picked);
+  EXPECT_EQ(picked->name, "logo.png");
+  EXPECT_EQ(picked->bytes, png_bytes());
+  EXPECT_EQ(selector.offered.back(), (QStringList{"png", "jpg", "jpeg", "webp"}));
+  selector.answer.reset();
+  EXPECT_EQ(gateway.pick_image().get(), std::nullopt);
+}
+
 class RecordingFiles final : public FileGateway {
  public:
   QByteArray bytes;
