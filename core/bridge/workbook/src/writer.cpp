@@ -119,9 +119,11 @@ std::optional<double> sum_value(std::string_view formula, const std::vector<std:
   if (!a || !b || a->col != b->col) return std::nullopt;
 
   double sum = 0;
+  // Only rows that hold data can add anything: walk those, however wide the range.
   const uint64_t data_end = uint64_t{first_data_row} + rows.size();
-  for (uint64_t r = a->row; r <= b->row; ++r) {
-    if (r < first_data_row || r >= data_end) continue;
+  const uint64_t from = std::max<uint64_t>(a->row, first_data_row);
+  const uint64_t to = std::min<uint64_t>(uint64_t{b->row} + 1, data_end);
+  for (uint64_t r = from; r < to; ++r) {
     const auto& row = rows[static_cast<size_t>(r - first_data_row)];
     if (a->col < row.size() && row[a->col].is_number()) sum += *row[a->col].as_double();
   }

@@ -204,12 +204,20 @@ TEST(WorkbookWriter, ColoursColumnLettersAndCachedSums) {
   rows.push_back({json::Value("x"), json::Value("y"), json::Value("text")});
   rows.push_back({json::Value("x"), json::Value("y"), json::Value(2.5)});
   rows.push_back({json::Value("x")});
-  const std::pair<const char*, std::optional<std::string>> sums[] = {
-      {"SUM(C8:C20)", "7.5"},        {" ==SUM(c8:c10) ", "7.5"},    {"SUM(C9:C9)", "0"},
-      {"SUM(C10:C8)", "0"},          {"SUM(C1:C8)", "5"},           {"SUM(A8:A20)", "0"},
-      {"sum(C8:C20)", std::nullopt}, {"SUM(C8:D20)", std::nullopt}, {"SUM(C8)", std::nullopt},
-      {"SUM(C8:C)", std::nullopt},   {"SUM(8:C9)", std::nullopt},   {"SUM(C8:C99999999999)", std::nullopt},
-      {"SUM()", std::nullopt}};
+  const std::pair<const char*, std::optional<std::string>> sums[] = {{"SUM(C8:C20)", "7.5"},
+                                                                     {" ==SUM(c8:c10) ", "7.5"},
+                                                                     {"SUM(C9:C9)", "0"},
+                                                                     {"SUM(C10:C8)", "0"},
+                                                                     {"SUM(C1:C8)", "5"},
+                                                                     {"SUM(C1:C4294967295)", "7.5"},
+                                                                     {"SUM(A8:A20)", "0"},
+                                                                     {"sum(C8:C20)", std::nullopt},
+                                                                     {"SUM(C8:D20)", std::nullopt},
+                                                                     {"SUM(C8)", std::nullopt},
+                                                                     {"SUM(C8:C)", std::nullopt},
+                                                                     {"SUM(8:C9)", std::nullopt},
+                                                                     {"SUM(C8:C99999999999)", std::nullopt},
+                                                                     {"SUM()", std::nullopt}};
   for (const auto& [formula, expected] : sums) EXPECT_EQ(sum_result(formula, rows, 8), expected) << formula;
 }
 
