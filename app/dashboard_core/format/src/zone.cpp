@@ -10,6 +10,7 @@ namespace {
 
 constexpr int64_t kMsPerDay = 86'400'000;
 constexpr int64_t kMaxJsMs = 8'640'000'000'000'000;
+constexpr size_t kMaxDateText = 256;
 
 // Days since 1970-01-01 of a proleptic Gregorian date (any int64 range we meet).
 int64_t days_from_civil(int64_t y, int64_t m, int64_t d) {
@@ -147,6 +148,9 @@ std::optional<Instant> parse_js_date(const LooseValue& value) {
   if (first == std::string::npos) return std::nullopt;
   const size_t last = s->find_last_not_of(" \t\n\r\f\v");
   const std::string text = s->substr(first, last - first + 1);
+  // No readable date is this long; the limit also keeps the pattern matcher's
+  // recursion shallow on hostile input.
+  if (text.size() > kMaxDateText) return std::nullopt;
   std::smatch m;
   auto num = [&m](int i) -> int64_t { return m[i].matched ? std::stoll(m[i].str()) : 0; };
   int64_t micros_in_day = 0;

@@ -53,7 +53,8 @@ TEST(ParseJsDate, MillisecondsOutsideTheDateRangeThrow) {
   EXPECT_THROW(parse_js_date(int64_t{8'640'000'000'000'001}), std::range_error);
   EXPECT_THROW(parse_js_date(9e15), std::range_error);
   EXPECT_NO_THROW(parse_js_date(int64_t{8'640'000'000'000'000}));
-  // Text never throws, however far out.
+  // Text never throws, however far out or long.
+  EXPECT_FALSE(parse_js_date("2026-03-05T09:30:00." + std::string(1'000'000, '1') + "Z").has_value());
   EXPECT_FALSE(parse_js_date(std::string("+999999-01-01T00:00:00Z")).has_value());
 }
 
