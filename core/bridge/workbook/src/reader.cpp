@@ -4,11 +4,22 @@
 #include <cmath>
 
 #include "formats.h"
+#include "utf8.h"
 
 namespace palvo::workbook {
 namespace {
 
 constexpr const char* kUnknownFormat = "Cannot detect file format";
+
+// Text from a workbook is not checked for valid UTF-8 by the parsers; the
+// answer must be, so malformed bytes become U+FFFD.
+void write_text(std::string& out, const std::string& s) {
+  if (json::is_valid_utf8(s)) {
+    json::write_string(out, s);
+  } else {
+    json::write_string(out, detail::encode_utf8(detail::decode_utf8(s)));
+  }
+}
 
 void write_cell(std::string& out, const CellValue& v) {
   switch (v.index()) {
@@ -33,7 +44,7 @@ void write_cell(std::string& out, const CellValue& v) {
       break;
     }
     default:
-      json::write_string(out, std::get<std::string>(v));
+      write_text(out, std::get<std::string>(v));
       break;
   }
 }
@@ -86,7 +97,7 @@ std::string sheets_to_json(const std::vector<SheetRows>& sheets) {
   for (size_t s = 0; s < sheets.size(); ++s) {
     if (s > 0) out += ',';
     out += "{\"name\":";
-    json::write_string(out, sheets[s].name);
+    write_text(out, sheets[s].name);
     out += ",\"rows\":[";
     for (size_t r = 0; r < sheets[s].rows.size(); ++r) {
       if (r > 0) out += ',';

@@ -47,6 +47,11 @@ std::u32string decode_utf8(std::string_view s) {
       if ((cb & 0xC0) != 0x80) ok = false;
       c = (c << 6) | (cb & 0x3F);
     }
+    // Overlong forms, surrogates and values past U+10FFFF are malformed too.
+    if (ok && ((len == 2 && c < 0x80) || (len == 3 && c < 0x800) || (len == 4 && c < 0x10000) ||
+               (c >= 0xD800 && c <= 0xDFFF) || c > 0x10FFFF)) {
+      ok = false;
+    }
     if (!ok) {
       out += U'\uFFFD';
       ++i;

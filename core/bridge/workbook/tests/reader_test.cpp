@@ -134,6 +134,15 @@ TEST(WorkbookReader, XlsxCellKindsBecomePlainJsonValues) {
             R"([{"name":"S","rows":[["1904-01-01"]]}])");
 }
 
+TEST(WorkbookReader, MalformedUtf8InTextIsReplacedNotPassedOn) {
+  // pugixml takes bytes as they come; the JSON answer must still be UTF-8.
+  Bytes xlsx =
+      testing::minimal_xlsx("<row r=\"1\"><c r=\"A1\" t=\"inlineStr\"><is><t>ok\xC3(\xED\xA0\x80</t></is></c></row>");
+  std::string json = rows_json(xlsx);
+  EXPECT_EQ(json, "[{\"name\":\"S\",\"rows\":[[\"ok\xEF\xBF\xBD(\xEF\xBF\xBD\xEF\xBF\xBD\xEF\xBF\xBD\"]]}]");
+  EXPECT_TRUE(json::is_valid_utf8(json));
+}
+
 TEST(WorkbookReader, SerialDatesAndNumberFormats) {
   const std::pair<double, const char*> dates[] = {{45000.75, "2023-03-15"},
                                                   {0.5, "1899-12-31"},
