@@ -418,6 +418,10 @@ bool refusal_applies(const ApiFailure& failure, bool had_bearer, std::string_vie
   return had_bearer && failure.kind == ApiFailureKind::unauthenticated && path.find("/public/") == std::string_view::npos;
 }
 
+std::string refusal_diagnostic(std::string_view path) {
+  return "dashboard call refused the session: " + std::string(path);
+}
+
 std::variant<ApiReply, ApiFailure> request(ApiClient& client, ApiCall call, const CallContext& context,
                                            std::stop_token stop) {
   const RawCall raw = from_bridge(std::move(call));

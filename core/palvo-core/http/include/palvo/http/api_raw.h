@@ -119,8 +119,11 @@ std::variant<ApiReply, ApiFailure> request(ApiClient& client, ApiCall call, cons
 void stream(ApiClient& client, ApiCall call, const CallContext& context, std::stop_token stop,
             const std::function<bool(ApiStreamItem)>& sink);
 
-// "dashboard call refused the session: " + path, when the refusal applies
-// (a token was sent, kind unauthenticated, path without "/public/").
+// Whether a refusal concerns the session's token: a token was sent, the kind
+// is unauthenticated and the path has no "/public/". The core object then
+// drops a borrowed token or marks the session refused, and notes the warning
+// refusal_diagnostic(path).
 bool refusal_applies(const ApiFailure& failure, bool had_bearer, std::string_view path);
+std::string refusal_diagnostic(std::string_view path);
 
 }  // namespace palvo::http::api_raw
