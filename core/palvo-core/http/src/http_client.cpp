@@ -69,13 +69,11 @@ struct Transfer {
   std::stop_token stop;
   HeaderList headers;
   std::string body;
-  bool collect_body = true;
   bool too_large = false;
   bool quiet_stop = false;
   bool head_sent = false;
   int head_status = 0;  // status of the head being read
   const StreamCallbacks* stream = nullptr;
-  uint64_t streamed = 0;
 
   void send_head() {
     if (head_sent || stream == nullptr) return;
@@ -116,7 +114,6 @@ size_t on_write(char* data, size_t size, size_t count, void* user) {
   const size_t n = size * count;
   if (t->stream != nullptr) {
     t->send_head();
-    t->streamed += n;
     if (t->stream->on_chunk && !t->stream->on_chunk(std::string_view(data, n))) {
       t->quiet_stop = true;
       return 0;  // ends the transfer (CURLE_WRITE_ERROR), reported as no error
