@@ -621,7 +621,9 @@ std::string sheet_name(std::string_view requested, size_t position, const std::v
   };
   std::u32string candidate = cps;
   for (uint64_t k = 2; clashes(candidate); ++k) {
-    std::u32string suffix = detail::decode_utf8(" " + std::to_string(k));
+    std::string digits = " ";
+    digits += std::to_string(k);
+    std::u32string suffix = detail::decode_utf8(digits);
     candidate = prefix_units(cps, 31 - suffix.size()) + suffix;
   }
   return detail::encode_utf8(candidate);
