@@ -11,11 +11,14 @@ DashFormat::NowFn now_of(const Clock& clock) {
   return [c] { return from_unix_ms(c->now_ms()); };
 }
 
-Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider(
-    "zoneRulesProvider", [](Ref&) -> std::shared_ptr<const ZoneRules> { return bridge_zone_rules(); });
+Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider("zoneRulesProvider",
+                                                             [](Ref&) -> std::shared_ptr<const ZoneRules> {
+                                                               return bridge_zone_rules();
+                                                             });
 
 Provider<std::string> businessTimeZoneProvider(
-    "businessTimeZoneProvider", Provider<std::string>::must_override("businessTimeZoneProvider must be overridden at boot"));
+    "businessTimeZoneProvider",
+    Provider<std::string>::must_override("businessTimeZoneProvider must be overridden at boot"));
 
 Provider<DashFormat> formatProvider("formatProvider", [](Ref& ref) {
   return DashFormat(ref.watch(zoneRulesProvider), ref.watch(localeProvider), ref.watch(businessTimeZoneProvider), "EGP",

@@ -39,7 +39,9 @@ QVariantList PeriodPickerModel::options() const {
   return out;
 }
 
-QString PeriodPickerModel::selected() const { return QString::fromStdString(container_->read(scopeProvider).preset); }
+QString PeriodPickerModel::selected() const {
+  return QString::fromStdString(container_->read(scopeProvider).preset);
+}
 
 QDate PeriodPickerModel::first_day() const {
   return date_in_zone(*container_, container_->read(periodRangeProvider).from_instant());
@@ -49,7 +51,9 @@ QDate PeriodPickerModel::last_day() const {
   return date_in_zone(*container_, container_->read(periodRangeProvider).to_instant());
 }
 
-QDate PeriodPickerModel::today() const { return date_in_zone(*container_, from_unix_ms(container_->clock().now_ms())); }
+QDate PeriodPickerModel::today() const {
+  return date_in_zone(*container_, from_unix_ms(container_->clock().now_ms()));
+}
 
 void PeriodPickerModel::set_vertical(bool v) {
   if (v == vertical_) return;
@@ -65,9 +69,9 @@ void PeriodPickerModel::chooseOption(const QString& wire) {
 
 void PeriodPickerModel::chooseDays(const QDate& first, const QDate& last) {
   if (!first.isValid() || !last.isValid()) return;
-  const PeriodRange r = custom_days_range(*container_->read(zoneRulesProvider), container_->read(businessTimeZoneProvider),
-                                          {first.year(), first.month(), first.day()},
-                                          {last.year(), last.month(), last.day()});
+  const PeriodRange r =
+      custom_days_range(*container_->read(zoneRulesProvider), container_->read(businessTimeZoneProvider),
+                        {first.year(), first.month(), first.day()}, {last.year(), last.month(), last.day()});
   container_->notifier(scopeProvider).set_custom_range(r.from, r.to);
 }
 
@@ -79,24 +83,35 @@ I18nModel::~I18nModel() {
   for (auto& s : subscriptions_) s.cancel();
 }
 
-QString I18nModel::language() const { return QString::fromStdString(container_->read(tProvider).language()); }
+QString I18nModel::language() const {
+  return QString::fromStdString(container_->read(tProvider).language());
+}
 
-bool I18nModel::is_rtl() const { return container_->read(tProvider).is_rtl(); }
+bool I18nModel::is_rtl() const {
+  return container_->read(tProvider).is_rtl();
+}
 
-QString I18nModel::t(const QString& key, const QString& defaultValue, const QVariantMap& args, const QVariant& count) const {
+QString I18nModel::t(const QString& key, const QString& defaultValue, const QVariantMap& args,
+                     const QVariant& count) const {
   TranslateOptions o;
   if (!defaultValue.isEmpty()) o.default_value = defaultValue.toStdString();
   for (auto it = args.begin(); it != args.end(); ++it) {
     const QVariant& v = it.value();
     Json value;
     switch (v.typeId()) {
-      case QMetaType::Bool: value = Json(v.toBool()); break;
+      case QMetaType::Bool:
+        value = Json(v.toBool());
+        break;
       case QMetaType::Int:
       case QMetaType::LongLong:
       case QMetaType::UInt:
-      case QMetaType::ULongLong: value = Json(static_cast<int64_t>(v.toLongLong())); break;
+      case QMetaType::ULongLong:
+        value = Json(static_cast<int64_t>(v.toLongLong()));
+        break;
       case QMetaType::Double:
-      case QMetaType::Float: value = Json(v.toDouble()); break;
+      case QMetaType::Float:
+        value = Json(v.toDouble());
+        break;
       default:
         if (v.isValid() && !v.isNull()) value = Json(v.toString().toStdString());
     }

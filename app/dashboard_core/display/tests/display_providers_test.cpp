@@ -15,11 +15,9 @@ TEST_F(DisplayProvidersTest, FormatFollowsLanguageZoneAndClock) {
 
 TEST_F(DisplayProvidersTest, PeriodOfTheScope) {
   prefs->values["palvo.scope.preset"] = "today";
-  EXPECT_EQ(container.read(periodRangeProvider),
-            (PeriodRange{"2026-03-05T00:00:00.000Z", "2026-03-05T23:59:59.999Z"}));
+  EXPECT_EQ(container.read(periodRangeProvider), (PeriodRange{"2026-03-05T00:00:00.000Z", "2026-03-05T23:59:59.999Z"}));
   container.notifier(scopeProvider).set_custom_range("2026-02-01T00:00:00.000Z", "2026-02-02T23:59:59.999Z");
-  EXPECT_EQ(container.read(periodRangeProvider),
-            (PeriodRange{"2026-02-01T00:00:00.000Z", "2026-02-02T23:59:59.999Z"}));
+  EXPECT_EQ(container.read(periodRangeProvider), (PeriodRange{"2026-02-01T00:00:00.000Z", "2026-02-02T23:59:59.999Z"}));
 }
 
 TEST_F(DisplayProvidersTest, CustomPresetWithoutRangeIsTheLast30Days) {

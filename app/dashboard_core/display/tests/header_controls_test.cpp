@@ -1,5 +1,5 @@
-#include "fixture.h"
 #include "palvo/app/display/header_controls.h"
+#include "fixture.h"
 
 #include <QSignalSpy>
 
@@ -31,8 +31,7 @@ TEST_F(HeaderControlsTest, PeriodPickerShowsAndWritesTheScope) {
 
   picker.chooseDays(QDate(2026, 2, 10), QDate(2026, 2, 12));
   EXPECT_EQ(picker.selected(), "custom");
-  EXPECT_EQ(container.read(periodRangeProvider),
-            (PeriodRange{"2026-02-09T22:00:00.000Z", "2026-02-12T21:59:59.999Z"}));
+  EXPECT_EQ(container.read(periodRangeProvider), (PeriodRange{"2026-02-09T22:00:00.000Z", "2026-02-12T21:59:59.999Z"}));
   EXPECT_EQ(picker.first_day(), QDate(2026, 2, 10));
   EXPECT_EQ(picker.last_day(), QDate(2026, 2, 12));
 }

@@ -33,7 +33,9 @@ std::string trim(const std::string& s) {
   return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
 }
 
-bool is_number(const LooseValue& v) { return std::holds_alternative<double>(v) || std::holds_alternative<int64_t>(v); }
+bool is_number(const LooseValue& v) {
+  return std::holds_alternative<double>(v) || std::holds_alternative<int64_t>(v);
+}
 
 double number_of(const LooseValue& v) {
   if (const auto* i = std::get_if<int64_t>(&v)) return static_cast<double>(*i);
@@ -103,11 +105,13 @@ std::optional<Instant> instant_of(const LooseValue& v) {
 
 // Spreadsheet programs run a cell that starts with one of these as a formula.
 bool formula_lead(const std::string& text) {
-  return !text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' ||
-                           text[0] == '\r');
+  return !text.empty() &&
+         (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' || text[0] == '\r');
 }
 
-std::string guarded(const std::string& text) { return formula_lead(text) ? "'" + text : text; }
+std::string guarded(const std::string& text) {
+  return formula_lead(text) ? "'" + text : text;
+}
 
 // The CSV text of one cell, before quoting; `quote` is false for cells that are never quoted.
 std::string csv_value(const LooseValue& v, std::optional<ExcelColumnType> type, bool& quote) {
@@ -134,7 +138,9 @@ JsonValue json_number(double x) {
   return JsonValue(x);
 }
 
-JsonValue json_text_or_null(const std::optional<std::string>& s) { return s ? JsonValue(*s) : JsonValue(); }
+JsonValue json_text_or_null(const std::optional<std::string>& s) {
+  return s ? JsonValue(*s) : JsonValue();
+}
 
 JsonValue cell_json(const SheetCell& cell) {
   return std::visit(
@@ -267,21 +273,29 @@ std::optional<std::string> excel_num_fmt(std::optional<ExcelColumnType> type) {
   if (!type) return std::nullopt;
   switch (*type) {
     case ExcelColumnType::Money:
-    case ExcelColumnType::MoneyRaw: return std::string("#,##0.00 \"EGP\"");
-    case ExcelColumnType::Number: return std::string("#,##0.00");
-    case ExcelColumnType::Integer: return std::string("#,##0");
-    case ExcelColumnType::Percent: return std::string("0.0%");
-    case ExcelColumnType::Date: return std::string("dd mmm yyyy");
-    case ExcelColumnType::DateTime: return std::string("dd mmm yyyy hh:mm AM/PM");
+    case ExcelColumnType::MoneyRaw:
+      return std::string("#,##0.00 \"EGP\"");
+    case ExcelColumnType::Number:
+      return std::string("#,##0.00");
+    case ExcelColumnType::Integer:
+      return std::string("#,##0");
+    case ExcelColumnType::Percent:
+      return std::string("0.0%");
+    case ExcelColumnType::Date:
+      return std::string("dd mmm yyyy");
+    case ExcelColumnType::DateTime:
+      return std::string("dd mmm yyyy hh:mm AM/PM");
     case ExcelColumnType::Bool:
-    case ExcelColumnType::Text: return std::nullopt;
+    case ExcelColumnType::Text:
+      return std::nullopt;
   }
   return std::nullopt;
 }
 
 std::string clean_sheet_name(const std::string& name) {
   QString cleaned = QString::fromStdString(name);
-  for (QChar c : {QChar(':'), QChar('\\'), QChar('/'), QChar('?'), QChar('*'), QChar('['), QChar(']')}) cleaned.remove(c);
+  for (QChar c : {QChar(':'), QChar('\\'), QChar('/'), QChar('?'), QChar('*'), QChar('['), QChar(']')})
+    cleaned.remove(c);
   if (cleaned.size() >= 32) {
     qsizetype cut = 31;
     if (cleaned[cut - 1].isHighSurrogate()) --cut;  // never split a character
@@ -350,7 +364,9 @@ Instant DashExporter::now() const {
   return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
 }
 
-std::string DashExporter::stamp() const { return iso_string(now()).substr(0, 10); }
+std::string DashExporter::stamp() const {
+  return iso_string(now()).substr(0, 10);
+}
 
 SheetSpec DashExporter::sheet_spec(const ExcelSheet& sheet, const std::optional<std::string>& subtitle) const {
   SheetSpec s;
@@ -373,8 +389,10 @@ SheetSpec DashExporter::sheet_spec(const ExcelSheet& sheet, const std::optional<
       // A stat that starts past the table (more stats than columns) keeps its own columns.
       if (from <= last_column && to >= last_column) to = last_column;
       std::optional<std::string> fmt;
-      if (stat.kind == "money") fmt = "#,##0.00 \"EGP\"";
-      else if (stat.kind == "number") fmt = "#,##0";
+      if (stat.kind == "money")
+        fmt = "#,##0.00 \"EGP\"";
+      else if (stat.kind == "number")
+        fmt = "#,##0";
       s.stats.push_back({stat.label, stat.value, column_letter(from), column_letter(to), fmt});
     }
   }
@@ -383,8 +401,8 @@ SheetSpec DashExporter::sheet_spec(const ExcelSheet& sheet, const std::optional<
     std::vector<SheetCell> row;
     row.reserve(raw.size());
     for (size_t j = 0; j < raw.size(); ++j) {
-      row.push_back(excel_cell_value(raw[j], j < types.size() ? types[j] : std::nullopt, format_.rules(),
-                                     format_.time_zone()));
+      row.push_back(
+          excel_cell_value(raw[j], j < types.size() ? types[j] : std::nullopt, format_.rules(), format_.time_zone()));
     }
     s.rows.push_back(std::move(row));
   }
@@ -446,7 +464,8 @@ ExportOutcome failed(std::exception_ptr error) {
 }
 
 bool all_empty(const ExcelConfig& config) {
-  return std::all_of(config.sheets.begin(), config.sheets.end(), [](const ExcelSheet& s) { return s.row_count() == 0; });
+  return std::all_of(config.sheets.begin(), config.sheets.end(),
+                     [](const ExcelSheet& s) { return s.row_count() == 0; });
 }
 }  // namespace
 

@@ -171,7 +171,8 @@ std::optional<std::string> export_logo_url(const std::optional<JsonValue>& brand
   return url;
 }
 
-Future<std::optional<std::string>> save_text(FileGateway& files, const std::string& text, const std::string& file_name) {
+Future<std::optional<std::string>> save_text(FileGateway& files, const std::string& text,
+                                             const std::string& file_name) {
   return files.save_bytes(QByteArray::fromStdString(text), file_name, "text/csv;charset=utf-8");
 }
 
@@ -180,7 +181,8 @@ Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::
   const QString text = QString::fromStdString(uri);
   const qsizetype comma = text.indexOf(',');
   if (!text.startsWith(QLatin1String("data:"), Qt::CaseInsensitive) || comma < 0) {
-    return Future<std::optional<std::string>>::failed_with(std::invalid_argument("not a data: URI: " + uri.substr(0, 200)));
+    return Future<std::optional<std::string>>::failed_with(
+        std::invalid_argument("not a data: URI: " + uri.substr(0, 200)));
   }
   const QString meta = text.mid(5, comma - 5);
   const QByteArray data = text.mid(comma + 1).toUtf8();
@@ -189,7 +191,8 @@ Future<std::optional<std::string>> save_data_uri(FileGateway& files, const std::
   if (mime.isEmpty()) mime = QStringLiteral("text/plain");
   QByteArray bytes;
   if (base64) {
-    auto decoded = QByteArray::fromBase64Encoding(QByteArray::fromPercentEncoding(data), QByteArray::AbortOnBase64DecodingErrors);
+    auto decoded =
+        QByteArray::fromBase64Encoding(QByteArray::fromPercentEncoding(data), QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded) {
       return Future<std::optional<std::string>>::failed_with(std::invalid_argument("malformed base64 in data: URI"));
     }
@@ -208,7 +211,8 @@ std::optional<SaveTypeGroup> save_type_group(const std::string& file_name, const
                        mime_type.substr(0, mime_type.find(';'))};
 }
 
-Future<std::optional<std::string>> PlatformFileGateway::save_bytes(const QByteArray& bytes, const std::string& file_name,
+Future<std::optional<std::string>> PlatformFileGateway::save_bytes(const QByteArray& bytes,
+                                                                   const std::string& file_name,
                                                                    const std::string& mime_type) {
   using Result = std::optional<std::string>;
   if (!selector_) return Future<Result>::failed_with(std::runtime_error("no save dialog on this platform"));

@@ -1,6 +1,6 @@
+#include "palvo/app/export/export_builder.h"
 #include "fakes.h"
 #include "native_rules.h"
-#include "palvo/app/export/export_builder.h"
 #include "palvo/app/i18n/loading.h"
 
 #include <gtest/gtest.h>
@@ -31,7 +31,8 @@ ExcelSheet sheet_with(size_t columns, size_t stats, size_t rows = 1) {
   ExcelSheet s;
   s.name = "S";
   s.title = "T";
-  for (size_t j = 0; j < columns; ++j) s.columns.push_back({"c" + std::to_string(j), ExcelColumnType::Integer, std::nullopt, false});
+  for (size_t j = 0; j < columns; ++j)
+    s.columns.push_back({"c" + std::to_string(j), ExcelColumnType::Integer, std::nullopt, false});
   for (size_t i = 0; i < stats; ++i) s.stats.push_back({"stat", 1.0, "number"});
   for (size_t r = 0; r < rows; ++r) s.raw_rows.push_back(std::vector<LooseValue>(columns, LooseValue(int64_t{1})));
   return s;
@@ -169,7 +170,8 @@ TEST(ExportHelpers, SheetNamesAndColumnLetters) {
   EXPECT_EQ(clean_sheet_name("Q1/Q2: Sales [final]"), "Q1Q2 Sales final");
   EXPECT_EQ(clean_sheet_name(std::string(40, 'x')), std::string(31, 'x'));
   EXPECT_EQ(clean_sheet_name(std::string(31, 'x')), std::string(31, 'x'));
-  const std::pair<size_t, const char*> letters[] = {{0, "A"}, {25, "Z"}, {26, "AA"}, {27, "AB"}, {701, "ZZ"}, {702, "AAA"}};
+  const std::pair<size_t, const char*> letters[] = {{0, "A"},   {25, "Z"},   {26, "AA"},
+                                                    {27, "AB"}, {701, "ZZ"}, {702, "AAA"}};
   for (const auto& [n, l] : letters) EXPECT_EQ(column_letter(n), l);
   EXPECT_EQ(excel_num_fmt(ExcelColumnType::DateTime), "dd mmm yyyy hh:mm AM/PM");
   EXPECT_EQ(excel_num_fmt(ExcelColumnType::Bool), std::nullopt);

@@ -39,7 +39,9 @@ class RecordingFileGateway final : public FileGateway {
   Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
     return Future<std::optional<PickedFile>>::ready(std::nullopt);
   }
-  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
+  Future<std::optional<PickedFile>> pick_image() override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
 };
 
 }  // namespace palvo::app::testing

@@ -16,7 +16,9 @@ namespace {
 
 using JsonValue = palvo::json::Value;
 
-JsonValue parse(const std::string& text) { return palvo::json::parse(text).value(); }
+JsonValue parse(const std::string& text) {
+  return palvo::json::parse(text).value();
+}
 
 // Runs the event loop until the future completes, within a bound.
 template <typename T>
@@ -105,7 +107,8 @@ TEST(CoreExportGateway, LoadsTheLogoAndCallsTheWriter) {
 }
 
 TEST(DecodeSheets, RefusesOtherShapes) {
-  for (const char* bad : {"{}", "[1]", R"([{"name":1,"rows":[]}])", R"([{"name":"a"}])", R"([{"name":"a","rows":[1]}])", "[{"}) {
+  for (const char* bad :
+       {"{}", "[1]", R"([{"name":1,"rows":[]}])", R"([{"name":"a"}])", R"([{"name":"a","rows":[1]}])", "[{"}) {
     EXPECT_THROW(decode_sheets(bad), std::invalid_argument) << bad;
   }
   EXPECT_TRUE(decode_sheets("[]").empty());
@@ -171,7 +174,8 @@ TEST(PlatformFileGateway, SavesWhereTheUserChoseOrNothing) {
   PlatformFileGateway gateway(&selector, nullptr);
   const QString path = QString::fromStdString((dir / "out.xlsx").string());
   selector.answer = path;
-  EXPECT_EQ(gateway.save_bytes(QByteArray("abc"), "Palvo-Menu-2026-03-05.xlsx", "application/x").get(), path.toStdString());
+  EXPECT_EQ(gateway.save_bytes(QByteArray("abc"), "Palvo-Menu-2026-03-05.xlsx", "application/x").get(),
+            path.toStdString());
   QFile written(path);
   ASSERT_TRUE(written.open(QIODevice::ReadOnly));
   EXPECT_EQ(written.readAll(), QByteArray("abc"));
@@ -236,7 +240,8 @@ class RecordingFiles final : public FileGateway {
  public:
   QByteArray bytes;
   std::string mime;
-  Future<std::optional<std::string>> save_bytes(const QByteArray& b, const std::string& name, const std::string& m) override {
+  Future<std::optional<std::string>> save_bytes(const QByteArray& b, const std::string& name,
+                                                const std::string& m) override {
     bytes = b;
     mime = m;
     return Future<std::optional<std::string>>::ready(name);
@@ -244,7 +249,9 @@ class RecordingFiles final : public FileGateway {
   Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
     return Future<std::optional<PickedFile>>::ready(std::nullopt);
   }
-  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
+  Future<std::optional<PickedFile>> pick_image() override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
 };
 
 TEST(SaveDataUri, DecodesBase64AndRefusesOtherUris) {

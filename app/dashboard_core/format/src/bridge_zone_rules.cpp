@@ -35,6 +35,8 @@ class BridgeZoneRules final : public ZoneRules {
 
 }  // namespace
 
-std::shared_ptr<ZoneRules> bridge_zone_rules() { return std::make_shared<BridgeZoneRules>(); }
+std::shared_ptr<ZoneRules> bridge_zone_rules() {
+  return std::make_shared<BridgeZoneRules>();
+}
 
 }  // namespace palvo::app

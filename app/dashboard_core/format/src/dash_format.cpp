@@ -16,10 +16,10 @@ namespace {
 constexpr const char* kMissing = "—";
 constexpr const char* kMinus = "−";
 
-const std::array<const char*, 12> kMonthsEn = {"Jan", "Feb", "Mar", "Apr", "May", "Jun",
+const std::array<const char*, 12> kMonthsEn = {"Jan", "Feb", "Mar",  "Apr", "May", "Jun",
                                                "Jul", "Aug", "Sept", "Oct", "Nov", "Dec"};
-const std::array<const char*, 12> kMonthsAr = {"يناير", "فبراير", "مارس", "أبريل", "مايو", "يونيو",
-                                               "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+const std::array<const char*, 12> kMonthsAr = {"يناير", "فبراير", "مارس",   "أبريل",  "مايو",   "يونيو",
+                                               "يوليو", "أغسطس",  "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
 
 std::string two(int64_t v) {
   char buf[24];
@@ -42,7 +42,9 @@ std::string day_key(const WallClock& w) {
   return buf;
 }
 
-[[noreturn]] void invalid_time() { throw std::range_error("Invalid time value"); }
+[[noreturn]] void invalid_time() {
+  throw std::range_error("Invalid time value");
+}
 
 }  // namespace
 
@@ -54,9 +56,15 @@ DashFormat::DashFormat(std::shared_ptr<const ZoneRules> rules, std::string langu
       currency_(std::move(currency)),
       clock_(std::move(clock)) {}
 
-bool DashFormat::is_arabic() const { return language_.rfind("ar", 0) == 0; }
-std::string DashFormat::icu_locale() const { return is_arabic() ? "ar-EG" : "en-GB"; }
-std::string DashFormat::comma() const { return is_arabic() ? "،" : ","; }
+bool DashFormat::is_arabic() const {
+  return language_.rfind("ar", 0) == 0;
+}
+std::string DashFormat::icu_locale() const {
+  return is_arabic() ? "ar-EG" : "en-GB";
+}
+std::string DashFormat::comma() const {
+  return is_arabic() ? "،" : ",";
+}
 
 DashFormat DashFormat::copy_with(const std::string& time_zone) const {
   return DashFormat(rules_, language_, time_zone, currency_, clock_);
@@ -69,9 +77,9 @@ Instant DashFormat::now() const {
 
 std::string DashFormat::currency_label() const {
   if (!is_arabic()) return currency_;
-  static const std::map<std::string, std::string> kLabels = {
-      {"EGP", "ج.م"}, {"SAR", "ر.س"}, {"AED", "د.إ"}, {"KWD", "د.ك"},
-      {"QAR", "ر.ق"}, {"BHD", "د.ب"}, {"OMR", "ر.ع"}, {"JOD", "د.أ"}};
+  static const std::map<std::string, std::string> kLabels = {{"EGP", "ج.م"}, {"SAR", "ر.س"}, {"AED", "د.إ"},
+                                                             {"KWD", "د.ك"}, {"QAR", "ر.ق"}, {"BHD", "د.ب"},
+                                                             {"OMR", "ر.ع"}, {"JOD", "د.أ"}};
   auto it = kLabels.find(currency_);
   return it == kLabels.end() ? currency_ : it->second;
 }
@@ -232,10 +240,14 @@ std::string DashFormat::fmt_period(const LooseValue& v, PeriodGranularity granul
 
 std::string DashFormat::fmt_period_named(const LooseValue& v, const std::string& granularity) const {
   PeriodGranularity g = PeriodGranularity::Daily;
-  if (granularity == "hourly") g = PeriodGranularity::Hourly;
-  else if (granularity == "monthly") g = PeriodGranularity::Monthly;
-  else if (granularity == "peak_hours") g = PeriodGranularity::PeakHours;
-  else if (granularity == "peak_days") g = PeriodGranularity::PeakDays;
+  if (granularity == "hourly")
+    g = PeriodGranularity::Hourly;
+  else if (granularity == "monthly")
+    g = PeriodGranularity::Monthly;
+  else if (granularity == "peak_hours")
+    g = PeriodGranularity::PeakHours;
+  else if (granularity == "peak_days")
+    g = PeriodGranularity::PeakDays;
   return fmt_period(v, g);
 }
 
@@ -288,15 +300,23 @@ BusinessDate DashFormat::cairo_parts(const LooseValue& v) const {
   return b;
 }
 
-WallClock DashFormat::cairo_now() const { return in_zone(*rules_, now(), time_zone_); }
+WallClock DashFormat::cairo_now() const {
+  return in_zone(*rules_, now(), time_zone_);
+}
 
 std::string DashFormat::cairo_date_iso(int year, int month0, int day, bool end_of_day) const {
   return day_boundary_iso(*rules_, time_zone_, year, month0, day, end_of_day);
 }
 
-double piastres_to_egp(double piastres) { return piastres / 100; }
-double js_round(double x) { return std::floor(x + 0.5); }
-int64_t egp_to_piastres(double amount) { return static_cast<int64_t>(js_round(amount * 100)); }
+double piastres_to_egp(double piastres) {
+  return piastres / 100;
+}
+double js_round(double x) {
+  return std::floor(x + 0.5);
+}
+int64_t egp_to_piastres(double amount) {
+  return static_cast<int64_t>(js_round(amount * 100));
+}
 
 double rate_of(const std::string& kind, int64_t value, std::optional<double> rate) {
   if (rate) return *rate;
@@ -304,9 +324,15 @@ double rate_of(const std::string& kind, int64_t value, std::optional<double> rat
   return static_cast<double>(value);
 }
 
-std::string ltr(const std::string& text) { return "\u2066" + text + "\u2069"; }
-std::string rtl(const std::string& text) { return "\u2067" + text + "\u2069"; }
-std::string isolate(const std::string& text) { return "\u2068" + text + "\u2069"; }
+std::string ltr(const std::string& text) {
+  return "\u2066" + text + "\u2069";
+}
+std::string rtl(const std::string& text) {
+  return "\u2067" + text + "\u2069";
+}
+std::string isolate(const std::string& text) {
+  return "\u2068" + text + "\u2069";
+}
 
 std::string initials(const std::string& name) {
   const QStringList parts = QString::fromStdString(name).simplified().split(' ', Qt::SkipEmptyParts);

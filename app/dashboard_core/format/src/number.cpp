@@ -35,7 +35,9 @@ std::string sign_text(std::string_view locale, double x, const Dec& rounded, Sig
 }
 
 // Shortest digits and the JS-style exponent (value = 0.digits x 10^exponent).
-Dec shortest(double x) { return Dec::of(x); }
+Dec shortest(double x) {
+  return Dec::of(x);
+}
 
 int compact_shift(int power) {
   if (power < 3) return 0;
@@ -63,7 +65,8 @@ Dec Dec::of(double x) {
   const int n = std::atoi(std::string(text.substr(e + 1)).c_str());
   std::string_view mantissa = text.substr(0, e);
   const size_t point = mantissa.find('.');
-  const int before_point = point == std::string_view::npos ? static_cast<int>(mantissa.size()) : static_cast<int>(point);
+  const int before_point =
+      point == std::string_view::npos ? static_cast<int>(mantissa.size()) : static_cast<int>(point);
   std::string digits;
   for (char c : mantissa) {
     if (c != '.') digits.push_back(c);
@@ -124,7 +127,8 @@ std::string Dec::render(int min_fraction) const {
   } else {
     integer = digits + std::string(static_cast<size_t>(exponent - count), '0');
   }
-  if (static_cast<int>(fraction.size()) < min_fraction) fraction.append(static_cast<size_t>(min_fraction) - fraction.size(), '0');
+  if (static_cast<int>(fraction.size()) < min_fraction)
+    fraction.append(static_cast<size_t>(min_fraction) - fraction.size(), '0');
   if (integer.size() >= 4) {
     std::string grouped;
     const size_t head = integer.size() % 3;
@@ -190,11 +194,20 @@ std::string icu_compact(double x) {
   }
   std::string suffix;
   switch (shift) {
-    case -3: suffix = "K"; break;
-    case -6: suffix = "M"; break;
-    case -9: suffix = "B"; break;
-    case -12: suffix = "T"; break;
-    default: break;
+    case -3:
+      suffix = "K";
+      break;
+    case -6:
+      suffix = "M";
+      break;
+    case -9:
+      suffix = "B";
+      break;
+    case -12:
+      suffix = "T";
+      break;
+    default:
+      break;
   }
   return sign_text(locale, x, rounded, SignDisplay::Auto) + rounded.render(0) + suffix;
 }
@@ -208,7 +221,8 @@ std::string js_number_text(double x) {
   const int k = static_cast<int>(d.digits.size());
   const int n = d.exponent;
   if (k <= n && n <= 21) return sign + d.digits + std::string(static_cast<size_t>(n - k), '0');
-  if (0 < n && n <= 21) return sign + d.digits.substr(0, static_cast<size_t>(n)) + "." + d.digits.substr(static_cast<size_t>(n));
+  if (0 < n && n <= 21)
+    return sign + d.digits.substr(0, static_cast<size_t>(n)) + "." + d.digits.substr(static_cast<size_t>(n));
   if (-6 < n && n <= 0) return sign + "0." + std::string(static_cast<size_t>(-n), '0') + d.digits;
   const int e = n - 1;
   const std::string exp = std::string(e < 0 ? "-" : "+") + std::to_string(std::abs(e));

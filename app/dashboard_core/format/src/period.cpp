@@ -8,12 +8,18 @@ namespace palvo::app {
 
 std::string preset_wire(ScopePreset preset) {
   switch (preset) {
-    case ScopePreset::Today: return "today";
-    case ScopePreset::Yesterday: return "yesterday";
-    case ScopePreset::Last7Days: return "last7Days";
-    case ScopePreset::Last30Days: return "last30Days";
-    case ScopePreset::MonthToDate: return "monthToDate";
-    case ScopePreset::Custom: return "custom";
+    case ScopePreset::Today:
+      return "today";
+    case ScopePreset::Yesterday:
+      return "yesterday";
+    case ScopePreset::Last7Days:
+      return "last7Days";
+    case ScopePreset::Last30Days:
+      return "last30Days";
+    case ScopePreset::MonthToDate:
+      return "monthToDate";
+    case ScopePreset::Custom:
+      return "custom";
   }
   return "custom";
 }
@@ -27,21 +33,31 @@ std::optional<ScopePreset> preset_from_wire(const std::optional<std::string>& wi
   return std::nullopt;
 }
 
-std::string preset_label_key(ScopePreset preset) { return "scope.preset." + preset_wire(preset); }
+std::string preset_label_key(ScopePreset preset) {
+  return "scope.preset." + preset_wire(preset);
+}
 
 std::string preset_default_label(ScopePreset preset) {
   switch (preset) {
-    case ScopePreset::Today: return "Today";
-    case ScopePreset::Yesterday: return "Yesterday";
-    case ScopePreset::Last7Days: return "Last 7 days";
-    case ScopePreset::Last30Days: return "Last 30 days";
-    case ScopePreset::MonthToDate: return "Month to date";
-    case ScopePreset::Custom: return "Custom";
+    case ScopePreset::Today:
+      return "Today";
+    case ScopePreset::Yesterday:
+      return "Yesterday";
+    case ScopePreset::Last7Days:
+      return "Last 7 days";
+    case ScopePreset::Last30Days:
+      return "Last 30 days";
+    case ScopePreset::MonthToDate:
+      return "Month to date";
+    case ScopePreset::Custom:
+      return "Custom";
   }
   return "Custom";
 }
 
-std::string preset_text(ScopePreset preset) { return "ScopePreset." + preset_wire(preset); }
+std::string preset_text(ScopePreset preset) {
+  return "ScopePreset." + preset_wire(preset);
+}
 
 Instant PeriodRange::from_instant() const {
   auto t = parse_js_date(from);
@@ -55,7 +71,9 @@ Instant PeriodRange::to_instant() const {
   return *t;
 }
 
-std::string PeriodRange::to_string() const { return "PeriodRange(" + from + ", " + to + ")"; }
+std::string PeriodRange::to_string() const {
+  return "PeriodRange(" + from + ", " + to + ")";
+}
 
 PeriodRange range_for_preset(const ZoneRules& rules, ScopePreset preset, const std::string& zone, Instant now) {
   const WallClock w = in_zone(rules, now, zone);
@@ -63,19 +81,28 @@ PeriodRange range_for_preset(const ZoneRules& rules, ScopePreset preset, const s
   int first = w.day;
   int last = w.day;
   switch (preset) {
-    case ScopePreset::Today: break;
-    case ScopePreset::Yesterday: first = last = w.day - 1; break;
-    case ScopePreset::Last7Days: first = w.day - 6; break;
-    case ScopePreset::Last30Days: first = w.day - 29; break;
-    case ScopePreset::MonthToDate: first = 1; break;
-    case ScopePreset::Custom: throw std::invalid_argument("a custom period has no preset range");
+    case ScopePreset::Today:
+      break;
+    case ScopePreset::Yesterday:
+      first = last = w.day - 1;
+      break;
+    case ScopePreset::Last7Days:
+      first = w.day - 6;
+      break;
+    case ScopePreset::Last30Days:
+      first = w.day - 29;
+      break;
+    case ScopePreset::MonthToDate:
+      first = 1;
+      break;
+    case ScopePreset::Custom:
+      throw std::invalid_argument("a custom period has no preset range");
   }
   return PeriodRange{day_boundary_iso(rules, zone, w.year, m0, first),
                      day_boundary_iso(rules, zone, w.year, m0, last, true)};
 }
 
-PeriodRange custom_days_range(const ZoneRules& rules, const std::string& zone, CalendarDate first,
-                              CalendarDate last) {
+PeriodRange custom_days_range(const ZoneRules& rules, const std::string& zone, CalendarDate first, CalendarDate last) {
   return PeriodRange{day_boundary_iso(rules, zone, first.year, first.month - 1, first.day),
                      day_boundary_iso(rules, zone, last.year, last.month - 1, last.day, true)};
 }

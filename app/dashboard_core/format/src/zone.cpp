@@ -40,7 +40,9 @@ Civil civil_from_days(int64_t z) {
   return {yoe + era * 400 + (m <= 2 ? 1 : 0), m, d};
 }
 
-int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+int64_t floor_div(int64_t a, int64_t b) {
+  return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0);
+}
 
 // Days of a year, month (1-based, may run past 12 or below 1) and day (may be 0 or past the month).
 int64_t normalised_days(int64_t year, int64_t month1, int64_t day) {
@@ -83,7 +85,9 @@ int64_t unix_ms(Instant t) {
   return floor_div(t.time_since_epoch().count(), 1000);
 }
 
-Instant from_unix_ms(int64_t ms) { return Instant(std::chrono::microseconds(ms * 1000)); }
+Instant from_unix_ms(int64_t ms) {
+  return Instant(std::chrono::microseconds(ms * 1000));
+}
 
 std::string iso_string(Instant t) {
   const int64_t ms = unix_ms(t);
@@ -101,7 +105,8 @@ WallClock in_zone(const ZoneRules& rules, Instant t, const std::string& zone) {
   const ZoneLocalParts p = parts_or_fallback(rules, zone, ms);
   WallClock w;
   int y = 0, m = 0, d = 0;
-  if (std::sscanf(p.date.c_str(), "%d-%d-%d", &y, &m, &d) != 3) throw std::runtime_error("malformed local date from the time rules");
+  if (std::sscanf(p.date.c_str(), "%d-%d-%d", &y, &m, &d) != 3)
+    throw std::runtime_error("malformed local date from the time rules");
   w.year = y;
   w.month = m;
   w.day = d;
@@ -182,7 +187,8 @@ std::optional<Instant> parse_js_date(const LooseValue& value) {
 
 Instant wall_clock_as_utc(const WallClock& w) {
   const int64_t days = normalised_days(w.year, w.month, w.day);
-  const int64_t ms = days * kMsPerDay + ((static_cast<int64_t>(w.hour) * 60 + w.minute) * 60 + w.second) * 1000 + w.millisecond;
+  const int64_t ms =
+      days * kMsPerDay + ((static_cast<int64_t>(w.hour) * 60 + w.minute) * 60 + w.second) * 1000 + w.millisecond;
   return from_unix_ms(ms);
 }
 

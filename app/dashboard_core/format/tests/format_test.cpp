@@ -62,8 +62,8 @@ TEST_F(FormatTest, MoneyInBothLanguages) {
 
 TEST_F(FormatTest, CompactMoney) {
   const std::pair<double, std::string> cases[] = {
-      {99900, "EGP 999"},   {123450, "EGP 1.2K"}, {99995000, "EGP 1M"}, {99994999, "EGP 999.9K"},
-      {-250000, "−EGP 2.5K"}, {1, "EGP 0"},       {-1, "EGP 0"},        {123456700, "EGP 1.2M"},
+      {99900, "EGP 999"},     {123450, "EGP 1.2K"}, {99995000, "EGP 1M"}, {99994999, "EGP 999.9K"},
+      {-250000, "−EGP 2.5K"}, {1, "EGP 0"},         {-1, "EGP 0"},        {123456700, "EGP 1.2M"},
   };
   for (const auto& [p, expected] : cases) EXPECT_EQ(en.fmt_money_compact(p), expected) << p;
   EXPECT_EQ(ar.fmt_money_compact(123456700), kLri + "1.2M" + kPdi + kEgpAr);

@@ -30,7 +30,9 @@ class NativeRules final : public ZoneRules {
   }
 };
 
-inline std::shared_ptr<const ZoneRules> native_rules() { return std::make_shared<NativeRules>(); }
+inline std::shared_ptr<const ZoneRules> native_rules() {
+  return std::make_shared<NativeRules>();
+}
 
 inline Instant at(const std::string& iso) {
   auto t = parse_js_date(iso);

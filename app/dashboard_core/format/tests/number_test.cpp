@@ -65,7 +65,7 @@ TEST(IcuPercent, Examples) {
 
 TEST(IcuCompact, Examples) {
   const std::pair<double, std::string> cases[] = {
-      {999, "999"},  {999.95, "1K"},   {1234, "1.2K"}, {1500, "1.5K"},
+      {999, "999"},   {999.95, "1K"},   {1234, "1.2K"}, {1500, "1.5K"},
       {999950, "1M"}, {1.5e14, "150T"}, {0.04, "0"},    {-2500, "-2.5K"},
   };
   for (const auto& [x, expected] : cases) EXPECT_EQ(icu_compact(x), expected) << x;

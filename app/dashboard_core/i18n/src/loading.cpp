@@ -16,7 +16,8 @@ constexpr qint64 kMaxAssetBytes = 8 * 1024 * 1024;
 
 StringTable flat_table(const std::string& path, const std::string& text) {
   auto parsed = palvo::json::parse(text);
-  if (!parsed) throw TranslationLoadError("translation file " + path + " is not valid JSON: " + parsed.error().to_string());
+  if (!parsed)
+    throw TranslationLoadError("translation file " + path + " is not valid JSON: " + parsed.error().to_string());
   StringTable table;
   for (auto& [k, v] : flatten_strings(parsed.value())) table.emplace(k, std::move(v));
   return table;
@@ -55,14 +56,14 @@ std::vector<AreaAssets> default_area_assets() {
   return {
       {"overview", package_files("dashboard_overview", {"en", "ar"}, {})},
       {"sell", package_files("dashboard_sell", {"en", "ar"}, {"orders", "floor", "bookings", "tills", "customers"})},
-      {"catalog_menu",
-       package_files("dashboard_catalog_menu", {"en", "ar", "bases", "groups", "items", "pricing", "recipes", "studio"}, {})},
+      {"catalog_menu", package_files("dashboard_catalog_menu",
+                                     {"en", "ar", "bases", "groups", "items", "pricing", "recipes", "studio"}, {})},
       {"catalog_offers",
        package_files("dashboard_catalog_offers", {"en", "ar", "combo_editor", "combos", "deals", "discounts"}, {})},
-      {"inventory", package_files("dashboard_inventory",
-                                  {"en", "ar", "counts", "ingredients", "inv_settings", "purchasing", "today",
-                                   "transfers", "waste"},
-                                  {})},
+      {"inventory",
+       package_files("dashboard_inventory",
+                     {"en", "ar", "counts", "ingredients", "inv_settings", "purchasing", "today", "transfers", "waste"},
+                     {})},
       {"team", package_files("dashboard_team",
                              {"en", "ar", "approvals", "attendance", "employees", "payroll", "requests", "rules",
                               "schedule", "shifts", "team_board", "team_reports", "team_setup"},
@@ -74,10 +75,10 @@ std::vector<AreaAssets> default_area_assets() {
       {"setup", package_files("dashboard_setup", {"en", "ar"},
                               {"booking_settings", "brand_appearance", "combo_settings", "delivery", "integrations",
                                "kitchen", "links", "loyalty", "payment_methods", "qr", "staff_pool", "whatsapp"})},
-      {"admin", package_files("dashboard_admin",
-                              {"en", "ar", "branch_setup", "branches", "devices", "onboarding", "orgs", "review",
-                               "roles", "users"},
-                              {})},
+      {"admin",
+       package_files(
+           "dashboard_admin",
+           {"en", "ar", "branch_setup", "branches", "devices", "onboarding", "orgs", "review", "roles", "users"}, {})},
   };
 }
 

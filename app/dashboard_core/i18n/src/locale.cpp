@@ -29,11 +29,13 @@ Future<Done> LocaleNotifier::set(const std::string& value) {
   return c.read(preferencesProvider)->set_string("palvo.lang", language);
 }
 
-Future<Done> LocaleNotifier::toggle() { return set(state() == "ar" ? "en" : "ar"); }
+Future<Done> LocaleNotifier::toggle() {
+  return set(state() == "ar" ? "en" : "ar");
+}
 
 Provider<std::shared_ptr<const Strings>> stringsProvider(
-    "stringsProvider",
-    Provider<std::shared_ptr<const Strings>>::must_override("stringsProvider must be overridden with loadStrings() at boot"));
+    "stringsProvider", Provider<std::shared_ptr<const Strings>>::must_override(
+                           "stringsProvider must be overridden with loadStrings() at boot"));
 
 Provider<std::string> initialLocaleProvider("initialLocaleProvider", [](Ref&) {
   std::vector<std::string> locales;

@@ -62,7 +62,8 @@ TEST(LoadDashStrings, OverlaysInOrderAndSkipsUnreadableSupplements) {
   assets.files["packages/dashboard_sell/assets/i18n/items.ar.json"] = R"({"b":"بند"})";
   const std::vector<AreaAssets> areas = {
       {"overview", {}},
-      {"sell", {"packages/dashboard_sell/assets/i18n/orders/en.json", "packages/dashboard_sell/assets/i18n/items.ar.json"}}};
+      {"sell",
+       {"packages/dashboard_sell/assets/i18n/orders/en.json", "packages/dashboard_sell/assets/i18n/items.ar.json"}}};
   auto strings = load_dash_strings(assets.reader(), areas);
   Translator en(strings, "en");
   EXPECT_EQ(en("a"), "orders");
@@ -116,8 +117,10 @@ class MemoryPreferences final : public PreferencesGateway {
     return it->second;
   }
   Future<Done> set_string(const std::string& key, const std::optional<std::string>& value) override {
-    if (value) values[key] = *value;
-    else values.erase(key);
+    if (value)
+      values[key] = *value;
+    else
+      values.erase(key);
     return Future<Done>::ready(Done{});
   }
 };

@@ -1,5 +1,5 @@
-#include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/translator.h"
+#include "palvo/app/i18n/loading.h"
 
 #include <gtest/gtest.h>
 
@@ -23,14 +23,14 @@ TEST(PluralCategory, ArabicAndEnglishRules) {
     const char* category;
   };
   const Case cases[] = {
-      {"ar", 0, "zero"},    {"ar", 1, "one"},     {"ar", 2, "two"},     {"ar", 3, "few"},
-      {"ar", 10, "few"},    {"ar", 11, "many"},   {"ar", 99, "many"},   {"ar", 100, "other"},
-      {"ar", 102, "other"}, {"ar", 103, "few"},   {"ar", 111, "many"},  {"ar", 2.5, "other"},
-      {"ar", inf, "other"}, {"ar", -3, "few"},    {"ar-EG", 2, "two"},  {"en", 1, "one"},
-      {"en", 1.0, "one"},   {"en", -1, "one"},    {"en", 0, "other"},   {"en", 2, "other"},
+      {"ar", 0, "zero"},    {"ar", 1, "one"},     {"ar", 2, "two"},     {"ar", 3, "few"},     {"ar", 10, "few"},
+      {"ar", 11, "many"},   {"ar", 99, "many"},   {"ar", 100, "other"}, {"ar", 102, "other"}, {"ar", 103, "few"},
+      {"ar", 111, "many"},  {"ar", 2.5, "other"}, {"ar", inf, "other"}, {"ar", -3, "few"},    {"ar-EG", 2, "two"},
+      {"en", 1, "one"},     {"en", 1.0, "one"},   {"en", -1, "one"},    {"en", 0, "other"},   {"en", 2, "other"},
       {"en", 0.5, "other"}, {"EN_gb", 1, "one"},  {"fr", 1, "one"},     {"fr", 0, "other"},
   };
-  for (const auto& c : cases) EXPECT_EQ(plural_category(c.language, c.count), c.category) << c.language << " " << c.count;
+  for (const auto& c : cases)
+    EXPECT_EQ(plural_category(c.language, c.count), c.category) << c.language << " " << c.count;
 }
 
 class StringsTest : public ::testing::Test {

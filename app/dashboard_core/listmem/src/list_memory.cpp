@@ -59,7 +59,8 @@ void DashListMemory::remember_query(const std::string& path, const std::map<std:
   queries_[path] = Remembered{std::move(values), std::move(branch)};
 }
 
-std::optional<std::pair<std::map<std::string, std::string>, bool>> DashListMemory::recall_query(const std::string& path) {
+std::optional<std::pair<std::map<std::string, std::string>, bool>> DashListMemory::recall_query(
+    const std::string& path) {
   auto branch = current();
   auto it = queries_.find(path);
   if (it == queries_.end()) return std::nullopt;
@@ -98,16 +99,15 @@ void DashListMemory::clear() {
   opened_from_.clear();
 }
 
-Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider(
-    "dashListMemoryProvider", [](Ref& ref) {
-      Container* container = &ref.container();
-      return std::make_shared<DashListMemory>([container] {
-        ScopeNow now;
-        now.branch_id = container->read(scopeProvider).branch_id;
-        now.org_id = container->read(orgIdProvider);
-        return now;
-      });
-    });
+Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider("dashListMemoryProvider", [](Ref& ref) {
+  Container* container = &ref.container();
+  return std::make_shared<DashListMemory>([container] {
+    ScopeNow now;
+    now.branch_id = container->read(scopeProvider).branch_id;
+    now.org_id = container->read(orgIdProvider);
+    return now;
+  });
+});
 
 RememberedState::RememberedState(std::string memory_key, std::function<MemoValues()> remembered_values,
                                  std::function<void(const DashMemo&)> restore_remembered)
@@ -151,7 +151,9 @@ void RememberedState::remember_now() {
   memory_->remember(key_, values_());
 }
 
-void RememberedState::organisation_changed() { set_state([this] { restore_(DashMemo::empty()); }); }
+void RememberedState::organisation_changed() {
+  set_state([this] { restore_(DashMemo::empty()); });
+}
 
 void RememberedState::branch_changed() {
   set_state([this] { restore_(DashMemo(values_(), false)); });

@@ -109,8 +109,8 @@ struct FloorPage {
                         },
                         [this](const DashMemo& m) {
                           filter = m.string("filter").value_or("all");
-                          section = m.same_scope() && m.string("branch") == shown_branch ? m.string("section")
-                                                                                         : std::nullopt;
+                          section =
+                              m.same_scope() && m.string("branch") == shown_branch ? m.string("section") : std::nullopt;
                         }};
 };
 

@@ -44,8 +44,7 @@ struct CalendarDate {
 // The range of a preset at `now` in `zone`; Custom throws std::invalid_argument.
 PeriodRange range_for_preset(const ZoneRules& rules, ScopePreset preset, const std::string& zone, Instant now);
 // From the start of `first` to the end of `last`, in the order given.
-PeriodRange custom_days_range(const ZoneRules& rules, const std::string& zone, CalendarDate first,
-                              CalendarDate last);
+PeriodRange custom_days_range(const ZoneRules& rules, const std::string& zone, CalendarDate first, CalendarDate last);
 // The local calendar date of an instant in a zone (for the picker's shown days).
 CalendarDate calendar_date_in(const ZoneRules& rules, Instant t, const std::string& zone);
 
