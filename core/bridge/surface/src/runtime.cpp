@@ -168,16 +168,30 @@ class ThreadPool {
  public:
   ThreadPool(unsigned initial, unsigned max_threads) : max_(max_threads) {
     std::lock_guard lock(mutex_);
-    for (unsigned i = 0; i < initial; ++i) spawn_locked();
+    for (unsigned i = 0; i < initial; ++i) {
+      try {
+        spawn_locked();
+      } catch (...) {
+        break;  // fewer threads; enqueue starts more when it can
+      }
+    }
   }
   // Threads live for the process; they are detached so that process exit
   // does not wait for a stream that is still reading.
   ~ThreadPool() = default;
 
+  // Throws (leaving the queue unchanged) only when the job can never run:
+  // no thread exists and none can be started.
   void enqueue(int64_t port, CallJob job) {
     std::lock_guard lock(mutex_);
+    if (idle_ == 0 && threads_ < max_) {
+      try {
+        spawn_locked();
+      } catch (...) {
+        if (threads_ == 0) throw;  // a busy thread will serve the job later
+      }
+    }
     queue_.push_back(Item{port, std::move(job)});
-    if (idle_ == 0 && threads_ < max_) spawn_locked();
     cv_.notify_one();
   }
 
