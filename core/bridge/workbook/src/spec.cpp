@@ -131,10 +131,11 @@ class SpecReader {
 
   // Cell values are moved out of the parsed text: rows are the bulk of it.
   std::vector<json::Value> cells(json::Value& v) const {
-    std::vector<json::Value> out;
     sequence(v);
-    out.reserve(v.items().size());
-    for (auto& item : v.items()) out.push_back(normalise_cell(std::move(item)));
+    std::vector<json::Value> out = std::move(v.items());
+    for (auto& item : out) {
+      if (item.is_array() || item.is_object()) item = normalise_cell(std::move(item));
+    }
     return out;
   }
 
