@@ -144,20 +144,11 @@ palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge& s
   return v;
 }
 
-palvo::Result<std::vector<DashboardTimePointView>> PalvoBridge_dashboard_timeseries(PalvoBridge&,
-                                                                                    std::optional<std::string>,
-                                                                                    std::optional<std::string>,
-                                                                                    std::optional<std::string>) {
-  return CoreError::internal("the dashboard time series is not part of this build");
-}
 bool PalvoBridge_has_permission(PalvoBridge& self, std::string resource, std::string action) {
   return self.core().has_permission(resource, action);
 }
 bool PalvoBridge_is_authenticated(PalvoBridge& self) { return self.core().is_authenticated(); }
 bool PalvoBridge_is_rtl(PalvoBridge& self) { return self.core().is_rtl(); }
-palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge&) {
-  return CoreError::internal("the branch list is not part of this build");
-}
 std::string PalvoBridge_locale(PalvoBridge& self) { return self.core().locale(); }
 palvo::Result<palvo::Unit> PalvoBridge_logout(PalvoBridge& self, bool wipe_queue) {
   return self.core().logout(wipe_queue);

@@ -1,0 +1,171 @@
+// Ids 8 and 13: the sales time series of the branch in scope and the active
+// branches of the signed-in organisation, read from the cloud API with the
+// core's client, bearer and locale. Neither writes or caches anything.
+
+#include <cctype>
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <thread>
+
+#include "palvo/bridge/generated_ops.h"
+#include "palvo/bridge/palvo_bridge.h"
+#include "palvo/core/palvo_core.h"
+#include "palvo/core/reports.h"
+#include "palvo/core/timefmt.h"
+#include "palvo/http/api_raw.h"
+#include "palvo/http/net.h"
+#include "palvo/json.h"
+
+namespace palvo::bridge::ops {
+
+namespace {
+
+constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
+
+std::string encode_segment(std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  std::string out;
+  for (unsigned char c : s) {
+    if (std::isalnum(c) || c == '-' || c == '.' || c == '_' || c == '~') {
+      out += static_cast<char>(c);
+    } else {
+      out += '%';
+      out += kHex[c >> 4];
+      out += kHex[c & 15];
+    }
+  }
+  return out;
+}
+
+CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
+
+// The body of an answer that may be read as `model`, or the error for it.
+Result<std::string> answer_body(http::api_raw::Sent sent, const char* model) {
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
+    if (refused->status >= 400 && refused->status <= 599) {
+      return http::net::status_to_error(refused->status, refused->body_text);
+    }
+    // Any other status is read as the answer.
+    return std::move(refused->body_text);
+  }
+  auto& answered = std::get<http::api_raw::Answered>(sent);
+  std::string type = "application/octet-stream";
+  for (const auto& h : answered.headers) {
+    if (h.name != "content-type") continue;
+    bool visible = true;
+    for (unsigned char c : h.value) visible = visible && (c == '\t' || (c >= 0x20 && c < 0x7F));
+    if (visible) type = h.value;
+    break;
+  }
+  if (!(type.starts_with("application") && type.find("json") != std::string::npos)) {
+    std::string shown = type.starts_with("text/plain") ? "text/plain" : type;
+    return decode_error("Received `" + shown + "` content type response that cannot be converted to `" + model + "`");
+  }
+  return std::move(answered.body);
+}
+
+std::optional<std::string> display_bound(const std::optional<std::string>& text) {
+  if (!text || text->empty()) return std::nullopt;
+  auto t = timefmt::parse_rfc3339(*text);
+  if (!t) return std::nullopt;
+  return timefmt::to_display(*t);
+}
+
+// Lower-case hyphenated form of a UUID text, or nothing.
+std::optional<std::string> uuid_text(std::string_view s) {
+  std::string hex;
+  for (char c : s) {
+    if (c == '-') continue;
+    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
+    hex += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (hex.size() != 32) return std::nullopt;
+  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
+         hex.substr(20);
+}
+
+}  // namespace
+
+palvo::Result<std::vector<DashboardTimePointView>> PalvoBridge_dashboard_timeseries(
+    PalvoBridge& self, std::optional<std::string> from, std::optional<std::string> to,
+    std::optional<std::string> granularity) {
+  PalvoCore& core = self.core();
+  auto scope = core.effective_scope();
+  if (!scope) return scope.error();
+  std::string branch = scope->branch_id.value_or(kAllBranches);
+  std::vector<http::ApiPair> query;
+  if (auto f = display_bound(from)) query.push_back({"from", *f});
+  if (auto t = display_bound(to)) query.push_back({"to", *t});
+  query.push_back({"granularity", granularity.value_or("daily")});
+  http::api_raw::RawCall call{"GET", "/reports/branches/" + encode_segment(branch) + "/sales/timeseries",
+                              std::move(query), {}, http::api_raw::NoBody{}};
+  auto body = answer_body(http::api_raw::api_send(core.api(), call, core.api().bearer(), std::nullopt),
+                          "Vec<models::TimeseriesPoint>");
+  if (!body) return body.error();
+  auto points = reports::timepoints_from_json(body.value());
+  if (!points) return points.error().detail().rfind("decode: ", 0) == 0 ? points.error()
+                                                                          : decode_error(points.error().detail());
+  std::vector<DashboardTimePointView> out;
+  out.reserve(points->size());
+  for (const auto& p : points.value()) out.push_back({p.period, p.revenue, p.orders});
+  return out;
+}
+
+palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge& self) {
+  PalvoCore& core = self.core();
+  auto scope = core.org_branch();
+  if (!scope) return scope.error();
+  http::api_raw::RawCall call{"GET", "/branches", {{"org_id", scope->org_id}}, {}, http::api_raw::NoBody{}};
+
+  // The whole exchange gets five seconds; then the request is stopped.
+  std::stop_source stop;
+  std::mutex m;
+  std::condition_variable cv;
+  bool finished = false;
+  bool timed_out = false;
+  std::thread watchdog([&] {
+    std::unique_lock lock(m);
+    if (!cv.wait_for(lock, std::chrono::seconds(5), [&] { return finished; })) {
+      timed_out = true;
+      stop.request_stop();
+    }
+  });
+  auto sent = http::api_raw::api_send(core.api(), call, core.api().bearer(), std::nullopt, stop.get_token());
+  {
+    std::lock_guard lock(m);
+    finished = true;
+  }
+  cv.notify_all();
+  watchdog.join();
+  if (timed_out) return CoreError::offline("the server did not answer in time");
+
+  auto body = answer_body(std::move(sent), "Vec<models::Branch>");
+  if (!body) return body.error();
+  auto parsed = json::parse(body.value());
+  if (!parsed) return decode_error(parsed.error().to_string());
+  const json::Value& v = parsed.value();
+  if (!v.is_array()) return decode_error("invalid type: expected a sequence");
+  std::vector<BranchView> out;
+  for (const auto& item : v.items()) {
+    if (!item.is_object()) return decode_error("invalid type: expected struct Branch");
+    const json::Value* id = item.find("id");
+    const json::Value* name = item.find("name");
+    const json::Value* active = item.find("is_active");
+    if (!id || !id->is_string()) return decode_error("missing field `id`");
+    auto uuid = uuid_text(id->text());
+    if (!uuid) return decode_error("invalid uuid: `" + id->text() + "`");
+    if (!name || !name->is_string()) return decode_error("missing field `name`");
+    if (!active || !active->is_bool()) return decode_error("missing field `is_active`");
+    if (!active->as_bool()) continue;
+    BranchView b{*uuid, name->text(), true, std::nullopt};
+    if (const json::Value* logo = item.find("org_logo_url"); logo && logo->is_string() && !logo->text().empty()) {
+      b.org_logo_url = logo->text();
+    }
+    out.push_back(std::move(b));
+  }
+  return out;
+}
+
+}  // namespace palvo::bridge::ops

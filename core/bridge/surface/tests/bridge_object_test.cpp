@@ -1,0 +1,206 @@
+// The bridge object through the exported dispatchers, over a real core object
+// (in-memory store) and a real HTTP server on 127.0.0.1: the dashboard reads
+// (ids 7, 8, 13) and the stream path's endings (id 3).
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <condition_variable>
+#include <mutex>
+
+#include "bridge_test_util.h"
+#include "palvo/bridge/dispatch_support.h"
+#include "palvo/bridge/palvo_bridge.h"
+#include "palvo/testing/http_server.h"
+
+namespace palvo::bridge {
+namespace {
+
+using testing::Bytes;
+using testing::call_async;
+using testing::call_sync;
+using testing::encoded;
+using testing::hex;
+using testing::PostBox;
+
+constexpr const char* kUser = "6f1c2d3e-4b5a-4c6d-8e7f-901234567890";
+constexpr const char* kOrg = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3d";
+
+int64_t next_port() {
+  static std::atomic<int64_t> port{500000};
+  return port++;
+}
+
+class BridgeObject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    PostBox::instance().install();
+    server_.post("/auth/login", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(std::string(R"({"currency_code":"EGP","token":"tok","tax_rate":0,"tax_policy":{)") +
+                          R"("service_charge_rate":0,"service_charge_taxable":false,"tax_inclusive":true,)" +
+                          R"("tax_rate":0},"user":{"id":")" + kUser +
+                          R"(","is_active":true,"name":"Mona","role":"org_admin","org_id":")" + kOrg + R"("}})",
+                      "application/json");
+    });
+    server_.get("/auth/permissions", [](const httplib::Request&, httplib::Response& res) {
+      res.set_content(R"({"permissions":[]})", "application/json");
+    });
+    server_.get("/authz/me", [](const httplib::Request&, httplib::Response& res) { res.status = 404; });
+    server_.start();
+    PalvoConfig config{server_.base_url(), "test", "", "en", std::nullopt};
+    Bytes made = await(16, encoded([&](BridgeWriter& w) { w.write(config); }));
+    ASSERT_EQ(made[0], 0);
+    std::memcpy(&bridge_, made.data() + 1, 8);
+    Bytes signed_in = await(6, with_bridge([](BridgeWriter& w) {
+                              w.write(std::string("mona@example.com"));
+                              w.write(std::string("pw"));
+                              w.write(std::optional<std::string>());
+                            }));
+    ASSERT_EQ(signed_in[0], 0) << testing::panic_text(signed_in);
+  }
+  void TearDown() override {
+    HandlePool<PalvoBridge>::instance().decrement(bridge_);
+    server_.stop();
+  }
+
+  Bytes with_bridge(const std::function<void(BridgeWriter&)>& args = {}) {
+    HandlePool<PalvoBridge>::instance().increment(bridge_);
+    return encoded([&](BridgeWriter& w) {
+      w.write(bridge_);
+      if (args) args(w);
+    });
+  }
+  static Bytes await(int32_t id, const Bytes& args) {
+    int64_t port = next_port();
+    call_async(id, port, args);
+    auto got = PostBox::instance().wait(port, 1);
+    EXPECT_EQ(got.size(), 1u);
+    return got.empty() ? Bytes{} : got[0];
+  }
+
+  palvo::testing::TestHttpServer server_;
+  uint64_t bridge_ = 0;
+};
+
+TEST_F(BridgeObject, TimeSeriesWithoutABranchAsksForAllBranchesDaily) {
+  server_.get(R"(/reports/branches/([^/]+)/sales/timeseries)", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"([{"period":"2025-01-01","revenue":1250,"orders":3,"tax":9}])", "application/json");
+  });
+  Bytes reply = await(8, with_bridge([](BridgeWriter& w) {
+                        w.write(std::optional<std::string>("2025-01-01T00:00:00+02:00"));
+                        w.write(std::optional<std::string>("yesterday"));
+                        w.write(std::optional<std::string>());
+                      }));
+  ASSERT_EQ(reply[0], 0) << testing::panic_text(reply);
+  auto r = BridgeReader::borrowing(reply.data() + 1, reply.size() - 1);
+  auto points = r.get<std::vector<DashboardTimePointView>>();
+  r.end();
+  ASSERT_EQ(points.size(), 1u);
+  EXPECT_EQ(points[0].period, "2025-01-01");
+  EXPECT_EQ(points[0].revenue, 1250);
+  EXPECT_EQ(points[0].orders, 3);
+  auto seen = server_.requests().back();
+  EXPECT_EQ(seen.path, "/reports/branches/00000000-0000-0000-0000-000000000000/sales/timeseries");
+  EXPECT_NE(seen.target.find("granularity=daily"), std::string::npos) << seen.target;
+  EXPECT_NE(seen.target.find("from=2025-01-01"), std::string::npos) << seen.target;
+  EXPECT_EQ(seen.target.find("to="), std::string::npos) << "an unreadable bound is left out: " << seen.target;
+}
+
+TEST_F(BridgeObject, BranchListKeepsActiveBranches) {
+  server_.get("/branches", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content(R"([{"id":"AAAAAAAA-AAAA-4AAA-8AAA-AAAAAAAAAAAA","name":"Downtown","is_active":true,"org_logo_url":""},
+                        {"id":"bbbbbbbb-bbbb-4bbb-8bbb-bbbbbbbbbbbb","name":"Old","is_active":false},
+                        {"id":"cccccccc-cccc-4ccc-8ccc-cccccccccccc","name":"Mall","is_active":true,"org_logo_url":"https://x/l.png"}])",
+                    "application/json");
+  });
+  Bytes reply = await(13, with_bridge());
+  ASSERT_EQ(reply[0], 0) << testing::panic_text(reply);
+  auto r = BridgeReader::borrowing(reply.data() + 1, reply.size() - 1);
+  auto branches = r.get<std::vector<BranchView>>();
+  ASSERT_EQ(branches.size(), 2u);
+  EXPECT_EQ(branches[0].id, "aaaaaaaa-aaaa-4aaa-8aaa-aaaaaaaaaaaa");
+  EXPECT_FALSE(branches[0].org_logo_url.has_value());
+  EXPECT_EQ(branches[1].org_logo_url, std::optional<std::string>("https://x/l.png"));
+  EXPECT_NE(server_.requests().back().target.find(std::string("org_id=") + kOrg), std::string::npos);
+}
+
+TEST_F(BridgeObject, ReadsFailWithTypedErrors) {
+  server_.get("/branches", [](const httplib::Request&, httplib::Response& res) {
+    res.set_content("<html/>", "text/html");
+  });
+  Bytes html = await(13, with_bridge());
+  ASSERT_EQ(html[0], 1);
+  auto r = BridgeReader::borrowing(html.data() + 1, html.size() - 1);
+  EXPECT_EQ(r.get<int32_t>(), 6);  // internal
+  EXPECT_EQ(r.get<std::string>(),
+            "decode: Received `text/html` content type response that cannot be converted to `Vec<models::Branch>`");
+}
+
+TEST_F(BridgeObject, StreamEndings) {
+  std::mutex m;
+  std::condition_variable cv;
+  bool release = false;
+  server_.get("/missing-stream", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 404;
+    res.set_content(R"({"message":"Not found: stream"})", "application/json");
+  });
+  server_.get("/live", [&](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [&](size_t, httplib::DataSink& sink) {
+      std::unique_lock lock(m);
+      cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return release; });
+      if (release) {
+        sink.done();
+        return false;
+      }
+      return sink.is_writable();
+    });
+  });
+  auto stream_args = [&](const std::string& path, const std::string& id, int64_t sink) {
+    return with_bridge([&](BridgeWriter& w) {
+      w.write(ApiCall{"GET", path, {}, {}, std::nullopt, {}, {}});
+      w.write(id);
+      w.write(std::to_string(sink));
+    });
+  };
+
+  // A refused stream: one failure item, the close, then the call's success.
+  int64_t sink = next_port();
+  int64_t port = next_port();
+  call_async(3, port, stream_args("/missing-stream", "s1", sink));
+  auto reply = PostBox::instance().wait(port, 1);
+  auto items = PostBox::instance().taken(sink);
+  ASSERT_EQ(reply.size(), 1u);
+  EXPECT_EQ(reply[0], hex("00"));
+  ASSERT_EQ(items.size(), 2u);
+  auto r = BridgeReader::borrowing(items[0].data() + 1, items[0].size() - 1);
+  auto failure_item = r.get<ApiStreamItem>();
+  ASSERT_TRUE(failure_item.failure.has_value());
+  EXPECT_EQ(failure_item.failure->status, 404);
+  EXPECT_EQ(items[1], hex("02"));
+
+  // A second stream under a running stream's id stops the first quietly and
+  // stays registered; cancelling it ends it the same way.
+  int64_t sink_a = next_port(), port_a = next_port();
+  int64_t sink_b = next_port(), port_b = next_port();
+  call_async(3, port_a, stream_args("/live", "rt", sink_a));
+  ASSERT_EQ(PostBox::instance().wait(sink_a, 1).size(), 1u);  // open notice
+  call_async(3, port_b, stream_args("/live", "rt", sink_b));
+  ASSERT_EQ(PostBox::instance().wait(port_a, 1).size(), 1u);
+  auto first = PostBox::instance().taken(sink_a);
+  ASSERT_EQ(first.size(), 2u);
+  EXPECT_EQ(first[1], hex("02"));
+  ASSERT_EQ(PostBox::instance().wait(sink_b, 1).size(), 1u);
+  EXPECT_EQ(call_sync(4, with_bridge([](BridgeWriter& w) { w.write(std::string("rt")); })), hex("00"));
+  ASSERT_EQ(PostBox::instance().wait(port_b, 1).size(), 1u);
+  auto second = PostBox::instance().taken(sink_b);
+  ASSERT_EQ(second.size(), 2u) << "open notice and close, no failure item";
+  EXPECT_EQ(second[1], hex("02"));
+  {
+    std::lock_guard lock(m);
+    release = true;
+  }
+  cv.notify_all();
+}
+
+}  // namespace
+}  // namespace palvo::bridge
