@@ -140,17 +140,15 @@ TEST(WorkbookWriter, SheetNamesAreCleanedShortenedAndUnique) {
       {{forty, forty}, {std::string(31, 'x'), std::string(29, 'x') + " 2"}},
       // Letters beyond A to Z clash regardless of case, as the spreadsheet programs see them.
       {{"Ümsatz", "ümsatz", "ΣΥΝΟΛΟ", "σύνολο", "σΥΝΟΛΟ"}, {"Ümsatz", "ümsatz 2", "ΣΥΝΟΛΟ", "σύνολο", "σΥΝΟΛΟ 2"}},
-      // The limit counts UTF-16 units: each of these characters takes two.
-      {{std::string(20 * 4, '\0')}, {}},
   };
   for (const auto& c : cases) {
-    if (c.expected.empty()) continue;
     std::vector<std::string> taken;
     for (size_t i = 0; i < c.requested.size(); ++i) {
       taken.push_back(sheet_name(c.requested[i], i + 1, taken));
     }
     EXPECT_EQ(taken, c.expected);
   }
+  // The limit counts UTF-16 units: each of these characters takes two.
   std::string astral;
   for (int i = 0; i < 20; ++i) astral += "\xF0\x9F\x98\x80";  // U+1F600, two UTF-16 units each
   EXPECT_EQ(sheet_name(astral, 1, {}), astral.substr(0, 15 * 4));
