@@ -4,6 +4,7 @@
 
 #include "palvo/bridge/generated_ops.h"
 #include "palvo/domain/catalogue/rules.h"
+#include "palvo/core/palvo_core.h"
 #include "palvo/domain/rule_surface.h"
 #include "palvo/workbook/reader.h"
 #include "palvo/workbook/writer.h"
@@ -11,7 +12,7 @@
 namespace palvo::bridge::ops {
 
 
-std::string core_version() { return "0.1.0"; }
+std::string core_version() { return palvo::core_version(); }
 uint32_t ffi_surface_version() { return 6; }
 
 int64_t rules_charged_subtotal(int64_t unit_price_piastres, int64_t quantity) {
