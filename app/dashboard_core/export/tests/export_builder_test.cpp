@@ -200,6 +200,9 @@ TEST(ExportHelpers, CellValues) {
       {3.0, ExcelColumnType::Text, std::string("3")},
       {2.5, std::nullopt, std::string("2.5")},
       {std::monostate{}, ExcelColumnType::Money, std::monostate{}},
+      {palvo::app::testing::at("2026-03-05T09:30:00Z"), ExcelColumnType::Text, std::string("2026-03-05 09:30:00.000Z")},
+      {palvo::app::testing::at("2026-03-05T12:00:00Z"), ExcelColumnType::DateTime, 46086.5},
+      {std::string("Infinity"), ExcelColumnType::Number, std::numeric_limits<double>::infinity()},
   };
   for (const auto& c : cases) EXPECT_EQ(excel_cell_value(c.v, c.type, *rules, "UTC"), c.expected) << c.v.index();
 }
