@@ -114,23 +114,29 @@ TEST_F(AppBridgeLive, CodecAgreesWithTheNativeBytes) {
             hex("01000000 75 00000000 00000000 00 00 00000000 0000000000000000 00 0000000000000000 00 00 00 00"));
 
   // Reading the native forms back.
-  wire::Reader z(hex("01 01 02000000 6231"));
+  const QByteArray zone = hex("01 01 02000000 6231");
+  wire::Reader z(zone);
   EXPECT_EQ(z.get<std::optional<ZoneOf>>(), std::optional<ZoneOf>(ZoneOf{QStringLiteral("b1")}));
   z.end();
-  wire::Reader flags(hex("02 02000000 6162 05"));
+  const QByteArray flagBytes = hex("02 02000000 6162 05");
+  wire::Reader flags(flagBytes);
   EXPECT_EQ(flags.get<std::optional<QString>>(), std::optional<QString>(QStringLiteral("ab")));
   EXPECT_TRUE(flags.get<bool>());
-  wire::Reader e(hex("04000000 F701 01000000 78 00000000"));
+  const QByteArray serverBytes = hex("04000000 F701 01000000 78 00000000");
+  wire::Reader e(serverBytes);
   PalvoError server = wire::decodePalvoError(e);
   EXPECT_EQ(server.toString(), QStringLiteral("PalvoError.server(status: 503, code: x, detail: )"));
 
   for (const char* bad : {"FFFFFFFF", "05000000 61", "02000000 C328", "02000000 EDA080"}) {
-    wire::Reader r(hex(bad));
+    const QByteArray bytes = hex(bad);
+    wire::Reader r(bytes);
     EXPECT_THROW(r.get<QString>(), BridgeDecodeError) << bad;
   }
-  wire::Reader kind(hex("08000000"));
+  const QByteArray kindBytes = hex("08000000");
+  wire::Reader kind(kindBytes);
   EXPECT_THROW(kind.get<ApiFailureKind>(), BridgeDecodeError);
-  wire::Reader tag(hex("07000000"));
+  const QByteArray tagBytes = hex("07000000");
+  wire::Reader tag(tagBytes);
   EXPECT_THROW(wire::decodePalvoError(tag), BridgeDecodeError);
 }
 

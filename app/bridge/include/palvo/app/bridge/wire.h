@@ -97,7 +97,9 @@ class Writer {
 class Reader {
  public:
   Reader(const uint8_t* data, qsizetype size) : data_(data), size_(size) {}
+  // Reads the bytes in place: they must outlive the reader.
   explicit Reader(const QByteArray& b) : Reader(reinterpret_cast<const uint8_t*>(b.constData()), b.size()) {}
+  explicit Reader(QByteArray&&) = delete;
 
   void read(bool& v) { v = take(1)[0] != 0; }
   template <typename T>
