@@ -5,12 +5,15 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
+#include <ctime>
 #include <condition_variable>
 #include <mutex>
 
 #include "bridge_test_util.h"
 #include "palvo/bridge/dispatch_support.h"
 #include "palvo/bridge/palvo_bridge.h"
+#include "palvo/core/palvo_core.h"
 #include "palvo/testing/http_server.h"
 
 namespace palvo::bridge {
@@ -35,6 +38,9 @@ class BridgeObject : public ::testing::Test {
  protected:
   void SetUp() override {
     PostBox::instance().install();
+    // One request per connection, so that stopping the server never waits
+    // for an idle keep-alive connection.
+    server_.server().set_keep_alive_max_count(1);
     server_.post("/auth/login", [](const httplib::Request&, httplib::Response& res) {
       res.set_content(std::string(R"({"currency_code":"EGP","token":"tok","tax_rate":0,"tax_policy":{)") +
                           R"("service_charge_rate":0,"service_charge_taxable":false,"tax_inclusive":true,)" +
@@ -200,6 +206,26 @@ TEST_F(BridgeObject, StreamEndings) {
     release = true;
   }
   cv.notify_all();
+}
+
+TEST_F(BridgeObject, ConnectivityRefreshReadsTheServerClockAndCountsFailures) {
+  server_.get("/health", [](const httplib::Request&, httplib::Response& res) {
+    res.status = 200;
+    auto ahead = std::chrono::system_clock::now() + std::chrono::hours(24 * 5);
+    std::time_t t = std::chrono::system_clock::to_time_t(ahead);
+    char date[64];
+    std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", std::gmtime(&t));
+    res.set_header("Date", date);
+    res.set_content("{}", "application/json");
+  });
+  auto& core = HandlePool<PalvoBridge>::instance().look_up(bridge_)->object->core();
+  EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
+  EXPECT_EQ(core.clock_skew(), 172800) << "five days ahead is held to two";
+
+  // Unreachable: one failure keeps an online session online, the second not.
+  server_.stop();
+  EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
+  EXPECT_EQ(await(19, with_bridge()), hex("00 00"));
 }
 
 }  // namespace
