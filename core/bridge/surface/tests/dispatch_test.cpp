@@ -210,6 +210,19 @@ TEST_F(BridgeDispatch, StreamSinkPostsItsCloseOnce) {
   EXPECT_EQ(sink_from_text("-9223372036854775808")->port(), std::numeric_limits<int64_t>::min());
 }
 
+TEST_F(BridgeDispatch, ResultsAfterTheUiRuntimeShutDownGoNowhere) {
+  void (*shutdown)() = zunb_create_shutdown_callback();
+  shutdown();
+  int64_t port = next_port();
+  call_async(16, port, hex("05000000 61"));  // answered with a panic, discarded
+  EXPECT_EQ(call_sync(45, {}), hex("00 06000000")) << "synchronous calls still answer";
+  PostBox::instance().install();
+  int64_t after = next_port();
+  call_async(16, after, hex("05000000 61"));
+  EXPECT_EQ(PostBox::instance().wait(after, 1).size(), 1u);
+  EXPECT_TRUE(PostBox::instance().taken(port).empty());
+}
+
 TEST_F(BridgeDispatch, ContentHashIsGenerated) { EXPECT_EQ(zunb_get_quorv_content_hash(), kContentHash); }
 
 }  // namespace
