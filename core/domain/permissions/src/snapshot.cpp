@@ -2,6 +2,7 @@
 
 #include <openssl/evp.h>
 
+#include <algorithm>
 #include <functional>
 #include <limits>
 #include <span>
@@ -395,8 +396,11 @@ void write_body(std::string& out, const SnapshotBody& b) {
 std::vector<uint8_t> SnapshotBody::signing_bytes() const {
   std::string json_body;
   write_body(json_body, *this);
-  std::vector<uint8_t> out(kSigningPrefix.begin(), kSigningPrefix.end());
-  out.insert(out.end(), json_body.begin(), json_body.end());
+  // Sized once, then filled: growing the prefix vector by insert() trips a
+  // false -Warray-bounds in GCC 12 release builds.
+  std::vector<uint8_t> out(kSigningPrefix.size() + json_body.size());
+  auto next = std::copy(kSigningPrefix.begin(), kSigningPrefix.end(), out.begin());
+  std::copy(json_body.begin(), json_body.end(), next);
   return out;
 }
 
