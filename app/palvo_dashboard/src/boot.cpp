@@ -7,6 +7,7 @@
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/services/transport_chain.h"
 
 #include <algorithm>
@@ -110,6 +111,7 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
       c->override_with(transportProvider, [core_transport](Ref& ref) { return dash_transport(ref, core_transport); });
       c->override_value(realtimeGatewayProvider,
                         std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
+      if (deps.zone_known) c->override_value(zoneKnownProvider, deps.zone_known);
       if (deps.export_gateway) c->override_value(exportGatewayProvider, deps.export_gateway);
       if (deps.file_gateway) c->override_value(fileGatewayProvider, deps.file_gateway);
       auto session_port = core.session;

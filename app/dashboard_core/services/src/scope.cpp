@@ -2,9 +2,13 @@
 
 #include "palvo/app/services/api_codec.h"
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+
+#include <algorithm>
+#include <cctype>
 
 namespace palvo::app {
 
@@ -128,8 +132,14 @@ ScopeState ScopeNotifier::build(Ref& ref) {
       const auto& list = std::any_cast<const AsyncValue<std::optional<std::vector<BranchRecord>>>&>(e->value());
       if (list.value && *list.value) {
         bool found = false;
-        for (const auto& b : **list.value) found = found || (b.id == *branch && b.is_active);
+        bool warehouse = false;
+        for (const auto& b : **list.value) {
+          found = found || (b.id == *branch && b.is_active && b.selling());
+          warehouse = warehouse || (b.id == *branch && b.is_active && !b.selling());
+        }
+        if (warehouse && ref.read(warehouseScopeProvider)) found = true;
         if (!found) {
+          parked_ = warehouse ? branch : std::nullopt;
           branch.reset();
           write_branch_pref(*prefs, org, std::nullopt);
         }
@@ -142,9 +152,10 @@ ScopeState ScopeNotifier::build(Ref& ref) {
   const auto build = self->build_count();
   ref.clock().post([this, &ref, self, build, alive = ref.alive_flag()] {
     if (!*alive || self->build_count() != build) return;
-    ref.listen(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
-      if (!v.loading && v.value) heal(*v.value);
-    });
+    // Heal with the list as it is now, then with every new one.
+    ref.keep(ref.container().listen(
+        activeBranchesProvider, std::string(),
+        [this](const std::optional<std::vector<BranchRecord>>& active) { heal(active); }, /*fire_now=*/true));
   });
   ScopeState s;
   s.branch_id = branch;
@@ -154,13 +165,38 @@ ScopeState ScopeNotifier::build(Ref& ref) {
   return s;
 }
 
-void ScopeNotifier::heal(const std::optional<std::vector<BranchRecord>>& branches) {
-  if (!branches || !has_state() || !state().branch_id) return;
-  const auto& id = *state().branch_id;
-  for (const auto& b : *branches) {
-    if (b.id == id && b.is_active) return;
+bool ScopeNotifier::active_warehouse(const std::string& id) {
+  Container& c = container();
+  auto* e = c.find(branchesProvider);
+  if (!e || e->error() || !e->value().has_value()) return false;
+  const auto& list = std::any_cast<const AsyncValue<std::optional<std::vector<BranchRecord>>>&>(e->value());
+  if (!list.value || !*list.value) return false;
+  for (const auto& b : **list.value) {
+    if (b.id == id && b.is_active && !b.selling()) return true;
   }
-  set(std::nullopt);
+  return false;
+}
+
+void ScopeNotifier::heal(const std::optional<std::vector<BranchRecord>>& active) {
+  if (!active || !has_state()) return;
+  if (const auto& branch = state().branch_id) {
+    for (const auto& b : *active) {
+      if (b.id == *branch) return;
+    }
+    parked_ = active_warehouse(*branch) ? branch : std::nullopt;
+    set(std::nullopt);
+    return;
+  }
+  if (parked_ && container().read(warehouseScopeProvider)) {
+    const auto id = *parked_;
+    parked_.reset();
+    for (const auto& b : *active) {
+      if (b.id == id) {
+        set(id);
+        return;
+      }
+    }
+  }
 }
 
 void ScopeNotifier::sync_headers(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id) {
@@ -183,7 +219,10 @@ Future<Done> ScopeNotifier::set(const std::optional<std::string>& branch_id) {
   return write_branch_pref(*c.read(preferencesProvider), org, branch_id);
 }
 
-Future<Done> ScopeNotifier::set_branch(const std::optional<std::string>& branch_id) { return set(branch_id); }
+Future<Done> ScopeNotifier::set_branch(const std::optional<std::string>& branch_id) {
+  if (branch_id) parked_.reset();
+  return set(branch_id);
+}
 
 Future<Done> ScopeNotifier::set_preset(const std::string& wire) {
   auto s = state();
@@ -199,6 +238,30 @@ Future<Done> ScopeNotifier::set_custom_range(const std::string& from, const std:
   s.custom = std::make_pair(from, to);
   set_state(s);
   return container().read(preferencesProvider)->set_string("palvo.scope.preset", "custom");
+}
+
+std::string ThemePrefNotifier::build(Ref& ref) {
+  const auto stored = ref.read(preferencesProvider)->get_string("palvo.theme");
+  if (stored && (*stored == "light" || *stored == "dark" || *stored == "system")) return *stored;
+  return "system";
+}
+
+Future<Done> ThemePrefNotifier::set(const std::string& theme) {
+  set_state(theme);
+  return container().read(preferencesProvider)->set_string("palvo.theme", theme);
+}
+
+std::vector<OrgRecord> sorted_orgs(std::vector<OrgRecord> orgs) {
+  auto lower = [](std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return s;
+  };
+  std::stable_sort(orgs.begin(), orgs.end(), [&](const OrgRecord& a, const OrgRecord& b) {
+    const auto la = lower(a.name), lb = lower(b.name);
+    if (la != lb) return la < lb;
+    return a.name < b.name;
+  });
+  return orgs;
 }
 
 // ---- Providers -------------------------------------------------------------------------------------
@@ -236,7 +299,7 @@ FutureProvider<std::optional<OrgRecord>> currentOrgProvider(
     [](Ref& ref) -> Future<std::optional<OrgRecord>> {
       web_cache(ref);
       const auto org = ref.watch(orgIdProvider);
-      if (!org) return Future<std::optional<OrgRecord>>::ready(std::nullopt);
+      if (!org || !ref.watch(canReadOrgSettingsProvider)) return Future<std::optional<OrgRecord>>::ready(std::nullopt);
       auto transport = ref.read(transportProvider);
       return get_org(*transport, *org).then([](const OrgRecord& o) { return std::optional<OrgRecord>(o); });
     },
@@ -251,5 +314,89 @@ const bool kScopeReadsOptOut = [] {
   return true;
 }();
 }  // namespace
+
+}  // namespace palvo::app
+
+namespace palvo::app {
+
+NotifierProvider<ShellPathNotifier> shellPathProvider("shellPathProvider", [] { return std::make_shared<ShellPathNotifier>(); });
+NotifierProvider<ThemePrefNotifier> themePrefProvider("themePrefProvider", [] { return std::make_shared<ThemePrefNotifier>(); });
+
+Provider<bool> warehouseScopeProvider("warehouseScopeProvider", [](Ref& ref) {
+  const auto path = ref.watch(shellPathProvider);
+  return path == "/inventory" || path.rfind("/inventory/", 0) == 0;
+});
+
+Provider<std::optional<std::vector<BranchRecord>>> activeBranchesProvider(
+    "activeBranchesProvider", [](Ref& ref) -> std::optional<std::vector<BranchRecord>> {
+      const auto list = ref.watch(branchesProvider);
+      if (!list.value || !*list.value) return std::nullopt;
+      const bool warehouses = ref.watch(warehouseScopeProvider);
+      std::vector<BranchRecord> out;
+      for (const auto& b : **list.value) {
+        if (b.is_active && (warehouses || b.selling())) out.push_back(b);
+      }
+      return out;
+    });
+
+FutureProvider<std::vector<OrgRecord>> orgsProvider(
+    "orgsProvider",
+    [](Ref& ref) -> Future<std::vector<OrgRecord>> {
+      web_cache(ref);
+      const auto session = ref.watch(currentSessionProvider);
+      if (!session || !session->is_platform()) return Future<std::vector<OrgRecord>>::ready({});
+      ApiRequest r{"GET", "/orgs", {}, std::nullopt, {}, {}};
+      return ref.read(transportProvider)->send(r).then([](const ApiResponse& response) {
+        return sorted_orgs(decode_response(response, "list_orgs", [](const std::optional<Json>& j) {
+          return dec_list(j ? &*j : nullptr, "list_orgs",
+                          [](const Json* v, const std::string& path) { return dec_object(v, path, OrgRecord::from_json); });
+        }));
+      });
+    },
+    /*auto_dispose=*/true);
+
+Provider<std::function<bool(const std::string&)>> zoneKnownProvider(
+    "zoneKnownProvider", [](Ref&) -> std::function<bool(const std::string&)> {
+      return [](const std::string& zone) { return !zone.empty(); };
+    });
+
+Provider<bool> canReadOrgSettingsProvider("canReadOrgSettingsProvider",
+                                          [](Ref& ref) { return ref.watch(authzProvider).can("org.settings.read"); });
+
+Provider<std::string> activeTimezoneProvider("activeTimezoneProvider", [](Ref& ref) -> std::string {
+  static const std::string kFallback = "Africa/Cairo";
+  auto prefs = ref.read(preferencesProvider);
+  const auto branch = ref.watch(scopeProvider).branch_id;
+  const auto branches = ref.watch(branchesProvider);
+  const bool can_read_org = ref.watch(canReadOrgSettingsProvider);
+  std::optional<OrgRecord> org;
+  if (!branch && can_read_org) {
+    const auto current = ref.watch(currentOrgProvider);
+    if (current.value && *current.value) org = **current.value;
+  }
+  const bool branches_loaded = branches.value && *branches.value;
+  std::string zone;
+  if (!branches_loaded && !org) {
+    const auto stored = prefs->get_string("palvo.scope.tz");
+    return stored && ref.watch(zoneKnownProvider)(*stored) ? *stored : kFallback;
+  }
+  if (branch && branches_loaded) {
+    for (const auto& b : **branches.value) {
+      if (b.id == *branch && b.timezone && !b.timezone->empty()) zone = *b.timezone;
+    }
+  }
+  if (zone.empty() && org && org->timezone) zone = *org->timezone;
+  if (zone.empty() && !can_read_org && branches_loaded) {
+    for (const auto& b : **branches.value) {
+      if (b.timezone && !b.timezone->empty()) {
+        zone = *b.timezone;
+        break;
+      }
+    }
+  }
+  if (zone.empty()) zone = kFallback;
+  if (prefs->get_string("palvo.scope.tz") != zone) prefs->set_string("palvo.scope.tz", zone);
+  return zone;
+});
 
 }  // namespace palvo::app

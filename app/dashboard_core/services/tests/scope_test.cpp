@@ -82,3 +82,74 @@ TEST(Scope, APlatformUserSelectingTheSameOrganisationKeepsTheRememberedBranch) {
 
 }  // namespace
 }  // namespace palvo::app
+
+namespace palvo::app {
+namespace {
+
+TEST(Scope, OrganisationsSortCaseInsensitivelyThenExactly) {
+  auto sorted = sorted_orgs({{"1", "cafe", {}}, {"2", "Bistro", {}}, {"3", "Cafe", {}}});
+  EXPECT_EQ(sorted[0].name, "Bistro");
+  EXPECT_EQ(sorted[1].name, "Cafe");
+  EXPECT_EQ(sorted[2].name, "cafe");
+}
+
+TEST(Scope, TheTimeZoneFollowsBranchOrganisationAndPermission) {
+  const char* branches = R"([{"id":"b1","is_active":true,"timezone":"Asia/Dubai"},{"id":"b2","is_active":true,"timezone":"Europe/Paris"}])";
+  struct Case {
+    const char* capabilities;  // the stored permissions
+    std::optional<std::string> branch;
+    const char* org;
+    std::string zone;
+  } cases[] = {
+      {R"(["org.settings.read"])", std::nullopt, R"({"id":"org-1","name":"A"})", "Africa/Cairo"},
+      {R"(["org.settings.read"])", std::nullopt, R"({"id":"org-1","name":"A","timezone":"Asia/Riyadh"})", "Asia/Riyadh"},
+      {R"([])", std::nullopt, R"({"id":"org-1","name":"A","timezone":"Asia/Riyadh"})", "Asia/Dubai"},
+      {R"(["org.settings.read"])", std::string("b2"), R"({"id":"org-1","name":"A"})", "Europe/Paris"},
+  };
+  for (const auto& c : cases) {
+    testing::Harness h(testing::user("u1", "teller"));
+    h.prefs->values["palvo.authz.u1"] = std::string(R"({"capabilities":)") + c.capabilities + "}";
+    if (c.branch) h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":")" + *c.branch + "\"}";
+    h.core->routes.emplace("/authz/me", [](const ApiRequest&) { return Promise<ApiResponse>().future(); });  // never answers
+    h.core->answer_on("/branches", 200, branches);
+    h.core->answer_on("/orgs/org-1", 200, c.org);
+    auto sub = h.c.listen(activeTimezoneProvider, [](const std::string&) {});
+    h.clock.run_pending();
+    EXPECT_EQ(h.c.read(activeTimezoneProvider), c.zone) << c.capabilities << " " << c.org;
+    EXPECT_EQ(h.prefs->values["palvo.scope.tz"], c.zone);
+    sub.cancel();
+  }
+}
+
+TEST(Scope, BeforeAnythingLoadsTheRememberedZoneIsUsedWhenKnown) {
+  testing::Harness h(testing::user("u1"));
+  h.prefs->values["palvo.scope.tz"] = "Asia/Dubai";
+  EXPECT_EQ(h.c.read(activeTimezoneProvider), "Asia/Dubai");
+  testing::Harness unknown(testing::user("u1"));
+  unknown.prefs->values["palvo.scope.tz"] = "Mars/Olympus";
+  unknown.c.override_value(zoneKnownProvider, std::function<bool(const std::string&)>([](const std::string& z) {
+                             return z != "Mars/Olympus";
+                           }));
+  EXPECT_EQ(unknown.c.read(activeTimezoneProvider), "Africa/Cairo");
+}
+
+TEST(Scope, ARememberedWarehouseWaitsForTheInventoryAreaAndAnExplicitChoiceForgetsIt) {
+  testing::Harness h(testing::user("u1"));
+  h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"w1"})";
+  h.core->answer_on("/branches", 200,
+                    R"([{"id":"b1","is_active":true},{"id":"w1","is_active":true,"kind":"warehouse"}])");
+  auto sub = h.c.listen(scopeProvider, [](const ScopeState&) {});
+  h.clock.run_pending();
+  EXPECT_FALSE(h.c.read(scopeProvider).branch_id);  // the home screen shows no branch
+  h.c.notifier(shellPathProvider).set("/inventory/counts");
+  EXPECT_EQ(h.c.read(scopeProvider).branch_id, "w1");  // back inside inventory
+  h.c.notifier(shellPathProvider).set("/");
+  EXPECT_FALSE(h.c.read(scopeProvider).branch_id);
+  h.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  h.c.notifier(shellPathProvider).set("/inventory");
+  EXPECT_EQ(h.c.read(scopeProvider).branch_id, "b1");  // the parked warehouse was forgotten
+  sub.cancel();
+}
+
+}  // namespace
+}  // namespace palvo::app

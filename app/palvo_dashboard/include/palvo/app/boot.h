@@ -52,6 +52,8 @@ struct BootDeps {
   // The workbook writer and reader with the logo fetcher, and the host's file dialogs.
   std::shared_ptr<ExportGateway> export_gateway;
   std::shared_ptr<FileGateway> file_gateway;
+  // Whether a time zone name is known to the native time rules.
+  std::function<bool(const std::string&)> zone_known;
 };
 
 inline constexpr const char* kPrefsFileName = "palvo_dashboard_prefs.json";

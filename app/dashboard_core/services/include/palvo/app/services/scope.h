@@ -6,6 +6,7 @@
 #include "palvo/app/services/api_model.h"
 #include "palvo/app/state/container.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -50,7 +51,24 @@ class ScopeNotifier final : public Notifier<ScopeState> {
  private:
   Future<Done> set(const std::optional<std::string>& branch_id);
   void sync_headers(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id);
-  void heal(const std::optional<std::vector<BranchRecord>>& branches);
+  void heal(const std::optional<std::vector<BranchRecord>>& active);
+  bool active_warehouse(const std::string& id);
+  // A remembered active warehouse set aside while warehouses are not offered.
+  std::optional<std::string> parked_;
+};
+
+// The path of the shell's current location (the shell sets it on every navigation).
+class ShellPathNotifier final : public Notifier<std::string> {
+ public:
+  std::string build(Ref&) override { return "/"; }
+  void set(const std::string& path) { set_state(path); }
+};
+
+// The theme preference: "light", "dark" or "system" (anything else reads as "system").
+class ThemePrefNotifier final : public Notifier<std::string> {
+ public:
+  std::string build(Ref& ref) override;
+  Future<Done> set(const std::string& theme);
 };
 
 class SelectedOrgNotifier final : public Notifier<std::optional<std::string>> {
@@ -71,6 +89,23 @@ extern NotifierProvider<SelectedOrgNotifier> selectedOrgProvider;
 extern Provider<std::optional<std::string>> orgIdProvider;
 extern FutureProvider<std::optional<std::vector<BranchRecord>>> branchesProvider;
 extern FutureProvider<std::optional<OrgRecord>> currentOrgProvider;
+extern NotifierProvider<ShellPathNotifier> shellPathProvider;
+extern NotifierProvider<ThemePrefNotifier> themePrefProvider;
+// The shell path is "/inventory" or below it.
+extern Provider<bool> warehouseScopeProvider;
+// None while the branch list has no value; else the active selling branches,
+// or every active branch inside the inventory area.
+extern Provider<std::optional<std::vector<BranchRecord>>> activeBranchesProvider;
+// A platform user's organisations sorted by name (case-insensitively, then exactly); empty for others.
+extern FutureProvider<std::vector<OrgRecord>> orgsProvider;
+// Whether a zone name is known to the native time rules (boot binds it).
+extern Provider<std::function<bool(const std::string&)>> zoneKnownProvider;
+// Whether the user may read the organisation settings (boot binds it to the permissions).
+extern Provider<bool> canReadOrgSettingsProvider;
+// The business time zone of the scope (see scope.cpp); "Africa/Cairo" when nothing better is known.
+extern Provider<std::string> activeTimezoneProvider;
+std::vector<OrgRecord> sorted_orgs(std::vector<OrgRecord> orgs);
+
 // The offline state's reconnect count alone (queries refetch when it rises).
 extern Provider<int> offlineReconnectsProvider;
 
