@@ -213,6 +213,33 @@ void web_cache(Ref& ref, int64_t stale_ms) {
   });
 }
 
+std::vector<std::string> ExcludedItemsNotifier::build(Ref& ref) {
+  if (ref.key().empty()) return {};
+  auto stored = ref.read(preferencesProvider)->get_json("palvo.excluded-line-items." + ref.key());
+  std::vector<std::string> ids;
+  if (!stored || !stored->is_array()) return ids;
+  for (const auto& v : stored->items()) {
+    if (v.is_string() || v.is_number()) ids.push_back(v.text());
+    else if (v.is_bool()) ids.emplace_back(v.as_bool() ? "true" : "false");
+    else ids.push_back(palvo::json::write(v));
+  }
+  return ids;
+}
+
+void ExcludedItemsNotifier::set(std::vector<std::string> ids) {
+  set_state(ids);
+  const auto& key = ref().key();
+  if (key.empty()) return;
+  Json list = Json::array();
+  for (const auto& id : ids) list.push(id);
+  container().read(preferencesProvider)->set_json("palvo.excluded-line-items." + key, list);
+}
+
+void ExcludedItemsNotifier::toggle(const std::string& id) { set(toggled_ids(state(), id)); }
+
+NotifierProvider<ExcludedItemsNotifier> excludedItemsProvider(
+    "excludedItemsProvider", [] { return std::make_shared<ExcludedItemsNotifier>(); }, /*auto_dispose=*/true);
+
 std::vector<std::string> toggled_ids(const std::vector<std::string>& ids, const std::string& id) {
   if (std::find(ids.begin(), ids.end(), id) == ids.end()) {
     auto out = ids;

@@ -115,6 +115,31 @@ TEST(ExcludedItems, TogglingTwiceGivesTheListBack) {
   EXPECT_EQ(exclude_items_param(ids), "a,b");
 }
 
+TEST(ExcludedItems, AreRememberedPerReportAndNonTextEntriesBecomeTexts) {
+  Harness h(user("u1"));
+  h.prefs->values["palvo.excluded-line-items.financial"] = R"(["a",7,true])";
+  h.prefs->values["palvo.excluded-line-items.broken"] = R"({"a":1})";
+  auto keep = h.c.listen(excludedItemsProvider, "financial", [](const std::vector<std::string>&) {});
+  EXPECT_EQ(h.c.read(excludedItemsProvider, "financial"), (std::vector<std::string>{"a", "7", "true"}));
+  EXPECT_TRUE(h.c.read(excludedItemsProvider, "broken").empty());
+  h.c.notifier(excludedItemsProvider, "financial").toggle("a");
+  EXPECT_EQ(h.prefs->values["palvo.excluded-line-items.financial"], R"(["7","true"])");
+  EXPECT_TRUE(h.c.read(excludedItemsProvider, "").empty());
+  keep.cancel();
+}
+
+TEST(Prefetch, AFailedPrefetchLeavesNoCachedErrorBehind) {
+  Harness h(user("u1"));
+  prefetch(h.c, readProvider, "p");
+  h.clock.run_pending();
+  ASSERT_FALSE(h.core->pending.empty());
+  h.core->pending.back().fail(std::make_exception_ptr(ApiException(404, std::nullopt, "gone")));
+  ASSERT_TRUE(h.c.exists(readProvider, "p"));  // kept by the query cache
+  const auto after = h.c.read(readProvider, "p");
+  EXPECT_FALSE(after.has_error());
+  EXPECT_TRUE(after.is_loading());
+}
+
 TEST(Realtime, EventKindsInvalidateTheirPrefixes) {
   struct Case {
     const char* kind;

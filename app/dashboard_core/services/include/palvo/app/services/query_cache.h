@@ -77,6 +77,31 @@ class QueryCache : public std::enable_shared_from_this<QueryCache> {
 // Registers a query provider with the query cache; call first in its build.
 void web_cache(Ref& ref, int64_t stale_ms = kQueryStaleMs);
 
+// The items a report leaves out (family keyed by report key; "" means none),
+// remembered in "palvo.excluded-line-items." + key.
+class ExcludedItemsNotifier final : public Notifier<std::vector<std::string>> {
+ public:
+  std::vector<std::string> build(Ref& ref) override;
+  void set(std::vector<std::string> ids);
+  void toggle(const std::string& id);
+};
+extern NotifierProvider<ExcludedItemsNotifier> excludedItemsProvider;
+
+// Starts reading an asynchronous provider without a screen (before navigating);
+// a failed prefetch leaves no cached error behind.
+template <typename P>
+void prefetch(Container& container, const P& provider, const std::string& key = {}) {
+  auto sub = std::make_shared<Subscription>(container.listen(provider, key, [](const typename P::Value&) {}));
+  container.clock().post([&container, &provider, key, sub] {
+    auto* element = container.find(provider, key);
+    if (element == nullptr) return sub->cancel();
+    container.notifier(provider, key).future().on_complete([&container, &provider, key, sub](const auto& done) {
+      sub->cancel();
+      if (done.has_error()) container.invalidate(provider, key);
+    });
+  });
+}
+
 // Item ids toggled: every occurrence removed when present, else appended.
 std::vector<std::string> toggled_ids(const std::vector<std::string>& ids, const std::string& id);
 // The report query parameter: none when empty, else the ids joined by ",".
