@@ -3,7 +3,10 @@
 #include <openssl/evp.h>
 
 #include <algorithm>
+#include <span>
 #include <vector>
+
+#include "palvo/text.h"
 
 namespace palvo::ids {
 
@@ -104,14 +107,7 @@ std::string checksum_of(std::span<const SyncedRecord> records) {
   unsigned char md[EVP_MAX_MD_SIZE];
   unsigned int len = 0;
   EVP_Digest(joined.data(), joined.size(), md, &len, EVP_sha256(), nullptr);
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  out.reserve(len * 2);
-  for (unsigned int i = 0; i < len; ++i) {
-    out.push_back(kHex[md[i] >> 4]);
-    out.push_back(kHex[md[i] & 0x0F]);
-  }
-  return out;
+  return text::hex_lower(std::span<const uint8_t>(md, len));
 }
 
 bool is_ledger(std::string_view t) {

@@ -2,19 +2,15 @@
 
 #include "palvo/json.h"
 #include "palvo/store/store.h"
+#include "palvo/text.h"
 
 #include <algorithm>
-#include <cctype>
 
 namespace palvo::authz_snapshot {
 namespace {
 
 std::string normalised_key(std::string_view hex) {
-  while (!hex.empty() && std::isspace(static_cast<unsigned char>(hex.front()))) hex.remove_prefix(1);
-  while (!hex.empty() && std::isspace(static_cast<unsigned char>(hex.back()))) hex.remove_suffix(1);
-  std::string out(hex);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
+  return text::ascii_lower(text::trim_ascii(hex));
 }
 
 // The stored key list cut down to the entries whose key is pinned; none when

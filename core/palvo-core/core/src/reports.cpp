@@ -1,6 +1,7 @@
 #include "palvo/core/reports.h"
 
 #include "palvo/core/timefmt.h"
+#include "palvo/text.h"
 
 #include <algorithm>
 #include <cmath>
@@ -121,8 +122,7 @@ int64_t amount_of(const Value& v) {
   }
   if (v.is_string()) {
     std::string_view s = v.text();
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-    while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+    s = text::trim_ascii(s);
     if (s.empty()) return 0;
     bool negative = false;
     if (s.front() == '+' || s.front() == '-') {
@@ -147,9 +147,7 @@ int64_t amount_of(const Value& v) {
 std::string resolve_name(const Value* translations, std::string_view locale, const std::string& plain) {
   if (translations && translations->is_object()) {
     if (const Value* t = translations->find(locale); t && t->is_string()) {
-      std::string_view s = t->text();
-      while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-      while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
+      const std::string_view s = text::trim_ascii(t->text());
       if (!s.empty()) return std::string(s);
     }
   }

@@ -1,4 +1,5 @@
 #include "palvo/core/secret_store.h"
+#include "palvo/text.h"
 
 #include <openssl/evp.h>
 #include <openssl/rand.h>
@@ -29,15 +30,7 @@ std::array<uint8_t, 32> random_key() {
   return key;
 }
 
-std::string hex_of(const std::array<uint8_t, 32>& key) {
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (uint8_t b : key) {
-    out += kHex[b >> 4];
-    out += kHex[b & 15];
-  }
-  return out;
-}
+std::string hex_of(const std::array<uint8_t, 32>& key) { return text::hex_lower(key); }
 
 std::optional<std::array<uint8_t, 32>> key_of_hex(std::string_view hex) {
   while (!hex.empty() && (hex.back() == '\n' || hex.back() == '\r' || hex.back() == ' ')) hex.remove_suffix(1);

@@ -3,11 +3,11 @@
 #include <sqlite3.h>
 
 #include <algorithm>
-#include <cctype>
 #include <limits>
 
 #include "palvo/http/derive.h"
 #include "palvo/json.h"
+#include "palvo/text.h"
 
 namespace palvo::http {
 
@@ -30,13 +30,7 @@ CREATE INDEX IF NOT EXISTS api_cache_used ON api_cache(used);
 
 constexpr std::string_view kNilId = "00000000-0000-0000-0000-000000000000";
 
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+using text::iequals_ascii;
 
 bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
 
@@ -46,9 +40,7 @@ bool at_or_under(std::string_view path, std::string_view base) {
 }
 
 bool contains_json(std::string_view v) {
-  std::string lower(v);
-  for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return lower.find("json") != std::string::npos;
+  return text::ascii_lower(v).find("json") != std::string::npos;
 }
 
 std::span<const uint8_t> bytes_of(std::string_view s) {
@@ -110,9 +102,9 @@ Result<std::shared_ptr<ApiCache>> ApiCache::in_memory(int64_t window_ms) {
 }
 
 bool ApiCache::keepable(const CacheRequest& request) {
-  if (!iequals(request.method, "get")) return false;
+  if (!iequals_ascii(request.method, "get")) return false;
   for (const auto& h : request.headers) {
-    if (iequals(h.name, "x-palvo-export")) return false;
+    if (iequals_ascii(h.name, "x-palvo-export")) return false;
   }
   const std::string_view path = request.path;
   // Answers that carry secrets are never written to disk.
@@ -218,7 +210,7 @@ Status ApiCache::save(const CacheScope& scope, const CacheRequest& request, cons
   if (!keepable(request) || body.empty() || static_cast<int64_t>(body.size()) > kBudget) return ok_status();
   const ApiPair* type = nullptr;
   for (const auto& h : headers) {
-    if (iequals(h.name, "content-type")) {
+    if (iequals_ascii(h.name, "content-type")) {
       type = &h;
       break;
     }

@@ -5,6 +5,7 @@
 
 #include "palvo/domain/payroll.h"
 #include "palvo/http/net.h"
+#include "palvo/text.h"
 
 namespace palvo::http {
 
@@ -22,21 +23,11 @@ class SystemClock final : public Clock {
   }
 };
 
-std::string trim_copy(std::string_view s) {
-  const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trim_copy(std::string_view s) { return std::string(text::trim_ascii(s)); }
 
 const std::string* find_header(const HeaderList& headers, std::string_view name) {
   for (const auto& [n, v] : headers) {
-    if (n.size() != name.size()) continue;
-    bool same = true;
-    for (size_t i = 0; i < n.size() && same; ++i) {
-      same = std::tolower(static_cast<unsigned char>(n[i])) == std::tolower(static_cast<unsigned char>(name[i]));
-    }
-    if (same) return &v;
+    if (text::iequals_ascii(n, name)) return &v;
   }
   return nullptr;
 }

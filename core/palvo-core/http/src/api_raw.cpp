@@ -6,23 +6,14 @@
 
 #include "palvo/http/net.h"
 #include "palvo/http/sse.h"
+#include "palvo/text.h"
 
 namespace palvo::http::api_raw {
 
 namespace {
 
-std::string_view trim(std::string_view s) {
-  const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
-}
-
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
+using text::ascii_lower;
+constexpr auto trim = text::trim_ascii;
 
 // The text in quotes with the escapes a debug print uses.
 std::string quoted(std::string_view s) {
@@ -93,7 +84,7 @@ bool is_media_type(std::string_view s) {
 
 bool call_has_header(const RawCall& call, std::string_view name) {
   return std::any_of(call.headers.begin(), call.headers.end(),
-                     [&](const ApiPair& h) { return lower(trim(h.name)) == name; });
+                     [&](const ApiPair& h) { return ascii_lower(trim(h.name)) == name; });
 }
 
 bool is_error_code(std::string_view s) {
@@ -182,7 +173,7 @@ Result<HttpRequest> build_request(std::string_view base_url, const RawCall& call
   // 5. The call's own headers.
   const bool multipart = std::holds_alternative<MultipartBody>(call.body);
   for (const auto& h : call.headers) {
-    const std::string name = lower(trim(h.name));
+    const std::string name = ascii_lower(trim(h.name));
     if (name == "host" || name == "connection" || name == "authorization" || name == "content-length" ||
         name == "transfer-encoding" || (name == "content-type" && multipart))
       continue;
@@ -374,7 +365,7 @@ ApiFailure failure_from_answer(std::string_view locale, uint16_t status, std::st
       return f;
     }
   } else {
-    const std::string key = "err." + lower(*f.code);
+    const std::string key = "err." + ascii_lower(*f.code);
     const std::string text = tr(translate, locale, key);
     bool use = text != key && text.find('{') == std::string::npos;
     if (use && arabic) use = text != tr(translate, "en", key);

@@ -1,9 +1,9 @@
 #include "palvo/http/http_client.h"
+#include "palvo/text.h"
 
 #include <curl/curl.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -20,19 +20,8 @@ constexpr size_t kPoolLimit = 8;
 std::once_flag g_curl_once;
 CURLcode g_curl_init = CURLE_OK;
 
-std::string lower(std::string_view s) {
-  std::string out(s);
-  for (char& c : out) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return out;
-}
-
-bool iequals(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+using text::ascii_lower;
+using text::iequals_ascii;
 
 struct SlistDeleter {
   void operator()(curl_slist* s) const { curl_slist_free_all(s); }
@@ -59,7 +48,7 @@ std::string header_line(const std::string& name, const std::string& value) {
 }
 
 bool has_header(const HeaderList& headers, std::string_view name) {
-  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return iequals(h.first, name); });
+  return std::any_of(headers.begin(), headers.end(), [&](const auto& h) { return iequals_ascii(h.first, name); });
 }
 
 // Everything one transfer's callbacks share.
@@ -105,7 +94,7 @@ size_t on_header(char* data, size_t size, size_t count, void* user) {
   std::string_view value = line.substr(colon + 1);
   while (!value.empty() && (value.front() == ' ' || value.front() == '\t')) value.remove_prefix(1);
   while (!value.empty() && (value.back() == ' ' || value.back() == '\t')) value.remove_suffix(1);
-  t->headers.emplace_back(lower(line.substr(0, colon)), std::string(value));
+  t->headers.emplace_back(ascii_lower(line.substr(0, colon)), std::string(value));
   return n;
 }
 
@@ -187,7 +176,7 @@ TransportError make_error(CURLcode code, const Transfer& t, const char* errbuf) 
 
 const std::string* HttpResponse::header(std::string_view name) const {
   for (const auto& [n, v] : headers) {
-    if (iequals(n, name)) return &v;
+    if (iequals_ascii(n, name)) return &v;
   }
   return nullptr;
 }
@@ -360,7 +349,7 @@ std::optional<TransportError> HttpClient::stream(const HttpRequest& request, con
 namespace {
 
 bool is_loopback_host(std::string_view host) {
-  if (iequals(host, "localhost")) return true;
+  if (iequals_ascii(host, "localhost")) return true;
   if (host == "::1" || host == "[::1]") return true;
   // 127.0.0.0/8 written as a dotted quad.
   if (host.substr(0, 4) != "127.") return false;
@@ -395,7 +384,7 @@ Status check_url(std::string_view url, std::string_view field) {
     char* h = nullptr;
     ok = curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
     if (ok) {
-      scheme = lower(s);
+      scheme = ascii_lower(s);
       host = h;
     }
     curl_free(s);

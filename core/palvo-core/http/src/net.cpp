@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "palvo/json.h"
+#include "palvo/text.h"
 
 namespace palvo::http::net {
 
@@ -44,12 +45,6 @@ std::optional<json::Value> parse_body(std::string_view body) {
   return std::move(parsed.value());
 }
 
-std::string_view trim(std::string_view s) {
-  const auto ws = [](char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v'; };
-  while (!s.empty() && ws(s.front())) s.remove_prefix(1);
-  while (!s.empty() && ws(s.back())) s.remove_suffix(1);
-  return s;
-}
 
 // Days since 1970-01-01 of a civil date (proleptic Gregorian).
 int64_t days_from_civil(int64_t y, unsigned m, unsigned d) {
@@ -79,13 +74,7 @@ bool digits(std::string_view s, size_t pos, size_t n, int& out) {
   return true;
 }
 
-bool iequal(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  for (size_t i = 0; i < a.size(); ++i) {
-    if (std::tolower(static_cast<unsigned char>(a[i])) != std::tolower(static_cast<unsigned char>(b[i]))) return false;
-  }
-  return true;
-}
+constexpr auto iequal = text::iequals_ascii;
 
 }  // namespace
 
@@ -288,7 +277,7 @@ bool is_token(std::string_view value) {
 }
 
 std::optional<int64_t> parse_http_date(std::string_view text) {
-  std::string_view s = trim(text);
+  std::string_view s = palvo::text::trim_ascii(text);
   static constexpr std::string_view kDays[] = {"Thu", "Fri", "Sat", "Sun", "Mon", "Tue", "Wed"};  // 1970-01-01 was a Thursday
   static constexpr std::string_view kLongDays[] = {"Thursday", "Friday", "Saturday", "Sunday",
                                                    "Monday",   "Tuesday", "Wednesday"};

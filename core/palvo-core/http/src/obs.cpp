@@ -12,6 +12,7 @@
 #include <exception>
 
 #include "palvo/http/http_client.h"
+#include "palvo/text.h"
 
 namespace palvo::http::obs {
 
@@ -99,13 +100,7 @@ std::string hex_id() {
   if (RAND_bytes(bytes, sizeof bytes) != 1) {
     for (auto& b : bytes) b = static_cast<unsigned char>(std::rand());
   }
-  static constexpr char kHex[] = "0123456789abcdef";
-  std::string out;
-  for (unsigned char b : bytes) {
-    out.push_back(kHex[b >> 4]);
-    out.push_back(kHex[b & 15]);
-  }
-  return out;
+  return text::hex_lower(bytes);
 }
 
 std::string rfc3339_ms(int64_t ms) {
@@ -335,7 +330,7 @@ Result<Dsn> parse_dsn(std::string_view text) {
   Dsn dsn;
   const size_t scheme_end = text.find("://");
   if (scheme_end == std::string_view::npos) return invalid("not an address");
-  for (char c : text.substr(0, scheme_end)) dsn.scheme.push_back(static_cast<char>(std::tolower(static_cast<unsigned char>(c))));
+  dsn.scheme = palvo::text::ascii_lower(text.substr(0, scheme_end));
   std::string_view rest = text.substr(scheme_end + 3);
   const size_t at = rest.find('@');
   if (at == std::string_view::npos || at == 0) return invalid("no public key");
@@ -563,8 +558,7 @@ bool init(std::shared_ptr<store::Store> store, std::string_view environment, std
   const char* raw = std::getenv("PALVO_SENTRY_DSN");
   if (raw == nullptr || !json::is_valid_utf8(raw) || !store) return false;
   std::string_view text = raw;
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.front()))) text.remove_prefix(1);
-  while (!text.empty() && std::isspace(static_cast<unsigned char>(text.back()))) text.remove_suffix(1);
+  text = palvo::text::trim_ascii(text);
   if (text.empty()) return false;
   auto dsn = parse_dsn(text);
   if (!dsn) return false;

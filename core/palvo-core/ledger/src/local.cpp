@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "palvo/ledger/ledger.h"
+#include "palvo/text.h"
 
 namespace palvo::ledger::local {
 
@@ -131,33 +132,8 @@ json::Value settle_json(std::string_view key, std::string_view branch_id, std::s
 
 namespace {
 
-bool is_hex(char ch) {
-  return std::isxdigit(static_cast<unsigned char>(ch)) != 0;
-}
-
 // A UUID in its hyphenated lower-case form, or none.
-std::optional<std::string> uuid_text(std::string_view t) {
-  std::string hex;
-  if (t.size() == 36) {
-    for (size_t k = 0; k < 36; ++k) {
-      bool dash = k == 8 || k == 13 || k == 18 || k == 23;
-      if (dash != (t[k] == '-')) return std::nullopt;
-      if (!dash) {
-        if (!is_hex(t[k])) return std::nullopt;
-        hex += static_cast<char>(std::tolower(static_cast<unsigned char>(t[k])));
-      }
-    }
-  } else if (t.size() == 32) {
-    for (char ch : t) {
-      if (!is_hex(ch)) return std::nullopt;
-      hex += static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
-    }
-  } else {
-    return std::nullopt;
-  }
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20);
-}
+std::optional<std::string> uuid_text(std::string_view t) { return text::canonical_uuid(t); }
 
 bool digits(std::string_view t, size_t at, size_t n) {
   if (at + n > t.size()) return false;
