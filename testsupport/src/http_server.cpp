@@ -5,7 +5,11 @@
 
 namespace palvo::testing {
 
-TestHttpServer::TestHttpServer() = default;
+TestHttpServer::TestHttpServer() {
+  // Without it, Nagle's algorithm and delayed acknowledgements add tens of
+  // milliseconds to every loopback answer.
+  server_.set_tcp_nodelay(true);
+}
 
 httplib::Server::Handler TestHttpServer::recorded(httplib::Server::Handler handler) {
   // Recorded before the route answers, so a test that has its answer always

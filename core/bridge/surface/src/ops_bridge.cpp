@@ -67,9 +67,9 @@ http::api_raw::CallContext call_context(PalvoCore& core) {
   ctx.translate = [](std::string_view locale, std::string_view key) { return i18n::tr(locale, key); };
   std::weak_ptr<PalvoCore> weak = core.shared_from_this();
   ctx.note_refusal = [weak](const ApiFailure& failure, bool had_bearer, std::string_view path) {
-    auto c = weak.lock();
-    if (!c || !http::api_raw::refusal_applies(failure, had_bearer, path)) return;
-    c->push_diag("warn", "dashboard call refused the session: " + std::string(path));
+    if (auto c = weak.lock()) {
+      c->note_api_refusal(failure.kind == http::ApiFailureKind::unauthenticated, had_bearer, path);
+    }
   };
   return ctx;
 }

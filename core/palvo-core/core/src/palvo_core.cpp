@@ -367,6 +367,16 @@ void PalvoCore::invalidate_borrowed_token() {
   write_session_blob(*copy);
 }
 
+void PalvoCore::note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path) {
+  if (!had_bearer || !unauthenticated || path.find("/public/") != std::string_view::npos) return;
+  if (token_borrowed_.load()) {
+    invalidate_borrowed_token();
+  } else {
+    session_refused_.store(true);
+  }
+  push_diag("warn", "dashboard call refused the session: " + std::string(path));
+}
+
 void PalvoCore::adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate,
                                  bool service_charge_taxable, bool require_table_for_orders) {
   std::optional<SessionState> copy;

@@ -309,20 +309,24 @@ Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::str
   }
   auto sent = get(*api_, path, std::move(query));
   if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  std::string body;
+  // A refused answer comes without its headers: only its JSON body can be read.
+  std::string content_type = "application/json";
   if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
     if (refused->status >= 400 && refused->status <= 599) {
       return http::net::status_to_error(refused->status, refused->body_text);
     }
-    // Statuses outside 2xx but below 400 carry no report either.
-    return decode_error("Received an answer with status " + std::to_string(refused->status));
-  }
-  auto& answered = std::get<http::api_raw::Answered>(sent);
-  std::string content_type = "application/octet-stream";
-  for (const auto& h : answered.headers) {
-    if (h.name == "content-type") {
-      content_type = h.value;
-      break;
+    body = std::move(refused->body_text);
+  } else {
+    auto& answered = std::get<http::api_raw::Answered>(sent);
+    content_type = "application/octet-stream";
+    for (const auto& h : answered.headers) {
+      if (h.name == "content-type") {
+        content_type = h.value;
+        break;
+      }
     }
+    body = std::move(answered.body);
   }
   const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
   if (content_type.starts_with("text/plain")) {
@@ -333,8 +337,8 @@ Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::str
     return decode_error("Received `" + content_type + "` content type response that cannot be converted to `" +
                         model + "`");
   }
-  auto view = branch ? reports::from_report_json(answered.body, currency, locale())
-                     : reports::from_comparison_json(answered.body, currency);
+  auto view = branch ? reports::from_report_json(body, currency, locale())
+                     : reports::from_comparison_json(body, currency);
   if (!view.ok()) return decode_error(view.error().detail());
   return view;
 }

@@ -276,6 +276,21 @@ TEST_F(CoreTest, StaffTokenKeepingAndTaxPolicy) {
   EXPECT_TRUE(core->is_authenticated());
 }
 
+TEST_F(CoreTest, RefusedSessionTokenIsNotedOutsidePublicPaths) {
+  auto core = make();
+  ASSERT_TRUE(core);
+  core->note_api_refusal(true, true, "/public/menu");
+  core->note_api_refusal(true, false, "/orders");
+  core->note_api_refusal(false, true, "/orders");
+  EXPECT_FALSE(core->session_refused());
+  EXPECT_TRUE(core->diagnostics().empty());
+  core->note_api_refusal(true, true, "/orders");
+  EXPECT_TRUE(core->session_refused());
+  ASSERT_EQ(core->diagnostics().size(), 1u);
+  EXPECT_EQ(core->diagnostics()[0].message, "dashboard call refused the session: /orders");
+  EXPECT_EQ(core->diagnostics()[0].level, "warn");
+}
+
 TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
   auto core = make();
   ASSERT_TRUE(core);

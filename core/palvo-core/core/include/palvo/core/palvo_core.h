@@ -135,6 +135,10 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool has_permission(std::string_view resource, std::string_view action) const;
   void keep_staff_token();
   void invalidate_borrowed_token();
+  // A refusal of a bridged call: when a token was sent, the kind is
+  // unauthenticated and the path is not public, drops a borrowed token (or
+  // marks the session refused) and notes it in the diagnostics.
+  void note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path);
   void adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate, bool service_charge_taxable,
                         bool require_table_for_orders);
   void persist_and_set(session::SessionState state);
