@@ -20,8 +20,9 @@ class Answering final : public ApiTransport {
 
 FutureProvider<std::string> listProvider("listProvider", [](Ref& ref) -> Future<std::string> {
   web_cache(ref);
-  return ref.read(transportProvider)->send(ApiRequest{"GET", "/branches", {}, std::nullopt, {}, {}}).then(
-      [](const ApiResponse& r) { return r.body; });
+  return ref.read(transportProvider)
+      ->send(ApiRequest{"GET", "/branches", {}, std::nullopt, {}, {}})
+      .then([](const ApiResponse& r) { return r.body; });
 });
 
 void BM_CachedQueryRead(benchmark::State& state) {

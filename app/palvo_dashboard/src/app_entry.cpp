@@ -44,11 +44,10 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
       return out;
     };
     deps.start_core = start_core_through_bridge;
-    deps.export_gateway = std::make_shared<CoreExportGateway>(bridge_core_xlsx(), [](const std::optional<std::string>& url) {
-      return export_logo(url, qt_asset_reader());
-    });
+    deps.export_gateway = std::make_shared<CoreExportGateway>(
+        bridge_core_xlsx(), [](const std::optional<std::string>& url) { return export_logo(url, qt_asset_reader()); });
     deps.file_gateway = std::make_shared<PlatformFileGateway>(plugins ? plugins->find<FileSelectorService>() : nullptr,
-                                                             plugins ? plugins->find<FilePickerService>() : nullptr);
+                                                              plugins ? plugins->find<FilePickerService>() : nullptr);
     deps.zone_known = [](const std::string& zone) {
       static const auto rules = bridge_zone_rules();
       return is_known_timezone(*rules, zone);

@@ -79,7 +79,11 @@ void AppRunner::show_error(const std::string& text) {
 void AppRunner::retry() {
   QPointer<AppRunner> self(this);
   QMetaObject::invokeMethod(
-      this, [self] { if (self) self->run(); }, Qt::QueuedConnection);
+      this,
+      [self] {
+        if (self) self->run();
+      },
+      Qt::QueuedConnection);
 }
 
 void AppRunner::show_app() {

@@ -83,47 +83,51 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
     // 5. The configuration.
     CoreConfig config{deps.base_url, "prod", (*dir / kDatabaseFileName).string(), language, std::nullopt};
     // 6-7. The native core and its offline answer cache.
-    return deps.start_core(config, kRecentAnswerWindowMs).then([deps, dir, prefs, strings](const StartedCore& core) -> Future<Result> {
-      // 8. The obsolete offline store.
-      remove_obsolete_dir(*dir / kObsoleteCacheDir);
-      // 9. The core transport, with the user's words for refusal codes.
-      auto container = std::make_shared<Container>(*deps.clock, web_retry);
-      Container* c = container.get();
-      RefusalWords refusal = [c](const std::string& code, const Json& vars) -> std::optional<std::string> {
-        auto w = c->read(wordsProvider);
-        const std::string key = "errors.codes." + code;
-        if (!w->exists(key)) return std::nullopt;
-        return w->text(key, std::string(), vars);
-      };
-      auto core_transport = std::make_shared<CoreTransport>(core.api, refusal);
-      // 10. The container and its overrides.
-      c->override_value(stringsProvider, strings);
-      c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
-        return std::make_shared<TranslatorWords>(ref.watch(tProvider));
-      });
-      if (deps.preferred_languages) {
-        c->override_value(initialLocaleProvider, first_supported_language(deps.preferred_languages()));
-      }
-      c->override_value(preferencesProvider, prefs);
-      c->override_value(sessionGatewayProvider,
-                        std::shared_ptr<SessionGateway>(std::make_shared<CoreSessionGateway>(core.session, core_transport, *deps.clock)));
-      c->override_value(offlineCacheProvider, core.cache);
-      c->override_with(transportProvider, [core_transport](Ref& ref) { return dash_transport(ref, core_transport); });
-      c->override_value(realtimeGatewayProvider,
-                        std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
-      if (deps.zone_known) c->override_value(zoneKnownProvider, deps.zone_known);
-      if (deps.export_gateway) c->override_value(exportGatewayProvider, deps.export_gateway);
-      if (deps.file_gateway) c->override_value(fileGatewayProvider, deps.file_gateway);
-      auto session_port = core.session;
-      c->override_value(localeSinkProvider, LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
-      if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
-      // 11. The language in force goes to the native core.
-      // (A stored language other than "ar" or "en" is not in force.)
-      c->read(localeSinkProvider)(c->read(localeProvider));
-      // 12. The restored session (or none).
-      auto& session = c->notifier(sessionProvider);
-      return session.future().then([container](const std::optional<SessionInfo>&) { return container; });
-    });
+    return deps.start_core(config, kRecentAnswerWindowMs)
+        .then([deps, dir, prefs, strings](const StartedCore& core) -> Future<Result> {
+          // 8. The obsolete offline store.
+          remove_obsolete_dir(*dir / kObsoleteCacheDir);
+          // 9. The core transport, with the user's words for refusal codes.
+          auto container = std::make_shared<Container>(*deps.clock, web_retry);
+          Container* c = container.get();
+          RefusalWords refusal = [c](const std::string& code, const Json& vars) -> std::optional<std::string> {
+            auto w = c->read(wordsProvider);
+            const std::string key = "errors.codes." + code;
+            if (!w->exists(key)) return std::nullopt;
+            return w->text(key, std::string(), vars);
+          };
+          auto core_transport = std::make_shared<CoreTransport>(core.api, refusal);
+          // 10. The container and its overrides.
+          c->override_value(stringsProvider, strings);
+          c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+            return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+          });
+          if (deps.preferred_languages) {
+            c->override_value(initialLocaleProvider, first_supported_language(deps.preferred_languages()));
+          }
+          c->override_value(preferencesProvider, prefs);
+          c->override_value(sessionGatewayProvider,
+                            std::shared_ptr<SessionGateway>(
+                                std::make_shared<CoreSessionGateway>(core.session, core_transport, *deps.clock)));
+          c->override_value(offlineCacheProvider, core.cache);
+          c->override_with(transportProvider,
+                           [core_transport](Ref& ref) { return dash_transport(ref, core_transport); });
+          c->override_value(realtimeGatewayProvider,
+                            std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
+          if (deps.zone_known) c->override_value(zoneKnownProvider, deps.zone_known);
+          if (deps.export_gateway) c->override_value(exportGatewayProvider, deps.export_gateway);
+          if (deps.file_gateway) c->override_value(fileGatewayProvider, deps.file_gateway);
+          auto session_port = core.session;
+          c->override_value(localeSinkProvider,
+                            LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
+          if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
+          // 11. The language in force goes to the native core.
+          // (A stored language other than "ar" or "en" is not in force.)
+          c->read(localeSinkProvider)(c->read(localeProvider));
+          // 12. The restored session (or none).
+          auto& session = c->notifier(sessionProvider);
+          return session.future().then([container](const std::optional<SessionInfo>&) { return container; });
+        });
   } catch (...) {
     return Future<Result>::failed(std::current_exception());
   }

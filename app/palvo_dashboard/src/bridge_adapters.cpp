@@ -9,8 +9,12 @@ namespace palvo::app {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
-std::string s(const QString& v) { return v.toStdString(); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+std::string s(const QString& v) {
+  return v.toStdString();
+}
 std::optional<QString> q(const std::optional<std::string>& v) {
   if (!v) return std::nullopt;
   return q(*v);
@@ -38,11 +42,14 @@ ApiCall call_of(const port::Call& c) {
   out.body = q(c.body);
   out.form = pairs(c.form);
   for (const auto& f : c.files) {
-    out.files.push_back(ApiFile{q(f.field_name), q(f.file_name), q(f.content_type), QByteArray::fromStdString(f.bytes)});
+    out.files.push_back(
+        ApiFile{q(f.field_name), q(f.file_name), q(f.content_type), QByteArray::fromStdString(f.bytes)});
   }
   return out;
 }
-port::FailureKind kind_of(ApiFailureKind k) { return static_cast<port::FailureKind>(static_cast<int>(k)); }
+port::FailureKind kind_of(ApiFailureKind k) {
+  return static_cast<port::FailureKind>(static_cast<int>(k));
+}
 port::Failure failure_of(const ApiFailure& f) {
   return port::Failure(f.status, s(f.code), s(f.message), kind_of(f.kind), s(f.envelope));
 }
@@ -67,8 +74,12 @@ std::optional<port::SessionSnapshot> snapshot_of(const std::optional<SessionSnap
   if (!v) return std::nullopt;
   return snapshot_of(*v);
 }
-CacheScope scope_of(const port::CacheScope& v) { return CacheScope{q(v.user_id), q(v.org_id), q(v.branch_id)}; }
-CacheRequest request_of(const port::CacheRequest& v) { return CacheRequest{q(v.method), q(v.path), pairs(v.query), pairs(v.headers)}; }
+CacheScope scope_of(const port::CacheScope& v) {
+  return CacheScope{q(v.user_id), q(v.org_id), q(v.branch_id)};
+}
+CacheRequest request_of(const port::CacheRequest& v) {
+  return CacheRequest{q(v.method), q(v.path), pairs(v.query), pairs(v.headers)};
+}
 
 // The bridge's errors as the services know them.
 std::exception_ptr translate(std::exception_ptr e) {
@@ -217,7 +228,9 @@ class BridgeCache final : public port::OfflineCache {
   }
   void save(const port::CacheScope& scope, const port::CacheRequest& request, const std::vector<port::Pair>& headers,
             const std::string& body, int64_t saved_at_ms) override {
-    sync([&] { cache_.save(scope_of(scope), request_of(request), pairs(headers), QByteArray::fromStdString(body), saved_at_ms); });
+    sync([&] {
+      cache_.save(scope_of(scope), request_of(request), pairs(headers), QByteArray::fromStdString(body), saved_at_ms);
+    });
   }
   std::optional<port::CachedAnswer> saved(const port::CacheScope& scope, const port::CacheRequest& request,
                                           const std::optional<std::string>& zone) override {
@@ -245,7 +258,8 @@ class BridgeCache final : public port::OfflineCache {
 }  // namespace
 
 Future<StartedCore> start_core_through_bridge(const CoreConfig& config, int64_t recent_window_ms) {
-  PalvoConfig c{q(config.base_url), q(config.environment), q(config.db_path), q(config.locale), q(config.client_version)};
+  PalvoConfig c{q(config.base_url), q(config.environment), q(config.db_path), q(config.locale),
+                q(config.client_version)};
   QFuture<PalvoCore> started;
   try {
     started = PalvoCore::start(c);

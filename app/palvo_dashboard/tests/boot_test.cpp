@@ -1,5 +1,5 @@
-#include "app_runner.h"
 #include "palvo/app/boot.h"
+#include "app_runner.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
 
@@ -29,9 +29,12 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
     requests.emplace_back();
     return requests.back().future();
   }
-  Stream<port::StreamItem> api_stream(const port::Call&, const std::string&) override { return StreamController<port::StreamItem>().stream(); }
+  Stream<port::StreamItem> api_stream(const port::Call&, const std::string&) override {
+    return StreamController<port::StreamItem>().stream();
+  }
   void api_stream_cancel(const std::string&) override {}
-  Future<port::SessionSnapshot> dashboard_sign_in(const std::string&, const std::string&, const std::optional<std::string>&) override {
+  Future<port::SessionSnapshot> dashboard_sign_in(const std::string&, const std::string&,
+                                                  const std::optional<std::string>&) override {
     return Future<port::SessionSnapshot>::failed_with(port::PalvoError::unauthenticated("no"));
   }
   std::optional<port::SessionSnapshot> restore_session_cached() override { return stored; }
@@ -42,11 +45,14 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
   std::string tr(const std::string& key) override { return key; }
   void claim(const std::string& id) override { claims.push_back(id); }
   void forget_recent() override {}
-  std::optional<std::string> recent(const port::CacheScope&, const port::CacheRequest&, int64_t, const std::optional<std::string>&) override {
+  std::optional<std::string> recent(const port::CacheScope&, const port::CacheRequest&, int64_t,
+                                    const std::optional<std::string>&) override {
     return std::nullopt;
   }
-  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::Pair>&, const std::string&, int64_t) override {}
-  std::optional<port::CachedAnswer> saved(const port::CacheScope&, const port::CacheRequest&, const std::optional<std::string>&) override {
+  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::Pair>&, const std::string&,
+            int64_t) override {}
+  std::optional<port::CachedAnswer> saved(const port::CacheScope&, const port::CacheRequest&,
+                                          const std::optional<std::string>&) override {
     return std::nullopt;
   }
   void wipe() override {}
@@ -93,12 +99,9 @@ TEST(Boot, ChoosesTheLanguageForTheCoreAndPassesTheLanguageInForce) {
     std::string config_locale;
     std::string in_force;
   } cases[] = {
-      {std::nullopt, "ar_EG", {"ar-EG"}, "ar", "ar"},
-      {std::nullopt, "AR", {"ar"}, "ar", "ar"},
-      {std::nullopt, "en_US", {"en-US"}, "en", "en"},
-      {std::nullopt, "fr_FR", {"fr-FR"}, "en", "en"},
-      {"en", "ar_EG", {"ar-EG"}, "en", "en"},
-      {"fr", "fr_FR", {"fr-FR", "ar-EG"}, "fr", "ar"},
+      {std::nullopt, "ar_EG", {"ar-EG"}, "ar", "ar"}, {std::nullopt, "AR", {"ar"}, "ar", "ar"},
+      {std::nullopt, "en_US", {"en-US"}, "en", "en"}, {std::nullopt, "fr_FR", {"fr-FR"}, "en", "en"},
+      {"en", "ar_EG", {"ar-EG"}, "en", "en"},         {"fr", "fr_FR", {"fr-FR", "ar-EG"}, "fr", "ar"},
       {"fr", "fr_FR", {"fr-FR"}, "fr", "en"},
   };
   for (const auto& c : cases) {
@@ -150,7 +153,9 @@ TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {
 TEST(Boot, UnreadableTranslationTablesFailTheBoot) {
   BootRig rig;
   auto deps = rig.deps();
-  deps.load_strings = []() -> std::shared_ptr<const Strings> { throw std::runtime_error("the core translation table en cannot be read"); };
+  deps.load_strings = []() -> std::shared_ptr<const Strings> {
+    throw std::runtime_error("the core translation table en cannot be read");
+  };
   auto booted = boot_real(deps);
   ASSERT_TRUE(booted.has_error());
   EXPECT_EQ(boot_failure_text(booted.error()), "the core translation table en cannot be read");

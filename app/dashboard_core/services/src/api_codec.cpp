@@ -55,9 +55,10 @@ void decode_error(const std::string& path, const std::string& expected, const Js
   details.add("path", path);
   details.add("expected", expected);
   details.add("value", value ? *value : Json());
-  throw ApiException(0, "decode",
-                     "Unexpected server data at " + path + ": expected " + expected + ", got " + decode_shown(value) + ".",
-                     std::move(details));
+  throw ApiException(
+      0, "decode",
+      "Unexpected server data at " + path + ": expected " + expected + ", got " + decode_shown(value) + ".",
+      std::move(details));
 }
 
 std::string dec_string(const Json* v, const std::string& path) {

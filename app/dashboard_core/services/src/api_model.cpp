@@ -1,12 +1,13 @@
-#include "palvo/app/services/api_codec.h"
 #include "palvo/app/services/api_model.h"
+#include "palvo/app/services/api_codec.h"
 
 #include <cstdio>
 #include <typeinfo>
 
 namespace palvo::app {
 
-ApiException::ApiException(int status, std::optional<std::string> code, std::string message, std::optional<Json> details)
+ApiException::ApiException(int status, std::optional<std::string> code, std::string message,
+                           std::optional<Json> details)
     : status_(status), code_(std::move(code)), message_(std::move(message)), details_(std::move(details)) {
   text_ = to_string();
 }
@@ -69,17 +70,25 @@ std::optional<std::string> enc_date_time_n(const std::optional<DateTime>& t) {
   return enc_date_time(*t);
 }
 
-std::string query_value(const std::string& text) { return text; }
-std::string query_value(int64_t v) { return std::to_string(v); }
-std::string query_value(bool v) { return v ? "true" : "false"; }
-std::string query_value(DateTime t) { return enc_date_time(t); }
+std::string query_value(const std::string& text) {
+  return text;
+}
+std::string query_value(int64_t v) {
+  return std::to_string(v);
+}
+std::string query_value(bool v) {
+  return v ? "true" : "false";
+}
+std::string query_value(DateTime t) {
+  return enc_date_time(t);
+}
 
 std::string path_segment(const std::string& text) {
   static const char* hex = "0123456789ABCDEF";
   std::string out;
   for (unsigned char c : text) {
-    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
-                      c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
+    const bool keep = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                      c == '_' || c == '.' || c == '!' || c == '~' || c == '*' || c == '\'' || c == '(' || c == ')';
     if (keep) {
       out.push_back(static_cast<char>(c));
     } else {
@@ -140,8 +149,8 @@ std::optional<Json> response_json(const ApiResponse& response, const std::string
     Json details = Json::object();
     details.add("operation", operation);
     details.add("error", why);
-    throw ApiException(response.status, "decode", "The server answered " + operation + " with something that is not JSON.",
-                       std::move(details));
+    throw ApiException(response.status, "decode",
+                       "The server answered " + operation + " with something that is not JSON.", std::move(details));
   };
   if (!palvo::json::is_valid_utf8(response.body)) return fail("invalid UTF-8");
   auto parsed = palvo::json::parse(response.body);
@@ -149,7 +158,9 @@ std::optional<Json> response_json(const ApiResponse& response, const std::string
   return std::move(parsed.value());
 }
 
-std::string response_text(const ApiResponse& response) { return utf8_lossy(response.body); }
+std::string response_text(const ApiResponse& response) {
+  return utf8_lossy(response.body);
+}
 
 namespace detail {
 void rethrow_decode(const ApiResponse& response, const std::string& operation, std::exception_ptr error) {

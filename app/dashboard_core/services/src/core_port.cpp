@@ -2,8 +2,13 @@
 
 namespace palvo::app::port {
 
-PalvoError::PalvoError(Tag tag, std::string first, std::string second, std::string detail, uint16_t status, std::string code)
-    : tag_(tag), first_(std::move(first)), second_(std::move(second)), detail_(std::move(detail)), status_(status),
+PalvoError::PalvoError(Tag tag, std::string first, std::string second, std::string detail, uint16_t status,
+                       std::string code)
+    : tag_(tag),
+      first_(std::move(first)),
+      second_(std::move(second)),
+      detail_(std::move(detail)),
+      status_(status),
       code_(std::move(code)) {
   text_ = to_string();
 }

@@ -91,11 +91,13 @@ OrderedMap<std::string> fold_headers(const std::vector<port::Pair>& pairs) {
   return out;
 }
 
-ApiResponse api_response_of(const port::Reply& reply) { return {reply.status, fold_headers(reply.headers), reply.body}; }
+ApiResponse api_response_of(const port::Reply& reply) {
+  return {reply.status, fold_headers(reply.headers), reply.body};
+}
 
 ApiException api_exception_of(const port::Failure& failure, const RefusalWords& words) {
-  const bool has_status = failure.kind != port::FailureKind::offline && failure.kind != port::FailureKind::blockedUpstream &&
-                          failure.status != 0;
+  const bool has_status = failure.kind != port::FailureKind::offline &&
+                          failure.kind != port::FailureKind::blockedUpstream && failure.status != 0;
   auto envelope = envelope_of(failure.envelope);
   std::string message = failure.message;
   if (has_status && failure.code && words) {
@@ -122,13 +124,15 @@ Future<ApiResponse> CoreTransport::send(const ApiRequest& request) {
     return Future<ApiResponse>::failed(std::current_exception());
   }
   auto words = words_;
-  return api_->api_request(call).then([](const port::Reply& r) { return api_response_of(r); }).recover([words](std::exception_ptr e) -> ApiResponse {
-    try {
-      std::rethrow_exception(e);
-    } catch (const port::Failure& f) {
-      throw api_exception_of(f, words);
-    }
-  });
+  return api_->api_request(call)
+      .then([](const port::Reply& r) { return api_response_of(r); })
+      .recover([words](std::exception_ptr e) -> ApiResponse {
+        try {
+          std::rethrow_exception(e);
+        } catch (const port::Failure& f) {
+          throw api_exception_of(f, words);
+        }
+      });
 }
 
 Stream<RealtimeFrame> CoreTransport::events(const ApiRequest& request, std::function<void()> on_open) {
@@ -172,10 +176,11 @@ Stream<std::string> CoreTransport::stream(const ApiRequest& request) {
   auto frames = events(request);
   auto sub = std::make_shared<Subscription>();
   out.set_on_listen([out, frames, sub] {
-    *sub = frames.listen([out](const RealtimeFrame& f) {
-      if (!f.data.empty()) out.add(f.data);
-    },
-                         [out](std::exception_ptr e) { out.add_error(e); }, [out] { out.close(); });
+    *sub = frames.listen(
+        [out](const RealtimeFrame& f) {
+          if (!f.data.empty()) out.add(f.data);
+        },
+        [out](std::exception_ptr e) { out.add_error(e); }, [out] { out.close(); });
   });
   out.set_on_cancel([sub] { sub->cancel(); });
   return out.stream();

@@ -68,14 +68,20 @@ std::optional<std::string> RefOfflineHost::zone_for(const std::optional<std::str
   return (*org.value)->timezone;
 }
 
-int64_t RefOfflineHost::now_ms() { return container_->clock().now_ms(); }
+int64_t RefOfflineHost::now_ms() {
+  return container_->clock().now_ms();
+}
 
 std::string RefOfflineHost::cant_save_words() {
   return container_->read(wordsProvider)->text("shell.offlineCantSave", "You're offline, so this can't be saved.");
 }
 
-void RefOfflineHost::showed_saved(int64_t saved_at_ms) { container_->notifier(offlineProvider).showed_saved(saved_at_ms); }
-void RefOfflineHost::reached_server() { container_->notifier(offlineProvider).reached_server(); }
+void RefOfflineHost::showed_saved(int64_t saved_at_ms) {
+  container_->notifier(offlineProvider).showed_saved(saved_at_ms);
+}
+void RefOfflineHost::reached_server() {
+  container_->notifier(offlineProvider).reached_server();
+}
 
 port::CacheRequest cache_request_of(const ApiRequest& request) {
   port::CacheRequest r;

@@ -204,10 +204,11 @@ std::string error_message(const std::exception_ptr& error, const Words& words) {
 
 bool is_stale_refusal(const std::exception_ptr& error) {
   static const std::set<std::string> codes = {
-      "REQUEST_ALREADY_DECIDED", "ALREADY_DECIDED",   "FLAG_HANDLED",     "ALREADY_CLAIMED",      "CLAIM_ALREADY_DECIDED",
-      "NO_PENDING_CLAIM",        "SWAP_STALE",        "SUGGESTION_STALE", "NO_CLAIM_WAITING",     "NO_SWAP_WAITING",
-      "NO_SWAP_TO_CANCEL",       "OPEN_SHIFT_CLOSED", "NO_COVER_WAITING", "NO_OVERTIME_WAITING",  "PAYSLIP_ALREADY_PAID",
-      "TRANSFER_CHANGED",        "TRANSFER_STEP_NOT_OPEN"};
+      "REQUEST_ALREADY_DECIDED", "ALREADY_DECIDED",     "FLAG_HANDLED",         "ALREADY_CLAIMED",
+      "CLAIM_ALREADY_DECIDED",   "NO_PENDING_CLAIM",    "SWAP_STALE",           "SUGGESTION_STALE",
+      "NO_CLAIM_WAITING",        "NO_SWAP_WAITING",     "NO_SWAP_TO_CANCEL",    "OPEN_SHIFT_CLOSED",
+      "NO_COVER_WAITING",        "NO_OVERTIME_WAITING", "PAYSLIP_ALREADY_PAID", "TRANSFER_CHANGED",
+      "TRANSFER_STEP_NOT_OPEN"};
   const auto* e = as_api_exception(error);
   return e && e->code() && codes.count(*e->code()) != 0;
 }

@@ -10,31 +10,37 @@ Provider<std::shared_ptr<PreferencesGateway>> preferencesProvider(
     "preferencesProvider",
     Provider<std::shared_ptr<PreferencesGateway>>::must_override("preferencesProvider must be overridden at boot"));
 
-Provider<std::shared_ptr<Words>> wordsProvider("wordsProvider",
-                                               [](Ref&) -> std::shared_ptr<Words> { return std::make_shared<BuiltInWords>(); });
+Provider<std::shared_ptr<Words>> wordsProvider("wordsProvider", [](Ref&) -> std::shared_ptr<Words> {
+  return std::make_shared<BuiltInWords>();
+});
 
 Provider<std::shared_ptr<SessionGateway>> sessionGatewayProvider(
     "sessionGatewayProvider",
     Provider<std::shared_ptr<SessionGateway>>::must_override("sessionGatewayProvider must be overridden at boot"));
 
-Provider<std::shared_ptr<port::OfflineCache>> offlineCacheProvider(
-    "offlineCacheProvider", [](Ref&) -> std::shared_ptr<port::OfflineCache> { return nullptr; });
+Provider<std::shared_ptr<port::OfflineCache>> offlineCacheProvider("offlineCacheProvider",
+                                                                   [](Ref&) -> std::shared_ptr<port::OfflineCache> {
+                                                                     return nullptr;
+                                                                   });
 
 Provider<std::shared_ptr<ApiTransport>> transportProvider(
-    "transportProvider", Provider<std::shared_ptr<ApiTransport>>::must_override("transportProvider must be overridden at boot"));
+    "transportProvider",
+    Provider<std::shared_ptr<ApiTransport>>::must_override("transportProvider must be overridden at boot"));
 
 Provider<std::shared_ptr<RealtimeGateway>> realtimeGatewayProvider(
     "realtimeGatewayProvider",
     Provider<std::shared_ptr<RealtimeGateway>>::must_override("realtimeGatewayProvider must be overridden at boot"));
 
-Provider<LocaleSink> localeSinkProvider("localeSinkProvider", [](Ref&) -> LocaleSink { return [](const std::string&) {}; });
+Provider<LocaleSink> localeSinkProvider("localeSinkProvider",
+                                        [](Ref&) -> LocaleSink { return [](const std::string&) {}; });
 
 Provider<LinkOpener> linkOpenerProvider("linkOpenerProvider", [](Ref&) -> LinkOpener {
   return [](const std::string&) { return Future<Done>::ready(Done{}); };
 });
 
-Provider<std::shared_ptr<QueryCache>> queryCacheProvider(
-    "queryCacheProvider", [](Ref& ref) { return std::make_shared<QueryCache>(ref.container()); });
+Provider<std::shared_ptr<QueryCache>> queryCacheProvider("queryCacheProvider", [](Ref& ref) {
+  return std::make_shared<QueryCache>(ref.container());
+});
 
 Provider<std::shared_ptr<RealtimeBus>> realtimeBusProvider("realtimeBusProvider", [](Ref& ref) {
   auto bus = std::make_shared<RealtimeBus>();
@@ -45,16 +51,18 @@ Provider<std::shared_ptr<RealtimeBus>> realtimeBusProvider("realtimeBusProvider"
 NotifierProvider<EpochNotifier> realtimeEpochProvider(
     "realtimeEpochProvider", [] { return std::make_shared<EpochNotifier>(); }, /*auto_dispose=*/true);
 
-NotifierProvider<SessionNotifier> sessionProvider("sessionProvider", [] { return std::make_shared<SessionNotifier>(); });
+NotifierProvider<SessionNotifier> sessionProvider("sessionProvider",
+                                                  [] { return std::make_shared<SessionNotifier>(); });
 
-Provider<std::optional<SessionInfo>> currentSessionProvider(
-    "currentSessionProvider", [](Ref& ref) -> std::optional<SessionInfo> {
-      const auto s = ref.watch(sessionProvider);
-      if (s.error || !s.value) return std::nullopt;
-      return *s.value;
-    });
+Provider<std::optional<SessionInfo>> currentSessionProvider("currentSessionProvider",
+                                                            [](Ref& ref) -> std::optional<SessionInfo> {
+                                                              const auto s = ref.watch(sessionProvider);
+                                                              if (s.error || !s.value) return std::nullopt;
+                                                              return *s.value;
+                                                            });
 
-NotifierProvider<OfflineNotifier> offlineProvider("offlineProvider", [] { return std::make_shared<OfflineNotifier>(); });
+NotifierProvider<OfflineNotifier> offlineProvider("offlineProvider",
+                                                  [] { return std::make_shared<OfflineNotifier>(); });
 
 std::vector<std::function<void(Container&)>>& back_online_hooks() {
   static std::vector<std::function<void(Container&)>> hooks;

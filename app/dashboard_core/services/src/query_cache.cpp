@@ -22,7 +22,6 @@ std::optional<int64_t> web_retry(int attempt, std::exception_ptr error) {
   return std::min<int64_t>(int64_t{1000} << attempt, 30'000);
 }
 
-
 std::shared_ptr<ApiTransport> QueryCache::track(std::shared_ptr<ApiTransport> inner) {
   struct Counted final : ApiTransport {
     std::weak_ptr<QueryCache> cache;
@@ -78,7 +77,9 @@ void QueryCache::remove(uint64_t handle) {
   idle_since_.erase(handle);
 }
 
-void QueryCache::busy(uint64_t handle) { idle_since_.erase(handle); }
+void QueryCache::busy(uint64_t handle) {
+  idle_since_.erase(handle);
+}
 
 void QueryCache::idle(uint64_t handle) {
   const int64_t now = container_->clock().now_ms();
@@ -119,7 +120,8 @@ std::function<void()> QueryCache::add_page_refresh(std::function<Future<Done>()>
 Future<std::exception_ptr> QueryCache::refetch_active() {
   std::vector<std::pair<Element*, std::shared_ptr<const bool>>> active;
   for (const auto& [h, e] : registered_) {
-    if (*e.alive && (e.element->listener_count() > 0 || e.element->is_building())) active.emplace_back(e.element, e.alive);
+    if (*e.alive && (e.element->listener_count() > 0 || e.element->is_building()))
+      active.emplace_back(e.element, e.alive);
   }
   if (active.empty() && hooks_.empty()) return Future<std::exception_ptr>::ready(nullptr);
   if (forget_recent_) forget_recent_();
@@ -219,9 +221,12 @@ std::vector<std::string> ExcludedItemsNotifier::build(Ref& ref) {
   std::vector<std::string> ids;
   if (!stored || !stored->is_array()) return ids;
   for (const auto& v : stored->items()) {
-    if (v.is_string() || v.is_number()) ids.push_back(v.text());
-    else if (v.is_bool()) ids.emplace_back(v.as_bool() ? "true" : "false");
-    else ids.push_back(palvo::json::write(v));
+    if (v.is_string() || v.is_number())
+      ids.push_back(v.text());
+    else if (v.is_bool())
+      ids.emplace_back(v.as_bool() ? "true" : "false");
+    else
+      ids.push_back(palvo::json::write(v));
   }
   return ids;
 }
@@ -235,7 +240,9 @@ void ExcludedItemsNotifier::set(std::vector<std::string> ids) {
   container().read(preferencesProvider)->set_json("palvo.excluded-line-items." + key, list);
 }
 
-void ExcludedItemsNotifier::toggle(const std::string& id) { set(toggled_ids(state(), id)); }
+void ExcludedItemsNotifier::toggle(const std::string& id) {
+  set(toggled_ids(state(), id));
+}
 
 NotifierProvider<ExcludedItemsNotifier> excludedItemsProvider(
     "excludedItemsProvider", [] { return std::make_shared<ExcludedItemsNotifier>(); }, /*auto_dispose=*/true);

@@ -6,7 +6,9 @@
 namespace palvo::app {
 
 namespace {
-bool starts_with(const std::string& s, const char* p) { return s.rfind(p, 0) == 0; }
+bool starts_with(const std::string& s, const char* p) {
+  return s.rfind(p, 0) == 0;
+}
 }  // namespace
 
 std::vector<std::string> invalidations_for(const std::string& kind) {
@@ -44,7 +46,9 @@ int EpochNotifier::build(Ref& ref) {
   return 0;
 }
 
-void BranchRealtime::start() { connect(generation_); }
+void BranchRealtime::start() {
+  connect(generation_);
+}
 
 void BranchRealtime::stop() {
   stopped_ = true;
@@ -123,17 +127,18 @@ Provider<std::optional<std::string>> scopeBranchIdProvider("scopeBranchIdProvide
                                                            [](Ref& ref) { return ref.watch(scopeProvider).branch_id; });
 }  // namespace
 
-Provider<std::shared_ptr<BranchRealtime>> branchRealtimeProvider(
-    "branchRealtimeProvider", [](Ref& ref) -> std::shared_ptr<BranchRealtime> {
-      auto session = ref.watch(currentSessionProvider);
-      const auto branch = ref.watch(scopeBranchIdProvider);
-      if (!session || !branch) return nullptr;
-      auto gateway = ref.watch(realtimeGatewayProvider);
-      auto bus = ref.watch(realtimeBusProvider);
-      auto live = std::make_shared<BranchRealtime>(gateway, *branch, bus, ref.clock());
-      live->start();
-      ref.on_dispose([live] { live->stop(); });
-      return live;
-    });
+Provider<std::shared_ptr<BranchRealtime>> branchRealtimeProvider("branchRealtimeProvider",
+                                                                 [](Ref& ref) -> std::shared_ptr<BranchRealtime> {
+                                                                   auto session = ref.watch(currentSessionProvider);
+                                                                   const auto branch = ref.watch(scopeBranchIdProvider);
+                                                                   if (!session || !branch) return nullptr;
+                                                                   auto gateway = ref.watch(realtimeGatewayProvider);
+                                                                   auto bus = ref.watch(realtimeBusProvider);
+                                                                   auto live = std::make_shared<BranchRealtime>(
+                                                                       gateway, *branch, bus, ref.clock());
+                                                                   live->start();
+                                                                   ref.on_dispose([live] { live->stop(); });
+                                                                   return live;
+                                                                 });
 
 }  // namespace palvo::app

@@ -18,7 +18,9 @@ std::optional<std::string> text_member(const Json& o, const char* key) {
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return v->text();
 }
-Json opt_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
+Json opt_json(const std::optional<std::string>& v) {
+  return v ? Json(*v) : Json();
+}
 Future<Done> write_branch_pref(PreferencesGateway& prefs, const std::optional<std::string>& org,
                                const std::optional<std::string>& branch) {
   Json v = Json::object();
@@ -60,8 +62,9 @@ Future<std::vector<BranchRecord>> list_branches(ApiTransport& transport, const s
   r.query.set("include_warehouses", {"true"});
   return transport.send(r).then([](const ApiResponse& response) {
     return decode_response(response, "list_branches", [](const std::optional<Json>& j) {
-      return dec_list(j ? &*j : nullptr, "list_branches",
-                      [](const Json* v, const std::string& path) { return dec_object(v, path, BranchRecord::from_json); });
+      return dec_list(j ? &*j : nullptr, "list_branches", [](const Json* v, const std::string& path) {
+        return dec_object(v, path, BranchRecord::from_json);
+      });
     });
   });
 }
@@ -119,8 +122,8 @@ ScopeState ScopeNotifier::build(Ref& ref) {
   std::optional<std::string> branch;
   auto stored = prefs->get_json("palvo.scope.branch");
   const Json* stored_org = stored && stored->is_object() ? stored->find("org") : nullptr;
-  const bool same_org = stored_org && ((stored_org->is_string() && org && stored_org->text() == *org) ||
-                                       (stored_org->is_null() && !org));
+  const bool same_org =
+      stored_org && ((stored_org->is_string() && org && stored_org->text() == *org) || (stored_org->is_null() && !org));
   if (same_org) {
     branch = text_member(*stored, "branch");
   } else if (org) {
@@ -199,7 +202,8 @@ void ScopeNotifier::heal(const std::optional<std::vector<BranchRecord>>& active)
   }
 }
 
-void ScopeNotifier::sync_headers(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id) {
+void ScopeNotifier::sync_headers(const std::optional<std::string>& org_id,
+                                 const std::optional<std::string>& branch_id) {
   Container& c = container();
   auto session = c.read(currentSessionProvider);
   if (!session) return;
@@ -319,8 +323,10 @@ const bool kScopeReadsOptOut = [] {
 
 namespace palvo::app {
 
-NotifierProvider<ShellPathNotifier> shellPathProvider("shellPathProvider", [] { return std::make_shared<ShellPathNotifier>(); });
-NotifierProvider<ThemePrefNotifier> themePrefProvider("themePrefProvider", [] { return std::make_shared<ThemePrefNotifier>(); });
+NotifierProvider<ShellPathNotifier> shellPathProvider("shellPathProvider",
+                                                      [] { return std::make_shared<ShellPathNotifier>(); });
+NotifierProvider<ThemePrefNotifier> themePrefProvider("themePrefProvider",
+                                                      [] { return std::make_shared<ThemePrefNotifier>(); });
 
 Provider<bool> warehouseScopeProvider("warehouseScopeProvider", [](Ref& ref) {
   const auto path = ref.watch(shellPathProvider);
@@ -348,8 +354,9 @@ FutureProvider<std::vector<OrgRecord>> orgsProvider(
       ApiRequest r{"GET", "/orgs", {}, std::nullopt, {}, {}};
       return ref.read(transportProvider)->send(r).then([](const ApiResponse& response) {
         return sorted_orgs(decode_response(response, "list_orgs", [](const std::optional<Json>& j) {
-          return dec_list(j ? &*j : nullptr, "list_orgs",
-                          [](const Json* v, const std::string& path) { return dec_object(v, path, OrgRecord::from_json); });
+          return dec_list(j ? &*j : nullptr, "list_orgs", [](const Json* v, const std::string& path) {
+            return dec_object(v, path, OrgRecord::from_json);
+          });
         }));
       });
     },

@@ -21,7 +21,9 @@ std::optional<std::string> optional_text(const Json* object, const char* key) {
   if (v == nullptr || v->is_null()) return std::nullopt;
   return text_form(v);
 }
-Json opt_json(const std::optional<std::string>& v) { return v ? Json(*v) : Json(); }
+Json opt_json(const std::optional<std::string>& v) {
+  return v ? Json(*v) : Json();
+}
 bool is_blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });
 }
@@ -119,7 +121,8 @@ ApiException api_exception_of_core(port::CoreSession& core, std::exception_ptr e
       case Tag::validation:
         return ApiException(422, "validation", message);
       case Tag::server:
-        return ApiException(e.status(), e.code().empty() ? std::nullopt : std::optional<std::string>(e.code()), message);
+        return ApiException(e.status(), e.code().empty() ? std::nullopt : std::optional<std::string>(e.code()),
+                            message);
       default:
         return ApiException(0, std::nullopt, message);
     }
@@ -260,8 +263,10 @@ Future<Done> SessionNotifier::sign_out_steps(SignOutReason reason) {
   *next = [=, steps = std::move(steps)] {
     if (*index == steps.size() || !*alive) {
       finish();
-      if (*first_error) result.fail(*first_error);
-      else result.complete(Done{});
+      if (*first_error)
+        result.fail(*first_error);
+      else
+        result.complete(Done{});
       return;
     }
     const auto& step = steps[(*index)++];

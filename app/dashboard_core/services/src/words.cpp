@@ -46,6 +46,8 @@ std::string BuiltInWords::text(const std::string& key, const std::string& defaul
   return fill_placeholders(it != built_in().end() ? it->second : (default_value.empty() ? key : default_value), args);
 }
 
-bool BuiltInWords::exists(const std::string& key) const { return built_in().count(key) != 0; }
+bool BuiltInWords::exists(const std::string& key) const {
+  return built_in().count(key) != 0;
+}
 
 }  // namespace palvo::app

@@ -5,7 +5,9 @@
 namespace palvo::app {
 namespace {
 
-Json parse(const std::string& text) { return palvo::json::parse(text).value(); }
+Json parse(const std::string& text) {
+  return palvo::json::parse(text).value();
+}
 
 std::string decode_message(const std::function<void()>& f) {
   try {
@@ -29,7 +31,8 @@ TEST(ApiCodec, KindsAreCheckedStrictlyWithOneMessageShape) {
   } cases[] = {
       {[&] { dec_int(&real35, "Rec.n"); }, "Unexpected server data at Rec.n: expected an integer, got double."},
       {[&] { dec_int(&text3, "Rec.n"); }, "Unexpected server data at Rec.n: expected an integer, got \"3\"."},
-      {[&] { dec_bool(&text_true, "Rec.b"); }, "Unexpected server data at Rec.b: expected true or false, got \"true\"."},
+      {[&] { dec_bool(&text_true, "Rec.b"); },
+       "Unexpected server data at Rec.b: expected true or false, got \"true\"."},
       {[&] { dec_list(&object, "op", dec_string); }, "Unexpected server data at op: expected a list, got Map."},
       {[&] { dec_json_map(nullptr, "me"); }, "Unexpected server data at me: expected an object, got Null."},
       {[&] { dec_string(&int3, "Rec.s"); }, "Unexpected server data at Rec.s: expected a string, got int."},
@@ -78,7 +81,9 @@ TEST(ApiModel, ResponsesThatAreNotJsonFailAsDecode) {
 
   ApiResponse empty{201, {}, ""};
   try {
-    decode_response(empty, "me", [](const std::optional<Json>& j) { return dec_json_map(j ? &*j : nullptr, "me").members().size(); });
+    decode_response(empty, "me", [](const std::optional<Json>& j) {
+      return dec_json_map(j ? &*j : nullptr, "me").members().size();
+    });
     FAIL();
   } catch (const ApiException& e) {
     EXPECT_EQ(e.message(), "Unexpected server data at me: expected an object, got Null.");
@@ -92,7 +97,8 @@ TEST(ApiModel, PathSegmentsAndExceptionTexts) {
   EXPECT_EQ(path_segment("a b/c"), "a%20b%2Fc");
   EXPECT_EQ(path_segment("~x_(y)!*'.-"), "~x_(y)!*'.-");
   EXPECT_EQ(path_segment("ج"), "%D8%AC");
-  EXPECT_EQ(ApiException(401, "TOKEN_EXPIRED", "Session expired").to_string(), "ApiException(401 TOKEN_EXPIRED): Session expired");
+  EXPECT_EQ(ApiException(401, "TOKEN_EXPIRED", "Session expired").to_string(),
+            "ApiException(401 TOKEN_EXPIRED): Session expired");
   EXPECT_EQ(ApiException(401, std::nullopt, "Session expired").to_string(), "ApiException(401): Session expired");
 }
 

@@ -10,7 +10,9 @@ namespace {
 
 using testing::FakeCoreApi;
 
-Json parse(const std::string& text) { return palvo::json::parse(text).value(); }
+Json parse(const std::string& text) {
+  return palvo::json::parse(text).value();
+}
 
 TEST(CoreCall, QueryPairsMethodAndMultipartFields) {
   ApiRequest r;
@@ -30,7 +32,8 @@ TEST(CoreCall, QueryPairsMethodAndMultipartFields) {
   r.files = {ApiFilePart{"image", "a.png", "PNG", "image/png"}};
   call = core_call_of(r);
   EXPECT_FALSE(call.body.has_value());
-  EXPECT_EQ(call.form, (std::vector<port::Pair>{{"tags", "a"}, {"tags", "b"}, {"n", "3"}, {"ok", "true"}, {"meta", "{\"k\":1}"}}));
+  EXPECT_EQ(call.form,
+            (std::vector<port::Pair>{{"tags", "a"}, {"tags", "b"}, {"n", "3"}, {"ok", "true"}, {"meta", "{\"k\":1}"}}));
   ASSERT_EQ(call.files.size(), 1u);
   EXPECT_EQ(call.files[0].field_name, "image");
 
@@ -82,7 +85,8 @@ TEST(CoreTransport, SendsThroughTheBridgeAndMapsTheAnswer) {
   auto api = std::make_shared<FakeCoreApi>();
   CoreTransport t(api, {});
   api->replies.push_back(Future<port::Reply>::ready(port::Reply{204, {{"X-A", "1"}}, ""}));
-  api->replies.push_back(Future<port::Reply>::failed_with(port::Failure{401, std::nullopt, "expired", port::FailureKind::unauthenticated, std::nullopt}));
+  api->replies.push_back(Future<port::Reply>::failed_with(
+      port::Failure{401, std::nullopt, "expired", port::FailureKind::unauthenticated, std::nullopt}));
   ApiRequest r{"GET", "/orders", {}, std::nullopt, {}, {}};
   auto ok = t.send(r);
   EXPECT_EQ(ok.get().status, 204);
@@ -99,7 +103,8 @@ TEST(CoreTransport, OpenFailsWithTheFirstErrorAndCancelsTheNativeStream) {
   ASSERT_EQ(api->streams.size(), 1u);
   const auto& [call, id] = api->streams[0];
   EXPECT_EQ(call.path, "/realtime/stream");
-  EXPECT_EQ(call.query, (std::vector<port::Pair>{{"branch_id", "b1"}, {"topics", "floor,tickets,bookings,delivery,tills,kitchen"}}));
+  EXPECT_EQ(call.query, (std::vector<port::Pair>{{"branch_id", "b1"},
+                                                 {"topics", "floor,tickets,bookings,delivery,tills,kitchen"}}));
   EXPECT_EQ(call.headers, (std::vector<port::Pair>{{"Last-Event-ID", "41"}}));
   EXPECT_EQ(id.rfind("fdash-", 0), 0u);
   port::StreamItem failed;

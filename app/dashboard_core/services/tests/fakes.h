@@ -172,8 +172,10 @@ class MemoryPreferences final : public PreferencesGateway {
     return it->second;
   }
   Future<Done> set_string(const std::string& key, const std::optional<std::string>& value) override {
-    if (value) values[key] = *value;
-    else values.erase(key);
+    if (value)
+      values[key] = *value;
+    else
+      values.erase(key);
     return Future<Done>::ready(Done{});
   }
 };

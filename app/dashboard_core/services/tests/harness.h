@@ -28,12 +28,16 @@ struct Harness {
   }
   std::shared_ptr<ApiTransport> transport() { return c.read(transportProvider); }
   bool signed_in() { return c.read(currentSessionProvider).has_value(); }
-  Future<ApiResponse> get(const std::string& path) { return transport()->send(ApiRequest{"GET", path, {}, std::nullopt, {}, {}}); }
+  Future<ApiResponse> get(const std::string& path) {
+    return transport()->send(ApiRequest{"GET", path, {}, std::nullopt, {}, {}});
+  }
   Future<ApiResponse> post(const std::string& path) {
     return transport()->send(ApiRequest{"POST", path, {}, Json::object(), {}, {}});
   }
 };
 
-inline ApiException offline_error() { return ApiException(0, std::nullopt, "No connection"); }
+inline ApiException offline_error() {
+  return ApiException(0, std::nullopt, "No connection");
+}
 
 }  // namespace palvo::app::testing

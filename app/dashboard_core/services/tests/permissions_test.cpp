@@ -1,5 +1,5 @@
-#include "harness.h"
 #include "palvo/app/services/permissions.h"
+#include "harness.h"
 
 #include <gtest/gtest.h>
 
@@ -15,7 +15,7 @@ TEST(Permissions, RoleDefaultsFollowTheCapabilityCatalogue) {
     size_t count;
     bool owner;
   } cases[] = {{"org_admin", 156, true}, {"branch_manager", 102, false}, {"teller", 42, false},
-               {"waiter", 20, false},    {"kitchen", 4, false},         {"auditor", 0, false}};
+               {"waiter", 20, false},    {"kitchen", 4, false},          {"auditor", 0, false}};
   for (const auto& c : cases) {
     auto d = defaults_for(c.role, "u1");
     ASSERT_TRUE(d);
@@ -58,7 +58,8 @@ TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
   h.prefs->values["palvo.authz.w1"] = R"({"capabilities":["orders.read"],"role_kinds":["waiter"]})";
   auto sub = h.c.listen(authzProvider, [](const Authz&) {});
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.read"));  // opens with the stored copy
-  h.core->refuse_on("/authz/me", ApiException(404, "NOT_FOUND", "no record", palvo::json::parse(R"({"error":"x"})").value()));
+  h.core->refuse_on("/authz/me",
+                    ApiException(404, "NOT_FOUND", "no record", palvo::json::parse(R"({"error":"x"})").value()));
   h.clock.run_pending();
   EXPECT_TRUE(h.core->routes.empty());
   auto a = h.c.read(authzProvider);
@@ -66,7 +67,9 @@ TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
   EXPECT_FALSE(a.owner());
   EXPECT_FALSE(a.can("orders.read"));
 
-  h.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
+  h.core->answer_on(
+      "/authz/me", 200,
+      R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
   h.c.notifier(authzProvider).refresh();
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
   auto stored = h.prefs->values["palvo.authz.w1"];
@@ -97,7 +100,8 @@ TEST(Permissions, StaleRefusalsAndErrorMessages) {
   EXPECT_FALSE(is_stale_refusal(std::make_exception_ptr(std::runtime_error("SWAP_STALE"))));
   BuiltInWords words;
   EXPECT_EQ(error_message(api("X"), words), "x");
-  EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(0, std::nullopt, "")), words), "An unexpected error occurred.");
+  EXPECT_EQ(error_message(std::make_exception_ptr(ApiException(0, std::nullopt, "")), words),
+            "An unexpected error occurred.");
 }
 
 }  // namespace

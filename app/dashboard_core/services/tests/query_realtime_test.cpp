@@ -14,7 +14,10 @@ TEST(WebRetry, RetriesByStatus) {
     std::exception_ptr error;
     std::vector<std::optional<int64_t>> delays;  // for attempts 0, 1, 2, 3
   } cases[] = {
-      {api(401), {std::nullopt}}, {api(403), {std::nullopt}}, {api(404), {std::nullopt}}, {api(422), {std::nullopt}},
+      {api(401), {std::nullopt}},
+      {api(403), {std::nullopt}},
+      {api(404), {std::nullopt}},
+      {api(422), {std::nullopt}},
       {api(429), {2000, 4000, 8000, std::nullopt}},
       {api(500), {1000, std::nullopt}},
       {api(0), {1000, std::nullopt}},
@@ -76,16 +79,19 @@ TEST(QueryCache, AQueryIdleForFiveMinutesIsReleasedWhenAnotherGoesIdle) {
 
 FutureProvider<std::string> readProvider("readProvider", [](Ref& ref) -> Future<std::string> {
   web_cache(ref);
-  return ref.read(transportProvider)->send(ApiRequest{"GET", "/r/" + ref.key(), {}, std::nullopt, {}, {}}).then(
-      [](const ApiResponse& r) { return r.body; });
+  return ref.read(transportProvider)
+      ->send(ApiRequest{"GET", "/r/" + ref.key(), {}, std::nullopt, {}, {}})
+      .then([](const ApiResponse& r) { return r.body; });
 });
 
 TEST(QueryCache, PageRefreshWaitsForEveryReadAndReportsTheFirstFailure) {
   Harness h(user("u1"));
   std::vector<Subscription> subs;
-  for (const char* k : {"a", "b", "c"}) subs.push_back(h.c.listen(readProvider, k, [](const AsyncValue<std::string>&) {}));
+  for (const char* k : {"a", "b", "c"})
+    subs.push_back(h.c.listen(readProvider, k, [](const AsyncValue<std::string>&) {}));
   auto reads = [&] {
-    return std::count_if(h.core->sent.begin(), h.core->sent.end(), [](const ApiRequest& r) { return r.path.rfind("/r/", 0) == 0; });
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(),
+                         [](const ApiRequest& r) { return r.path.rfind("/r/", 0) == 0; });
   };
   ASSERT_EQ(reads(), 3);
   Promise<Done> hook_done;
@@ -94,8 +100,10 @@ TEST(QueryCache, PageRefreshWaitsForEveryReadAndReportsTheFirstFailure) {
   ASSERT_EQ(reads(), 6);
   // Every read in flight (also the scope's branch list) must end first.
   for (size_t i = 0; i < h.core->pending.size(); ++i) {
-    if (h.core->sent[i].path == "/r/b" && i >= 3) h.core->pending[i].fail(std::make_exception_ptr(ApiException(500, std::nullopt, "boom")));
-    else h.core->pending[i].complete(ApiResponse{200, {}, "[]"});
+    if (h.core->sent[i].path == "/r/b" && i >= 3)
+      h.core->pending[i].fail(std::make_exception_ptr(ApiException(500, std::nullopt, "boom")));
+    else
+      h.core->pending[i].complete(ApiResponse{200, {}, "[]"});
     h.clock.run_pending();
     EXPECT_FALSE(refresh.is_ready());
   }

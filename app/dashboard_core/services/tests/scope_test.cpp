@@ -18,7 +18,8 @@ TEST(Scope, ARememberedBranchOfAnotherOrganisationIsReplaced) {
   same.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"b1"})";
   EXPECT_EQ(same.c.read(scopeProvider).branch_id, "b1");
   ASSERT_FALSE(same.gateway->scopes.empty());
-  EXPECT_EQ(same.gateway->scopes.back(), std::make_pair(std::optional<std::string>("b1"), std::optional<std::string>("org-1")));
+  EXPECT_EQ(same.gateway->scopes.back(),
+            std::make_pair(std::optional<std::string>("b1"), std::optional<std::string>("org-1")));
 }
 
 TEST(Scope, ACustomPeriodBecomesTheLastThirtyDaysAfterARestart) {
@@ -72,7 +73,8 @@ TEST(Scope, APlatformUserSelectingTheSameOrganisationKeepsTheRememberedBranch) {
   h.prefs->values["palvo.scope.branch"] = R"({"org":"org-7","branch":"b7"})";
   EXPECT_EQ(h.c.read(orgIdProvider), "org-7");
   h.c.notifier(selectedOrgProvider).select("org-7", std::nullopt);
-  EXPECT_EQ(h.gateway->scopes.back(), std::make_pair(std::optional<std::string>("b7"), std::optional<std::string>("org-7")));
+  EXPECT_EQ(h.gateway->scopes.back(),
+            std::make_pair(std::optional<std::string>("b7"), std::optional<std::string>("org-7")));
   h.c.notifier(selectedOrgProvider).select("org-8", std::string("https://x/logo.png"));
   EXPECT_EQ(h.gateway->scopes.back().second, "org-8");
   EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-8","branch":null})");
@@ -94,7 +96,8 @@ TEST(Scope, OrganisationsSortCaseInsensitivelyThenExactly) {
 }
 
 TEST(Scope, TheTimeZoneFollowsBranchOrganisationAndPermission) {
-  const char* branches = R"([{"id":"b1","is_active":true,"timezone":"Asia/Dubai"},{"id":"b2","is_active":true,"timezone":"Europe/Paris"}])";
+  const char* branches =
+      R"([{"id":"b1","is_active":true,"timezone":"Asia/Dubai"},{"id":"b2","is_active":true,"timezone":"Europe/Paris"}])";
   struct Case {
     const char* capabilities;  // the stored permissions
     std::optional<std::string> branch;
@@ -102,7 +105,8 @@ TEST(Scope, TheTimeZoneFollowsBranchOrganisationAndPermission) {
     std::string zone;
   } cases[] = {
       {R"(["org.settings.read"])", std::nullopt, R"({"id":"org-1","name":"A"})", "Africa/Cairo"},
-      {R"(["org.settings.read"])", std::nullopt, R"({"id":"org-1","name":"A","timezone":"Asia/Riyadh"})", "Asia/Riyadh"},
+      {R"(["org.settings.read"])", std::nullopt, R"({"id":"org-1","name":"A","timezone":"Asia/Riyadh"})",
+       "Asia/Riyadh"},
       {R"([])", std::nullopt, R"({"id":"org-1","name":"A","timezone":"Asia/Riyadh"})", "Asia/Dubai"},
       {R"(["org.settings.read"])", std::string("b2"), R"({"id":"org-1","name":"A"})", "Europe/Paris"},
   };
@@ -110,7 +114,8 @@ TEST(Scope, TheTimeZoneFollowsBranchOrganisationAndPermission) {
     testing::Harness h(testing::user("u1", "teller"));
     h.prefs->values["palvo.authz.u1"] = std::string(R"({"capabilities":)") + c.capabilities + "}";
     if (c.branch) h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":")" + *c.branch + "\"}";
-    h.core->routes.emplace("/authz/me", [](const ApiRequest&) { return Promise<ApiResponse>().future(); });  // never answers
+    h.core->routes.emplace("/authz/me",
+                           [](const ApiRequest&) { return Promise<ApiResponse>().future(); });  // never answers
     h.core->answer_on("/branches", 200, branches);
     h.core->answer_on("/orgs/org-1", 200, c.org);
     auto sub = h.c.listen(activeTimezoneProvider, [](const std::string&) {});
@@ -127,9 +132,8 @@ TEST(Scope, BeforeAnythingLoadsTheRememberedZoneIsUsedWhenKnown) {
   EXPECT_EQ(h.c.read(activeTimezoneProvider), "Asia/Dubai");
   testing::Harness unknown(testing::user("u1"));
   unknown.prefs->values["palvo.scope.tz"] = "Mars/Olympus";
-  unknown.c.override_value(zoneKnownProvider, std::function<bool(const std::string&)>([](const std::string& z) {
-                             return z != "Mars/Olympus";
-                           }));
+  unknown.c.override_value(zoneKnownProvider, std::function<bool(const std::string&)>(
+                                                  [](const std::string& z) { return z != "Mars/Olympus"; }));
   EXPECT_EQ(unknown.c.read(activeTimezoneProvider), "Africa/Cairo");
 }
 

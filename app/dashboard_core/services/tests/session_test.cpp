@@ -66,8 +66,9 @@ TEST(SessionRecords, UsersReadLeniently) {
   EXPECT_EQ(SessionUser::from_json(&absent).id, "null");
   EXPECT_FALSE(SessionUser::from_json(&inactive).active);
   EXPECT_EQ(SessionUser::from_json(&inactive).id, "7");
-  EXPECT_EQ(palvo::json::write(SessionUser::from_json(&inactive).to_json()),
-            R"({"id":"7","name":"","role":"","email":null,"phone":null,"org_id":null,"branch_id":null,"is_active":false})");
+  EXPECT_EQ(
+      palvo::json::write(SessionUser::from_json(&inactive).to_json()),
+      R"({"id":"7","name":"","role":"","email":null,"phone":null,"org_id":null,"branch_id":null,"is_active":false})");
   const Json not_a_map = parse("[1]");
   EXPECT_EQ(SessionInfo::from_json(&not_a_map).currency_code, "EGP");
 }
@@ -86,7 +87,8 @@ TEST(CoreSessionGateway, RestoreWaitsForMeAtMostFiveSecondsAndSignInMapsErrors) 
   ASSERT_TRUE(restored.has_value());
   EXPECT_EQ(restored.get()->user.name, "Mona");
   EXPECT_FALSE(restored.get()->user.email);
-  transport->pending[0].complete(ApiResponse{200, {}, R"({"currency_code":"USD","user":{"id":"u1","name":"M","role":"teller"}})"});
+  transport->pending[0].complete(
+      ApiResponse{200, {}, R"({"currency_code":"USD","user":{"id":"u1","name":"M","role":"teller"}})"});
   EXPECT_EQ(restored.get()->currency_code, "EGP");  // the late answer changes nothing
 
   transport->answer(200, R"({"currency_code":"USD","user":{"id":"u1","name":"Mona S","role":"teller","email":"m@x"}})");
@@ -103,7 +105,8 @@ TEST(CoreSessionGateway, RestoreWaitsForMeAtMostFiveSecondsAndSignInMapsErrors) 
 
 TEST(SessionNotifier, RestoreClaimsTheCacheAndSignOutClearsOnlyTheScopePreferences) {
   Harness h(user("u1"));
-  h.prefs->values = {{"palvo.scope.org", "{}"}, {"palvo.scope.branch", "{}"}, {"palvo.authz.u0", "{}"}, {"palvo.lang", "ar"}};
+  h.prefs->values = {
+      {"palvo.scope.org", "{}"}, {"palvo.scope.branch", "{}"}, {"palvo.authz.u0", "{}"}, {"palvo.lang", "ar"}};
   ASSERT_TRUE(h.signed_in());
   EXPECT_EQ(h.cache->claimed, "u1");
   auto done = h.c.notifier(sessionProvider).sign_out();

@@ -5,7 +5,9 @@
 
 namespace palvo::app {
 
-int64_t SystemClock::now_ms() const { return QDateTime::currentMSecsSinceEpoch(); }
+int64_t SystemClock::now_ms() const {
+  return QDateTime::currentMSecsSinceEpoch();
+}
 
 TimerHandle SystemClock::schedule(int64_t delay_ms, std::function<void()> callback) {
   auto live = std::make_shared<bool>(true);

@@ -38,9 +38,12 @@ void Ref::invalidate_self() {
   c->invalidate(*e);
 }
 
-Container::Container(Clock& clock, RetryRule default_retry) : clock_(&clock), default_retry_(std::move(default_retry)) {}
+Container::Container(Clock& clock, RetryRule default_retry)
+    : clock_(&clock), default_retry_(std::move(default_retry)) {}
 
-Container::~Container() { dispose_all(); }
+Container::~Container() {
+  dispose_all();
+}
 
 void Container::dispose_all() {
   while (!elements_.empty()) {
@@ -89,7 +92,9 @@ Element* Container::find(const ProviderBase& provider, const std::string& key) c
   return it == elements_.end() ? nullptr : it->second.get();
 }
 
-bool Container::exists(const ProviderBase& provider, const std::string& key) const { return find(provider, key) != nullptr; }
+bool Container::exists(const ProviderBase& provider, const std::string& key) const {
+  return find(provider, key) != nullptr;
+}
 
 void Container::ensure_built(Element& element) {
   if (element.building_) throw StateError("dependency cycle at " + element.provider().name());
@@ -179,7 +184,8 @@ void Container::notify(Element& element) {
   auto listeners = element.listeners_;
   for (auto& [id, cb] : listeners) {
     if (!*alive) return;
-    bool still = std::any_of(element.listeners_.begin(), element.listeners_.end(), [id = id](const auto& p) { return p.first == id; });
+    bool still = std::any_of(element.listeners_.begin(), element.listeners_.end(),
+                             [id = id](const auto& p) { return p.first == id; });
     if (still) cb();
   }
   std::vector<std::shared_ptr<Element>> dependents;

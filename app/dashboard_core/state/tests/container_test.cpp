@@ -8,8 +8,8 @@
 namespace palvo::app {
 namespace {
 
-Provider<std::string> greetingProvider("greetingProvider",
-                                       Provider<std::string>::must_override("greetingProvider must be overridden at boot"));
+Provider<std::string> greetingProvider(
+    "greetingProvider", Provider<std::string>::must_override("greetingProvider must be overridden at boot"));
 
 class Counter : public Notifier<int> {
  public:

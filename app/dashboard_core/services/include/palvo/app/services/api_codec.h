@@ -15,7 +15,9 @@
 
 namespace palvo::app {
 
-inline bool is_none(const Json* v) { return v == nullptr || v->is_null(); }
+inline bool is_none(const Json* v) {
+  return v == nullptr || v->is_null();
+}
 
 // Throws the decode failure: "Unexpected server data at PATH: expected X, got Y."
 [[noreturn]] void decode_error(const std::string& path, const std::string& expected, const Json* value);

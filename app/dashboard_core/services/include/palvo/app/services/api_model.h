@@ -81,7 +81,8 @@ struct ApiResponse {
 // The application's API error. Status 0: no answer came from the service.
 class ApiException : public std::exception {
  public:
-  ApiException(int status, std::optional<std::string> code, std::string message, std::optional<Json> details = std::nullopt);
+  ApiException(int status, std::optional<std::string> code, std::string message,
+               std::optional<Json> details = std::nullopt);
   int status() const { return status_; }
   const std::optional<std::string>& code() const { return code_; }
   const std::string& message() const { return message_; }
@@ -122,8 +123,12 @@ std::string query_value(bool v);
 std::string query_value(DateTime t);
 // Percent-encodes a path segment as a URI component (upper-case hex).
 std::string path_segment(const std::string& text);
-inline std::string path_segment(DateTime t) { return path_segment(enc_date_time(t)); }
-inline std::string path_segment(int64_t v) { return path_segment(std::to_string(v)); }
+inline std::string path_segment(DateTime t) {
+  return path_segment(enc_date_time(t));
+}
+inline std::string path_segment(int64_t v) {
+  return path_segment(std::to_string(v));
+}
 
 // The body as JSON (none when empty); "decode" ApiException when not strict UTF-8 JSON.
 std::optional<Json> response_json(const ApiResponse& response, const std::string& operation);

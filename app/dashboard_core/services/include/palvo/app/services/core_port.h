@@ -47,7 +47,16 @@ struct Reply {
   std::string body;
 };
 
-enum class FailureKind { offline, blockedUpstream, unauthenticated, forbidden, validation, server, transient, internal };
+enum class FailureKind {
+  offline,
+  blockedUpstream,
+  unauthenticated,
+  forbidden,
+  validation,
+  server,
+  transient,
+  internal
+};
 
 // The bridge's failed answer of an API call; thrown by api_request.
 struct Failure : std::exception {
@@ -110,9 +119,19 @@ struct SessionSnapshot {
 // The error of the bridge's other calls, by variant.
 class PalvoError : public std::exception {
  public:
-  enum class Tag { offline = 0, unauthenticated = 1, forbidden = 2, validation = 3, server = 4, transient = 5, internal = 6 };
+  enum class Tag {
+    offline = 0,
+    unauthenticated = 1,
+    forbidden = 2,
+    validation = 3,
+    server = 4,
+    transient = 5,
+    internal = 6
+  };
   static PalvoError offline(std::string detail) { return PalvoError(Tag::offline, {}, {}, std::move(detail), 0, {}); }
-  static PalvoError unauthenticated(std::string detail) { return PalvoError(Tag::unauthenticated, {}, {}, std::move(detail), 0, {}); }
+  static PalvoError unauthenticated(std::string detail) {
+    return PalvoError(Tag::unauthenticated, {}, {}, std::move(detail), 0, {});
+  }
   static PalvoError forbidden(std::string resource, std::string action) {
     return PalvoError(Tag::forbidden, std::move(resource), std::move(action), {}, 0, {});
   }
@@ -122,7 +141,9 @@ class PalvoError : public std::exception {
   static PalvoError server(uint16_t status, std::string code, std::string detail) {
     return PalvoError(Tag::server, {}, {}, std::move(detail), status, std::move(code));
   }
-  static PalvoError transient(std::string detail) { return PalvoError(Tag::transient, {}, {}, std::move(detail), 0, {}); }
+  static PalvoError transient(std::string detail) {
+    return PalvoError(Tag::transient, {}, {}, std::move(detail), 0, {});
+  }
   static PalvoError internal(std::string detail) { return PalvoError(Tag::internal, {}, {}, std::move(detail), 0, {}); }
 
   Tag tag() const { return tag_; }
@@ -130,7 +151,7 @@ class PalvoError : public std::exception {
   const std::string& resource() const { return first_; }  // forbidden
   const std::string& action() const { return second_; }   // forbidden
   const std::string& field() const { return first_; }     // validation
-  uint16_t status() const { return status_; }            // server
+  uint16_t status() const { return status_; }             // server
   const std::string& code() const { return code_; }       // server
   // "PalvoError.server(status: 500, code: X, detail: Y)" and the like.
   std::string to_string() const;
@@ -165,7 +186,8 @@ class CoreSession {
   virtual std::optional<SessionSnapshot> restore_session_cached() = 0;
   virtual std::optional<SessionSnapshot> current_session() = 0;
   virtual Future<Done> logout(bool wipe_queue) = 0;  // PalvoError
-  virtual void set_active_scope(const std::optional<std::string>& org_id, const std::optional<std::string>& branch_id) = 0;
+  virtual void set_active_scope(const std::optional<std::string>& org_id,
+                                const std::optional<std::string>& branch_id) = 0;
   virtual void set_locale(const std::string& locale) = 0;
   virtual std::string tr(const std::string& key) = 0;
 };

@@ -32,13 +32,16 @@ std::optional<Json> envelope_of(const std::optional<std::string>& text);
 ApiResponse api_response_of(const port::Reply& reply);
 OrderedMap<std::string> fold_headers(const std::vector<port::Pair>& pairs);
 ApiException api_exception_of(const port::Failure& failure, const RefusalWords& words);
-inline RealtimeFrame frame_of(const port::StreamItem& item) { return {item.event, item.data, item.id}; }
+inline RealtimeFrame frame_of(const port::StreamItem& item) {
+  return {item.event, item.data, item.id};
+}
 // "fdash-<n>-<unix micros>", n counting from 1 per process.
 std::string next_stream_id();
 
 class CoreTransport final : public ApiTransport {
  public:
-  CoreTransport(std::shared_ptr<port::CoreApi> api, RefusalWords words) : api_(std::move(api)), words_(std::move(words)) {}
+  CoreTransport(std::shared_ptr<port::CoreApi> api, RefusalWords words)
+      : api_(std::move(api)), words_(std::move(words)) {}
 
   Future<ApiResponse> send(const ApiRequest& request) override;
   Stream<std::string> stream(const ApiRequest& request) override;
@@ -60,7 +63,8 @@ inline constexpr const char* kRealtimeTopics = "floor,tickets,bookings,delivery,
 class RealtimeGateway {
  public:
   virtual ~RealtimeGateway() = default;
-  virtual Future<Stream<RealtimeFrame>> connect(const std::string& branch_id, const std::optional<std::string>& last_event_id,
+  virtual Future<Stream<RealtimeFrame>> connect(const std::string& branch_id,
+                                                const std::optional<std::string>& last_event_id,
                                                 const std::string& topics) = 0;
 };
 

@@ -55,9 +55,9 @@ class Authz {
   std::optional<Json> limits_of() const;
 
   friend bool operator==(const Authz& a, const Authz& b) {
-    return a.loaded_ == b.loaded_ && a.platform_ == b.platform_ && a.owner_ == b.owner_ && a.role_kinds_ == b.role_kinds_ &&
-           a.capabilities_ == b.capabilities_ && a.ask_ == b.ask_ && a.everywhere_ == b.everywhere_ && a.limits_ == b.limits_ &&
-           a.error_ == b.error_;
+    return a.loaded_ == b.loaded_ && a.platform_ == b.platform_ && a.owner_ == b.owner_ &&
+           a.role_kinds_ == b.role_kinds_ && a.capabilities_ == b.capabilities_ && a.ask_ == b.ask_ &&
+           a.everywhere_ == b.everywhere_ && a.limits_ == b.limits_ && a.error_ == b.error_;
   }
 
  private:

@@ -44,7 +44,8 @@ class EpochNotifier final : public Notifier<int> {
 // One live connection for one branch, reconnecting after 1, 2, 5, 10, 30, 30… s.
 class BranchRealtime : public std::enable_shared_from_this<BranchRealtime> {
  public:
-  BranchRealtime(std::shared_ptr<RealtimeGateway> gateway, std::string branch_id, std::shared_ptr<RealtimeBus> bus, Clock& clock)
+  BranchRealtime(std::shared_ptr<RealtimeGateway> gateway, std::string branch_id, std::shared_ptr<RealtimeBus> bus,
+                 Clock& clock)
       : gateway_(std::move(gateway)), branch_id_(std::move(branch_id)), bus_(std::move(bus)), clock_(&clock) {}
   static constexpr std::array<int64_t, 5> kReconnectDelaysMs = {1000, 2000, 5000, 10000, 30000};
 

@@ -36,7 +36,7 @@ struct OrgRecord {
 
 struct ScopeState {
   std::optional<std::string> branch_id;
-  std::string preset = "last30Days";  // the preset's wire text, or "custom"
+  std::string preset = "last30Days";                          // the preset's wire text, or "custom"
   std::optional<std::pair<std::string, std::string>> custom;  // ISO from, to
   friend bool operator==(const ScopeState&, const ScopeState&) = default;
 };

@@ -44,7 +44,8 @@ class SessionGateway {
   virtual Future<SessionInfo> sign_in(const std::string& email, const std::string& password) = 0;
   virtual Future<std::optional<SessionInfo>> restore() = 0;
   virtual Future<Done> sign_out() = 0;
-  virtual Future<Done> apply_scope(const std::optional<std::string>& branch_id, const std::optional<std::string>& org_id) = 0;
+  virtual Future<Done> apply_scope(const std::optional<std::string>& branch_id,
+                                   const std::optional<std::string>& org_id) = 0;
 };
 
 SessionInfo session_info_of(const port::SessionSnapshot& snapshot);
@@ -57,12 +58,14 @@ ApiException api_exception_of_core(port::CoreSession& core, std::exception_ptr e
 // asks the service for the full user record ("me"), giving up after 5 s.
 class CoreSessionGateway final : public SessionGateway {
  public:
-  CoreSessionGateway(std::shared_ptr<port::CoreSession> core, std::shared_ptr<ApiTransport> core_transport, Clock& clock)
+  CoreSessionGateway(std::shared_ptr<port::CoreSession> core, std::shared_ptr<ApiTransport> core_transport,
+                     Clock& clock)
       : core_(std::move(core)), transport_(std::move(core_transport)), clock_(&clock) {}
   Future<SessionInfo> sign_in(const std::string& email, const std::string& password) override;
   Future<std::optional<SessionInfo>> restore() override;
   Future<Done> sign_out() override;
-  Future<Done> apply_scope(const std::optional<std::string>& branch_id, const std::optional<std::string>& org_id) override;
+  Future<Done> apply_scope(const std::optional<std::string>& branch_id,
+                           const std::optional<std::string>& org_id) override;
 
   static constexpr int64_t kMeTimeoutMs = 5000;
 

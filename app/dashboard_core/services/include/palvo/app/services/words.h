@@ -11,7 +11,8 @@ namespace palvo::app {
 class Words {
  public:
   virtual ~Words() = default;
-  virtual std::string text(const std::string& key, const std::string& default_value, const Json& args = Json::object()) const = 0;
+  virtual std::string text(const std::string& key, const std::string& default_value,
+                           const Json& args = Json::object()) const = 0;
   virtual bool exists(const std::string& key) const = 0;
   virtual std::string language() const = 0;
 };

@@ -85,7 +85,8 @@ class TypedProvider : public ProviderBase {
 class KeepAliveLink {
  public:
   KeepAliveLink() = default;
-  explicit KeepAliveLink(std::function<void()> close) : close_(std::make_shared<std::function<void()>>(std::move(close))) {}
+  explicit KeepAliveLink(std::function<void()> close)
+      : close_(std::make_shared<std::function<void()>>(std::move(close))) {}
   void close() {
     if (!close_ || !*close_) return;
     auto f = std::move(*close_);
@@ -208,10 +209,11 @@ class Container {
   typename P::Value read(const P& provider, const std::string& key = {});
   // Listens; on_change gets each new value. fire_now calls it with the current one.
   template <typename P>
-  Subscription listen(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_change,
-                      bool fire_now = false);
+  Subscription listen(const P& provider, const std::string& key,
+                      std::function<void(const typename P::Value&)> on_change, bool fire_now = false);
   template <typename P>
-  Subscription listen(const P& provider, std::function<void(const typename P::Value&)> on_change, bool fire_now = false) {
+  Subscription listen(const P& provider, std::function<void(const typename P::Value&)> on_change,
+                      bool fire_now = false) {
     return listen(provider, std::string(), std::move(on_change), fire_now);
   }
   // The notifier object of a notifier provider (built on first use).
@@ -349,6 +351,7 @@ class NotifierProvider : public TypedProvider<typename N::State> {
     b->notifier = factory_();
     return b;
   }
+
  private:
   Factory factory_;
 };
@@ -495,7 +498,9 @@ class FutureProvider : public NotifierProvider<FutureNotifier<T>> {
 
 // ---- Template definitions -----------------------------------------------------------------------
 
-inline Clock& Ref::clock() const { return container_->clock(); }
+inline Clock& Ref::clock() const {
+  return container_->clock();
+}
 
 template <typename P>
 typename P::Value Ref::watch(const P& provider, const std::string& key) {

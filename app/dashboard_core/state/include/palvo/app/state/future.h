@@ -148,64 +148,63 @@ class Promise {
 template <typename T>
 template <typename F>
 auto Future<T>::then(F f) const {
-    using R = std::invoke_result_t<F, const T&>;
-    if constexpr (detail::IsFuture<R>::value) {
-      using U = typename detail::IsFuture<R>::Value;
-      Promise<U> promise;
-      on_complete([promise, f = std::move(f)](const Future& done) mutable {
-        if (done.has_error()) return promise.fail(done.error());
-        try {
-          promise.complete_from(f(*done.state_->value));
-        } catch (...) {
-          promise.fail(std::current_exception());
-        }
-      });
-      return promise.future();
-    } else if constexpr (std::is_void_v<R>) {
-      Promise<Done> promise;
-      on_complete([promise, f = std::move(f)](const Future& done) mutable {
-        if (done.has_error()) return promise.fail(done.error());
-        try {
-          f(*done.state_->value);
-          promise.complete(Done{});
-        } catch (...) {
-          promise.fail(std::current_exception());
-        }
-      });
-      return promise.future();
-    } else {
-      Promise<R> promise;
-      on_complete([promise, f = std::move(f)](const Future& done) mutable {
-        if (done.has_error()) return promise.fail(done.error());
-        try {
-          promise.complete(f(*done.state_->value));
-        } catch (...) {
-          promise.fail(std::current_exception());
-        }
-      });
-      return promise.future();
-    }
-  }
-
-template <typename T>
-template <typename F>
-Future<T> Future<T>::recover(F f) const {
-    Promise<T> promise;
+  using R = std::invoke_result_t<F, const T&>;
+  if constexpr (detail::IsFuture<R>::value) {
+    using U = typename detail::IsFuture<R>::Value;
+    Promise<U> promise;
     on_complete([promise, f = std::move(f)](const Future& done) mutable {
-      if (!done.has_error()) return promise.complete(*done.state_->value);
+      if (done.has_error()) return promise.fail(done.error());
       try {
-        if constexpr (detail::IsFuture<std::invoke_result_t<F, std::exception_ptr>>::value) {
-          promise.complete_from(f(done.error()));
-        } else {
-          promise.complete(f(done.error()));
-        }
+        promise.complete_from(f(*done.state_->value));
+      } catch (...) {
+        promise.fail(std::current_exception());
+      }
+    });
+    return promise.future();
+  } else if constexpr (std::is_void_v<R>) {
+    Promise<Done> promise;
+    on_complete([promise, f = std::move(f)](const Future& done) mutable {
+      if (done.has_error()) return promise.fail(done.error());
+      try {
+        f(*done.state_->value);
+        promise.complete(Done{});
+      } catch (...) {
+        promise.fail(std::current_exception());
+      }
+    });
+    return promise.future();
+  } else {
+    Promise<R> promise;
+    on_complete([promise, f = std::move(f)](const Future& done) mutable {
+      if (done.has_error()) return promise.fail(done.error());
+      try {
+        promise.complete(f(*done.state_->value));
       } catch (...) {
         promise.fail(std::current_exception());
       }
     });
     return promise.future();
   }
+}
 
+template <typename T>
+template <typename F>
+Future<T> Future<T>::recover(F f) const {
+  Promise<T> promise;
+  on_complete([promise, f = std::move(f)](const Future& done) mutable {
+    if (!done.has_error()) return promise.complete(*done.state_->value);
+    try {
+      if constexpr (detail::IsFuture<std::invoke_result_t<F, std::exception_ptr>>::value) {
+        promise.complete_from(f(done.error()));
+      } else {
+        promise.complete(f(done.error()));
+      }
+    } catch (...) {
+      promise.fail(std::current_exception());
+    }
+  });
+  return promise.future();
+}
 
 // Completes when every future has completed; fails with the first error met
 // in list order once all are complete.

@@ -16,7 +16,8 @@ namespace palvo::app {
 class Subscription {
  public:
   Subscription() = default;
-  explicit Subscription(std::function<void()> cancel) : cancel_(std::make_shared<std::function<void()>>(std::move(cancel))) {}
+  explicit Subscription(std::function<void()> cancel)
+      : cancel_(std::make_shared<std::function<void()>>(std::move(cancel))) {}
   void cancel() {
     if (!cancel_ || !*cancel_) return;
     auto f = std::move(*cancel_);
