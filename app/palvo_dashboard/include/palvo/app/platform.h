@@ -29,8 +29,8 @@ class FilePickerService {
  public:
   virtual ~FilePickerService() = default;
   // Lets the user pick files; extensions without dots ("xlsx"); empty list when cancelled.
-  virtual QList<PickedPlatformFile> pick_files(const QString& title, const QStringList& extensions, bool multiple,
-                                               bool with_bytes) = 0;
+  virtual QList<PickedPlatformFile> pick_files(const QString& title, const QStringList& extensions,
+                                               bool multiple, bool with_bytes) = 0;
 };
 
 class FileSelectorService {
