@@ -8,6 +8,7 @@
 
 #include "palvo/domain/money.h"
 #include "palvo/domain/till.h"
+#include "palvo/rfc3339.h"
 
 namespace palvo::till::report {
 
@@ -45,65 +46,17 @@ const std::string& effective_kind(const Movement& m) {
   return m.kind;
 }
 
-bool digits_at(std::string_view s, size_t pos, size_t n, int& out) {
-  if (pos + n > s.size()) return false;
-  int v = 0;
-  for (size_t i = 0; i < n; ++i) {
-    const char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
-    v = v * 10 + (c - '0');
-  }
-  out = v;
-  return true;
-}
-
 }  // namespace
 
 std::optional<std::pair<int64_t, int32_t>> parse_rfc3339(std::string_view s) {
-  int y = 0, mo = 0, d = 0, h = 0, mi = 0, se = 0;
-  if (!digits_at(s, 0, 4, y) || s.size() < 20 || s[4] != '-' || !digits_at(s, 5, 2, mo) || s[7] != '-' ||
-      !digits_at(s, 8, 2, d)) {
-    return std::nullopt;
-  }
-  if (s[10] != 'T' && s[10] != 't' && s[10] != ' ') return std::nullopt;
-  if (!digits_at(s, 11, 2, h) || s[13] != ':' || !digits_at(s, 14, 2, mi) || s[16] != ':' || !digits_at(s, 17, 2, se)) {
-    return std::nullopt;
-  }
-  if (h > 23 || mi > 59 || se > 60) return std::nullopt;
-  size_t pos = 19;
-  int32_t nanos = 0;
-  if (pos < s.size() && s[pos] == '.') {
-    ++pos;
-    const size_t start = pos;
-    int32_t scale = 100000000;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      nanos += (s[pos] - '0') * scale;
-      scale /= 10;
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-  }
-  if (pos >= s.size()) return std::nullopt;
-  int offset = 0;
-  if (s[pos] == 'Z' || s[pos] == 'z') {
-    ++pos;
-  } else if (s[pos] == '+' || s[pos] == '-') {
-    int oh = 0, om = 0;
-    if (!digits_at(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits_at(s, pos + 4, 2, om)) {
-      return std::nullopt;
-    }
-    if (oh > 23 || om > 59) return std::nullopt;
-    offset = (oh * 60 + om) * 60 * (s[pos] == '-' ? -1 : 1);
-    pos += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (pos != s.size()) return std::nullopt;
-  const date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)}, date::day{static_cast<unsigned>(d)}};
+  const auto f = rfc3339::scan(s);
+  if (!f || f->hour > 23 || f->minute > 59 || f->second > 60) return std::nullopt;
+  const date::year_month_day ymd{date::year{f->year}, date::month{static_cast<unsigned>(f->month)},
+                                 date::day{static_cast<unsigned>(f->day)}};
   if (!ymd.ok()) return std::nullopt;
   const int64_t days = date::sys_days{ymd}.time_since_epoch().count();
-  const int64_t secs = days * 86400 + h * 3600 + mi * 60 + se - offset;
-  return std::make_pair(secs, nanos);
+  const int64_t secs = days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - f->offset_seconds;
+  return std::make_pair(secs, f->nanos);
 }
 
 int64_t system_cash(int64_t opening_cash, const std::vector<Sale>& sales, const std::vector<Movement>& movements,

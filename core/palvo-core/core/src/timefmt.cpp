@@ -3,23 +3,14 @@
 #include <date/date.h>
 #include <date/tz.h>
 
+#include "palvo/rfc3339.h"
+
 #include <array>
 #include <atomic>
 #include <cstdio>
 
 namespace palvo::timefmt {
 namespace {
-
-bool digits(std::string_view s, size_t pos, size_t count, int& out) {
-  if (pos + count > s.size()) return false;
-  out = 0;
-  for (size_t i = 0; i < count; ++i) {
-    char c = s[pos + i];
-    if (c < '0' || c > '9') return false;
-    out = out * 10 + (c - '0');
-  }
-  return true;
-}
 
 std::string fraction_of(uint32_t nanos) {
   if (nanos == 0) return {};
@@ -69,46 +60,14 @@ void replace_all(std::string& s, std::string_view from, std::string_view to) {
 }  // namespace
 
 std::optional<OffsetDateTime> parse_rfc3339(std::string_view s) {
-  int y, mo, d, h, mi, sec;
-  if (!digits(s, 0, 4, y) || s.size() < 19 || s[4] != '-' || !digits(s, 5, 2, mo) || s[7] != '-' ||
-      !digits(s, 8, 2, d) || (s[10] != 'T' && s[10] != 't' && s[10] != ' ') || !digits(s, 11, 2, h) ||
-      s[13] != ':' || !digits(s, 14, 2, mi) || s[16] != ':' || !digits(s, 17, 2, sec)) {
-    return std::nullopt;
-  }
-  size_t pos = 19;
-  uint32_t nanos = 0;
-  if (pos < s.size() && s[pos] == '.') {
-    ++pos;
-    size_t start = pos;
-    uint32_t scale = 100'000'000;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      nanos += static_cast<uint32_t>(s[pos] - '0') * scale;
-      scale /= 10;
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-  }
-  if (pos >= s.size()) return std::nullopt;
-  int32_t offset = 0;
-  if (s[pos] == 'Z' || s[pos] == 'z') {
-    ++pos;
-  } else if (s[pos] == '+' || s[pos] == '-') {
-    int oh, om;
-    if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om) ||
-        oh > 23 || om > 59) {
-      return std::nullopt;
-    }
-    offset = (oh * 3600 + om * 60) * (s[pos] == '-' ? -1 : 1);
-    pos += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (pos != s.size()) return std::nullopt;
-  date::year_month_day ymd{date::year{y}, date::month{static_cast<unsigned>(mo)}, date::day{static_cast<unsigned>(d)}};
-  if (!ymd.ok() || h > 23 || mi > 59 || sec > 60) return std::nullopt;
-  if (sec == 60) sec = 59;  // leap second: keep the instant readable
-  int64_t local = date::sys_days{ymd}.time_since_epoch().count() * 86400LL + h * 3600 + mi * 60 + sec;
-  return OffsetDateTime{local - offset, nanos, offset};
+  const auto f = rfc3339::scan(s);
+  if (!f) return std::nullopt;
+  const date::year_month_day ymd{date::year{f->year}, date::month{static_cast<unsigned>(f->month)},
+                                 date::day{static_cast<unsigned>(f->day)}};
+  if (!ymd.ok() || f->hour > 23 || f->minute > 59 || f->second > 60) return std::nullopt;
+  const int sec = f->second == 60 ? 59 : f->second;  // leap second: keep the instant readable
+  int64_t local = date::sys_days{ymd}.time_since_epoch().count() * 86400LL + f->hour * 3600 + f->minute * 60 + sec;
+  return OffsetDateTime{local - f->offset_seconds, static_cast<uint32_t>(f->nanos), f->offset_seconds};
 }
 
 std::string to_rfc3339(const OffsetDateTime& t) {

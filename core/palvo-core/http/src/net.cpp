@@ -5,6 +5,7 @@
 #include <limits>
 
 #include "palvo/json.h"
+#include "palvo/rfc3339.h"
 #include "palvo/text.h"
 
 namespace palvo::http::net {
@@ -320,45 +321,15 @@ int64_t clamp_skew(int64_t seconds) {
 }
 
 std::optional<Instant> parse_rfc3339(std::string_view s) {
-  // YYYY-MM-DDTHH:MM:SS[.f+](Z|+hh:mm|-hh:mm)
-  int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
-  if (s.size() < 20 || !digits(s, 0, 4, year) || s[4] != '-' || !digits(s, 5, 2, month) || s[7] != '-' ||
-      !digits(s, 8, 2, day) || !(s[10] == 'T' || s[10] == 't' || s[10] == ' ') || !digits(s, 11, 2, hour) ||
-      s[13] != ':' || !digits(s, 14, 2, minute) || s[16] != ':' || !digits(s, 17, 2, second))
+  const auto f = rfc3339::scan(s);
+  if (!f) return std::nullopt;
+  // Stricter than the scan: the date must exist and a leap second is refused.
+  if (f->month < 1 || f->month > 12 || f->day < 1 ||
+      static_cast<unsigned>(f->day) > days_in_month(f->year, static_cast<unsigned>(f->month)) || f->hour > 23 ||
+      f->minute > 59 || f->second > 59)
     return std::nullopt;
-  if (month < 1 || month > 12 || day < 1 || static_cast<unsigned>(day) > days_in_month(year, static_cast<unsigned>(month)) ||
-      hour > 23 || minute > 59 || second > 59)
-    return std::nullopt;
-  size_t pos = 19;
-  int64_t nanos = 0;
-  if (pos < s.size() && s[pos] == '.') {
-    ++pos;
-    const size_t start = pos;
-    int64_t scale = 100000000;
-    while (pos < s.size() && s[pos] >= '0' && s[pos] <= '9') {
-      nanos += (s[pos] - '0') * scale;
-      scale /= 10;
-      ++pos;
-    }
-    if (pos == start) return std::nullopt;
-  }
-  if (pos >= s.size()) return std::nullopt;
-  int64_t offset = 0;
-  if (s[pos] == 'Z' || s[pos] == 'z') {
-    ++pos;
-  } else if (s[pos] == '+' || s[pos] == '-') {
-    int oh = 0, om = 0;
-    if (!digits(s, pos + 1, 2, oh) || pos + 3 >= s.size() || s[pos + 3] != ':' || !digits(s, pos + 4, 2, om) ||
-        oh > 23 || om > 59)
-      return std::nullopt;
-    offset = (oh * 3600 + om * 60) * (s[pos] == '-' ? -1 : 1);
-    pos += 6;
-  } else {
-    return std::nullopt;
-  }
-  if (pos != s.size()) return std::nullopt;
-  const int64_t days = days_from_civil(year, static_cast<unsigned>(month), static_cast<unsigned>(day));
-  return Instant{days * 86400 + hour * 3600 + minute * 60 + second - offset, static_cast<int32_t>(nanos)};
+  const int64_t days = days_from_civil(f->year, static_cast<unsigned>(f->month), static_cast<unsigned>(f->day));
+  return Instant{days * 86400 + f->hour * 3600 + f->minute * 60 + f->second - int64_t{f->offset_seconds}, f->nanos};
 }
 
 std::optional<int64_t> parse_rfc3339_ms(std::string_view text) {
