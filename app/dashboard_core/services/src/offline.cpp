@@ -10,8 +10,7 @@ namespace palvo::app {
 
 OfflineState OfflineNotifier::build(Ref& ref) {
   // A change of user starts the state afresh.
-  auto session = ref.watch(currentSessionProvider);
-  (void)session;
+  ref.watch(currentSessionUserIdProvider);
   return OfflineState{};
 }
 

@@ -2,6 +2,9 @@
 
 #include "palvo/app/services/api_codec.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 
 #include <algorithm>
 #include <sstream>
@@ -188,10 +191,79 @@ Future<Done> AuthzNotifier::refresh() {
 
 NotifierProvider<AuthzNotifier> authzProvider("authzProvider", [] { return std::make_shared<AuthzNotifier>(); });
 
+FutureProvider<Authz> authzAtProvider(
+    "authzAtProvider",
+    [](Ref& ref) -> Future<Authz> {
+      web_cache(ref, 60'000);
+      const auto session = ref.watch(currentSessionProvider);
+      if (!session) return Future<Authz>::ready(Authz::none());
+      if (session->is_platform()) return Future<Authz>::ready(Authz::platform_permissions());
+      ApiRequest request{"GET", "/authz/me", {}, std::nullopt, {}, {}};
+      if (!ref.key().empty()) request.query.set("branch_id", {ref.key()});
+      return ref.read(transportProvider)->send(request).then([](const ApiResponse& r) {
+        return Authz::from(decode_response(r, "get_my_authz", [](const std::optional<Json>& j) {
+          return dec_object(j ? &*j : nullptr, "get_my_authz", MyAuthz::from_json);
+        }));
+      });
+    },
+    /*auto_dispose=*/true);
+
+bool OnboardingSkipNotifier::build(Ref& ref) {
+  ref.watch(currentSessionUserIdProvider);
+  return false;
+}
+
+NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider("onboardingSkippedProvider", [] {
+  return std::make_shared<OnboardingSkipNotifier>();
+});
+
+FutureProvider<bool> onboardingStatusProvider(
+    "onboardingStatusProvider",
+    [](Ref& ref) -> Future<bool> {
+      web_cache(ref);
+      const std::string org = ref.key();
+      ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
+      ApiRequest request{"GET", "/orgs/" + path_segment(org) + "/onboarding", {}, std::nullopt, {}, {}};
+      return ref.read(transportProvider)->send(request).then([](const ApiResponse& r) {
+        return decode_response(r, "get_onboarding", [](const std::optional<Json>& j) {
+          const Json& o = dec_json_map(j ? &*j : nullptr, "get_onboarding");
+          return dec_bool(o.find("completed"), "OnboardingStatus.completed");
+        });
+      });
+    },
+    /*auto_dispose=*/true);
+
+Provider<std::optional<bool>> onboardingCompletedProvider("onboardingCompletedProvider",
+                                                          [](Ref& ref) -> std::optional<bool> {
+                                                            const auto org = ref.watch(orgIdProvider);
+                                                            const auto session = ref.watch(currentSessionProvider);
+                                                            if (!org || !session || session->user.role != "org_admin" ||
+                                                                ref.watch(onboardingSkippedProvider))
+                                                              return std::nullopt;
+                                                            const auto status =
+                                                                ref.watch(onboardingStatusProvider, *org);
+                                                            if (!status.value || status.error) return std::nullopt;
+                                                            return *status.value;
+                                                          });
+
+Provider<bool> sendsToOnboardingProvider("sendsToOnboardingProvider", [](Ref& ref) {
+  const auto session = ref.watch(currentSessionProvider);
+  if (!session || session->user.role != "org_admin" || ref.watch(onboardingSkippedProvider)) return false;
+  return ref.watch(onboardingCompletedProvider) == std::optional<bool>(false);
+});
+
 namespace {
+const bool kPerBranchAndOnboardingOptOut = [] {
+  auto never = [](int, std::exception_ptr) -> std::optional<int64_t> { return std::nullopt; };
+  authzAtProvider.set_retry(never);
+  onboardingStatusProvider.set_retry(never);
+  return true;
+}();
+
 const bool kReloadWhenBackOnline = [] {
   back_online_hooks().push_back([](Container& c) {
     if (c.exists(authzProvider)) c.notifier(authzProvider).refresh();
+    c.invalidate(onboardingCompletedProvider);
   });
   return true;
 }();

@@ -61,6 +61,13 @@ Provider<std::optional<SessionInfo>> currentSessionProvider("currentSessionProvi
                                                               return *s.value;
                                                             });
 
+Provider<std::optional<std::string>> currentSessionUserIdProvider("currentSessionUserIdProvider",
+                                                                  [](Ref& ref) -> std::optional<std::string> {
+                                                                    const auto s = ref.watch(currentSessionProvider);
+                                                                    if (!s) return std::nullopt;
+                                                                    return s->user.id;
+                                                                  });
+
 NotifierProvider<OfflineNotifier> offlineProvider("offlineProvider",
                                                   [] { return std::make_shared<OfflineNotifier>(); });
 

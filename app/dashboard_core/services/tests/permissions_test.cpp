@@ -106,3 +106,51 @@ TEST(Permissions, StaleRefusalsAndErrorMessages) {
 
 }  // namespace
 }  // namespace palvo::app
+
+namespace palvo::app {
+namespace {
+
+TEST(Onboarding, AnAdminOfAnUnfinishedOrganisationIsSentThereUntilSkipping) {
+  testing::Harness h(testing::user("a1", "org_admin"));
+  h.core->answer_on("/orgs/org-1/onboarding", 200, R"({"completed":false})");
+  auto sub = h.c.listen(sendsToOnboardingProvider, [](const bool&) {});
+  EXPECT_TRUE(h.c.read(sendsToOnboardingProvider));
+  EXPECT_EQ(h.c.read(onboardingCompletedProvider), std::optional<bool>(false));
+  h.c.notifier(onboardingSkippedProvider).skip();
+  EXPECT_FALSE(h.c.read(sendsToOnboardingProvider));
+  EXPECT_FALSE(h.c.read(onboardingCompletedProvider));
+  sub.cancel();
+
+  testing::Harness teller(testing::user("t1", "teller"));
+  EXPECT_FALSE(teller.c.read(sendsToOnboardingProvider));
+  EXPECT_FALSE(teller.c.read(onboardingCompletedProvider));
+}
+
+TEST(Permissions, PerBranchPermissionsAskForTheBranchAndStayFreshForAMinute) {
+  testing::Harness h(testing::user("m1", "branch_manager"));
+  h.core->answer_on("/authz/me", 200, R"({"capabilities":["till.open"]})");
+  auto sub = h.c.listen(authzAtProvider, "b1", [](const AsyncValue<Authz>&) {});
+  const auto& sent = h.core->sent.back();
+  EXPECT_EQ(sent.path, "/authz/me");
+  EXPECT_EQ(*sent.query.find("branch_id"), std::vector<std::string>{"b1"});
+  EXPECT_TRUE(h.c.read(authzAtProvider, "b1").value->can("till.open"));
+  auto reads = [&] {
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(),
+                         [](const ApiRequest& r) { return r.path == "/authz/me"; });
+  };
+  const auto before = reads();
+  sub.cancel();
+  h.clock.advance(59'000);
+  sub = h.c.listen(authzAtProvider, "b1", [](const AsyncValue<Authz>&) {});
+  h.clock.run_pending();
+  EXPECT_EQ(reads(), before);  // still fresh
+  sub.cancel();
+  h.clock.advance(2'000);
+  sub = h.c.listen(authzAtProvider, "b1", [](const AsyncValue<Authz>&) {});
+  h.clock.run_pending();
+  EXPECT_EQ(reads(), before + 1);
+  sub.cancel();
+}
+
+}  // namespace
+}  // namespace palvo::app

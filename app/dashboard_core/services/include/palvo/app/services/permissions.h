@@ -88,6 +88,22 @@ class AuthzNotifier final : public Notifier<Authz> {
 };
 
 extern NotifierProvider<AuthzNotifier> authzProvider;
+// The permissions at one branch (family keyed by branch id; "" for none), fresh for 60 s.
+extern FutureProvider<Authz> authzAtProvider;
+
+// Whether the signed-in user skipped onboarding in this run (forgotten when the user changes).
+class OnboardingSkipNotifier final : public Notifier<bool> {
+ public:
+  bool build(Ref& ref) override;
+  void skip() { set_state(true); }
+};
+extern NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider;
+// The organisation's onboarding "completed" flag (family keyed by organisation id).
+extern FutureProvider<bool> onboardingStatusProvider;
+// For an organisation admin who has not skipped: the flag; otherwise none.
+extern Provider<std::optional<bool>> onboardingCompletedProvider;
+// True when the router sends the user to onboarding (the flag is exactly false).
+extern Provider<bool> sendsToOnboardingProvider;
 
 // The message of an error for the user: an ApiException's own, else "errors.unknown".
 std::string error_message(const std::exception_ptr& error, const Words& words);

@@ -45,6 +45,8 @@ extern NotifierProvider<EpochNotifier> realtimeEpochProvider;
 
 extern NotifierProvider<SessionNotifier> sessionProvider;
 extern Provider<std::optional<SessionInfo>> currentSessionProvider;
+// The signed-in user's id alone (per-user state starts afresh when it changes).
+extern Provider<std::optional<std::string>> currentSessionUserIdProvider;
 extern NotifierProvider<OfflineNotifier> offlineProvider;
 
 // What runs, besides the organisation reads and the query invalidation, when
