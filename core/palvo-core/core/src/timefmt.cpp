@@ -3,11 +3,12 @@
 #include <date/date.h>
 #include <date/tz.h>
 
-#include "palvo/rfc3339.h"
-
 #include <array>
 #include <atomic>
 #include <cstdio>
+
+#include "palvo/domain/business_time.h"
+#include "palvo/rfc3339.h"
 
 namespace palvo::timefmt {
 namespace {
@@ -90,14 +91,7 @@ std::string ms_to_rfc3339_utc(int64_t epoch_ms) {
   return to_rfc3339(OffsetDateTime{secs, static_cast<uint32_t>(ms) * 1'000'000u, 0});
 }
 
-const date::time_zone* find_zone(std::string_view name) {
-  if (name.empty()) return nullptr;
-  try {
-    return date::locate_zone(name);
-  } catch (const std::exception&) {
-    return nullptr;
-  }
-}
+const date::time_zone* find_zone(std::string_view name) { return business_time::find_zone(name); }
 
 std::string strftime_in(std::chrono::system_clock::time_point t, const date::time_zone* zone,
                         std::string_view pattern, std::string_view locale) {
