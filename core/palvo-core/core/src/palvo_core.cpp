@@ -10,6 +10,7 @@
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
+#include "palvo/text.h"
 
 #include <charconv>
 #include <cstdlib>
@@ -85,11 +86,7 @@ std::span<const uint8_t> bytes_of(std::string_view s) {
   return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
 }
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(text::trim_ascii(s)); }
 
 }  // namespace
 

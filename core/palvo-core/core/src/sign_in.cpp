@@ -7,6 +7,7 @@
 #include "palvo/http/net.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
+#include "palvo/text.h"
 
 #include <cctype>
 
@@ -17,37 +18,14 @@ using json::Value;
 using session::SessionSnapshot;
 using session::SessionState;
 
-std::string trim(std::string_view s) {
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.front()))) s.remove_prefix(1);
-  while (!s.empty() && std::isspace(static_cast<unsigned char>(s.back()))) s.remove_suffix(1);
-  return std::string(s);
-}
+std::string trim(std::string_view s) { return std::string(text::trim_ascii(s)); }
 
 // A UUID in any of its usual text forms (hyphenated, 32 digits, braced,
 // "urn:uuid:") in hyphenated lower-case form; none when it is not one.
 std::optional<std::string> normalise_uuid(std::string_view s) {
   if (s.starts_with("urn:uuid:")) s.remove_prefix(9);
   if (s.size() == 38 && s.front() == '{' && s.back() == '}') s = s.substr(1, 36);
-  std::string hex;
-  if (s.size() == 36) {
-    for (size_t i = 0; i < 36; ++i) {
-      if (i == 8 || i == 13 || i == 18 || i == 23) {
-        if (s[i] != '-') return std::nullopt;
-      } else {
-        hex += s[i];
-      }
-    }
-  } else if (s.size() == 32) {
-    hex = s;
-  } else {
-    return std::nullopt;
-  }
-  for (char& c : hex) {
-    if (!std::isxdigit(static_cast<unsigned char>(c))) return std::nullopt;
-    c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  }
-  return hex.substr(0, 8) + "-" + hex.substr(8, 4) + "-" + hex.substr(12, 4) + "-" + hex.substr(16, 4) + "-" +
-         hex.substr(20);
+  return text::canonical_uuid(s);
 }
 
 // Strict member reading for answers of the service; the first fault wins.
