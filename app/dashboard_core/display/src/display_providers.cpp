@@ -16,9 +16,8 @@ Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider("zoneRulesProvider"
                                                                return bridge_zone_rules();
                                                              });
 
-Provider<std::string> businessTimeZoneProvider(
-    "businessTimeZoneProvider",
-    Provider<std::string>::must_override("businessTimeZoneProvider must be overridden at boot"));
+Provider<std::string> businessTimeZoneProvider("businessTimeZoneProvider",
+                                               [](Ref& ref) { return ref.watch(activeTimezoneProvider); });
 
 Provider<DashFormat> formatProvider("formatProvider", [](Ref& ref) {
   return DashFormat(ref.watch(zoneRulesProvider), ref.watch(localeProvider), ref.watch(businessTimeZoneProvider), "EGP",

@@ -15,8 +15,8 @@ namespace palvo::app {
 
 // The native time rules; by default those reached through the bridge.
 extern Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider;
-// The business time zone the formatter and the periods use. Boot overrides it
-// to follow the scope's active time zone.
+// The business time zone the formatter and the periods use: the scope's
+// active time zone (tests override it).
 extern Provider<std::string> businessTimeZoneProvider;
 // The formatter in the current language and business time zone, with the container's clock, currency "EGP".
 extern Provider<DashFormat> formatProvider;
