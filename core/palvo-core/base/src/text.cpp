@@ -45,6 +45,24 @@ std::string hex_lower(std::span<const uint8_t> bytes) {
   return out;
 }
 
+void append_form_encoded(std::string& out, std::string_view s) {
+  static constexpr char kHex[] = "0123456789ABCDEF";
+  for (char ch : s) {
+    const auto c = static_cast<unsigned char>(ch);
+    const bool plain = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '*' ||
+                       c == '-' || c == '.' || c == '_';
+    if (plain) {
+      out.push_back(ch);
+    } else if (c == ' ') {
+      out.push_back('+');
+    } else {
+      out.push_back('%');
+      out.push_back(kHex[c >> 4]);
+      out.push_back(kHex[c & 0x0F]);
+    }
+  }
+}
+
 std::optional<std::string> canonical_uuid(std::string_view s) {
   std::string hex;
   if (s.size() == 36) {

@@ -28,6 +28,12 @@ TEST(Text, HexLower) {
   EXPECT_EQ(hex_lower({}), "");
 }
 
+TEST(Text, FormEncoding) {
+  std::string out = "q=";
+  append_form_encoded(out, "a Z.0-_*~/&=+%\xC3\xA9");
+  EXPECT_EQ(out, "q=a+Z.0-_*%7E%2F%26%3D%2B%25%C3%A9");
+}
+
 TEST(Text, CanonicalUuid) {
   const std::string want = "0f8e2a4c-1b3d-4e5f-8a9b-0c1d2e3f4a5b";
   struct Case {

@@ -9,7 +9,6 @@
 #include "palvo/store/store.h"
 #include "palvo/text.h"
 
-#include <cctype>
 
 namespace palvo {
 namespace {
@@ -265,18 +264,7 @@ Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::str
   std::string path;
   auto encode = [](std::string_view s) {
     std::string out;
-    static constexpr char kHex[] = "0123456789ABCDEF";
-    for (unsigned char c : s) {
-      if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-        out += static_cast<char>(c);
-      } else if (c == ' ') {
-        out += '+';
-      } else {
-        out += '%';
-        out += kHex[c >> 4];
-        out += kHex[c & 15];
-      }
-    }
+    text::append_form_encoded(out, s);
     return out;
   };
   if (branch) {

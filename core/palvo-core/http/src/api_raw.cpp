@@ -1,7 +1,6 @@
 #include "palvo/http/api_raw.h"
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
 
 #include "palvo/http/net.h"
@@ -39,20 +38,7 @@ std::string quoted(std::string_view s) {
   return out;
 }
 
-void form_encode(std::string& out, std::string_view s) {
-  static constexpr char kHex[] = "0123456789ABCDEF";
-  for (unsigned char c : s) {
-    if (std::isalnum(c) || c == '*' || c == '-' || c == '.' || c == '_') {
-      out.push_back(static_cast<char>(c));
-    } else if (c == ' ') {
-      out.push_back('+');
-    } else {
-      out.push_back('%');
-      out.push_back(kHex[c >> 4]);
-      out.push_back(kHex[c & 15]);
-    }
-  }
-}
+constexpr auto form_encode = text::append_form_encoded;
 
 bool is_media_type(std::string_view s) {
   const size_t semi = s.find(';');

@@ -29,6 +29,10 @@ bool iequals_ascii(std::string_view a, std::string_view b) noexcept;
 // Two lower-case hex digits per byte.
 std::string hex_lower(std::span<const uint8_t> bytes);
 
+// Appends `s` in application/x-www-form-urlencoded form: ASCII letters, digits
+// and "*-._" as they are, a space as '+', any other byte as "%XX" (upper case).
+void append_form_encoded(std::string& out, std::string_view s);
+
 // A UUID written as 36 characters with hyphens or as 32 hex digits, in
 // hyphenated lower-case form; none for anything else (braces, prefixes and
 // white space are the caller's to strip).
