@@ -211,7 +211,7 @@ TEST_F(ExporterTest, NumbersJsonCannotCarryFailTheExport) {
   ExcelConfig c;
   c.sheets.push_back(sheet_with(1, 0, 1));
   c.sheets[0].raw_rows[0][0] = std::string("Infinity");
-  // The fake gateway does not encode; the real one does, and the spec refuses.
+  // The fake gateway does not encode; the real one does, and the writer refuses.
   EXPECT_THROW(exporter.workbook_spec(c).to_json(), std::domain_error);
 }
 
