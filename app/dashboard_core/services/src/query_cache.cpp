@@ -144,22 +144,29 @@ Future<std::exception_ptr> QueryCache::refetch_active() {
   for (auto& [element, alive] : active) {
     if (*alive) container_->invalidate(*element);
   }
-  auto self = shared_from_this();
+  // The waiting steps hold the cache weakly: they are stored in the cache's
+  // own idle waiter, and a cache disposed with reads still out drops them.
+  std::weak_ptr<QueryCache> weak = weak_from_this();
   Promise<std::exception_ptr> result;
   auto wait_reads = std::make_shared<std::function<void()>>();
   std::weak_ptr<std::function<void()>> weak_wait = wait_reads;
-  *wait_reads = [self, result, errors, hook_runs, weak_wait] {
+  *wait_reads = [weak, result, errors, hook_runs, weak_wait] {
+    auto self = weak.lock();
     auto again = weak_wait.lock();
+    if (!self || !again) return;
     if (self->in_flight_ > 0) {
       if (!self->idle_waiter_) self->idle_waiter_.emplace();
       self->idle_waiter_->future().on_complete([again](const Future<Done>&) { (*again)(); });
       return;
     }
     // One more turn of the loop: reads started by rebuilt providers show up.
-    self->container_->clock().post([self, result, errors, hook_runs, again] {
-      if (self->in_flight_ > 0) return (*again)();
-      when_all(hook_runs).on_complete([self, result, errors](const Future<Done>&) {
-        if (self->refresh_errors_ == errors) self->refresh_errors_.reset();
+    self->container_->clock().post([weak, result, errors, hook_runs, again] {
+      auto qc = weak.lock();
+      if (!qc) return;
+      if (qc->in_flight_ > 0) return (*again)();
+      when_all(hook_runs).on_complete([weak, result, errors](const Future<Done>&) {
+        auto c = weak.lock();
+        if (c && c->refresh_errors_ == errors) c->refresh_errors_.reset();
         result.complete(errors->empty() ? nullptr : errors->front());
       });
     });

@@ -36,6 +36,32 @@ TEST(Future, WhenAllWaitsForEveryFutureAndReportsTheFirstError) {
   EXPECT_TRUE(all.has_error());
 }
 
+TEST(Future, APendingChainLivesWithItsPromiseAndIsFreedWithoutIt) {
+  // Kept only by the promise, a chain whose handles were dropped still runs.
+  int seen = 0;
+  {
+    Promise<int> p;
+    p.future().then([](const int& v) { return v + 1; }).then([&seen](const int& v) { seen = v; });
+    p.complete(2);
+  }
+  EXPECT_EQ(seen, 3);
+
+  // A chain whose promise is gone can never run: what its callbacks hold is let go.
+  auto held = std::make_shared<int>(1);
+  std::weak_ptr<int> watch = held;
+  {
+    Promise<int> p;
+    Promise<Done> a;
+    auto chained = p.future().then([held](const int& v) { return v + *held; }).recover([held](std::exception_ptr) {
+      return *held;
+    });
+    when_all({a.future()}).then([held](const Done&) {});
+    held.reset();
+    EXPECT_FALSE(watch.expired());
+  }
+  EXPECT_TRUE(watch.expired());
+}
+
 TEST(Stream, BuffersUntilListenedAndStopsAfterCancel) {
   StreamController<int> c;
   int cancelled = 0;

@@ -91,8 +91,13 @@ class Future {
       callback(*this);
       return;
     }
-    auto self = *this;
-    state_->callbacks.push_back([self, callback = std::move(callback)] { callback(self); });
+    // The stored callback must not own the state it is stored in: a future
+    // that is never completed would otherwise keep itself, and everything its
+    // callbacks hold, alive forever. The state lives while it finishes.
+    std::weak_ptr<detail::FutureState<T>> weak = state_;
+    state_->callbacks.push_back([weak, callback = std::move(callback)] {
+      if (auto state = weak.lock()) callback(Future(std::move(state)));
+    });
   }
 
   // Maps the value; f may return a plain value or a Future. An exception thrown
@@ -110,6 +115,7 @@ class Future {
   friend class Promise<T>;
   template <typename U>
   friend class Future;
+  explicit Future(std::shared_ptr<detail::FutureState<T>> state) : state_(std::move(state)) {}
   std::shared_ptr<detail::FutureState<T>> state_;
 };
 
@@ -211,12 +217,19 @@ Future<T> Future<T>::recover(F f) const {
 inline Future<Done> when_all(const std::vector<Future<Done>>& futures) {
   if (futures.empty()) return Future<Done>::ready(Done{});
   Promise<Done> promise;
-  auto remaining = std::make_shared<size_t>(futures.size());
-  for (const auto& f : futures) {
-    f.on_complete([promise, remaining, futures](const Future<Done>&) {
-      if (--*remaining != 0) return;
-      for (const auto& g : futures) {
-        if (g.has_error()) return promise.fail(g.error());
+  // The outcomes are collected rather than the futures kept: a callback that
+  // held the futures would keep a never-completed one alive through itself.
+  struct Outcomes {
+    size_t remaining;
+    std::vector<std::exception_ptr> errors;
+  };
+  auto outcomes = std::make_shared<Outcomes>(Outcomes{futures.size(), std::vector<std::exception_ptr>(futures.size())});
+  for (size_t i = 0; i < futures.size(); ++i) {
+    futures[i].on_complete([promise, outcomes, i](const Future<Done>& done) {
+      outcomes->errors[i] = done.error();
+      if (--outcomes->remaining != 0) return;
+      for (const auto& e : outcomes->errors) {
+        if (e) return promise.fail(e);
       }
       promise.complete(Done{});
     });
