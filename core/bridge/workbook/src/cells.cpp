@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
+#include <cstring>
 
 #include "utf8.h"
 
@@ -207,6 +208,24 @@ std::vector<std::vector<CellValue>> SheetSink::finish(uint64_t& value_budget) {
   }
   rows_.clear();
   return out;
+}
+
+double rk_value(uint32_t rk, bool& integer, int64_t& int_value) {
+  const bool x100 = (rk & 1) != 0;
+  integer = false;
+  if ((rk & 2) != 0) {
+    auto v = static_cast<int32_t>(rk) >> 2;
+    if (!x100) {
+      integer = true;
+      int_value = v;
+      return v;
+    }
+    return v / 100.0;
+  }
+  uint64_t bits = uint64_t{rk & 0xFFFFFFFCu} << 32;
+  double d;
+  std::memcpy(&d, &bits, 8);
+  return x100 ? d / 100.0 : d;
 }
 
 }  // namespace palvo::workbook::detail

@@ -79,4 +79,8 @@ class SheetSink {
   bool out_of_order_ = false;
 };
 
+// The number an RK record holds (xls and xlsb): an integer or a double,
+// possibly divided by 100. `integer` tells whether `int_value` holds it exactly.
+double rk_value(uint32_t rk, bool& integer, int64_t& int_value);
+
 }  // namespace palvo::workbook::detail

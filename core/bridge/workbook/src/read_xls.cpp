@@ -301,24 +301,6 @@ class Cursor {
   size_t pos_ = 0;
 };
 
-double rk_value(uint32_t rk, bool& integer, int64_t& int_value) {
-  const bool x100 = (rk & 1) != 0;
-  integer = false;
-  if ((rk & 2) != 0) {
-    auto v = static_cast<int32_t>(rk) >> 2;
-    if (!x100) {
-      integer = true;
-      int_value = v;
-      return v;
-    }
-    return v / 100.0;
-  }
-  uint64_t bits = uint64_t{rk & 0xFFFFFFFCu} << 32;
-  double d;
-  std::memcpy(&d, &bits, 8);
-  return x100 ? d / 100.0 : d;
-}
-
 class XlsWorkbook : public OpenedWorkbook {
  public:
   explicit XlsWorkbook(std::string stream) : stream_(std::move(stream)) {}
