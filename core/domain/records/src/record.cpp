@@ -71,7 +71,11 @@ bool Codec<Timestamp>::read(Reader& r, json::Value& v, Timestamp& out) {
 }
 
 std::string variant_list(const std::string_view* texts, size_t n) {
-  auto quoted = [&](size_t i) { return "`" + std::string(texts[i]) + "`"; };
+  auto quoted = [&](size_t i) {
+    std::string q = "`";
+    q.append(texts[i]).append("`");
+    return q;
+  };
   if (n == 0) return "there are no variants";
   if (n == 1) return "expected " + quoted(0);
   if (n == 2) return "expected " + quoted(0) + " or " + quoted(1);
@@ -92,7 +96,9 @@ bool match_variant(Reader& r, const json::Value& at, std::string_view text, cons
       return true;
     }
   }
-  return r.fail(at, "unknown variant `" + std::string(text) + "`, " + variant_list(texts, n));
+  std::string message = "unknown variant `";
+  message.append(text).append("`, ").append(variant_list(texts, n));
+  return r.fail(at, std::move(message));
 }
 }  // namespace
 
@@ -151,8 +157,9 @@ bool read_hex(std::string_view s, bool hyphenated, size_t offset, Uuid& out, std
     }
     const int h = hex_value(c);
     if (h < 0) {
-      return set_why(why, "invalid character: expected an optional prefix of `urn:uuid:` followed by "
-                          "[0-9a-fA-F-], found `" + std::string(1, c) + "` at " + std::to_string(offset + i + 1));
+      std::string message = "invalid character: expected an optional prefix of `urn:uuid:` followed by [0-9a-fA-F-], found `";
+      message.append(1, c).append("` at ").append(std::to_string(offset + i + 1));
+      return set_why(why, std::move(message));
     }
     if (digit % 2 == 0) out.bytes[digit / 2] = static_cast<uint8_t>(h << 4);
     else out.bytes[digit / 2] |= static_cast<uint8_t>(h);
