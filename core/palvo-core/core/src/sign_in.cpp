@@ -1,5 +1,7 @@
 // The calls the core itself makes to the service: sign-in, the permission
 // list, the capability grants and the dashboard summary.
+#include "palvo/api/models/auth_records.h"
+#include "palvo/api/models/login_response.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
@@ -27,97 +29,24 @@ std::optional<std::string> normalise_uuid(std::string_view s) {
   return text::canonical_uuid(s);
 }
 
-// Strict member reading for answers of the service; the first fault wins.
-class Reader {
- public:
-  explicit Reader(std::string& error) : error_(error) {}
-  const Value* req(const Value& v, std::string_view key) {
-    const Value* m = v.find(key);
-    if (!m) fail("missing field `" + std::string(key) + "`");
-    return m;
-  }
-  std::string text(const Value& v, std::string_view key) {
-    const Value* m = req(v, key);
-    if (m && !m->is_string()) fail("invalid type for `" + std::string(key) + "`: expected a string");
-    return m && m->is_string() ? m->text() : std::string();
-  }
-  double number(const Value& v, std::string_view key) {
-    const Value* m = req(v, key);
-    if (m && !m->is_number()) fail("invalid type for `" + std::string(key) + "`: expected f64");
-    return m && m->is_number() ? *m->as_double() : 0.0;
-  }
-  bool flag(const Value& v, std::string_view key) {
-    const Value* m = req(v, key);
-    if (m && !m->is_bool()) fail("invalid type for `" + std::string(key) + "`: expected a boolean");
-    return m && m->is_bool() && m->as_bool();
-  }
-  std::optional<std::string> uuid(const Value& v, std::string_view key, bool required) {
-    const Value* m = required ? req(v, key) : v.find(key);
-    if (!m || m->is_null()) {
-      if (m && required) fail("invalid type for `" + std::string(key) + "`: expected a UUID");
-      return std::nullopt;
-    }
-    auto u = m->is_string() ? normalise_uuid(m->text()) : std::nullopt;
-    if (!u) fail("invalid value for `" + std::string(key) + "`: expected a UUID");
-    return u;
-  }
-  void fail(std::string message) {
-    if (error_.empty()) error_ = std::move(message);
-  }
-  bool ok() const { return error_.empty(); }
-
- private:
-  std::string& error_;
-};
-
-constexpr std::string_view kRoles[] = {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
-
-// Reads the login answer into a snapshot and a token; the message of the first fault otherwise.
+// Reads the login answer into a snapshot and a token; the reader's message otherwise.
 std::variant<std::pair<SessionSnapshot, std::string>, std::string> read_login(std::string_view body) {
-  auto parsed = json::parse(body);
-  if (!parsed) return parsed.error().to_string();
-  const Value& v = parsed.value();
-  if (!v.is_object()) return std::string("invalid type: expected struct LoginResponse");
-  std::string error;
-  Reader r(error);
+  auto login = api::read_text<api::models::LoginResponse>(body);
+  if (!login.ok()) return login.error().to_string();
+  api::models::LoginResponse& v = login.value();
   SessionSnapshot s;
-  s.currency_code = r.text(v, "currency_code");
-  std::string token = r.text(v, "token");
-  (void)r.number(v, "tax_rate");
-  if (const Value* till = v.find("open_till"); till && !till->is_null() && !till->is_object()) {
-    r.fail("invalid type for `open_till`: expected struct TillBrief");
-  }
-  if (const Value* rt = v.find("require_table_for_orders"); rt && !rt->is_null()) {
-    if (rt->is_bool()) s.require_table_for_orders = rt->as_bool();
-    else r.fail("invalid type for `require_table_for_orders`: expected a boolean");
-  }
-  if (const Value* tax = r.req(v, "tax_policy")) {
-    if (!tax->is_object()) {
-      r.fail("invalid type for `tax_policy`: expected struct TaxPolicyPublic");
-    } else {
-      s.service_charge_rate = r.number(*tax, "service_charge_rate");
-      s.service_charge_taxable = r.flag(*tax, "service_charge_taxable");
-      s.tax_inclusive = r.flag(*tax, "tax_inclusive");
-      s.tax_rate = r.number(*tax, "tax_rate");
-    }
-  }
-  if (const Value* user = r.req(v, "user")) {
-    if (!user->is_object()) {
-      r.fail("invalid type for `user`: expected struct UserPublic");
-    } else {
-      s.user_id = r.uuid(*user, "id", true).value_or("");
-      (void)r.flag(*user, "is_active");
-      s.display_name = r.text(*user, "name");
-      s.role = r.text(*user, "role");
-      if (r.ok() && std::find(std::begin(kRoles), std::end(kRoles), s.role) == std::end(kRoles)) {
-        r.fail("unknown variant `" + s.role + "`");
-      }
-      s.org_id = r.uuid(*user, "org_id", false);
-    }
-  }
-  if (!r.ok()) return error;
+  s.currency_code = std::move(v.currency_code);
+  s.service_charge_rate = v.tax_policy.service_charge_rate;
+  s.service_charge_taxable = v.tax_policy.service_charge_taxable;
+  s.tax_inclusive = v.tax_policy.tax_inclusive;
+  s.tax_rate = v.tax_policy.tax_rate;
+  s.require_table_for_orders = v.require_table_for_orders.value_or(false);
+  s.user_id = v.user.id.to_string();
+  s.display_name = std::move(v.user.name);
+  s.role = std::string(api::text_of(v.user.role));
+  if (const api::Uuid* org = v.user.org_id.get()) s.org_id = org->to_string();
   s.online = true;
-  return std::make_pair(std::move(s), std::move(token));
+  return std::make_pair(std::move(s), std::move(v.token));
 }
 
 CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
@@ -174,24 +103,13 @@ Result<SessionSnapshot> PalvoCore::dashboard_sign_in(std::string_view email, std
   SessionState state;
   auto perms = get(*api_, "/auth/permissions", {});
   if (auto* ok = std::get_if<http::api_raw::Answered>(&perms)) {
-    auto parsed = json::parse(ok->body);
-    std::vector<session::PermissionEntry> entries;
-    bool readable = parsed.ok() && parsed.value().is_object();
-    const Value* list = readable ? parsed.value().find("permissions") : nullptr;
-    readable = readable && list && list->is_array();
-    if (readable) {
-      for (const auto& item : list->items()) {
-        const Value* res = item.find("resource");
-        const Value* act = item.find("action");
-        const Value* granted = item.find("granted");
-        if (!res || !res->is_string() || !act || !act->is_string() || !granted || !granted->is_bool()) {
-          readable = false;
-          break;
-        }
-        entries.push_back({res->text(), act->text(), granted->as_bool()});
+    // An answer that does not read leaves the list unloaded.
+    if (auto answer = api::read_text<api::models::AuthPermissionsResponse>(ok->body); answer.ok()) {
+      std::vector<session::PermissionEntry> entries;
+      entries.reserve(answer->permissions.size());
+      for (auto& item : answer->permissions) {
+        entries.push_back({std::move(item.resource), std::move(item.action), item.granted});
       }
-    }
-    if (readable) {
       snapshot.permissions_loaded = true;
       state.permissions = std::move(entries);
     }

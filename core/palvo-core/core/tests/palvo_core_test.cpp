@@ -200,6 +200,8 @@ TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
            {200, login_answer("chef"), "internal: decode: "},
            {200, R"({"currency_code":"EGP","token":"t"})", "internal: decode: missing field"},
            {200, login_answer("teller", R"(,"open_till":5)"), "internal: decode: "},
+           {200, login_answer("teller", R"(,"open_till":{})"), "internal: decode: missing field `branch_id`"},
+           {200, login_answer("teller", R"(,"token":"again")"), "internal: decode: duplicate field `token`"},
            {401, R"({"error":"bad credentials","code":"INVALID_CREDENTIALS"})", "auth required"},
        }) {
     login_status = status;
