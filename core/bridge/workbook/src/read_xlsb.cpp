@@ -26,6 +26,16 @@ enum : uint32_t {
   kFmlaNum = 0x0009,
   kFmlaBool = 0x000A,
   kFmlaError = 0x000B,
+  // The short forms of the cell records leave out the column: each is the
+  // cell right after the previous one of its row (column 0 when it starts
+  // the row). Writers use them for runs of adjacent cells.
+  kShortBlank = 0x000C,
+  kShortRk = 0x000D,
+  kShortError = 0x000E,
+  kShortBool = 0x000F,
+  kShortReal = 0x0010,
+  kShortSt = 0x0011,
+  kShortIsst = 0x0012,
   kSstItem = 0x0013,
   kFmt = 0x002C,
   kXf = 0x002F,
@@ -163,17 +173,23 @@ class XlsbWorkbook : public OpenedWorkbook {
     RecordReader reader(*text);
     Record r;
     uint32_t row = 0;
+    uint32_t next_col = 0;
     while (reader.next(r)) {
       if (r.type == kRowHdr) {
         Payload p(r);
         row = p.u32();
+        next_col = 0;
         continue;
       }
-      if (r.type < kCellBlank || r.type > kFmlaError) continue;
+      if (r.type < kCellBlank || r.type > kShortIsst) continue;
       Payload p(r);
-      uint32_t col = p.u32();
+      const bool is_short = r.type >= kShortBlank;
+      uint32_t col = is_short ? next_col : p.u32();
+      // Saturates so that a blank in the last column cannot wrap the next
+      // short cell round to column 0 (the sink refuses the column instead).
+      next_col = col < Limits::kColumns ? col + 1 : Limits::kColumns;
       uint32_t style = p.u32() & 0x00FFFFFF;
-      switch (r.type) {
+      switch (is_short ? r.type - (kShortBlank - kCellBlank) : r.type) {
         case kCellRk: {
           bool integer = false;
           int64_t iv = 0;

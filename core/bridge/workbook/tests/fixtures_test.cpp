@@ -50,6 +50,20 @@ TEST(WorkbookFixtures, EveryFormatGivesTheSameRows) {
   }
 }
 
+TEST(WorkbookFixtures, XlsbShortCellRecordsKeepEveryCellOfTheRow) {
+  // The same sheets with every cell after the first of a run written as a
+  // short cell record (no column: the one after the previous cell), plus a
+  // sheet holding each of the seven short kinds, a row opening with one and
+  // a short cell after a blank; styles on short cells still make dates.
+  std::string expected = expected_people("\"Mona!\"", "\"12:00:00\"");
+  expected.pop_back();
+  expected += R"(,{"name":"Kinds","rows":[["Name",34,"#DIV/0!",true,2.5,"inline",null,7],)"
+              R"([null,null,null,"start","2023-03-15","2023-03-15"]]}])";
+  auto r = xlsx_read(testing::read_file(testing::fixture("short_cells.xlsb")));
+  ASSERT_TRUE(r.ok()) << r.error().debug_string();
+  EXPECT_EQ(*r, expected);
+}
+
 TEST(WorkbookFixtures, XlsSharedStringsContinuedAcrossRecords) {
   // 500 names, a third of them Arabic, saved by LibreOffice as xls: the
   // shared-string table runs over several records, and strings switch
@@ -69,7 +83,7 @@ TEST(WorkbookFixtures, XlsSharedStringsContinuedAcrossRecords) {
 TEST(WorkbookFixtures, DamagedCopiesAnswerAnErrorNeverACrash) {
   // Every prefix and a run of flipped bytes of each fixture: whatever is
   // answered, it is an answer or the file error.
-  for (const char* file : {"people.xlsx", "people.xlsb", "people.xls", "people.ods"}) {
+  for (const char* file : {"people.xlsx", "people.xlsb", "short_cells.xlsb", "people.xls", "people.ods"}) {
     const testing::Bytes bytes = testing::read_file(testing::fixture(file));
     for (size_t cut = 0; cut < bytes.size(); cut += 97) {
       testing::Bytes prefix(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(cut));
