@@ -2,6 +2,7 @@
 #
 # palvo_warnings(target)       -Wall -Wextra (and friends) on our own code only.
 # palvo_core_module(target)    a static library whose objects end up inside corelink.
+# palvo_shared_library(target MAP file)   one of the two shared libraries, exporting what the map lists.
 # palvo_add_test(name SOURCES ... LIBS ...)   a GoogleTest executable registered with ctest.
 
 function(palvo_warnings target)
@@ -39,6 +40,21 @@ function(palvo_add_present_subdirs)
       add_subdirectory(${child})
     endif()
   endforeach()
+endfunction()
+
+# corelink and App: hidden visibility (set for the whole build) and a linker
+# version script that keeps everything local except the names it lists. The
+# version script is needed as well, since hidden visibility alone leaves the
+# standard library's template instances exported.
+function(palvo_shared_library target)
+  cmake_parse_arguments(ARG "" "MAP" "" ${ARGN})
+  set(map "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAP}")
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS "${map}")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
 endfunction()
 
 function(palvo_add_test name)

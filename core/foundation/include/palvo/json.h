@@ -21,6 +21,8 @@
 #include <variant>
 #include <vector>
 
+#include "palvo/utf8.h"
+
 namespace palvo::json {
 
 namespace detail {
@@ -153,7 +155,8 @@ void write_to(std::string& out, const Value& v);
 // Appends s as a JSON string literal, quotes included, with the canonical escapes.
 void write_string(std::string& out, std::string_view s);
 
-// True when s is well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF).
-bool is_valid_utf8(std::string_view s);
+// True when s is well-formed UTF-8 (no overlongs, no surrogates, <= U+10FFFF);
+// the foundation's one check, named here for the JSON reader's callers.
+inline bool is_valid_utf8(std::string_view s) { return utf8::is_valid(s); }
 
 }  // namespace palvo::json
