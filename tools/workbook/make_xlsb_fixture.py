@@ -6,8 +6,8 @@ this script writes them record by record: the same sheets as the people.fods
 source that LibreOffice turns into the xlsx, xls and ods fixtures. Each record
 is a variable-length type, a variable-length size and its payload.
 
-    python3 tools/workbook/make_xlsb_fixture.py core/bridge/workbook/tests/fixtures/people.xlsb
-    python3 tools/workbook/make_xlsb_fixture.py --short-cells core/bridge/workbook/tests/fixtures/short_cells.xlsb
+    python3 tools/workbook/make_xlsb_fixture.py core/palvo-core/workbook/tests/fixtures/people.xlsb
+    python3 tools/workbook/make_xlsb_fixture.py --short-cells core/palvo-core/workbook/tests/fixtures/short_cells.xlsb
 
 With --short-cells every cell that directly follows another one of its row is
 written as a short cell record (types 12 to 18: the long record without its
