@@ -1,6 +1,6 @@
 // The rules as the bridge calls them: qualified names, arguments in wire
 // order, and an answer (never an exception) for unusable input.
-#include "palvo/domain/rule_surface.h"
+#include "palvo/bridge/rule_surface.h"
 
 #include <gtest/gtest.h>
 
