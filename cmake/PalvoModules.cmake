@@ -25,23 +25,6 @@ function(palvo_app_module target)
   set_property(GLOBAL APPEND PROPERTY PALVO_APP_MODULES ${target})
 endfunction()
 
-# Subdirectories that hold a CMakeLists.txt, in name order. Modules arrive with
-# their first code, so parents add whatever is present instead of a fixed list.
-function(palvo_add_present_subdirs)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
-  list(SORT children)
-  foreach(child IN LISTS children)
-    # PALVO_SKIP_DIRS (folder names) leaves modules out of a local build, e.g.
-    # while one of them is half-written.
-    if(child IN_LIST PALVO_SKIP_DIRS)
-      continue()
-    endif()
-    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      add_subdirectory(${child})
-    endif()
-  endforeach()
-endfunction()
-
 # corelink and App: hidden visibility (set for the whole build) and a linker
 # version script that keeps everything local except the names it lists. The
 # version script is needed as well, since hidden visibility alone leaves the
