@@ -2,6 +2,7 @@
 // Scripted stand-ins for the native side, recording what they were asked.
 
 #include "palvo/app/services/core_port.h"
+#include "palvo/app/services/preferences.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/session.h"
 
