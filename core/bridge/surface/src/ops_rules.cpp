@@ -3,7 +3,7 @@
 // libraries; only the record conversions live here.
 
 #include "palvo/bridge/generated_ops.h"
-#include "palvo/domain/catalogue/rules.h"
+#include "palvo/domain/catalog/rules.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/bridge/rule_surface.h"
 #include "palvo/workbook/reader.h"

@@ -7,7 +7,7 @@
 //   33 absence_deduction_piastres   payroll.h     56 milli                  units.h
 //   34 average_ticket               money.h       57 pay_period             payroll.h
 //   35 business_date                business_time 58 percent_of_salary      payroll.h
-//   36 charged_subtotal             money.h       59 phone_canonical        identifiers.h
+//   36 charged_subtotal             money.h       59 phone_canonical        ids.h
 //   37 check_receive_line           inventory.h   61 prorated_base          payroll.h
 //   41 day_bounds                   business_time 62 quantity_milli         inventory.h
 //   42 delivery_cost                inventory.h   63 recipe_base_qty        units.h
@@ -26,10 +26,10 @@
 //                                                 77 week_start             business_time
 //
 // The catalogue rules (38 combo_quote, 39 combo_slots_for, 60 price_options,
-// 73 unit_price) live in the catalogue library.
+// 73 unit_price) live in the catalog library.
 
 #include "palvo/domain/business_time.h"
-#include "palvo/domain/identifiers.h"
+#include "palvo/domain/ids.h"
 #include "palvo/domain/inventory.h"
 #include "palvo/domain/loyalty.h"
 #include "palvo/domain/money.h"
