@@ -6,7 +6,6 @@
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
-
 #include <gtest/gtest.h>
 
 #include <fstream>

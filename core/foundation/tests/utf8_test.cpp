@@ -24,14 +24,14 @@ TEST(Utf8, WellFormedAndMalformedSequences) {
       {"\x80", false},                             // a continuation byte alone
       {"\xC3", false},                             // cut short at the end
       {"\xE2\x82", false},
-      {"\xC3(", false},                            // continuation missing
-      {"\xC0\xAF", false},                         // overlong '/'
+      {"\xC3(", false},     // continuation missing
+      {"\xC0\xAF", false},  // overlong '/'
       {"\xE0\x80\xAF", false},
       {"\xF0\x80\x80\xAF", false},
-      {"\xED\xA0\x80", false},                     // U+D800, a surrogate
-      {"\xED\xBF\xBF", false},                     // U+DFFF
-      {"\xF4\x90\x80\x80", false},                 // U+110000
-      {"\xF8\x88\x80\x80\x80", false},             // five-byte form
+      {"\xED\xA0\x80", false},          // U+D800, a surrogate
+      {"\xED\xBF\xBF", false},          // U+DFFF
+      {"\xF4\x90\x80\x80", false},      // U+110000
+      {"\xF8\x88\x80\x80\x80", false},  // five-byte form
       {"\xFF", false},
   };
   for (const auto& c : cases) {

@@ -2,14 +2,14 @@
 // A container with the display providers over in-memory preferences, the
 // shipped translation tables, the native time rules and a manual clock.
 
-#include "palvo/testing/app/fakes.h"
-#include "palvo/testing/app/native_rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <gtest/gtest.h>
 
