@@ -172,6 +172,8 @@ def short(style=0):
 def kinds():
     # Written as is (not through shorten): row 0 opens with a short cell, so
     # it sits in column 0; the short RK after the short blank is column 7.
+    # Row 2: short cells after a long one, a gap, then a text cell with
+    # formatting runs (a long record of its own) and a short cell after it.
     return sheet([
         (0, [(0x0012, short(0) + struct.pack("<I", isst("Name"))),
              (0x000D, short(0) + rk_int(34)),
@@ -183,7 +185,9 @@ def kinds():
              (0x000D, short(0) + rk_int(7))]),
         (2, [(0x0007, cell(3) + struct.pack("<I", isst("start"))),
              (0x000D, short(2) + rk_int(45000)),
-             (0x0010, short(1) + struct.pack("<d", 45000.75))]),
+             (0x0010, short(1) + struct.pack("<d", 45000.75)),
+             (0x003E, cell(7) + b"\x00" + wide("rich")),
+             (0x000D, short(0) + rk_int(8))]),
     ])
 
 

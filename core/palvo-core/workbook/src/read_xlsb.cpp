@@ -38,6 +38,7 @@ enum : uint32_t {
   kShortIsst = 0x0012,
   kSstItem = 0x0013,
   kFmt = 0x002C,
+  kCellRString = 0x003E,  // text with formatting runs: only the text is wanted
   kXf = 0x002F,
   kWbProp = 0x0099,
   kBundleSh = 0x009C,
@@ -181,9 +182,9 @@ class XlsbWorkbook : public OpenedWorkbook {
         next_col = 0;
         continue;
       }
-      if (r.type < kCellBlank || r.type > kShortIsst) continue;
+      if ((r.type < kCellBlank || r.type > kShortIsst) && r.type != kCellRString) continue;
       Payload p(r);
-      const bool is_short = r.type >= kShortBlank;
+      const bool is_short = r.type >= kShortBlank && r.type <= kShortIsst;
       uint32_t col = is_short ? next_col : p.u32();
       // Saturates so that a blank in the last column cannot wrap the next
       // short cell round to column 0 (the sink refuses the column instead).
@@ -216,6 +217,10 @@ class XlsbWorkbook : public OpenedWorkbook {
           break;
         case kCellSt:
         case kFmlaString:
+          sink.text(row, col, p.wide_string());
+          break;
+        case kCellRString:
+          p.u8();  // rich-text and phonetic flags
           sink.text(row, col, p.wide_string());
           break;
         case kCellIsst: {

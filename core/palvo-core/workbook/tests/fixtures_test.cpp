@@ -58,7 +58,7 @@ TEST(WorkbookFixtures, XlsbShortCellRecordsKeepEveryCellOfTheRow) {
   std::string expected = expected_people("\"Mona!\"", "\"12:00:00\"");
   expected.pop_back();
   expected += R"(,{"name":"Kinds","rows":[["Name",34,"#DIV/0!",true,2.5,"inline",null,7],)"
-              R"([null,null,null,"start","2023-03-15","2023-03-15"]]}])";
+              R"([null,null,null,"start","2023-03-15","2023-03-15",null,"rich",8]]}])";
   auto r = xlsx_read(testing::read_file(testing::fixture("short_cells.xlsb")));
   ASSERT_TRUE(r.ok()) << r.error().debug_string();
   EXPECT_EQ(*r, expected);
