@@ -1,5 +1,5 @@
 #pragma once
-// The core's strict JSON reader and canonical compact writer.
+// The strict JSON reader and canonical compact writer of both libraries.
 //
 // Reading keeps what a lenient DOM would lose: object members stay in text
 // order, numbers keep their exact source text (so integers are read exactly and

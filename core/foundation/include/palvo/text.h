@@ -1,5 +1,5 @@
 #pragma once
-// Small byte-level text helpers shared by the core's modules.
+// Small byte-level text helpers shared by the core and the application.
 //
 // Every function here works on ASCII only and ignores the C locale on
 // purpose: a program that sets a Latin-1 locale must not see the second byte
