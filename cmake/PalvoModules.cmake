@@ -2,6 +2,7 @@
 #
 # palvo_warnings(target)       -Wall -Wextra (and friends) on our own code only.
 # palvo_core_module(target)    a static library whose objects end up inside corelink.
+# palvo_shared_library(target MAP file)   one of the two shared libraries, exporting what the map lists.
 # palvo_add_test(name SOURCES ... LIBS ...)   a GoogleTest executable registered with ctest.
 
 function(palvo_warnings target)
@@ -24,21 +25,19 @@ function(palvo_app_module target)
   set_property(GLOBAL APPEND PROPERTY PALVO_APP_MODULES ${target})
 endfunction()
 
-# Subdirectories that hold a CMakeLists.txt, in name order. Modules arrive with
-# their first code, so parents add whatever is present instead of a fixed list.
-function(palvo_add_present_subdirs)
-  file(GLOB children LIST_DIRECTORIES true RELATIVE "${CMAKE_CURRENT_SOURCE_DIR}" "${CMAKE_CURRENT_SOURCE_DIR}/*")
-  list(SORT children)
-  foreach(child IN LISTS children)
-    # PALVO_SKIP_DIRS (folder names) leaves modules out of a local build, e.g.
-    # while one of them is half-written.
-    if(child IN_LIST PALVO_SKIP_DIRS)
-      continue()
-    endif()
-    if(IS_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}/${child}" AND EXISTS "${CMAKE_CURRENT_SOURCE_DIR}/${child}/CMakeLists.txt")
-      add_subdirectory(${child})
-    endif()
-  endforeach()
+# corelink and App: hidden visibility (set for the whole build) and a linker
+# version script that keeps everything local except the names it lists. The
+# version script is needed as well, since hidden visibility alone leaves the
+# standard library's template instances exported.
+function(palvo_shared_library target)
+  cmake_parse_arguments(ARG "" "MAP" "" ${ARGN})
+  set(map "${CMAKE_CURRENT_SOURCE_DIR}/${ARG_MAP}")
+  set_target_properties(${target} PROPERTIES
+    C_VISIBILITY_PRESET hidden
+    CXX_VISIBILITY_PRESET hidden
+    VISIBILITY_INLINES_HIDDEN ON
+    LINK_DEPENDS "${map}")
+  target_link_options(${target} PRIVATE "LINKER:--version-script=${map}")
 endfunction()
 
 function(palvo_add_test name)

@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/domain/catalogue/rules.h"
+#include "palvo/domain/catalog/rules.h"
 
 namespace {
 

@@ -1,6 +1,6 @@
 #include <benchmark/benchmark.h>
 
-#include "palvo/domain/rule_surface.h"
+#include "palvo/bridge/rule_surface.h"
 
 namespace {
 

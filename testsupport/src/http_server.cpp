@@ -20,6 +20,7 @@ httplib::Server::Handler TestHttpServer::recorded(httplib::Server::Handler handl
       std::lock_guard lock(mutex_);
       seen_.push_back(std::move(seen));
     }
+    arrived_.notify_all();
     handler(req, res);
   };
 }
@@ -51,6 +52,12 @@ std::vector<SeenRequest> TestHttpServer::requests() const {
 size_t TestHttpServer::request_count() const {
   std::lock_guard lock(mutex_);
   return seen_.size();
+}
+
+std::vector<SeenRequest> TestHttpServer::requests_when(size_t at_least, std::chrono::milliseconds limit) const {
+  std::unique_lock lock(mutex_);
+  arrived_.wait_for(lock, limit, [&] { return seen_.size() >= at_least; });
+  return seen_;
 }
 
 void TestHttpServer::clear_requests() {

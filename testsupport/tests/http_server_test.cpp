@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <thread>
 
 namespace palvo::testing {
 namespace {
@@ -44,6 +45,28 @@ TEST(TestHttpServer, ServesScriptedRoutesAndRecordsRequests) {
   EXPECT_EQ(seen[0].path, "/health");
   EXPECT_EQ(seen[0].target, "/health?x=1");
   EXPECT_EQ(seen[0].header("X-Test"), "yes");
+}
+
+TEST(TestHttpServer, RequestsWhenWakesOnArrivalAndGivesUpAtItsBound) {
+  TestHttpServer server;
+  server.get("/ping", [](const httplib::Request&, httplib::Response& res) { res.set_content("pong", "text/plain"); });
+  server.start();
+  // Nothing arrives: the wait ends at its bound with what there is.
+  EXPECT_TRUE(server.requests_when(1, std::chrono::milliseconds(20)).empty());
+
+  std::thread client([url = server.base_url() + "/ping"] {
+    CURL* curl = curl_easy_init();
+    std::string body;
+    curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+    curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, collect);
+    curl_easy_setopt(curl, CURLOPT_WRITEDATA, &body);
+    for (int i = 0; i < 2; ++i) curl_easy_perform(curl);
+    curl_easy_cleanup(curl);
+  });
+  auto seen = server.requests_when(2);
+  client.join();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[1].path, "/ping");
 }
 
 TEST(TempDir, IsRemovedWithItsContents) {

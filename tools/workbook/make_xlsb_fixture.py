@@ -1,12 +1,20 @@
 #!/usr/bin/env python3
-"""Writes the small xlsb workbook used by the workbook reader's tests.
+"""Writes the small xlsb workbooks used by the workbook reader's tests.
 
 No spreadsheet program available on Linux saves the binary workbook format, so
-this script writes one record by record: the same sheets as the people.fods
+this script writes them record by record: the same sheets as the people.fods
 source that LibreOffice turns into the xlsx, xls and ods fixtures. Each record
 is a variable-length type, a variable-length size and its payload.
 
-    python3 tools/workbook/make_xlsb_fixture.py core/bridge/workbook/tests/fixtures/people.xlsb
+    python3 tools/workbook/make_xlsb_fixture.py core/palvo-core/workbook/tests/fixtures/people.xlsb
+    python3 tools/workbook/make_xlsb_fixture.py --short-cells core/palvo-core/workbook/tests/fixtures/short_cells.xlsb
+
+With --short-cells every cell that directly follows another one of its row is
+written as a short cell record (types 12 to 18: the long record without its
+column), as spreadsheet libraries and Excel itself write runs of adjacent
+cells; formulas have no short form and stay long. A sixth sheet, "Kinds", holds
+each of the seven short records, a row that opens with a short cell and a
+short cell after a blank.
 """
 import struct
 import sys
@@ -60,6 +68,26 @@ def row_header(row):
     return record(0x0000, struct.pack("<IIHHBI", row, 0, 256, 0, 0, 0))
 
 
+# The short form of each long cell record (same payload minus the column).
+SHORT_OF = {0x0001: 0x000C, 0x0002: 0x000D, 0x0003: 0x000E, 0x0004: 0x000F,
+            0x0005: 0x0010, 0x0006: 0x0011, 0x0007: 0x0012}
+SHORT_CELLS = False
+
+
+def shorten(cells):
+    """Rewrites a row's cells as a writer of short records does."""
+    out = []
+    previous = None
+    for rtype, payload in cells:
+        col = struct.unpack_from("<I", payload)[0]
+        if previous is not None and col == previous + 1 and rtype in SHORT_OF:
+            out.append((SHORT_OF[rtype], payload[4:]))
+        else:
+            out.append((rtype, payload))
+        previous = col
+    return out
+
+
 def sheet(rows):
     out = bytearray()
     out += record(0x0081)  # begin sheet
@@ -67,7 +95,7 @@ def sheet(rows):
     out += record(0x0091)  # begin sheet data
     for row, cells in rows:
         out += row_header(row)
-        for rtype, payload in cells:
+        for rtype, payload in (shorten(cells) if SHORT_CELLS else cells):
             out += record(rtype, payload)
     out += record(0x0092)  # end sheet data
     out += record(0x0082)  # end sheet
@@ -136,26 +164,64 @@ def styles():
     return bytes(out)
 
 
-SHEETS = [
-    ("People", False, people()),
-    ("Hidden", True, sheet([(0, [(0x0007, cell(1) + struct.pack("<I", isst("secret")))])])),
-    ("Offset", False, sheet([(4, [(0x0007, cell(2) + struct.pack("<I", isst("start"))),
-                                  (0x0002, cell(3) + rk_int(7))])])),
-    ("Times", False, sheet([(0, [(0x0005, cell(0, 3) + struct.pack("<d", 0.5))])])),
-    ("Empty", False, sheet([])),
-]
+def short(style=0):
+    """A short cell record's payload head: the style and flags, no column."""
+    return struct.pack("<I", style & 0x00FFFFFF)
+
+
+def kinds():
+    # Written as is (not through shorten): row 0 opens with a short cell, so
+    # it sits in column 0; the short RK after the short blank is column 7.
+    # Row 2: short cells after a long one, a gap, then a text cell with
+    # formatting runs (a long record of its own) and a short cell after it.
+    return sheet([
+        (0, [(0x0012, short(0) + struct.pack("<I", isst("Name"))),
+             (0x000D, short(0) + rk_int(34)),
+             (0x000E, short(0) + b"\x07"),
+             (0x000F, short(0) + b"\x01"),
+             (0x0010, short(0) + struct.pack("<d", 2.5)),
+             (0x0011, short(0) + wide("inline")),
+             (0x000C, short(0)),
+             (0x000D, short(0) + rk_int(7))]),
+        (2, [(0x0007, cell(3) + struct.pack("<I", isst("start"))),
+             (0x000D, short(2) + rk_int(45000)),
+             (0x0010, short(1) + struct.pack("<d", 45000.75)),
+             (0x003E, cell(7) + b"\x00" + wide("rich")),
+             (0x000D, short(0) + rk_int(8))]),
+    ])
+
+
+def sheets():
+    out = [
+        ("People", False, people()),
+        ("Hidden", True, sheet([(0, [(0x0007, cell(1) + struct.pack("<I", isst("secret")))])])),
+        ("Offset", False, sheet([(4, [(0x0007, cell(2) + struct.pack("<I", isst("start"))),
+                                      (0x0002, cell(3) + rk_int(7))])])),
+        ("Times", False, sheet([(0, [(0x0005, cell(0, 3) + struct.pack("<d", 0.5))])])),
+        ("Empty", False, sheet([])),
+    ]
+    if SHORT_CELLS:
+        out.append(("Kinds", False, kinds()))
+    return out
+
+
+SHEETS = []
 
 BIN = "application/vnd.ms-excel."
-CONTENT_TYPES = (
-    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-    '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
-    '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
-    '<Default Extension="bin" ContentType="' + BIN + 'sheet.binary.macroEnabled.main"/>'
-    + "".join('<Override PartName="/xl/worksheets/sheet%d.bin" ContentType="%sworksheet"/>' % (i + 1, BIN)
-              for i in range(len(SHEETS)))
-    + '<Override PartName="/xl/sharedStrings.bin" ContentType="' + BIN + 'sharedStrings"/>'
-    '<Override PartName="/xl/styles.bin" ContentType="' + BIN + 'styles"/>'
-    '</Types>')
+
+
+def content_types():
+    return (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<Types xmlns="http://schemas.openxmlformats.org/package/2006/content-types">'
+        '<Default Extension="rels" ContentType="application/vnd.openxmlformats-package.relationships+xml"/>'
+        '<Default Extension="bin" ContentType="' + BIN + 'sheet.binary.macroEnabled.main"/>'
+        + "".join('<Override PartName="/xl/worksheets/sheet%d.bin" ContentType="%sworksheet"/>' % (i + 1, BIN)
+                  for i in range(len(SHEETS)))
+        + '<Override PartName="/xl/sharedStrings.bin" ContentType="' + BIN + 'sharedStrings"/>'
+        '<Override PartName="/xl/styles.bin" ContentType="' + BIN + 'styles"/>'
+        '</Types>')
+
 
 REL = "http://schemas.openxmlformats.org/officeDocument/2006/relationships/"
 ROOT_RELS = (
@@ -163,23 +229,32 @@ ROOT_RELS = (
     '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
     '<Relationship Id="rId1" Type="' + REL + 'officeDocument" Target="xl/workbook.bin"/>'
     '</Relationships>')
-WORKBOOK_RELS = (
-    '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
-    '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
-    + "".join('<Relationship Id="rId%d" Type="%sworksheet" Target="worksheets/sheet%d.bin"/>' % (i + 1, REL, i + 1)
-              for i in range(len(SHEETS)))
-    + '<Relationship Id="rIdS" Type="' + REL + 'sharedStrings" Target="sharedStrings.bin"/>'
-    '<Relationship Id="rIdT" Type="' + REL + 'styles" Target="styles.bin"/>'
-    '</Relationships>')
+
+
+def workbook_rels():
+    return (
+        '<?xml version="1.0" encoding="UTF-8" standalone="yes"?>\n'
+        '<Relationships xmlns="http://schemas.openxmlformats.org/package/2006/relationships">'
+        + "".join('<Relationship Id="rId%d" Type="%sworksheet" Target="worksheets/sheet%d.bin"/>' % (i + 1, REL, i + 1)
+                  for i in range(len(SHEETS)))
+        + '<Relationship Id="rIdS" Type="' + REL + 'sharedStrings" Target="sharedStrings.bin"/>'
+        '<Relationship Id="rIdT" Type="' + REL + 'styles" Target="styles.bin"/>'
+        '</Relationships>')
 
 
 def main():
-    target = sys.argv[1] if len(sys.argv) > 1 else "people.xlsb"
+    global SHORT_CELLS, SHEETS
+    args = sys.argv[1:]
+    if args and args[0] == "--short-cells":
+        SHORT_CELLS = True
+        args = args[1:]
+    target = args[0] if args else "people.xlsb"
+    SHEETS = sheets()
     with zipfile.ZipFile(target, "w", zipfile.ZIP_DEFLATED) as z:
-        z.writestr("[Content_Types].xml", CONTENT_TYPES)
+        z.writestr("[Content_Types].xml", content_types())
         z.writestr("_rels/.rels", ROOT_RELS)
         z.writestr("xl/workbook.bin", workbook([(n, h) for n, h, _ in SHEETS]))
-        z.writestr("xl/_rels/workbook.bin.rels", WORKBOOK_RELS)
+        z.writestr("xl/_rels/workbook.bin.rels", workbook_rels())
         for i, (_, _, data) in enumerate(SHEETS):
             z.writestr("xl/worksheets/sheet%d.bin" % (i + 1), data)
         z.writestr("xl/sharedStrings.bin", shared_strings())

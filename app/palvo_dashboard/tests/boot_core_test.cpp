@@ -4,9 +4,7 @@
 #include "bridge_adapters.h"
 #include "palvo/app/boot.h"
 #include "palvo/testing/temp_dir.h"
-
-#include <QCoreApplication>
-#include <QElapsedTimer>
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -17,10 +15,7 @@ namespace {
 
 template <typename T>
 bool wait_for(const Future<T>& f) {
-  QElapsedTimer t;
-  t.start();
-  while (!f.is_ready() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return f.is_ready();
+  return palvo::testing::wait_until([&] { return f.is_ready(); });
 }
 
 TEST(BootWithCore, StartsTheNativeCoreInTheSupportDirectoryAndPassesTheLanguageInForce) {

@@ -2,9 +2,8 @@
 #include "app_runner.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
+#include "palvo/testing/wait.h"
 
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -204,9 +203,7 @@ TEST(Boot, OnlyWebAndMailLinksAreOpened) {
 }
 
 bool wait_for(const std::function<bool()>& condition) {
-  QDeadlineTimer deadline(5000);
-  while (!condition() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-  return condition();
+  return palvo::testing::wait_until(condition, std::chrono::seconds(5));
 }
 
 TEST(BootPage, AFailedStartShowsItsTextAndRetryRunsTheWholeSequenceAgain) {

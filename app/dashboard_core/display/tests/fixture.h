@@ -2,35 +2,20 @@
 // A container with the display providers over in-memory preferences, the
 // shipped translation tables, the native time rules and a manual clock.
 
-#include "native_rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <gtest/gtest.h>
 
 #include <map>
 
 namespace palvo::app::testing {
-
-class MemoryPreferences final : public PreferencesGateway {
- public:
-  std::map<std::string, std::string> values;
-  std::optional<std::string> get_string(const std::string& key) const override {
-    auto it = values.find(key);
-    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
-  }
-  Future<Done> set_string(const std::string& key, const std::optional<std::string>& value) override {
-    if (value)
-      values[key] = *value;
-    else
-      values.erase(key);
-    return Future<Done>::ready(Done{});
-  }
-};
 
 class DisplayFixture : public ::testing::Test {
  protected:

@@ -5,9 +5,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
-
-#include <QCoreApplication>
-#include <QDeadlineTimer>
+#include "palvo/testing/wait.h"
 
 #include <gtest/gtest.h>
 
@@ -16,9 +14,7 @@ namespace {
 
 template <typename T>
 const T& await(const Future<T>& f) {
-  QDeadlineTimer deadline(20000);
-  while (!f.is_ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_TRUE(f.is_ready());
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return f.is_ready(); }));
   return f.get();
 }
 
@@ -57,8 +53,7 @@ TEST_F(BridgeWiring, WorkbookCallsThroughTheBridge) {
   EXPECT_EQ(sheets[0].name, "People");
   // An unreadable workbook is a failure of the read, not an empty result.
   auto broken = gateway.read_xlsx(QByteArray("not a workbook"));
-  QDeadlineTimer deadline(20000);
-  while (!broken.is_ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+  palvo::testing::wait_until([&] { return broken.is_ready(); });
   EXPECT_TRUE(broken.has_error());
 }
 

@@ -1,6 +1,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "fakes.h"
-#include "native_rules.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/app/i18n/loading.h"
 
 #include <gtest/gtest.h>
@@ -297,21 +298,9 @@ TEST_F(ExporterTest, TooLargeMessage) {
             "dates or the branch and try again.");
 }
 
-class RecordingTransport final : public ApiTransport {
- public:
-  std::vector<ApiRequest> sent;
-  Future<ApiResponse> send(const ApiRequest& request) override {
-    sent.push_back(request);
-    return Future<ApiResponse>::ready(ApiResponse{200, {}, "{}"});
-  }
-  Stream<std::string> stream(const ApiRequest& request) override {
-    sent.push_back(request);
-    return Stream<std::string>();
-  }
-};
-
 TEST(ExportTransport, MarksEveryRequest) {
-  auto inner = std::make_shared<RecordingTransport>();
+  auto inner = std::make_shared<testing::ScriptedTransport>();
+  inner->answer(200);
   auto transport = export_transport(inner);
   ApiRequest r;
   r.method = "GET";

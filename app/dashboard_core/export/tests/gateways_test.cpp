@@ -2,10 +2,9 @@
 #include "palvo/app/platform.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
+#include "palvo/testing/wait.h"
 
 #include <QBuffer>
-#include <QCoreApplication>
-#include <QDeadlineTimer>
 #include <QFile>
 #include <QImage>
 
@@ -23,9 +22,7 @@ JsonValue parse(const std::string& text) {
 // Runs the event loop until the future completes, within a bound.
 template <typename T>
 const T& await(const Future<T>& f, int bound_ms = 20000) {
-  QDeadlineTimer deadline(bound_ms);
-  while (!f.is_ready() && !deadline.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  EXPECT_TRUE(f.is_ready());
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return f.is_ready(); }, std::chrono::milliseconds(bound_ms)));
   return f.get();
 }
 

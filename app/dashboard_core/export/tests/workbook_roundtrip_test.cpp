@@ -1,7 +1,7 @@
 // An export written by the native spreadsheet writer and read back by the
 // native reader, called in-process (the code the bridge's workbook calls run).
 #include "fakes.h"
-#include "native_rules.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/workbook/reader.h"
 #include "palvo/workbook/writer.h"

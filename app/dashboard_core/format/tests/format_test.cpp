@@ -1,4 +1,4 @@
-#include "native_rules.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/app/format/dash_format.h"
 
 #include <gtest/gtest.h>

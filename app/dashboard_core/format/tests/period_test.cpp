@@ -1,5 +1,5 @@
 #include "palvo/app/format/period.h"
-#include "native_rules.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/testing/app/fakes.h"
 
 #include <gtest/gtest.h>
 
@@ -108,22 +109,7 @@ TEST(FirstSupportedLanguage, FirstEnglishOrArabic) {
   EXPECT_EQ(first_supported_language({}), "en");
 }
 
-class MemoryPreferences final : public PreferencesGateway {
- public:
-  std::map<std::string, std::string> values;
-  std::optional<std::string> get_string(const std::string& key) const override {
-    auto it = values.find(key);
-    if (it == values.end()) return std::nullopt;
-    return it->second;
-  }
-  Future<Done> set_string(const std::string& key, const std::optional<std::string>& value) override {
-    if (value)
-      values[key] = *value;
-    else
-      values.erase(key);
-    return Future<Done>::ready(Done{});
-  }
-};
+using testing::MemoryPreferences;
 
 class LocaleTest : public ::testing::Test {
  protected:

@@ -1,7 +1,7 @@
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/state/container.h"
 
-#include "fakes.h"
+#include "palvo/testing/app/fakes.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,7 @@
 #pragma once
 // A provider container wired as boot wires it, over scripted fakes.
 
-#include "fakes.h"
+#include "palvo/testing/app/fakes.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"

@@ -3,9 +3,9 @@
 // libraries; only the record conversions live here.
 
 #include "palvo/bridge/generated_ops.h"
-#include "palvo/domain/catalogue/rules.h"
+#include "palvo/domain/catalog/rules.h"
 #include "palvo/core/palvo_core.h"
-#include "palvo/domain/rule_surface.h"
+#include "palvo/bridge/rule_surface.h"
 #include "palvo/workbook/reader.h"
 #include "palvo/workbook/writer.h"
 

@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-namespace palvo::domain {
+namespace palvo::decimal {
 namespace {
 
 // Unsigned integer of 384 bits, little-endian 32-bit limbs. Wide enough for a
@@ -500,4 +500,4 @@ double Decimal::to_double() const {
   return v;
 }
 
-}  // namespace palvo::domain
+}  // namespace palvo::decimal

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-namespace palvo::domain {
+namespace palvo::decimal {
 namespace {
 
 std::string text_of(const std::optional<Decimal>& d) { return d ? d->to_string() : "none"; }
@@ -144,4 +144,4 @@ TEST(DecimalTest, ComparisonAndIntegerConversion) {
 }
 
 }  // namespace
-}  // namespace palvo::domain
+}  // namespace palvo::decimal

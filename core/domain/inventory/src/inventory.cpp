@@ -10,8 +10,8 @@
 
 namespace palvo::inventory {
 
-using domain::i128;
-using domain::Rounding;
+using decimal::i128;
+using decimal::Rounding;
 
 const char* purchase_error_text(PurchaseError e) {
   switch (e) {
@@ -198,7 +198,7 @@ std::optional<int64_t> delivery_cost(double received, std::optional<int64_t> tot
                                      double ordered) {
   const auto r = inv::purchase::delivery_cost(total_piastres, unit_cost_piastres, line_cost_piastres, received,
                                               inv::purchase::quantity_dec(ordered));
-  if (const auto* d = std::get_if<domain::Decimal>(&r)) return money::cost::round_piastres(*d);
+  if (const auto* d = std::get_if<decimal::Decimal>(&r)) return money::cost::round_piastres(*d);
   return std::nullopt;
 }
 

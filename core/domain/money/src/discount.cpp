@@ -4,8 +4,8 @@
 
 namespace palvo::money::discount {
 
-using domain::Decimal;
-using domain::Rounding;
+using decimal::Decimal;
+using decimal::Rounding;
 
 Decimal decimal_of(double v) { return Decimal::from_double_text(v).value_or(Decimal{}); }
 

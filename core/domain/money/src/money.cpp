@@ -5,10 +5,10 @@
 
 namespace palvo::money {
 
-using domain::Decimal;
-using domain::i128;
-using domain::Rounding;
-using domain::u128;
+using decimal::Decimal;
+using decimal::i128;
+using decimal::Rounding;
+using decimal::u128;
 
 namespace {
 int64_t clamp_i128(i128 v) {
@@ -180,8 +180,8 @@ int64_t charged_subtotal(int64_t unit_price_piastres, int64_t quantity) {
 
 std::optional<std::string> food_cost_band(int64_t cost_piastres, int64_t price_piastres) {
   if (price_piastres <= 0) return std::nullopt;
-  const domain::i128 c = static_cast<domain::i128>(cost_piastres) * 100;
-  const domain::i128 p = static_cast<domain::i128>(price_piastres);
+  const decimal::i128 c = static_cast<decimal::i128>(cost_piastres) * 100;
+  const decimal::i128 p = static_cast<decimal::i128>(price_piastres);
   if (c < p * 30) return std::string("good");
   if (c > p * 40) return std::string("poor");
   return std::string("fair");

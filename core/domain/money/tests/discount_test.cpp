@@ -7,7 +7,7 @@
 namespace palvo::money::discount {
 namespace {
 
-using domain::Decimal;
+using decimal::Decimal;
 
 Decimal dec(const char* s) { return Decimal::parse(s).value(); }
 

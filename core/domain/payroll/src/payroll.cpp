@@ -7,7 +7,7 @@
 
 namespace palvo::payroll {
 
-using domain::Rounding;
+using decimal::Rounding;
 using OptDec = std::optional<Decimal>;
 
 namespace {

@@ -5,7 +5,7 @@
 
 namespace palvo::rules {
 
-std::optional<domain::Decimal> dec(double v) { return domain::Decimal::from_double_text(v); }
+std::optional<decimal::Decimal> dec(double v) { return decimal::Decimal::from_double_text(v); }
 
 std::string parse_err(std::string_view detail) {
   std::string out = "{\"Err\":{\"detail\":";

@@ -43,7 +43,7 @@ TEST_F(ApiClientTest, SendsTheDefaultHeaders) {
   client->set_bearer("tok");
   auto out = client->send_json_once("GET", "/echo", std::nullopt);
   ASSERT_TRUE(std::holds_alternative<std::string>(out));
-  auto seen = testing::seen_requests(server, 1).at(0);
+  auto seen = server.requests_when(1).at(0);
   EXPECT_EQ(seen.header("X-Palvo-Device"), "dev-1");
   EXPECT_EQ(seen.header("X-Palvo-Client"), "pos/1.2.3 (linux)");
   EXPECT_EQ(seen.header("User-Agent"), "palvo-core/0.1.0");
@@ -55,7 +55,7 @@ TEST_F(ApiClientTest, SendsTheDefaultHeaders) {
   (void)client->send_json_once("GET", "/echo", std::nullopt);
   ASSERT_TRUE(client->set_staff_device(std::nullopt).ok());
   (void)client->send_json_once("GET", "/echo", std::nullopt);
-  auto all = testing::seen_requests(server, 3);
+  auto all = server.requests_when(3);
   ASSERT_EQ(all.size(), 3u);
   EXPECT_EQ(all[1].header("X-Staff-Device"), "staff-9");
   EXPECT_FALSE(all[2].has_header("X-Staff-Device"));
@@ -64,7 +64,7 @@ TEST_F(ApiClientTest, SendsTheDefaultHeaders) {
 TEST_F(ApiClientTest, InvalidHeaderValuesAreLeftOutAndBlankVersionDefaults) {
   auto client = make_client(server, std::string("dev\n1"), "   ");
   (void)client->send_json_once("GET", "/echo", std::nullopt);
-  auto seen = testing::seen_requests(server, 1).at(0);
+  auto seen = server.requests_when(1).at(0);
   EXPECT_FALSE(seen.has_header("X-Palvo-Device"));
   EXPECT_EQ(seen.header("X-Palvo-Client"), "pos/0.7.0 (linux)");
   EXPECT_FALSE(seen.has_header("Authorization"));
@@ -192,7 +192,7 @@ TEST_F(ApiClientTest, JsonCalls) {
   ASSERT_TRUE(std::holds_alternative<SeqAnswer>(seq));
   EXPECT_EQ(std::get<SeqAnswer>(seq).body, R"({"a":1})");
   EXPECT_EQ(std::get<SeqAnswer>(seq).sync_seq, 42);
-  EXPECT_EQ(testing::seen_requests(server, 1).at(0).header("Content-Type"), "application/json");
+  EXPECT_EQ(server.requests_when(1).at(0).header("Content-Type"), "application/json");
 
   auto empty = client->send_json_once("POST", "/empty", std::nullopt);
   ASSERT_TRUE(std::holds_alternative<std::string>(empty));
@@ -238,7 +238,7 @@ TEST_F(ApiClientTest, RefreshRunsOnceForConcurrentCallers) {
   EXPECT_EQ(client->bearer(), "fresh");
   EXPECT_FALSE(client->staff_token_due());
   // The refresh carries no Authorization, only the staff credential.
-  auto seen = testing::seen_requests(server, 1).at(0);
+  auto seen = server.requests_when(1).at(0);
   EXPECT_FALSE(seen.has_header("Authorization"));
   EXPECT_EQ(seen.header("X-Staff-Device"), "staff");
 
@@ -298,7 +298,7 @@ TEST_F(ApiClientTest, RedirectsAreNotFollowed) {
   auto out = client->send_json_once("GET", "/moved", std::nullopt);
   ASSERT_TRUE(std::holds_alternative<CallFailure>(out));
   EXPECT_EQ(std::get<CallFailure>(out).status, 302);
-  EXPECT_EQ(testing::seen_requests(server, 1).size(), 1u);
+  EXPECT_EQ(server.requests_when(1).size(), 1u);
 }
 
 TEST_F(ApiClientTest, OversizedBodyIsAClearFailure) {

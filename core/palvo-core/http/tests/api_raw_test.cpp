@@ -216,7 +216,7 @@ TEST_F(BridgedCallTest, AnswerWithHeadersInOrder) {
   }
   const std::vector<ApiPair> want = {{"x-a", "1"}, {"x-a", "2"}, {"x-b", "b"}};
   EXPECT_EQ(xs, want);
-  auto seen = testing::seen_requests(server, 1).at(0);
+  auto seen = server.requests_when(1).at(0);
   EXPECT_EQ(seen.target, "/items?q=a+b");
   EXPECT_EQ(seen.header("Authorization"), "Bearer tok");
   EXPECT_EQ(seen.header("X-Org-Id"), "org-1");
@@ -262,12 +262,12 @@ TEST_F(BridgedCallTest, ExpiredStaffTokenIsRefreshedAndSentOnce) {
   EXPECT_EQ(refreshes.load(), 0);
 
   ASSERT_TRUE(client->set_staff_device("staff").ok());
-  testing::seen_requests(server, 1);
+  server.requests_when(1);
   server.clear_requests();
   auto second = request(*client, call, context);
   ASSERT_TRUE(std::holds_alternative<ApiReply>(second));
   EXPECT_EQ(refreshes.load(), 1);
-  EXPECT_EQ(testing::seen_requests(server, 3).size(), 3u);  // refused, refresh, resend
+  EXPECT_EQ(server.requests_when(3).size(), 3u);  // refused, refresh, resend
 }
 
 TEST_F(BridgedCallTest, DueStaffTokenIsRefreshedBeforeSending) {
@@ -285,13 +285,13 @@ TEST_F(BridgedCallTest, DueStaffTokenIsRefreshedBeforeSending) {
 
   client->set_staff_expiry("2023-11-14T22:14:19Z");  // 59 s ahead of the fake clock
   ASSERT_TRUE(std::holds_alternative<ApiReply>(request(*client, call, context)));
-  EXPECT_EQ(testing::seen_requests(server, 1).at(0).path, "/auth/staff/refresh");
-  EXPECT_EQ(testing::seen_requests(server, 2).at(1).header("Authorization"), "Bearer fresh");
+  EXPECT_EQ(server.requests_when(1).at(0).path, "/auth/staff/refresh");
+  EXPECT_EQ(server.requests_when(2).at(1).header("Authorization"), "Bearer fresh");
 
   server.clear_requests();
   client->set_staff_expiry("2023-11-14T22:14:21Z");  // 61 s ahead: not due
   (void)request(*client, call, context);
-  EXPECT_EQ(testing::seen_requests(server, 1).size(), 1u);
+  EXPECT_EQ(server.requests_when(1).size(), 1u);
 
   server.clear_requests();
   status = 401;
@@ -300,7 +300,7 @@ TEST_F(BridgedCallTest, DueStaffTokenIsRefreshedBeforeSending) {
   ASSERT_TRUE(std::holds_alternative<ApiFailure>(refused));
   EXPECT_EQ(std::get<ApiFailure>(refused).kind, ApiFailureKind::unauthenticated);
   EXPECT_EQ(std::get<ApiFailure>(refused).code, "DEVICE_REVOKED");
-  EXPECT_EQ(testing::seen_requests(server, 1).size(), 1u) << "the call itself is never sent";
+  EXPECT_EQ(server.requests_when(1).size(), 1u) << "the call itself is never sent";
 }
 
 TEST_F(BridgedCallTest, UnreachableServiceIsOffline) {
@@ -350,7 +350,7 @@ TEST_F(BridgedCallTest, StreamDeliversEventsAcrossChunks) {
       {false, "message", "two", "1", std::nullopt},
   };
   EXPECT_EQ(items, want);
-  auto seen = testing::seen_requests(server, 1).at(0);
+  auto seen = server.requests_when(1).at(0);
   EXPECT_EQ(seen.header("Accept"), "text/event-stream");
   EXPECT_EQ(seen.header("Authorization"), "Bearer tok");
   EXPECT_EQ(seen.target, "/realtime/stream?topics=floor%2Ctills");

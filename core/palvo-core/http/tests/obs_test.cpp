@@ -156,7 +156,7 @@ TEST_F(ReporterTest, TokenInAMessageNeverReachesTheUpload) {
     reporter.capture_bg("realtime.stream_stopped", kLevelWarning,
                         "401 for https://api.example.com/realtime/stream?token=s3cr3t with Bearer eyJhbGciOiJIUzI1NiJ9.e30.sig "
                         "from owner@example.com");
-    const auto seen = testing::seen_requests(server, 1);
+    const auto seen = server.requests_when(1);
     ASSERT_EQ(seen.size(), 1u);
     const auto& upload = seen[0];
     EXPECT_EQ(upload.header("Content-Type"), "application/x-sentry-envelope");

@@ -162,7 +162,7 @@ TEST_F(ReportQueueTest, UploadPassFollowsTheAnswers) {
     EXPECT_EQ(r.next_attempt_at, now + 120000);
   }
   EXPECT_EQ(worker.drain_once(), 0) << "nothing is due while throttled";
-  const auto seen = testing::seen_requests(server, 8);
+  const auto seen = server.requests_when(8);
   ASSERT_EQ(seen.size(), 8u);
   EXPECT_EQ(seen[0].header("X-Sentry-Auth"), "Sentry sentry_key=k");
   EXPECT_EQ(seen[0].body, "envelope 0");

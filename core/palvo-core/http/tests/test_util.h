@@ -48,23 +48,3 @@ class Gate {
 };
 
 }  // namespace palvo::http::testing
-
-#include <thread>
-#include <vector>
-
-#include "palvo/testing/http_server.h"
-
-namespace palvo::http::testing {
-
-// The test server records a request only after its answer went out, so a
-// client can hold the answer before the record exists: wait (bounded) for it.
-inline std::vector<palvo::testing::SeenRequest> seen_requests(const palvo::testing::TestHttpServer& server,
-                                                               size_t at_least) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  while (server.request_count() < at_least && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
-  }
-  return server.requests();
-}
-
-}  // namespace palvo::http::testing

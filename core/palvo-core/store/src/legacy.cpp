@@ -58,6 +58,60 @@ json::Value opt_text(const std::optional<std::string>& t) {
   return t ? json::Value(*t) : json::Value();
 }
 
+// The kinds of record the carry-over writes into the ledger, and how each is
+// matched with a row the ledger may hold already under another key.
+enum class Match {
+  Id,        // the key is the record's own id
+  IdAndRef,  // the id and one reference member of the record (`ref`)
+  Record,    // everything the whole record names (ids, references, tickets)
+};
+struct RecordKind {
+  std::string_view type;  // the ledger's entity type
+  Match match;
+  std::string_view ref;         // the reference member, for Match::IdAndRef
+  bool under_resolved = false;  // written under the resolved key instead of the id
+};
+
+constexpr RecordKind kTill{"till", Match::Id, {}};
+constexpr RecordKind kCachedOrder{"order", Match::IdAndRef, "order_ref"};
+constexpr RecordKind kCachedOrderRecord{"order", Match::Record, {}, true};
+constexpr RecordKind kCachedCashMovement{"cash_movement", Match::IdAndRef, "client_ref"};
+constexpr RecordKind kCachedRefund{"refund", Match::IdAndRef, "client_ref"};
+constexpr RecordKind kQueuedRefund{"refund", Match::Id, {}};
+constexpr RecordKind kQueuedCashMovement{"cash_movement", Match::Id, {}};
+
+// The step every record shares: resolve the key the ledger knows the record
+// by, leave it alone when a row is stored there, otherwise write the row
+// `build` makes (none: the record is left out). Answers whether it wrote.
+template <typename Build>
+Result<bool> carry(Connection& c, const RecordKind& kind, const std::string& id, const json::Value& record,
+                   LedgerSource source, Build&& build) {
+  std::string key = id;
+  if (kind.match != Match::Id) {
+    json::Value probe = record;
+    if (kind.match == Match::IdAndRef) {
+      probe = json::Value::object();
+      probe.add("id", id);
+      probe.add(std::string(kind.ref), copied(record, kind.ref));
+    }
+    auto resolved = resolve_key(c, kind.type, probe, id);
+    if (!resolved) return resolved.error();
+    key = std::move(*resolved);
+  }
+  auto existing = stored(c, kind.type, key);
+  if (!existing) return existing.error();
+  if (*existing) return false;
+  std::optional<json::Value> row = build();
+  if (!row) return false;
+  auto w = write_row(c, kind.type, kind.under_resolved ? key : id, *row, source);
+  if (!w) return w.error();
+  return true;
+}
+
+Status done(const Result<bool>& carried) {
+  return carried ? ok_status() : Status(carried.error());
+}
+
 // Reads (key, value) pairs under a prefix, skipping rows that cannot be read
 // as text (noted) instead of failing the whole carry-over.
 Result<std::vector<std::pair<std::string, std::string>>> kv_prefix_kept(Connection& c, std::string_view prefix,
@@ -180,9 +234,6 @@ Status till_records(Connection& c, const Notes& notes) {
     json::Value rec = parse_or_null(v);
     if (rec.is_null()) continue;
     auto s = per_record(c, notes, "till record \"" + k + "\"", [&]() -> Status {
-      auto existing = stored(c, "till", till_id);
-      if (!existing) return existing.error();
-      if (*existing) return ok_status();
       bool live_open = false;
       {
         auto st = c.prepare(
@@ -195,9 +246,10 @@ Status till_records(Connection& c, const Notes& notes) {
         live_open = *r;
         st->reset();
       }
-      auto w = write_row(c, "till", till_id, rec, live_open ? LedgerSource::Local : LedgerSource::Server);
-      if (!w) return w.error();
-      if (live_open) {
+      auto written = carry(c, kTill, till_id, rec, live_open ? LedgerSource::Local : LedgerSource::Server,
+                           [&] { return std::optional<json::Value>(rec); });
+      if (!written) return written.error();
+      if (*written && live_open) {
         auto st = c.prepare("UPDATE ledger_tills SET complete=1 WHERE id=?1");
         if (!st) return st.error();
         st->bind(1, till_id);
@@ -235,27 +287,25 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
         auto st = per_record(
             c, notes, "cached till \"" + *id + "\"",
             [&]() -> Status {
-              auto existing = stored(c, "till", *id);
-              if (!existing) return existing.error();
-              if (*existing) return ok_status();
-              json::Value row = json::Value::object();
-              row.add("id", *id);
-              row.add("branch_id", std::string(branch_id));
-              row.add("teller_id", "");
-              row.add("teller_name", copied(el, "teller_name"));
-              row.add("status", copied(el, "status"));
-              row.add("opening_cash", copied(el, "opening_cash_minor"));
-              row.add("closing_cash_declared", copied(el, "closing_declared_minor"));
-              row.add("closing_cash_system", copied(el, "closing_system_minor"));
-              row.add("cash_discrepancy", copied(el, "discrepancy_minor"));
-              row.add("opened_at", copied(el, "opened_at"));
-              row.add("closed_at", copied(el, "closed_at"));
-              row.add("device_code", copied(el, "device_code"));
-              row.add("verification", copied(el, "verification"));
-              row.add("opened_while_another_open", copied(el, "opened_while_another_open"));
-              row.add("reconciliation_status", copied(el, "reconciliation_status"));
-              auto w = write_row(c, "till", *id, row, LedgerSource::Server);
-              return w ? ok_status() : Status(w.error());
+              return done(carry(c, kTill, *id, el, LedgerSource::Server, [&] {
+                json::Value row = json::Value::object();
+                row.add("id", *id);
+                row.add("branch_id", std::string(branch_id));
+                row.add("teller_id", "");
+                row.add("teller_name", copied(el, "teller_name"));
+                row.add("status", copied(el, "status"));
+                row.add("opening_cash", copied(el, "opening_cash_minor"));
+                row.add("closing_cash_declared", copied(el, "closing_declared_minor"));
+                row.add("closing_cash_system", copied(el, "closing_system_minor"));
+                row.add("cash_discrepancy", copied(el, "discrepancy_minor"));
+                row.add("opened_at", copied(el, "opened_at"));
+                row.add("closed_at", copied(el, "closed_at"));
+                row.add("device_code", copied(el, "device_code"));
+                row.add("verification", copied(el, "verification"));
+                row.add("opened_while_another_open", copied(el, "opened_while_another_open"));
+                row.add("reconciliation_status", copied(el, "reconciliation_status"));
+                return std::optional<json::Value>(std::move(row));
+              }));
             },
             "cache:tills");
         if (!st) return st;
@@ -285,35 +335,28 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
         auto st = per_record(
             c, notes, "cached order \"" + *id + "\" of \"" + k + "\"",
             [&]() -> Status {
-              json::Value probe = json::Value::object();
-              probe.add("id", *id);
-              probe.add("order_ref", copied(el, "order_ref"));
-              auto key = resolve_key(c, "order", probe, *id);
-              if (!key) return key.error();
-              auto existing = stored(c, "order", *key);
-              if (!existing) return existing.error();
-              if (*existing) return ok_status();
-              json::Value row = json::Value::object();
-              row.add("id", *id);
-              row.add("branch_id", branch);
-              row.add("till_id", till_id);
-              row.add("order_number", copied(el, "order_number"));
-              row.add("subtotal", copied(el, "subtotal_minor"));
-              row.add("tax_amount", copied(el, "tax_minor"));
-              row.add("total_amount", copied(el, "total_minor"));
-              row.add("payment_method", copied(el, "payment_label"));
-              row.add("status", copied(el, "status"));
-              row.add("created_at", copied(el, "created_at"));
-              row.add("teller_name", copied(el, "teller_name"));
-              row.add("order_type", copied(el, "order_type"));
-              row.add("customer_name", copied(el, "customer_name"));
-              row.add("price_flagged", copied(el, "price_flagged"));
-              row.add("order_ref", copied(el, "order_ref"));
-              row.add("display_number", copied(el, "display_number"));
-              row.add("payment_legs", json::Value::array());
-              row.add("items", json::Value::array());
-              auto w = write_row(c, "order", *id, row, LedgerSource::Server);
-              return w ? ok_status() : Status(w.error());
+              return done(carry(c, kCachedOrder, *id, el, LedgerSource::Server, [&] {
+                json::Value row = json::Value::object();
+                row.add("id", *id);
+                row.add("branch_id", branch);
+                row.add("till_id", till_id);
+                row.add("order_number", copied(el, "order_number"));
+                row.add("subtotal", copied(el, "subtotal_minor"));
+                row.add("tax_amount", copied(el, "tax_minor"));
+                row.add("total_amount", copied(el, "total_minor"));
+                row.add("payment_method", copied(el, "payment_label"));
+                row.add("status", copied(el, "status"));
+                row.add("created_at", copied(el, "created_at"));
+                row.add("teller_name", copied(el, "teller_name"));
+                row.add("order_type", copied(el, "order_type"));
+                row.add("customer_name", copied(el, "customer_name"));
+                row.add("price_flagged", copied(el, "price_flagged"));
+                row.add("order_ref", copied(el, "order_ref"));
+                row.add("display_number", copied(el, "display_number"));
+                row.add("payment_legs", json::Value::array());
+                row.add("items", json::Value::array());
+                return std::optional<json::Value>(std::move(row));
+              }));
             },
             k);
         if (!st) return st;
@@ -332,25 +375,18 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
         auto st = per_record(
             c, notes, "cached cash movement \"" + *id + "\"",
             [&]() -> Status {
-              json::Value probe = json::Value::object();
-              probe.add("id", *id);
-              probe.add("client_ref", copied(el, "client_ref"));
-              auto key = resolve_key(c, "cash_movement", probe, *id);
-              if (!key) return key.error();
-              auto existing = stored(c, "cash_movement", *key);
-              if (!existing) return existing.error();
-              if (*existing) return ok_status();
-              json::Value row = json::Value::object();
-              row.add("id", *id);
-              row.add("client_ref", copied(el, "client_ref"));
-              row.add("till_id", till_id);
-              row.add("amount", copied(el, "amount_minor"));
-              row.add("kind", copied(el, "kind"));
-              row.add("note", copied(el, "note"));
-              row.add("moved_by_name", copied(el, "moved_by_name"));
-              row.add("created_at", copied(el, "created_at"));
-              auto w = write_row(c, "cash_movement", *id, row, LedgerSource::Server);
-              return w ? ok_status() : Status(w.error());
+              return done(carry(c, kCachedCashMovement, *id, el, LedgerSource::Server, [&] {
+                json::Value row = json::Value::object();
+                row.add("id", *id);
+                row.add("client_ref", copied(el, "client_ref"));
+                row.add("till_id", till_id);
+                row.add("amount", copied(el, "amount_minor"));
+                row.add("kind", copied(el, "kind"));
+                row.add("note", copied(el, "note"));
+                row.add("moved_by_name", copied(el, "moved_by_name"));
+                row.add("created_at", copied(el, "created_at"));
+                return std::optional<json::Value>(std::move(row));
+              }));
             },
             k);
         if (!st) return st;
@@ -381,13 +417,8 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
       auto st = per_record(
           c, notes, "ledger row of cached order record \"" + k + "\"",
           [&]() -> Status {
-            auto key = resolve_key(c, "order", el, order_id);
-            if (!key) return key.error();
-            auto existing = stored(c, "order", *key);
-            if (!existing) return existing.error();
-            if (*existing) return ok_status();
-            auto w = write_row(c, "order", *key, el, LedgerSource::Server);
-            return w ? ok_status() : Status(w.error());
+            return done(carry(c, kCachedOrderRecord, order_id, el, LedgerSource::Server,
+                              [&] { return std::optional<json::Value>(el); }));
           },
           k);
       if (!st) return st;
@@ -426,49 +457,43 @@ Status history_caches(Connection& c, std::string_view branch_id, const Notes& no
         for (const auto& rf : refunds->items()) {
           auto id = s(rf, "id");
           if (!id) continue;
-          json::Value probe = json::Value::object();
-          probe.add("id", *id);
-          probe.add("client_ref", copied(rf, "client_ref"));
           const json::Value* queued = rf.is_object() ? rf.find("queued") : nullptr;
           if (queued != nullptr && queued->is_bool() && queued->as_bool()) continue;
           auto st = per_record(
               c, notes, "cached refund \"" + *id + "\"",
               [&]() -> Status {
-                auto key = resolve_key(c, "refund", probe, *id);
-                if (!key) return key.error();
-                auto existing = stored(c, "refund", *key);
-                if (!existing) return existing.error();
-                if (*existing || !till_id) return ok_status();
-                json::Value lines;
-                const json::Value* src_lines = rf.is_object() ? rf.find("lines") : nullptr;
-                if (src_lines == nullptr || src_lines->is_array()) {
-                  lines = json::Value::array();
-                  if (src_lines != nullptr) {
-                    for (const auto& line : src_lines->items()) {
-                      json::Value l = json::Value::object();
-                      l.add("item_name", copied(line, "item_name"));
-                      l.add("quantity", copied(line, "qty"));
-                      l.add("amount", copied(line, "amount_minor"));
-                      l.add("restock", copied(line, "restocked"));
-                      lines.push(std::move(l));
+                return done(carry(c, kCachedRefund, *id, rf, LedgerSource::Server, [&]() -> std::optional<json::Value> {
+                  if (!till_id) return std::nullopt;
+                  json::Value lines;
+                  const json::Value* src_lines = rf.is_object() ? rf.find("lines") : nullptr;
+                  if (src_lines == nullptr || src_lines->is_array()) {
+                    lines = json::Value::array();
+                    if (src_lines != nullptr) {
+                      for (const auto& line : src_lines->items()) {
+                        json::Value l = json::Value::object();
+                        l.add("item_name", copied(line, "item_name"));
+                        l.add("quantity", copied(line, "qty"));
+                        l.add("amount", copied(line, "amount_minor"));
+                        l.add("restock", copied(line, "restocked"));
+                        lines.push(std::move(l));
+                      }
                     }
                   }
-                }
-                json::Value row = json::Value::object();
-                row.add("id", *id);
-                row.add("client_ref", copied(rf, "client_ref"));
-                row.add("order_id", copied(rf, "order_id"));
-                row.add("till_id", *till_id);
-                row.add("amount", copied(rf, "amount_minor"));
-                row.add("method", copied(rf, "method"));
-                row.add("is_cash", copied(rf, "is_cash"));
-                row.add("reason", copied(rf, "reason"));
-                row.add("note", copied(rf, "note"));
-                row.add("issued_at", copied(rf, "issued_at"));
-                row.add("issued_by_name", copied(rf, "issued_by_name"));
-                row.add("lines", std::move(lines));
-                auto w = write_row(c, "refund", *id, row, LedgerSource::Server);
-                return w ? ok_status() : Status(w.error());
+                  json::Value row = json::Value::object();
+                  row.add("id", *id);
+                  row.add("client_ref", copied(rf, "client_ref"));
+                  row.add("order_id", copied(rf, "order_id"));
+                  row.add("till_id", *till_id);
+                  row.add("amount", copied(rf, "amount_minor"));
+                  row.add("method", copied(rf, "method"));
+                  row.add("is_cash", copied(rf, "is_cash"));
+                  row.add("reason", copied(rf, "reason"));
+                  row.add("note", copied(rf, "note"));
+                  row.add("issued_at", copied(rf, "issued_at"));
+                  row.add("issued_by_name", copied(rf, "issued_by_name"));
+                  row.add("lines", std::move(lines));
+                  return row;
+                }));
               },
               k);
           if (!st) return st;
@@ -526,9 +551,7 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
           const std::string& op = cmd.op_type;
           if (op == "open_till" || op == "open_shift") {
             std::string key = s(request, "id").value_or(cmd.id);
-            auto existing = stored(c, "till", key);
-            if (!existing) return existing.error();
-            if (!*existing) {
+            auto carried = carry(c, kTill, key, request, LedgerSource::Local, [&] {
               json::Value row = json::Value::object();
               row.add("id", key);
               row.add("branch_id", s(payload, "branch_id").value_or(std::string(branch_id)));
@@ -544,9 +567,9 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
               row.add("device_id", opt_text(s(payload, "device_id")));
               row.add("device_code", opt_text(s(payload, "device_code")));
               row.add("verification", opt_text(s(payload, "verification")));
-              auto w = write_row(c, "till", key, row, LedgerSource::Local);
-              if (!w) return w.error();
-            }
+              return std::optional<json::Value>(std::move(row));
+            });
+            if (!carried) return carried.error();
             auto up = c.prepare("UPDATE ledger_tills SET complete=1 WHERE id=?1");
             if (!up) return up.error();
             up->bind(1, key);
@@ -613,9 +636,7 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
             entity = Entity{"order", *key};
           } else if (op == "refund_order") {
             std::string key = s(request, "client_ref").value_or(cmd.idempotency_key);
-            auto existing = stored(c, "refund", key);
-            if (!existing) return existing.error();
-            if (!*existing) {
+            auto carried = carry(c, kQueuedRefund, key, request, LedgerSource::Local, [&] {
               std::string method = s(request, "method").value_or("");
               auto till = s(request, "till_id");
               if (!till) till = s(request, "shift_id");
@@ -634,15 +655,13 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
               row.add("issued_by_name", teller_name);
               row.add("issued_at", s(request, "issued_at").value_or(cmd.event_at));
               row.add("lines", json::Value::array());
-              auto w = write_row(c, "refund", key, row, LedgerSource::Local);
-              if (!w) return w.error();
-            }
+              return std::optional<json::Value>(std::move(row));
+            });
+            if (!carried) return carried.error();
             entity = Entity{"refund", key};
           } else if (op == "cash_movement") {
             std::string key = s(request, "client_ref").value_or(cmd.id);
-            auto existing = stored(c, "cash_movement", key);
-            if (!existing) return existing.error();
-            if (!*existing) {
+            auto carried = carry(c, kQueuedCashMovement, key, request, LedgerSource::Local, [&] {
               auto till = s(payload, "till_id");
               if (!till) till = s(payload, "shift_id");
               if (!till) till = cmd.till_id;
@@ -657,9 +676,9 @@ Status outbox_ops(Connection& c, std::string_view branch_id, const std::vector<M
               row.add("note", opt_text(s(request, "note")));
               row.add("moved_by_name", teller_name);
               row.add("created_at", s(request, "created_at").value_or(cmd.event_at));
-              auto w = write_row(c, "cash_movement", key, row, LedgerSource::Local);
-              if (!w) return w.error();
-            }
+              return std::optional<json::Value>(std::move(row));
+            });
+            if (!carried) return carried.error();
             entity = Entity{"cash_movement", key};
           }
           if (!entity) return ok_status();

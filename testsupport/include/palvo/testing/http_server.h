@@ -5,6 +5,8 @@
 
 #include <httplib.h>
 
+#include <chrono>
+#include <condition_variable>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -55,6 +57,10 @@ class TestHttpServer {
 
   std::vector<SeenRequest> requests() const;
   size_t request_count() const;
+  // The requests once at least `at_least` arrived, or those there are when
+  // `limit` runs out; woken by each arrival, never polling.
+  std::vector<SeenRequest> requests_when(size_t at_least,
+                                         std::chrono::milliseconds limit = std::chrono::seconds(10)) const;
   void clear_requests();
 
  private:
@@ -64,6 +70,7 @@ class TestHttpServer {
   std::thread thread_;
   int port_ = 0;
   mutable std::mutex mutex_;
+  mutable std::condition_variable arrived_;
   std::vector<SeenRequest> seen_;
 };
 

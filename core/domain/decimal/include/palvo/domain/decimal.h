@@ -16,7 +16,7 @@
 #include <string>
 #include <string_view>
 
-namespace palvo::domain {
+namespace palvo::decimal {
 
 __extension__ typedef unsigned __int128 u128;
 __extension__ typedef __int128 i128;
@@ -108,4 +108,4 @@ class Decimal {
   bool negative_ = false;
 };
 
-}  // namespace palvo::domain
+}  // namespace palvo::decimal

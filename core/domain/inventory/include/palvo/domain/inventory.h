@@ -19,7 +19,7 @@
 
 namespace palvo::inventory {
 
-using domain::Decimal;
+using decimal::Decimal;
 
 enum class PurchaseError : uint8_t {
   NegativeLineCost,

@@ -18,14 +18,14 @@ struct AskInput {
   std::optional<int32_t> percent_bp;    // basis points
   std::optional<std::string> type;      // "fixed", "percentage"
   std::optional<std::string> mode;      // "preset", "manual_amount", "manual_percent"
-  std::optional<domain::Decimal> value;
+  std::optional<decimal::Decimal> value;
   bool preset = false;                  // the order names a stored discount
 };
 
 // A stored discount's type and value; they replace the request's own.
 struct PresetDiscount {
   std::string type;
-  domain::Decimal value;
+  decimal::Decimal value;
 };
 
 struct Ask {
@@ -36,7 +36,7 @@ struct Ask {
 };
 
 // The text conversion of a discount figure; 0 for non-finite numbers.
-domain::Decimal decimal_of(double v);
+decimal::Decimal decimal_of(double v);
 // nullopt when the discount asks for nothing.
 std::optional<Ask> ask_from(const AskInput& in, const std::optional<PresetDiscount>& preset);
 

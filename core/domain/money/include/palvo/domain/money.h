@@ -33,13 +33,13 @@ struct RecipeCost {
 
 // Exact product of two doubles taken by their binary conversion; nullopt when
 // either does not convert or the product's integer part cannot fit.
-std::optional<domain::Decimal> product(double a, double b);
+std::optional<decimal::Decimal> product(double a, double b);
 // quantity × unit cost rounded to piastres; 0 when the product fails or does not fit.
 int64_t line_cost(double quantity, double unit_cost);
 RecipeCost recipe_cost(std::span<const CostLine> lines);
 // A purchase amount rounded half away from zero to whole piastres; 0 when it
 // does not fit int64. Negative amounts stay negative.
-int64_t round_piastres(const domain::Decimal& amount);
+int64_t round_piastres(const decimal::Decimal& amount);
 
 }  // namespace cost
 

@@ -23,7 +23,7 @@
 
 namespace palvo::payroll {
 
-using domain::Decimal;
+using decimal::Decimal;
 using Date = date::year_month_day;
 
 // The payroll rounding of a decimal figure; nullopt in, nullopt out.

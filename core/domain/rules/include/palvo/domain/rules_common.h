@@ -18,7 +18,7 @@ namespace palvo::rules {
 
 // A double as the exact decimal of its shortest text (0.1 is one tenth).
 // nullopt for NaN, ±infinity and magnitudes of 2^96 or more.
-std::optional<domain::Decimal> dec(double v);
+std::optional<decimal::Decimal> dec(double v);
 
 // {"Err":{"detail":"<description> at line L column C","error":"bad_input"}}
 std::string parse_err(const json::ParseError& e);
