@@ -84,6 +84,15 @@ Row& MockTable::store(Row row) {
   return rows_.back();
 }
 
+void MockTable::before_write() {
+  load();
+  if (!db_.journal_open_) return;
+  for (const auto& saved : db_.saved_) {
+    if (saved.table == this) return;
+  }
+  db_.saved_.push_back({this, rows_, index_});
+}
+
 void MockTable::reindex() {
   index_.clear();
   for (size_t i = 0; i < rows_.size(); ++i) {
@@ -141,12 +150,12 @@ Row* MockTable::first_where(const RowPredicate& predicate) {
 }
 
 Row& MockTable::put(const Row& row) {
-  load();
+  before_write();
   return store(row);
 }
 
 Row& MockTable::insert(const Row& row, bool timestamps) {
-  load();
+  before_write();
   Row copy = row;
   if (is_none(member(copy, "id"))) set_member(copy, "id", db_.new_id(name_));
   if (timestamps) {
@@ -157,7 +166,7 @@ Row& MockTable::insert(const Row& row, bool timestamps) {
 }
 
 void MockTable::insert_all(const std::vector<Row>& rows) {
-  load();
+  before_write();
   for (const auto& row : rows) {
     Row copy = row;
     if (is_none(member(copy, "id"))) set_member(copy, "id", db_.new_id(name_));
@@ -166,7 +175,9 @@ void MockTable::insert_all(const std::vector<Row>& rows) {
 }
 
 Row& MockTable::update(std::string_view id, const Json& patch, const std::optional<std::string>& what) {
-  Row& row = get(id, what);
+  get(id, what);
+  before_write();
+  Row& row = *find(id);
   if (patch.is_object()) {
     for (const auto& [k, v] : patch.members()) set_member(row, k, v);
   }
@@ -175,7 +186,7 @@ Row& MockTable::update(std::string_view id, const Json& patch, const std::option
 }
 
 bool MockTable::remove(std::string_view id) {
-  load();
+  before_write();
   auto it = index_.find(std::string(id));
   if (it == index_.end()) return false;
   rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(it->second));
@@ -184,7 +195,7 @@ bool MockTable::remove(std::string_view id) {
 }
 
 void MockTable::remove_where(const RowPredicate& predicate) {
-  load();
+  before_write();
   std::erase_if(rows_, [&](const Row& r) { return predicate(r); });
   reindex();
 }
@@ -227,6 +238,28 @@ std::vector<std::string> MockDb::table_names() const {
 std::string MockDb::new_id(std::string_view table_name) {
   const int64_t n = ++counters_[std::string(table_name)];
   return mock_uuid(std::string(table_name) + "#" + std::to_string(n));
+}
+
+void MockDb::begin_journal() {
+  journal_open_ = true;
+  saved_.clear();
+  saved_counters_ = counters_;
+}
+
+void MockDb::commit_journal() {
+  journal_open_ = false;
+  saved_.clear();
+  saved_counters_.clear();
+}
+
+void MockDb::rollback_journal() {
+  if (!journal_open_) return;
+  for (auto& saved : saved_) {
+    saved.table->rows_ = std::move(saved.rows);
+    saved.table->index_ = std::move(saved.index);
+  }
+  counters_ = std::move(saved_counters_);
+  commit_journal();
 }
 
 const MockSeed& MockDb::seed() const { return seed_ ? *seed_ : MockSeed::instance(); }

@@ -286,11 +286,16 @@ MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
     return MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
   }
   MockRequest r = make_request(request, as, std::move(params));
+  db_->begin_journal();
   try {
-    return route->handler(r);
+    MockResponse answer = route->handler(r);
+    db_->commit_journal();
+    return answer;
   } catch (const MockHttpError& e) {
+    db_->rollback_journal();
     return e.response;
   } catch (const std::exception& e) {
+    db_->rollback_journal();
     return MockResponse::error(500, std::string("Internal error: ") + e.what());
   }
 }

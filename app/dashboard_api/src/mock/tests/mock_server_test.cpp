@@ -137,6 +137,28 @@ TEST(MockServer, DispatchAndTransportTurnRefusalsIntoApiExceptions) {
   EXPECT_EQ(as_api_exception(missing.error())->status(), 404);
 }
 
+TEST(MockServer, ARefusedRequestWritesNothing) {
+  auto db = std::make_shared<MockDb>();
+  db->table("tills").insert(json::parse(R"({"id":"t1","status":"open"})").value());
+  MockServer s(db);
+  s.on("POST", "/tills/{id}/close", [](MockRequest& r) -> MockResponse {
+    r.db->table("tills").update(r.param("id"), json::parse(R"({"status":"closed"})").value());
+    r.db->table("till_events").insert(json::parse(R"({"till_id":"t1"})").value());
+    if (!r.json().find("counted")) r.bad_request("counted is required");
+    return MockResponse::ok(Json::object());
+  });
+  ApiRequest bad{"POST", "/tills/t1/close", {}, Json::object(), {}, {}};
+  EXPECT_EQ(s.dispatch(bad, Persona::owner).status, 400);
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "open");
+  EXPECT_TRUE(db->table("till_events").is_empty());
+  EXPECT_EQ(db->new_id("till_events"), mock_uuid("till_events#1")) << "no id was spent either";
+
+  ApiRequest good{"POST", "/tills/t1/close", {}, json::parse(R"({"counted":1})").value(), {}, {}};
+  EXPECT_EQ(s.dispatch(good, Persona::owner).status, 200);
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "closed");
+  EXPECT_EQ(db->table("till_events").length(), 1u);
+}
+
 TEST(MockServer, ChannelsReachEveryListener) {
   MockServer s(std::make_shared<MockDb>());
   std::vector<std::string> a, b;
@@ -210,8 +232,11 @@ TEST(MockServer, OrganisationPatchRules) {
     } catch (const MockHttpError& e) {
       EXPECT_EQ(e.response.status, c.status) << c.patch;
       const std::string error = text_of(json::parse(e.response.body).value(), "error").value_or("");
-      if (c.error) EXPECT_EQ(error, c.error) << c.patch;
-      else EXPECT_NE(error.find("org.settings.edit"), std::string::npos) << "the capability is checked first";
+      if (c.error) {
+        EXPECT_EQ(error, c.error) << c.patch;
+      } else {
+        EXPECT_NE(error.find("org.settings.edit"), std::string::npos) << "the capability is checked first";
+      }
     }
   }
 }

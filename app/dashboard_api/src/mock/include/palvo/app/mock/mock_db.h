@@ -93,7 +93,10 @@ class MockTable {
   static std::string singular(std::string_view table_name);
 
  private:
+  friend class MockDb;
   void load();
+  // Tells the database's journal that this table is about to change.
+  void before_write();
   Row& store(Row row);
 
   MockDb& db_;
@@ -124,7 +127,25 @@ class MockDb {
   std::string now_iso() const { return iso(clock.now); }
   const MockSeed& seed() const;
 
+  // A refused request leaves the tables as they were: the server opens a
+  // journal around each dispatch; the first write to a table during it keeps a
+  // copy of that table, and a rollback puts the copies back. (Edits made
+  // directly on rows() are not tracked.)
+  void begin_journal();
+  void commit_journal();
+  void rollback_journal();
+
  private:
+  friend class MockTable;
+  struct SavedTable {
+    MockTable* table;
+    std::deque<Row> rows;
+    std::unordered_map<std::string, size_t> index;
+  };
+  bool journal_open_ = false;
+  std::vector<SavedTable> saved_;
+  std::unordered_map<std::string, int64_t> saved_counters_;
+
   std::vector<std::unique_ptr<MockTable>> tables_;  // creation order
   std::unordered_map<std::string, MockTable*> by_name_;
   std::unordered_map<std::string, int64_t> counters_;
