@@ -92,6 +92,12 @@ void DemoService::stop() {
 }
 
 void DemoService::install_routes() {
+  // Address reuse only: a second service on a port in use must fail to start
+  // rather than share the port (httplib's default also sets SO_REUSEPORT).
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+  });
   http_->set_payload_max_length(options_.max_body_bytes);
   http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res) { handle_login(req, res); });
   http_->Get("/realtime/stream",
