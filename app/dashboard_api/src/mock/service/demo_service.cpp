@@ -98,6 +98,8 @@ void DemoService::install_routes() {
     int yes = 1;
     setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
   });
+  // Small answers go out at once instead of waiting for the peer's delayed ACK.
+  http_->set_tcp_nodelay(true);
   http_->set_payload_max_length(options_.max_body_bytes);
   http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res) { handle_login(req, res); });
   http_->Get("/realtime/stream",

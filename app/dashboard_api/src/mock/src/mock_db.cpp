@@ -67,6 +67,7 @@ void MockTable::load() {
   if (!source_) return;
   auto source = std::move(source_);
   source_ = nullptr;
+  ++generation_;
   for (auto& row : source()) store(std::move(row));
 }
 
@@ -86,6 +87,7 @@ Row& MockTable::store(Row row) {
 
 void MockTable::before_write() {
   load();
+  ++generation_;
   if (!db_.journal_open_) return;
   for (const auto& saved : db_.saved_) {
     if (saved.table == this) return;
@@ -103,6 +105,12 @@ void MockTable::reindex() {
 
 std::deque<Row>& MockTable::rows() {
   load();
+  ++generation_;
+  return rows_;
+}
+
+const std::deque<Row>& MockTable::view() {
+  load();
   return rows_;
 }
 
@@ -111,8 +119,10 @@ size_t MockTable::length() {
   return rows_.size();
 }
 
+// Handing out a row that the caller may change counts as a change.
 Row* MockTable::find(std::string_view id) {
   load();
+  ++generation_;
   auto it = index_.find(std::string(id));
   return it == index_.end() ? nullptr : &rows_[it->second];
 }
@@ -134,6 +144,7 @@ Row& MockTable::get(std::string_view id, const std::optional<std::string>& what)
 
 std::vector<Row*> MockTable::where(const RowPredicate& predicate) {
   load();
+  ++generation_;
   std::vector<Row*> out;
   for (auto& row : rows_) {
     if (predicate(row)) out.push_back(&row);
@@ -143,6 +154,7 @@ std::vector<Row*> MockTable::where(const RowPredicate& predicate) {
 
 Row* MockTable::first_where(const RowPredicate& predicate) {
   load();
+  ++generation_;
   for (auto& row : rows_) {
     if (predicate(row)) return &row;
   }
@@ -202,6 +214,7 @@ void MockTable::remove_where(const RowPredicate& predicate) {
 
 std::vector<Row*> MockTable::query(const QueryOptions& options, const std::optional<std::string>& sort) {
   load();
+  ++generation_;
   std::vector<Row*> all;
   all.reserve(rows_.size());
   for (auto& row : rows_) all.push_back(&row);
@@ -257,6 +270,7 @@ void MockDb::rollback_journal() {
   for (auto& saved : saved_) {
     saved.table->rows_ = std::move(saved.rows);
     saved.table->index_ = std::move(saved.index);
+    ++saved.table->generation_;
   }
   counters_ = std::move(saved_counters_);
   commit_journal();

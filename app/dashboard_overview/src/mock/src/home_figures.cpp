@@ -12,11 +12,6 @@
 namespace palvo::app::mock {
 
 namespace {
-bool counted(const Row& row) {
-  const auto status = text_of(row, "status");
-  return status != std::optional<std::string>("voided") && status != std::optional<std::string>("refunded");
-}
-
 Json opt_instant(std::optional<Instant> t) { return t ? Json(iso(*t)) : Json(); }
 
 Instant created_at_of(const Row& row) {
@@ -50,32 +45,81 @@ std::string pair_key(const std::string& id, const std::string& label) { return i
 double round1(double v) { return std::round(v * 10) / 10; }
 }  // namespace
 
-SalesTotals SalesTotals::of(const std::vector<Row*>& rows) {
-  SalesTotals t;
-  for (const Row* row : rows) {
-    const auto status = text_of(*row, "status");
-    if (status == std::optional<std::string>("voided")) ++t.voided;
-    if (!counted(*row)) continue;
-    ++t.orders;
-    t.revenue += int_of(*row, "total_amount");
-    t.subtotal += int_of(*row, "subtotal");
-    t.discount += int_of(*row, "discount_amount");
-    t.tax += int_of(*row, "tax_amount");
-    t.service_charge += int_of(*row, "service_charge_amount");
-    t.delivery_fees += int_of(*row, "delivery_fee");
-    const int64_t tip = int_of(*row, "tip_amount");
-    t.tips += tip;
-    bool cash;
-    if (const Json* flag = member(*row, "tip_is_cash"); flag && flag->is_bool()) {
-      cash = flag->as_bool();
-    } else {
-      auto method = text_of(*row, "tip_payment_method");
-      if (!method) method = text_of(*row, "payment_method");
-      cash = method == std::optional<std::string>("cash");
+OrderFacts OrderFacts::of(const Row& row) {
+  OrderFacts f;
+  f.id = text_of(row, "id").value_or("");
+  f.branch_id = text_of(row, "branch_id").value_or("");
+  f.created_at = created_at_of(row);
+  f.status = text_of(row, "status").value_or("");
+  f.order_type = text_of(row, "order_type").value_or("");
+  f.delivery_channel = text_of(row, "delivery_channel");
+  f.counted = f.status != "voided" && f.status != "refunded";
+  f.total = int_of(row, "total_amount");
+  f.subtotal = int_of(row, "subtotal");
+  f.discount = int_of(row, "discount_amount");
+  f.tax = int_of(row, "tax_amount");
+  f.service_charge = int_of(row, "service_charge_amount");
+  f.delivery_fee = int_of(row, "delivery_fee");
+  f.tip = int_of(row, "tip_amount");
+  if (const Json* flag = member(row, "tip_is_cash"); flag && flag->is_bool()) {
+    f.cash_tip = flag->as_bool();
+  } else {
+    auto method = text_of(row, "tip_payment_method");
+    if (!method) method = text_of(row, "payment_method");
+    f.cash_tip = method == std::optional<std::string>("cash");
+  }
+  const Json* legs = member(row, "payment_legs");
+  if (legs && legs->is_array() && !legs->items().empty()) {
+    for (const auto& leg : legs->items()) {
+      if (leg.is_object()) f.by_method.emplace_back(text_of(leg, "method").value_or("cash"), int_of(leg, "amount"));
     }
-    if (cash) t.cash_tips += tip;
+  } else {
+    f.by_method.emplace_back(text_of(row, "payment_method").value_or("cash"), f.total);
+  }
+  return f;
+}
+
+SalesTotals SalesTotals::of(const OrderSet& rows) {
+  SalesTotals t;
+  for (const OrderFacts* f : rows) {
+    if (f->status == "voided") ++t.voided;
+    if (!f->counted) continue;
+    ++t.orders;
+    t.revenue += f->total;
+    t.subtotal += f->subtotal;
+    t.discount += f->discount;
+    t.tax += f->tax;
+    t.service_charge += f->service_charge;
+    t.delivery_fees += f->delivery_fee;
+    t.tips += f->tip;
+    if (f->cash_tip) t.cash_tips += f->tip;
   }
   return t;
+}
+
+const std::vector<OrderFacts>& OverviewFigures::facts(MockDb& db) {
+  MockTable& orders = db.table("orders");
+  const auto& rows = orders.view();
+  if (facts_table_ != &orders || facts_generation_ != orders.generation()) {
+    facts_.clear();
+    facts_.reserve(rows.size());
+    for (const Row& row : rows) facts_.push_back(OrderFacts::of(row));
+    facts_table_ = &orders;
+    facts_generation_ = orders.generation();
+  }
+  return facts_;
+}
+
+OrderSet OverviewFigures::orders_in(MockDb& db, const std::vector<std::string>& branch_ids,
+                                    std::optional<Instant> from, std::optional<Instant> to) {
+  OrderSet out;
+  for (const OrderFacts& f : facts(db)) {
+    if (std::find(branch_ids.begin(), branch_ids.end(), f.branch_id) == branch_ids.end()) continue;
+    if (from && f.created_at < *from) continue;
+    if (to && f.created_at > *to) continue;
+    out.push_back(&f);
+  }
+  return out;
 }
 
 const std::vector<HomeLine>& OverviewFigures::lines_of(const std::string& order_id) {
@@ -111,7 +155,7 @@ std::vector<std::string> report_branches(const MockRequest& request, MockDb& db,
   if (!org) request.fail(MockResponse::forbidden("No organization in scope"));
   const auto pinned = persona_branch_ids(request.persona);
   std::vector<std::string> out;
-  for (const Row& row : branches.rows()) {
+  for (const Row& row : branches.view()) {
     if (text_of(row, "org_id") != org || !is_none(member(row, "deleted_at"))) continue;
     const auto id = text_of(row, "id");
     if (!id) continue;
@@ -121,34 +165,11 @@ std::vector<std::string> report_branches(const MockRequest& request, MockDb& db,
   return out;
 }
 
-std::vector<Row*> orders_in(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
-                            std::optional<Instant> to) {
-  const std::set<std::string> wanted(branch_ids.begin(), branch_ids.end());
-  std::vector<Row*> out;
-  for (Row& row : db.table("orders").rows()) {
-    const Json* b = member(row, "branch_id");
-    if (b == nullptr || !b->is_string() || wanted.count(b->text()) == 0) continue;
-    const Instant at = created_at_of(row);
-    if (from && at < *from) continue;
-    if (to && at > *to) continue;
-    out.push_back(&row);
-  }
-  return out;
-}
-
-Json revenue_by_method(const std::vector<Row*>& rows) {
+Json revenue_by_method(const OrderSet& rows) {
   Ordered<int64_t> by;
-  for (const Row* row : rows) {
-    if (!counted(*row)) continue;
-    const Json* legs = member(*row, "payment_legs");
-    if (legs && legs->is_array() && !legs->items().empty()) {
-      for (const auto& leg : legs->items()) {
-        if (!leg.is_object()) continue;
-        by.at(text_of(leg, "method").value_or("cash")) += int_of(leg, "amount");
-      }
-    } else {
-      by.at(text_of(*row, "payment_method").value_or("cash")) += int_of(*row, "total_amount");
-    }
+  for (const OrderFacts* f : rows) {
+    if (!f->counted) continue;
+    for (const auto& [method, amount] : f->by_method) by.at(method) += amount;
   }
   Json out = Json::object();
   for (const auto& [k, v] : by.entries) out.add(k, v);
@@ -206,9 +227,9 @@ Json OverviewFigures::branch_sales(MockRequest& r) {
   };
   Ordered<Entry> entries;
   int64_t line_items = 0;
-  for (const Row* row : rows) {
-    if (!counted(*row)) continue;
-    for (const HomeLine& line : lines_of(text_of(*row, "id").value_or(""))) {
+  for (const OrderFacts* row : rows) {
+    if (!row->counted) continue;
+    for (const HomeLine& line : lines_of(row->id)) {
       Entry& e = entries.at(line.menu_item_id);
       if (e.id.empty()) {
         e.id = line.menu_item_id;
@@ -286,15 +307,15 @@ Json OverviewFigures::timeseries(MockRequest& r) {
   const auto rows = orders_in(*r.db, scope, from, to);
   if (granularity != "hourly" && granularity != "monthly") granularity = "daily";
   const std::string zone = scope_zone(*r.db, branch_id, r.org_id());
-  std::map<std::string, std::vector<Row*>> periods;  // text order is time order
-  for (Row* row : rows) periods[period_of(created_at_of(*row), granularity, zone, wall_)].push_back(row);
+  std::map<std::string, OrderSet> periods;  // text order is time order
+  for (const OrderFacts* row : rows) periods[period_of(row->created_at, granularity, zone, wall_)].push_back(row);
   Json out = Json::array();
   for (const auto& [period, list] : periods) {
     const SalesTotals t = SalesTotals::of(list);
     int64_t line_items = 0, addons = 0;
-    for (const Row* row : list) {
-      if (!counted(*row)) continue;
-      for (const HomeLine& l : lines_of(text_of(*row, "id").value_or(""))) {
+    for (const OrderFacts* row : list) {
+      if (!row->counted) continue;
+      for (const HomeLine& l : lines_of(row->id)) {
         line_items += l.quantity;
         addons += l.addons;
       }
@@ -324,7 +345,7 @@ Json OverviewFigures::comparison(MockRequest& r) {
     r.fail(MockResponse::forbidden("Not your org"));
   }
   std::vector<Json> rows_out;
-  for (const Row& branch : r.db->table("branches").rows()) {
+  for (const Row& branch : r.db->table("branches").view()) {
     if (text_of(branch, "org_id") != org_id || !is_none(member(branch, "deleted_at"))) continue;
     const std::string id = text_of(branch, "id").value_or("");
     const auto rows = orders_in(*r.db, {id}, from, to);
@@ -367,7 +388,7 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
   std::vector<Record> records;
   if (r.db->has_table("delivery_orders") && !r.db->table("delivery_orders").is_empty()) {
     const std::set<std::string> wanted(scope.begin(), scope.end());
-    for (const Row& row : r.db->table("delivery_orders").rows()) {
+    for (const Row& row : r.db->table("delivery_orders").view()) {
       if (wanted.count(text_of(row, "branch_id").value_or("")) == 0) continue;
       const Instant at = created_at_of(row);
       if ((from && at < *from) || (to && at > *to)) continue;
@@ -375,12 +396,11 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
                          int_of(row, "delivery_fee"), int_of(row, "total")});
     }
   } else {
-    for (const Row* row : orders_in(*r.db, scope, from, to)) {
-      if (text_of(*row, "order_type") != std::optional<std::string>("delivery")) continue;
-      const std::string status = text_of(*row, "status").value_or("");
-      const bool cancelled = status == "voided" || status == "refunded" || status == "cancelled";
-      records.push_back({text_of(*row, "delivery_channel").value_or("outside"), cancelled ? "cancelled" : "delivered",
-                         int_of(*row, "delivery_fee"), int_of(*row, "total_amount")});
+    for (const OrderFacts* row : orders_in(*r.db, scope, from, to)) {
+      if (row->order_type != "delivery") continue;
+      const bool cancelled = row->status == "voided" || row->status == "refunded" || row->status == "cancelled";
+      records.push_back({row->delivery_channel.value_or("outside"), cancelled ? "cancelled" : "delivered",
+                         row->delivery_fee, row->total});
     }
   }
   Json channels = Json::array();
@@ -427,13 +447,13 @@ Json OverviewFigures::delivery_sales(MockRequest& r) {
 Json OverviewFigures::onboarding(MockDb& db, const std::string& org_id) {
   Row& org = db.table("orgs").get(org_id, std::string("Organization not found"));
   std::set<std::string> branch_set;
-  for (const Row& b : db.table("branches").rows()) {
+  for (const Row& b : db.table("branches").view()) {
     if (text_of(b, "org_id") == org_id) branch_set.insert(text_of(b, "id").value_or(""));
   }
   auto count = [&](const char* table, const std::function<bool(const Row&)>& keep) -> int64_t {
     if (!db.has_table(table)) return 0;
     int64_t n = 0;
-    for (const Row& row : db.table(table).rows()) n += keep(row);
+    for (const Row& row : db.table(table).view()) n += keep(row);
     return n;
   };
   auto of_org = [&](const Row& row) { return text_of(row, "org_id") == org_id; };
@@ -445,7 +465,7 @@ Json OverviewFigures::onboarding(MockDb& db, const std::string& org_id) {
       count("menu_items", [&](const Row& row) { return of_org(row) && active(row) && is_none(member(row, "deleted_at")); });
   const int64_t recipes = org_id == SeedIds::cafe_org() ? home_items_with_recipes() : 0;
   int64_t first_order = 0;
-  for (const Row& row : db.table("orders").rows()) first_order += branch_set.count(text_of(row, "branch_id").value_or("")) != 0;
+  for (const OrderFacts& f : facts(db)) first_order += branch_set.count(f.branch_id) != 0;
   struct Step {
     const char* key;
     int64_t count;
@@ -503,21 +523,20 @@ Json OverviewFigures::margin_watch(MockRequest& r) {
   const auto to = r.q_date_time("to");
   const auto previous = previous_window(from, to, r.now());
   const auto rows = orders_in(*r.db, scope, from, to);
-  const auto prev_rows = previous ? orders_in(*r.db, scope, previous->first, previous->second) : std::vector<Row*>{};
+  const auto prev_rows = previous ? orders_in(*r.db, scope, previous->first, previous->second) : OrderSet{};
   return margin_watch_of(branch_id, from, rows, prev_rows, to);
 }
 
 Json OverviewFigures::margin_watch_of(const std::string& branch_id, std::optional<Instant> from,
-                                      const std::vector<Row*>& rows, const std::vector<Row*>& previous,
-                                      std::optional<Instant> to) {
+                                      const OrderSet& rows, const OrderSet& previous, std::optional<Instant> to) {
   struct Key {
     std::string id, label;
   };
-  auto sales_agg = [&](const std::vector<Row*>& list, std::vector<Key>& order) {
+  auto sales_agg = [&](const OrderSet& list, std::vector<Key>& order) {
     Ordered<PairAgg> agg;
-    for (const Row* row : list) {
-      if (!counted(*row)) continue;
-      for (const HomeLine& l : lines_of(text_of(*row, "id").value_or(""))) {
+    for (const OrderFacts* row : list) {
+      if (!row->counted) continue;
+      for (const HomeLine& l : lines_of(row->id)) {
         const std::string k = pair_key(l.menu_item_id, l.size_label);
         if (agg.find(k) == nullptr) order.push_back({l.menu_item_id, l.size_label});
         PairAgg& a = agg.at(k);

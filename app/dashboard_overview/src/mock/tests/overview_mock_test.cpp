@@ -139,6 +139,9 @@ TEST_F(Overview, CountsWindowsVoidsAndPaymentSplits) {
   set_member(delivery, "order_type", "delivery");
   db->table("orders").put(delivery);
   EXPECT_EQ(ok(branch_path(z, "/delivery-sales")).find("total_orders")->as_i64(), 1);
+  // A row changed in place through the table is seen by the next figures.
+  set_member(*db->table("orders").find("o7"), "status", "voided");
+  EXPECT_EQ(ok(branch_path(z, "/delivery-sales")).find("cancelled_orders")->as_i64(), 1);
 }
 
 TEST_F(Overview, ScopeAndAccessChecks) {

@@ -66,8 +66,14 @@ class MockTable {
   const std::string& name() const { return name_; }
   MockDb& db() const { return db_; }
 
-  // The live rows (a direct edit must call reindex() afterwards).
+  // The live rows (a direct edit must call reindex() afterwards). Handing out
+  // the live list counts as a change (see generation()).
   std::deque<Row>& rows();
+  // The rows for reading only.
+  const std::deque<Row>& view();
+  // Grows with every change (and every hand-out of the live list), so readers
+  // may keep figures derived from the rows while it stays the same.
+  uint64_t generation() const { return generation_; }
   size_t length();
   bool is_empty() { return length() == 0; }
   Row* find(std::string_view id);
@@ -104,6 +110,7 @@ class MockTable {
   std::deque<Row> rows_;
   std::unordered_map<std::string, size_t> index_;
   std::function<std::vector<Row>()> source_;
+  uint64_t generation_ = 0;
 };
 
 class MockDb {

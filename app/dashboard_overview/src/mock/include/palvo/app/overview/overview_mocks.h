@@ -34,10 +34,27 @@ struct HomeLine {
   int64_t addons = 0;  // sum of the add-ons' quantities
 };
 
+// What the figures read of one order row, read once per change of the orders
+// table (numbers missing or not numeric count 0; fractions are cut).
+struct OrderFacts {
+  std::string id;
+  std::string branch_id;
+  Instant created_at;
+  std::string status;
+  std::string order_type;
+  std::optional<std::string> delivery_channel;
+  bool counted = false;  // neither voided nor refunded
+  int64_t total = 0, subtotal = 0, discount = 0, tax = 0, service_charge = 0, delivery_fee = 0, tip = 0;
+  bool cash_tip = false;
+  std::vector<std::pair<std::string, int64_t>> by_method;  // payment legs, or the whole total
+  static OrderFacts of(const Row& row);
+};
+using OrderSet = std::vector<const OrderFacts*>;
+
 struct SalesTotals {
   int64_t orders = 0, revenue = 0, subtotal = 0, discount = 0, tax = 0, service_charge = 0, delivery_fees = 0,
           tips = 0, cash_tips = 0, voided = 0;
-  static SalesTotals of(const std::vector<Row*>& rows);
+  static SalesTotals of(const OrderSet& rows);
 };
 
 // Seed lookups: the menu item row of an id, the category row of an id, and the
@@ -62,26 +79,32 @@ class OverviewFigures {
       : seed_(seed), wall_(std::move(wall)) {}
   const std::vector<HomeLine>& lines_of(const std::string& order_id);
   const ZoneWall& wall() const { return wall_; }
+  // The facts of every "orders" row, in table order (rebuilt when the table changed).
+  const std::vector<OrderFacts>& facts(MockDb& db);
+  // The orders of those branches created within [from, to] (both bounds inclusive).
+  OrderSet orders_in(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                     std::optional<Instant> to);
 
   Json branch_sales(MockRequest& r);
   Json timeseries(MockRequest& r);
   Json comparison(MockRequest& r);
   Json delivery_sales(MockRequest& r);
   Json margin_watch(MockRequest& r);
-  Json margin_watch_of(const std::string& branch_id, std::optional<Instant> from, const std::vector<Row*>& rows,
-                       const std::vector<Row*>& previous, std::optional<Instant> to);
+  Json margin_watch_of(const std::string& branch_id, std::optional<Instant> from, const OrderSet& rows,
+                       const OrderSet& previous, std::optional<Instant> to);
   Json onboarding(MockDb& db, const std::string& org_id);
 
  private:
   const MockSeed& seed_;
   ZoneWall wall_;
   std::unordered_map<std::string, std::vector<HomeLine>> lines_;
+  const MockTable* facts_table_ = nullptr;
+  uint64_t facts_generation_ = 0;
+  std::vector<OrderFacts> facts_;
 };
 
 std::vector<std::string> report_branches(const MockRequest& request, MockDb& db, const std::string& branch_id);
-std::vector<Row*> orders_in(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
-                            std::optional<Instant> to);
-Json revenue_by_method(const std::vector<Row*>& rows);
+Json revenue_by_method(const OrderSet& rows);
 
 // Loads the seed's orders, tills, categories and menu items into their tables
 // (when absent) and registers the seven overview routes.
