@@ -100,6 +100,9 @@ void DemoService::install_routes() {
   });
   // Small answers go out at once instead of waiting for the peer's delayed ACK.
   http_->set_tcp_nodelay(true);
+  // Keep-alive connections serve many requests, and an idle one lets stop() finish soon.
+  http_->set_keep_alive_max_count(1000);
+  http_->set_keep_alive_timeout(2);
   http_->set_payload_max_length(options_.max_body_bytes);
   http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res) { handle_login(req, res); });
   http_->Get("/realtime/stream",

@@ -125,20 +125,40 @@ OrderSet OverviewFigures::orders_in(MockDb& db, const std::vector<std::string>& 
 const std::vector<HomeLine>& OverviewFigures::lines_of(const std::string& order_id) {
   auto it = lines_.find(order_id);
   if (it != lines_.end()) return it->second;
+  // The same lines as the seed's order items give, read from the seed's line
+  // data directly (building every item record for thirty days is slow).
+  static const std::vector<std::string> item_ids = [] {
+    std::vector<std::string> ids;
+    for (const auto& item : seed_items()) ids.push_back(MockSeed::menu_item_id(item.key));
+    return ids;
+  }();
   std::vector<HomeLine> lines;
-  for (const auto& item : seed_.order_items(order_id)) {
-    const auto id = text_of(item, "menu_item_id");
-    if (!id) continue;
-    HomeLine l;
-    l.menu_item_id = *id;
-    l.size_label = text_of(item, "size_label").value_or("one_size");
-    l.item_name = text_of(item, "item_name").value_or("");
-    l.quantity = int_of(item, "quantity");
-    l.line_total = int_of(item, "line_total");
-    if (const Json* addons = member(item, "addons"); addons && addons->is_array()) {
-      for (const auto& a : addons->items()) l.addons += int_of(a, "quantity");
+  const auto& all = seed_.history().lines;
+  if (auto found = all.find(order_id); found != all.end()) {
+    const auto& milk = seed_groups()[0].options;
+    const auto& extras = seed_groups()[1].options;
+    for (const SeedLine& line : found->second) {
+      const SeedItem& item = seed_items()[static_cast<size_t>(line.item)];
+      const SeedSize& size = item.sizes[static_cast<size_t>(line.size)];
+      int64_t unit = int64_t{size.price} * 100;
+      int64_t addon_count = 0;
+      if (line.milk) {
+        unit += int64_t{milk[static_cast<size_t>(*line.milk)].price} * 100;
+        ++addon_count;
+      }
+      if (line.extra) {
+        unit += int64_t{extras[static_cast<size_t>(*line.extra)].price} * 100;
+        ++addon_count;
+      }
+      HomeLine l;
+      l.menu_item_id = item_ids[static_cast<size_t>(line.item)];
+      l.size_label = item.sizes.size() == 2 ? size.label : "one_size";
+      l.item_name = item.name_en;
+      l.quantity = line.quantity;
+      l.line_total = unit * line.quantity;
+      l.addons = addon_count * line.quantity;
+      lines.push_back(std::move(l));
     }
-    lines.push_back(std::move(l));
   }
   return lines_.emplace(order_id, std::move(lines)).first->second;
 }

@@ -214,6 +214,28 @@ TEST_F(Overview, SeededFiguresItemsAndTills) {
   EXPECT_DOUBLE_EQ(*other.find("recipe_coverage")->as_double(), 0.0);
 }
 
+TEST(OverviewLines, AgreeWithTheSeedsOrderItems) {
+  const MockSeed& seed = MockSeed::instance();
+  OverviewFigures figures(seed);
+  for (size_t i = 0; i < seed.orders().size(); i += 41) {
+    const std::string id = seed.orders()[i].find("id")->text();
+    const auto items = seed.order_items(id);
+    const auto& lines = figures.lines_of(id);
+    ASSERT_EQ(lines.size(), items.size());
+    for (size_t k = 0; k < items.size(); ++k) {
+      EXPECT_EQ(lines[k].menu_item_id, items[k].find("menu_item_id")->text());
+      EXPECT_EQ(lines[k].size_label, text_of(items[k], "size_label").value_or("one_size"));
+      EXPECT_EQ(lines[k].item_name, items[k].find("item_name")->text());
+      EXPECT_EQ(lines[k].quantity, int_of(items[k], "quantity"));
+      EXPECT_EQ(lines[k].line_total, int_of(items[k], "line_total"));
+      int64_t addons = 0;
+      for (const auto& a : items[k].find("addons")->items()) addons += int_of(a, "quantity");
+      EXPECT_EQ(lines[k].addons, addons);
+    }
+  }
+  EXPECT_TRUE(figures.lines_of("not-a-seed-order").empty());
+}
+
 TEST_F(Overview, MarginWatchSignals) {
   auto espresso = seed_orders_where([](const auto& l) { return single_plain_line(l, "espresso", 0); }, 1);
   auto pistachio = seed_orders_where([](const auto& l) { return single_plain_line(l, "pistachio_latte", 1); }, 5);
