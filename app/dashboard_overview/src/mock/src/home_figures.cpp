@@ -102,8 +102,12 @@ const std::vector<OrderFacts>& OverviewFigures::facts(MockDb& db) {
   const auto& rows = orders.view();
   if (facts_table_ != &orders || facts_generation_ != orders.generation()) {
     facts_.clear();
+    facts_by_branch_.clear();
     facts_.reserve(rows.size());
-    for (const Row& row : rows) facts_.push_back(OrderFacts::of(row));
+    for (const Row& row : rows) {
+      facts_.push_back(OrderFacts::of(row));
+      facts_by_branch_[facts_.back().branch_id].push_back(facts_.size() - 1);
+    }
     facts_table_ = &orders;
     facts_generation_ = orders.generation();
   }
@@ -112,14 +116,29 @@ const std::vector<OrderFacts>& OverviewFigures::facts(MockDb& db) {
 
 OrderSet OverviewFigures::orders_in(MockDb& db, const std::vector<std::string>& branch_ids,
                                     std::optional<Instant> from, std::optional<Instant> to) {
+  const auto& all = facts(db);
+  std::vector<size_t> positions;
+  std::set<std::string> seen;
+  for (const auto& id : branch_ids) {
+    if (!seen.insert(id).second) continue;
+    auto it = facts_by_branch_.find(id);
+    if (it != facts_by_branch_.end()) positions.insert(positions.end(), it->second.begin(), it->second.end());
+  }
+  if (seen.size() > 1) std::sort(positions.begin(), positions.end());  // table order
   OrderSet out;
-  for (const OrderFacts& f : facts(db)) {
-    if (std::find(branch_ids.begin(), branch_ids.end(), f.branch_id) == branch_ids.end()) continue;
+  for (size_t p : positions) {
+    const OrderFacts& f = all[p];
     if (from && f.created_at < *from) continue;
     if (to && f.created_at > *to) continue;
     out.push_back(&f);
   }
   return out;
+}
+
+size_t OverviewFigures::order_count(MockDb& db, const std::string& branch_id) {
+  facts(db);
+  auto it = facts_by_branch_.find(branch_id);
+  return it == facts_by_branch_.end() ? 0 : it->second.size();
 }
 
 const std::vector<HomeLine>& OverviewFigures::lines_of(const std::string& order_id) {
@@ -485,7 +504,7 @@ Json OverviewFigures::onboarding(MockDb& db, const std::string& org_id) {
       count("menu_items", [&](const Row& row) { return of_org(row) && active(row) && is_none(member(row, "deleted_at")); });
   const int64_t recipes = org_id == SeedIds::cafe_org() ? home_items_with_recipes() : 0;
   int64_t first_order = 0;
-  for (const OrderFacts& f : facts(db)) first_order += branch_set.count(f.branch_id) != 0;
+  for (const auto& b : branch_set) first_order += static_cast<int64_t>(order_count(db, b));
   struct Step {
     const char* key;
     int64_t count;

@@ -81,6 +81,8 @@ class OverviewFigures {
   const ZoneWall& wall() const { return wall_; }
   // The facts of every "orders" row, in table order (rebuilt when the table changed).
   const std::vector<OrderFacts>& facts(MockDb& db);
+  // How many orders a branch has (all of them, whatever their status).
+  size_t order_count(MockDb& db, const std::string& branch_id);
   // The orders of those branches created within [from, to] (both bounds inclusive).
   OrderSet orders_in(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
                      std::optional<Instant> to);
@@ -101,6 +103,7 @@ class OverviewFigures {
   const MockTable* facts_table_ = nullptr;
   uint64_t facts_generation_ = 0;
   std::vector<OrderFacts> facts_;
+  std::unordered_map<std::string, std::vector<size_t>> facts_by_branch_;  // positions in facts_, ascending
 };
 
 std::vector<std::string> report_branches(const MockRequest& request, MockDb& db, const std::string& branch_id);
