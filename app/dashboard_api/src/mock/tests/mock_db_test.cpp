@@ -246,6 +246,16 @@ TEST(MockRequest, AccessorsReadTheQueryAndBody) {
   EXPECT_EQ(request(db, {{"d", "2026-10-08T10:00:00"}}).q_date_time("d"), utc(2026, 10, 8, 10));
   EXPECT_THROW(r.param("id"), std::invalid_argument);
 
+  r.body = json::parse(R"({"name":7})").value();
+  std::string reader_error;
+  EXPECT_EQ(status_of([&] {
+              r.body_as([](const Json& o) -> std::string {
+                const Json* name = o.find("name");
+                if (!name || !name->is_string()) throw ApiException(0, "decode", "invalid type for `name`");
+                return name->text();
+              });
+            }, &reader_error), 400);
+  EXPECT_EQ(reader_error, "Bad request: Json deserialize error: invalid type for `name`");
   r.body = Json(json::Array{Json(1)});
   EXPECT_TRUE(r.json().is_object());
   EXPECT_TRUE(r.json().members().empty());

@@ -250,12 +250,13 @@ Json item_sales(const std::string& id, const std::string& name, int64_t quantity
 
 Json OverviewFigures::branch_sales(MockRequest& r) {
   const std::string& branch_id = r.param("branchId");
+  // The guards come before the query is read.
+  const auto scope = report_branches(r, *r.db, branch_id);
+  const std::string label = branch_label(*r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
   const int64_t limit = r.q_int("limit").value_or(10);
   if (limit < 0) r.bad_request("limit must be zero or more");
-  const auto scope = report_branches(r, *r.db, branch_id);
-  const std::string label = branch_label(*r.db, branch_id);
   const auto rows = orders_in(*r.db, scope, from, to);
   const SalesTotals totals = SalesTotals::of(rows);
 
@@ -339,9 +340,9 @@ Json OverviewFigures::branch_sales(MockRequest& r) {
 
 Json OverviewFigures::timeseries(MockRequest& r) {
   const std::string& branch_id = r.param("branchId");
+  const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
-  const auto scope = report_branches(r, *r.db, branch_id);
   std::string granularity = r.q("granularity").value_or("daily");
   const auto rows = orders_in(*r.db, scope, from, to);
   if (granularity != "hourly" && granularity != "monthly") granularity = "daily";
@@ -377,12 +378,12 @@ Json OverviewFigures::timeseries(MockRequest& r) {
 
 Json OverviewFigures::comparison(MockRequest& r) {
   const std::string& org_id = r.param("orgId");
-  const auto from = r.q_date_time("from");
-  const auto to = r.q_date_time("to");
   r.require_cap("orders.read");
   if (r.persona != Persona::platform && persona_org_id(r.persona) != org_id) {
     r.fail(MockResponse::forbidden("Not your org"));
   }
+  const auto from = r.q_date_time("from");
+  const auto to = r.q_date_time("to");
   std::vector<Json> rows_out;
   for (const Row& branch : r.db->table("branches").view()) {
     if (text_of(branch, "org_id") != org_id || !is_none(member(branch, "deleted_at"))) continue;
@@ -417,9 +418,9 @@ Json OverviewFigures::comparison(MockRequest& r) {
 
 Json OverviewFigures::delivery_sales(MockRequest& r) {
   const std::string& branch_id = r.param("branchId");
+  const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
-  const auto scope = report_branches(r, *r.db, branch_id);
   struct Record {
     std::string channel, status;
     int64_t fee = 0, total = 0;

@@ -180,6 +180,9 @@ TEST_F(Overview, ScopeAndAccessChecks) {
   EXPECT_EQ(text_of(json::parse(get(branch_path(SeedIds::zamalek(), "/sales"), {{"limit", "-1"}}).body).value(), "error"),
             "Bad request: limit must be zero or more");
   EXPECT_EQ(get(branch_path(SeedIds::zamalek(), "/sales"), {{"from", "last week"}}).status, 400);
+  // The guards answer before the query is read.
+  EXPECT_EQ(get(branch_path(SeedIds::maadi(), "/sales"), {{"from", "last week"}}, Persona::manager).status, 403);
+  EXPECT_EQ(get("/reports/orgs/" + SeedIds::bakehouse_org() + "/comparison", {{"to", "soon"}}).status, 403);
 }
 
 TEST_F(Overview, SeededFiguresItemsAndTills) {

@@ -73,6 +73,16 @@ struct MockRequest {
   std::optional<Instant> q_date_time(const std::string& name) const;
   // The body as a map (an empty map for any other body).
   Json json() const;
+  // Runs a record reader over json(); its ApiException becomes a 400
+  // "Bad request: Json deserialize error: <message>".
+  template <typename F>
+  auto body_as(F reader) const -> decltype(reader(Json())) {
+    try {
+      return reader(json());
+    } catch (const ApiException& e) {
+      fail(MockResponse::bad_request("Json deserialize error: " + e.message()));
+    }
+  }
   const ApiFilePart* file(const std::string& name) const;
   std::optional<std::string> org_id() const;
   std::optional<std::string> branch_header() const;
