@@ -177,6 +177,29 @@ std::optional<Persona> persona_by_user_id(std::string_view user_id) {
 namespace SeedIds {
 
 std::string person_key(std::string_view key) {
+  // The administration seed names the first organisation's people by role.
+  static constexpr std::pair<const char*, int> kByRole[] = {
+      {"owner", 0},
+      {"zamalek-manager", 1},
+      {"new-cairo-manager", 2},
+      {"maadi-manager", 3},
+      {"heliopolis-manager", 4},
+      {"zamalek-teller-1", 5},
+      {"zamalek-teller-2", 6},
+      {"new-cairo-teller-1", 7},
+      {"new-cairo-teller-2", 8},
+      {"maadi-teller-1", 9},
+      {"maadi-teller-2", 10},
+      {"heliopolis-teller-1", 11},
+      {"heliopolis-teller-2", 12},
+      {"zamalek-waiter-1", 13},
+      {"zamalek-waiter-2", 14},
+      {"zamalek-kitchen", 15},
+  };
+  for (const auto& [role_key, row] : kByRole) {
+    if (key == role_key) return seed_people()[static_cast<size_t>(row)].key;
+  }
+  // The team seed labels them A1..A16 and B1..B7.
   if (key.size() >= 2 && key.size() <= 3 && (key[0] == 'A' || key[0] == 'B')) {
     int n = 0;
     bool digits = true;

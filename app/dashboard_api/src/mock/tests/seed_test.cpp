@@ -171,6 +171,15 @@ TEST(MockSeed, BranchesStaffAndOnboarding) {
   EXPECT_EQ(SeedIds::user("B1"), SeedIds::kelmo_owner());
   EXPECT_EQ(SeedIds::employee("A7"), text_of(e[6], "id"));
   EXPECT_EQ(SeedIds::person_key("A17"), "A17");
+  struct Alias {
+    const char* name;
+    int row;
+  };
+  for (auto a : {Alias{"owner", 0}, Alias{"zamalek-manager", 1}, Alias{"maadi-teller-1", 9},
+                 Alias{"zamalek-teller-2", 6}, Alias{"maadi-teller-2", 10}, Alias{"zamalek-kitchen", 15},
+                 Alias{"A16", 15}, Alias{"B7", 22}}) {
+    EXPECT_EQ(SeedIds::user(a.name), SeedIds::user(seed_people()[static_cast<size_t>(a.row)].key)) << a.name;
+  }
   EXPECT_EQ(seed.menu_items()[0].find("base_price")->as_i64(), 7000);
   EXPECT_EQ(seed.menu_items()[9].find("base_price")->as_i64(), 12000);
 

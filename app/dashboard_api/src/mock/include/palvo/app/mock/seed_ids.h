@@ -11,8 +11,10 @@ namespace palvo::app::mock {
 
 namespace SeedIds {
 // A person is named by one key: the lower-case first name of the seed's staff
-// row ("mona"). Other seeds label the same people A1..A16 (first organisation)
-// and B1..B7 (second); those labels map onto the keys here, so nobody exists twice.
+// row ("mona"). Other seeds name the same people by role ("owner",
+// "zamalek-manager", "maadi-teller-1", ...) or by label (A1..A16 for the first
+// organisation, B1..B7 for the second); those names map onto the keys here, so
+// nobody exists twice. Any other key is its own.
 std::string person_key(std::string_view key_or_label);
 std::string user(std::string_view key);
 std::string employee(std::string_view key);
