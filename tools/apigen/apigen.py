@@ -66,6 +66,8 @@ def make_loader(path):
         k: [(tag, rx) for tag, rx in v if tag not in ("tag:yaml.org,2002:bool", "tag:yaml.org,2002:timestamp")]
         for k, v in yaml.SafeLoader.yaml_implicit_resolvers.items()
     }
+    # Only true and false are booleans (YAML 1.2), for fixed bodies.
+    Loader.add_implicit_resolver("tag:yaml.org,2002:bool", re.compile(r"^(?:true|false)$"), list("tf"))
     return Loader
 
 
@@ -305,9 +307,9 @@ def parse_area(path, data):
         line = data["enums"].lines[name]
         if not TYPE_NAME.match(name):
             raise SchemaError(f"{at(area, line)}: '{name}' is not a type name")
-        if not isinstance(values, list) or not all(isinstance(v, (str, int, float)) for v in values):
+        if not isinstance(values, list) or not all(isinstance(v, (str, int, float, bool)) for v in values):
             raise SchemaError(f"{at(area, line)}: enumeration '{name}' lists its wire strings")
-        values = [str(v) for v in values]
+        values = [("true" if v else "false") if isinstance(v, bool) else str(v) for v in values]
         if len(set(values)) != len(values):
             raise SchemaError(f"{at(area, line)}: enumeration '{name}' repeats a wire string")
         idents = [cpp_ident(v) for v in values]
@@ -653,7 +655,7 @@ def field_cpp_type(model, f):
     return f"std::optional<{base}>" if f.optional else base
 
 
-def reader(model, t, v, label):
+def reader(model, t, v, label, depth=0):
     """A C++ expression reading `v` (const Json*) as t, failing under `label` (a C++ expression)."""
     if t.kind == "text":
         return f"rd_string({v}, {label})"
@@ -672,14 +674,15 @@ def reader(model, t, v, label):
     if t.kind == "named":
         kind = model.types[t.name][0]
         return f"rd_enum<{t.name}>({v}, {label})" if kind == "enum" else f"rd_record<{t.name}>({v}, {label})"
-    inner = reader(model, t.item, "e", "l")
+    e, l = f"e{depth}", f"l{depth}"
+    inner = reader(model, t.item, e, l, depth + 1)
     fn = "rd_list" if t.kind == "list" else "rd_map"
     suffix = "[]" if t.kind == "list" else "{}"
     if label.startswith('"'):
         item_label = f"{label[:-1]}{suffix}\""
     else:  # nested inside another list or map: the label is only known at run time
         item_label = f"(std::string({label}) + \"{suffix}\").c_str()"
-    return f"{fn}({v}, {label}, {item_label}, [](const Json* e, const char* l) {{ return {inner}; }})"
+    return f"{fn}({v}, {label}, {item_label}, [](const Json* {e}, const char* {l}) {{ return {inner}; }})"
 
 
 def field_reader(model, rec, f):
@@ -807,7 +810,8 @@ def emit_union(model, u):
             c.append(f"    case {i}: {{")
             c.append("      Json out = Json::object();")
             c.append(f"      out.add({c_str(u.discriminator)}, {c_str(t)});")
-            c.append(f"      for (auto& [k, v] : std::get<{i}>(value).write_json(shown).members()) {{")
+            c.append(f"      Json own = std::get<{i}>(value).write_json(shown);")
+            c.append("      for (auto& [k, v] : own.members()) {")
             c.append(f"        if (k != {c_str(u.discriminator)}) out.add(k, std::move(v));")
             c.append("      }")
             c.append("      return out;")
