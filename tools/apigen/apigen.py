@@ -655,42 +655,52 @@ def field_cpp_type(model, f):
     return f"std::optional<{base}>" if f.optional else base
 
 
-def reader(model, t, v, label, depth=0):
+SCALAR_READERS = {"text": "rd_string", "bool": "rd_bool", "int": "rd_int", "real": "rd_real",
+                  "datetime": "rd_date_time", "object": "rd_object"}
+
+
+def item_reader(model, t, depth):
+    """A function (pointer) reading one element of type t: (const Json*, const char* label) -> T."""
+    if t.kind in SCALAR_READERS:
+        return SCALAR_READERS[t.kind]
+    if t.kind == "any":
+        return "rd_any_item"
+    if t.kind == "named":
+        kind = model.types[t.name][0]
+        return f"rd_enum<{t.name}>" if kind == "enum" else f"rd_record<{t.name}>"
+    e, l = f"e{depth}", f"l{depth}"
+    return f"[](const Json* {e}, const char* {l}) {{ return {reader(model, t, e, l, depth + 1)}; }}"
+
+
+def item_label_of(label, suffix):
+    if label.startswith('"'):
+        return f"{label[:-1]}{suffix}\""
+    # nested inside another list or map: the label is only known at run time
+    return f"(std::string({label}) + \"{suffix}\").c_str()"
+
+
+def reader(model, t, v, label, depth=0, optional=False):
     """A C++ expression reading `v` (const Json*) as t, failing under `label` (a C++ expression)."""
-    if t.kind == "text":
-        return f"rd_string({v}, {label})"
-    if t.kind == "bool":
-        return f"rd_bool({v}, {label})"
-    if t.kind == "int":
-        return f"rd_int({v}, {label})"
-    if t.kind == "real":
-        return f"rd_real({v}, {label})"
-    if t.kind == "datetime":
-        return f"rd_date_time({v}, {label})"
-    if t.kind == "object":
-        return f"rd_object({v}, {label})"
+    n = "_n" if optional else ""
+    if t.kind in SCALAR_READERS:
+        return f"{SCALAR_READERS[t.kind]}{n}({v}, {label})"
     if t.kind == "any":
         return f"rd_any({v})"
     if t.kind == "named":
         kind = model.types[t.name][0]
-        return f"rd_enum<{t.name}>({v}, {label})" if kind == "enum" else f"rd_record<{t.name}>({v}, {label})"
-    e, l = f"e{depth}", f"l{depth}"
-    inner = reader(model, t.item, e, l, depth + 1)
+        fn = "rd_enum" if kind == "enum" else "rd_record"
+        return f"{fn}{n}<{t.name}>({v}, {label})"
     fn = "rd_list" if t.kind == "list" else "rd_map"
     suffix = "[]" if t.kind == "list" else "{}"
-    if label.startswith('"'):
-        item_label = f"{label[:-1]}{suffix}\""
-    else:  # nested inside another list or map: the label is only known at run time
-        item_label = f"(std::string({label}) + \"{suffix}\").c_str()"
-    return f"{fn}({v}, {label}, {item_label}, [](const Json* {e}, const char* {l}) {{ return {inner}; }})"
+    item_type = cpp_type(model, t.item)
+    return (f"{fn}{n}<{item_type}>({v}, {label}, {item_label_of(label, suffix)}, "
+            f"{item_reader(model, t.item, depth)})")
 
 
 def field_reader(model, rec, f):
     label = c_str(f"{rec.name}.{f.key}")
     v = f"f[{c_str(f.key)}]"
-    if f.optional:
-        return f"rd_opt({v}, [](const Json* x) {{ return {reader(model, f.type, 'x', label)}; }})"
-    return reader(model, f.type, v, label)
+    return reader(model, f.type, v, label, optional=f.optional)
 
 
 def field_writer(f):
@@ -938,10 +948,12 @@ def emit_operation(model, area, op):
                  f"[](const ApiResponse& r) {{ return decode_record<{op.result[1]}>(r, {op_id}); }});")
     else:
         item_label = c_str(op.op_id + "[]")
-        inner = "rd_string(e, l)" if op.result[0] == "text_list" else f"rd_record<{op.result[1]}>(e, l)"
+        if op.result[0] == "text_list":
+            item_type, fn = "std::string", "rd_string"
+        else:
+            item_type, fn = op.result[1], f"rd_record<{op.result[1]}>"
         c.append("  return transport_->send(request).then([](const ApiResponse& r) {")
-        c.append(f"    return decode_list(r, {op_id}, {item_label}, "
-                 f"[](const Json* e, const char* l) {{ return {inner}; }});")
+        c.append(f"    return decode_list<{item_type}>(r, {op_id}, {item_label}, {fn});")
         c.append("  });")
     c.append("}")
     return f"  // {op.verb} {op.path} ({op.op_id})\n  {sig}", "\n".join(c)

@@ -97,6 +97,9 @@ inline Json rd_object(const Json* v, const char* label) {
 inline Json rd_any(const Json* v) {
   return v != nullptr ? *v : Json();
 }
+inline Json rd_any_item(const Json* v, const char*) {
+  return rd_any(v);
+}
 template <typename R>
 R rd_record(const Json* v, const char* label) {
   if (v == nullptr || !v->is_object()) fail(label, "an object", v);
@@ -107,10 +110,14 @@ E rd_enum(const Json* v, const char* label) {
   if (v == nullptr || !v->is_string()) fail(label, "a string", v);
   return E::from_json(v->text());
 }
-// A list; none reads as an empty list. `item(const Json*, const char* label)`.
-template <typename F>
-auto rd_list(const Json* v, const char* label, const char* item_label, F item) {
-  using T = decltype(item(v, item_label));
+
+// Reads one element of a list or one value of a map; the label names its place.
+template <typename T>
+using ItemReader = T (*)(const Json*, const char*);
+
+// A list; none reads as an empty list.
+template <typename T>
+std::vector<T> rd_list(const Json* v, const char* label, const char* item_label, ItemReader<T> item) {
   std::vector<T> out;
   if (none(v)) return out;
   if (!v->is_array()) fail(label, "a list", v);
@@ -119,20 +126,61 @@ auto rd_list(const Json* v, const char* label, const char* item_label, F item) {
   return out;
 }
 // A map from text to values; none reads as an empty map.
-template <typename F>
-auto rd_map(const Json* v, const char* label, const char* value_label, F item) {
-  using T = decltype(item(v, value_label));
+template <typename T>
+OrderedMap<T> rd_map(const Json* v, const char* label, const char* value_label, ItemReader<T> item) {
   OrderedMap<T> out;
   if (none(v)) return out;
   if (!v->is_object()) fail(label, "an object", v);
   for (const auto& [k, e] : v->members()) out.set(k, item(&e, value_label));
   return out;
 }
-// The optional form of any reader above: none for an absent key or null.
-template <typename F>
-auto rd_opt(const Json* v, F read) -> std::optional<decltype(read(v))> {
+
+// The optional forms: none for an absent key or null, else as the required reader.
+inline std::optional<std::string> rd_string_n(const Json* v, const char* label) {
   if (none(v)) return std::nullopt;
-  return read(v);
+  return rd_string(v, label);
+}
+inline std::optional<bool> rd_bool_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_bool(v, label);
+}
+inline std::optional<int64_t> rd_int_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_int(v, label);
+}
+inline std::optional<double> rd_real_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_real(v, label);
+}
+inline std::optional<DateTime> rd_date_time_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_date_time(v, label);
+}
+inline std::optional<Json> rd_object_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_object(v, label);
+}
+template <typename R>
+std::optional<R> rd_record_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_record<R>(v, label);
+}
+template <typename E>
+std::optional<E> rd_enum_n(const Json* v, const char* label) {
+  if (none(v)) return std::nullopt;
+  return rd_enum<E>(v, label);
+}
+template <typename T>
+std::optional<std::vector<T>> rd_list_n(const Json* v, const char* label, const char* item_label,
+                                        ItemReader<T> item) {
+  if (none(v)) return std::nullopt;
+  return rd_list<T>(v, label, item_label, item);
+}
+template <typename T>
+std::optional<OrderedMap<T>> rd_map_n(const Json* v, const char* label, const char* value_label,
+                                      ItemReader<T> item) {
+  if (none(v)) return std::nullopt;
+  return rd_map<T>(v, label, value_label, item);
 }
 
 // ---- Writing ---------------------------------------------------------------------------------
@@ -246,11 +294,12 @@ R decode_record(const ApiResponse& response, const char* operation) {
 }
 // The answer of a list operation. An empty body is a broken answer, not "no
 // data": it fails as "a list". An explicit JSON null still reads as empty.
-template <typename F>
-auto decode_list(const ApiResponse& response, const char* operation, const char* item_label, F item) {
+template <typename T>
+std::vector<T> decode_list(const ApiResponse& response, const char* operation, const char* item_label,
+                           ItemReader<T> item) {
   return palvo::app::decode_response(response, operation, [&](const std::optional<Json>& json) {
     if (!json) fail(operation, "a list", nullptr);
-    return rd_list(&*json, operation, item_label, item);
+    return rd_list<T>(&*json, operation, item_label, item);
   });
 }
 
