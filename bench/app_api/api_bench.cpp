@@ -46,7 +46,10 @@ const std::string& page500() {
 }
 
 void BM_ParseOnly(benchmark::State& state) {
-  for (auto _ : state) benchmark::DoNotOptimize(palvo::json::parse(page500()));
+  for (auto _ : state) {
+    auto parsed = palvo::json::parse(page500());
+    benchmark::DoNotOptimize(parsed);
+  }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page500().size()));
 }
 BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
@@ -54,22 +57,22 @@ BENCHMARK(BM_ParseOnly)->Unit(benchmark::kMillisecond);
 void BM_ParseAndRead(benchmark::State& state) {
   for (auto _ : state) {
     auto parsed = palvo::json::parse(page500());
-    benchmark::DoNotOptimize(BenchOrderPage::from_json(parsed.value()));
+    auto page = BenchOrderPage::from_json(parsed.value());
+    benchmark::DoNotOptimize(page);
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * page500().size()));
 }
 BENCHMARK(BM_ParseAndRead)->Unit(benchmark::kMillisecond);
 
 template <typename F>
-double median_ms(F f) {
-  std::vector<double> times;
-  for (int i = 0; i < 15; ++i) {
-    const auto start = std::chrono::steady_clock::now();
-    f();
-    times.push_back(std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
-  }
-  std::sort(times.begin(), times.end());
-  return times[times.size() / 2];
+double time_ms(F f) {
+  const auto start = std::chrono::steady_clock::now();
+  f();
+  return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+double median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v[v.size() / 2];
 }
 
 }  // namespace
@@ -79,14 +82,26 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  const double parse = median_ms([] { benchmark::DoNotOptimize(palvo::json::parse(page500())); });
-  const double read = median_ms([] {
-    auto parsed = palvo::json::parse(page500());
-    benchmark::DoNotOptimize(BenchOrderPage::from_json(parsed.value()));
-  });
-  std::printf("page of 500 orders (%zu bytes): parse %.2f ms, parse and read %.2f ms (median of 15)\n",
+  // The two, interleaved so that a busy machine slows both alike.
+  std::vector<double> parse_times;
+  std::vector<double> read_times;
+  for (int i = 0; i < 31; ++i) {
+    parse_times.push_back(time_ms([] {
+      auto parsed = palvo::json::parse(page500());
+      benchmark::DoNotOptimize(parsed);
+    }));
+    read_times.push_back(time_ms([] {
+      auto parsed = palvo::json::parse(page500());
+      auto page = BenchOrderPage::from_json(parsed.value());
+      benchmark::DoNotOptimize(page);
+    }));
+  }
+  const double parse = median(parse_times);
+  const double read = median(read_times);
+  std::printf("page of 500 orders (%zu bytes): parse %.2f ms, parse and read %.2f ms (medians of 31)\n",
               page500().size(), parse, read);
   std::printf("ratio: %.2f (goal: at most 2.00)\n", parse > 0 ? read / parse : -1.0);
+  std::fflush(stdout);
 
   // The compile time of the generated code, measured by recompiling it without the cache.
   const std::string command = std::string("python3 \"") + PALVO_BUILD_TIME_SCRIPT + "\" \"" + PALVO_BUILD_DIR + "\"";

@@ -1070,7 +1070,7 @@ def emit_samples(model):
     for a in model.areas:
         lines.append(f'#include "palvo/api/{a.name}_api.h"')
     lines += ["", "namespace palvo::api::samples {", "", "namespace {",
-              'Json sample_object() { Json o = Json::object(); o.add("k", "v"); return o; }', ""]
+              '[[maybe_unused]] Json sample_object() { Json o = Json::object(); o.add("k", "v"); return o; }', ""]
     cases = []
     for area in model.areas:
         for kind, obj in model.ordered(area):

@@ -58,7 +58,7 @@ Sent sent_of(const ApiRequest& r) {
   return s;
 }
 
-struct Clients : ::testing::Test {
+struct ApiClients : ::testing::Test {
   std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
       std::make_shared<palvo::app::testing::ScriptedTransport>();
   DashboardApi api{transport};
@@ -80,7 +80,7 @@ void expect_sent(const Sent& got, const Sent& want) {
   EXPECT_EQ(got.body, want.body);
 }
 
-TEST_F(Clients, FacadeCreatesEachClientOnceOverItsTransport) {
+TEST_F(ApiClients, FacadeCreatesEachClientOnceOverItsTransport) {
   EXPECT_EQ(&api.orgs(), &api.orgs());
   DashboardApi other{transport};
   EXPECT_NE(&other.orgs(), &api.orgs());
@@ -90,7 +90,7 @@ TEST_F(Clients, FacadeCreatesEachClientOnceOverItsTransport) {
   EXPECT_EQ(transport->sent.size(), 1u);
 }
 
-TEST_F(Clients, Organisations) {
+TEST_F(ApiClients, Organisations) {
   auto& orgs = api.orgs();
   Org org;
   expect_sent(call(kOrg, [&] { org = await(orgs.get_org("a/b c")); }), {"GET", "/orgs/a%2Fb%20c", "", ""});
@@ -164,7 +164,7 @@ TEST_F(Clients, Organisations) {
             "Unexpected server data at OnboardingStatus.steps[]: expected an object, got int.");
 }
 
-TEST_F(Clients, LinksPage) {
+TEST_F(ApiClients, LinksPage) {
   auto& orgs = api.orgs();
   const char* settings =
       R"({"custom_branding":false,"items":[{"kind":"custom","id":"x"},{"kind":"tiktok_shop"},{"kind":"menu"}],)"
@@ -211,7 +211,7 @@ TEST_F(Clients, LinksPage) {
             "Unexpected server data at PublicLinksPage.brand: expected an object, got Null.");
 }
 
-TEST_F(Clients, Branches) {
+TEST_F(ApiClients, Branches) {
   auto& branches = api.branches();
   std::vector<Branch> got;
   expect_sent(call(std::string("[") + kBranch + "]", [&] { got = await(branches.list_branches("o1")); }),
@@ -235,7 +235,7 @@ TEST_F(Clients, Branches) {
             "Unexpected server data at Branch.old_bill_hours: expected an integer, got Null.");
 }
 
-TEST_F(Clients, Devices) {
+TEST_F(ApiClients, Devices) {
   auto& devices = api.devices();
   expect_sent(call(std::string("[") + kDevice + "]", [&] { await(devices.list_devices("b1")); }),
               {"GET", "/devices", "branch_id=b1", ""});
@@ -262,7 +262,7 @@ TEST_F(Clients, Devices) {
             "Unexpected server data at ClientSeen.legacy_kinds[]: expected a string, got int.");
 }
 
-TEST_F(Clients, UsersAndTheSignedInUser) {
+TEST_F(ApiClients, UsersAndTheSignedInUser) {
   auto& users = api.users();
   std::vector<UserPublic> listed;
   expect_sent(call(std::string("[") + kUser + "]", [&] { listed = await(users.list_users("")); }),
@@ -309,7 +309,7 @@ TEST_F(Clients, UsersAndTheSignedInUser) {
             "Unexpected server data at TaxPolicyPublic.service_charge_rate: expected a number, got Null.");
 }
 
-TEST_F(Clients, Authorisation) {
+TEST_F(ApiClients, Authorisation) {
   auto& authz = api.authz();
   const char* mine = R"({"epoch":3,"everywhere":[],"limits":{"orders.void":{"max_amount":5000,"own":true}},)"
                      R"("owner":false,"platform":false,"spec_version":2,"user_id":"u1"})";
@@ -356,7 +356,7 @@ TEST_F(Clients, Authorisation) {
             "Unexpected server data at get_policy[]: expected an object, got \"x\".");
 }
 
-TEST_F(Clients, RolesAndFlags) {
+TEST_F(ApiClients, RolesAndFlags) {
   auto& authz = api.authz();
   expect_sent(call(std::string("[") + kRole + "]", [&] { await(authz.list_roles()); }), {"GET", "/authz/roles", "", ""});
   CreateRoleRequest create{.kind = "teller", .name_ar = "a", .name_en = "e", .explicit_nulls = {"copy_from"}};
@@ -391,7 +391,7 @@ TEST_F(Clients, RolesAndFlags) {
             "Unexpected server data at BulkReviewResult.resolved[]: expected an integer, got \"1\".");
 }
 
-TEST_F(Clients, BranchPlan) {
+TEST_F(ApiClients, BranchPlan) {
   auto& plans = api.branch_plan();
   BranchPlanView view;
   expect_sent(call(kPlanView, [&] { view = await(plans.get_plan("b1")); }), {"GET", "/branch-plan", "branch_id=b1", ""});
