@@ -6,8 +6,8 @@
 // Readers take their labels as literals and build a std::string only on the
 // failure path, so a page of records reads without one allocation per key.
 
-#include "palvo/app/services/api_codec.h"
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_codec.h"
+#include "palvo/api/api_model.h"
 
 #include <cstdint>
 #include <memory>

@@ -8,7 +8,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/i18n/translator.h"
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/future.h"
 
 #include <cstdint>

@@ -6,7 +6,7 @@
 // A value is a `const Json*`: nullptr (a missing key) and JSON null are both
 // "none". The *_n variants accept none and give std::nullopt for it.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 
 #include <functional>
 #include <optional>
