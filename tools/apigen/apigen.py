@@ -755,7 +755,10 @@ def emit_enum(e):
 def emit_record(model, rec):
     h = [f"struct {rec.name} {{"]
     for f in rec.fields:
-        h.append(f"  {field_cpp_type(model, f)} {f.member}{{}};")
+        if f.type.kind == "object" and not f.optional:
+            h.append(f"  {field_cpp_type(model, f)} {f.member} = Json::object();")
+        else:
+            h.append(f"  {field_cpp_type(model, f)} {f.member}{{}};")
     if rec.has_optional:
         h.append("  // Optional keys sent as JSON null while empty (clears them at the service).")
         h.append("  KeySet explicit_nulls{};")
@@ -763,7 +766,8 @@ def emit_record(model, rec):
           "  Json to_json() const { return write_json(false); }",
           "  Json write_json(bool shown) const;",
           "  std::string to_string() const;", "};"]
-    c = [f"{rec.name} {rec.name}::from_json(const Json& object) {{"]
+    c = [f"{rec.name} {rec.name}::from_json(const Json& object) {{",
+         f"  if (!object.is_object()) fail({c_str(rec.name)}, \"an object\", &object);"]
     if rec.fields:
         c.append("  Fields f(object);")
         c.append(f"  return {rec.name}{{")
@@ -771,7 +775,6 @@ def emit_record(model, rec):
             c.append(f"      .{f.member} = {field_reader(model, rec, f)},")
         c.append("  };")
     else:
-        c.append("  (void)object;")
         c.append(f"  return {rec.name}{{}};")
     c.append("}")
     c.append(f"Json {rec.name}::write_json(bool shown) const {{")
@@ -798,7 +801,8 @@ def emit_union(model, u):
          "  Json to_json() const { return write_json(false); }",
          "  Json write_json(bool shown) const;",
          "  std::string to_string() const;", "};"]
-    c = [f"{u.name} {u.name}::from_json(const Json& object) {{"]
+    c = [f"{u.name} {u.name}::from_json(const Json& object) {{",
+         f"  if (!object.is_object()) fail({c_str(u.name)}, \"an object\", &object);"]
     if u.discriminator:
         c.append(f"  const Json* tag = object.find({c_str(u.discriminator)});")
         c.append("  if (tag != nullptr && tag->is_string()) {")

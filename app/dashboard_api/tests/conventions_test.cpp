@@ -188,6 +188,13 @@ TEST(ApiConventions, UnionsPickTheirVariant) {
   EXPECT_EQ(Frame::from_json(later).to_json(), later);
   EXPECT_EQ(Frame::from_json(later).to_string(), "FrameUnknown({event: tool_call, name: x})");
 
+  // Read on its own (a demo handler reading a request body), a record or union wants an object.
+  EXPECT_EQ(failure_of([] { Inner::from_json(parse("[1]")); }).message(),
+            "Unexpected server data at Inner: expected an object, got List.");
+  EXPECT_EQ(failure_of([] { Asset::from_json(parse("null")); }).message(),
+            "Unexpected server data at Asset: expected an object, got Null.");
+  EXPECT_EQ(text_of(Basic{}.to_json().members()[5].second), "{}");  // a required object starts empty
+
   // Nested, a union is checked to be an object under the outer key.
   EXPECT_EQ(failure_of([] { Holder::from_json(parse(R"({"asset":"img.png"})")); }).message(),
             "Unexpected server data at Holder.asset: expected an object, got \"img.png\".");
