@@ -88,7 +88,10 @@ inline double rd_real(const Json* v, const char* label) {
   return *v->as_double();
 }
 inline DateTime rd_date_time(const Json* v, const char* label) {
-  return palvo::app::dec_date_time(v, label);
+  if (v != nullptr && v->is_string()) {
+    if (auto t = palvo::app::parse_iso_date_time(v->text())) return *t;
+  }
+  fail(label, "a date-time", v);
 }
 inline Json rd_object(const Json* v, const char* label) {
   if (v == nullptr || !v->is_object()) fail(label, "an object", v);
