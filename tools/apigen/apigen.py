@@ -302,6 +302,8 @@ def parse_area(path, data):
     if not IDENT.match(area.name) or not TYPE_NAME.match(area.client) or not IDENT.match(area.field):
         raise SchemaError(f"{at(area, data.lines['area'])}: area, client and field must be identifiers")
     area.imports = data.get("imports") or []
+    if not isinstance(area.imports, list) or not all(isinstance(i, str) for i in area.imports):
+        raise SchemaError(f"{at(area, data.lines['imports'])}: imports is a list of area names")
 
     for name, values in (data.get("enums") or LineDict()).items():
         line = data["enums"].lines[name]
@@ -412,6 +414,8 @@ def parse_operation(area, name, spec, line):
         raise SchemaError(f"{where}: '{http}' is not 'VERB /path' (GET, POST, PUT, PATCH or DELETE)")
     op.verb, op.path = parts
     params = spec.get("params") or {}
+    if not isinstance(params, dict):
+        raise SchemaError(f"{where}: params maps path parameters to their types")
     for pname in re.findall(r"\{([^}]*)\}", op.path):
         if not IDENT.match(pname):
             raise SchemaError(f"{where}: bad path parameter '{{{pname}}}'")
@@ -473,6 +477,8 @@ def parse_operation(area, name, spec, line):
     if len({n for n, _ in names}) != len(names):
         raise SchemaError(f"{where}: two arguments of '{name}' share a name")
     if "args" in spec:
+        if not isinstance(spec["args"], list):
+            raise SchemaError(f"{where}: args is a list of argument names")
         order = [str(a) for a in spec["args"]]
         if sorted(order) != sorted(n for n, _ in names):
             raise SchemaError(f"{where}: 'args' must list exactly {sorted(n for n, _ in names)}")

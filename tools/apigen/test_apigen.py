@@ -119,6 +119,15 @@ class RefusesBadSchemas(unittest.TestCase):
                   A:
                     b: text
                 """, 4, ["unknown section 'recordz'"]),
+            ("imports that are not a list", """\
+                imports: other
+                """, 4, ["imports is a list"]),
+            ("args that do not match the arguments", """\
+                operations:
+                  getThing:
+                    http: GET /things/{id}
+                    args: [id, body]
+                """, 5, ["'args' must list exactly"]),
             ("type from an area not imported", """\
                 records:
                   A:
