@@ -39,8 +39,7 @@ constexpr const char* kCode =
 constexpr const char* kAccess = R"({"can_edit":true,"is_owner":false,"name":"Mona","user_id":"u1"})";
 constexpr const char* kRole =
     R"({"editable":true,"id":"r1","is_system":false,"key":"k","kind":"teller","members":2,"name_ar":"a","name_en":"e"})";
-constexpr const char* kPlanView =
-    R"({"branch_id":"b1","plan":{},"routing_mode":"kds","saved":false,"version":0})";
+constexpr const char* kPlanView = R"({"branch_id":"b1","plan":{},"routing_mode":"kds","saved":false,"version":0})";
 
 struct Sent {
   std::string method;
@@ -149,8 +148,7 @@ TEST_F(ApiClients, Organisations) {
 
   const char* brand = R"({"accent_color":"#C2410C","background_color":"#fff","custom_branding":true,)"
                       R"("foreground_color":"#000","logo_is_mark":false,"name":"Cafe","org_id":"o1"})";
-  expect_sent(call(brand, [&] { await(orgs.public_org_brand("o1")); }),
-              {"GET", "/public/orgs/brand", "org_id=o1", ""});
+  expect_sent(call(brand, [&] { await(orgs.public_org_brand("o1")); }), {"GET", "/public/orgs/brand", "org_id=o1", ""});
 
   // Failures name the first bad key.
   transport->answer(200, R"({"currency_code":"EGP"})");
@@ -177,17 +175,20 @@ TEST_F(ApiClients, LinksPage) {
   EXPECT_TRUE(got.branches.empty());
   EXPECT_TRUE(got.modules.empty());
 
-  LinksPageInput input{.branches = {LinksPageBranchInput{.branch_id = "b1", .visible = true,
-                                                         .explicit_nulls = {"maps_url"}}},
-                       .items = {LinksPageItem{.kind = LinksItemKind::menu, .visible = true},
-                                 LinksPageItem{.id = "c1", .kind = LinksItemKind::custom, .title_en = "Jobs",
-                                               .url = "https://j", .visible = false,
-                                               .explicit_nulls = {"title_ar"}}},
-                       .show_branches = true,
-                       .show_cover = false,
-                       .social_links = Json::object(),
-                       .tagline_en = "Hello",
-                       .explicit_nulls = {"tagline_ar", "tagline_en"}};
+  LinksPageInput input{
+      .branches = {LinksPageBranchInput{.branch_id = "b1", .visible = true, .explicit_nulls = {"maps_url"}}},
+      .items = {LinksPageItem{.kind = LinksItemKind::menu, .visible = true},
+                LinksPageItem{.id = "c1",
+                              .kind = LinksItemKind::custom,
+                              .title_en = "Jobs",
+                              .url = "https://j",
+                              .visible = false,
+                              .explicit_nulls = {"title_ar"}}},
+      .show_branches = true,
+      .show_cover = false,
+      .social_links = Json::object(),
+      .tagline_en = "Hello",
+      .explicit_nulls = {"tagline_ar", "tagline_en"}};
   expect_sent(call(settings, [&] { await(orgs.put_links_page(input, "o1")); }),
               {"PUT", "/orgs/o1/links-page", "",
                R"({"branches":[{"branch_id":"b1","maps_url":null,"visible":true}],)"
@@ -230,7 +231,8 @@ TEST_F(ApiClients, Branches) {
   expect_sent(call(R"(["Africa/Cairo","Asia/Dubai"])",
                    [&] { EXPECT_EQ(await(branches.list_timezones()).at(1), "Asia/Dubai"); }),
               {"GET", "/timezones", "", ""});
-  transport->answer(200, R"({"created_at":"2025-01-01T00:00:00Z","id":"b","is_active":true,"kind":"branch","name":"n"})");
+  transport->answer(200,
+                    R"({"created_at":"2025-01-01T00:00:00Z","id":"b","is_active":true,"kind":"branch","name":"n"})");
   EXPECT_EQ(failure_of([&] { await(branches.get_branch("b")); }).message(),
             "Unexpected server data at Branch.old_bill_hours: expected an integer, got Null.");
 }
@@ -268,8 +270,8 @@ TEST_F(ApiClients, UsersAndTheSignedInUser) {
   expect_sent(call(std::string("[") + kUser + "]", [&] { listed = await(users.list_users("")); }),
               {"GET", "/users", "org_id=", ""});
   EXPECT_EQ(text_of(listed.at(0).to_json()), text_of(parse(kUser)));
-  CreateUserRequest create{.name = "Mona", .org_id = "o1", .role = UserRole::teller,
-                           .explicit_nulls = {"email", "phone"}};
+  CreateUserRequest create{
+      .name = "Mona", .org_id = "o1", .role = UserRole::teller, .explicit_nulls = {"email", "phone"}};
   expect_sent(call(std::string(R"({"user":)") + kUser + "}", [&] { await(users.create_user(create)); }),
               {"POST", "/users", "", R"({"email":null,"name":"Mona","org_id":"o1","phone":null,"role":"teller"})"});
   UpdateUserRequest update{.is_active = false};
@@ -325,8 +327,8 @@ TEST_F(ApiClients, Authorisation) {
             R"("role_kinds":[],"spec_version":2,"user_id":"u1"})");
   expect_sent(call(mine, [&] { await(authz.get_my_authz("b1")); }), {"GET", "/authz/me", "branch_id=b1", ""});
   expect_sent(call(kAccess, [&] { await(authz.user_access("a b")); }), {"GET", "/authz/users/a%20b", "", ""});
-  SetOverrideRequest inherit{.capability = "orders.void", .effect = "inherit",
-                             .explicit_nulls = {"branch_id", "reason", "limits"}};
+  SetOverrideRequest inherit{
+      .capability = "orders.void", .effect = "inherit", .explicit_nulls = {"branch_id", "reason", "limits"}};
   expect_sent(call(kAccess, [&] { await(authz.set_override(inherit, "u1")); }),
               {"PUT", "/authz/users/u1/overrides", "",
                R"({"branch_id":null,"capability":"orders.void","effect":"inherit","limits":null,"reason":null})"});
@@ -358,7 +360,8 @@ TEST_F(ApiClients, Authorisation) {
 
 TEST_F(ApiClients, RolesAndFlags) {
   auto& authz = api.authz();
-  expect_sent(call(std::string("[") + kRole + "]", [&] { await(authz.list_roles()); }), {"GET", "/authz/roles", "", ""});
+  expect_sent(call(std::string("[") + kRole + "]", [&] { await(authz.list_roles()); }),
+              {"GET", "/authz/roles", "", ""});
   CreateRoleRequest create{.kind = "teller", .name_ar = "a", .name_en = "e", .explicit_nulls = {"copy_from"}};
   expect_sent(call(kRole, [&] { await(authz.create_role(create)); }),
               {"POST", "/authz/roles", "", R"({"copy_from":null,"kind":"teller","name_ar":"a","name_en":"e"})"});
@@ -374,16 +377,19 @@ TEST_F(ApiClients, RolesAndFlags) {
   EXPECT_EQ(failure_of([&] { await(authz.list_roles()); }).message(),
             "Unexpected server data at GrantView.limits: expected an object, got Null.");
 
-  const char* flag = R"([{"author_id":"u","capability":"orders.staff_drink.record:overspent",)"
-                     R"("created_at":"2025-01-01T00:00:00Z","id":7,"occurred_at":"2025-01-01T00:00:00Z","op":"VoidOrder",)"
-                     R"("reason":"stale_snapshot"}])";
+  const char* flag =
+      R"([{"author_id":"u","capability":"orders.staff_drink.record:overspent",)"
+      R"("created_at":"2025-01-01T00:00:00Z","id":7,"occurred_at":"2025-01-01T00:00:00Z","op":"VoidOrder",)"
+      R"("reason":"stale_snapshot"}])";
   expect_sent(call(flag, [&] { await(authz.list_flags()); }), {"GET", "/authz/flags", "", ""});
   expect_sent(call(flag, [&] { await(authz.list_flags(true)); }), {"GET", "/authz/flags", "include_reviewed=true", ""});
   expect_sent(call(R"({"reviewed":true})", [&] { EXPECT_TRUE(await(authz.review_flag(42)).reviewed); }),
               {"POST", "/authz/flags/42/review", "", ""});
   BulkReviewResult result;
   expect_sent(call(R"({"resolved":[1]})",
-                   [&] { result = await(authz.bulk_review_flags({.flag_ids = {1, 2}, .note = "ok"})); }),
+                   [&] {
+                     result = await(authz.bulk_review_flags({.flag_ids = {1, 2}, .note = "ok"}));
+                   }),
               {"POST", "/authz/flags/bulk-review", "", R"({"flag_ids":[1,2],"note":"ok"})"});
   EXPECT_TRUE(result.pending.empty());
   transport->answer(200, R"({"resolved":["1"]})");
@@ -394,7 +400,8 @@ TEST_F(ApiClients, RolesAndFlags) {
 TEST_F(ApiClients, BranchPlan) {
   auto& plans = api.branch_plan();
   BranchPlanView view;
-  expect_sent(call(kPlanView, [&] { view = await(plans.get_plan("b1")); }), {"GET", "/branch-plan", "branch_id=b1", ""});
+  expect_sent(call(kPlanView, [&] { view = await(plans.get_plan("b1")); }),
+              {"GET", "/branch-plan", "branch_id=b1", ""});
   EXPECT_TRUE(view.open_items.empty());
   EXPECT_EQ(text_of(view.plan.to_json()), "{}");
   const Json plan_json = parse(
@@ -404,8 +411,9 @@ TEST_F(ApiClients, BranchPlan) {
   EXPECT_EQ(text_of(plan.to_json()),
             R"({"printers":[{"brand":"zebra","connection":"network","id":"p1","ip":"10.0.0.5","name":"Bar",)"
             R"("paper_mm":80,"port":9100,"role":"kitchen","x":1.0,"y":2.0}],"sections":[]})");
-  expect_sent(call(kPlanView, [&] { await(plans.save_plan({.branch_id = "b1", .expected_version = 3, .plan = plan})); }),
-              {"PUT", "/branch-plan", "", R"({"branch_id":"b1","expected_version":3,"plan":)" + text_of(plan.to_json()) + "}"});
+  expect_sent(
+      call(kPlanView, [&] { await(plans.save_plan({.branch_id = "b1", .expected_version = 3, .plan = plan})); }),
+      {"PUT", "/branch-plan", "", R"({"branch_id":"b1","expected_version":3,"plan":)" + text_of(plan.to_json()) + "}"});
   expect_sent(call(R"([{"plan":{},"saved_at":"2025-01-01T00:00:00Z","version":1}])",
                    [&] { EXPECT_FALSE(await(plans.list_versions("b1")).at(0).saved_by_name.has_value()); }),
               {"GET", "/branch-plan/versions", "branch_id=b1", ""});

@@ -51,16 +51,15 @@ TEST(ApiConventions, ReadingFailuresNameTheKeyTheKindAndTheValue) {
        "Unexpected server data at Basic.a_text: expected a string, got Null.", "Basic.a_text"},
       {"null required real", basic(R"({"c_real":null})"),
        "Unexpected server data at Basic.c_real: expected a number, got Null.", "Basic.c_real"},
-      {"long text cut at 60 characters", basic(R"({"d_bool":")" + seventy + "\"}"),
-       nullptr, "Basic.d_bool"},
+      {"long text cut at 60 characters", basic(R"({"d_bool":")" + seventy + "\"}"), nullptr, "Basic.d_bool"},
       {"bad date-time", basic(R"({"e_time":"yesterday"})"),
        "Unexpected server data at Basic.e_time: expected a date-time, got \"yesterday\".", "Basic.e_time"},
       {"list where an object belongs", basic(R"({"f_obj":[]})"),
        "Unexpected server data at Basic.f_obj: expected an object, got List.", "Basic.f_obj"},
       {"list element of the wrong kind", basic(R"({"h_list":["a",2]})"),
        "Unexpected server data at Basic.h_list[]: expected a string, got int.", "Basic.h_list[]"},
-      {"not a list", basic(R"({"h_list":"a"})"),
-       "Unexpected server data at Basic.h_list: expected a list, got \"a\".", "Basic.h_list"},
+      {"not a list", basic(R"({"h_list":"a"})"), "Unexpected server data at Basic.h_list: expected a list, got \"a\".",
+       "Basic.h_list"},
       {"map value of the wrong kind", basic(R"({"i_map":{"k":1}})"),
        "Unexpected server data at Basic.i_map{}: expected an object, got int.", "Basic.i_map{}"},
       {"nested record reports its own key", basic(R"({"m_inner":{"v":"one"}})"),
@@ -122,9 +121,9 @@ TEST(ApiConventions, WritingFollowsKeyOrderAndTheExplicitNullSet) {
   r.explicit_nulls = {"k_opt", "template"};
   r.template_ = "kept";
   const Json with_nulls = r.to_json();
-  EXPECT_TRUE(with_nulls.find("k_opt")->is_null());          // empty and named: null
-  EXPECT_EQ(with_nulls.find("template")->text(), "kept");    // set and named: the value
-  EXPECT_EQ(with_nulls.find("m_inner"), nullptr);            // empty, not named: left out
+  EXPECT_TRUE(with_nulls.find("k_opt")->is_null());        // empty and named: null
+  EXPECT_EQ(with_nulls.find("template")->text(), "kept");  // set and named: the value
+  EXPECT_EQ(with_nulls.find("m_inner"), nullptr);          // empty, not named: left out
   std::vector<std::string> keys;
   for (const auto& [k, v] : with_nulls.members()) keys.push_back(k);
   EXPECT_TRUE(std::is_sorted(keys.begin(), keys.end()));
@@ -166,7 +165,8 @@ TEST(ApiConventions, OpenEnumerationsKeepUnknownValues) {
 
 TEST(ApiConventions, UnionsPickTheirVariant) {
   // By the keys present: the first matching row wins, a key held with null counts.
-  const auto both = Asset::from_json(parse(R"({"status":"processing","job_id":"j","group_id":"g","has_alpha":false,"variants":{}})"));
+  const auto both =
+      Asset::from_json(parse(R"({"status":"processing","job_id":"j","group_id":"g","has_alpha":false,"variants":{}})"));
   EXPECT_EQ(both.value.index(), 0u);
   EXPECT_EQ(both.to_string(), "AssetProcessing(Processing({group_id: g, job_id: j, status: processing}))");
   const auto ready = Asset::from_json(parse(R"({"group_id":"g","has_alpha":true,"variants":{"a":1},"x":1})"));
@@ -212,8 +212,8 @@ using ApiOperations = Fixture;
 
 TEST_F(ApiOperations, RequestsCarryPathQueryAndBodyAsTheSchemaSays) {
   transport->answer(200, R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})");
-  const auto from = DateTime(std::chrono::sys_days(std::chrono::year_month_day(
-      std::chrono::year(2025), std::chrono::month(3), std::chrono::day(1))));
+  const auto from = DateTime(std::chrono::sys_days(
+      std::chrono::year_month_day(std::chrono::year(2025), std::chrono::month(3), std::chrono::day(1))));
   testing::await(api.search("a b/c", from, Colour::from_json("violet"), 3, std::nullopt, false));
   EXPECT_EQ(last().method, "GET");
   EXPECT_EQ(last().path, "/search/a%20b%2Fc");
@@ -225,7 +225,8 @@ TEST_F(ApiOperations, RequestsCarryPathQueryAndBodyAsTheSchemaSays) {
   EXPECT_TRUE(last().headers.empty());
 
   transport->answer(200, "[]");
-  testing::await(api.put_many({Inner{.v = 1, .w = {}, .explicit_nulls = {}}, Inner{.v = 2, .w = "x", .explicit_nulls = {}}}));
+  testing::await(
+      api.put_many({Inner{.v = 1, .w = {}, .explicit_nulls = {}}, Inner{.v = 2, .w = "x", .explicit_nulls = {}}}));
   EXPECT_EQ(last().method, "PUT");
   EXPECT_EQ(text_of(*last().body), R"([{"v":1},{"v":2,"w":"x"}])");  // an array body
 
@@ -286,8 +287,8 @@ TEST_F(ApiOperations, AnswersDecodeByOperationId) {
        "Unexpected server data at list_things[]: expected an object, got int.", "list_things[]"},
       {"element with a bad key", 200, R"([{"v":"x"}])", list,
        "Unexpected server data at Inner.v: expected an integer, got \"x\".", "Inner.v"},
-      {"object where a list belongs", 200, "{}", list, "Unexpected server data at list_things: expected a list, got Map.",
-       "list_things"},
+      {"object where a list belongs", 200, "{}", list,
+       "Unexpected server data at list_things: expected a list, got Map.", "list_things"},
       {"text list element", 200, R"(["a",null])", names,
        "Unexpected server data at list_names[]: expected a string, got Null.", "list_names[]"},
   };

@@ -174,14 +174,12 @@ std::optional<E> rd_enum_n(const Json* v, const char* label) {
   return rd_enum<E>(v, label);
 }
 template <typename T>
-std::optional<std::vector<T>> rd_list_n(const Json* v, const char* label, const char* item_label,
-                                        ItemReader<T> item) {
+std::optional<std::vector<T>> rd_list_n(const Json* v, const char* label, const char* item_label, ItemReader<T> item) {
   if (none(v)) return std::nullopt;
   return rd_list<T>(v, label, item_label, item);
 }
 template <typename T>
-std::optional<OrderedMap<T>> rd_map_n(const Json* v, const char* label, const char* value_label,
-                                      ItemReader<T> item) {
+std::optional<OrderedMap<T>> rd_map_n(const Json* v, const char* label, const char* value_label, ItemReader<T> item) {
   if (none(v)) return std::nullopt;
   return rd_map<T>(v, label, value_label, item);
 }
@@ -208,12 +206,16 @@ inline Json to_value(const Json& v, bool) {
   return v;
 }
 template <typename R>
-  requires requires(const R& r) { r.write_json(true); }
+requires requires(const R& r) {
+  r.write_json(true);
+}
 Json to_value(const R& r, bool shown) {
   return r.write_json(shown);
 }
 template <typename E>
-  requires requires(const E& e) { e.wire(); }
+requires requires(const E& e) {
+  e.wire();
+}
 Json to_value(const E& e, bool) {
   return Json(e.wire());
 }
