@@ -954,17 +954,14 @@ def emit_operation(model, area, op):
         c.append("  return transport_->send(request).then("
                  "[](const ApiResponse& r) { return palvo::app::response_text(r); });")
     elif op.result[0] == "record":
-        c.append("  return transport_->send(request).then("
-                 f"[](const ApiResponse& r) {{ return decode_record<{op.result[1]}>(r, {op_id}); }});")
+        c.append(f"  return then_decode<{op.result[1]}>(transport_->send(request), {op_id}, "
+                 f"decode_record<{op.result[1]}>);")
+    elif op.result[0] == "text_list":
+        c.append(f"  return then_decode<std::vector<std::string>>(transport_->send(request), {op_id}, "
+                 "decode_text_list);")
     else:
-        item_label = c_str(op.op_id + "[]")
-        if op.result[0] == "text_list":
-            item_type, fn = "std::string", "rd_string"
-        else:
-            item_type, fn = op.result[1], f"rd_record<{op.result[1]}>"
-        c.append("  return transport_->send(request).then([](const ApiResponse& r) {")
-        c.append(f"    return decode_list<{item_type}>(r, {op_id}, {item_label}, {fn});")
-        c.append("  });")
+        c.append(f"  return then_decode<std::vector<{op.result[1]}>>(transport_->send(request), {op_id}, "
+                 f"decode_record_list<{op.result[1]}>);")
     c.append("}")
     return f"  // {op.verb} {op.path} ({op.op_id})\n  {sig}", "\n".join(c)
 

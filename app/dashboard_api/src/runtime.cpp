@@ -67,6 +67,11 @@ Json fixed_body(std::string_view json_text) {
   return std::move(parsed.value());
 }
 
+std::vector<std::string> decode_text_list(const ApiResponse& response, const char* operation) {
+  const std::string item_label = std::string(operation) + "[]";
+  return decode_list<std::string>(response, operation, item_label.c_str(), rd_string);
+}
+
 Future<Done> send_only(ApiTransport& transport, const ApiRequest& request) {
   return transport.send(request).then([](const ApiResponse&) { return Done{}; });
 }

@@ -311,6 +311,23 @@ std::vector<T> decode_list(const ApiResponse& response, const char* operation, c
 // A body the operation always sends (the text was checked when the code was generated).
 Json fixed_body(std::string_view json_text);
 
+// The answer of a list-of-records operation, its elements labelled "operation[]".
+template <typename R>
+std::vector<R> decode_record_list(const ApiResponse& response, const char* operation) {
+  const std::string item_label = std::string(operation) + "[]";
+  return decode_list<R>(response, operation, item_label.c_str(), rd_record<R>);
+}
+// The answer of a list-of-texts operation.
+std::vector<std::string> decode_text_list(const ApiResponse& response, const char* operation);
+
+// Decodes the answer of `sent` under the operation id. One instantiation per
+// result type, however many operations share it.
+template <typename R>
+Future<R> then_decode(const Future<ApiResponse>& sent, const char* operation,
+                      R (*decode)(const ApiResponse&, const char*)) {
+  return sent.then([operation, decode](const ApiResponse& response) { return decode(response, operation); });
+}
+
 // Sends and completes with nothing; the answer's body is never read.
 Future<Done> send_only(ApiTransport& transport, const ApiRequest& request);
 
