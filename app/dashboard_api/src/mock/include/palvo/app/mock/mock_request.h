@@ -5,7 +5,7 @@
 
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/personas.h"
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 
 #include <exception>
 #include <optional>
