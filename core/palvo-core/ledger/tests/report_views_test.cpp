@@ -265,6 +265,11 @@ TEST_F(Report, RetentionRemovesOldTillsUnlessStillNeeded) {
   enqueue("v", "void_order", "order", "o-held");
   closed_till("FRESHACK", now - 40 * day);
   write("order", R"({"idempotency_key":"o-ack","till_id":"FRESHACK"})", LedgerSource::Acknowledged);
+  store->with_conn([&](Connection& c) {
+    ASSERT_TRUE(c.exec("UPDATE ledger_orders SET local_updated_at=" + std::to_string(now - 300000) +
+                       " WHERE okey='o-ack'")
+                    .ok());
+  });
   write("till", R"({"id":"OPEN","status":"open","opened_at":")" + rfc(now - 400 * day) + R"("})");
   write("order", R"({"id":"orphan31","till_id":"gone","created_at":")" + rfc(now - 31 * day) + R"("})");
   write("order", R"({"id":"orphan29","till_id":"gone","created_at":")" + rfc(now - 29 * day) + R"("})");
@@ -282,7 +287,7 @@ TEST_F(Report, RetentionRemovesOldTillsUnlessStillNeeded) {
   EXPECT_EQ(*n, 7u);  // 5 rows of OLD besides legs and the spot view, its report, one orphan
   EXPECT_EQ(*retention::prune(*store, now), 0u);
   // Ten minutes after its last write, the acknowledged row no longer keeps its till.
-  EXPECT_EQ(*retention::prune(*store, now + 600001), 2u);
+  EXPECT_EQ(*retention::prune(*store, now + 300000), 2u);
 }
 
 TEST_F(Report, RetentionKeepsTheNewest400ClosedTills) {
