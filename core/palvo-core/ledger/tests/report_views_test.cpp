@@ -287,7 +287,8 @@ TEST_F(Report, RetentionRemovesOldTillsUnlessStillNeeded) {
   EXPECT_EQ(*n, 7u);  // 5 rows of OLD besides legs and the spot view, its report, one orphan
   EXPECT_EQ(*retention::prune(*store, now), 0u);
   // Ten minutes after its last write, the acknowledged row no longer keeps its till.
-  EXPECT_EQ(*retention::prune(*store, now + 300000), 2u);
+  EXPECT_EQ(*retention::prune(*store, now + 300000), 0u);  // still inside the ten minutes
+  EXPECT_EQ(*retention::prune(*store, now + 300001), 2u);
 }
 
 TEST_F(Report, RetentionKeepsTheNewest400ClosedTills) {
