@@ -23,6 +23,16 @@ bool missing_or_null(const json::Value& v, std::string_view key) {
   return m == nullptr || m->is_null();
 }
 
+// An acknowledged write keeps the service's version that waits beside the
+// row, so that the version and the row's sequence stay a pair.
+Result<std::string> ack_write(Connection& c, std::string_view type, std::string_view key, const json::Value& row) {
+  auto st = stored(c, type, key);
+  if (!st) return st.error();
+  std::optional<json::Value> keep;
+  if (*st) keep = (*st)->srv_raw;
+  return write_row(c, type, key, row, LedgerSource::Acknowledged, 0, keep);
+}
+
 Result<std::optional<json::Value>> stored_raw(Connection& c, std::string_view type, std::string_view key) {
   auto st = stored(c, type, key);
   if (!st) return st.error();
@@ -33,7 +43,7 @@ Result<std::optional<json::Value>> stored_raw(Connection& c, std::string_view ty
 Status write_overlay(Connection& c, std::string_view type, std::string_view key, const json::Value& answer) {
   auto prev = stored_raw(c, type, key);
   if (!prev) return prev.error();
-  auto w = write_row(c, type, key, merged(*prev, answer), LedgerSource::Acknowledged);
+  auto w = ack_write(c, type, key, merged(*prev, answer));
   if (!w) return w.error();
   return ok_status();
 }
@@ -49,22 +59,32 @@ Status set_on_unheld(Connection& c, std::string_view type, std::string_view key,
   if (!*prev) return ok_status();
   json::Value row = **prev;
   set_member(row, field, value);
-  auto w = write_row(c, type, key, row, LedgerSource::Acknowledged);
+  auto w = ack_write(c, type, key, row);
   if (!w) return w.error();
   return ok_status();
 }
 
-// A row that took the service's sequence as a shadow while its command was
-// queued must not keep that sequence over its stale local data once the
-// command is acknowledged without an answer to fold: the shadow becomes the row.
-Status adopt_shadow(Connection& c, std::string_view type, std::string_view key) {
+struct Shadow {
+  json::Value row;
+  int64_t seq = 0;
+};
+
+Result<std::optional<Shadow>> shadow_of(Connection& c, std::string_view type, std::string_view key) {
+  auto st = stored(c, type, key);
+  if (!st) return st.error();
+  if (!*st || !(*st)->srv_raw || (*st)->srv_seq <= 0 || !(*st)->srv_raw->is_object()) return std::optional<Shadow>{};
+  return std::optional<Shadow>(Shadow{*(*st)->srv_raw, (*st)->srv_seq});
+}
+
+// The shadow becomes the row once no queued command holds the entity.
+Status adopt_shadow(Connection& c, std::string_view type, std::string_view key, const Shadow& sh) {
   auto held = is_protected(c, type, key);
   if (!held) return held.error();
   if (*held) return ok_status();
-  auto st = stored(c, type, key);
-  if (!st) return st.error();
-  if (!*st || !(*st)->srv_raw || (*st)->srv_seq <= 0 || !(*st)->srv_raw->is_object()) return ok_status();
-  auto w = write_row(c, type, key, *(*st)->srv_raw, LedgerSource::Feed, (*st)->srv_seq);
+  auto meta = stored_meta(c, type, key);
+  if (!meta) return meta.error();
+  if (*meta && (*meta)->srv_seq > sh.seq) return ok_status();
+  auto w = write_row(c, type, key, sh.row, LedgerSource::Feed, sh.seq);
   if (!w) return w.error();
   return ok_status();
 }
@@ -150,13 +170,15 @@ Status fold_order_body(Connection& c, std::string_view key, const json::Value& a
   if (const json::Value* items = member(answer, "items"); answer_id && items != nullptr && items->is_array()) {
     if (auto r = put_order_detail(c, *answer_id, answer); !r) return r;
   }
-  auto w = write_row(c, "order", key, m, LedgerSource::Acknowledged);
+  auto w = ack_write(c, "order", key, m);
   if (!w) return w.error();
   return local::reapply_pending(c, "order", *w);
 }
 
-Result<std::vector<std::string>> fold(Connection& c, const store::OutboxItem& cmd,
-                                      const std::optional<json::Value>& answer, const std::vector<Method>& methods) {
+namespace {
+Result<std::vector<std::string>> dispatch(Connection& c, const store::OutboxItem& cmd,
+                                          const std::optional<json::Value>& answer,
+                                          const std::vector<Method>& methods) {
   const std::string entity_type = cmd.entity_type.value_or("");
   const std::optional<std::string> entity_id = cmd.entity_id;
   std::vector<std::string> out{"outbox"};
@@ -226,7 +248,7 @@ Result<std::vector<std::string>> fold(Connection& c, const store::OutboxItem& cm
     if (*prev && missing_or_null(row, "verification")) {
       if (const json::Value* v = member(**prev, "verification")) set_member(row, "verification", *v);
     }
-    auto w = write_row(c, "till", *answer_id, row, LedgerSource::Acknowledged);
+    auto w = ack_write(c, "till", *answer_id, row);
     if (!w) return w.error();
     if (auto r = local::reapply_pending(c, "till", *w); !r) return r.error();
     add_tables(out, {"tills"});
@@ -253,9 +275,27 @@ Result<std::vector<std::string>> fold(Connection& c, const store::OutboxItem& cm
   if (!up) return up.error();
   up->bind(1, now_ms()).bind(2, *entity_id);
   if (auto r = up->run(); !r) return r.error();
-  if (auto r = adopt_shadow(c, entity_type, *entity_id); !r) return r.error();
   for (auto& name : store::changes::tables_for_op(op)) {
     if (name != "outbox") out.push_back(std::move(name));
+  }
+  return out;
+}
+}  // namespace
+
+Result<std::vector<std::string>> fold(Connection& c, const store::OutboxItem& cmd,
+                                      const std::optional<json::Value>& answer, const std::vector<Method>& methods,
+                                      std::optional<int64_t> ack_seq) {
+  std::optional<Shadow> sh;
+  const std::string type = cmd.entity_type.value_or("");
+  if (cmd.entity_id && table_of(type)) {
+    auto got = shadow_of(c, type, *cmd.entity_id);
+    if (!got) return got.error();
+    sh = std::move(*got);
+  }
+  auto out = dispatch(c, cmd, answer, methods);
+  if (!out) return out;
+  if (sh && (!ack_seq || sh->seq >= *ack_seq)) {
+    if (auto r = adopt_shadow(c, type, *cmd.entity_id, *sh); !r) return r.error();
   }
   return out;
 }

@@ -203,6 +203,36 @@ TEST_F(Ledger, ShadowedRowTakesTheServiceDataWhenItsCommandIsAcknowledgedWithout
   EXPECT_EQ(one("SELECT amount||'/'||srv_seq||'/'||origin FROM ledger_cash WHERE ckey='C1'"), "175/9/server");
 }
 
+TEST_F(Ledger, AcknowledgedRowNeverKeepsTheServiceSequenceOverOlderData) {
+  store->with_conn([](Connection& c) {
+    ASSERT_TRUE(write_row(c, "order", "K", J(R"({"idempotency_key":"K","status":"completed","total_amount":1})"),
+                          LedgerSource::Local)
+                    .ok());
+  });
+  const int64_t create = enqueue("c", "create_order", "order", "K");
+  // The service already shows a later change (another till edited the order, seq 30)...
+  EXPECT_FALSE(*feed("order", R"({"id":"S","idempotency_key":"K","status":"completed","total_amount":7})", 30));
+  ack(create);
+  // ...while the answer to our command reflects seq 20.
+  auto older = store->with_conn([&](Connection& c) {
+    return fold::fold(c, cmd("create_order", "order", "K"), J(R"({"id":"S","status":"completed","total_amount":5})"),
+                      {}, 20);
+  });
+  ASSERT_TRUE(older.ok());
+  EXPECT_EQ(one("SELECT total_amount||'/'||srv_seq FROM ledger_orders WHERE okey='K'"), "7/30");
+
+  // An answer newer than the shadow stands; the feed row at its sequence follows.
+  const int64_t v = enqueue("v", "void_order", "order", "K");
+  EXPECT_FALSE(*feed("order", R"({"id":"S","idempotency_key":"K","status":"completed","total_amount":8})", 31));
+  ack(v);
+  auto newer = store->with_conn([&](Connection& c) {
+    return fold::fold(c, cmd("void_order", "order", "K"), J(R"({"id":"S","status":"voided","total_amount":8})"), {}, 32);
+  });
+  ASSERT_TRUE(newer.ok());
+  EXPECT_EQ(one("SELECT status||'/'||srv_seq FROM ledger_orders WHERE okey='K'"), "voided/31");
+  EXPECT_TRUE(*feed("order", R"({"id":"S","idempotency_key":"K","status":"voided","total_amount":8})", 32));
+}
+
 TEST_F(Ledger, FoldFallbackMarksAckedAndNamesTables) {
   store->with_conn([](Connection& c) {
     ASSERT_TRUE(write_row(c, "order", "K", J(R"({"idempotency_key":"K"})"), LedgerSource::Local).ok());
