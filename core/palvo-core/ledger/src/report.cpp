@@ -1,6 +1,7 @@
 #include "palvo/ledger/report.h"
 
 #include <unordered_map>
+#include <unordered_set>
 
 #include "palvo/domain/money.h"
 
@@ -107,7 +108,21 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         "o.srv_seq, o.acked,\n"
         "EXISTS(SELECT 1 FROM outbox x WHERE x.entity_type='order' AND x.entity_id=o.okey\n"
         "AND x.op_type='create_order' AND x.status IN ('pending','inflight','dead')),\n"
-        "o.server_id, o.raw\n"
+        "o.server_id,\n"
+        // The three amounts count only as JSON integers, the waiver only as a
+        // non-empty text; SQLite's own JSON reader keeps the 5,000-order shift
+        // cheap, and an unparsable raw reads as null.
+        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.tax_amount')='integer' "
+        "AND typeof(json_extract(o.raw,'$.tax_amount'))='integer' "
+        "THEN json_extract(o.raw,'$.tax_amount') ELSE 0 END,\n"
+        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_amount')='integer' "
+        "AND typeof(json_extract(o.raw,'$.service_charge_amount'))='integer' "
+        "THEN json_extract(o.raw,'$.service_charge_amount') ELSE 0 END,\n"
+        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_waived_amount')='integer' "
+        "AND typeof(json_extract(o.raw,'$.service_charge_waived_amount'))='integer' "
+        "THEN json_extract(o.raw,'$.service_charge_waived_amount') ELSE 0 END,\n"
+        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_waived_by')='text' "
+        "AND json_extract(o.raw,'$.service_charge_waived_by')<>'' THEN 1 ELSE 0 END\n"
         "FROM ledger_orders o WHERE o.till_id=?1 ORDER BY o.okey");
     if (!st) return st.error();
     st->bind(1, till_id);
@@ -126,12 +141,15 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       auto acked = st->int64(8);
       auto exists = st->int64(9);
       auto sid = st->opt_text(10);
-      auto raw = st->text(11);
-      if (!okey || !status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !exists || !sid || !raw) {
+      auto tax = st->int64(11);
+      auto sc = st->int64(12);
+      auto scw = st->int64(13);
+      auto waived = st->int64(14);
+      if (!okey || !status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !exists || !sid || !tax ||
+          !sc || !scw || !waived) {
         st->reset();
         return read_error(c);
       }
-      json::Value oj = parse_or_null(*raw);
       Loaded l;
       l.sale.order_key = *okey;
       l.sale.status = *status;
@@ -139,10 +157,10 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       l.sale.tip_payment_method = *tpm;
       l.sale.total_amount = *total;
       l.sale.tip_amount = *tip;
-      l.sale.tax_amount = i(oj, "tax_amount");
-      l.sale.service_charge_amount = i(oj, "service_charge_amount");
-      l.sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
-      l.sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
+      l.sale.tax_amount = *tax;
+      l.sale.service_charge_amount = *sc;
+      l.sale.service_charge_waived_amount = *scw;
+      l.sale.service_charge_waived = *waived != 0;
       l.sale.local_only = *sseq == 0 && *acked == 0 && *exists != 0;
       l.sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
       l.server_id = *sid;
@@ -255,6 +273,21 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     if (auto it = (*sp)->find(rr.rkey); it != (*sp)->end()) share = it->second;
     refunds.push_back(tr::Refund{rr.method, rr.amount, share.first, share.second, rr.is_cash});
   }
+  // Orders without any refund have shares of 0: look up only the ones that have.
+  std::unordered_set<std::string> refunded_keys;
+  {
+    auto st = c.prepare(
+        "SELECT DISTINCT r.order_id FROM ledger_refunds r JOIN ledger_orders o\n"
+        "ON r.order_id = o.okey OR r.order_id = o.server_id WHERE o.till_id=?1");
+    if (!st) return st.error();
+    st->bind(1, till_id);
+    for (;;) {
+      auto r = st->step();
+      if (!r) return r.error();
+      if (!*r) break;
+      refunded_keys.insert(st->as_text(0));
+    }
+  }
   std::vector<tr::Sale> sales;
   sales.reserve(orders.size());
   for (auto& l : orders) {
@@ -263,6 +296,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       if (l.server_id) candidates.push_back(*l.server_id);
       candidates.push_back(l.sale.order_key);
       for (const auto& cand : candidates) {
+        if (refunded_keys.count(cand) == 0) continue;
         auto sp = split_of(cand);
         if (!sp) return sp.error();
         int64_t tax = 0;

@@ -153,6 +153,33 @@ TEST_F(Report, ShiftFiguresFromTheLedger) {
   EXPECT_EQ(f.payment_summary[1].order_count, 2u);
 }
 
+TEST_F(Report, OrderAmountsCountOnlyAsIntegers) {
+  write("till", R"({"id":"T","status":"open","opened_at":"2024-06-10T08:00:00Z"})");
+  struct Case {
+    const char* row;
+    int64_t tax;
+    int64_t waived;
+  } cases[] = {
+      {R"({"id":"a","till_id":"T","tax_amount":7,"service_charge_waived_by":"m"})", 7, 1},
+      {R"({"id":"b","till_id":"T","tax_amount":5.0,"service_charge_waived_by":""})", 0, 0},
+      {R"({"id":"c","till_id":"T","tax_amount":"9","service_charge_waived_by":3})", 0, 0},
+      {R"({"id":"d","till_id":"T","tax_amount":9223372036854775808})", 0, 0},
+      {R"({"id":"e","till_id":"T","tax_amount":-4})", -4, 0},
+  };
+  int64_t tax = 0;
+  int64_t waived = 0;
+  for (const auto& c : cases) {
+    write("order", c.row);
+    tax += c.tax;
+    waived += c.waived;
+    auto f = figures("T");
+    EXPECT_EQ(f.total_tax, tax) << c.row;
+    EXPECT_EQ(f.service_charge_waived_count, waived) << c.row;
+  }
+  store->with_conn([](Connection& c) { ASSERT_TRUE(c.exec("UPDATE ledger_orders SET raw='nope' WHERE okey='a'").ok()); });
+  EXPECT_EQ(figures("T").total_tax, -4);
+}
+
 TEST_F(Report, QueuedAndUnconfirmedCounts) {
   write("till", R"({"id":"T","branch_id":"B","status":"open","opened_at":"2024-06-10T08:00:00Z"})");
   write("order", R"({"idempotency_key":"L","till_id":"T","total_amount":5,"payment_legs":[{"method":"cash","amount":5}]})",
