@@ -121,6 +121,52 @@ void BM_TillReport_Raw(benchmark::State& state) {
 }
 BENCHMARK(BM_TillReport_Raw)->Unit(benchmark::kMillisecond);
 
+// Each query of the report on its own, to see where the time goes.
+void BM_Query(benchmark::State& state, const char* sql) {
+  shift_store();
+  sqlite3* db = nullptr;
+  sqlite3_open_v2((scratch() / "core.db").c_str(), &db, SQLITE_OPEN_READONLY | SQLITE_OPEN_NOMUTEX, nullptr);
+  sqlite3_stmt* q = nullptr;
+  sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &q, nullptr);
+  for (auto _ : state) {
+    sqlite3_bind_text(q, 1, "T", 1, SQLITE_STATIC);
+    int64_t rows = 0;
+    while (sqlite3_step(q) == SQLITE_ROW) {
+      for (int col = 0; col < sqlite3_column_count(q); ++col) benchmark::DoNotOptimize(sqlite3_column_text(q, col));
+      ++rows;
+    }
+    sqlite3_reset(q);
+    benchmark::DoNotOptimize(rows);
+  }
+  sqlite3_finalize(q);
+  sqlite3_close(db);
+}
+BENCHMARK_CAPTURE(BM_Query, orders_plain,
+                  "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method, "
+                  "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw FROM ledger_orders o WHERE o.till_id=?1 ORDER BY o.okey")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, orders_exists,
+                  "SELECT o.okey, EXISTS(SELECT 1 FROM outbox x WHERE x.entity_type='order' AND x.entity_id=o.okey "
+                  "AND x.op_type='create_order' AND x.status IN ('pending','inflight','dead')) FROM ledger_orders o "
+                  "WHERE o.till_id=?1 ORDER BY o.okey")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, orders_json,
+                  "SELECT CASE WHEN json_valid(o.raw) THEN CASE json_type(o.raw,'$.tax_amount') WHEN 'integer' "
+                  "THEN json_extract(o.raw,'$.tax_amount') END END FROM ledger_orders o WHERE o.till_id=?1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, orders_json_multi,
+                  "SELECT json_extract(o.raw,'$.tax_amount','$.service_charge_amount','$.service_charge_waived_amount',"
+                  "'$.service_charge_waived_by') FROM ledger_orders o WHERE o.till_id=?1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, orders_json_multi_valid,
+                  "SELECT CASE WHEN json_valid(o.raw) THEN json_extract(o.raw,'$.tax_amount','$.service_charge_amount','$.service_charge_waived_amount',"
+                  "'$.service_charge_waived_by') END FROM ledger_orders o WHERE o.till_id=?1")
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_Query, legs,
+                  "SELECT p.okey, p.method, p.amount, p.is_cash FROM ledger_payments p JOIN ledger_orders o ON "
+                  "o.okey = p.okey WHERE o.till_id=?1 ORDER BY p.okey, p.idx")
+    ->Unit(benchmark::kMillisecond);
+
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {

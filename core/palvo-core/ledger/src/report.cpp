@@ -1,5 +1,6 @@
 #include "palvo/ledger/report.h"
 
+#include <algorithm>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -99,36 +100,52 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     tr::Sale sale;
     std::optional<std::string> server_id;
   };
-  std::vector<Loaded> orders;
-  std::unordered_map<std::string, size_t> by_key;
+  // The till's orders whose own create command still waits in the queue.
+  std::unordered_set<std::string> queued_creates;
   {
     auto st = c.prepare(
-        "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method, "
-        "o.tip_is_cash,\n"
-        "o.srv_seq, o.acked,\n"
-        "EXISTS(SELECT 1 FROM outbox x WHERE x.entity_type='order' AND x.entity_id=o.okey\n"
-        "AND x.op_type='create_order' AND x.status IN ('pending','inflight','dead')),\n"
-        "o.server_id,\n"
-        // The three amounts count only as JSON integers, the waiver only as a
-        // non-empty text; SQLite's own JSON reader keeps the 5,000-order shift
-        // cheap, and an unparsable raw reads as null.
-        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.tax_amount')='integer' "
-        "AND typeof(json_extract(o.raw,'$.tax_amount'))='integer' "
-        "THEN json_extract(o.raw,'$.tax_amount') ELSE 0 END,\n"
-        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_amount')='integer' "
-        "AND typeof(json_extract(o.raw,'$.service_charge_amount'))='integer' "
-        "THEN json_extract(o.raw,'$.service_charge_amount') ELSE 0 END,\n"
-        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_waived_amount')='integer' "
-        "AND typeof(json_extract(o.raw,'$.service_charge_waived_amount'))='integer' "
-        "THEN json_extract(o.raw,'$.service_charge_waived_amount') ELSE 0 END,\n"
-        "CASE WHEN NOT json_valid(o.raw) THEN 0 WHEN json_type(o.raw,'$.service_charge_waived_by')='text' "
-        "AND json_extract(o.raw,'$.service_charge_waived_by')<>'' THEN 1 ELSE 0 END\n"
-        "FROM ledger_orders o WHERE o.till_id=?1 ORDER BY o.okey");
+        "SELECT entity_id FROM outbox WHERE status IN ('pending','inflight','dead')\n"
+        "AND entity_type='order' AND op_type='create_order'");
     if (!st) return st.error();
-    st->bind(1, till_id);
     for (;;) {
       auto r = st->step();
       if (!r) return r.error();
+      if (!*r) break;
+      queued_creates.insert(st->as_text(0));
+    }
+  }
+  std::vector<Loaded> orders;
+  std::unordered_map<std::string, size_t> by_key;
+  // The amounts the report needs from each order's JSON, taken by SQLite's own
+  // JSON reader in one pass; a row whose JSON SQLite refuses sends the whole
+  // read down the slower path of parsing every row here.
+  for (const bool in_sql : {true, false}) {
+    orders.clear();
+    by_key.clear();
+    auto st = c.prepare(
+        in_sql ? std::string_view(
+                     "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
+                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id,\n"
+                     "json_extract(o.raw,'$.tax_amount','$.service_charge_amount','$.service_charge_waived_amount',"
+                     "'$.service_charge_waived_by')\n"
+                     "FROM ledger_orders o WHERE o.till_id=?1")
+               : std::string_view(
+                     "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
+                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw\n"
+                     "FROM ledger_orders o WHERE o.till_id=?1"));
+    if (!st) return st.error();
+    st->bind(1, till_id);
+    bool refused = false;
+    for (;;) {
+      auto r = st->step();
+      if (!r) {
+        if (in_sql && r.error().debug_string().find("JSON") != std::string::npos) {
+          refused = true;
+          st->reset();
+          break;
+        }
+        return r.error();
+      }
       if (!*r) break;
       auto okey = st->text(0);
       auto status = st->text(1);
@@ -139,39 +156,58 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       auto tic = st->opt_int64(6);
       auto sseq = st->int64(7);
       auto acked = st->int64(8);
-      auto exists = st->int64(9);
-      auto sid = st->opt_text(10);
-      auto tax = st->int64(11);
-      auto sc = st->int64(12);
-      auto scw = st->int64(13);
-      auto waived = st->int64(14);
-      if (!okey || !status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !exists || !sid || !tax ||
-          !sc || !scw || !waived) {
+      auto sid = st->opt_text(9);
+      if (!okey || !status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !sid) {
         st->reset();
         return read_error(c);
       }
       Loaded l;
+      if (in_sql) {
+        // [tax, service charge, waived amount, waived by]: integers count only
+        // as JSON integers within int64, the waiver only as a non-empty text.
+        json::Value parts = parse_or_null(st->as_text(10));
+        auto at = [&](size_t n) -> const json::Value* {
+          return parts.is_array() && n < parts.items().size() ? &parts.items()[n] : nullptr;
+        };
+        auto whole = [&](size_t n) {
+          const json::Value* v = at(n);
+          return v != nullptr ? v->as_i64().value_or(0) : int64_t{0};
+        };
+        l.sale.tax_amount = whole(0);
+        l.sale.service_charge_amount = whole(1);
+        l.sale.service_charge_waived_amount = whole(2);
+        const json::Value* by = at(3);
+        l.sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
+      } else {
+        json::Value oj = parse_or_null(st->as_text(10));
+        l.sale.tax_amount = i(oj, "tax_amount");
+        l.sale.service_charge_amount = i(oj, "service_charge_amount");
+        l.sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
+        l.sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
+      }
       l.sale.order_key = *okey;
       l.sale.status = *status;
       l.sale.payment_method = *pm;
       l.sale.tip_payment_method = *tpm;
       l.sale.total_amount = *total;
       l.sale.tip_amount = *tip;
-      l.sale.tax_amount = *tax;
-      l.sale.service_charge_amount = *sc;
-      l.sale.service_charge_waived_amount = *scw;
-      l.sale.service_charge_waived = *waived != 0;
-      l.sale.local_only = *sseq == 0 && *acked == 0 && *exists != 0;
+      l.sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(*okey) != 0;
       l.sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
       l.server_id = *sid;
-      by_key.emplace(*okey, orders.size());
       orders.push_back(std::move(l));
     }
+    if (!refused) break;
   }
+  // In key order, as the till rules expect; sorting here is cheaper than
+  // having SQLite sort the shift through a temporary tree.
+  std::sort(orders.begin(), orders.end(),
+            [](const Loaded& a, const Loaded& b) { return a.sale.order_key < b.sale.order_key; });
+  for (size_t n = 0; n < orders.size(); ++n) by_key[orders[n].sale.order_key] = n;
+  std::unordered_map<size_t, std::vector<int64_t>> leg_pos;
   {
     auto st = c.prepare(
-        "SELECT p.okey, p.method, p.amount, p.is_cash FROM ledger_payments p\n"
-        "JOIN ledger_orders o ON o.okey = p.okey WHERE o.till_id=?1 ORDER BY p.okey, p.idx");
+        "SELECT p.okey, p.method, p.amount, p.is_cash, p.idx FROM ledger_payments p\n"
+        "JOIN ledger_orders o ON o.okey = p.okey WHERE o.till_id=?1");
     if (!st) return st.error();
     st->bind(1, till_id);
     for (;;) {
@@ -189,8 +225,21 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       auto it = by_key.find(*okey);
       if (it == by_key.end()) continue;
       tr::Leg leg{*method, *amount, *cash ? **cash != 0 : *method == "cash"};
+      leg_pos[it->second].push_back(st->as_int64(4));
       orders[it->second].sale.legs.push_back(std::move(leg));
     }
+  }
+  // Each order's legs in idx order.
+  for (auto& [at, idx] : leg_pos) {
+    auto& legs = orders[at].sale.legs;
+    if (legs.size() < 2 || std::is_sorted(idx.begin(), idx.end())) continue;
+    std::vector<size_t> order(legs.size());
+    for (size_t n = 0; n < order.size(); ++n) order[n] = n;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return idx[a] < idx[b]; });
+    std::vector<tr::Leg> sorted_legs;
+    sorted_legs.reserve(legs.size());
+    for (size_t n : order) sorted_legs.push_back(std::move(legs[n]));
+    legs = std::move(sorted_legs);
   }
   std::vector<tr::MovementRow> rows;
   {
@@ -277,10 +326,8 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
   std::unordered_set<std::string> refunded_keys;
   {
     auto st = c.prepare(
-        "SELECT DISTINCT r.order_id FROM ledger_refunds r JOIN ledger_orders o\n"
-        "ON r.order_id = o.okey OR r.order_id = o.server_id WHERE o.till_id=?1");
+        "SELECT DISTINCT order_id FROM ledger_refunds");
     if (!st) return st.error();
-    st->bind(1, till_id);
     for (;;) {
       auto r = st->step();
       if (!r) return r.error();

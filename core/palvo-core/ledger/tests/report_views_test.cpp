@@ -165,6 +165,7 @@ TEST_F(Report, OrderAmountsCountOnlyAsIntegers) {
       {R"({"id":"c","till_id":"T","tax_amount":"9","service_charge_waived_by":3})", 0, 0},
       {R"({"id":"d","till_id":"T","tax_amount":9223372036854775808})", 0, 0},
       {R"({"id":"e","till_id":"T","tax_amount":-4})", -4, 0},
+      {R"({"id":"f","till_id":"T","tax_amount":true,"service_charge_waived_by":{"a":1}})", 0, 0},
   };
   int64_t tax = 0;
   int64_t waived = 0;
