@@ -1,0 +1,295 @@
+#include <gtest/gtest.h>
+
+#include "palvo/cart/cart.h"
+#include "palvo/store/store.h"
+
+namespace palvo::cart {
+namespace {
+
+json::Value J(std::string_view text) {
+  auto r = json::parse(text);
+  EXPECT_TRUE(r.ok()) << text;
+  return r ? r.value() : json::Value();
+}
+
+StoredLine line_of(std::string_view text) {
+  auto l = StoredLine::read(J(text));
+  EXPECT_TRUE(l.ok()) << text << (l.ok() ? "" : l.error().debug_string());
+  return l.ok() ? *l : StoredLine{};
+}
+
+class Cart : public ::testing::Test {
+ protected:
+  void SetUp() override { store = *store::Store::open(""); }
+  std::string kv(const std::string& k) {
+    auto v = store->kv_get(k);
+    return v && *v ? **v : std::string("<absent>");
+  }
+  std::shared_ptr<store::Store> store;
+};
+
+TEST(CartRecords, LinesReadAndWriteBack) {
+  auto minimal = read_lines_text(R"([{"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1,"colour":{"x":[1]}}])");
+  ASSERT_TRUE(minimal.ok());
+  EXPECT_EQ(write_lines(*minimal),
+            R"([{"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1,"size_label":null,"addons":[],)"
+            R"("optionals":[],"notes":null}])");
+  EXPECT_EQ(*read_lines_text("[]"), std::vector<StoredLine>{});
+  EXPECT_EQ(write_lines({}), "[]");
+
+  struct Bad {
+    const char* text;
+    const char* names;  // part of the message; empty: any failure
+  } bad[] = {
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":2.0}])", "qty"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":"2"}])", "qty"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":null}])", "qty"},
+      {R"([{"item_id":"A","unit_price_minor":1}])", "`name`"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1,"addons":null}])", "addons"},
+      {R"([{"item_id":"A","item_id":"B","name":"T","unit_price_minor":1,"qty":1}])", "item_id"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1}] x)", ""},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1,"staff_drink":{"id":"m"}}])", "`note`"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1,"combo":{}}])", "`picks`"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":9223372036854775808}])", "qty"},
+      {R"([{"item_id":"A","name":"T","unit_price_minor":1,"qty":1},{"item_id":"B","name":"T","unit_price_minor":1,"qty":1},
+           {"item_id":"C","name":"T","unit_price_minor":1}])", "`qty`"},
+      {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","name":"n",
+           "qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "`item_id`"},
+      {R"([{"item_id":"C","name":"T","unit_price_minor":1,"qty":1,"combo":{"picks":[{"slot_id":"s","slot_name":null,
+           "item_id":"i","name":"n","qty":1,"unit_price_minor":1,"share_minor":1,"surcharge_minor":0}]}}])", "slot_name"},
+  };
+  for (const auto& b : bad) {
+    auto r = read_lines_text(b.text);
+    ASSERT_FALSE(r.ok()) << b.text;
+    EXPECT_NE(r.error().debug_string().find(b.names), std::string::npos) << r.error().debug_string();
+  }
+
+  const char* full = R"([{"item_id":"C","name":"Combo","unit_price_minor":0,"qty":-1,"size_label":"","addons":[],
+      "optionals":[{"optional_field_id":"o","name":"O","price_minor":5}],"notes":"n",
+      "staff_drink":{"id":"m","note":"","approval":{"id":"a","capability":"c","approver_id":"u","approver_name":"M",
+      "percent_bps":null}},"combo":{"picks":[{"slot_id":"s","item_id":"i","name":"n","qty":1,"unit_price_minor":1,
+      "share_minor":-300,"surcharge_minor":0}]},"deal_cut":-5,"deal_name":"D"}])";
+  auto back = read_lines_text(full);
+  ASSERT_TRUE(back.ok()) << back.error().debug_string();
+  auto again = read_lines_text(write_lines(*back));
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(*again, *back);
+  EXPECT_EQ((*back)[0].size_label, std::optional<std::string>(""));
+  EXPECT_EQ((*back)[0].staff_drink->free_per_unit_minor, 0);
+  EXPECT_EQ((*back)[0].combo->picks[0].slot_name, "");
+  // Value form lists members by name.
+  const std::string v = json::write(lines_value(*back));
+  EXPECT_LT(v.find("\"addons\""), v.find("\"combo\""));
+  EXPECT_LT(v.find("\"approval\""), v.find("\"free_per_unit_minor\""));
+}
+
+TEST(CartRecords, Approvals) {
+  auto a = ApprovalView::read(J(R"({"id":"a","capability":"c","approver_id":"u","approver_name":"M","percent_bps":null,
+                                    "extra":1})"));
+  ASSERT_TRUE(a.ok());
+  EXPECT_FALSE(a->percent_bps);
+  EXPECT_EQ(json::write(a->to_json()),
+            R"({"id":"a","capability":"c","approver_id":"u","approver_name":"M","amount_minor":null,"value_minor":null,)"
+            R"("percent_bps":null})");
+  EXPECT_EQ(json::write(approvals::approval_wire(*a)),
+            R"({"amount_minor":null,"approver_id":"u","capability":"c","id":"a","percent_bps":null,"value_minor":null})");
+  auto missing = ApprovalView::read(J(R"({"id":"a","capability":"c","approver_id":"u"})"));
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().debug_string().find("approver_name"), std::string::npos);
+  EXPECT_EQ(json::write(approvals::with_approval(J("[1]"), J("{}"))), "[1]");
+  EXPECT_EQ(json::write(approvals::with_approval(J(R"({"approval":1,"b":2})"), J("3"))), R"({"approval":3,"b":2})");
+  EXPECT_EQ(json::write(approvals::with_approval(J(R"({"approval":1})"), std::nullopt)), R"({"approval":1})");
+}
+
+TEST(CartLines, SignaturesTotalsStaffAndDeals) {
+  EXPECT_EQ(signature(line_of(R"({"item_id":"A","name":"x","unit_price_minor":1,"qty":1})")), "A");
+  EXPECT_EQ(signature(line_of(R"({"item_id":"A","name":"x","unit_price_minor":1,"qty":1,"notes":""})")), "A||||");
+  const char* addons = R"({"item_id":"A","name":"x","unit_price_minor":1,"qty":1,"size_label":"L",
+      "addons":[{"addon_item_id":"x","name":"X","price_modifier_minor":0,"qty":2},
+                {"addon_item_id":"b","name":"B","price_modifier_minor":0,"qty":1}],
+      "optionals":[{"optional_field_id":"o2","name":"O","price_minor":0},{"optional_field_id":"o1","name":"O","price_minor":0}]})";
+  EXPECT_EQ(signature(line_of(addons)), "A|L|b:1,x:2|o1,o2|");
+  const char* combo = R"({"item_id":"C","name":"x","unit_price_minor":999,"qty":2,"combo":{"picks":[
+      {"slot_id":"s1","item_id":"i1","name":"n","qty":1,"unit_price_minor":7,"share_minor":500,"surcharge_minor":0},
+      {"slot_id":"s2","item_id":"i2","name":"n","size_label":"M","qty":2,"unit_price_minor":7,"share_minor":300,
+       "surcharge_minor":50,"addons":[{"addon_item_id":"a","name":"A","price_modifier_minor":100,"qty":1}]}]}})";
+  EXPECT_EQ(signature(line_of(combo)), "combo:C|s1:i1::1:::;s2:i2:M:2:a:1::|");
+  EXPECT_EQ(line_total(line_of(combo)), 2200);
+  const char* plain = R"({"item_id":"A","name":"x","unit_price_minor":1000,"qty":2,
+      "addons":[{"addon_item_id":"a","name":"A","price_modifier_minor":250,"qty":1}],
+      "optionals":[{"optional_field_id":"o","name":"O","price_minor":100}]})";
+  EXPECT_EQ(line_total(line_of(plain)), 2700);
+
+  struct Staff {
+    int64_t free;
+    int64_t qty;
+    int64_t price;
+    int64_t covered;
+    int64_t charged;
+  } staff[] = {{1500, 2, 1350, 2700, 0}, {1000, 2, 1350, 2000, 700}, {1500, 0, 1350, 0, 0}, {50, 1, -100, 0, -100}};
+  for (const auto& c : staff) {
+    StoredLine l = line_of(R"({"item_id":"A","name":"x","unit_price_minor":0,"qty":0})");
+    l.unit_price_minor = c.price;
+    l.qty = c.qty;
+    l.staff_drink = StoredStaffMark{"m1", "", std::nullopt, c.free};
+    auto v = view({l});
+    ASSERT_TRUE(v[0].staff);
+    EXPECT_EQ(v[0].staff->covered_minor, c.covered) << c.free << "/" << c.qty;
+    EXPECT_EQ(v[0].staff->charged_minor, c.charged);
+    EXPECT_EQ(v[0].signature, "A|staff:m1");
+  }
+
+  struct Deal {
+    int64_t cut;
+    int64_t want;
+    bool named;
+  } deals[] = {{500, 500, true}, {3000, 2700, true}, {-5, 0, false}};
+  for (const auto& d : deals) {
+    StoredLine l = line_of(plain);
+    l.deal_cut = d.cut;
+    l.deal_name = "D";
+    auto v = view({l});
+    EXPECT_EQ(v[0].deal_cut_minor, d.want);
+    EXPECT_EQ(v[0].deal_name.has_value(), d.named);
+    l.staff_drink = StoredStaffMark{"m", "", std::nullopt, 0};
+    EXPECT_EQ(view({l})[0].deal_cut_minor, 0);
+  }
+  StoredLine sized = line_of(combo);
+  sized.combo->picks[0].size_label = " One_Size ";
+  sized.size_label = "one_size";
+  auto sv = view({sized});
+  EXPECT_FALSE(sv[0].parts[0].size_label);
+  EXPECT_EQ(sv[0].size_label, std::optional<std::string>("one_size"));
+}
+
+TEST(CartLines, MoneySaturatesInsteadOfWrapping) {
+  StoredLine l = line_of(R"({"item_id":"A","name":"x","unit_price_minor":9223372036854775807,"qty":3})");
+  EXPECT_EQ(line_total(l), INT64_MAX);
+  l.qty = -3;
+  EXPECT_EQ(line_total(l), INT64_MIN);
+  auto counts = payload_counts(J(R"({"lines":[{"item_id":"A","name":"x","unit_price_minor":9223372036854775807,"qty":1},
+                                             {"item_id":"B","name":"x","unit_price_minor":9223372036854775807,"qty":1}]})"));
+  EXPECT_EQ(counts, (std::pair<int64_t, int64_t>{2, INT64_MAX}));
+  EXPECT_EQ(payload_counts(J(R"({"lines":"x"})")), (std::pair<int64_t, int64_t>{0, 0}));
+  EXPECT_EQ(payload_counts(J("[1]")), (std::pair<int64_t, int64_t>{0, 0}));
+}
+
+TEST_F(Cart, KeysTrackingAndClear) {
+  EXPECT_EQ(key_for("T7", "cart:lines"), "cart:lines@table:T7");
+  EXPECT_EQ(key_for("", "cart:lines"), "cart:lines");
+  EXPECT_EQ(key_for(std::nullopt, "cart:lines"), "cart:lines");
+  ASSERT_TRUE(save(*store, "A", {}).ok());
+  ASSERT_TRUE(set_meta(*store, "B", CartMeta{}).ok());
+  ASSERT_TRUE(save(*store, "A", {}).ok());
+  ASSERT_TRUE(set_note(*store, "N", "x").ok());
+  EXPECT_EQ(kv("cart:context_tables"), R"(["A","B"])");
+  auto ctx = contexts(*store);
+  ASSERT_EQ(ctx->size(), 3u);
+  EXPECT_FALSE((*ctx)[0]);
+
+  ASSERT_TRUE(clear(*store, "Z").ok());
+  for (const auto& [k, v] : std::vector<std::pair<std::string, std::string>>{
+           {"cart:lines@table:Z", "[]"}, {"cart:meta@table:Z", "{}"}, {"cart:deals@table:Z", "[]"},
+           {"cart:last_removed@table:Z", "[]"}, {"cart:note@table:Z", ""}, {"cart:owner@table:Z", ""},
+           {"cart:discount@table:Z", ""}, {"cart:discount_manual@table:Z", ""}, {"cart:discount_approval@table:Z", ""}}) {
+    EXPECT_EQ(kv(k), v) << k;
+  }
+  EXPECT_EQ(kv("cart:context_tables"), R"(["A","B","Z"])");
+  ASSERT_TRUE(store->kv_put("cart:context_tables", "oops").ok());
+  EXPECT_EQ(contexts(*store)->size(), 1u);
+  ASSERT_TRUE(track(*store, "C").ok());
+  EXPECT_EQ(kv("cart:context_tables"), R"(["C"])");
+}
+
+TEST_F(Cart, MetaNoteOwnerAndDiscounts) {
+  ASSERT_TRUE(store->kv_put("cart:meta", "not json").ok());
+  EXPECT_EQ(*meta(*store, std::nullopt), CartMeta{});
+  CartMeta m;
+  m.name = "Table 4";
+  m.draft_id = "";
+  m.covers = 3;
+  ASSERT_TRUE(set_meta(*store, std::nullopt, m).ok());
+  EXPECT_EQ(kv("cart:meta"), R"({"name":"Table 4","draft_id":"","booking_id":null,"table_label":null,)"
+                             R"("guest_name":null,"started_at":null,"covers":3,"customer_id":null})");
+  EXPECT_EQ(*meta(*store, std::nullopt), m);
+  EXPECT_FALSE(draft_in_hand(*store, std::nullopt));
+
+  ASSERT_TRUE(set_note(*store, std::nullopt, "  hello\u00a0 ").ok());
+  EXPECT_EQ(kv("cart:note"), "hello");
+  ASSERT_TRUE(set_note(*store, std::nullopt, "   ").ok());
+  EXPECT_FALSE(*note(*store, std::nullopt));
+
+  for (const char* v : {"", "{}", R"({"user_id":""})"}) {
+    ASSERT_TRUE(store->kv_put("cart:owner", v).ok());
+    EXPECT_FALSE(*owner(*store, std::nullopt)) << v;
+  }
+  ASSERT_TRUE(store->kv_put("cart:owner", R"({"user_id":"u"})").ok());
+  EXPECT_EQ((*owner(*store, std::nullopt))->name, "");
+
+  struct Disc {
+    const char* stored;
+    std::optional<std::string> want;
+  } ids[] = {{"null", std::nullopt}, {"NULL", "NULL"}, {" ", " "}, {"", std::nullopt}};
+  for (const auto& d : ids) {
+    ASSERT_TRUE(store->kv_put("cart:discount", d.stored).ok());
+    EXPECT_EQ(*discount_id(*store, std::nullopt), d.want) << d.stored;
+  }
+  ASSERT_TRUE(store->kv_put("cart:discount_manual", R"(["percent",null,1500])").ok());
+  EXPECT_EQ((*manual_discount(*store, std::nullopt))->percent_bps, 1500);
+  ASSERT_TRUE(store->kv_put("cart:discount_manual", R"({"kind":"x","amount_minor":1.5})").ok());
+  EXPECT_FALSE(*manual_discount(*store, std::nullopt));
+  ASSERT_TRUE(store->kv_put("cart:discount_approval", "{").ok());
+  EXPECT_FALSE(*discount_approval(*store, std::nullopt));
+}
+
+TEST_F(Cart, StripStaffMarksMergesLinesAndKitchenNotesFollowSignatures) {
+  StoredLine tea = line_of(R"({"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1})");
+  StoredLine m1 = tea;
+  m1.staff_drink = StoredStaffMark{"m1", "", std::nullopt, 100};
+  StoredLine m2 = tea;
+  m2.staff_drink = StoredStaffMark{"m2", "", std::nullopt, 100};
+  StoredLine plain = tea;
+  plain.qty = 3;
+  ASSERT_TRUE(save(*store, "T", {m1, m2, plain}).ok());
+  ASSERT_TRUE(store->kv_put("cart:kitchen_notes@table:T", R"({"A":"no sugar","A|staff:m1":"hot"})").ok());
+  auto before = lines(*store, "T");
+  ASSERT_TRUE(before.ok());
+  EXPECT_EQ((*before)[0].kitchen_note, std::optional<std::string>("hot"));
+  EXPECT_FALSE((*before)[1].kitchen_note);
+
+  auto dropped = strip_staff_marks(*store, "T");
+  ASSERT_TRUE(dropped.ok());
+  EXPECT_EQ(dropped->size(), 2u);
+  EXPECT_EQ((*dropped)[0], (std::pair<std::string, StaffMarkDrop>{"Tea", StaffMarkDrop::Table}));
+  auto after = load(*store, "T");
+  ASSERT_EQ(after->size(), 1u);
+  EXPECT_EQ((*after)[0].qty, 5);
+  EXPECT_EQ((*lines(*store, "T"))[0].kitchen_note, std::optional<std::string>("no sugar"));
+  EXPECT_TRUE(strip_staff_marks(*store, "T")->empty());
+
+  CartMeta m;
+  m.draft_id = "D1";
+  ASSERT_TRUE(set_meta(*store, "T", m).ok());
+  ASSERT_TRUE(set_meta(*store, "U", m).ok());  // no lines: not walked
+  EXPECT_EQ(drafts_in_hand(*store, *contexts(*store)), std::vector<std::string>{"D1"});
+}
+
+TEST_F(Cart, DealApplications) {
+  EXPECT_TRUE(deals::load_apps(*store, std::nullopt).empty());
+  const char* one = R"([{"name":"Lunch","id":"a1","deal_id":"d","times":0,"discount":-300,"colour":"red",
+                         "lines":[{"units":1,"key":"k","discount":-300}]}])";
+  ASSERT_TRUE(store->kv_put("cart:deals@table:T1", one).ok());
+  EXPECT_EQ(json::write(deals::apps_json(*store, "T1")),
+            R"([{"deal_id":"d","discount":-300,"id":"a1","lines":[{"discount":-300,"key":"k","units":1}],)"
+            R"("name":"Lunch","times":0}])");
+  EXPECT_TRUE(deals::load_apps(*store, std::nullopt).empty());
+  for (const char* bad : {"", "not json", "{}", R"([{"id":"a","deal_id":"d","name":"n","discount":1,"lines":[]}])",
+                          R"([{"id":"a","deal_id":"d","name":"n","times":1,"discount":12.5,"lines":[]}])",
+                          R"([{"id":"a","deal_id":"d","name":null,"times":1,"discount":1,"lines":[]}])"}) {
+    ASSERT_TRUE(store->kv_put("cart:deals", bad).ok());
+    EXPECT_EQ(json::write(deals::apps_json(*store, std::nullopt)), "[]") << bad;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::cart
