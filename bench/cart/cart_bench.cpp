@@ -72,20 +72,38 @@ void BM_RepriceCart100(benchmark::State& state) {
 }
 BENCHMARK(BM_RepriceCart100)->Unit(benchmark::kMicrosecond);
 
+// The same re-pricing over lines already in memory (the views and totals alone).
+void BM_RepriceCart100InMemory(benchmark::State& state) {
+  auto& st = cart_store();
+  const auto stored = *cart::load(*st, std::nullopt);
+  for (auto _ : state) {
+    auto views = cart::view(stored);
+    int64_t total = 0;
+    for (const auto& v : views) total += (v.staff ? v.staff->charged_minor : v.total_minor) - v.deal_cut_minor;
+    benchmark::DoNotOptimize(total);
+  }
+}
+BENCHMARK(BM_RepriceCart100InMemory)->Unit(benchmark::kMicrosecond);
+
 class GoalReporter : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
     for (const auto& r : runs) {
       if (r.benchmark_name() == "BM_RepriceCart100") us_ = r.GetAdjustedRealTime();
+      if (r.benchmark_name() == "BM_RepriceCart100InMemory") mem_us_ = r.GetAdjustedRealTime();
     }
     ConsoleReporter::ReportRuns(runs);
   }
   void print() const {
-    std::printf("\n%-22s %10.1f us  goal < 1000 us: %s\n", "RepriceCart100", us_, us_ < 1000 ? "met" : "NOT MET");
+    std::printf("\n%-28s %10.1f us  goal < 1000 us: %s\n", "RepriceCart100 (from store)", us_,
+                us_ < 1000 ? "met" : "NOT MET");
+    std::printf("%-28s %10.1f us  goal < 1000 us: %s\n", "RepriceCart100 (in memory)", mem_us_,
+                mem_us_ < 1000 ? "met" : "NOT MET");
   }
 
  private:
   double us_ = 0;
+  double mem_us_ = 0;
 };
 
 }  // namespace

@@ -16,11 +16,12 @@ class Fields {
   static Result<Fields> open(const json::Value& v, std::span<const std::string_view> names, size_t min_items,
                              std::string_view what) {
     Fields f;
+    f.members_.reserve(names.size());
     if (v.is_object()) {
       for (const auto& [k, val] : v.members()) {
         if (std::find(names.begin(), names.end(), k) == names.end()) continue;
         for (const auto& seen : f.members_) {
-          if (seen.first == k) return fail("duplicate field `" + k + "`");
+          if (seen.first == k) return fail("duplicate field `" + std::string(k) + "`");
         }
         f.members_.emplace_back(k, &val);
       }
@@ -31,7 +32,7 @@ class Fields {
       if (items.size() < min_items || items.size() > names.size()) {
         return fail("invalid length " + std::to_string(items.size()) + ", expected " + std::string(what));
       }
-      for (size_t n = 0; n < items.size(); ++n) f.members_.emplace_back(std::string(names[n]), &items[n]);
+      for (size_t n = 0; n < items.size(); ++n) f.members_.emplace_back(names[n], &items[n]);
       return f;
     }
     return fail("invalid type, expected " + std::string(what));
@@ -110,7 +111,8 @@ class Fields {
     return *i;
   }
 
-  std::vector<std::pair<std::string, const json::Value*>> members_;
+  // Names point into the record's value or the static name tables.
+  std::vector<std::pair<std::string_view, const json::Value*>> members_;
 };
 
 #define TRY(var, expr)            \
