@@ -293,3 +293,49 @@ TEST_F(Cart, DealApplications) {
 
 }  // namespace
 }  // namespace palvo::cart
+
+#include "palvo/cart/menu.h"
+
+namespace palvo::menu {
+namespace {
+
+TEST(Menu, CachedPaymentMethodsPassOverUnreadableEntries) {
+  auto st = *store::Store::open("");
+  EXPECT_TRUE(cached_payment_methods(*st)->empty());
+  ASSERT_TRUE(st->kv_put("catalog:payment_methods", "{}").ok());
+  EXPECT_FALSE(cached_payment_methods(*st).ok());
+  const char* u1 = "00000000-0000-4000-8000-000000000001";
+  const char* u2 = "00000000-0000-4000-8000-000000000002";
+  const std::string text = std::string("[") + R"({"id":")" + u1 + R"(","name":"cash","is_cash":true,"label_translations":null},)" +
+                           R"({"id":")" + u2 + R"("},)" + R"({"id":"nope","name":"x"},)" + R"({"id":")" + u2 +
+                           R"(","name":"x","is_cash":"yes"},)" + R"({"id":")" + u2 + R"(","name":"x","icon":null},)" +
+                           R"({"id":")" + u2 + R"(","name":"card","name":"again"},)" + R"({"id":")" + u2 +
+                           R"(","name":"card","extra":1}])";
+  ASSERT_TRUE(st->kv_put("catalog:payment_methods", text).ok());
+  auto ms = cached_payment_methods(*st);
+  ASSERT_TRUE(ms.ok());
+  ASSERT_EQ(ms->size(), 2u);
+  EXPECT_TRUE((*ms)[0].is_cash);
+  EXPECT_FALSE((*ms)[0].label_translations);
+  EXPECT_EQ((*ms)[1].name, "card");
+  EXPECT_TRUE((*ms)[1].is_active);
+  EXPECT_EQ((*ms)[1].icon, "");
+}
+
+TEST(Menu, RecipesAreIgnoredAndEveryOtherPartMerges) {
+  auto J = [](std::string_view t) { return json::parse(t).value(); };
+  json::Value groups = J(R"([{"recipe":1,"options":[{"id":"a","recipe":[1]},{"id":"b","recipe":{}},5]}])");
+  EXPECT_EQ(json::write(same_groups::without_recipes(groups)), R"([{"recipe":1,"options":[{"id":"a"},{"id":"b"},5]}])");
+
+  json::Value cached = J(R"({"id":"i","price":1000,"modifier_groups":[{"options":[{"id":"a","price":5,"recipe":[1]}]}]})");
+  // Only recipes differ in the groups: the cache keeps its groups but takes the new price.
+  json::Value same = J(R"({"id":"i","price":1200,"modifier_groups":[{"options":[{"id":"a","price":5,"recipe":[2]}]}],"name":"N"})");
+  EXPECT_EQ(json::write(merge_item(cached, same)),
+            R"({"id":"i","price":1200,"modifier_groups":[{"options":[{"id":"a","price":5,"recipe":[1]}]}],"name":"N"})");
+  json::Value changed = J(R"({"modifier_groups":[{"options":[{"id":"a","price":7}]}]})");
+  EXPECT_EQ(json::write(merge_item(cached, changed)),
+            R"({"id":"i","price":1000,"modifier_groups":[{"options":[{"id":"a","price":7}]}]})");
+}
+
+}  // namespace
+}  // namespace palvo::menu
