@@ -339,3 +339,81 @@ TEST(Menu, RecipesAreIgnoredAndEveryOtherPartMerges) {
 
 }  // namespace
 }  // namespace palvo::menu
+
+#include "palvo/cart/checkout.h"
+
+namespace palvo::checkout {
+namespace {
+
+constexpr const char* kRequest =
+    R"({"branch_id":"00000000-0000-4000-8000-0000000000b1","shift_id":"00000000-0000-4000-8000-0000000000c1",)"
+    R"("items":[],"payment_method":"cash","device_id":"00000000-0000-4000-8000-0000000000d9","order_number":5})";
+
+TEST(Checkout, EnvelopeWithAndWithoutStamp) {
+  auto bare = ledger::local::CheckoutCommand::read(std::string(R"({"request":)") + kRequest + "}");
+  ASSERT_TRUE(bare.ok()) << bare.error().debug_string();
+  const std::string own = "00000000-0000-4000-8000-0000000000aa";
+  EXPECT_EQ(json::write(order_envelope(*bare, "T1", own)),
+            R"({"device_code":null,"device_id":")" + own +
+                R"(","op":"create_order","request":{"branch_id":"00000000-0000-4000-8000-0000000000b1",)"
+                R"("device_id":")" + own +
+                R"(","items":[],"order_number":5,"payment_method":"cash",)"
+                R"("till_id":"00000000-0000-4000-8000-0000000000c1"},"teller_id":"T1"})");
+  auto stamped = ledger::local::CheckoutCommand::read(
+      std::string(R"({"request":)") + kRequest +
+      R"(,"device":{"device_id":"dev","device_code":"A1F","order_number":12,"verification":"v","x":1},)"
+      R"("started_by":"00000000-0000-4000-8000-0000000000e1","approval":"ok"})");
+  ASSERT_TRUE(stamped.ok()) << stamped.error().debug_string();
+  json::Value env = order_envelope(*stamped, "T1", own);
+  EXPECT_EQ(json::write(*env.find("approval")), R"("ok")");
+  EXPECT_EQ(json::write(*env.find("device_code")), R"("A1F")");
+  const json::Value& req = *env.find("request");
+  EXPECT_EQ(json::write(*req.find("order_number")), "12");
+  EXPECT_EQ(req.find("verification")->text(), "v");
+  EXPECT_EQ(req.find("started_by")->text(), "00000000-0000-4000-8000-0000000000e1");
+
+  for (const char* bad : {R"({"device":null})", R"({"request":null})",
+                          R"({"request":{},"device":{"device_id":"d","device_code":"c","order_number":1}})"}) {
+    EXPECT_FALSE(ledger::local::CheckoutCommand::read(bad).ok()) << bad;
+  }
+  auto no_verification = ledger::local::CheckoutCommand::read(
+      std::string(R"({"request":)") + kRequest + R"(,"device":{"device_id":"d","device_code":"c","order_number":1}})");
+  ASSERT_FALSE(no_verification.ok());
+  EXPECT_NE(no_verification.error().debug_string().find("verification"), std::string::npos);
+  EXPECT_FALSE(ledger::local::CheckoutCommand::read(std::string(R"({"request":)") + kRequest +
+                                                   R"(,"device":{"device_id":"d","device_code":"c","order_number":12.0,"verification":"v"}})")
+                   .ok());
+}
+
+TEST(Checkout, OrderBaseOnlyRisesAndDeviceCodeStays) {
+  auto st = *store::Store::open("");
+  auto base = [&](const char* till) {
+    auto v = st->kv_get(std::string("order_base:") + till);
+    return v && *v ? **v : std::string("<absent>");
+  };
+  struct Case {
+    const char* stored;
+    int64_t number;
+    const char* want;
+  } cases[] = {{"41", 42, "42"}, {"41", 41, "41"}, {"41", 7, "41"}, {nullptr, 1, "1"}, {"abc", 1, "1"},
+               {"+", 1, "1"},    {" 41", 1, "1"},  {nullptr, 0, "<absent>"}, {nullptr, -3, "<absent>"}, {"-5", -2, "-2"}};
+  for (const auto& c : cases) {
+    ASSERT_TRUE(st->kv_delete("order_base:T").ok());
+    if (c.stored != nullptr) {
+      ASSERT_TRUE(st->kv_put("order_base:T", c.stored).ok());
+    }
+    bump_order_base(*st, "T", c.number);
+    EXPECT_EQ(base("T"), c.want) << (c.stored ? c.stored : "none") << " " << c.number;
+  }
+  EXPECT_EQ(base("U"), "<absent>");
+
+  const std::string code = device_code_or_default(*st);
+  ASSERT_EQ(code.size(), 3u);
+  EXPECT_EQ(code.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+  EXPECT_EQ(device_code_or_default(*st), code);
+  ASSERT_TRUE(st->kv_put("device_code", "LONGER-XYZ").ok());
+  EXPECT_EQ(device_code_or_default(*st), "LONGER-XYZ");
+}
+
+}  // namespace
+}  // namespace palvo::checkout

@@ -184,6 +184,7 @@ struct CheckoutCommand {
   };
   std::optional<Device> device;
   std::optional<std::string> started_by;
+  std::optional<json::Value> approval;  // any JSON value; null is none
   // Reads the payload text; a failure names what is wrong.
   static Result<CheckoutCommand> read(std::string_view payload);
 };
