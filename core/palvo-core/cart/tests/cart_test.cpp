@@ -417,3 +417,61 @@ TEST(Checkout, OrderBaseOnlyRisesAndDeviceCodeStays) {
 
 }  // namespace
 }  // namespace palvo::checkout
+
+#include "palvo/cart/switch.h"
+
+namespace palvo::cart {
+namespace {
+
+TEST_F(Cart, AuthorAndUserSwitch) {
+  const Author nobody{};
+  const Author mona{"u-mona", "Mona"};
+  EXPECT_EQ(cart_author(*store, std::nullopt, nobody), nobody);
+  ASSERT_TRUE(store->kv_put("cart:owner", R"({"user_id":""})").ok());
+  EXPECT_EQ(cart_author(*store, std::nullopt, mona), mona);
+
+  StoredLine tea = line_of(R"({"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1})");
+  ASSERT_TRUE(save(*store, "T1", {tea}).ok());
+  ASSERT_TRUE(save(*store, "T2", {tea}).ok());
+  ASSERT_TRUE(save(*store, "T3", {}).ok());
+  ASSERT_TRUE(set_note(*store, "T3", "keep").ok());
+  std::vector<std::string> released;
+  int holds = 0;
+  FloorHooks floor;
+  floor.release_draft_in = [&](Table t) {
+    released.emplace_back(t ? *t : "main");
+    return ok_status();
+  };
+  floor.hold_main_cart = [&](std::string, std::optional<std::string>, std::optional<std::string>) {
+    ++holds;
+    return Status(CoreError::internal("no table"));
+  };
+  std::mutex lock;
+  park_queue_for_switch(*store, lock, mona, floor);
+  EXPECT_EQ(released, (std::vector<std::string>{"T1", "T2"}));
+  EXPECT_TRUE(load(*store, "T1")->empty());
+  EXPECT_EQ(*note(*store, "T3"), std::optional<std::string>("keep"));
+  EXPECT_EQ(holds, 0);  // the main cart is empty
+
+  // The main cart's hold fails: it keeps its lines and records who built them.
+  ASSERT_TRUE(save(*store, std::nullopt, {tea}).ok());
+  ASSERT_TRUE(store->kv_put("cart:meta", "garbage").ok());
+  std::string held_name = "?";
+  floor.hold_main_cart = [&](std::string name, std::optional<std::string> draft, std::optional<std::string>) {
+    ++holds;
+    held_name = name;
+    EXPECT_FALSE(draft);
+    return Status(CoreError::internal("no table"));
+  };
+  park_queue_for_switch(*store, lock, mona, floor);
+  EXPECT_EQ(holds, 1);
+  EXPECT_EQ(held_name, "");
+  EXPECT_EQ(cart_author(*store, std::nullopt, Author{"u-next", "Next"}), mona);
+  // An owner already recorded stays.
+  ASSERT_TRUE(set_owner(*store, std::nullopt, CartOwner{"u-first", "First", std::nullopt}).ok());
+  park_queue_for_switch(*store, lock, mona, floor);
+  EXPECT_EQ((*owner(*store, std::nullopt))->user_id, "u-first");
+}
+
+}  // namespace
+}  // namespace palvo::cart
