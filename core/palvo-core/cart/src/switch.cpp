@@ -27,4 +27,28 @@ void park_queue_for_switch(store::Store& st, std::mutex& cart_lock, const Author
   (void)set_owner(st, std::nullopt, CartOwner{me.user_id, me.name, std::nullopt});
 }
 
+void reset_after_sign_out(store::Store& st, const FloorHooks& floor) {
+  if (auto ctxs = contexts(st); ctxs) {
+    for (const auto& c : *ctxs) {
+      const Table t = c ? Table(*c) : std::nullopt;
+      auto l = lines(st, t);
+      if (l && l->empty() && floor.release_draft_in) (void)floor.release_draft_in(t);
+    }
+  }
+  auto tables = context_tables(st);
+  if (!tables) return;
+  std::vector<std::optional<std::string>> all{std::nullopt};
+  for (auto& t : *tables) all.emplace_back(std::move(t));
+  for (const auto& c : all) {
+    const Table t = c ? Table(*c) : std::nullopt;
+    auto l = load(st, t);
+    if (!l) return;
+    if (!l->empty()) continue;
+    if (!clear(st, t)) return;
+    if (!st.kv_put(key_for(t, "cart:kitchen_notes"), "{}")) return;
+    if (!st.kv_put(key_for(t, "cart:kitchen_note"), "")) return;
+  }
+  if (auto legacy = st.kv_get("cart:context"); legacy && *legacy) (void)st.kv_delete("cart:context");
+}
+
 }  // namespace palvo::cart

@@ -473,5 +473,27 @@ TEST_F(Cart, AuthorAndUserSwitch) {
   EXPECT_EQ((*owner(*store, std::nullopt))->user_id, "u-first");
 }
 
+TEST_F(Cart, SignOutResetsEmptyCartsAndReleasesTheirDrafts) {
+  StoredLine tea = line_of(R"({"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1})");
+  ASSERT_TRUE(save(*store, "T1", {tea}).ok());
+  ASSERT_TRUE(save(*store, "T2", {}).ok());
+  ASSERT_TRUE(set_note(*store, "T2", "old").ok());
+  ASSERT_TRUE(store->kv_put("cart:kitchen_notes@table:T2", R"({"A":"x"})").ok());
+  ASSERT_TRUE(store->kv_put("cart:context", "legacy").ok());
+  std::vector<std::string> released;
+  FloorHooks floor;
+  floor.release_draft_in = [&](Table t) {
+    released.emplace_back(t ? *t : "main");
+    return ok_status();
+  };
+  reset_after_sign_out(*store, floor);
+  EXPECT_EQ(released, (std::vector<std::string>{"main", "T2"}));
+  EXPECT_EQ(load(*store, "T1")->size(), 1u);
+  EXPECT_FALSE(*note(*store, "T2"));
+  EXPECT_EQ(kv("cart:kitchen_notes@table:T2"), "{}");
+  EXPECT_EQ(kv("cart:kitchen_note"), "");
+  EXPECT_EQ(kv("cart:context"), "<absent>");
+}
+
 }  // namespace
 }  // namespace palvo::cart

@@ -36,4 +36,10 @@ struct FloorHooks {
 // not taken for the next user's. Holds `cart_lock` throughout; never fails.
 void park_queue_for_switch(store::Store& st, std::mutex& cart_lock, const Author& me, const FloorHooks& floor);
 
+// The cart steps of sign-out once the session is gone: every context without
+// lines has its held draft released, then the main cart and each tracked table
+// cart without lines is reset (its kitchen notes too), and the key of the
+// earlier cart layout is dropped. Every failure is passed over.
+void reset_after_sign_out(store::Store& st, const FloorHooks& floor);
+
 }  // namespace palvo::cart
