@@ -497,3 +497,33 @@ TEST_F(Cart, SignOutResetsEmptyCartsAndReleasesTheirDrafts) {
 
 }  // namespace
 }  // namespace palvo::cart
+
+#include "palvo/cart/held.h"
+
+namespace palvo::held {
+namespace {
+
+TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
+  auto st = *store::Store::open("");
+  const char* mirror =
+      R"([{"id":"h1","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x"},)"
+      R"({"id":"h2","status":"resumed","claimed_by_device":"OTHER","revision":1},)"
+      R"({"id":"h3","status":"held","claimed_by_device":null,"revision":1}])";
+  ASSERT_TRUE(st->kv_put("held:mirror", mirror).ok());
+  for (const char* id : {"h2", "h3", "nope"}) ASSERT_TRUE(release_local(*st, id, "D", "T").ok());
+  EXPECT_EQ(**st->kv_get("held:mirror"), mirror);
+  cart::CartMeta m;
+  m.draft_id = "h1";
+  ASSERT_TRUE(cart::set_meta(*st, "T4", m).ok());
+  release_draft_in(*st, "T4", "D", "2024-06-10T12:00:00+00:00");
+  const std::string after = **st->kv_get("held:mirror");
+  EXPECT_NE(after.find(R"({"id":"h1","status":"held","claimed_by_device":null,"revision":4,)"
+                       R"("updated_at":"2024-06-10T12:00:00+00:00"})"),
+            std::string::npos)
+      << after;
+  ASSERT_TRUE(st->kv_put("held:mirror", "[{").ok());
+  EXPECT_TRUE(release_local(*st, "h1", "D", "T").ok());
+}
+
+}  // namespace
+}  // namespace palvo::held
