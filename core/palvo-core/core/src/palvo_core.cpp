@@ -1,5 +1,7 @@
 #include "palvo/core/palvo_core.h"
 
+#include "palvo/cart/held.h"
+#include "palvo/cart/switch.h"
 #include "palvo/core/device_config.h"
 #include "palvo/core/reconfigure.h"
 #include "palvo/core/timefmt.h"
@@ -9,6 +11,7 @@
 #include "palvo/http/net.h"
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
+#include "palvo/ledger/till.h"
 #include "palvo/store/store.h"
 #include "palvo/text.h"
 
@@ -249,6 +252,9 @@ std::optional<std::string> PalvoCore::read_sealed_blob(std::string_view key) {
 }
 
 void PalvoCore::write_till_user(const std::string& user_id) {
+  // A till recorded under the earlier single-till key moves into the ledger
+  // first; the active user is written only once that move succeeded.
+  if (!till::migrate_legacy_current(*store_)) return;
   if (user_id.empty()) {
     (void)store_->kv_delete(kTillUser);
   } else {
@@ -291,8 +297,27 @@ std::optional<SessionSnapshot> PalvoCore::restore_session(std::string_view store
   return answer;
 }
 
+void PalvoCore::release_draft_in(std::optional<std::string_view> table) {
+  held::release_draft_in(*store_, table, lan_device_id(), timefmt::ms_to_rfc3339_utc(corrected_now_ms()));
+}
+
+void PalvoCore::park_queue_for_switch() {
+  cart::Author me;
+  if (auto s = current_session()) me = cart::Author{s->user_id, s->display_name};
+  cart::FloorHooks floor;
+  floor.release_draft_in = [this](cart::Table t) {
+    release_draft_in(t);
+    return ok_status();
+  };
+  // Without the floor's hold the main cart keeps its lines under its
+  // recorded owner, so that it is not taken for the next user's.
+  cart::park_queue_for_switch(*store_, cart_mutex_, me, floor);
+}
+
 Status PalvoCore::logout(bool wipe_queue) {
   std::lock_guard order(sign_in_mutex_);
+  // The leaving user's carts are put away while the session is still installed.
+  park_queue_for_switch();
   api_->set_bearer(std::nullopt);
   token_borrowed_.store(false);
   {
@@ -314,8 +339,13 @@ Status PalvoCore::logout(bool wipe_queue) {
     std::unique_lock lock(scope_mutex_);
     active_scope_.reset();
   }
-  if (auto v = store_->kv_get("cart:context"); v.ok() && v.value()) (void)store_->kv_delete("cart:context");
-  (void)store_->kv_delete(kTillUser);
+  cart::FloorHooks floor;
+  floor.release_draft_in = [this](cart::Table t) {
+    release_draft_in(t);
+    return ok_status();
+  };
+  cart::reset_after_sign_out(*store_, floor);
+  if (till::migrate_legacy_current(*store_)) (void)store_->kv_delete(kTillUser);
   if (wipe_queue) return store_->wipe_outbox();
   return ok_status();
 }

@@ -143,6 +143,12 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
                         bool require_table_for_orders);
   void persist_and_set(session::SessionState state);
 
+  // --- Carts around a change of user
+  // Puts the carts away before the user changes (under the cart lock).
+  void park_queue_for_switch();
+  // Gives the held order whose draft the cart context holds back to the other tills.
+  void release_draft_in(std::optional<std::string_view> table);
+
   // --- Grants and permission snapshots
   std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id);
   // The grants of `user_id` from the stored snapshot when it verifies for this
@@ -198,6 +204,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   std::mutex fill_mutex_;
   std::set<std::string, std::less<>> fill_attempted_;  // guarded by fill_mutex_
   std::mutex sign_in_mutex_;  // orders whole sign-ins and sign-outs
+  std::mutex cart_mutex_;     // serialises multi-step changes of the carts
   std::atomic<uint32_t> connect_failures_{0};
   std::atomic<bool> session_refused_{false};
   std::atomic<bool> token_borrowed_{false};
