@@ -1,5 +1,7 @@
 #include "palvo/cart/menu.h"
 
+#include <algorithm>
+
 #include "palvo/cart/records.h"
 #include "palvo/text.h"
 
@@ -65,6 +67,61 @@ Result<std::vector<CachedPaymentMethod>> cached_payment_methods(store::Store& st
   if (!v) return v.error();
   if (!*v) return std::vector<CachedPaymentMethod>{};
   return parse_kv_lenient(**v);
+}
+
+namespace {
+
+bool ascii_space(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
+
+std::string_view trim(std::string_view s) {
+  while (!s.empty() && ascii_space(s.front())) s.remove_prefix(1);
+  while (!s.empty() && ascii_space(s.back())) s.remove_suffix(1);
+  return s;
+}
+
+char lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
+bool same_folded(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  for (size_t n = 0; n < a.size(); ++n) {
+    if (lower(a[n]) != lower(b[n])) return false;
+  }
+  return true;
+}
+
+// The translation for the locale's language, else the English one, else the name.
+std::string resolve_name(const std::optional<json::Value>& translations, const std::string& name,
+                         std::string_view locale) {
+  if (!translations || !translations->is_object()) return name;
+  const std::string language(locale.substr(0, locale.find_first_of("_-")));
+  for (const std::string& want : {language, std::string("en")}) {
+    const json::Value* v = translations->find(want);
+    if (v != nullptr && v->is_string() && !v->text().empty()) return v->text();
+  }
+  return name;
+}
+
+}  // namespace
+
+std::string method_label(const std::vector<CachedPaymentMethod>& methods, std::string_view method,
+                         std::string_view locale, const std::function<std::string(std::string_view)>& tr) {
+  const std::string_view key = trim(method);
+  for (const auto& m : methods) {
+    if (same_folded(m.name, key)) return resolve_name(m.label_translations, m.name, locale);
+  }
+  std::string tkey = "payment.";
+  for (char c : key) tkey += lower(c);
+  if (tr) {
+    std::string answer = tr(tkey);
+    if (answer != tkey) return answer;
+  }
+  std::string text(key);
+  std::replace(text.begin(), text.end(), '-', ' ');
+  std::replace(text.begin(), text.end(), '_', ' ');
+  std::string out(trim(text));
+  // Upper-cases a first ASCII letter; scripts without case are left as they are.
+  if (!out.empty() && out[0] >= 'a' && out[0] <= 'z') out[0] = static_cast<char>(out[0] - 'a' + 'A');
+  return out;
 }
 
 namespace same_groups {

@@ -322,6 +322,23 @@ TEST(Menu, CachedPaymentMethodsPassOverUnreadableEntries) {
   EXPECT_EQ((*ms)[1].icon, "");
 }
 
+TEST(Menu, PaymentMethodLabels) {
+  CachedPaymentMethod visa;
+  visa.name = "Visa";
+  visa.label_translations = json::parse(R"({"ar":"فيزا"})").value();
+  CachedPaymentMethod plain;
+  plain.name = "Wallet";
+  auto tr = [](std::string_view key) { return key == "payment.cash" ? std::string("Cash") : std::string(key); };
+  const std::vector<CachedPaymentMethod> ms{visa, plain};
+  EXPECT_EQ(method_label(ms, " visa ", "ar_EG", tr), "فيزا");
+  EXPECT_EQ(method_label(ms, "VISA", "fr", tr), "Visa");
+  EXPECT_EQ(method_label(ms, "wallet", "en", tr), "Wallet");
+  EXPECT_EQ(method_label(ms, "cash", "en", tr), "Cash");
+  EXPECT_EQ(method_label(ms, "bank_transfer", "en", tr), "Bank transfer");
+  EXPECT_EQ(method_label(ms, "store-credit", "en", tr), "Store credit");
+  EXPECT_EQ(method_label(ms, "   ", "en", tr), "");
+}
+
 TEST(Menu, RecipesAreIgnoredAndEveryOtherPartMerges) {
   auto J = [](std::string_view t) { return json::parse(t).value(); };
   json::Value groups = J(R"([{"recipe":1,"options":[{"id":"a","recipe":[1]},{"id":"b","recipe":{}},5]}])");

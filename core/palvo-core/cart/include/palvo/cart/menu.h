@@ -3,6 +3,7 @@
 // cached payment methods, and the comparison and merge of a cached item with
 // the version a feed brings.
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -29,6 +30,13 @@ struct CachedPaymentMethod {
 Result<std::vector<CachedPaymentMethod>> parse_kv_lenient(std::string_view text);
 // "catalog:payment_methods"; none stored is the empty list.
 Result<std::vector<CachedPaymentMethod>> cached_payment_methods(store::Store& st);
+
+// The label of a payment method text in a locale: the cached method of that
+// name (ASCII letters folded) by its translations, else the translation of
+// "payment.<method>", else the method text made readable ("bank_transfer" ->
+// "Bank transfer"). `tr` answers its key unchanged when it has no translation.
+std::string method_label(const std::vector<CachedPaymentMethod>& methods, std::string_view method,
+                         std::string_view locale, const std::function<std::string(std::string_view)>& tr);
 
 namespace same_groups {
 // A copy of an item's "modifier_groups" without the recipes of their options.
