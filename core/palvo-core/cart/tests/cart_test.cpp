@@ -544,3 +544,114 @@ TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
 
 }  // namespace
 }  // namespace palvo::held
+
+#include "palvo/cart/customers.h"
+
+namespace palvo::customers {
+namespace {
+
+class Customers : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st = *store::Store::open("");
+    svc.corrected_now_text = [] { return std::string("2024-06-10T10:00:00+00:00"); };
+    svc.now_text = [] { return std::string("2024-06-10T10:00:01+00:00"); };
+    svc.send_in_background = [this] { ++wakes; };
+    svc.report = [this](std::string_view tag, std::string_view) { reports.emplace_back(tag); };
+  }
+  std::string one(const std::string& sql) {
+    return st->with_conn([&](store::Connection& c) {
+      auto q = c.prepare_uncached(sql);
+      auto r = q->step();
+      if (!r || !*r) return std::string("<none>");
+      return q->is_null(0) ? std::string("NULL") : q->as_text(0);
+    });
+  }
+  int64_t enqueue(const std::string& id) {
+    return *st->with_conn([&](store::Connection& c) {
+      store::NewOutboxOp o;
+      o.id = id;
+      o.op_type = "x";
+      o.idempotency_key = id;
+      o.payload = "{}";
+      o.event_at = "t";
+      return store::enqueue_on(c, o);
+    });
+  }
+  std::shared_ptr<store::Store> st;
+  Services svc;
+  int wakes = 0;
+  std::vector<std::string> reports;
+};
+
+TEST(CustomerChoice, ReadsStoredValues) {
+  EXPECT_EQ(kv_choice(std::nullopt), Choice(NothingStored{}));
+  EXPECT_EQ(kv_choice(""), Choice(NothingStored{}));
+  EXPECT_EQ(kv_choice("{x"), Choice(NothingStored{}));
+  for (const char* t : {"null", "[]", R"({"customer_id":5})", R"({"customer_id":null})"}) {
+    EXPECT_EQ(kv_choice(std::string(t)), Choice(NoCustomer{})) << t;
+  }
+  EXPECT_EQ(kv_choice(std::string(R"({"customer_id":"c1"})")), Choice(std::string("c1")));
+}
+
+TEST_F(Customers, QueueAttachWaitsRefreshesAndFollows) {
+  enqueue("tk");            // seq 1
+  enqueue("x1");
+  enqueue("tk:settle");     // seq 3
+  enqueue("customer:c1");   // seq 4
+  auto live = queue_attach(*st, svc, "tk", "c1");
+  ASSERT_TRUE(live.ok()) << live.error().debug_string();
+  EXPECT_TRUE(*live);
+  EXPECT_EQ(one("SELECT depends_on_seq||'/'||payload||'/'||entity_type FROM outbox WHERE id='attach:tk'"),
+            R"(4/{"customer_id":"c1","order_id":"tk"}/order_customer)");
+  // Pending: refreshed in place; dead: revived.
+  ASSERT_TRUE(st->with_conn([](store::Connection& c) {
+    return c.exec("UPDATE outbox SET status='dead', attempts=3, last_error='boom' WHERE id='attach:tk'");
+  }).ok());
+  ASSERT_TRUE(queue_attach(*st, svc, "tk", std::nullopt).ok());
+  EXPECT_EQ(one("SELECT COUNT(*) FROM outbox WHERE id LIKE 'attach:tk%'"), "1");
+  EXPECT_EQ(one("SELECT status||'/'||attempts||'/'||IFNULL(last_error,'-')||'/'||payload FROM outbox WHERE id='attach:tk'"),
+            R"(pending/0/-/{"customer_id":null,"order_id":"tk"})");
+  EXPECT_EQ(one("SELECT v FROM kv WHERE k='order_customer:tk'"), R"({"customer_id":null})");
+  // In flight: a follower waits for it.
+  ASSERT_TRUE(st->with_conn([](store::Connection& c) {
+    return c.exec("UPDATE outbox SET status='inflight' WHERE id='attach:tk'");
+  }).ok());
+  const std::string inflight_seq = one("SELECT seq FROM outbox WHERE id='attach:tk'");
+  ASSERT_TRUE(queue_attach(*st, svc, "tk", "c2").ok());
+  EXPECT_EQ(one("SELECT COUNT(*) FROM outbox WHERE id LIKE 'attach:tk:%' AND length(id)=length('attach:tk:')+36 "
+                "AND depends_on_seq=" + inflight_seq),
+            "1");
+  // Acknowledged: the old row goes and a fresh one takes the id.
+  ASSERT_TRUE(st->with_conn([](store::Connection& c) {
+    return c.exec("UPDATE outbox SET status='acked' WHERE id='attach:tk'");
+  }).ok());
+  ASSERT_TRUE(queue_attach(*st, svc, "tk", "c3").ok());
+  EXPECT_EQ(one("SELECT status||'/'||json_extract(payload,'$.customer_id') FROM outbox WHERE id='attach:tk'"),
+            "pending/c3");
+  EXPECT_EQ(wakes, 4);
+}
+
+TEST_F(Customers, RekeyNoteSentAndSettleReconcile) {
+  ASSERT_TRUE(st->kv_put("ticket_customer:local", R"({"customer_id":"c1","sent_seq":0})").ok());
+  rekey_ticket_customer(*st, svc, "local", "server", 17);
+  EXPECT_FALSE(*st->kv_get("ticket_customer:local"));
+  EXPECT_EQ(**st->kv_get("ticket_customer:server"), R"({"customer_id":"c1","sent_seq":17})");
+
+  note_ticket_customer_sent(*st, R"({"ticket_id":"server","customer_id":"c2"})", 20);
+  EXPECT_EQ(**st->kv_get("ticket_customer:server"), R"({"customer_id":"c1","sent_seq":17})");
+  note_ticket_customer_sent(*st, R"({"ticket_id":"server","customer_id":"c1"})", std::nullopt);
+  EXPECT_EQ(**st->kv_get("ticket_customer:server"), R"({"customer_id":"c1","sent_seq":0})");
+  note_ticket_customer_sent(*st, R"({"ticket_id":"other","customer_id":"c1"})", 3);
+  EXPECT_FALSE(*st->kv_get("ticket_customer:other"));
+
+  ASSERT_TRUE(st->kv_put("order_customer:tk", R"({"customer_id":"c9"})").ok());
+  reconcile_settled_customer(*st, svc, "tk", json::parse(R"({"customer_id":"c9"})").value());
+  EXPECT_EQ(one("SELECT COUNT(*) FROM outbox"), "0");
+  reconcile_settled_customer(*st, svc, "tk", json::parse(R"({"customer_id":null})").value());
+  EXPECT_EQ(one("SELECT json_extract(payload,'$.customer_id') FROM outbox WHERE id='attach:tk'"), "c9");
+  EXPECT_TRUE(reports.empty());
+}
+
+}  // namespace
+}  // namespace palvo::customers
