@@ -655,3 +655,123 @@ TEST_F(Customers, RekeyNoteSentAndSettleReconcile) {
 
 }  // namespace
 }  // namespace palvo::customers
+
+#include "palvo/cart/staff_drink.h"
+
+namespace palvo::staff_drink {
+namespace {
+
+constexpr const char* kDrink = "00000000-0000-4000-8000-00000000d001";
+
+class StaffDrinks : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st = *store::Store::open("");
+    svc.tr = [](std::string_view key) {
+      return key == "staff_pool.dropped.table" ? std::string("{item} left the pool on a table")
+                                              : std::string("{item} is not eligible");
+    };
+    svc.lan_device_id = [] { return std::string("dev-1"); };
+    svc.push_diag = [this](std::string, std::string m) { diags.push_back(std::move(m)); };
+    ASSERT_TRUE(st->with_conn([](store::Connection& c) {
+                     return ledger::staff_drinks::upsert(
+                         c,
+                         json::parse(std::string(R"({"id":")") + kDrink +
+                                     R"(","branch_id":"B","business_date":"2024-06-10","comp_minor":300,)"
+                                     R"("extras_minor":200,"recorded_at":"2024-06-10T09:00:00+02:00",)"
+                                     R"("overspent_on_replay":false})")
+                             .value(),
+                         "server");
+                   }).ok());
+    command.id = "order-cmd";
+    command.op_type = "create_order";
+    command.event_at = "2024-06-10T09:00:00Z";
+    command.user_id = "teller";
+    command.payload = std::string(R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1",)"
+                                  R"("till_id":"00000000-0000-4000-8000-0000000000c1","payment_method":"cash",)"
+                                  R"("items":[{"staff_drink":{"id":")") +
+                      kDrink + R"("}},{"menu_item_id":"x"}]},"approval":{"capability":"orders.other"}})";
+  }
+  json::Value row() {
+    return **st->with_conn([](store::Connection& c) { return ledger::staff_drinks::raw(c, kDrink); });
+  }
+  std::shared_ptr<store::Store> st;
+  Services svc;
+  store::OutboxItem command;
+  std::vector<std::string> diags;
+};
+
+TEST_F(StaffDrinks, PricedByTheServiceKeepsTheSum) {
+  struct Case {
+    int64_t priced;
+    int64_t comp;
+    int64_t extras;
+  } cases[] = {{100, 100, 400}, {600, 600, 0}};
+  for (const auto& c : cases) {
+    SetUp();
+    staff_drinks_acked(*st, svc, command,
+                       json::parse(std::string(R"({"id":"srv-order","items":[{"staff_drink_id":")") + kDrink +
+                                   R"(","staff_comp_minor":)" + std::to_string(c.priced) + "}]}")
+                           .value());
+    EXPECT_EQ(row().find("comp_minor")->as_i64(), c.comp);
+    EXPECT_EQ(row().find("extras_minor")->as_i64(), c.extras);
+    EXPECT_EQ(row().find("order_id")->text(), "srv-order");
+  }
+  // Another line carries the price: this drink is priced at 0.
+  SetUp();
+  staff_drinks_acked(*st, svc, command,
+                     json::parse(std::string(R"({"id":"o","items":[{"staff_comp_minor":5},{"staff_drink_id":")") +
+                                 kDrink + R"("}]})")
+                         .value());
+  EXPECT_EQ(row().find("comp_minor")->as_i64(), 0);
+  EXPECT_EQ(row().find("extras_minor")->as_i64(), 500);
+}
+
+TEST_F(StaffDrinks, UnpricedOrdersQueueOneCommandPerDrink) {
+  staff_drinks_acked(*st, svc, command, json::parse(R"({"items":[]})").value());
+  EXPECT_FALSE(*st->kv_get("staff_old_server:order-cmd"));
+  staff_drinks_acked(*st, svc, command, json::parse(R"({"id":"srv-order","items":[{"x":1}]})").value());
+  auto queued = st->pending();
+  ASSERT_TRUE(queued.ok());
+  ASSERT_EQ(queued->size(), 1u);
+  const auto& op = (*queued)[0];
+  EXPECT_EQ(op.id, std::string("staff_drink:") + kDrink);
+  EXPECT_EQ(op.event_at, "2024-06-10T09:00:00+02:00");
+  EXPECT_EQ(op.device_id, std::optional<std::string>("dev-1"));
+  auto payload = json::parse(op.payload).value();
+  EXPECT_TRUE(payload.find("approval")->is_null());
+  EXPECT_EQ(payload.find("request")->find("comp_minor"), nullptr);
+  EXPECT_EQ(payload.find("request")->find("order_id")->text(), "srv-order");
+  EXPECT_EQ(**st->kv_get("staff_old_server:srv-order"), "1");
+  EXPECT_EQ(diags.size(), 1u);
+}
+
+TEST(StaffDrinkEnvelope, RebasesTheRequestTimeInItsOffset) {
+  auto env = replay_envelope(R"({"request":{"recorded_at":"2024-06-10T23:59:59.5+02:00"},"approval":null})", "t",
+                             1500);
+  ASSERT_TRUE(env.body);
+  EXPECT_EQ(json::write(*env.body), R"({"op":"record_staff_drink","request":{"recorded_at":"2024-06-11T00:00:01+02:00"},)"
+                                    R"("teller_id":"t"})");
+  auto waste_env = waste::replay_envelope(R"({"request":{"occurred_at":"bad"},"approval":{"a":1}})", "t", 5);
+  ASSERT_TRUE(waste_env.body);
+  EXPECT_EQ(json::write(*waste_env.body), R"({"approval":{"a":1},"op":"record_waste","request":{"occurred_at":"bad"},)"
+                                          R"("teller_id":"t"})");
+  EXPECT_EQ(replay_envelope("{}", "t", 0).error, "no request");
+  EXPECT_FALSE(replay_envelope("{", "t", 0).body);
+}
+
+TEST(StaffDrinkNotices, AppendToTheStoredList) {
+  auto st = *store::Store::open("");
+  Services svc;
+  svc.tr = [](std::string_view) { return std::string("{item} dropped"); };
+  EXPECT_TRUE(note_staff_drops(*st, svc, {}).empty());
+  EXPECT_FALSE(*st->kv_get("cart:staff_notices"));
+  ASSERT_TRUE(st->kv_put("cart:staff_notices", "{}").ok());
+  EXPECT_EQ(note_staff_drops(*st, svc, {{"Tea", cart::StaffMarkDrop::Table}}), std::vector<std::string>{"Tea dropped"});
+  note_staff_drops(*st, svc, {{"Coffee", cart::StaffMarkDrop::NotEligible}});
+  EXPECT_EQ(**st->kv_get("cart:staff_notices"), R"(["Tea dropped","Coffee dropped"])");
+  EXPECT_EQ(new_mark_id().size(), 36u);
+}
+
+}  // namespace
+}  // namespace palvo::staff_drink
