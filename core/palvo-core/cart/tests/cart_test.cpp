@@ -775,3 +775,35 @@ TEST(StaffDrinkNotices, AppendToTheStoredList) {
 
 }  // namespace
 }  // namespace palvo::staff_drink
+
+#include "palvo/cart/till_review.h"
+
+namespace palvo::till_review {
+namespace {
+
+TEST(TillReview, CapabilityOfARefusedCommand) {
+  struct Case {
+    const char* op;
+    const char* payload;
+    std::optional<std::string> cap;
+  } cases[] = {
+      {"void_ticket_line", "{}", "orders.void"},
+      {"Void_Order", "{}", std::nullopt},
+      {"refund_order", "", "refunds.create"},
+      {"record_waste", "", "inventory.waste.record"},
+      {"spot_report_view", "", "till.cash_spot_check"},
+      {"record_staff_drink", "", "orders.staff_drink.record"},
+      {"create_order", "not json", std::nullopt},
+      {"create_order", R"({"request":{"items":[]}})", std::nullopt},
+      {"hold_table", "{}", std::nullopt},
+  };
+  for (const auto& c : cases) EXPECT_EQ(capability_for_op(c.op, c.payload), c.cap) << c.op << " " << c.payload;
+  // A discount asks for its capability, whether the order is nested or the payload itself.
+  auto nested = capability_for_op("create_order", R"({"request":{"discount_amount":5000000000,"discount_kind":"manual_amount"}})");
+  auto flat = capability_for_op("settle_open_ticket", R"({"discount_amount":5000000000,"discount_kind":"manual_amount"})");
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(nested, flat);
+}
+
+}  // namespace
+}  // namespace palvo::till_review
