@@ -523,9 +523,9 @@ namespace {
 TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   auto st = *store::Store::open("");
   const char* mirror =
-      R"([{"id":"h1","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x"},)"
-      R"({"id":"h2","status":"resumed","claimed_by_device":"OTHER","revision":1},)"
-      R"({"id":"h3","status":"held","claimed_by_device":null,"revision":1}])";
+      R"([{"id":"h1","branch_id":"B","status":"resumed","claimed_by_device":"D","revision":3,"updated_at":"x"},)"
+      R"({"id":"h2","branch_id":"B","status":"resumed","claimed_by_device":"OTHER","revision":1},)"
+      R"({"id":"h3","branch_id":"B","status":"held","claimed_by_device":null,"revision":1}])";
   ASSERT_TRUE(st->kv_put("held:mirror", mirror).ok());
   for (const char* id : {"h2", "h3", "nope"}) ASSERT_TRUE(release_local(*st, id, "D", "T").ok());
   EXPECT_EQ(**st->kv_get("held:mirror"), mirror);
@@ -533,13 +533,98 @@ TEST(Held, ReleaseGivesBackOnlyOurResumedOrder) {
   m.draft_id = "h1";
   ASSERT_TRUE(cart::set_meta(*st, "T4", m).ok());
   release_draft_in(*st, "T4", "D", "2024-06-10T12:00:00+00:00");
-  const std::string after = **st->kv_get("held:mirror");
-  EXPECT_NE(after.find(R"({"id":"h1","status":"held","claimed_by_device":null,"revision":4,)"
-                       R"("updated_at":"2024-06-10T12:00:00+00:00"})"),
-            std::string::npos)
-      << after;
+  auto h1 = *get(*st, "h1");
+  ASSERT_TRUE(h1);
+  EXPECT_EQ(json::write(*h1),
+            R"({"id":"h1","branch_id":"B","table_id":null,"table_label":null,"name":"","cart":null,"status":"held",)"
+            R"("device_id":null,"claimed_by_device":null,"revision":4,"created_at":"",)"
+            R"("updated_at":"2024-06-10T12:00:00+00:00"})");
   ASSERT_TRUE(st->kv_put("held:mirror", "[{").ok());
   EXPECT_TRUE(release_local(*st, "h1", "D", "T").ok());
+  EXPECT_TRUE(load_held(*st)->empty());
+}
+
+class Floor : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    st = *store::Store::open("");
+    ASSERT_TRUE(save_floor(*st, R"([{"id":"s1","name":"Hall","ordering":1,"canvas_w":10,"canvas_h":5,"extra":1}])",
+                           R"([{"id":"T","label":"Table 1","status":"free","branch_id":"B","next_booking":)"
+                           R"({"booking_id":"bk","status":"confirmed","guest_name":"G","party_size":2,"starts_at":"a",)"
+                           R"("ends_at":"b","held_from":"c"}},{"id":"U","label":"","status":"free"}])")
+                    .ok());
+  }
+  std::string table(const char* id, const char* key) {
+    auto tables = load_tables(*st);
+    if (!tables.ok()) return "<error>";
+    for (const auto& t : *tables) {
+      if (t.find("id")->text() == id) return json::write(*t.find(key));
+    }
+    return "<none>";
+  }
+  std::shared_ptr<store::Store> st;
+};
+
+TEST_F(Floor, MirrorsKeepTheirKnownKeys) {
+  EXPECT_EQ(**st->kv_get("floor:sections"), R"([{"id":"s1","name":"Hall","ordering":1,"canvas_w":10,"canvas_h":5}])");
+  EXPECT_EQ(table_label(*st, "U"), std::optional<std::string>(""));
+  EXPECT_FALSE(table_label(*st, "nope"));
+  EXPECT_FALSE(save_floor(*st, "[]", R"([{"id":"X"}])").ok());
+  EXPECT_EQ(load_tables(*st)->size(), 2u);  // left as they were
+  ASSERT_TRUE(save_floor(*st, "[]", "[]").ok());
+  EXPECT_EQ(**st->kv_get("floor:tables"), "[]");
+}
+
+TEST_F(Floor, ParkingCompletingAndDiscarding) {
+  auto first = park_local(*st, "h1", "B", "Cart", json::Value("c"), "T", "D", "2024-06-10T10:00:00+00:00");
+  ASSERT_TRUE(first.ok());
+  EXPECT_FALSE(first->table_dropped);
+  EXPECT_EQ(table("T", "status"), R"("seated")");
+  auto again = park_local(*st, "h1", "B", "Cart", json::Value("c2"), "T", "D", "2024-06-10T11:00:00+00:00");
+  ASSERT_TRUE(again.ok());
+  EXPECT_EQ(json::write(*again->entry.find("revision")), "2");
+  EXPECT_EQ(again->entry.find("created_at")->text(), "2024-06-10T10:00:00+00:00");
+  EXPECT_EQ(table("T", "seated_at"), R"("2024-06-10T10:00:00+00:00")");
+  // Another order on an occupied table parks without it.
+  auto other = park_local(*st, "h2", "B", "", json::Value(), "T", "D", "2024-06-10T11:00:00+00:00");
+  ASSERT_TRUE(other.ok());
+  EXPECT_TRUE(other->table_dropped);
+  EXPECT_TRUE(other->entry.find("table_id")->is_null());
+
+  ASSERT_TRUE(set_author_if_missing(*st, "h1", "u1", "   ").ok());
+  ASSERT_TRUE(set_author_if_missing(*st, "h1", "u2", "Other").ok());
+  EXPECT_EQ((*get(*st, "h1"))->find("created_by")->text(), "u1");
+  EXPECT_EQ((*get(*st, "h1"))->find("created_by_name"), nullptr);
+
+  auto waiting = json::parse(R"([{"id":"x","branch_id":"B","occupant_kind":"held_order","occupant_id":"h1",)"
+                             R"("status":"waiting"},{"id":"y","branch_id":"B","occupant_kind":"held_order",)"
+                             R"("occupant_id":"h2","status":"waiting"}])");
+  ASSERT_TRUE(save_transfers(*st, waiting.value().items()).ok());
+  ASSERT_TRUE(terminate_local(*st, "h1", "completed", std::nullopt, "2024-06-10T12:00:00+00:00").ok());
+  EXPECT_EQ(table("T", "status"), R"("dirty")");
+  EXPECT_EQ(table("T", "seated_at"), "null");
+  auto loaded = load_transfers(*st);
+  ASSERT_TRUE(loaded.ok());
+  auto transfers = *loaded;
+  EXPECT_EQ(transfers[0].find("status")->text(), "cancelled");
+  EXPECT_EQ(transfers[1].find("status")->text(), "waiting");
+  EXPECT_TRUE(terminate_local(*st, "h1", "completed", std::nullopt, "t").ok());
+  auto discard = terminate_local(*st, "h1", "discarded", std::nullopt, "t");
+  ASSERT_FALSE(discard.ok());
+  EXPECT_NE(discard.error().to_string().find("held order is already completed"), std::string::npos);
+  EXPECT_FALSE(park_local(*st, "h1", "B", "", json::Value(), std::nullopt, "D", "t").ok());
+
+  ASSERT_TRUE(set_booking_status_local(*st, "bk", "no_show").ok());
+  EXPECT_EQ(table("T", "next_booking"), "null");
+}
+
+TEST(HeldRepair, KeepRule) {
+  auto J = [](std::string_view t) { return json::parse(t).value(); };
+  EXPECT_TRUE(repair_keeps(J(R"({"status":"completed","device_id":"X"})"), "D"));
+  EXPECT_FALSE(repair_keeps(J(R"({"status":"resumed","claimed_by_device":"X","device_id":"D"})"), "D"));
+  EXPECT_TRUE(repair_keeps(J(R"({"status":"held","device_id":""})"), "D"));
+  EXPECT_TRUE(repair_keeps(J(R"({"status":"held","device_id":"D"})"), "D"));
+  EXPECT_FALSE(repair_keeps(J(R"({"status":"held","device_id":"X"})"), "D"));
 }
 
 }  // namespace

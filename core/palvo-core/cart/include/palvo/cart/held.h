@@ -1,14 +1,54 @@
 #pragma once
-// The held-order mirror ("held:mirror"): orders parked on tables, kept so the
-// terminal works offline. Only the release of a resumed order lives here so
-// far; the mirror is read whole and written back whole.
+// The floor mirrors kept so the terminal works offline: sections, tables,
+// held orders ("held:mirror") and table transfers, each one JSON array in the
+// key-value table, read whole and written back whole. Records are kept as
+// JSON objects reduced to their known keys, in their listed order; a stored
+// mirror that does not read is an empty list until the next write.
 
+#include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <vector>
 
 #include "palvo/cart/cart.h"
 
 namespace palvo::held {
+
+// Replaces the section and table mirrors from the feed's arrays (both checked
+// before either is written).
+Status save_floor(store::Store& st, std::string_view sections_json, std::string_view tables_json);
+Result<std::vector<json::Value>> load_sections(store::Store& st);
+Result<std::vector<json::Value>> load_tables(store::Store& st);
+Status save_tables(store::Store& st, const std::vector<json::Value>& tables);
+std::optional<std::string> table_label(store::Store& st, std::optional<std::string_view> table_id);
+Result<std::vector<json::Value>> load_held(store::Store& st);
+Status save_held(store::Store& st, const std::vector<json::Value>& held);
+Result<std::optional<json::Value>> get(store::Store& st, std::string_view id);
+// The first open (held or resumed) order on the table other than `pass_over`.
+Result<std::optional<json::Value>> held_on_table(store::Store& st, std::string_view table_id,
+                                                 std::optional<std::string_view> pass_over);
+std::optional<std::string> draft_table(store::Store& st, std::string_view id);
+Result<std::vector<json::Value>> load_transfers(store::Store& st);
+Status save_transfers(store::Store& st, const std::vector<json::Value>& transfers);
+
+// Local state changes, ahead of the server.
+struct Parked {
+  json::Value entry;
+  bool table_dropped = false;
+};
+Result<Parked> park_local(store::Store& st, std::string_view id, std::string_view branch_id, std::string_view name,
+                          json::Value cart_value, std::optional<std::string_view> table_id,
+                          std::string_view device_id, std::string_view at);
+Status terminate_local(store::Store& st, std::string_view id, std::string_view final_status,
+                       std::optional<std::string_view> device_id, std::string_view at);
+Status set_author_if_missing(store::Store& st, std::string_view id, std::string_view author_id,
+                             std::string_view author_name);
+Status set_table_state_local(store::Store& st, std::string_view table_id, std::optional<std::string_view> status,
+                             std::optional<std::string_view> at);
+Status set_booking_status_local(store::Store& st, std::string_view booking_id, std::string_view status);
+// Whether the start-up repair keeps a held order for this device.
+bool repair_keeps(const json::Value& entry, std::string_view device_id);
 
 // Gives an order that this device (`device_id`) resumed back to the others:
 // "held", claim cleared, revision raised, "updated_at" = `at`. Anything else
