@@ -1,6 +1,10 @@
 #include "palvo/cart/held.h"
 
+#include <openssl/rand.h>
+
 #include <algorithm>
+#include <cstdio>
+#include <cstdlib>
 #include <span>
 
 namespace palvo::held {
@@ -383,6 +387,188 @@ bool repair_keeps(const json::Value& e, std::string_view device_id) {
   const std::string device = text_of(e, "device_id");
   if (device.empty()) return true;
   return device == device_id || claim == device_id;
+}
+
+namespace {
+
+std::string random_uuid() {
+  unsigned char b[16];
+  if (RAND_bytes(b, sizeof b) != 1) std::abort();  // no entropy: nothing is safe
+  b[6] = static_cast<unsigned char>((b[6] & 0x0F) | 0x40);
+  b[8] = static_cast<unsigned char>((b[8] & 0x3F) | 0x80);
+  char out[37];
+  std::snprintf(out, sizeof out, "%02x%02x%02x%02x-%02x%02x-%02x%02x-%02x%02x-%02x%02x%02x%02x%02x%02x", b[0], b[1],
+                b[2], b[3], b[4], b[5], b[6], b[7], b[8], b[9], b[10], b[11], b[12], b[13], b[14], b[15]);
+  return out;
+}
+
+Status enqueue_held_op(store::Store& st, const Services& svc, std::string op_type, std::string key,
+                       std::string payload) {
+  store::NewOutboxOp op;
+  op.id = key;
+  op.op_type = std::move(op_type);
+  op.idempotency_key = std::move(key);
+  op.payload = std::move(payload);
+  op.event_at = svc.corrected_now_text ? svc.corrected_now_text() : std::string();
+  op.user_id = svc.user_id;
+  op.clock_offset_ms = svc.clock_offset_ms;
+  auto r = st.enqueue(op);
+  if (!r) return r.error();
+  return ok_status();
+}
+
+std::optional<json::Value> parsed_object(const std::string& text) {
+  auto p = json::parse(text);
+  if (!p || !p.value().is_object()) return std::nullopt;
+  return std::move(p.value());
+}
+
+}  // namespace
+
+Status sync_hold_occupancy(store::Store& st, const Services& svc, std::optional<std::string_view> previous,
+                           std::optional<std::string_view> next, bool bus) {
+  if ((!previous && !next) || (previous && next && *previous == *next)) return ok_status();
+  if (previous) {
+    json::Value request = json::Value::object();
+    request.add("bus", bus);
+    json::Value cmd = json::Value::object();
+    cmd.add("table_id", std::string(*previous));
+    cmd.add("request", std::move(request));
+    if (auto s = enqueue_held_op(st, svc, "release_table", "table-release:" + std::string(*previous) + ":" + random_uuid(),
+                                 json::write(cmd));
+        !s) {
+      return s;
+    }
+  }
+  if (next) {
+    json::Value cmd = json::Value::object();
+    cmd.add("table_id", std::string(*next));
+    cmd.add("request", json::Value::object());
+    return enqueue_held_op(st, svc, "hold_table", "table-hold:" + std::string(*next) + ":" + random_uuid(),
+                           json::write(cmd));
+  }
+  return ok_status();
+}
+
+void reapply_pending_floor_ops(store::Store& st, const Services& svc) {
+  if (auto rows = st.pending(); rows) {
+    for (const auto& r : *rows) {
+      if (r.op_type != "seat_booking" && r.op_type != "no_show_booking") continue;
+      auto p = parsed_object(r.payload);
+      const json::Value* b = p ? p->find("booking_id") : nullptr;
+      if (b == nullptr || !b->is_string()) continue;
+      (void)set_booking_status_local(st, b->text(), r.op_type == "seat_booking" ? "seated" : "no_show");
+    }
+  }
+  auto rows = st.pending();
+  if (!rows) return;
+  for (const auto& r : *rows) {
+    if (r.op_type != "hold_table" && r.op_type != "release_table" && r.op_type != "clear_table") continue;
+    auto p = parsed_object(r.payload);
+    const json::Value* t = p ? p->find("table_id") : nullptr;
+    if (t == nullptr || !t->is_string()) continue;
+    std::string status = "free";
+    if (r.op_type == "hold_table") {
+      status = "seated";
+    } else if (r.op_type == "release_table") {
+      const json::Value* req = p->find("request");
+      const json::Value* bus = req != nullptr && req->is_object() ? req->find("bus") : nullptr;
+      if (bus != nullptr && bus->is_bool() && bus->as_bool()) status = "dirty";
+    }
+    const std::string at = svc.corrected_now_text ? svc.corrected_now_text() : std::string();
+    (void)set_table_state_local(st, t->text(), status, at);
+  }
+}
+
+std::vector<std::string> pending_held_ids(store::Store& st) {
+  std::vector<std::string> out;
+  auto rows = st.pending();
+  if (!rows) return out;
+  for (const auto& r : *rows) {
+    if (r.op_type != "create_table_transfer" && r.op_type != "cancel_table_transfer" &&
+        r.op_type != "fulfill_table_transfer") {
+      continue;
+    }
+    auto p = parsed_object(r.payload);
+    const json::Value* id = p ? p->find("transfer_id") : nullptr;
+    if (id != nullptr && id->is_string()) out.push_back(id->text());
+  }
+  return out;
+}
+
+std::string server_ticket_id(store::Store& st, std::string_view ticket_id) {
+  auto id = st.id_map_get("open_ticket", ticket_id);
+  if (id && *id) return **id;
+  return std::string(ticket_id);
+}
+
+Result<bool> hold_cart_on_table_locked(store::Store& st, const Services& svc, cart::Table context, std::string_view name,
+                                       std::optional<std::string_view> started_at,
+                                       std::optional<std::string_view> table_id) {
+  if (!svc.session_branch_id) return CoreError::unauthenticated("no session");
+  auto branch = svc.session_branch_id();
+  if (!branch) return branch.error();
+  if (table_id) {
+    auto dropped = cart::strip_staff_marks(st, context);
+    if (!dropped) return dropped.error();
+    if (svc.note_staff_drops) (void)svc.note_staff_drops(*dropped);
+  }
+  auto lines = cart::load(st, context);
+  if (!lines) return lines.error();
+  auto discount = cart::discount_id(st, context);
+  if (!discount) return discount.error();
+  auto manual = cart::manual_discount(st, context);
+  if (!manual) return manual.error();
+  auto approval = cart::discount_approval(st, context);
+  if (!approval) return approval.error();
+  auto note = cart::note(st, context);
+  if (!note) return note.error();
+  json::Value value = json::Value::object();
+  value.add("deals", cart::deals::apps_json(st, context));
+  value.add("discount_approval", *approval ? (*approval)->to_json() : json::Value());
+  value.add("discount_id", *discount ? json::Value(**discount) : json::Value());
+  if (*manual) {
+    json::Value m = json::Value::object();
+    m.add("kind", (*manual)->kind);
+    m.add("amount_minor", (*manual)->amount_minor ? json::Value(*(*manual)->amount_minor) : json::Value());
+    m.add("percent_bps", (*manual)->percent_bps ? json::Value(*(*manual)->percent_bps) : json::Value());
+    value.add("discount_manual", std::move(m));
+  } else {
+    value.add("discount_manual", json::Value());
+  }
+  value.add("lines", cart::lines_value(*lines));
+  value.add("note", *note ? json::Value(**note) : json::Value());
+  if (lines->empty()) return CoreError::validation("cart", "cart is empty");
+
+  auto m = cart::meta(st, context);
+  const cart::CartMeta meta = m ? *m : cart::CartMeta{};
+  const std::string device = svc.device_id ? svc.device_id() : std::string();
+  std::string id;
+  if (auto draft = cart::draft_in_hand(st, context)) {
+    auto found = get(st, *draft);
+    if (found && *found && is_text(**found, "status", "resumed") && is_text(**found, "claimed_by_device", device)) {
+      id = *draft;
+    }
+  }
+  if (id.empty()) id = random_uuid();
+  std::string at;
+  if (meta.started_at && !meta.started_at->empty()) {
+    at = *meta.started_at;
+  } else if (started_at && !started_at->empty()) {
+    at = std::string(*started_at);
+  } else if (svc.corrected_now_text) {
+    at = svc.corrected_now_text();
+  }
+  const std::optional<std::string> previous = draft_table(st, id);
+  auto parked = park_local(st, id, *branch, name, std::move(value), table_id, device, at);
+  if (!parked) return parked.error();
+  const cart::Author author = svc.cart_author ? svc.cart_author(context) : cart::Author{};
+  if (auto s = set_author_if_missing(st, id, author.user_id, author.name); !s) return s.error();
+  const json::Value* t = parked->entry.find("table_id");
+  const std::optional<std::string> now_table = t != nullptr && t->is_string() ? std::optional(t->text()) : std::nullopt;
+  if (auto s = sync_hold_occupancy(st, svc, previous, now_table, false); !s) return s.error();
+  if (auto s = cart::clear(st, context); !s) return s.error();
+  return parked->table_dropped;
 }
 
 Status release_local(store::Store& st, std::string_view id, std::string_view device_id, std::string_view at) {

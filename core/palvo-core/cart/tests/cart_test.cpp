@@ -618,6 +618,68 @@ TEST_F(Floor, ParkingCompletingAndDiscarding) {
   EXPECT_EQ(table("T", "next_booking"), "null");
 }
 
+TEST_F(Floor, HoldingACartOnATableQueuesOccupancyAndClearsTheCart) {
+  Services svc;
+  svc.session_branch_id = [] { return Result<std::string>(std::string("B")); };
+  svc.device_id = [] { return std::string("D"); };
+  svc.corrected_now_text = [] { return std::string("2024-06-10T10:00:00+00:00"); };
+  svc.cart_author = [](cart::Table) { return cart::Author{"u1", "Mona"}; };
+  int notices = 0;
+  svc.note_staff_drops = [&](const std::vector<std::pair<std::string, cart::StaffMarkDrop>>& d) {
+    notices += static_cast<int>(d.size());
+    return std::vector<std::string>{};
+  };
+  auto empty = hold_cart_on_table_locked(*st, svc, std::nullopt, "", std::nullopt, std::nullopt);
+  ASSERT_FALSE(empty.ok());
+  EXPECT_NE(empty.error().to_string().find("cart is empty"), std::string::npos);
+
+  cart::StoredLine tea = *cart::StoredLine::read(
+      json::parse(R"({"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1,"staff_drink":{"id":"m","note":""}})").value());
+  ASSERT_TRUE(cart::save(*st, std::nullopt, {tea}).ok());
+  ASSERT_TRUE(cart::set_note(*st, std::nullopt, "window").ok());
+  auto held = hold_cart_on_table_locked(*st, svc, std::nullopt, "Cart", "2024-06-10T09:00:00+00:00", "T");
+  ASSERT_TRUE(held.ok()) << held.error().debug_string();
+  EXPECT_FALSE(*held);
+  EXPECT_EQ(notices, 1);
+  EXPECT_TRUE(cart::load(*st, std::nullopt)->empty());
+  auto list = *load_held(*st);
+  ASSERT_EQ(list.size(), 1u);
+  const json::Value& e = list[0];
+  EXPECT_EQ(e.find("table_id")->text(), "T");
+  EXPECT_EQ(e.find("created_at")->text(), "2024-06-10T09:00:00+00:00");
+  EXPECT_EQ(e.find("created_by")->text(), "u1");
+  EXPECT_EQ(e.find("cart")->find("note")->text(), "window");
+  EXPECT_EQ(e.find("cart")->find("lines")->items()[0].find("staff_drink"), nullptr);
+  auto queued = *st->pending();
+  ASSERT_EQ(queued.size(), 1u);
+  EXPECT_EQ(queued[0].op_type, "hold_table");
+  EXPECT_EQ(queued[0].payload, R"({"table_id":"T","request":{}})");
+  EXPECT_EQ(queued[0].id.rfind("table-hold:T:", 0), 0u);
+
+  // Resumed by this device and held again elsewhere: the same order moves, release before hold.
+  const std::string id = e.find("id")->text();
+  auto resumed = list;
+  resumed[0].find("status")->operator=(json::Value("resumed"));
+  *resumed[0].find("claimed_by_device") = json::Value("D");
+  ASSERT_TRUE(save_held(*st, resumed).ok());
+  cart::CartMeta meta;
+  meta.draft_id = id;
+  ASSERT_TRUE(cart::set_meta(*st, std::nullopt, meta).ok());
+  ASSERT_TRUE(cart::save(*st, std::nullopt, {tea}).ok());
+  ASSERT_TRUE(hold_cart_on_table_locked(*st, svc, std::nullopt, "Cart", std::nullopt, "U").ok());
+  EXPECT_EQ(load_held(*st)->size(), 1u);
+  queued = *st->pending();
+  ASSERT_EQ(queued.size(), 3u);
+  EXPECT_EQ(queued[1].payload, R"({"table_id":"T","request":{"bus":false}})");
+  EXPECT_EQ(queued[2].op_type, "hold_table");
+
+  // The feed's floor update keeps what the pending commands did.
+  ASSERT_TRUE(save_floor(*st, "[]", R"([{"id":"T","label":"1","status":"seated"},{"id":"U","label":"2","status":"free"}])").ok());
+  reapply_pending_floor_ops(*st, svc);
+  EXPECT_EQ(table("U", "status"), R"("seated")");
+  EXPECT_EQ(table("T", "status"), R"("free")");  // held, then released: the last pending command decides
+}
+
 TEST(HeldRepair, KeepRule) {
   auto J = [](std::string_view t) { return json::parse(t).value(); };
   EXPECT_TRUE(repair_keeps(J(R"({"status":"completed","device_id":"X"})"), "D"));

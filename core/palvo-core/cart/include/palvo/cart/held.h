@@ -11,7 +11,10 @@
 #include <utility>
 #include <vector>
 
+#include <functional>
+
 #include "palvo/cart/cart.h"
+#include "palvo/cart/switch.h"
 
 namespace palvo::held {
 
@@ -47,6 +50,33 @@ Status set_author_if_missing(store::Store& st, std::string_view id, std::string_
 Status set_table_state_local(store::Store& st, std::string_view table_id, std::optional<std::string_view> status,
                              std::optional<std::string_view> at);
 Status set_booking_status_local(store::Store& st, std::string_view booking_id, std::string_view status);
+// What the floor commands and the cart hold need of the core object.
+struct Services {
+  std::function<Result<std::string>()> session_branch_id;
+  std::function<std::string()> device_id;          // this terminal's LAN device id
+  std::function<std::string()> corrected_now_text;  // RFC 3339, skew-corrected
+  std::optional<std::string> user_id;              // the queue's stamp for new rows
+  std::optional<int64_t> clock_offset_ms;
+  std::function<std::vector<std::string>(const std::vector<std::pair<std::string, cart::StaffMarkDrop>>&)> note_staff_drops;
+  std::function<cart::Author(cart::Table)> cart_author;
+};
+
+// Queues the release of the previous table and the hold of the new one.
+Status sync_hold_occupancy(store::Store& st, const Services& svc, std::optional<std::string_view> previous,
+                           std::optional<std::string_view> next, bool bus);
+// Applies still-pending floor and booking commands again over the table mirror.
+void reapply_pending_floor_ops(store::Store& st, const Services& svc);
+// The ids of the table transfers that pending transfer commands touch.
+std::vector<std::string> pending_held_ids(store::Store& st);
+// The server's id of an open ticket, or the given one.
+std::string server_ticket_id(store::Store& st, std::string_view ticket_id);
+
+// Parks the cart of a context as a held order, optionally on a table (call
+// with the cart lock held); answers whether a requested table was dropped.
+Result<bool> hold_cart_on_table_locked(store::Store& st, const Services& svc, cart::Table context, std::string_view name,
+                                       std::optional<std::string_view> started_at,
+                                       std::optional<std::string_view> table_id);
+
 // Whether the start-up repair keeps a held order for this device.
 bool repair_keeps(const json::Value& entry, std::string_view device_id);
 
