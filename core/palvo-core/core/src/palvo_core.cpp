@@ -1,6 +1,7 @@
 #include "palvo/core/palvo_core.h"
 
 #include "palvo/cart/held.h"
+#include "palvo/cart/staff_drink.h"
 #include "palvo/cart/switch.h"
 #include "palvo/core/device_config.h"
 #include "palvo/core/reconfigure.h"
@@ -304,13 +305,35 @@ void PalvoCore::release_draft_in(std::optional<std::string_view> table) {
 void PalvoCore::park_queue_for_switch() {
   cart::Author me;
   if (auto s = current_session()) me = cart::Author{s->user_id, s->display_name};
+  held::Services svc;
+  svc.session_branch_id = [this] { return session_branch_id(); };
+  svc.device_id = [this] { return lan_device_id(); };
+  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
+  if (!me.user_id.empty()) svc.user_id = me.user_id;
+  svc.clock_offset_ms = clock_skew() * 1000;
+  svc.cart_author = [this, me](cart::Table t) { return cart::cart_author(*store_, t, me); };
+  svc.note_staff_drops = [this](const std::vector<std::pair<std::string, cart::StaffMarkDrop>>& dropped) {
+    staff_drink::Services s;
+    s.tr = [this](std::string_view key) { return tr(key); };
+    std::vector<staff_drink::Drop> drops;
+    for (const auto& [name, why] : dropped) drops.push_back({name, why});
+    return staff_drink::note_staff_drops(*store_, s, drops);
+  };
   cart::FloorHooks floor;
   floor.release_draft_in = [this](cart::Table t) {
     release_draft_in(t);
     return ok_status();
   };
-  // Without the floor's hold the main cart keeps its lines under its
-  // recorded owner, so that it is not taken for the next user's.
+  // The main cart is parked as a held order on no table; when that fails it
+  // keeps its lines under its recorded owner, not taken for the next user's.
+  floor.hold_main_cart = [this, svc](std::string name, std::optional<std::string> /*draft_id*/,
+                                     std::optional<std::string> started_at) -> Status {
+    auto r = held::hold_cart_on_table_locked(*store_, svc, std::nullopt, name,
+                                             started_at ? std::optional<std::string_view>(*started_at) : std::nullopt,
+                                             std::nullopt);
+    if (!r) return r.error();
+    return ok_status();
+  };
   cart::park_queue_for_switch(*store_, cart_mutex_, me, floor);
 }
 
