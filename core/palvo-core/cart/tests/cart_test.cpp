@@ -954,3 +954,24 @@ TEST(TillReview, CapabilityOfARefusedCommand) {
 
 }  // namespace
 }  // namespace palvo::till_review
+
+#include "palvo/cart/kelmo.h"
+
+namespace palvo::kelmo {
+namespace {
+
+TEST(Kelmo, AnchorFromTheStampOrTheDeviceClocks) {
+  const std::string hex(64, 'a');
+  const StampSeen good{" v1.1718000000000." + hex + " ", 50, 1717999999000};
+  EXPECT_EQ(build_anchor(good, 1, 2, 3), (Anchor{1718000000000, 50, 1717999999000, good.stamp}));
+  for (const std::string& bad : {"v2.1." + hex, "v1.x." + hex, "v1.1." + hex.substr(1), "v1.9223372036854775808." + hex}) {
+    EXPECT_EQ(build_anchor(StampSeen{bad, 5, 6}, 1, 2, 3), (Anchor{1, 2, 3, std::nullopt})) << bad;
+  }
+  EXPECT_EQ(build_anchor(std::nullopt, 1, 2, 3).to_json_text(), R"({"server_ms":1,"boot_ms":2,"wall_ms":3,"sig":null})");
+  auto st = *store::Store::open("");
+  store_anchor(*st, build_anchor(good, 1, 2, 3));
+  EXPECT_NE((**st->kv_get("kelmo:anchor")).find(R"("sig":" v1.)"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace palvo::kelmo
