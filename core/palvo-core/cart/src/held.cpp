@@ -1,5 +1,7 @@
 #include "palvo/cart/held.h"
 
+#include "palvo/cart/floor_commands.h"
+
 #include <openssl/rand.h>
 
 #include <algorithm>
@@ -417,11 +419,6 @@ Status enqueue_held_op(store::Store& st, const Services& svc, std::string op_typ
   return ok_status();
 }
 
-std::optional<json::Value> parsed_object(const std::string& text) {
-  auto p = json::parse(text);
-  if (!p || !p.value().is_object()) return std::nullopt;
-  return std::move(p.value());
-}
 
 }  // namespace
 
@@ -431,21 +428,15 @@ Status sync_hold_occupancy(store::Store& st, const Services& svc, std::optional<
   if (previous) {
     json::Value request = json::Value::object();
     request.add("bus", bus);
-    json::Value cmd = json::Value::object();
-    cmd.add("table_id", std::string(*previous));
-    cmd.add("request", std::move(request));
     if (auto s = enqueue_held_op(st, svc, "release_table", "table-release:" + std::string(*previous) + ":" + random_uuid(),
-                                 json::write(cmd));
+                                 floor_commands::write_table_state(*previous, request));
         !s) {
       return s;
     }
   }
   if (next) {
-    json::Value cmd = json::Value::object();
-    cmd.add("table_id", std::string(*next));
-    cmd.add("request", json::Value::object());
     return enqueue_held_op(st, svc, "hold_table", "table-hold:" + std::string(*next) + ":" + random_uuid(),
-                           json::write(cmd));
+                           floor_commands::write_table_state(*next, json::Value::object()));
   }
   return ok_status();
 }
@@ -454,29 +445,27 @@ void reapply_pending_floor_ops(store::Store& st, const Services& svc) {
   if (auto rows = st.pending(); rows) {
     for (const auto& r : *rows) {
       if (r.op_type != "seat_booking" && r.op_type != "no_show_booking") continue;
-      auto p = parsed_object(r.payload);
-      const json::Value* b = p ? p->find("booking_id") : nullptr;
-      if (b == nullptr || !b->is_string()) continue;
-      (void)set_booking_status_local(st, b->text(), r.op_type == "seat_booking" ? "seated" : "no_show");
+      auto cmd = floor_commands::read(r.op_type, r.payload);
+      if (!cmd) continue;
+      (void)set_booking_status_local(st, cmd->id, r.op_type == "seat_booking" ? "seated" : "no_show");
     }
   }
   auto rows = st.pending();
   if (!rows) return;
   for (const auto& r : *rows) {
     if (r.op_type != "hold_table" && r.op_type != "release_table" && r.op_type != "clear_table") continue;
-    auto p = parsed_object(r.payload);
-    const json::Value* t = p ? p->find("table_id") : nullptr;
-    if (t == nullptr || !t->is_string()) continue;
+    auto cmd = floor_commands::read(r.op_type, r.payload);
+    if (!cmd) continue;
     std::string status = "free";
     if (r.op_type == "hold_table") {
       status = "seated";
     } else if (r.op_type == "release_table") {
-      const json::Value* req = p->find("request");
-      const json::Value* bus = req != nullptr && req->is_object() ? req->find("bus") : nullptr;
+      const json::Value* req = cmd->request && cmd->request->is_object() ? &*cmd->request : nullptr;
+      const json::Value* bus = req != nullptr ? req->find("bus") : nullptr;
       if (bus != nullptr && bus->is_bool() && bus->as_bool()) status = "dirty";
     }
     const std::string at = svc.corrected_now_text ? svc.corrected_now_text() : std::string();
-    (void)set_table_state_local(st, t->text(), status, at);
+    (void)set_table_state_local(st, cmd->id, status, at);
   }
 }
 
@@ -489,9 +478,7 @@ std::vector<std::string> pending_held_ids(store::Store& st) {
         r.op_type != "fulfill_table_transfer") {
       continue;
     }
-    auto p = parsed_object(r.payload);
-    const json::Value* id = p ? p->find("transfer_id") : nullptr;
-    if (id != nullptr && id->is_string()) out.push_back(id->text());
+    if (auto cmd = floor_commands::read(r.op_type, r.payload)) out.push_back(cmd->id);
   }
   return out;
 }

@@ -975,3 +975,45 @@ TEST(Kelmo, AnchorFromTheStampOrTheDeviceClocks) {
 
 }  // namespace
 }  // namespace palvo::kelmo
+
+#include "palvo/cart/floor_commands.h"
+
+namespace palvo::floor_commands {
+namespace {
+
+TEST(FloorCommands, ReadEveryShape) {
+  struct Case {
+    const char* op;
+    const char* payload;
+    const char* id;         // nullptr: the read fails
+    const char* request;    // written request, or "-" for none
+  } cases[] = {
+      {"hold_table", R"({"table_id":"T","request":{},"x":1})", "T", "{}"},
+      {"release_table", R"(["T",{"bus":true}])", "T", R"({"bus":true})"},
+      {"clear_table", R"({"table_id":"T","request":null})", "T", "null"},
+      {"clear_table", R"({"table_id":"T"})", nullptr, ""},
+      {"clear_table", R"({"table_id":"T","table_id":"U","request":1})", nullptr, ""},
+      {"swap_tables", R"({"request":[1,2]})", "", "[1,2]"},
+      {"cancel_table_transfer", R"({"transfer_id":"X","request":"r"})", "X", R"("r")"},
+      {"bump_kitchen", R"({"item_id":""})", "", "-"},
+      {"bump_kitchen", R"(["i","extra"])", nullptr, ""},
+      {"no_show_booking", R"({"booking_id":5})", nullptr, ""},
+      {"seat_booking", R"({"booking_id":"b","request":{}} x)", nullptr, ""},
+      {"order", "{}", nullptr, ""},
+  };
+  for (const auto& c : cases) {
+    auto r = read(c.op, c.payload);
+    if (c.id == nullptr) {
+      EXPECT_FALSE(r.ok()) << c.op << " " << c.payload;
+      continue;
+    }
+    ASSERT_TRUE(r.ok()) << c.op << " " << c.payload << " " << r.error().debug_string();
+    EXPECT_EQ(r->id, c.id);
+    EXPECT_EQ(r->request ? json::write(*r->request) : std::string("-"), c.request);
+  }
+  EXPECT_EQ(write_table_state("T", json::parse(R"({"z":1,"bus":false})").value()),
+            R"({"table_id":"T","request":{"bus":false,"z":1}})");
+}
+
+}  // namespace
+}  // namespace palvo::floor_commands
