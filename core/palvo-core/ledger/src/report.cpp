@@ -115,24 +115,39 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     }
   }
   std::vector<Loaded> orders;
-  std::unordered_map<std::string, size_t> by_key;
-  // The amounts the report needs from each order's JSON, taken by SQLite's own
-  // JSON reader in one pass; a row whose JSON SQLite refuses sends the whole
-  // read down the slower path of parsing every row here.
+  // Each order with its payment legs in one pass (an order's rows come
+  // together; legs are put in idx order below). The amounts the report needs
+  // from the order's JSON are taken by SQLite's own JSON reader; a row whose
+  // JSON SQLite refuses sends the whole read down the slower path of parsing
+  // every order here.
+  std::vector<std::vector<int64_t>> leg_idx;
+  {
+    auto st = c.prepare("SELECT COUNT(*) FROM ledger_orders WHERE till_id=?1");
+    if (!st) return st.error();
+    st->bind(1, till_id);
+    auto r = st->step();
+    if (!r) return r.error();
+    const auto n = static_cast<size_t>(std::max<int64_t>(0, st->as_int64(0)));
+    st->reset();
+    orders.reserve(n);
+    leg_idx.reserve(n);
+  }
   for (const bool in_sql : {true, false}) {
     orders.clear();
-    by_key.clear();
+    leg_idx.clear();
     auto st = c.prepare(
         in_sql ? std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
                      "o.tip_is_cash, o.srv_seq, o.acked, o.server_id,\n"
                      "json_extract(o.raw,'$.tax_amount','$.service_charge_amount','$.service_charge_waived_amount',"
-                     "'$.service_charge_waived_by')\n"
-                     "FROM ledger_orders o WHERE o.till_id=?1")
+                     "'$.service_charge_waived_by'),\n"
+                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1")
                : std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
-                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw\n"
-                     "FROM ledger_orders o WHERE o.till_id=?1"));
+                     "o.tip_is_cash, o.srv_seq, o.acked, o.server_id, o.raw,\n"
+                     "p.method, p.amount, p.is_cash, p.idx\n"
+                     "FROM ledger_orders o LEFT JOIN ledger_payments p ON p.okey = o.okey WHERE o.till_id=?1"));
     if (!st) return st.error();
     st->bind(1, till_id);
     bool refused = false;
@@ -148,98 +163,99 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       }
       if (!*r) break;
       auto okey = st->text(0);
-      auto status = st->text(1);
-      auto pm = st->text(2);
-      auto total = st->int64(3);
-      auto tip = st->int64(4);
-      auto tpm = st->opt_text(5);
-      auto tic = st->opt_int64(6);
-      auto sseq = st->int64(7);
-      auto acked = st->int64(8);
-      auto sid = st->opt_text(9);
-      if (!okey || !status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !sid) {
+      if (!okey) {
+        st->reset();
+        return okey.error();
+      }
+      if (orders.empty() || orders.back().sale.order_key != *okey) {
+        auto status = st->text(1);
+        auto pm = st->text(2);
+        auto total = st->int64(3);
+        auto tip = st->int64(4);
+        auto tpm = st->opt_text(5);
+        auto tic = st->opt_int64(6);
+        auto sseq = st->int64(7);
+        auto acked = st->int64(8);
+        auto sid = st->opt_text(9);
+        if (!status || !pm || !total || !tip || !tpm || !tic || !sseq || !acked || !sid) {
+          st->reset();
+          return read_error(c);
+        }
+        Loaded l;
+        if (in_sql) {
+          // [tax, service charge, waived amount, waived by]: integers count
+          // only as JSON integers within int64, the waiver only as a
+          // non-empty text.
+          json::Value parts = parse_or_null(st->as_text(10));
+          auto at = [&](size_t n) -> const json::Value* {
+            return parts.is_array() && n < parts.items().size() ? &parts.items()[n] : nullptr;
+          };
+          auto whole = [&](size_t n) {
+            const json::Value* v = at(n);
+            return v != nullptr ? v->as_i64().value_or(0) : int64_t{0};
+          };
+          l.sale.tax_amount = whole(0);
+          l.sale.service_charge_amount = whole(1);
+          l.sale.service_charge_waived_amount = whole(2);
+          const json::Value* by = at(3);
+          l.sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
+        } else {
+          json::Value oj = parse_or_null(st->as_text(10));
+          l.sale.tax_amount = i(oj, "tax_amount");
+          l.sale.service_charge_amount = i(oj, "service_charge_amount");
+          l.sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
+          l.sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
+        }
+        l.sale.order_key = std::move(*okey);
+        l.sale.status = std::move(*status);
+        l.sale.payment_method = std::move(*pm);
+        l.sale.tip_payment_method = std::move(*tpm);
+        l.sale.total_amount = *total;
+        l.sale.tip_amount = *tip;
+        l.sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(l.sale.order_key) != 0;
+        l.sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
+        l.server_id = std::move(*sid);
+        orders.push_back(std::move(l));
+        leg_idx.emplace_back();
+      }
+      if (st->is_null(14)) continue;  // an order without payment legs
+      auto method = st->text(11);
+      auto amount = st->int64(12);
+      auto cash = st->opt_int64(13);
+      if (!method || !amount || !cash) {
         st->reset();
         return read_error(c);
       }
-      Loaded l;
-      if (in_sql) {
-        // [tax, service charge, waived amount, waived by]: integers count only
-        // as JSON integers within int64, the waiver only as a non-empty text.
-        json::Value parts = parse_or_null(st->as_text(10));
-        auto at = [&](size_t n) -> const json::Value* {
-          return parts.is_array() && n < parts.items().size() ? &parts.items()[n] : nullptr;
-        };
-        auto whole = [&](size_t n) {
-          const json::Value* v = at(n);
-          return v != nullptr ? v->as_i64().value_or(0) : int64_t{0};
-        };
-        l.sale.tax_amount = whole(0);
-        l.sale.service_charge_amount = whole(1);
-        l.sale.service_charge_waived_amount = whole(2);
-        const json::Value* by = at(3);
-        l.sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
-      } else {
-        json::Value oj = parse_or_null(st->as_text(10));
-        l.sale.tax_amount = i(oj, "tax_amount");
-        l.sale.service_charge_amount = i(oj, "service_charge_amount");
-        l.sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
-        l.sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
-      }
-      l.sale.order_key = *okey;
-      l.sale.status = *status;
-      l.sale.payment_method = *pm;
-      l.sale.tip_payment_method = *tpm;
-      l.sale.total_amount = *total;
-      l.sale.tip_amount = *tip;
-      l.sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(*okey) != 0;
-      l.sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
-      l.server_id = *sid;
-      orders.push_back(std::move(l));
+      const bool is_cash = *cash ? **cash != 0 : *method == "cash";
+      orders.back().sale.legs.push_back(tr::Leg{std::move(*method), *amount, is_cash});
+      leg_idx.back().push_back(st->as_int64(14));
     }
     if (!refused) break;
   }
-  // In key order, as the till rules expect; sorting here is cheaper than
-  // having SQLite sort the shift through a temporary tree.
-  std::sort(orders.begin(), orders.end(),
-            [](const Loaded& a, const Loaded& b) { return a.sale.order_key < b.sale.order_key; });
-  for (size_t n = 0; n < orders.size(); ++n) by_key[orders[n].sale.order_key] = n;
-  std::unordered_map<size_t, std::vector<int64_t>> leg_pos;
-  {
-    auto st = c.prepare(
-        "SELECT p.okey, p.method, p.amount, p.is_cash, p.idx FROM ledger_payments p\n"
-        "JOIN ledger_orders o ON o.okey = p.okey WHERE o.till_id=?1");
-    if (!st) return st.error();
-    st->bind(1, till_id);
-    for (;;) {
-      auto r = st->step();
-      if (!r) return r.error();
-      if (!*r) break;
-      auto okey = st->text(0);
-      auto method = st->text(1);
-      auto amount = st->int64(2);
-      auto cash = st->opt_int64(3);
-      if (!okey || !method || !amount || !cash) {
-        st->reset();
-        return read_error(c);
-      }
-      auto it = by_key.find(*okey);
-      if (it == by_key.end()) continue;
-      tr::Leg leg{*method, *amount, *cash ? **cash != 0 : *method == "cash"};
-      leg_pos[it->second].push_back(st->as_int64(4));
-      orders[it->second].sale.legs.push_back(std::move(leg));
-    }
-  }
   // Each order's legs in idx order.
-  for (auto& [at, idx] : leg_pos) {
+  for (size_t at = 0; at < orders.size(); ++at) {
     auto& legs = orders[at].sale.legs;
+    const auto& idx = leg_idx[at];
     if (legs.size() < 2 || std::is_sorted(idx.begin(), idx.end())) continue;
     std::vector<size_t> order(legs.size());
     for (size_t n = 0; n < order.size(); ++n) order[n] = n;
-    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return idx[a] < idx[b]; });
+    std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return idx[x] < idx[y]; });
     std::vector<tr::Leg> sorted_legs;
     sorted_legs.reserve(legs.size());
     for (size_t n : order) sorted_legs.push_back(std::move(legs[n]));
     legs = std::move(sorted_legs);
+  }
+  // In key order, as the till rules expect; sorting positions here is cheaper
+  // than having SQLite sort the shift through a temporary tree.
+  {
+    std::vector<size_t> pos(orders.size());
+    for (size_t n = 0; n < pos.size(); ++n) pos[n] = n;
+    std::sort(pos.begin(), pos.end(),
+              [&](size_t x, size_t y) { return orders[x].sale.order_key < orders[y].sale.order_key; });
+    std::vector<Loaded> in_order;
+    in_order.reserve(orders.size());
+    for (size_t n : pos) in_order.push_back(std::move(orders[n]));
+    orders = std::move(in_order);
   }
   std::vector<tr::MovementRow> rows;
   {
