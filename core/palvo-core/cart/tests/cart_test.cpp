@@ -1017,3 +1017,40 @@ TEST(FloorCommands, ReadEveryShape) {
 
 }  // namespace
 }  // namespace palvo::floor_commands
+
+#include "palvo/cart/order_commands.h"
+
+namespace palvo::order_commands {
+namespace {
+
+TEST(OrderCommands, ReadEveryShape) {
+  auto v = read("void_order", R"({"order_id":"K","request":{"reason":"x"},"approval":{"id":"a"},"extra":1})");
+  ASSERT_TRUE(v.ok());
+  EXPECT_EQ(v->ids.at("order_id"), "K");
+  EXPECT_EQ(json::write(*v->approval), R"({"id":"a"})");
+  EXPECT_FALSE(read("void_order", R"({"order_id":"K","request":{},"approval":null})")->approval);
+  auto refund = read("refund_order", R"({"request":{"shift_id":"T","amount":5}})");
+  ASSERT_TRUE(refund.ok());
+  EXPECT_EQ(refund->request.find("till_id")->text(), "T");
+  EXPECT_EQ(refund->request.find("shift_id"), nullptr);
+  auto round = read("ticket_add_round", R"(["t","r",{"items":[]}])");
+  ASSERT_TRUE(round.ok());
+  EXPECT_EQ(round->ids.at("round_id"), "r");
+  auto settle = read("settle_open_ticket", R"(["t",{"shift_id":"S"}])");
+  ASSERT_TRUE(settle.ok());
+  EXPECT_FALSE(settle->approval);
+  struct Bad {
+    const char* op;
+    const char* payload;
+  } bad[] = {{"void_ticket_line", R"({"ticket_id":"t","request":{}})"},
+             {"void_ticket", R"({"ticket_id":"t","ticket_id":"u","request":{}})"},
+             {"open_ticket", R"({"ticket_id":"t","request":null})"},
+             {"open_ticket", R"({"ticket_id":1,"request":{}})"},
+             {"open_ticket", R"(["t",{},1])"},
+             {"void_order", R"({"order_id":"K","request":{}} x)"},
+             {"hold_table", "{}"}};
+  for (const auto& b : bad) EXPECT_FALSE(read(b.op, b.payload).ok()) << b.op << " " << b.payload;
+}
+
+}  // namespace
+}  // namespace palvo::order_commands
