@@ -1054,3 +1054,46 @@ TEST(OrderCommands, ReadEveryShape) {
 
 }  // namespace
 }  // namespace palvo::order_commands
+
+#include "palvo/cart/till_kelmo.h"
+
+namespace palvo::till_kelmo {
+namespace {
+
+TEST(TillKelmo, RefusedAdvanceTagIsDroppedAndNoted) {
+  auto st = *store::Store::open("");
+  auto seq = st->with_conn([](store::Connection& c) {
+    store::NewOutboxOp o;
+    o.id = "cm";
+    o.op_type = "cash_movement";
+    o.idempotency_key = "cm";
+    o.payload = R"({"till_id":"T","request":{"amount":-500,"kind":"pay_out","expense_advance_to":"e1"}})";
+    o.event_at = "t";
+    return store::enqueue_on(c, o);
+  });
+  ASSERT_TRUE(seq.ok());
+  ASSERT_TRUE(st->kv_put("till_kelmo.branch_people", R"([{"user_id":"e1","name":"Samir"}])").ok());
+  auto item = (*st->pending())[0];
+  Services svc;
+  svc.tr = [](std::string_view key) -> std::string {
+    if (key == "till.advance_tag_inactive") return "{name} isn't an active employee";
+    if (key == "till.advance_tag_refused") return "Pay-out recorded; the advance tag was refused ({reason}).";
+    return std::string(key);
+  };
+  std::vector<std::string> diags;
+  svc.push_diag = [&](std::string, std::string m) { diags.push_back(std::move(m)); };
+
+  EXPECT_FALSE(drop_refused_advance_tag(*st, svc, item, CoreError::server(500, "X", "boom")));
+  auto out = drop_refused_advance_tag(*st, svc, item, CoreError::forbidden("EMPLOYEE_INACTIVE", ""));
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->payload, R"({"till_id":"T","request":{"amount":-500,"kind":"pay_out"}})");
+  EXPECT_EQ((*st->pending())[0].payload, out->payload);
+  EXPECT_EQ(**st->kv_get("till_kelmo.pay_out_notices"),
+            R"(["Pay-out recorded; the advance tag was refused (Samir isn't an active employee)."])");
+  EXPECT_EQ(diags, std::vector<std::string>{"pay-out kept without its expense-advance tag: till.advance_tag_inactive"});
+  // Without a tag there is nothing to drop.
+  EXPECT_FALSE(drop_refused_advance_tag(*st, svc, *out, CoreError::server(404, "", "Employee not found")));
+}
+
+}  // namespace
+}  // namespace palvo::till_kelmo
