@@ -1097,3 +1097,56 @@ TEST(TillKelmo, RefusedAdvanceTagIsDroppedAndNoted) {
 
 }  // namespace
 }  // namespace palvo::till_kelmo
+
+#include <date/tz.h>
+
+#include "palvo/cart/kelmo_words.h"
+
+namespace palvo::kelmo {
+namespace {
+
+TEST(KelmoWords, SmallPieces) {
+  EXPECT_TRUE(is_code("OUTSIDE_FENCE"));
+  EXPECT_TRUE(is_code("E2"));
+  for (const char* t : {"", "Outside fence", "lower_case"}) EXPECT_FALSE(is_code(t)) << t;
+  EXPECT_EQ(plain_sentence("Conflict: Shift closed"), "Shift closed");
+  EXPECT_EQ(plain_sentence("Conflict"), "Conflict");
+  EXPECT_EQ(egp(125000, false), "EGP 1,250.00");
+  EXPECT_EQ(egp(-5, false), "-EGP 0.05");
+  EXPECT_EQ(egp(123456789, true), "1,234,567.89 \xD8\xAC.\xD9\x85");
+  EXPECT_EQ(egp(INT64_MIN, false).substr(0, 5), "-EGP ");
+  EXPECT_EQ(fill("{a}{b}{a}{c}", {{"a", "1"}, {"b", "{a}"}}), "1{a}1{c}");
+  EXPECT_EQ(reason_required_key("POST", "/staff/adjustments?x=1"), "staff.err_reason_required_add");
+  EXPECT_EQ(reason_required_key("POST", "/staff/adjustments/9/stop"), "staff.err_reason_required_stop");
+  EXPECT_EQ(reason_required_key("GET", "/staff/attendance/punch"), "staff.err_reason_required");
+  EXPECT_EQ(reason_required_key("PATCH", "/staff/expense-advances/4"), "staff.err_reason_required_expense");
+  EXPECT_EQ(word("en", "staff.decided_", "rejected"), "declined");
+  EXPECT_EQ(word("en", "staff.decided_", "pending"), "pending");
+  EXPECT_EQ(general_wording(json::parse(R"(["a",1])").value(), true), "a\xD8\x8C 1");
+}
+
+TEST(KelmoWords, PunchAndMoneySentences) {
+  EXPECT_EQ(money_words("en", "ADVANCE_OVER_CAP", R"({"vars":{"more_piastres":125000}})"),
+            "That's over the advance cap: at most EGP 1,250.00 more. Only the owner can approve it.");
+  EXPECT_NE(money_words("ar_EG", "ADVANCE_OVER_CAP", R"({"vars":{"more_piastres":125000}})").find("1,250.00"),
+            std::string::npos);
+  EXPECT_EQ(money_words("en", "ADVANCE_OVER_CAP", R"({"error":"x"})"),
+            "Over the advance cap: only the owner can approve it.");
+  EXPECT_EQ(money_words("en", "SALARY_MISSING", R"({"other":1})"), R"({"other":1})");
+  EXPECT_EQ(punch_words("en", "OUTSIDE_FENCE", R"({"vars":{"distance_m":120.5,"radius_m":50}})", nullptr),
+            "You're 121 m from the branch. Clock in within 50 m.");
+  const date::time_zone* cairo = nullptr;
+  try {
+    cairo = date::locate_zone("Africa/Cairo");
+  } catch (...) {
+  }
+  const std::string early = punch_words(
+      "en", "CHECKIN_TOO_EARLY",
+      R"({"vars":{"shift":"Morning","opens_at":"2024-01-10T07:00:00Z","minutes":30}})", cairo);
+  EXPECT_NE(early.find(cairo != nullptr ? "09:00 AM" : "07:00 AM"), std::string::npos) << early;
+  EXPECT_EQ(punch_words("en", "NO_SUCH_CODE", R"({"error":"Conflict: nope"})", nullptr), "Conflict: nope");
+  EXPECT_EQ(punch_words("en", "NO_SUCH_CODE", "not json", nullptr), "not json");
+}
+
+}  // namespace
+}  // namespace palvo::kelmo
