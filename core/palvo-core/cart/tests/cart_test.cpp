@@ -1150,3 +1150,46 @@ TEST(KelmoWords, PunchAndMoneySentences) {
 
 }  // namespace
 }  // namespace palvo::kelmo
+
+#include "palvo/cart/staff_errors.h"
+
+namespace palvo::kelmo {
+namespace {
+
+TEST(StaffErrors, GeneralCodesAndDetailedRefusals) {
+  auto owner = staff_error("en", CoreError::server(403, "OWNER_ONLY", "raw"));
+  EXPECT_EQ(owner.detail(), "Only the owner can do this.");
+  EXPECT_EQ(owner.code(), "OWNER_ONLY");
+  auto limited = staff_error("en", CoreError::server(429, "SLOW_DOWN", "x"));
+  EXPECT_EQ(limited.code(), "RATE_LIMITED");
+  EXPECT_EQ(staff_error("en", CoreError::server(429, "PIN_THROTTLED", "x")).code(), "PIN_THROTTLED");
+  EXPECT_EQ(staff_error("en", CoreError::unauthenticated("TOKEN_EXPIRED")).detail(),
+            "Your session ended. Sign in again with your code.");
+  EXPECT_EQ(staff_error("en", CoreError::forbidden("OWN_DECISION", "x")).resource(), "OWN_DECISION");
+  EXPECT_TRUE(staff_error("en", CoreError::offline("down")).is_offline());
+
+  auto decided = staff_refusal("en", CoreError::transient("x"),
+                               std::make_pair(uint16_t{409}, std::string(R"({"code":"ALREADY_DECIDED","vars":{"status":"rejected"}})")));
+  ASSERT_TRUE(decided.is_server());
+  EXPECT_EQ(decided.status(), 409);
+  EXPECT_EQ(decided.detail(), "Someone already decided this: it was declined. The list is up to date now.");
+  auto old = staff_refusal("en", CoreError::transient("x"),
+                           std::make_pair(uint16_t{400}, std::string(R"({"code":"PUNCH_TOO_OLD","vars":{"max_days":7}})")));
+  EXPECT_EQ(old.detail(), "That punch is more than 7 days old. Ask your manager to add it.");
+  auto off_day = staff_refusal("en", CoreError::transient("x"),
+                               std::make_pair(uint16_t{400}, std::string(R"({"code":"SHIFT_DAY_TIMES_OFF_DAY","vars":{"day_of_week":"00"}})")));
+  EXPECT_EQ(off_day.detail(), "Sun has its own times but isn't one of this shift's days.");
+  // A placeholder without its figure: the service's own sentence, cleaned.
+  auto bare = staff_refusal("en", CoreError::transient("x"),
+                            std::make_pair(uint16_t{400}, std::string(R"({"code":"PUNCH_TOO_OLD","error":"Bad request: too old"})")));
+  EXPECT_EQ(bare.detail(), "too old");
+  // Not a detailed code: the general path.
+  EXPECT_EQ(staff_refusal("en", CoreError::server(403, "OWNER_ONLY", "raw"),
+                          std::make_pair(uint16_t{403}, std::string(R"({"code":"OWNER_ONLY"})")))
+                .detail(),
+            "Only the owner can do this.");
+  EXPECT_TRUE(staff_refusal("en", CoreError::offline("x"), std::nullopt).is_offline());
+}
+
+}  // namespace
+}  // namespace palvo::kelmo
