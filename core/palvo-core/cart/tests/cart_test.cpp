@@ -1193,3 +1193,29 @@ TEST(StaffErrors, GeneralCodesAndDetailedRefusals) {
 
 }  // namespace
 }  // namespace palvo::kelmo
+
+namespace palvo::kelmo {
+namespace {
+
+TEST(KelmoZone, PersonsBranchesInTheirOrder) {
+  auto st = *store::Store::open("");
+  auto name = [](const date::time_zone* z) { return z != nullptr ? std::string(z->name()) : std::string("null"); };
+  EXPECT_EQ(name(tz_for(*st, "e1")), "Africa/Cairo");  // no cached tables yet
+  ASSERT_TRUE(st->with_conn([](store::Connection& c) {
+    return c.exec(
+        "CREATE TABLE IF NOT EXISTS kelmo_branches(data TEXT); CREATE TABLE IF NOT EXISTS kelmo_people(data TEXT);"
+        R"(INSERT INTO kelmo_branches(data) VALUES('{"id":"A","timezone":"Europe/Paris"}'),('{"id":"B"}'),)"
+        R"(('{"id":"C","timezone":"Asia/Riyadh"}'),('not json');)"
+        R"(INSERT INTO kelmo_people(data) VALUES('{"employee_id":"e1","branch_ids":["B","C","A"]}'),)"
+        R"(('{"employee_id":"e2","branch_ids":[5]}');)");
+  }).ok());
+  EXPECT_EQ(name(tz_for(*st, "e1")), "Asia/Riyadh");
+  EXPECT_EQ(name(tz_for(*st, "e2")), "Europe/Paris");
+  auto rows = st->with_conn([](store::Connection& c) { return read_table(c, "kelmo_branches"); });
+  ASSERT_TRUE(rows.ok());
+  EXPECT_EQ(rows->size(), 3u);
+  EXPECT_FALSE(st->with_conn([](store::Connection& c) { return read_table(c, "kelmo_branches; DROP TABLE kv"); }).ok());
+}
+
+}  // namespace
+}  // namespace palvo::kelmo

@@ -7,7 +7,15 @@
 #include <optional>
 #include <string>
 
+#include <string_view>
+#include <vector>
+
+#include "palvo/json.h"
 #include "palvo/store/store.h"
+
+namespace date {
+class time_zone;
+}
 
 namespace palvo::kelmo {
 
@@ -35,5 +43,12 @@ Anchor build_anchor(const std::optional<StampSeen>& seen, int64_t corrected_now_
                     int64_t wall_now_ms);
 // Stores the anchor; a failed write is passed over.
 void store_anchor(store::Store& st, const Anchor& a);
+
+// The JSON rows of a cached attendance table, in row order; rows that do not
+// read are skipped. The table name must be a plain identifier.
+Result<std::vector<json::Value>> read_table(store::Connection& c, std::string_view table);
+// The attendance time zone of the person `me`: the zone of the first of their
+// branches that names one, else the first cached branch's, else Africa/Cairo.
+const date::time_zone* tz_for(store::Store& st, std::string_view me);
 
 }  // namespace palvo::kelmo
