@@ -1,5 +1,6 @@
 #include "palvo/app/design/glyphs.h"
 
+#include <QLocale>
 #include <QPainter>
 #include <QPen>
 
@@ -24,15 +25,7 @@ constexpr std::array<std::string_view, kGlyphCount> kNames = {
 
 // Numbers as the shortest decimal form of a real: 7 is "7.0", 1.6 stays.
 QString num(double v) {
-  QString s = QString::number(v, 'g', 17);
-  // Shortest round-trip form.
-  for (int p = 1; p <= 17; ++p) {
-    const QString t = QString::number(v, 'g', p);
-    if (t.toDouble() == v) {
-      s = t;
-      break;
-    }
-  }
+  QString s = QString::number(v, 'g', QLocale::FloatingPointShortest);
   if (!s.contains(QLatin1Char('.')) && !s.contains(QLatin1Char('e'))) s += QStringLiteral(".0");
   return s;
 }
