@@ -30,8 +30,8 @@ class KitHarness {
     harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
     services = app::install_app_services(harness.engine());
     services->setFallbackLanguage(language);
-    theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
     theme()->setReducedMotion(true);  // end states at once: no animation to wait for
+    theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
   }
 
   design::Theme* theme() {
