@@ -41,7 +41,11 @@ DashPressable {
         color: button.colors.fill
         border.width: button.colors.hasBorder ? 1 : 0
         border.color: button.colors.border
-        DashFocusRing { shown: button.focusShown; cornerRadius: 10 }
+        Loader {
+            anchors.fill: parent
+            active: button.focusShown
+            sourceComponent: DashFocusRing { shown: true; cornerRadius: 10 }
+        }
     }
 
     contentItem: Item {
@@ -52,11 +56,18 @@ DashPressable {
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
             x: button.expand ? 0 : Math.max(0, (parent.width - (button.extrasWidth + label.width)) / 2)
+            DashIcon {
+                visible: !button.loading && button.icon.name.length > 0
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.icon.name
+                size: button.glyphSize
+                color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
+            }
             Loader {
-                active: button.hasLeading
+                active: button.loading
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: button.loading ? spinnerComponent : iconComponent
+                sourceComponent: PalvoSpinner { size: button.glyphSize; color: button.foreground }
             }
             PalvoClippedText {
                 id: label
@@ -66,34 +77,20 @@ DashPressable {
                 width: Math.min(implicitWidth, Math.max(0, button.availableWidth - button.extrasWidth))
                 font: button.size === Kit.Compact ? Theme.font("meta", -1, 500) : Theme.bodyMedium
                 color: button.foreground
-                Rectangle {
-                    visible: button.variant === Kit.Link
+                Loader {
+                    active: button.variant === Kit.Link
                     anchors.left: parent.left; anchors.right: parent.right
                     anchors.bottom: parent.bottom; anchors.bottomMargin: 1
                     height: 1
-                    color: Theme.alpha(button.foreground, button.hot ? 1 : 0.3)
+                    sourceComponent: Rectangle { color: Theme.alpha(button.foreground, button.hot ? 1 : 0.3) }
                 }
             }
-            DashIcon {
-                visible: button.trailingIcon.length > 0
+            Loader {
+                active: button.trailingIcon.length > 0
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                name: button.trailingIcon
-                size: 14
-                color: button.foreground
+                sourceComponent: DashIcon { name: button.trailingIcon; size: 14; color: button.foreground }
             }
-        }
-    }
-
-    Component {
-        id: spinnerComponent
-        PalvoSpinner { size: button.glyphSize; color: button.foreground }
-    }
-    Component {
-        id: iconComponent
-        DashIcon {
-            name: button.icon.name
-            size: button.glyphSize
-            color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
         }
     }
 }

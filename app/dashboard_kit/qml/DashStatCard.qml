@@ -117,21 +117,28 @@ DashCard {
                 }
             }
         }
-        // Loading placeholders.
-        Item {
-            visible: card.loading
+        // Loading placeholders, made only while loading.
+        Loader {
+            active: card.loading
+            visible: active
             width: parent.width
-            height: 20
-            DashSkeleton { width: Math.min(80, parent.width); height: 16; anchors.verticalCenter: parent.verticalCenter }
-            DashSkeleton {
-                visible: card.icon.length > 0
-                width: 16; height: 16
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Column {
+                spacing: card.gap
+                Item {
+                    width: parent.width
+                    height: 20
+                    DashSkeleton { width: Math.min(80, parent.width); height: 16; anchors.verticalCenter: parent.verticalCenter }
+                    DashSkeleton {
+                        visible: card.icon.length > 0
+                        width: 16; height: 16
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                DashSkeleton { width: 96; height: card.figureHeight }
+                Item { visible: card.reserveFooter; width: 1; height: 20 }
             }
         }
-        DashSkeleton { visible: card.loading; width: 96; height: card.figureHeight }
-        Item { visible: card.loading && card.reserveFooter; width: 1; height: 20 }
     }
     Loader {
         active: card.trailing !== null && !card.loading
