@@ -56,18 +56,11 @@ DashPressable {
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
             x: button.expand ? 0 : Math.max(0, (parent.width - (button.extrasWidth + label.width)) / 2)
-            DashIcon {
-                visible: !button.loading && button.icon.name.length > 0
-                anchors.verticalCenter: parent.verticalCenter
-                name: button.icon.name
-                size: button.glyphSize
-                color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
-            }
             Loader {
-                active: button.loading
+                active: button.hasLeading
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: PalvoSpinner { size: button.glyphSize; color: button.foreground }
+                sourceComponent: button.loading ? spinner : glyph
             }
             PalvoClippedText {
                 id: label
@@ -92,5 +85,17 @@ DashPressable {
                 sourceComponent: DashIcon { name: button.trailingIcon; size: 14; color: button.foreground }
             }
         }
+    }
+    Component {
+        id: glyph
+        DashIcon {
+            name: button.icon.name
+            size: button.glyphSize
+            color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
+        }
+    }
+    Component {
+        id: spinner
+        PalvoSpinner { size: button.glyphSize; color: button.foreground }
     }
 }

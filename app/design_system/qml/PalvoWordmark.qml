@@ -8,6 +8,9 @@ Item {
     readonly property color ink: Theme.dark ? Theme.brandPaper : Theme.brandPrimary
     implicitWidth: 160
     height: width * 243 / 800
+    // Artwork: never mirrored.
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
     Accessible.role: Accessible.Graphic
     Accessible.name: "Palvo"
 
