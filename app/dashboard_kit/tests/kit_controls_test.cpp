@@ -308,3 +308,29 @@ TEST(DashTextTest, KitTextsFollowTheLanguageAndTheirBindingsUpdate) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+TEST(DashIntentTest, PointerDownAndFocusInsideReportIntentWithoutTakingTheEvent) {
+  testing::KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int intents: 0
+    property int taps: 0
+    DashIntent {
+      objectName: "intent"; x: 10; y: 10
+      onIntent: root.intents++
+      DashButton { objectName: "inner"; text: "Open"; onActivated: root.taps++ }
+    })");
+  ASSERT_TRUE(root);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_GE(root->property("intents").toInt(), 1);
+  EXPECT_EQ(root->property("taps").toInt(), 1);  // the press went through
+  const int before = root->property("intents").toInt();
+  h.root->forceActiveFocus();
+  h.find("inner")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_GT(root->property("intents").toInt(), before);
+}
+
+}  // namespace
+}  // namespace palvo::kit
