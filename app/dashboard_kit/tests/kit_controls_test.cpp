@@ -334,3 +334,35 @@ TEST(DashIntentTest, PointerDownAndFocusInsideReportIntentWithoutTakingTheEvent)
 
 }  // namespace
 }  // namespace palvo::kit
+
+#include "palvo/app/kit/scroll_memory.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/state/clock.h"
+
+namespace palvo::kit {
+namespace {
+
+TEST(RememberedScrollTest, APageComesBackWhereItWasLeft) {
+  testing::KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
+  container->override_value(app::dashListMemoryProvider, memory);
+  memory->bucket_for("/orders")->values[kPageScrollKey] = 300.0;
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    Flickable {
+      id: body; objectName: "body"; width: 400; height: 300
+      contentHeight: 2000
+      RememberedScroll { flickable: body; path: "/orders" }
+    })"));
+  auto* body = h.find("body");
+  // The restore runs after the current frame's events.
+  for (int i = 0; i < 50 && body->property("contentY").toDouble() != 300.0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(body->property("contentY").toDouble(), 300.0);
+  body->setProperty("contentY", 500.0);
+  EXPECT_EQ(std::any_cast<double>(memory->bucket_for("/orders")->values.at(kPageScrollKey)), 500.0);
+}
+
+}  // namespace
+}  // namespace palvo::kit
