@@ -5,6 +5,8 @@
 #include <QQmlEngine>
 #include <QTimer>
 
+#include <algorithm>
+
 namespace palvo::kit {
 
 RememberedScroll::RememberedScroll(QObject* parent) : QObject(parent) {}
