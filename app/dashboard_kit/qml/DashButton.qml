@@ -14,7 +14,7 @@ DashPressable {
     property string tooltip
     property bool expand: false
     property real glyphSize: 16
-    property color glyphColor: "transparent"
+    property color glyphColor: Theme.transparent
 
     readonly property bool enabledLook: enabled || loading
     readonly property var colors: Kit.buttonColors(Theme.colors, variant, hovered, pressed, enabledLook)

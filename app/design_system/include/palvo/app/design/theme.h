@@ -172,6 +172,9 @@ class Theme : public QObject {
   // The motion rule: zero under reduced motion, else the duration.
   Q_INVOKABLE int motion(int ms) const { return reduced_motion_ ? 0 : ms; }
   Q_INVOKABLE bool isPhone(double windowWidth) const { return isPhoneWidth(windowWidth); }
+  // The platform's light selection click. Desktop platforms have none: it
+  // does nothing and never fails.
+  Q_INVOKABLE void selectionHaptic() const {}
 
   // Test hook: the platform's darkness for the "system" mode.
   void setPlatformDarkForTest(std::optional<bool> dark);
