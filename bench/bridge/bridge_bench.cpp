@@ -30,14 +30,15 @@ palvo::testing::TestHttpServer* g_server = nullptr;
 palvo::app::PalvoBridgeImpl* g_bridge = nullptr;
 std::shared_ptr<palvo::PalvoCore> g_core;
 
-palvo::app::ApiCall appCall() {
-  return palvo::app::ApiCall{QStringLiteral("GET"), QStringLiteral("/ping"), {}, {}, std::nullopt, {}, {}};
+const palvo::app::port::ApiCall& appCall() {
+  static const palvo::app::port::ApiCall call{"GET", "/ping", {}, {}, std::nullopt, {}, {}};
+  return call;
 }
 
 void bridgedRequest() {
-  auto f = g_bridge->apiRequest(appCall());
-  while (!f.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  benchmark::DoNotOptimize(f.result().status);
+  auto f = g_bridge->api_request(appCall());
+  while (!f.is_ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  benchmark::DoNotOptimize(f.get().status);
 }
 
 void directRequest() {
@@ -93,11 +94,10 @@ int main(int argc, char** argv) {
   server.start();
   g_server = &server;
 
-  palvo::app::PalvoConfig config{QString::fromStdString(server.base_url()), QStringLiteral("bench"), QString(),
-                                 QStringLiteral("en"), std::nullopt};
-  auto started = palvo::app::PalvoCore::start(config);
-  while (!started.isFinished()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-  palvo::app::PalvoBridgeImpl bridge = started.result().bridge;
+  palvo::app::port::PalvoConfig config{server.base_url(), "bench", "", "en", std::nullopt};
+  auto started = palvo::app::start_core(config);
+  while (!started.is_ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  palvo::app::PalvoBridgeImpl bridge = started.get();
   g_bridge = &bridge;
   g_core = palvo::PalvoCore::create(palvo::PalvoConfig{server.base_url(), "bench", "", "en", std::nullopt}).value();
 

@@ -1,5 +1,5 @@
 #include "app_runner.h"
-#include "bridge_adapters.h"
+#include "core_start.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/platform.h"
@@ -21,6 +21,7 @@ palvo::app::SystemClock& system_clock() {
   static palvo::app::SystemClock clock;
   return clock;
 }
+
 }  // namespace
 
 // App's one entry point: builds the root item at once, then boots into it.

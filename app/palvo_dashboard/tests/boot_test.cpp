@@ -20,17 +20,17 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
  public:
   std::optional<port::SessionSnapshot> stored;
   std::vector<std::string> locales;
-  std::vector<Promise<port::Reply>> requests;
+  std::vector<Promise<port::ApiReply>> requests;
   std::vector<std::string> claims;
 
-  std::optional<port::Failure> refuse_with;
-  Future<port::Reply> api_request(const port::Call&) override {
-    if (refuse_with) return Future<port::Reply>::failed_with(*refuse_with);
+  std::optional<port::ApiFailure> refuse_with;
+  Future<port::ApiReply> api_request(const port::ApiCall&) override {
+    if (refuse_with) return Future<port::ApiReply>::failed_with(*refuse_with);
     requests.emplace_back();
     return requests.back().future();
   }
-  Stream<port::StreamItem> api_stream(const port::Call&, const std::string&) override {
-    return StreamController<port::StreamItem>().stream();
+  Stream<port::ApiStreamItem> api_stream(const port::ApiCall&, const std::string&) override {
+    return StreamController<port::ApiStreamItem>().stream();
   }
   void api_stream_cancel(const std::string&) override {}
   Future<port::SessionSnapshot> dashboard_sign_in(const std::string&, const std::string&,
@@ -49,7 +49,7 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
                                     const std::optional<std::string>&) override {
     return std::nullopt;
   }
-  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::Pair>&, const std::string&,
+  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::ApiPair>&, const std::string&,
             int64_t) override {}
   std::optional<port::CachedAnswer> saved(const port::CacheScope&, const port::CacheRequest&,
                                           const std::optional<std::string>&) override {
@@ -139,7 +139,7 @@ TEST(Boot, ReturnsOnlyOnceTheStoredSessionIsRestored) {
 TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {
   BootRig rig;
   rig.prefs(R"({"palvo.lang":"en"})");
-  rig.core->refuse_with = port::Failure(422, "TOO_MANY", "native words", port::FailureKind::validation,
+  rig.core->refuse_with = port::ApiFailure(422, "TOO_MANY", "native words", port::ApiFailureKind::validation,
                                         R"({"error":"x","vars":{"max":5}})");
   auto booted = boot_real(rig.deps());
   ASSERT_TRUE(booted.has_value());
