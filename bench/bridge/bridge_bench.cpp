@@ -5,7 +5,9 @@
 //    on the Qt event loop) against the same request made directly on the
 //    core's HTTP path, both to a loopback server.
 // Goals: under 2 us of bridge overhead per synchronous call (median) and under
-// 50 us per asynchronous call. The medians and the ratios are printed last.
+// 50 us per asynchronous call. The medians and the ratios are printed last,
+// with the asynchronous round trip alone (a job that fails at once) for
+// telling the hand-offs apart from the request's own work.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -39,6 +41,13 @@ void bridgedRequest() {
   auto f = g_bridge->api_request(appCall());
   while (!f.is_ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
   benchmark::DoNotOptimize(f.get().status);
+}
+
+// The asynchronous machinery alone: a job that fails at once (not a workbook).
+void bridgedNoop() {
+  auto f = palvo::app::xlsx_read("x");
+  while (!f.is_ready()) QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+  benchmark::DoNotOptimize(f.has_error());
 }
 
 void directRequest() {
@@ -110,10 +119,12 @@ int main(int argc, char** argv) {
   double syncDirect = medianNs([&] { benchmark::DoNotOptimize(palvo::rules::margin(1000, ++cost % 900)); }, 200, 1000);
   double asyncBridge = medianNs(bridgedRequest, 200, 5);
   double asyncDirect = medianNs(directRequest, 200, 5);
+  double asyncNoop = medianNs(bridgedNoop, 200, 5);
   std::printf("\nsynchronous rule: bridge %.0f ns, direct %.0f ns, overhead %.0f ns (goal < 2000), ratio %.1fx\n",
               syncBridge, syncDirect, syncBridge - syncDirect, syncBridge / syncDirect);
   std::printf("asynchronous request: bridge %.1f us, direct %.1f us, overhead %.1f us (goal < 50), ratio %.2fx\n",
               asyncBridge / 1000, asyncDirect / 1000, (asyncBridge - asyncDirect) / 1000, asyncBridge / asyncDirect);
+  std::printf("asynchronous round trip alone (a job that fails at once): %.1f us\n", asyncNoop / 1000);
   g_bridge = nullptr;
   benchmark::Shutdown();
   return 0;
