@@ -6,6 +6,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QQuickItem>
+#include <QQuickView>
 
 #include <gtest/gtest.h>
 
@@ -248,6 +249,60 @@ TEST(BootPage, ASuccessfulBootShowsTheApplication) {
   ASSERT_TRUE(runner->container());
   ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
   EXPECT_EQ(root->findChild<QQuickItem*>("bootErrorPage"), nullptr);
+}
+
+TEST(AppRoot, IsThereAtOnceAndItsPagesFollowWithTheCrashPanelForAPageThatFails) {
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  auto* root = qobject_cast<AppRootItem*>(create_app_root(&harness.engine(), host_root));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->objectName(), "appRoot");
+  EXPECT_EQ(root->size(), QSizeF(800, 600));
+  host_root->setWidth(640);
+  EXPECT_EQ(root->width(), 640);
+  ASSERT_TRUE(wait_for([&] { return root->pages() != nullptr; }));
+
+  root->setProperty("pageSource", QUrl(QStringLiteral("qrc:/palvo/app/qml/NoSuchPage.qml")));
+  QQuickItem* details = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (details = root->findChild<QQuickItem*>("crashDetails")) != nullptr; }));
+  EXPECT_EQ(details->property("text").toString(),
+            "The page qrc:/palvo/app/qml/NoSuchPage.qml could not be built.");
+  root->setProperty("crashTitle", QStringLiteral("Something went wrong"));
+  EXPECT_EQ(root->findChild<QQuickItem*>("crashTitle")->property("text").toString(), "Something went wrong");
+
+  root->setProperty("pageSource", QUrl(QStringLiteral("qrc:/palvo/app/qml/BootedApp.qml")));
+  ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
+  EXPECT_FALSE(root->findChild<QQuickItem*>("appCrash")->property("active").toBool());
+}
+
+TEST(BootPage, TheBootWaitsForTheWindowsFirstFrameUnlessTheWindowIsHidden) {
+  BootRig rig;
+  {
+    QQuickView window;
+    window.resize(400, 300);
+    QQuickItem* root = create_app_root(window.engine(), window.contentItem());
+    auto* runner = new AppRunner(window.engine(), root, [&] { return rig.deps(); });
+    bool framed = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
+    window.show();
+    runner->run_after_first_frame(&window);
+    EXPECT_EQ(runner->attempts(), 0) << "the boot waits for the first frame";
+    ASSERT_TRUE(wait_for([&] { return runner->attempts() == 1; }));
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(rig.configs.size(), 1u);
+    // Only once, whatever comes later.
+    window.update();
+    QDeadlineTimer later(AppRunner::kFirstFrameWaitMs + 50);
+    while (!later.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(runner->attempts(), 1);
+  }
+  {
+    QQuickView hidden;
+    QQuickItem* root = create_app_root(hidden.engine(), hidden.contentItem());
+    auto* runner = new AppRunner(hidden.engine(), root, [&] { return rig.deps(); });
+    runner->run_after_first_frame(&hidden);
+    EXPECT_EQ(runner->attempts(), 1) << "a window that is not shown does not hold the boot back";
+  }
 }
 
 }  // namespace
