@@ -1,5 +1,7 @@
 #include "palvo/app/bridge/wire.h"
 
+#include "palvo/json.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <limits>
@@ -113,7 +115,10 @@ int32_t Reader::read_count() {
 void Reader::read_text(std::string& v) {
   const auto n = static_cast<std::size_t>(read_count());
   const uint8_t* p = take(n);
-  if (!is_valid_utf8(p, n)) throw BridgeDecodeError("text is not valid UTF-8");
+  // The one UTF-8 check, shared with the JSON reader and the native codec.
+  if (!palvo::json::is_valid_utf8(std::string_view(reinterpret_cast<const char*>(p), n))) {
+    throw BridgeDecodeError("text is not valid UTF-8");
+  }
   v.assign(reinterpret_cast<const char*>(p), n);
 }
 
@@ -125,40 +130,6 @@ void Reader::read_bytes(std::string& v) {
 
 void Reader::end() const {
   if (pos_ != size_) throw BridgeDecodeError(std::to_string(size_ - pos_) + " bytes left over in a result");
-}
-
-bool is_valid_utf8(const uint8_t* s, std::size_t n) {
-  std::size_t i = 0;
-  while (i < n) {
-    uint8_t c = s[i];
-    if (c < 0x80) {
-      ++i;
-      continue;
-    }
-    std::size_t len;
-    uint32_t cp;
-    if ((c & 0xE0) == 0xC0) {
-      len = 2;
-      cp = c & 0x1F;
-    } else if ((c & 0xF0) == 0xE0) {
-      len = 3;
-      cp = c & 0x0F;
-    } else if ((c & 0xF8) == 0xF0) {
-      len = 4;
-      cp = c & 0x07;
-    } else {
-      return false;
-    }
-    if (n - i < len) return false;
-    for (std::size_t k = 1; k < len; ++k) {
-      if ((s[i + k] & 0xC0) != 0x80) return false;
-      cp = (cp << 6) | (s[i + k] & 0x3F);
-    }
-    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
-    if (cp > 0x10FFFF || (cp >= 0xD800 && cp <= 0xDFFF)) return false;
-    i += len;
-  }
-  return true;
 }
 
 port::PalvoError decode_palvo_error(Reader& r) {

@@ -62,7 +62,7 @@ QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent) {
         pages->setParentItem(root);
         component->completeCreate();
         root->pages_ = pages;
-        Q_EMIT root->pagesReady();
+        Q_EMIT root->pages_ready();
       } else {
         if (made != nullptr) component->completeCreate();
         delete made;

@@ -37,7 +37,7 @@ class AppRootItem : public QQuickItem {
  Q_SIGNALS:
   void pageSourceChanged();
   void crashTextsChanged();
-  void pagesReady();
+  void pages_ready();
 
  private:
   friend QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent);

@@ -2,7 +2,8 @@
 // The bridge's value codec, application half: the same bytes as corelink's
 // (little-endian numbers, int32 counts, options as a flag byte, records as
 // their fields in order). Reading is strict: bounded reads, counts checked
-// against the bytes left, texts valid UTF-8. Texts and byte strings are both
+// against the bytes left, texts valid UTF-8 (the foundation's one check: no
+// overlong forms, no surrogates, nothing above U+10FFFF). Texts and byte strings are both
 // std::string here; the generated codec calls the text or the bytes form as
 // the surface description says.
 
@@ -116,9 +117,6 @@ class Reader {
   std::size_t size_;
   std::size_t pos_ = 0;
 };
-
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool is_valid_utf8(const uint8_t* p, std::size_t n);
 
 // The error of every failing call except the API request (tag 0..6).
 port::PalvoError decode_palvo_error(Reader& r);
