@@ -6,13 +6,12 @@ import Palvo.Kit
 // when cancelled or dismissed by the scrim or Escape (never undefined).
 DashDialog {
     id: confirm
-    property string title
     property string message
     property string confirmLabel: Kit.lang.text("common.confirm")
     property string cancelLabel: Kit.lang.text("common.cancel")
     property bool destructive: false
     signal answered(bool confirmed)
-    onFinished: (r) => answered(r === true)
+    onClosedWith: (r) => answered(r === true)
 
     contentItem: Column {
         padding: 24
@@ -37,8 +36,8 @@ DashDialog {
             spacing: 8
             layoutDirection: Kit.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.done(true) }
-            DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.done(false) }
+            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.finish(true) }
+            DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.finish(false) }
         }
     }
 }

@@ -13,16 +13,16 @@ import Palvo.Kit
 // searchable, align: "start"|"center"|"end"}]
 Column {
     id: table
-    property alias source: state.source
-    property alias columns: state.columns
-    property alias rowKeyRole: state.rowKeyRole
-    property alias memoryPath: state.memoryPath
-    property alias pageSize: state.pageSize
-    property alias serverPaging: state.serverPaging
-    property alias serverPage: state.serverPage
-    property alias serverPageCount: state.serverPageCount
-    property alias query: state.query
-    readonly property alias state_: state
+    property alias source: tableState.source
+    property alias columns: tableState.columns
+    property alias rowKeyRole: tableState.rowKeyRole
+    property alias memoryPath: tableState.memoryPath
+    property alias pageSize: tableState.pageSize
+    property alias serverPaging: tableState.serverPaging
+    property alias serverPage: tableState.serverPage
+    property alias serverPageCount: tableState.serverPageCount
+    property alias query: tableState.query
+    readonly property alias state_: tableState
     property bool loading: false
     property string error
     property bool retrying: false
@@ -38,11 +38,11 @@ Column {
     property var loadMore: null              // {hasMore, loading}
     property real viewHeight: 0              // > 0: the rows scroll inside this height
     property string emptyTitle: Kit.lang.text("common.noResults")
-    readonly property bool phone: Theme.isPhone(width)
-    readonly property var widths: state.widths(width, trailing ? trailingWidth : 0)
+    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+    readonly property var widths: tableState.visibleColumns.length >= 0 ? tableState.widths(width, trailing ? trailingWidth : 0) : []
     readonly property real gridWidth: {
-        let w = state.reserved(trailing ? trailingWidth : 0)
-        for (let i = 0; i < widths.length; ++i) if (state.visibleColumns[i].width === undefined) w += widths[i]
+        let w = tableState.reserved(trailing ? trailingWidth : 0)
+        for (let i = 0; i < widths.length; ++i) if (tableState.visibleColumns[i].width === undefined) w += widths[i]
         return w > width + 0.5 ? w : width
     }
     readonly property bool showError: error.length > 0 && !(loading && !retrying)
@@ -58,7 +58,7 @@ Column {
     width: 640
 
     DashTableModel {
-        id: state
+        id: tableState
         onPageRequested: (p) => table.pageRequested(p)
         loadMore: table.loadMore !== null
     }
@@ -71,7 +71,7 @@ Column {
     // Toolbar: search, the caller's filters, the column chooser.
     Item {
         id: toolbarRow
-        readonly property bool chooserShown: !table.hideColumnsMenu && !table.phone && state.chooserColumns.length > 0
+        readonly property bool chooserShown: !table.hideColumnsMenu && !table.phone && tableState.chooserColumns.length > 0
         visible: table.searchHint.length > 0 || table.toolbar !== null || chooserShown
         width: parent.width
         height: visible ? Math.max(flow.implicitHeight, 44) : 0
@@ -83,9 +83,9 @@ Column {
                 objectName: "tableSearch"
                 visible: table.searchHint.length > 0
                 width: table.phone ? flow.width : 288
-                value: state.query
+                value: tableState.query
                 placeholder: table.searchHint
-                onSearched: (t) => state.query = t
+                onSearched: (t) => tableState.query = t
             }
             Loader { sourceComponent: table.toolbar; active: table.toolbar !== null }
         }
@@ -104,8 +104,8 @@ Column {
             id: columnsMenu
             objectName: "columnsMenu"
             anchor: chooser
-            items: state.chooserColumns.map(c => ({ label: c.label, checked: c.shown, keepOpen: true }))
-            onTriggered: (i) => state.toggleColumn(state.chooserColumns[i].id)
+            items: tableState.chooserColumns.map(c => ({ label: c.label, checked: c.shown, keepOpen: true }))
+            onTriggered: (i) => tableState.toggleColumn(tableState.chooserColumns[i].id)
         }
     }
 
@@ -115,9 +115,9 @@ Column {
         width: parent.width
         height: table.showError ? errorState.implicitHeight + 32
               : table.loading ? (table.phone ? 4 * 104 : 44 + Math.min(table.pageSize, 6) * 57)
-              : state.shownCount === 0 ? emptyState.implicitHeight + 32
+              : tableState.shownCount === 0 ? emptyState.implicitHeight + 32
               : table.phone ? cards.implicitHeight
-              : 45 + (table.viewHeight > 0 ? table.viewHeight : grid.contentHeight)
+              : 45 + (table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57)
         color: table.framed ? Theme.surface : Theme.transparent
         radius: table.framed ? 16 : 0
         border.width: table.framed ? 1 : 0
@@ -138,7 +138,7 @@ Column {
         DashEmptyState {
             id: emptyState
             objectName: "tableEmpty"
-            visible: !table.showError && !table.loading && state.shownCount === 0
+            visible: !table.showError && !table.loading && tableState.shownCount === 0
             anchors.centerIn: parent
             width: parent.width - 32
             title: table.emptyTitle
@@ -147,7 +147,7 @@ Column {
         // Header row, scrolled with the grid.
         Item {
             id: header
-            visible: !table.showError && !table.phone && (table.loading || state.shownCount > 0)
+            visible: !table.showError && !table.phone && (table.loading || tableState.shownCount > 0)
             width: parent.width
             height: 44
             clip: true
@@ -155,7 +155,7 @@ Column {
                 x: 8 - grid.contentX
                 height: 44
                 Repeater {
-                    model: state.visibleColumns
+                    model: tableState.visibleColumns
                     delegate: Item {
                         required property var modelData
                         required property int index
@@ -199,7 +199,7 @@ Column {
                         x: 16; spacing: 16
                         anchors.verticalCenter: parent.verticalCenter
                         Repeater {
-                            model: table.phone ? 0 : state.visibleColumns.length
+                            model: table.phone ? 0 : tableState.visibleColumns.length
                             delegate: Rectangle { width: Math.max(24, (table.widths[index] || 60) * 0.6); height: 12; radius: 6; color: Theme.surfaceSunken }
                         }
                     }
@@ -211,17 +211,17 @@ Column {
         TableView {
             id: grid
             objectName: "tableGrid"
-            visible: !table.showError && !table.loading && !table.phone && state.shownCount > 0
+            visible: !table.showError && !table.loading && !table.phone && tableState.shownCount > 0
             y: 45
             x: 8
             width: parent.width - 16
-            height: table.viewHeight > 0 ? table.viewHeight : contentHeight
+            height: table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57
             interactive: table.viewHeight > 0 || table.gridWidth > table.width
             boundsBehavior: Flickable.StopAtBounds
             clip: true
-            model: state
+            model: tableState
             reuseItems: true
-            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === state.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
+            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === tableState.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
@@ -233,7 +233,7 @@ Column {
                 required property bool numeric
                 required property int shownRow
                 required property int column
-                readonly property bool active: table.activeKey !== undefined && state.keyAt(shownRow) === table.activeKey
+                readonly property bool active: table.activeKey !== undefined && tableState.keyAt(shownRow) === table.activeKey
                 implicitHeight: 57
                 color: active ? Theme.primaryShade2
                      : table.rowsPressable && grid.hoveredRow === shownRow ? Theme.alpha(Theme.primaryShade2, 0.5) : Theme.transparent
@@ -241,9 +241,9 @@ Column {
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 8
-                    anchors.rightMargin: 8 + (cell.column === state.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
+                    anchors.rightMargin: 8 + (cell.column === tableState.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
                     verticalAlignment: Text.AlignVCenter
-                    horizontalAlignment: table.alignOf(state.visibleColumns[cell.column] || {})
+                    horizontalAlignment: table.alignOf(tableState.visibleColumns[cell.column] || {})
                     text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
                     font: cell.numeric ? Theme.mono : Theme.body
                     color: Theme.textPrimary
@@ -251,40 +251,40 @@ Column {
                     textFormat: Text.PlainText
                 }
                 Loader {
-                    active: table.trailing !== null && cell.column === state.visibleColumns.length - 1
+                    active: table.trailing !== null && cell.column === tableState.visibleColumns.length - 1
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: table.trailingWidth
                     sourceComponent: table.trailing
                     property int row: cell.shownRow
                 }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < state.shownCount - 1 }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
                 HoverHandler {
                     enabled: table.rowsPressable
                     onHoveredChanged: {
-                        if (hovered) { grid.hoveredRow = cell.shownRow; table.rowIntent(cell.sourceRow, state.rowAt(cell.shownRow)) }
+                        if (hovered) { grid.hoveredRow = cell.shownRow; table.rowIntent(cell.sourceRow, tableState.rowAt(cell.shownRow)) }
                         else if (grid.hoveredRow === cell.shownRow) grid.hoveredRow = -1
                     }
                 }
                 TapHandler {
                     enabled: table.rowsPressable
-                    onTapped: table.rowTapped(cell.sourceRow, state.rowAt(cell.shownRow))
+                    onTapped: table.rowTapped(cell.sourceRow, tableState.rowAt(cell.shownRow))
                 }
             }
         }
         // Phone cards.
         Column {
             id: cards
-            visible: !table.showError && !table.loading && table.phone && state.shownCount > 0
+            visible: !table.showError && !table.loading && table.phone && tableState.shownCount > 0
             width: parent.width
             spacing: 8
             Repeater {
-                model: table.phone && !table.loading ? state.shownCount : 0
+                model: table.phone && !table.loading ? tableState.shownCount : 0
                 delegate: Rectangle {
                     id: card
                     required property int index
-                    readonly property var record: state.rowAt(index)
-                    readonly property var cols: state.visibleColumns
+                    readonly property var record: tableState.rowAt(index)
+                    readonly property var cols: tableState.visibleColumns
                     width: cards.width
                     height: cardBody.implicitHeight + 32
                     radius: 16
@@ -312,7 +312,7 @@ Column {
                             }
                         }
                     }
-                    TapHandler { enabled: table.rowsPressable; onTapped: table.rowTapped(state.sourceRow(card.index), card.record) }
+                    TapHandler { enabled: table.rowsPressable; onTapped: table.rowTapped(tableState.sourceRow(card.index), card.record) }
                 }
             }
         }
@@ -320,7 +320,7 @@ Column {
 
     DashButton {
         objectName: "loadMoreButton"
-        visible: table.loadMore !== null && table.error.length === 0 && state.shownCount > 0 && table.loadMore.hasMore
+        visible: table.loadMore !== null && table.error.length === 0 && tableState.shownCount > 0 && table.loadMore.hasMore
         anchors.horizontalCenter: parent.horizontalCenter
         text: Kit.lang.text("common.loadMore")
         variant: Kit.Ghost
@@ -330,11 +330,11 @@ Column {
     }
     DashPagination {
         objectName: "tablePagination"
-        visible: table.loadMore === null && table.error.length === 0 && state.pageCount > 1
+        visible: table.loadMore === null && table.error.length === 0 && tableState.pageCount > 1
         width: parent.width
-        page: state.page
-        totalPages: state.pageCount
-        onPageRequested: (p) => state.goPage(p)
+        page: tableState.page
+        totalPages: tableState.pageCount
+        onPageRequested: (p) => tableState.goPage(p)
         onPageIntent: (p) => table.pageIntent(p)
     }
 }

@@ -5,17 +5,17 @@ import Palvo.Kit
 
 // A centred modal surface over the scrim in the window's overlay layer, at
 // most `maxWidth` wide, 16 px from the window's edges; a press on the scrim
-// closes it when `barrierDismissible`. `finished(result)` reports what the
-// content passed to `done(result)`, or undefined when dismissed.
+// closes it when `barrierDismissible`. `closedWith(outcome)` reports what the
+// content passed to `finish(outcome)`, or undefined when dismissed.
 T.Dialog {
     id: dialog
     property real maxWidth: 512
     property bool barrierDismissible: true
-    property var result
+    property var outcome
     property bool reported: false
-    signal finished(var result)
+    signal closedWith(var outcome)
 
-    function done(value) { result = value; close() }
+    function finish(value) { outcome = value; close() }
 
     parent: T.Overlay.overlay
     modal: true
@@ -28,7 +28,6 @@ T.Dialog {
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     padding: 0
     clip: true
-    Accessible.name: Kit.lang.text("common.close")
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     enter: Transition {
         NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
@@ -36,6 +35,6 @@ T.Dialog {
     }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(160) } }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-    onClosed: { if (!reported) { reported = true; finished(result) } }
-    onAboutToShow: { reported = false; result = undefined }
+    onClosed: { if (!reported) { reported = true; closedWith(outcome) } }
+    onAboutToShow: { reported = false; outcome = undefined }
 }

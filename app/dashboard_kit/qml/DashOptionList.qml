@@ -45,6 +45,7 @@ FocusScope {
         leadingIcon: "search"
         focus: list.searchable
         onEdited: (t) => { list.query = t; list.active = t.length > 0 ? 0 : -1 }
+        onSubmitted: list.key({ key: Qt.Key_Return, accepted: false })
         Keys.onPressed: (event) => list.key(event)
     }
     Text {

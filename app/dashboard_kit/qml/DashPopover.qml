@@ -41,6 +41,7 @@ T.Popup {
     implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
     padding: 0
     clip: true
+    onOpened: if (autofocus && contentItem) contentItem.forceActiveFocus()
     enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(160) } }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(120) } }
     background: Rectangle {

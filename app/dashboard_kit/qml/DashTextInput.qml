@@ -123,11 +123,14 @@ DashFieldShell {
     }
     Text {
         visible: box.obscure
-        anchors.verticalCenter: parent.verticalCenter
+        y: field.topPadding
         text: "•".repeat(field.length)
         font: field.font
         color: Theme.textPrimary
     }
+
+    // Focus given to the box goes to its text.
+    onActiveFocusChanged: if (activeFocus) field.forceActiveFocus()
 
     // The owner's value wins; keep the selection when it still fits.
     onValueChanged: {

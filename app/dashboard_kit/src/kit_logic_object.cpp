@@ -5,6 +5,9 @@
 #include "palvo/app/kit/kit_overlay.h"
 #include "palvo/app/kit/kit_text.h"
 
+#include <QFile>
+#include <QFileInfo>
+
 #include <cmath>
 
 namespace palvo::kit {
@@ -212,6 +215,29 @@ QVariantList KitLogic::rowMaps(const QVariantList& rows, const QStringList& mapp
     out << v;
   }
   return out;
+}
+
+QVariantMap KitLogic::checkImageFile(const QUrl& url, double maxBytes) const {
+  QVariantMap m;
+  const QString path = url.isLocalFile() ? url.toLocalFile() : url.toString();
+  QFile file(path);
+  const QFileInfo info(path);
+  m[QStringLiteral("url")] = url;
+  m[QStringLiteral("name")] = info.fileName();
+  m[QStringLiteral("size")] = static_cast<double>(info.size());
+  QByteArray head;
+  if (file.open(QIODevice::ReadOnly)) head = file.read(16);
+  const QString type = sniffImageType(head);
+  m[QStringLiteral("contentType")] = type;
+  // The type is tested first, then the size (exactly the limit is accepted).
+  if (type.isEmpty()) m[QStringLiteral("error")] = QStringLiteral("uploader.notAnImage");
+  else if (static_cast<double>(info.size()) > maxBytes) m[QStringLiteral("error")] = QStringLiteral("uploader.tooLarge");
+  else m[QStringLiteral("error")] = QString();
+  return m;
+}
+
+QString KitLogic::contentDisposition(const QString& fieldName, const QString& fileName) const {
+  return QString::fromLatin1(kit::contentDisposition(fieldName, fileName));
 }
 
 }  // namespace palvo::kit

@@ -8,6 +8,7 @@
 //   model: KitLogic.monthGrid(month, today, selected, anchor, other, noAfter, noBefore)
 
 #include <QDate>
+#include <QUrl>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -77,6 +78,13 @@ class KitLogic : public QObject {
   Q_INVOKABLE QVariantMap parsePasted(const QString& text) const;
   Q_INVOKABLE QStringList initialMapping(int pastedColumns, const QStringList& columnKeys) const;
   Q_INVOKABLE QVariantList rowMaps(const QVariantList& rows, const QStringList& mapping) const;
+
+  // The uploader's check of a picked local file: {error ("" or a kit key),
+  // url, name, contentType (from the first bytes), size}. Only the first bytes
+  // and the size are read.
+  Q_INVOKABLE QVariantMap checkImageFile(const QUrl& url, double maxBytes) const;
+  // The Content-Disposition header of a multipart file part.
+  Q_INVOKABLE QString contentDisposition(const QString& fieldName, const QString& fileName) const;
 };
 
 }  // namespace palvo::kit
