@@ -57,24 +57,12 @@ Column {
         clip: true
         opacity: uploader.enabled ? 1 : 0.5
         color: hover.hovered && uploader.shown.length === 0 ? Theme.alpha(Theme.surfaceSunken, 0.3) : Theme.transparent
-        border.width: uploader.shown.length === 0 ? 0 : 0
         HoverHandler { id: hover }
         // The dashed outline of the empty box.
-        Canvas {
+        DashedOutline {
             anchors.fill: parent
             visible: uploader.shown.length === 0
-            property color stroke: Theme.border
-            onStrokeChanged: requestPaint()
-            onPaint: {
-                const ctx = getContext("2d")
-                ctx.reset()
-                ctx.strokeStyle = stroke
-                ctx.lineWidth = 2
-                ctx.setLineDash([3, 2])
-                ctx.beginPath()
-                ctx.roundedRect(1, 1, width - 2, height - 2, 12, 12)
-                ctx.stroke()
-            }
+            color: Theme.border
         }
         DashPressable {
             objectName: "chooseImage"

@@ -171,4 +171,20 @@ int DonutPaint::sliceAt(double x, double y) const {
   return donutSliceAt(spec_, std::min(width(), height()), QPointF(x, y)).value_or(-1);
 }
 
+DashedOutline::DashedOutline(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &DashedOutline::changed, this, [this] { update(); });
+}
+
+void DashedOutline::paint(QPainter* painter) {
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  QPen pen(color_, stroke_);
+  // Qt measures dash patterns in stroke widths.
+  pen.setDashPattern({dash_ / stroke_, (period_ - dash_) / stroke_});
+  painter->setPen(pen);
+  painter->setBrush(Qt::NoBrush);
+  const double inset = stroke_ / 2;
+  painter->drawRoundedRect(QRectF(inset, inset, width() - stroke_, height() - stroke_), radius_, radius_);
+}
+
 }  // namespace palvo::kit

@@ -99,4 +99,30 @@ class DonutPaint : public QQuickPaintedItem {
   QPointer<design::Theme> theme_;
 };
 
+// A dashed rounded outline (the empty image box): dashes `dash` long
+// starting every `period`, inset by half the stroke.
+class DashedOutline : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QColor color MEMBER color_ NOTIFY changed)
+  Q_PROPERTY(double radius MEMBER radius_ NOTIFY changed)
+  Q_PROPERTY(double stroke MEMBER stroke_ NOTIFY changed)
+  Q_PROPERTY(double dash MEMBER dash_ NOTIFY changed)
+  Q_PROPERTY(double period MEMBER period_ NOTIFY changed)
+
+ public:
+  explicit DashedOutline(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+
+ signals:
+  void changed();
+
+ private:
+  QColor color_;
+  double radius_ = 12;
+  double stroke_ = 2;
+  double dash_ = 6;
+  double period_ = 10;
+};
+
 }  // namespace palvo::kit
