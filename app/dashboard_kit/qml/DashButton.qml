@@ -14,7 +14,7 @@ DashPressable {
     property string tooltip
     property bool expand: false
     property real glyphSize: 16
-    property color glyphColor: "transparent"
+    property color glyphColor: Theme.transparent
 
     readonly property bool enabledLook: enabled || loading
     readonly property var colors: Kit.buttonColors(Theme.colors, variant, hovered, pressed, enabledLook)
@@ -41,7 +41,11 @@ DashPressable {
         color: button.colors.fill
         border.width: button.colors.hasBorder ? 1 : 0
         border.color: button.colors.border
-        DashFocusRing { shown: button.focusShown; cornerRadius: 10 }
+        Loader {
+            anchors.fill: parent
+            active: button.focusShown
+            sourceComponent: DashFocusRing { shown: true; cornerRadius: 10 }
+        }
     }
 
     contentItem: Item {
@@ -56,7 +60,7 @@ DashPressable {
                 active: button.hasLeading
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: button.loading ? spinnerComponent : iconComponent
+                sourceComponent: button.loading ? spinner : glyph
             }
             PalvoClippedText {
                 id: label
@@ -66,34 +70,32 @@ DashPressable {
                 width: Math.min(implicitWidth, Math.max(0, button.availableWidth - button.extrasWidth))
                 font: button.size === Kit.Compact ? Theme.font("meta", -1, 500) : Theme.bodyMedium
                 color: button.foreground
-                Rectangle {
-                    visible: button.variant === Kit.Link
+                Loader {
+                    active: button.variant === Kit.Link
                     anchors.left: parent.left; anchors.right: parent.right
                     anchors.bottom: parent.bottom; anchors.bottomMargin: 1
                     height: 1
-                    color: Theme.alpha(button.foreground, button.hot ? 1 : 0.3)
+                    sourceComponent: Rectangle { color: Theme.alpha(button.foreground, button.hot ? 1 : 0.3) }
                 }
             }
-            DashIcon {
-                visible: button.trailingIcon.length > 0
+            Loader {
+                active: button.trailingIcon.length > 0
+                visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                name: button.trailingIcon
-                size: 14
-                color: button.foreground
+                sourceComponent: DashIcon { name: button.trailingIcon; size: 14; color: button.foreground }
             }
         }
     }
-
     Component {
-        id: spinnerComponent
-        PalvoSpinner { size: button.glyphSize; color: button.foreground }
-    }
-    Component {
-        id: iconComponent
+        id: glyph
         DashIcon {
             name: button.icon.name
             size: button.glyphSize
             color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
         }
+    }
+    Component {
+        id: spinner
+        PalvoSpinner { size: button.glyphSize; color: button.foreground }
     }
 }

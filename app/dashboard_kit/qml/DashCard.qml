@@ -22,8 +22,6 @@ Rectangle {
     color: selected ? Theme.primaryShade2 : hot ? Theme.mix(Theme.surface, Theme.primaryShade2, 0.3) : Theme.surface
     border.width: 1
     border.color: selected || hot ? Theme.mix(Theme.divider, Theme.textPrimary, 0.2) : Theme.divider
-    scale: pressable.item && pressable.item.pressed && !Theme.reducedMotion ? 0.98 : 1
-    Behavior on scale { NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
     Accessible.name: semanticLabel
     Accessible.role: tappable ? Accessible.Button : Accessible.Pane
 
@@ -33,6 +31,12 @@ Rectangle {
         active: card.tappable
         sourceComponent: DashPressable {
             id: press
+            // The card itself shrinks while pressed (made only for tappable cards).
+            onPressedChanged: {
+                shrink.to = pressed && !Theme.reducedMotion ? 0.98 : 1
+                shrink.restart()
+            }
+            NumberAnimation { id: shrink; target: card; property: "scale"; duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
             semanticLabel: card.semanticLabel
             selected: card.selected
             onActivated: card.tapped()

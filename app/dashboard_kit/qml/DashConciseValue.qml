@@ -24,11 +24,11 @@ Item {
         font: concise.font
         color: Theme.textPrimary
     }
-    DashDottedUnderline {
-        visible: concise.narrow
+    Loader {
+        active: concise.narrow
         anchors.top: shown.bottom
         width: shown.width
-        color: Theme.alpha(Theme.textSecondary, 0.4)
+        sourceComponent: DashDottedUnderline { color: Theme.alpha(Theme.textSecondary, 0.4) }
     }
     Loader {
         anchors.fill: shown

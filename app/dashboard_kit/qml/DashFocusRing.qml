@@ -9,7 +9,7 @@ Rectangle {
     anchors.fill: parent
     anchors.margins: -3
     radius: cornerRadius + 3
-    color: "transparent"
+    color: Theme.transparent
     border.width: 3
     border.color: Theme.ring
     visible: shown

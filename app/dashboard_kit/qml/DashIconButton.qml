@@ -9,7 +9,7 @@ DashButton {
     property string label
     property real iconSize: 16
     property bool showHint: true
-    property color color: "transparent"
+    property color color: Theme.transparent
     variant: Kit.Ghost
     text: ""
     semanticLabel: label

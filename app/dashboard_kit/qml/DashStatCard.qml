@@ -42,20 +42,24 @@ DashCard {
             width: parent.width
             height: 20
             visible: !card.loading
-            DashIcon {
+            Loader {
                 id: glyph
-                visible: card.icon.length > 0
+                active: card.icon.length > 0
+                width: active ? 16 : 0
+                height: 16
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
-                name: card.icon
-                size: 16
-                color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
-                       ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
+                sourceComponent: DashIcon {
+                    name: card.icon
+                    size: 16
+                    color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
+                           ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
+                }
             }
             PalvoClippedText {
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: glyph.visible ? glyph.right : parent.left
-                anchors.leftMargin: glyph.visible ? 6 : 0
+                anchors.left: glyph.active ? glyph.right : parent.left
+                anchors.leftMargin: glyph.active ? 6 : 0
                 anchors.right: parent.right
                 anchors.rightMargin: card.trailing ? 32 : 0
                 text: card.label
@@ -73,20 +77,22 @@ DashCard {
                 sourceComponent: card.hasValue ? valueComponent : textComponent
             }
         }
-        // Footer line.
-        Item {
+        // Footer line, made only when shown.
+        Loader {
             width: parent.width
             height: 20
-            visible: !card.loading && (card.hasFooter || card.reserveFooter)
-            Row {
-                anchors.fill: parent
-                spacing: 8
+            active: !card.loading && (card.hasFooter || card.reserveFooter)
+            visible: active
+            sourceComponent: Item {
+                readonly property color deltaColor: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
                 Rectangle {
+                    id: chip
                     objectName: "deltaChip"
                     visible: card.hasDelta
-                    anchors.verticalCenter: parent.verticalCenter
+                    width: card.hasDelta ? deltaRow.implicitWidth + 12 : 0
                     height: deltaRow.implicitHeight + 4
-                    width: deltaRow.implicitWidth + 12
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
                     radius: height / 2
                     color: card.rise ? Theme.successSoft : Theme.dangerSoft
                     Row {
@@ -96,42 +102,51 @@ DashCard {
                         DashIcon {
                             name: card.rise ? "arrow-up-right" : "arrow-down-right"
                             size: 12
-                            color: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
+                            color: chip.parent.deltaColor
                             anchors.verticalCenter: parent.verticalCenter
                         }
                         Text {
                             text: card.hasDelta ? Kit.lang.dashFigure(Kit.lang.percent(Math.abs(card.delta))) : ""
                             textFormat: Text.PlainText
                             font: Theme.font("monoMedium", 12)
-                            color: Theme.colors.toneForeground(card.rise ? Theme.Success : Theme.Danger)
+                            color: chip.parent.deltaColor
                         }
                     }
                 }
                 PalvoClippedText {
                     visible: card.hint.length > 0
                     anchors.verticalCenter: parent.verticalCenter
-                    width: parent.width - (card.hasDelta ? parent.children[0].width + 8 : 0)
+                    anchors.left: card.hasDelta ? chip.right : parent.left
+                    anchors.leftMargin: card.hasDelta ? 8 : 0
+                    anchors.right: parent.right
                     text: card.hint
                     font: Theme.small
                     color: Theme.textSecondary
                 }
             }
         }
-        // Loading placeholders.
-        Item {
-            visible: card.loading
+        // Loading placeholders, made only while loading.
+        Loader {
+            active: card.loading
+            visible: active
             width: parent.width
-            height: 20
-            DashSkeleton { width: Math.min(80, parent.width); height: 16; anchors.verticalCenter: parent.verticalCenter }
-            DashSkeleton {
-                visible: card.icon.length > 0
-                width: 16; height: 16
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
+            sourceComponent: Column {
+                spacing: card.gap
+                Item {
+                    width: parent.width
+                    height: 20
+                    DashSkeleton { width: Math.min(80, parent.width); height: 16; anchors.verticalCenter: parent.verticalCenter }
+                    DashSkeleton {
+                        visible: card.icon.length > 0
+                        width: 16; height: 16
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                DashSkeleton { width: 96; height: card.figureHeight }
+                Item { visible: card.reserveFooter; width: 1; height: 20 }
             }
         }
-        DashSkeleton { visible: card.loading; width: 96; height: card.figureHeight }
-        Item { visible: card.loading && card.reserveFooter; width: 1; height: 20 }
     }
     Loader {
         active: card.trailing !== null && !card.loading

@@ -26,13 +26,7 @@ Item {
         font: Theme.statFigure(stat.fit.size)
         color: Theme.textPrimary
     }
-    DashDottedUnderline {
-        visible: stat.shortened
-        anchors.top: figure.bottom
-        anchors.left: figure.left
-        width: figure.contentWidth
-        color: Theme.alpha(Theme.textSecondary, 0.5)
-    }
+    // The dotted underline and the popover trigger, made only for a shortened figure.
     Loader {
         anchors.fill: figure
         active: stat.shortened
@@ -40,7 +34,13 @@ Item {
             objectName: "statTrigger"
             semanticLabel: stat.label + ": " + stat.fit.fullText
             onActivated: popover.opened ? popover.close() : popover.open()
-            background: Item {}
+            background: Item {
+                DashDottedUnderline {
+                    y: parent.height
+                    width: figure.contentWidth
+                    color: Theme.alpha(Theme.textSecondary, 0.5)
+                }
+            }
             DashFigurePopover {
                 id: popover
                 width: Math.max(192, 0.6 * stat.width)

@@ -36,7 +36,7 @@ DashPressable {
                 // The thumb's elevation: one soft shadow one pixel down.
                 x: thumb.x; y: thumb.y + 1
                 width: 16; height: 16; radius: 8
-                color: Theme.alpha("black", Theme.dark ? 0.3 : 0.08)
+                color: Theme.alpha(Theme.scrim, Theme.dark ? 0.3 : 0.08)
             }
             Rectangle {
                 id: thumb

@@ -9,6 +9,7 @@
 #include <QQmlEngine>
 
 #include <cmath>
+#include <map>
 
 namespace palvo::kit {
 
@@ -141,7 +142,11 @@ QVariantMap Kit::statFit(double value, int format, const QVariantList& sizes, do
   std::vector<double> sz;
   for (const auto& s : sizes) sz.push_back(s.toDouble());
   const auto fit = fitStat(forms, sz, width, [](const std::string& text, double size) {
-    return QFontMetricsF(design::dash_type::statFigure(size).font()).horizontalAdvance(QString::fromStdString(text));
+    // One metrics object per figure size for the run (UI thread only).
+    static std::map<double, QFontMetricsF> metrics;
+    auto it = metrics.find(size);
+    if (it == metrics.end()) it = metrics.emplace(size, QFontMetricsF(design::dash_type::statFigure(size).font())).first;
+    return it->second.horizontalAdvance(QString::fromStdString(text));
   });
   // The chosen form's index among all formatters (dropped duplicates skipped).
   int formatter = 0;

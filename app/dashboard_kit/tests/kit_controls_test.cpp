@@ -308,3 +308,61 @@ TEST(DashTextTest, KitTextsFollowTheLanguageAndTheirBindingsUpdate) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+TEST(DashIntentTest, PointerDownAndFocusInsideReportIntentWithoutTakingTheEvent) {
+  testing::KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int intents: 0
+    property int taps: 0
+    DashIntent {
+      objectName: "intent"; x: 10; y: 10
+      onIntent: root.intents++
+      DashButton { objectName: "inner"; text: "Open"; onActivated: root.taps++ }
+    })");
+  ASSERT_TRUE(root);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_GE(root->property("intents").toInt(), 1);
+  EXPECT_EQ(root->property("taps").toInt(), 1);  // the press went through
+  const int before = root->property("intents").toInt();
+  h.root->forceActiveFocus();
+  h.find("inner")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_GT(root->property("intents").toInt(), before);
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+#include "palvo/app/kit/scroll_memory.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/state/clock.h"
+
+namespace palvo::kit {
+namespace {
+
+TEST(RememberedScrollTest, APageComesBackWhereItWasLeft) {
+  testing::KitHarness h;
+  app::ManualClock clock;
+  auto container = std::make_shared<app::Container>(clock);
+  auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
+  container->override_value(app::dashListMemoryProvider, memory);
+  memory->bucket_for("/orders")->values[kPageScrollKey] = 300.0;
+  h.services->setContainer(container);
+  ASSERT_TRUE(h.load(R"(
+    Flickable {
+      id: body; objectName: "body"; width: 400; height: 300
+      contentHeight: 2000
+      RememberedScroll { flickable: body; path: "/orders" }
+    })"));
+  auto* body = h.find("body");
+  // The restore runs after the current frame's events.
+  for (int i = 0; i < 50 && body->property("contentY").toDouble() != 300.0; ++i) QCoreApplication::processEvents();
+  EXPECT_EQ(body->property("contentY").toDouble(), 300.0);
+  body->setProperty("contentY", 500.0);
+  EXPECT_EQ(std::any_cast<double>(memory->bucket_for("/orders")->values.at(kPageScrollKey)), 500.0);
+}
+
+}  // namespace
+}  // namespace palvo::kit

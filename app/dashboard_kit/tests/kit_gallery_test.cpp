@@ -8,7 +8,6 @@
 #include <QImage>
 #include <QQmlComponent>
 
-#include <cstdlib>
 #include <iostream>
 
 namespace palvo::kit {
@@ -21,10 +20,7 @@ void collect(QtMsgType type, const QMessageLogContext&, const QString& message) 
   if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
 }
 
-QString galleryPath() {
-  const char* root = std::getenv("PALVO_SOURCE_DIR");
-  return QString::fromUtf8(root ? root : ".") + QStringLiteral("/app/dashboard_kit/tests/gallery/KitGallery.qml");
-}
+QString galleryPath() { return QStringLiteral(PALVO_KIT_GALLERY); }
 
 struct Variant {
   const char* language;

@@ -25,7 +25,7 @@ Item {
         ShapePath {
             strokeColor: spinner.color
             strokeWidth: spinner.strokeWidth
-            fillColor: "transparent"
+            fillColor: Theme.transparent
             capStyle: ShapePath.RoundCap
             PathAngleArc {
                 centerX: spinner.size / 2; centerY: spinner.size / 2

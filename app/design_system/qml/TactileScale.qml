@@ -26,5 +26,6 @@ Item {
         id: tap
         gesturePolicy: TapHandler.WithinBounds
         onTapped: tactile.tapped()
+        onPressedChanged: if (pressed && tactile.haptics) Theme.selectionHaptic()
     }
 }

@@ -7,6 +7,7 @@
 #include "palvo/testing/qml_harness.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QPainter>
 #include <QQmlEngine>
@@ -66,7 +67,13 @@ TEST(ThemeTest, ASwitchAnimatesThroughThePaletteAndEndsOnTheTarget) {
   theme.setPlatformDarkForTest(false);
   theme.setMode(Theme::Mode::Dark);  // animated over 200 ms
   EXPECT_TRUE(theme.dark());
-  QTRY_COMPARE_WITH_TIMEOUT(theme.background(), PalvoColors::dark().background, 2000);
+  // The 200 ms animation runs on the event loop; wait for its end (bounded).
+  QElapsedTimer waited;
+  waited.start();
+  while (theme.background() != PalvoColors::dark().background && waited.elapsed() < 2000) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+  }
+  EXPECT_EQ(theme.background(), PalvoColors::dark().background);
 }
 
 TEST(PalvoIconTest, UnknownNamesTakeNoRoomAndGlyphsMirrorOnlyWhenDirectional) {

@@ -195,6 +195,9 @@ Rectangle {
             Row {
                 spacing: 16
                 AnimatedBrandMark { size: 64; color: Theme.textPrimary }
+                PalvoSymbol { size: 64 }
+                Rectangle { width: 64; height: 64; color: Theme.chromeBackground; PalvoSymbol { anchors.centerIn: parent; size: 48; reversed: true } }
+                PalvoWordmark { width: 211 }
                 Rectangle { width: 64; height: 64; radius: 12; color: Theme.chromeBackground
                     AnimatedBrandMark { anchors.centerIn: parent; size: 40; color: Theme.chromeText }
                     KelmoSymbol { x: 4; y: 4; size: 14 } }

@@ -91,6 +91,11 @@ class Theme : public QObject {
   PALVO_FONT_PROP(numLg)
 #undef PALVO_FONT_PROP
   Q_PROPERTY(QString iconFamily READ iconFamily CONSTANT)
+  // The brand's fixed colours (not part of the palette): the symbol's teal,
+  // its light satellite and the paper white of marks on dark chrome.
+  Q_PROPERTY(QColor brandPrimary READ brandPrimary CONSTANT)
+  Q_PROPERTY(QColor brandLight READ brandLight CONSTANT)
+  Q_PROPERTY(QColor brandPaper READ brandPaper CONSTANT)
   // The theme itself, notifying on every palette change: bindings that call a
   // palette-dependent method go through it ("Theme.colors.toneSoft(tone)") so
   // they are evaluated again when the theme switches.
@@ -143,6 +148,9 @@ class Theme : public QObject {
   PALVO_FONT_GETTER(numLg)
 #undef PALVO_FONT_GETTER
   QString iconFamily() const;
+  QColor brandPrimary() const { return QColor(0x0D, 0x62, 0x73); }
+  QColor brandLight() const { return QColor(0x2A, 0xA7, 0xB8); }
+  QColor brandPaper() const { return QColor(0xEF, 0xF3, 0xF4); }
 
   // A style by name with an optional size (> 0) and weight (> 0) of its own.
   Q_INVOKABLE QFont font(const QString& style, double size = -1, int weight = -1) const;
@@ -164,6 +172,9 @@ class Theme : public QObject {
   // The motion rule: zero under reduced motion, else the duration.
   Q_INVOKABLE int motion(int ms) const { return reduced_motion_ ? 0 : ms; }
   Q_INVOKABLE bool isPhone(double windowWidth) const { return isPhoneWidth(windowWidth); }
+  // The platform's light selection click. Desktop platforms have none: it
+  // does nothing and never fails.
+  Q_INVOKABLE void selectionHaptic() const {}
 
   // Test hook: the platform's darkness for the "system" mode.
   void setPlatformDarkForTest(std::optional<bool> dark);
