@@ -82,12 +82,20 @@ double niceCeil(double x) {
 }
 
 std::set<int> thinLabels(const std::vector<double>& positions, const std::vector<double>& widths, double plotWidth) {
+  return thinLabelsMeasured(positions, [&](int i) { return widths[static_cast<size_t>(i)]; }, plotWidth);
+}
+
+std::set<int> thinLabelsMeasured(const std::vector<double>& positions, const std::function<double(int)>& widthOf,
+                         double plotWidth) {
   std::set<int> shown;
   bool haveRef = false;
   double refLeft = 0;
   double refRight = 0;
   for (int i = static_cast<int>(positions.size()) - 1; i >= 0; --i) {
-    const double b = widths[static_cast<size_t>(i)];
+    const double p = positions[static_cast<size_t>(i)];
+    // A label always spans its own position, so one this close cannot clear the last.
+    if (haveRef && p + 24 > refLeft && p < refRight + 24) continue;
+    const double b = widthOf(i);
     const double left = std::clamp(positions[static_cast<size_t>(i)] - b / 2, 0.0, std::max(0.0, plotWidth - b));
     const double right = left + b;
     if (haveRef && !(right + 24 <= refLeft || left >= refRight + 24)) continue;
@@ -178,13 +186,12 @@ LineLayout layoutLineChart(const LineChartSpec& spec, const QSizeF& size,
   const double span = std::max(1, n - 1);
   auto xOf = [&](int j) { return l.plot.left() + j * plotWidth / span; };
   std::vector<double> positions;
-  std::vector<double> widths;
   for (int i = 0; i < n; ++i) {
     positions.push_back(i * plotWidth / span);
-    widths.push_back(measure ? measure(spec.labels[i]) : 0);
     l.labelX.push_back(xOf(i));
   }
-  l.shownLabels = thinLabels(positions, widths, plotWidth);
+  l.shownLabels = thinLabelsMeasured(
+      positions, [&](int i) { return measure ? measure(spec.labels[i]) : 0.0; }, plotWidth);
 
   for (const auto& s : spec.series) {
     std::vector<std::vector<QPointF>> runs(1);
@@ -244,6 +251,29 @@ QPainterPath smoothPath(const std::vector<QPointF>& pts) {
   return path;
 }
 
+// More points than pixels: per pixel column keep the first, lowest, highest
+// and last point, so the drawn line is the same and costs the plot's width.
+std::vector<QPointF> decimated(const std::vector<QPointF>& pts) {
+  std::vector<QPointF> out;
+  size_t i = 0;
+  while (i < pts.size()) {
+    const double column = std::floor(pts[i].x());
+    size_t lo = i, hi = i, j = i;
+    while (j < pts.size() && std::floor(pts[j].x()) == column) {
+      if (pts[j].y() < pts[lo].y()) lo = j;
+      if (pts[j].y() > pts[hi].y()) hi = j;
+      ++j;
+    }
+    out.push_back(pts[i]);
+    for (size_t k : {std::min(lo, hi), std::max(lo, hi)}) {
+      if (k != i && k != j - 1) out.push_back(pts[k]);
+    }
+    if (j - 1 != i) out.push_back(pts[j - 1]);
+    i = j;
+  }
+  return out;
+}
+
 }  // namespace
 
 void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& size) {
@@ -281,8 +311,16 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
   // Filled curves, each run on its own so a missing value leaves a gap.
   for (size_t s = 0; s < spec.series.size(); ++s) {
     const QColor color = spec.series[s].color;
-    for (const auto& run : layout.runs[s]) {
-      const QPainterPath line = smoothPath(run);
+    for (const auto& points : layout.runs[s]) {
+      const bool dense = points.size() > 2 && points.size() > static_cast<size_t>(layout.plot.width() / 3);
+      const std::vector<QPointF> run = dense ? decimated(points) : points;
+      QPainterPath line;
+      if (dense) {
+        line.moveTo(run.front());
+        for (size_t k = 1; k < run.size(); ++k) line.lineTo(run[k]);
+      } else {
+        line = smoothPath(run);
+      }
       if (run.size() > 1) {
         QPainterPath area = line;
         area.lineTo(run.back().x(), layout.plot.bottom());

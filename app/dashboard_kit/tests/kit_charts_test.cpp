@@ -64,6 +64,10 @@ TEST(ThinLabelsTest, KeepsTheLastAndThinsGreedilyTowardsTheStart) {
   for (int i : shown) lefts.push_back(std::clamp(pos[static_cast<size_t>(i)] - 20, 0.0, 260.0));
   for (size_t k = 1; k < lefts.size(); ++k) EXPECT_GE(lefts[k] - (lefts[k - 1] + 40), 24) << k;
   EXPECT_LT(shown.size(), 12u);
+  // Measuring on demand skips labels that cannot clear and gives the same set.
+  int measured = 0;
+  EXPECT_EQ(thinLabelsMeasured(pos, [&](int i) { ++measured; return widths[static_cast<size_t>(i)]; }, 300), shown);
+  EXPECT_LT(measured, 12);
   EXPECT_EQ(thinLabels({0}, {30}, 100), (std::set<int>{0}));
   EXPECT_TRUE(thinLabels({}, {}, 100).empty());
   // Plenty of room: all drawn.
@@ -168,6 +172,29 @@ TEST_F(ChartPaintTest, ALineBreaksAtAMissingValueAndMarksTheSelectedPoint) {
   EXPECT_FALSE(layoutLineChart(spec, size, nullptr).selectedPoints[0]);
   spec.selected = 9;
   EXPECT_FALSE(layoutLineChart(spec, size, nullptr).selectedPoints[0]);
+}
+
+TEST_F(ChartPaintTest, ADenseLineIsDrawnThinnedAndStillBreaksAtAGap) {
+  LineChartSpec spec = lineSpec();
+  spec.labels.clear();
+  spec.series[0].values.clear();
+  for (int i = 0; i < 5000; ++i) {
+    spec.labels << QString::number(i);
+    spec.series[0].values.push_back(i >= 2400 && i < 2600 ? NAN : 50);
+  }
+  const QSizeF size(464, 256);
+  QImage img(size.toSize(), QImage::Format_ARGB32);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    paintLineChart(p, spec, size);
+  }
+  const auto layout = layoutLineChart(spec, size, nullptr);
+  ASSERT_EQ(layout.runs[0].size(), 2u);
+  const int y = static_cast<int>(std::lround(layout.runs[0][0][0].y()));
+  const double x = layout.plot.left() + 2500.0 / 4999 * layout.plot.width();
+  EXPECT_FALSE(reddish(img.pixelColor(static_cast<int>(x), y)));       // the gap
+  EXPECT_TRUE(reddish(img.pixelColor(static_cast<int>(layout.plot.left()) + 40, y)));  // the line
 }
 
 TEST_F(ChartPaintTest, ValueLabelsMoveToTheRightInRightToLeftAndTheFirstCategoryStaysLeft) {

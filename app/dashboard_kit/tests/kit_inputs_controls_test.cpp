@@ -8,6 +8,7 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 #include <QStandardItemModel>
+#include <QTemporaryDir>
 #include <QTest>
 
 namespace palvo::kit {
@@ -475,6 +476,67 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   QTest::mouseMove(w, QPoint(80 + 50, 280 + 30));  // upper right quarter: the first slice
   QCoreApplication::processEvents();
   EXPECT_EQ(d->property("selected").toInt(), 0);
+}
+
+TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var sent: null
+    DashImageUploader { objectName: "u"; onUploadRequested: (f) => root.sent = f })"));
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return QUrl::fromLocalFile(f.fileName());
+  };
+  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
+  auto* u = h.find("u");
+  // A PDF named like a picture is refused by its content.
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.notAnImage"));
+  EXPECT_FALSE(h.root->property("sent").isValid() && !h.root->property("sent").isNull());
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
+  EXPECT_EQ(u->property("error").toString(), "");
+  EXPECT_TRUE(u->property("uploading").toBool());
+  const auto sent = h.root->property("sent").toMap();
+  EXPECT_EQ(sent.value("contentType").toString(), "image/png");
+  QMetaObject::invokeMethod(u, "uploadFinished", Q_ARG(QVariant, QString()), Q_ARG(QVariant, sent));
+  EXPECT_FALSE(u->property("uploading").toBool());
+  EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
+  u->setProperty("imageUrl", "https://cdn.example/new.png");
+  EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
+}
+
+TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var changes: []
+    DashInlineCell { objectName: "cell"; x: 10; y: 10; width: 300; field: ({key: "price", label: "Price", type: "money"}); fieldValue: 4550
+                     onCommitted: (c) => root.changes = root.changes.concat([c.price]) })"));
+  auto* cell = h.find("cell");
+  QMetaObject::invokeMethod(cell, "startEditing");
+  EXPECT_EQ(cell->property("editedText").toString(), "45.5");
+  QMetaObject::invokeMethod(cell, "commit");  // unchanged text: nothing
+  struct Case {
+    const char* typed;
+    QVariant piastres;  // invalid: nothing committed
+  };
+  const Case cases[] = {{"45.50", 4550}, {"0.125", 13}, {"1.005", 101}, {"-3", QVariant()}, {"abc", QVariant()}};
+  QVariantList want;
+  for (const auto& c : cases) {
+    QMetaObject::invokeMethod(cell, "startEditing");
+    cell->setProperty("editedText", QString::fromUtf8(c.typed));
+    QMetaObject::invokeMethod(cell, "commit");
+    EXPECT_FALSE(cell->property("editing").toBool());
+    if (c.piastres.isValid()) want << c.piastres;
+  }
+  const auto got = h.root->property("changes").toList();
+  ASSERT_EQ(got.size(), want.size());
+  for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].toLongLong(), want[i].toLongLong()) << i;
 }
 
 }  // namespace

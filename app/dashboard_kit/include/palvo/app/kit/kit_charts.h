@@ -35,6 +35,10 @@ double niceCeil(double x);
 // Indices of the category labels to draw: the last always, then greedily
 // towards the start, each 24 px clear of the one drawn before.
 std::set<int> thinLabels(const std::vector<double>& positions, const std::vector<double>& widths, double plotWidth);
+// The same with widths measured on demand: a label whose position already
+// lies within 24 px of the last drawn one cannot be drawn and is not measured.
+std::set<int> thinLabelsMeasured(const std::vector<double>& positions, const std::function<double(int)>& widthOf,
+                         double plotWidth);
 
 // The eight series colours of a palette; `seriesColor` wraps any index.
 std::array<QColor, 8> seriesColors(const design::PalvoColors& palette);
