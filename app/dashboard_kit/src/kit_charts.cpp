@@ -312,7 +312,8 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
   for (size_t s = 0; s < spec.series.size(); ++s) {
     const QColor color = spec.series[s].color;
     for (const auto& points : layout.runs[s]) {
-      const bool dense = points.size() > 2 && points.size() > static_cast<size_t>(layout.plot.width() / 3);
+      // Denser than a point every 3 px: the curve's smoothing cannot show.
+      const bool dense = points.size() > 2 && static_cast<double>(points.size()) > (points.back().x() - points.front().x()) / 3 + 2;
       const std::vector<QPointF> run = dense ? decimated(points) : points;
       QPainterPath line;
       if (dense) {
