@@ -22,7 +22,7 @@ Item {
                 required property var modelData
                 width: column.width
                 height: 18
-                Rectangle { id: dot; width: 10; height: 10; radius: 5; color: modelData.color; anchors.verticalCenter: parent.verticalCenter }
+                Rectangle { id: dot; width: 10; height: 10; radius: 5; color: modelData.color; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter }
                 Text {
                     anchors.left: dot.right; anchors.leftMargin: 6
                     anchors.right: value.left; anchors.rightMargin: 6

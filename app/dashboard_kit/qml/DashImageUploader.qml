@@ -71,21 +71,23 @@ Column {
             interactive: uploader.enabled && !uploader.uploading
             semanticLabel: uploader.chooseLabel.length > 0 ? uploader.chooseLabel : Kit.lang.text("uploader.choose")
             onActivated: uploader.pickRequested()
-            contentItem: Column {
-                anchors.centerIn: parent
-                spacing: 8
-                Loader {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    sourceComponent: uploader.uploading ? spinner : glyph
-                    Component { id: spinner; PalvoSpinner { size: 20 } }
-                    Component { id: glyph; DashIcon { name: "image"; size: 20; color: hover.hovered ? Theme.textPrimary : Theme.textSecondary } }
-                }
-                Text {
-                    anchors.horizontalCenter: parent.horizontalCenter
-                    text: Kit.lang.text(uploader.uploading ? "uploader.uploading" : "uploader.choose")
-                    font: Theme.smallMedium
-                    color: hover.hovered ? Theme.textPrimary : Theme.textSecondary
-                    textFormat: Text.PlainText
+            contentItem: Item {
+                Column {
+                    anchors.centerIn: parent
+                    spacing: 8
+                    Loader {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        sourceComponent: uploader.uploading ? spinner : glyph
+                        Component { id: spinner; PalvoSpinner { size: 20 } }
+                        Component { id: glyph; DashIcon { name: "image"; size: 20; color: hover.hovered ? Theme.textPrimary : Theme.textSecondary } }
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: Kit.lang.text(uploader.uploading ? "uploader.uploading" : "uploader.choose")
+                        font: Theme.smallMedium
+                        color: hover.hovered ? Theme.textPrimary : Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }
