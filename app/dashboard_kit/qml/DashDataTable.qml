@@ -39,10 +39,14 @@ Column {
     property real viewHeight: 0              // > 0: the rows scroll inside this height
     property string emptyTitle: Kit.lang.text("common.noResults")
     readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
-    readonly property var widths: tableState.visibleColumns.length >= 0 ? tableState.widths(width, trailing ? trailingWidth : 0) : []
+    // Column facts read once per change, not per cell.
+    readonly property var cols: tableState.visibleColumns
+    readonly property var aligns: cols.map(c => alignOf(c))
+    readonly property int lastColumn: cols.length - 1
+    readonly property var widths: cols.length >= 0 ? tableState.widths(width, trailing ? trailingWidth : 0) : []
     readonly property real gridWidth: {
         let w = tableState.reserved(trailing ? trailingWidth : 0)
-        for (let i = 0; i < widths.length; ++i) if (tableState.visibleColumns[i].width === undefined) w += widths[i]
+        for (let i = 0; i < widths.length; ++i) if (cols[i].width === undefined) w += widths[i]
         return w > width + 0.5 ? w : width
     }
     readonly property bool showError: error.length > 0 && !(loading && !retrying)
@@ -124,25 +128,28 @@ Column {
         border.color: Theme.divider
         clip: true
 
-        DashErrorState {
+        Loader {
             id: errorState
             objectName: "tableError"
-            visible: table.showError
+            active: table.showError
+            visible: active
             anchors.centerIn: parent
             width: parent.width - 32
-            message: table.error
-            canRetry: table.canRetry
-            retrying: table.retrying
-            onRetry: table.retry()
+            sourceComponent: DashErrorState {
+                message: table.error
+                canRetry: table.canRetry
+                retrying: table.retrying
+                onRetry: table.retry()
+            }
         }
-        DashEmptyState {
+        Loader {
             id: emptyState
             objectName: "tableEmpty"
-            visible: !table.showError && !table.loading && tableState.shownCount === 0
+            active: !table.showError && !table.loading && tableState.shownCount === 0
+            visible: active
             anchors.centerIn: parent
             width: parent.width - 32
-            title: table.emptyTitle
-            icon: "search"
+            sourceComponent: DashEmptyState { title: table.emptyTitle; icon: "search" }
         }
         // Header row, scrolled with the grid.
         Item {
@@ -199,7 +206,7 @@ Column {
                         x: 16; spacing: 16
                         anchors.verticalCenter: parent.verticalCenter
                         Repeater {
-                            model: table.phone ? 0 : tableState.visibleColumns.length
+                            model: table.phone ? 0 : table.cols.length
                             delegate: Rectangle { width: Math.max(24, (table.widths[index] || 60) * 0.6); height: 12; radius: 6; color: Theme.surfaceSunken }
                         }
                     }
@@ -221,11 +228,31 @@ Column {
             clip: true
             model: tableState
             reuseItems: true
-            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === tableState.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
+            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === table.lastColumn && table.trailing ? table.trailingWidth : 0)
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
+            // One pointer handler pair for the whole grid: the row under the pointer.
+            function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
+            HoverHandler {
+                enabled: table.rowsPressable
+                onPointChanged: {
+                    const r = hovered ? grid.rowAt(point.position) : -1
+                    if (r !== grid.hoveredRow) {
+                        grid.hoveredRow = r
+                        if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r))
+                    }
+                }
+                onHoveredChanged: if (!hovered) grid.hoveredRow = -1
+            }
+            TapHandler {
+                enabled: table.rowsPressable
+                onTapped: (point) => {
+                    const r = grid.rowAt(point.position)
+                    if (r >= 0) table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))
+                }
+            }
             delegate: Rectangle {
                 id: cell
                 required property string display
@@ -241,9 +268,9 @@ Column {
                 Text {
                     anchors.fill: parent
                     anchors.leftMargin: 8
-                    anchors.rightMargin: 8 + (cell.column === tableState.visibleColumns.length - 1 && table.trailing ? table.trailingWidth : 0)
+                    anchors.rightMargin: 8 + (cell.column === table.lastColumn && table.trailing ? table.trailingWidth : 0)
                     verticalAlignment: Text.AlignVCenter
-                    horizontalAlignment: table.alignOf(tableState.visibleColumns[cell.column] || {})
+                    horizontalAlignment: table.aligns[cell.column] ?? Text.AlignLeft
                     text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
                     font: cell.numeric ? Theme.mono : Theme.body
                     color: Theme.textPrimary
@@ -251,7 +278,7 @@ Column {
                     textFormat: Text.PlainText
                 }
                 Loader {
-                    active: table.trailing !== null && cell.column === tableState.visibleColumns.length - 1
+                    active: table.trailing !== null && cell.column === table.lastColumn
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     width: table.trailingWidth
@@ -259,17 +286,6 @@ Column {
                     property int row: cell.shownRow
                 }
                 Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
-                HoverHandler {
-                    enabled: table.rowsPressable
-                    onHoveredChanged: {
-                        if (hovered) { grid.hoveredRow = cell.shownRow; table.rowIntent(cell.sourceRow, tableState.rowAt(cell.shownRow)) }
-                        else if (grid.hoveredRow === cell.shownRow) grid.hoveredRow = -1
-                    }
-                }
-                TapHandler {
-                    enabled: table.rowsPressable
-                    onTapped: table.rowTapped(cell.sourceRow, tableState.rowAt(cell.shownRow))
-                }
             }
         }
         // Phone cards.
@@ -284,7 +300,7 @@ Column {
                     id: card
                     required property int index
                     readonly property var record: tableState.rowAt(index)
-                    readonly property var cols: tableState.visibleColumns
+                    readonly property var cols: table.cols
                     width: cards.width
                     height: cardBody.implicitHeight + 32
                     radius: 16

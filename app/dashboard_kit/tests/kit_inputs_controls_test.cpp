@@ -362,7 +362,9 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
     property bool loading: false
     property string error: ""
     ListModel { id: rows; ListElement { name: "Latte"; price: 45 } }
+    property string tapped
     DashDataTable { objectName: "t"; width: 1000; pageSize: 20; source: rows; loading: root.loading; error: root.error
+      rowsPressable: true; onRowTapped: (row, record) => root.tapped = record.name
       columns: [{id: "a", role: "name", label: "A", flex: 1, minWidth: 100}, {id: "b", role: "name", label: "B", flex: 1, minWidth: 100}, {id: "c", role: "price", label: "C", width: 200}] })",
                      1100, 700));
   auto* t = h.find("t");
@@ -370,7 +372,11 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   ASSERT_EQ(widths.size(), 3);
   EXPECT_DOUBLE_EQ(widths[0].toDouble(), 392);
   EXPECT_DOUBLE_EQ(widths[2].toDouble(), 200);
-  EXPECT_TRUE(t->findChild<QQuickItem*>("tableGrid")->isVisible());
+  auto* grid = t->findChild<QQuickItem*>("tableGrid");
+  EXPECT_TRUE(grid->isVisible());
+  settle(h);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, grid->mapToScene(QPointF(100, 20)).toPoint());
+  EXPECT_EQ(h.root->property("tapped").toString(), "Latte");
   h.root->setProperty("error", "Network down");
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableError")->isVisible());
   h.root->setProperty("loading", true);  // a plain reload shows skeletons over the old error
