@@ -13,6 +13,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 
 #include <QGuiApplication>
+#include <QFontMetricsF>
 #include <QImage>
 #include <QPainter>
 #include <QQmlComponent>
@@ -200,6 +201,24 @@ void BM_LinePaint(benchmark::State& state) {
   record(state, "paint/line5000", total);
 }
 
+// Where the paint time goes: the layout alone (ticks, points, label thinning).
+void BM_LineLayout(benchmark::State& state) {
+  palvo::kit::LineChartSpec spec;
+  for (int i = 0; i < 5000; ++i) spec.labels << QStringLiteral("%1:00").arg(i % 24);
+  palvo::kit::LineSeries s;
+  for (int i = 0; i < 5000; ++i) s.values.push_back(i % 97 == 0 ? std::nan("") : 1000 + 400 * std::sin(i / 50.0));
+  spec.series.push_back(s);
+  const QFontMetricsF fm(QFont(QStringLiteral("IBM Plex Sans Arabic"), 11));
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    auto layout = palvo::kit::layoutLineChart(spec, QSizeF(1280, 256), [&](const QString& t) { return fm.horizontalAdvance(t); });
+    benchmark::DoNotOptimize(layout);
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  record(state, "layout/line5000", total);
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -222,6 +241,7 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("scroll/table", BM_Scroll, kKitPage, std::string("scroll/table"))->Unit(benchmark::kMillisecond)->Iterations(60);
   benchmark::RegisterBenchmark("scroll/bare", BM_Scroll, kBarePage, std::string("scroll/bare"))->Unit(benchmark::kMillisecond)->Iterations(60);
   benchmark::RegisterBenchmark("paint/line5000", BM_LinePaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+  benchmark::RegisterBenchmark("layout/line5000", BM_LineLayout)->Unit(benchmark::kMillisecond)->Iterations(50);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

@@ -5,6 +5,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -251,10 +252,12 @@ QPainterPath smoothPath(const std::vector<QPointF>& pts) {
   return path;
 }
 
-// More points than pixels: per pixel column keep the first, lowest, highest
-// and last point, so the drawn line is the same and costs the plot's width.
+// More points than pixels: per pixel column keep the lowest and the highest
+// point in their order, so the drawn line covers the same pixels at the cost
+// of the plot's width.
 std::vector<QPointF> decimated(const std::vector<QPointF>& pts) {
   std::vector<QPointF> out;
+  out.reserve(pts.size() / 2 + 2);
   size_t i = 0;
   while (i < pts.size()) {
     const double column = std::floor(pts[i].x());
@@ -264,13 +267,13 @@ std::vector<QPointF> decimated(const std::vector<QPointF>& pts) {
       if (pts[j].y() > pts[hi].y()) hi = j;
       ++j;
     }
-    out.push_back(pts[i]);
-    for (size_t k : {std::min(lo, hi), std::max(lo, hi)}) {
-      if (k != i && k != j - 1) out.push_back(pts[k]);
-    }
-    if (j - 1 != i) out.push_back(pts[j - 1]);
+    out.push_back(pts[std::min(lo, hi)]);
+    if (lo != hi) out.push_back(pts[std::max(lo, hi)]);
     i = j;
   }
+  // The run keeps its true ends.
+  out.front() = pts.front();
+  out.back() = pts.back();
   return out;
 }
 
@@ -315,13 +318,21 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
       // Denser than a point every 3 px: the curve's smoothing cannot show.
       const bool dense = points.size() > 2 && static_cast<double>(points.size()) > (points.back().x() - points.front().x()) / 3 + 2;
       const std::vector<QPointF> run = dense ? decimated(points) : points;
-      QPainterPath line;
       if (dense) {
-        line.moveTo(run.front());
-        for (size_t k = 1; k < run.size(); ++k) line.lineTo(run[k]);
-      } else {
-        line = smoothPath(run);
+        // A polyline: cheaper than a path, and the curve could not show anyway.
+        QPolygonF area(static_cast<qsizetype>(run.size() + 2));
+        for (size_t k = 0; k < run.size(); ++k) area[static_cast<qsizetype>(k)] = run[k];
+        area[static_cast<qsizetype>(run.size())] = QPointF(run.back().x(), layout.plot.bottom());
+        area[static_cast<qsizetype>(run.size() + 1)] = QPointF(run.front().x(), layout.plot.bottom());
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(design::withAlpha(color, 0.12));
+        painter.drawPolygon(area);
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+        painter.drawPolyline(area.constData(), static_cast<int>(run.size()));
+        continue;
       }
+      const QPainterPath line = smoothPath(run);
       if (run.size() > 1) {
         QPainterPath area = line;
         area.lineTo(run.back().x(), layout.plot.bottom());
