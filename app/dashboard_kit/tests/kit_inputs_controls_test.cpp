@@ -484,6 +484,37 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   EXPECT_EQ(d->property("selected").toInt(), 0);
 }
 
+TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var chosen: "none yet"
+    property int excels: 0
+    property int csvs: 0
+    DashFilterSelect { objectName: "f"; x: 10; y: 10; label: "Branch"; filterValue: "z"
+                       filterOptions: [{value: "z", label: "Zamalek"}, {value: "m", label: "Maadi"}]
+                       onFilterChanged: (v) => root.chosen = v }
+    DashExportButton { objectName: "plain"; x: 10; y: 100; enabled: false; onExcel: root.excels++ }
+    DashExportButton { objectName: "both"; x: 300; y: 100; csv: true; onExcel: root.excels++; onCsvRequested: root.csvs++ })",
+                     800, 600));
+  auto* f = h.find("f");
+  auto* popover = f->property("popover").value<QObject*>();
+  click(h, f->findChild<QQuickItem*>("selectTrigger"));
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);  // the "all" row
+  EXPECT_FALSE(h.root->property("chosen").isValid());
+  EXPECT_FALSE(popover->property("visible").toBool());
+  click(h, h.find("plain")->findChild<QQuickItem*>("exportButton"));
+  EXPECT_EQ(h.root->property("excels").toInt(), 0);
+  auto* both = h.find("both");
+  click(h, both->findChild<QQuickItem*>("exportButton"));
+  auto* menu = both->findChild<QObject*>("exportMenu");
+  EXPECT_TRUE(menu->property("visible").toBool());
+  EXPECT_DOUBLE_EQ(menu->property("width").toDouble(), 224);
+  QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1));
+  EXPECT_EQ(h.root->property("csvs").toInt(), 1);
+  EXPECT_FALSE(menu->property("visible").toBool());
+}
+
 TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -93,6 +93,13 @@ Column {
     Section {
         title: Kit.lang.text("common.details")
         DashPageHeader { width: parent.width; title: "Orders"; subtitle: Kit.lang.text("common.loading"); canGoBack: true; showRefresh: true }
+        DashFilterBar {
+            width: parent.width
+            DashFilterSelect { label: "Branch"; filterOptions: [{ value: "z", label: "Zamalek" }, { value: "m", label: "Maadi" }] }
+            DashFilterSelect { label: "Status"; filterOptions: [{ value: "paid", label: "Paid" }]; filterValue: "paid" }
+            DashFilterToggle { text: "Refunds only"; value: true }
+            DashExportButton { csv: true }
+        }
         DashDataTable {
             width: parent.width
             source: orders
