@@ -94,6 +94,9 @@ TEST(KitControlsLoadTest, EveryControlLoadsInBothLanguagesWithoutWarnings) {
         DashInlineCell { field: ({key: "price", label: "Price", type: "money"}); fieldValue: 4550 }
         DashEditableCardGrid { width: 600; items: [{id: "1", name: "Latte", price: 4500}]; titleField: ({key: "name", label: "Name", type: "text"}); fields: [{key: "price", label: "Price", type: "money"}] }
         DashDataTable { width: 600; columns: [{id: "name", label: "Name"}] }
+        DashListCard { width: 300; DashListRow { title: "A"; variant: DashListRow.Ledger; credit: true; value: "1"; figure: true } DashListRow { title: "B"; variant: DashListRow.Nav } }
+        DashSummaryLine { width: 300; label: "Total"; value: "12.00"; strong: true }
+        DashFilterBar { width: 600; DashFilterSelect { label: "Branch" } DashFilterToggle { text: "Open" } DashExportButton { } }
         DashToastStack { }
       } })",
                        640, 900))

@@ -118,6 +118,25 @@ Column {
         }
     }
     Section {
+        title: Kit.lang.text("common.details")
+        Row {
+            spacing: 16
+            DashListCard {
+                width: 420
+                DashListRow { title: "Opening float"; subtitle: "Till 2 · 08:02"; variant: DashListRow.Ledger; credit: true; value: "500.00"; figure: true }
+                DashListRow { title: "Supplier payment"; subtitle: "Dairy"; variant: DashListRow.Ledger; credit: false; value: "−120.00"; figure: true }
+                DashListRow { title: "Branches"; glyph: "store"; variant: DashListRow.Nav; value: "3"; pressable: true; selected: true }
+                DashListRow { title: "Archived"; glyph: "archive"; enabled: false }
+            }
+            Column {
+                width: 360
+                DashSummaryLine { width: 360; label: "Subtotal"; value: "1,180.00" }
+                DashSummaryLine { width: 360; label: "Tax"; value: "165.20" }
+                DashSummaryLine { width: 360; label: "Total"; value: "1,345.20"; strong: true }
+            }
+        }
+    }
+    Section {
         title: Kit.lang.text("common.all")
         Row {
             spacing: 16
