@@ -176,13 +176,14 @@ void BM_Scroll(benchmark::State& state, const char* qml, const std::string& name
 }
 
 void BM_LinePaint(benchmark::State& state) {
+  const bool axesOnly = state.range(0) == 1;
   palvo::kit::LineChartSpec spec;
   for (int i = 0; i < 5000; ++i) spec.labels << QStringLiteral("%1:00").arg(i % 24);
   palvo::kit::LineSeries s;
   s.name = QStringLiteral("Sales");
   s.color = palvo::design::PalvoColors::light().accent;
   for (int i = 0; i < 5000; ++i) s.values.push_back(i % 97 == 0 ? std::nan("") : 1000 + 400 * std::sin(i / 50.0) + (i % 13) * 9);
-  spec.series.push_back(s);
+  if (!axesOnly) spec.series.push_back(s);
   spec.selected = 2500;
   spec.gridColor = palvo::design::PalvoColors::light().divider;
   spec.labelColor = palvo::design::PalvoColors::light().textSecondary;
@@ -198,7 +199,7 @@ void BM_LinePaint(benchmark::State& state) {
     painter.end();
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
-  record(state, "paint/line5000", total);
+  record(state, axesOnly ? "paint/axes5000" : "paint/line5000", total);
 }
 
 // Where the paint time goes: the layout alone (ticks, points, label thinning).
@@ -240,7 +241,9 @@ int main(int argc, char** argv) {
   benchmark::RegisterBenchmark("create/bare", BM_Create, kBarePage, std::string("create/bare"))->Unit(benchmark::kMillisecond)->Iterations(5);
   benchmark::RegisterBenchmark("scroll/table", BM_Scroll, kKitPage, std::string("scroll/table"))->Unit(benchmark::kMillisecond)->Iterations(60);
   benchmark::RegisterBenchmark("scroll/bare", BM_Scroll, kBarePage, std::string("scroll/bare"))->Unit(benchmark::kMillisecond)->Iterations(60);
-  benchmark::RegisterBenchmark("paint/line5000", BM_LinePaint)->Unit(benchmark::kMillisecond)->Iterations(50);
+  benchmark::RegisterBenchmark("paint/line5000", BM_LinePaint)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(50);
+  // Diagnosis: the same chart without its series (grid and labels only).
+  benchmark::RegisterBenchmark("paint/axes5000", BM_LinePaint)->Arg(1)->Unit(benchmark::kMillisecond)->Iterations(50);
   benchmark::RegisterBenchmark("layout/line5000", BM_LineLayout)->Unit(benchmark::kMillisecond)->Iterations(50);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();

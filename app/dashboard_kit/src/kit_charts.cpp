@@ -3,6 +3,7 @@
 #include "palvo/app/kit/kit_text.h"
 
 #include <QFontMetricsF>
+#include <QHash>
 #include <QPainter>
 #include <QPainterPath>
 #include <QPolygonF>
@@ -191,8 +192,18 @@ LineLayout layoutLineChart(const LineChartSpec& spec, const QSizeF& size,
     positions.push_back(i * plotWidth / span);
     l.labelX.push_back(xOf(i));
   }
+  // Category labels repeat (hours of several days): each text is measured once.
+  QHash<QString, double> measured;
   l.shownLabels = thinLabelsMeasured(
-      positions, [&](int i) { return measure ? measure(spec.labels[i]) : 0.0; }, plotWidth);
+      positions,
+      [&](int i) {
+        if (!measure) return 0.0;
+        const QString& text = spec.labels[i];
+        auto it = measured.constFind(text);
+        if (it == measured.constEnd()) it = measured.insert(text, measure(text));
+        return *it;
+      },
+      plotWidth);
 
   for (const auto& s : spec.series) {
     std::vector<std::vector<QPointF>> runs(1);
@@ -290,10 +301,13 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
   QPen grid(spec.gridColor, 1);
   grid.setDashPattern({3, 3});
   painter.setPen(grid);
+  // Pixel-aligned one-pixel lines look the same without antialiasing, and cost far less dashed.
+  painter.setRenderHint(QPainter::Antialiasing, false);
   for (const auto& p : layout.tickPositions) {
-    const double y = std::round(p.y()) + 0.5;
+    const double y = std::round(p.y());
     painter.drawLine(QPointF(layout.plot.left(), y), QPointF(layout.plot.right(), y));
   }
+  painter.setRenderHint(QPainter::Antialiasing, true);
 
   // Value labels beside the plot, category labels under it.
   painter.setFont(spec.labelFont);
@@ -319,17 +333,32 @@ void paintLineChart(QPainter& painter, const LineChartSpec& spec, const QSizeF& 
       const bool dense = points.size() > 2 && static_cast<double>(points.size()) > (points.back().x() - points.front().x()) / 3 + 2;
       const std::vector<QPointF> run = dense ? decimated(points) : points;
       if (dense) {
-        // A polyline: cheaper than a path, and the curve could not show anyway.
-        QPolygonF area(static_cast<qsizetype>(run.size() + 2));
-        for (size_t k = 0; k < run.size(); ++k) area[static_cast<qsizetype>(k)] = run[k];
-        area[static_cast<qsizetype>(run.size())] = QPointF(run.back().x(), layout.plot.bottom());
-        area[static_cast<qsizetype>(run.size() + 1)] = QPointF(run.front().x(), layout.plot.bottom());
+        // More points than pixels: the area under the top of each pixel
+        // column, and the line as two one-pixel strokes (Qt's fast cosmetic
+        // path) a pixel apart, so it reads 2 px wide. The curve's smoothing
+        // could not show at this density anyway.
+        QPolygonF area;
+        area.reserve(static_cast<qsizetype>(run.size() / 2 + 3));
+        for (size_t k = 0; k < run.size(); ++k) {
+          if (!area.isEmpty() && std::floor(area.back().x()) == std::floor(run[k].x())) {
+            if (run[k].y() < area.back().y()) area.back().setY(run[k].y());
+          } else {
+            area << run[k];
+          }
+        }
+        area << QPointF(run.back().x(), layout.plot.bottom()) << QPointF(run.front().x(), layout.plot.bottom());
+        painter.setRenderHint(QPainter::Antialiasing, false);
         painter.setPen(Qt::NoPen);
         painter.setBrush(design::withAlpha(color, 0.12));
         painter.drawPolygon(area);
+        painter.setRenderHint(QPainter::Antialiasing, true);
         painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(color, 2, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
-        painter.drawPolyline(area.constData(), static_cast<int>(run.size()));
+        QPen pen(color, 1);
+        pen.setCosmetic(true);
+        painter.setPen(pen);
+        const QPolygonF line(run.begin(), run.end());
+        painter.drawPolyline(line.translated(0, -0.5));
+        painter.drawPolyline(line.translated(0, 0.5));
         continue;
       }
       const QPainterPath line = smoothPath(run);
