@@ -199,6 +199,8 @@ void BM_LinePaint(benchmark::State& state) {
     painter.end();
     total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
   }
+  // PALVO_BENCH_PNG=file.png keeps the last painted chart for a person to look at.
+  if (const char* png = std::getenv("PALVO_BENCH_PNG"); png && !axesOnly) image.save(QString::fromLocal8Bit(png));
   record(state, axesOnly ? "paint/axes5000" : "paint/line5000", total);
 }
 

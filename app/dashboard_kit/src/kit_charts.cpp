@@ -157,7 +157,7 @@ bool ChartSelection::apply(Event event, std::optional<int> element, bool mouse) 
 
 namespace {
 
-constexpr double kTopPad = 8;      // room for the top value label
+constexpr double kTopPad = 10;     // room for the top value label
 constexpr double kBottomAxis = 28; // category label band
 constexpr double kLabelGap = 8;
 
