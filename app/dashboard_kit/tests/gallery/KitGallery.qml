@@ -219,5 +219,6 @@ Rectangle {
                 ErrorState { width: 380; height: 300; message: Kit.lang.text("common.loadFailed"); retryLabel: Kit.lang.text("common.retry") }
             }
         }
+        KitGalleryPart2 { width: parent.width }
     }
 }

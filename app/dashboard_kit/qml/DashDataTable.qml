@@ -1,0 +1,356 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's list control: a search box, a column chooser, a TableView of the
+// page's rows over `source` (any list model, usually a view-model's
+// RecordListModel), client or server paging or a load-more button, an active
+// row, row taps and intents, loading skeletons, error and empty states, and
+// cards on phone-sized windows. Search, sort, hidden columns and page are
+// remembered in the page bucket of `memoryPath`.
+//
+// Columns: [{id, label, role, numeric, width, flex, minWidth, hideable,
+// searchable, align: "start"|"center"|"end"}]
+Column {
+    id: table
+    property alias source: tableState.source
+    property alias columns: tableState.columns
+    property alias rowKeyRole: tableState.rowKeyRole
+    property alias memoryPath: tableState.memoryPath
+    property alias pageSize: tableState.pageSize
+    property alias serverPaging: tableState.serverPaging
+    property alias serverPage: tableState.serverPage
+    property alias serverPageCount: tableState.serverPageCount
+    property alias query: tableState.query
+    readonly property alias state_: tableState
+    property bool loading: false
+    property string error
+    property bool retrying: false
+    property bool canRetry: false
+    property var activeKey
+    property bool rowsPressable: false
+    property string searchHint
+    property Component toolbar: null
+    property Component trailing: null        // built with {row: shownRow, record}
+    property real trailingWidth: 0
+    property bool hideColumnsMenu: false
+    property bool framed: false
+    property var loadMore: null              // {hasMore, loading}
+    property real viewHeight: 0              // > 0: the rows scroll inside this height
+    property string emptyTitle: Kit.lang.text("common.noResults")
+    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+    // Column facts read once per change, not per cell.
+    readonly property var cols: tableState.visibleColumns
+    readonly property var aligns: cols.map(c => alignOf(c))
+    readonly property int lastColumn: cols.length - 1
+    readonly property var widths: cols.length >= 0 ? tableState.widths(width, trailing ? trailingWidth : 0) : []
+    readonly property real gridWidth: {
+        let w = tableState.reserved(trailing ? trailingWidth : 0)
+        for (let i = 0; i < widths.length; ++i) if (cols[i].width === undefined) w += widths[i]
+        return w > width + 0.5 ? w : width
+    }
+    readonly property bool showError: error.length > 0 && !(loading && !retrying)
+    signal rowTapped(int sourceRow, var record)
+    signal rowIntent(int sourceRow, var record)
+    signal retry()
+    signal pageRequested(int page)
+    signal pageIntent(int page)
+    signal loadMoreRequested()
+    signal loadMoreIntent()
+
+    spacing: 12
+    width: 640
+
+    DashTableModel {
+        id: tableState
+        onPageRequested: (p) => table.pageRequested(p)
+        loadMore: table.loadMore !== null
+    }
+
+    function alignOf(col) {
+        const a = col.align || (col.numeric ? "end" : "start")
+        return a === "center" ? Text.AlignHCenter : a === "end" ? Text.AlignRight : Text.AlignLeft
+    }
+
+    // Toolbar: search, the caller's filters, the column chooser.
+    Item {
+        id: toolbarRow
+        readonly property bool chooserShown: !table.hideColumnsMenu && !table.phone && tableState.chooserColumns.length > 0
+        visible: table.searchHint.length > 0 || table.toolbar !== null || chooserShown
+        width: parent.width
+        height: visible ? Math.max(flow.implicitHeight, 44) : 0
+        Flow {
+            id: flow
+            width: parent.width - (toolbarRow.chooserShown ? chooser.width + 8 : 0)
+            spacing: 8
+            DashSearchInput {
+                objectName: "tableSearch"
+                visible: table.searchHint.length > 0
+                width: table.phone ? flow.width : 288
+                value: tableState.query
+                placeholder: table.searchHint
+                onSearched: (t) => tableState.query = t
+            }
+            Loader { sourceComponent: table.toolbar; active: table.toolbar !== null }
+        }
+        DashButton {
+            id: chooser
+            objectName: "columnsButton"
+            visible: toolbarRow.chooserShown
+            anchors.right: parent.right
+            text: Kit.lang.text("common.columns")
+            icon.name: "sliders-horizontal"
+            variant: Kit.Outline
+            size: Kit.Compact
+            onActivated: columnsMenu.opened ? columnsMenu.close() : columnsMenu.open()
+        }
+        DashMenu {
+            id: columnsMenu
+            objectName: "columnsMenu"
+            anchor: chooser
+            items: tableState.chooserColumns.map(c => ({ label: c.label, checked: c.shown, keepOpen: true }))
+            onTriggered: (i) => tableState.toggleColumn(tableState.chooserColumns[i].id)
+        }
+    }
+
+    // Body.
+    Rectangle {
+        id: body
+        width: parent.width
+        height: table.showError ? errorState.implicitHeight + 32
+              : table.loading ? (table.phone ? 4 * 104 : 44 + Math.min(table.pageSize, 6) * 57)
+              : tableState.shownCount === 0 ? emptyState.implicitHeight + 32
+              : table.phone ? cards.implicitHeight
+              : 45 + (table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57)
+        color: table.framed ? Theme.surface : Theme.transparent
+        radius: table.framed ? 16 : 0
+        border.width: table.framed ? 1 : 0
+        border.color: Theme.divider
+        clip: true
+
+        Loader {
+            id: errorState
+            objectName: "tableError"
+            active: table.showError
+            visible: active
+            anchors.centerIn: parent
+            width: parent.width - 32
+            sourceComponent: DashErrorState {
+                message: table.error
+                canRetry: table.canRetry
+                retrying: table.retrying
+                onRetry: table.retry()
+            }
+        }
+        Loader {
+            id: emptyState
+            objectName: "tableEmpty"
+            active: !table.showError && !table.loading && tableState.shownCount === 0
+            visible: active
+            anchors.centerIn: parent
+            width: parent.width - 32
+            sourceComponent: DashEmptyState { title: table.emptyTitle; icon: "search" }
+        }
+        // Header row, scrolled with the grid.
+        Item {
+            id: header
+            visible: !table.showError && !table.phone && (table.loading || tableState.shownCount > 0)
+            width: parent.width
+            height: 44
+            clip: true
+            Row {
+                x: 8 - grid.contentX
+                height: 44
+                Repeater {
+                    model: tableState.visibleColumns
+                    delegate: Item {
+                        required property var modelData
+                        required property int index
+                        width: table.widths[index] || 0
+                        height: 44
+                        Text {
+                            anchors.fill: parent
+                            anchors.leftMargin: 8; anchors.rightMargin: 8
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: table.alignOf(modelData)
+                            text: (modelData.label || "").toUpperCase()
+                            font: Theme.tableHeader
+                            color: Theme.textSecondary
+                            elide: Text.ElideRight
+                            textFormat: Text.PlainText
+                        }
+                    }
+                }
+            }
+            Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+        }
+        // Skeleton rows while loading.
+        Column {
+            visible: table.loading && !table.showError
+            y: table.phone ? 0 : 44
+            width: parent.width
+            spacing: table.phone ? 8 : 0
+            Repeater {
+                model: table.loading ? (table.phone ? 4 : Math.min(table.pageSize, 6)) : 0
+                delegate: Item {
+                    width: parent.width
+                    height: table.phone ? 96 : 57
+                    Rectangle {
+                        visible: table.phone
+                        anchors.fill: parent
+                        radius: 16
+                        color: Theme.surfaceSunken
+                    }
+                    Row {
+                        visible: !table.phone
+                        x: 16; spacing: 16
+                        anchors.verticalCenter: parent.verticalCenter
+                        Repeater {
+                            model: table.phone ? 0 : table.cols.length
+                            delegate: Rectangle { width: Math.max(24, (table.widths[index] || 60) * 0.6); height: 12; radius: 6; color: Theme.surfaceSunken }
+                        }
+                    }
+                    Rectangle { visible: !table.phone; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                }
+            }
+        }
+        // The grid.
+        TableView {
+            id: grid
+            objectName: "tableGrid"
+            visible: !table.showError && !table.loading && !table.phone && tableState.shownCount > 0
+            y: 45
+            x: 8
+            width: parent.width - 16
+            height: table.viewHeight > 0 ? table.viewHeight : tableState.shownCount * 57
+            interactive: table.viewHeight > 0 || table.gridWidth > table.width
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            model: tableState
+            reuseItems: true
+            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+            rowHeightProvider: () => 57
+            property int hoveredRow: -1
+            onWidthChanged: forceLayout()
+            Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
+            // One pointer handler pair for the whole grid: the row under the pointer.
+            function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
+            HoverHandler {
+                enabled: table.rowsPressable
+                onPointChanged: {
+                    const r = hovered ? grid.rowAt(point.position) : -1
+                    if (r !== grid.hoveredRow) {
+                        grid.hoveredRow = r
+                        if (r >= 0) table.rowIntent(tableState.sourceRow(r), tableState.rowAt(r))
+                    }
+                }
+                onHoveredChanged: if (!hovered) grid.hoveredRow = -1
+            }
+            TapHandler {
+                enabled: table.rowsPressable
+                onTapped: (point) => {
+                    const r = grid.rowAt(point.position)
+                    if (r >= 0) table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))
+                }
+            }
+            delegate: Rectangle {
+                id: cell
+                required property string display
+                required property int sourceRow
+                required property bool numeric
+                required property int shownRow
+                required property int column
+                readonly property bool active: table.activeKey !== undefined && tableState.keyAt(shownRow) === table.activeKey
+                implicitHeight: 57
+                color: active ? Theme.primaryShade2
+                     : table.rowsPressable && grid.hoveredRow === shownRow ? Theme.alpha(Theme.primaryShade2, 0.5) : Theme.transparent
+                Rectangle { visible: cell.active && cell.column === 0; width: 4; height: parent.height; color: Theme.primary; x: Kit.rightToLeft ? parent.width - 4 : 0 }
+                Text {
+                    anchors.fill: parent
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 8 + (cell.column === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+                    verticalAlignment: Text.AlignVCenter
+                    horizontalAlignment: table.aligns[cell.column] ?? Text.AlignLeft
+                    text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
+                    font: cell.numeric ? Theme.mono : Theme.body
+                    color: Theme.textPrimary
+                    elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+                Loader {
+                    active: table.trailing !== null && cell.column === table.lastColumn
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: table.trailingWidth
+                    sourceComponent: table.trailing
+                    property int row: cell.shownRow
+                }
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
+            }
+        }
+        // Phone cards.
+        Column {
+            id: cards
+            visible: !table.showError && !table.loading && table.phone && tableState.shownCount > 0
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: table.phone && !table.loading ? tableState.shownCount : 0
+                delegate: Rectangle {
+                    id: card
+                    required property int index
+                    readonly property var record: tableState.rowAt(index)
+                    readonly property var cols: table.cols
+                    width: cards.width
+                    height: cardBody.implicitHeight + 32
+                    radius: 16
+                    color: Theme.surface
+                    border.width: 1
+                    border.color: Theme.divider
+                    Column {
+                        id: cardBody
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        spacing: 8
+                        Text { width: parent.width; text: card.cols.length > 0 ? String(card.record[card.cols[0].role || card.cols[0].id] ?? "") : ""; font: Theme.sectionTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        Flow {
+                            width: parent.width
+                            spacing: 16
+                            Repeater {
+                                model: card.cols.slice(1)
+                                delegate: Column {
+                                    required property var modelData
+                                    width: (cardBody.width - 16) / 2
+                                    spacing: 2
+                                    Text { text: modelData.label || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { width: parent.width; text: String(card.record[modelData.role || modelData.id] ?? ""); font: modelData.numeric ? Theme.mono : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                }
+                            }
+                        }
+                    }
+                    TapHandler { enabled: table.rowsPressable; onTapped: table.rowTapped(tableState.sourceRow(card.index), card.record) }
+                }
+            }
+        }
+    }
+
+    DashButton {
+        objectName: "loadMoreButton"
+        visible: table.loadMore !== null && table.error.length === 0 && tableState.shownCount > 0 && table.loadMore.hasMore
+        anchors.horizontalCenter: parent.horizontalCenter
+        text: Kit.lang.text("common.loadMore")
+        variant: Kit.Ghost
+        loading: table.loadMore !== null && !!table.loadMore.loading
+        onActivated: table.loadMoreRequested()
+        onIntent: table.loadMoreIntent()
+    }
+    DashPagination {
+        objectName: "tablePagination"
+        visible: table.loadMore === null && table.error.length === 0 && tableState.pageCount > 1
+        width: parent.width
+        page: tableState.page
+        totalPages: tableState.pageCount
+        onPageRequested: (p) => tableState.goPage(p)
+        onPageIntent: (p) => table.pageIntent(p)
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// A period picker: named presets [{key, label}] and a custom range chosen on
+// a calendar (no day after today). It never changes its own inputs:
+// `presetChosen(key)` or `rangeChosen(start, end)` go to the owner.
+Item {
+    id: picker
+    property string presetKey
+    property var presets: []
+    property string from
+    property string to
+    property string today: KitLogic.today()
+    property bool expand: false
+    property string start
+    property string end
+    property string hovered
+    property string month: today
+    property alias popover: pop
+    readonly property string label: presetKey === "custom"
+        ? KitLogic.formatDate(from, Kit.language) + " → " + KitLogic.formatDate(to, Kit.language)
+        : ((presets.find(p => p.key === presetKey) || {}).label || Kit.lang.text("datePicker.custom"))
+    signal presetChosen(string key)
+    signal rangeChosen(string start, string end)
+    implicitWidth: trigger.implicitWidth
+    implicitHeight: 44
+
+    function seed() { start = KitLogic.parseYmd(from); end = KitLogic.parseYmd(to); hovered = ""; month = start.length > 0 ? start : today }
+    function pick(day) { const r = KitLogic.pickRangeDay(start, end, day); start = r.start; end = r.end }
+
+    DashButton {
+        id: trigger
+        objectName: "rangeTrigger"
+        width: picker.expand ? picker.width : implicitWidth
+        text: picker.label
+        icon.name: "calendar"
+        variant: Kit.Outline
+        expand: picker.expand
+        onActivated: { picker.seed(); pop.opened ? pop.close() : pop.open() }
+    }
+    DashPopover {
+        id: pop
+        anchor: trigger
+        panelWidth: 320
+        align: 2
+        maxHeight: 640
+        contentItem: Column {
+            padding: 12
+            spacing: 12
+            Flow {
+                width: 296
+                spacing: 6
+                Repeater {
+                    model: picker.presets
+                    DashButton {
+                        required property var modelData
+                        text: modelData.label
+                        size: Kit.Compact
+                        variant: modelData.key === picker.presetKey ? Kit.Primary : Kit.Outline
+                        onActivated: { pop.close(); picker.presetChosen(modelData.key) }
+                    }
+                }
+            }
+            Rectangle { width: 296; height: 1; color: Theme.divider }
+            Rectangle {
+                width: 296; height: 56; radius: 12
+                color: Theme.surfaceSunken
+                Row {
+                    anchors.centerIn: parent
+                    Column {
+                        width: 136
+                        Text { text: Kit.lang.text("common.from"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Text { objectName: "rangeStart"; text: picker.start.length > 0 ? KitLogic.formatDate(picker.start, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
+                    Rectangle { width: 1; height: 24; color: Theme.border; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        width: 136; leftPadding: 10
+                        Text { text: Kit.lang.text("common.to"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Text { objectName: "rangeEnd"; text: picker.end.length > 0 ? KitLogic.formatDate(picker.end, Kit.language) : picker.hovered.length > 0 && picker.start.length > 0 ? KitLogic.formatDate(picker.hovered, Kit.language) : "—"; font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
+                }
+            }
+            DashMonthBar { width: 296; month: picker.month; onMonthChosen: (m) => picker.month = m }
+            DashCalendar {
+                objectName: "rangeCalendar"
+                width: 296
+                month: picker.month
+                today: picker.today
+                rangeAnchor: picker.start
+                rangeOther: picker.end.length > 0 ? picker.end : picker.hovered
+                disableAfterToday: true
+                focus: true
+                onDayPicked: (d) => picker.pick(d)
+                onDayHovered: (d) => picker.hovered = d
+                onMonthChanged: picker.month = month
+            }
+            Rectangle { width: 296; height: 1; color: Theme.divider }
+            Item {
+                width: 296; height: 36
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: picker.start.length === 0 ? Kit.lang.text("datePicker.clickStart") : picker.end.length === 0 ? Kit.lang.text("datePicker.clickEnd") : Kit.lang.text("datePicker.rangeSelected")
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+                DashButton {
+                    objectName: "applyRange"
+                    anchors.right: parent.right
+                    text: Kit.lang.text("datePicker.apply")
+                    size: Kit.Compact
+                    enabled: picker.start.length > 0
+                    onActivated: { pop.close(); picker.rangeChosen(picker.start, picker.end.length > 0 ? picker.end : picker.start) }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,82 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// Shares [{label, value, color}] as a donut (or a pie) of diameter `size`,
+// slices clockwise from twelve o'clock with 2 px gaps; the selected slice
+// thickens and the centre shows its value and label. The legend stands
+// beside the chart when there is room for it, else below.
+Item {
+    id: donut
+    property var slices: []
+    property var format: (v) => Kit.lang.figure(v, 2, 0)
+    property var centerLabel
+    property var centerValue
+    property bool pie: false
+    property real size: 192
+    property bool showLegend: false
+    property int selected: -1
+    property bool hoverSelection: false
+    readonly property bool row: width >= size * 2 + 24
+    readonly property int shown: selected >= 0 && selected < slices.length ? selected : -1
+    implicitWidth: showLegend ? size * 2 + 24 : size
+    implicitHeight: showLegend && !row ? size + 16 + legend.implicitHeight : size
+
+    function select(index, hover) { hoverSelection = hover; if (index !== selected) selected = index }
+
+    DonutPaint {
+        id: paint
+        objectName: "donutPaint"
+        width: donut.size; height: donut.size
+        x: donut.showLegend && !donut.row ? (donut.width - width) / 2 : 0
+        slices: donut.slices
+        selected: donut.shown
+        pie: donut.pie
+        theme: Theme.colors
+        HoverHandler {
+            acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
+            onPointChanged: if (hovered) donut.select(paint.sliceAt(point.position.x, point.position.y), true)
+            onHoveredChanged: if (!hovered && donut.hoverSelection) donut.select(-1, false)
+        }
+        TapHandler {
+            acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
+            onTapped: (p) => { const i = paint.sliceAt(p.position.x, p.position.y); donut.select(i === donut.selected ? -1 : i, false) }
+        }
+        Column {
+            visible: !donut.pie && (donut.centerValue !== undefined || donut.centerLabel !== undefined)
+            anchors.centerIn: parent
+            width: (donut.size / 2 - 4) * 0.72 * 1.6
+            Text {
+                objectName: "donutFigure"
+                visible: donut.centerValue !== undefined
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Kit.lang.dashFigure(donut.shown >= 0 ? donut.format(donut.slices[donut.shown].value) : String(donut.centerValue ?? ""))
+                font: Theme.statFigure(18)
+                fontSizeMode: Text.HorizontalFit
+                minimumPixelSize: 10
+                color: Theme.textPrimary
+                textFormat: Text.PlainText
+            }
+            Text {
+                visible: donut.centerLabel !== undefined
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: donut.shown >= 0 ? donut.slices[donut.shown].label : String(donut.centerLabel ?? "")
+                font: Theme.small
+                color: Theme.textSecondary
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+        }
+    }
+    DashChartLegend {
+        id: legend
+        visible: donut.showLegend
+        stacked: true
+        x: donut.row ? donut.size + 24 : 0
+        y: donut.row ? (donut.size - implicitHeight) / 2 : donut.size + 16
+        width: donut.row ? Math.min(320, donut.width - donut.size - 24) : donut.width
+        items: donut.slices.map((s, i) => ({ label: s.label, color: paint.colors[i], value: donut.format(s.value) }))
+    }
+}

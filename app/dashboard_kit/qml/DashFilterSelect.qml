@@ -1,0 +1,25 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// A compact filter drop-down whose first option, `allLabel`, means no filter:
+// `changed(undefined)` for it, `changed(value)` for a real choice.
+DashSelect {
+    id: filter
+    property string label
+    property string allLabel: Kit.lang.text("common.all")
+    property var filterOptions: []
+    property var filterValue
+    signal filterChanged(var value)
+    signal filterIntent(var value)
+    // A value of its own that no option of the caller can equal.
+    readonly property var allValue: ({ all: true })
+
+    options: [{ value: allValue, label: allLabel }].concat(filterOptions)
+    value: filterValue === undefined || filterValue === null ? allValue : filterValue
+    semanticLabel: label
+    strongLabel: filterValue !== undefined && filterValue !== null
+    implicitWidth: 160
+    onChanged: (v) => filterChanged(v === allValue ? undefined : v)
+    onIntent: (v) => filterIntent(v === allValue ? undefined : v)
+}

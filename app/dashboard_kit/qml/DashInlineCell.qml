@@ -1,0 +1,97 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// One field of one record edited in place. `field` is {key, label, type:
+// "text"|"money"|"select"|"boolean", options, editable}; `fieldValue` the
+// record's value. A change goes out as `committed({key: value})`: text trimmed,
+// money in whole piastres (refused silently when not a number or negative),
+// the chosen option's value, or the new flag.
+Item {
+    id: cell
+    property var field: ({})
+    property var fieldValue
+    property bool emphasized: false
+    property bool editing: false
+    property string editedText
+    readonly property bool editable: field.editable !== false
+    readonly property string initialText: field.type === "money" && typeof fieldValue === "number" ? KitLogic.moneyEditText(fieldValue)
+                                        : fieldValue === undefined || fieldValue === null ? "" : String(fieldValue)
+    signal committed(var change)
+    implicitHeight: field.type === "boolean" || field.type === "select" ? 44 : editing ? 44 : Math.max(32, display.implicitHeight + 8)
+    implicitWidth: 200
+
+    function change(value) { const c = {}; c[field.key] = value; committed(c) }
+    function startEditing() { if (!editable) return; editedText = initialText; editing = true; Qt.callLater(() => { if (input.item) input.item.input.forceActiveFocus() }) }
+    function commit() {
+        if (!editing) return
+        editing = false
+        if (editedText.trim() === initialText.trim()) return
+        if (field.type === "money") {
+            const p = KitLogic.moneyCommit(editedText)
+            if (p === undefined) return
+            change(p)
+        } else change(editedText.trim())
+    }
+
+    Loader {
+        anchors.left: parent.left; anchors.right: parent.right
+        active: cell.field.type === "boolean"
+        sourceComponent: DashSwitch {
+            value: cell.fieldValue === true
+            label: cell.field.label || ""
+            changeable: cell.editable
+            onChanged: (v) => cell.change(v)
+        }
+    }
+    Loader {
+        anchors.left: parent.left; anchors.right: parent.right
+        active: cell.field.type === "select"
+        sourceComponent: DashSelect {
+            options: (cell.field.options || [])
+            value: cell.fieldValue === undefined || cell.fieldValue === null ? undefined : String(cell.fieldValue)
+            semanticLabel: cell.field.label || ""
+            enabled: cell.editable
+            onChanged: (v) => cell.change(v)
+        }
+    }
+    DashPressable {
+        id: display
+        objectName: "cellDisplay"
+        visible: (cell.field.type === "text" || cell.field.type === "money") && !cell.editing
+        anchors.left: parent.left; anchors.right: parent.right
+        implicitHeight: Math.max(32, label.implicitHeight + 8)
+        interactive: cell.editable
+        semanticLabel: (cell.field.label || "") + ": " + (cell.initialText.length > 0 ? cell.initialText : "—")
+        onActivated: cell.startEditing()
+        background: Rectangle { radius: 4; color: display.hovered && cell.editable ? Theme.surfaceSunken : Theme.transparent }
+        contentItem: Text {
+            id: label
+            verticalAlignment: Text.AlignVCenter
+            leftPadding: 4
+            text: cell.field.type === "money" ? (typeof cell.fieldValue === "number" ? Kit.lang.money(Math.round(cell.fieldValue)) : "—")
+                : (cell.initialText.length > 0 ? cell.initialText : "—")
+            font: cell.field.type === "money" ? Theme.mono : (cell.emphasized ? Theme.bodyStrong : Theme.body)
+            color: Theme.textPrimary
+            maximumLineCount: cell.emphasized ? 2 : 1
+            wrapMode: Text.Wrap
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+        }
+    }
+    Loader {
+        id: input
+        anchors.left: parent.left; anchors.right: parent.right
+        active: cell.editing
+        sourceComponent: DashTextInput {
+            objectName: "cellInput"
+            value: cell.editedText
+            semanticLabel: cell.field.label || ""
+            inputMethodHints: cell.field.type === "money" ? Qt.ImhFormattedNumbersOnly : Qt.ImhNone
+            onEdited: (t) => cell.editedText = t
+            onSubmitted: cell.commit()
+            onFocusShown: (f) => { if (!f) cell.commit() }
+            Keys.onEscapePressed: cell.editing = false
+        }
+    }
+}

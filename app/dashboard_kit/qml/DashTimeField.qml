@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+
+// A time of day typed freely ("930", "9:30 pm", "٩:٣٠ م") or picked from a
+// list of quarter hours. The stored value is "HH:mm" (or "" for none);
+// `changed(text)` gets a canonical time, "" (cleared) or, when typed text
+// cannot be read, that text trimmed, so the owner can refuse to save.
+Column {
+    id: field
+    property string value
+    property string placeholder
+    property string label
+    property bool allowClear: false
+    property bool invalid: false
+    property int defaultMinutes: -1
+    property var typed: null
+    property string unreadable
+    property alias popover: pop
+    readonly property string current: KitLogic.toHHMM(value)
+    readonly property string typedTime: typed !== null ? KitLogic.parseTime(typed) : ""
+    readonly property var slots_: {
+        const s = KitLogic.quarterSlots()
+        return typedTime.length > 0 && s.indexOf(typedTime) < 0 ? [typedTime].concat(s) : s
+    }
+    signal changed(string text)
+    spacing: 4
+    width: 200
+
+    function commit(t) { typed = null; unreadable = ""; if (t !== current) changed(t) }
+    function settle() {
+        if (typed === null) return
+        const t = typed.trim()
+        if (t.length === 0) { if (allowClear) commit(""); else { typed = null; unreadable = "" } return }
+        const time = KitLogic.parseTime(t)
+        if (time.length > 0) commit(time)
+        else { unreadable = t; if (t !== current && t !== value) changed(t) }
+    }
+    function openList() {
+        if (pop.opened) return
+        pop.open()
+        const target = current.length > 0 ? current : KitLogic.nearestSlot(defaultMinutes >= 0 ? defaultMinutes : new Date().getHours() * 60 + new Date().getMinutes())
+        const i = slots_.indexOf(target)
+        if (i >= 0) slotList.contentY = Math.max(0, Math.min(i * 40 - 96, slotList.contentHeight - slotList.height))
+    }
+
+    DashTextInput {
+        id: box
+        objectName: "timeBox"
+        width: parent.width
+        value: field.typed !== null ? field.typed : (field.current.length > 0 ? KitLogic.twelveHour(field.current, Kit.language) : "")
+        placeholder: field.placeholder.length > 0 ? field.placeholder : Kit.lang.text("inputs.timePlaceholder")
+        semanticLabel: field.label
+        leadingIcon: "clock"
+        enabled: field.enabled
+        invalid: field.invalid || field.unreadable.length > 0
+        selectAllOnFocus: true
+        trailingItem: field.allowClear && field.current.length > 0 && field.enabled ? clearTime : null
+        onEdited: (t) => { field.typed = t; field.unreadable = ""; field.openList() }
+        onSubmitted: { field.settle(); pop.close() }
+        onFocusShown: (f) => { if (!f) field.settle() }
+        Keys.onDownPressed: field.openList()
+        Keys.onEscapePressed: (event) => { if (pop.opened) pop.close(); else field.typed = null; event.accepted = true }
+        TapHandler { onTapped: if (field.enabled) field.openList() }
+    }
+    Component {
+        id: clearTime
+        DashPressable {
+            width: 24; height: 24
+            tactile: true
+            semanticLabel: Kit.lang.text("inputs.clearTime")
+            focusPolicy: Qt.NoFocus
+            onActivated: { field.typed = null; field.unreadable = ""; field.changed("") }
+            contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
+        }
+    }
+    Text {
+        objectName: "timeMessage"
+        visible: field.unreadable.length > 0
+        width: parent.width
+        text: Kit.lang.text("inputs.timeUnreadable", { text: field.unreadable })
+        font: Theme.small
+        color: Theme.errorText
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+    }
+    DashPopover {
+        id: pop
+        anchor: box
+        panelWidth: Math.max(192, box.width)
+        maxHeight: 264
+        autofocus: false
+        modal: false
+        closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutsideParent
+        contentItem: ListView {
+            id: slotList
+            objectName: "timeSlots"
+            implicitHeight: 264
+            clip: true
+            model: field.slots_
+            boundsBehavior: Flickable.StopAtBounds
+            delegate: DashPressable {
+                id: slotRow
+                required property string modelData
+                required property int index
+                objectName: "slot-" + modelData
+                width: slotList.width
+                height: 40
+                selected: modelData === field.current
+                semanticLabel: KitLogic.twelveHour(modelData, Kit.language)
+                focusPolicy: Qt.NoFocus
+                onActivated: { field.commit(modelData); pop.close() }
+                background: Rectangle { radius: 8; color: slotRow.hot || slotRow.modelData === field.typedTime ? Theme.primaryShade2 : Theme.transparent }
+                contentItem: Text {
+                    leftPadding: 10
+                    verticalAlignment: Text.AlignVCenter
+                    text: String.fromCharCode(0x2068) + KitLogic.twelveHour(slotRow.modelData, Kit.language) + String.fromCharCode(0x2069)
+                    font: Theme.font("body", -1, slotRow.modelData === field.current ? 600 : -1)
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}

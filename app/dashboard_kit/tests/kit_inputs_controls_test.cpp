@@ -1,0 +1,583 @@
+// The second part of the kit loaded offscreen and driven: typing, keys,
+// opening and closing overlays, paging a table, toasts on a driven clock,
+// charts selecting under the pointer.
+#include "kit_fixture.h"
+#include "table_model.h"
+#include "toast_sink.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+#include <QStandardItemModel>
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+QStringList g_warnings;
+void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
+}
+
+// Fails the test on any QML warning raised while it is alive.
+struct NoWarnings {
+  QtMessageHandler previous;
+  NoWarnings() {
+    g_warnings.clear();
+    previous = qInstallMessageHandler(collect);
+  }
+  ~NoWarnings() {
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join(QLatin1Char('\n')).toStdString();
+  }
+};
+
+void type(QQuickWindow* w, const QString& text) {
+  for (QChar c : text) {
+    QKeyEvent press(QEvent::KeyPress, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, 0, Qt::NoModifier, QString(c));
+    QCoreApplication::sendEvent(w, &release);
+  }
+}
+
+// Finds an item by object name through the visual tree (delegates of
+// repeaters and popups are not QObject children of their views).
+QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (!root) return nullptr;
+  if (root->objectName() == name) return root;
+  for (auto* c : root->childItems()) {
+    if (auto* f = findItem(c, name)) return f;
+  }
+  return nullptr;
+}
+
+// Lets pending layout (polish) run, so positions are current before a click.
+void settle(KitHarness& h) {
+  QCoreApplication::processEvents();
+  (void)h.harness.window()->grabWindow();
+}
+
+QPoint centre(QQuickItem* item) { return item->mapToScene(QPointF(item->width() / 2, item->height() / 2)).toPoint(); }
+
+void click(KitHarness& h, QQuickItem* item) {
+  ASSERT_NE(item, nullptr);
+  settle(h);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, centre(item));
+}
+
+TEST(KitControlsLoadTest, EveryControlLoadsInBothLanguagesWithoutWarnings) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    NoWarnings guard;
+    ASSERT_TRUE(h.load(R"(
+      Flickable { anchors.fill: parent; contentHeight: col.height
+      Column { id: col; width: 600; spacing: 8
+        DashTextInput { width: 300; value: "abc"; clearable: true }
+        DashSearchInput { value: "x"; placeholder: "Search" }
+        DashNumberInput { value: 12; steppers: true; presets: [5, 10] }
+        DashSelect { options: [{value: "a", label: "A"}]; value: "a" }
+        DashFormField { label: "Name"; required: true; DashTextInput { width: 300 } }
+        DashTimeField { value: "09:30"; allowClear: true }
+        DashDateField { value: "2024-03-05"; today: "2024-03-10"; warnPast: true }
+        DashDateRangePicker { presetKey: "custom"; from: "2024-03-05"; to: "2024-03-12"; presets: [{key: "week", label: "Week"}] }
+        DashCalendar { month: "2024-03-01"; today: "2024-03-10" }
+        DashPagination { width: 400; page: 1; totalPages: 3 }
+        DashPageHeader { width: 600; title: "Orders"; subtitle: "Today"; canGoBack: true; showRefresh: true }
+        DashLineChart { width: 500; labels: ["a","b","c"]; series: [{name: "s", values: [1, NaN, 3], color: Theme.accent}] }
+        DashDonutChart { width: 500; slices: [{label: "Cash", value: 2}, {label: "Card", value: 3}]; showLegend: true; centerValue: "5"; centerLabel: "Total" }
+        DashChartCard { width: 500; title: "Sales"; subtitle: "This week"; Rectangle { width: 100; height: 40 } }
+        DashChartLegend { width: 300; items: [{label: "A", color: "red", value: "1"}] }
+        DashImageUploader { hint: "PNG, JPEG or WebP" }
+        DashInlineCell { field: ({key: "price", label: "Price", type: "money"}); fieldValue: 4550 }
+        DashEditableCardGrid { width: 600; items: [{id: "1", name: "Latte", price: 4500}]; titleField: ({key: "name", label: "Name", type: "text"}); fields: [{key: "price", label: "Price", type: "money"}] }
+        DashDataTable { width: 600; columns: [{id: "name", label: "Name"}] }
+        DashListCard { width: 300; DashListRow { title: "A"; variant: DashListRow.Ledger; credit: true; value: "1"; figure: true } DashListRow { title: "B"; variant: DashListRow.Nav } }
+        DashSummaryLine { width: 300; label: "Total"; value: "12.00"; strong: true }
+        DashFilterBar { width: 600; DashFilterSelect { label: "Branch" } DashFilterToggle { text: "Open" } DashExportButton { } }
+        DashToastStack { }
+      } })",
+                       640, 900))
+        << lang;
+  }
+}
+
+TEST(DashTextInputTest, ClearButtonReportsEmptyAndTheOwnerDecides) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: "latte"
+    property int reports: 0
+    DashTextInput { objectName: "box"; x: 10; y: 10; width: 300; value: root.owned; clearable: true
+                    onEdited: (t) => { root.reports++; root.lastText = t } }
+    property string lastText: "-"
+    DashTextInput { objectName: "empty"; x: 10; y: 80; width: 300; value: ""; clearable: true }
+    DashTextInput { objectName: "off"; x: 10; y: 140; width: 300; value: "x"; clearable: true; enabled: false }
+    DashTextInput { objectName: "multi"; x: 10; y: 200; width: 300; maxLines: 0 }
+    DashTextInput { objectName: "secret"; x: 10; y: 300; width: 300; obscure: true; maxLines: 3 })"));
+  auto* box = h.find("box");
+  EXPECT_TRUE(box->property("clearShown").toBool());
+  EXPECT_FALSE(h.find("empty")->property("clearShown").toBool());
+  EXPECT_FALSE(h.find("off")->property("clearShown").toBool());
+  EXPECT_TRUE(h.find("multi")->property("multiLine").toBool());
+  EXPECT_FALSE(h.find("secret")->property("multiLine").toBool());
+  auto* clear = box->findChild<QQuickItem*>("clearButton");
+  ASSERT_NE(clear, nullptr);
+  click(h, clear);
+  EXPECT_EQ(h.root->property("lastText").toString(), "");
+  // The box keeps showing the owner's value until the owner passes "" back.
+  auto* field = box->findChild<QQuickItem*>("textField");
+  EXPECT_EQ(field->property("text").toString(), "latte");
+  h.root->setProperty("owned", "");
+  EXPECT_EQ(field->property("text").toString(), "");
+}
+
+TEST(DashTextInputTest, TypingReportsAndAnOwnersReformattingKeepsTheCaret) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    DashTextInput { objectName: "box"; x: 10; y: 10; width: 300; value: root.owned
+                    onEdited: (t) => root.owned = t.toUpperCase() })"));
+  auto* field = h.find("box")->findChild<QQuickItem*>("textField");
+  field->forceActiveFocus();
+  type(h.harness.window(), "ab");
+  EXPECT_EQ(h.root->property("owned").toString(), "AB");
+  EXPECT_EQ(field->property("text").toString(), "AB");
+  EXPECT_EQ(field->property("cursorPosition").toInt(), 2);
+}
+
+TEST(DashNumberInputTest, OutOfRangeShowsItsMessageOnLeavingAndStepsClamp) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var owned
+    property int reports: 0
+    DashNumberInput { objectName: "num"; x: 10; y: 10; width: 300; value: root.owned; min: 0; max: 100; step: 1; decimals: 2; steppers: true
+                      onEdited: (v) => { root.owned = v; root.reports++ } }
+    DashTextInput { objectName: "other"; x: 10; y: 200; width: 100 })"));
+  auto* num = h.find("num");
+  auto* field = num->findChild<QQuickItem*>("numberBox")->findChild<QQuickItem*>("textField");
+  field->forceActiveFocus();
+  type(h.harness.window(), "150");
+  EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 150);
+  EXPECT_EQ(num->property("error").toString(), "");
+  h.find("other")->findChild<QQuickItem*>("textField")->forceActiveFocus();
+  EXPECT_EQ(num->property("error").toString(), h.kit()->text("inputs.between", {{"min", "0"}, {"max", "100"}, {"unit", ""}}));
+  EXPECT_EQ(field->property("text").toString(), "150");
+  auto* plus = num->findChild<QQuickItem*>("plusButton");
+  auto* minus = num->findChild<QQuickItem*>("minusButton");
+  ASSERT_TRUE(plus && minus);
+  EXPECT_FALSE(plus->property("interactive").toBool());
+  click(h, minus);
+  EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 100);
+  EXPECT_EQ(num->property("error").toString(), "");
+  // Arrow keys step, and Arabic-Indic digits with the Arabic decimal mark are read.
+  field->forceActiveFocus();
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 99);
+  h.root->setProperty("owned", QVariant());
+  field->setProperty("text", QString());
+  type(h.harness.window(), QString::fromUtf8("١٢٫٥"));
+  EXPECT_DOUBLE_EQ(h.root->property("owned").toDouble(), 12.5);
+}
+
+TEST(DashSelectTest, KeyboardPicksTheActiveRowAndTheSameValueReportsNothing) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var owned: "b"
+    property int changes: 0
+    DashSelect { objectName: "sel"; x: 10; y: 10; width: 200; searchable: true; value: root.owned
+                 options: [{value: "a", label: "Apple"}, {value: "b", label: "Banana", hint: "kg"}, {value: "c", label: "Cherry", enabled: false}]
+                 onChanged: (v) => { root.owned = v; root.changes++ } })"));
+  auto* sel = h.find("sel");
+  auto* popover = sel->property("popover").value<QObject*>();
+  click(h, sel->findChild<QQuickItem*>("selectTrigger"));
+  EXPECT_TRUE(popover->property("opened").toBool() || popover->property("visible").toBool());
+  // The search box has the focus: a query makes the first match active.
+  type(h.harness.window(), "ch");
+  auto* list = popover->property("contentItem").value<QQuickItem*>();
+  EXPECT_EQ(list->property("active").toInt(), 0);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);  // Cherry is disabled: nothing
+  EXPECT_EQ(h.root->property("changes").toInt(), 0);
+  // Clear the query, arrow to Apple, Enter.
+  list->setProperty("query", QString());
+  list->setProperty("active", -1);
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Up);
+  EXPECT_EQ(list->property("active").toInt(), 0);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  EXPECT_EQ(h.root->property("owned").toString(), "a");
+  EXPECT_EQ(h.root->property("changes").toInt(), 1);
+  EXPECT_FALSE(popover->property("visible").toBool());
+  // Picking the selected value closes without a report; Escape closes too.
+  click(h, sel->findChild<QQuickItem*>("selectTrigger"));
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  EXPECT_EQ(h.root->property("changes").toInt(), 1);
+  click(h, sel->findChild<QQuickItem*>("selectTrigger"));
+  QTest::keyClick(h.harness.window(), Qt::Key_Escape);
+  EXPECT_FALSE(popover->property("visible").toBool());
+}
+
+TEST(DashFormFieldTest, ValidatorMessagesAppearAfterValidationAndFollowEdits) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: ""
+    DashFormField { objectName: "f"; label: "Name"; required: true; value: root.owned
+                    validator: (v) => v.length === 0 ? "Required" : ""
+                    DashTextInput { width: 200 } }
+    DashFormField { objectName: "g"; y: 150; label: "Code"; error: ""; description: "Short code" })"));
+  auto* f = h.find("f");
+  EXPECT_EQ(f->property("message").toString(), "");
+  QMetaObject::invokeMethod(f, "validate");
+  EXPECT_EQ(f->property("message").toString(), "Required");
+  h.root->setProperty("owned", "Latte");
+  EXPECT_EQ(f->property("message").toString(), "");
+  auto* label = f->findChild<QQuickItem*>("fieldLabel");
+  EXPECT_TRUE(label->property("text").toString().endsWith(" *"));
+  EXPECT_FALSE(h.find("g")->property("invalid").toBool());
+}
+
+TEST(DashOverlaysTest, ConfirmAnswersTrueOrFalseAndOutlivesThePageThatAsked) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var answers: []
+    Loader { id: page; objectName: "page"; sourceComponent: Item { objectName: "asker" } }
+    function ask() { DashOverlays.confirm(page.item || root, { title: "Delete?", message: "Gone for good", confirmLabel: "Delete", destructive: true },
+                                          (ok) => root.answers = root.answers.concat([ok])) })"));
+  auto* root = h.root;
+  QMetaObject::invokeMethod(root, "ask");
+  auto* confirmButton = h.harness.window()->contentItem()->findChild<QQuickItem*>("confirmButton");
+  ASSERT_NE(confirmButton, nullptr);
+  click(h, confirmButton);
+  QMetaObject::invokeMethod(root, "ask");
+  // The page that asked goes away; a press on the scrim still answers false.
+  h.find("page")->setProperty("active", false);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(5, 5));
+  QMetaObject::invokeMethod(root, "ask");
+  QTest::keyClick(h.harness.window(), Qt::Key_Escape);
+  const auto answers = root->property("answers").toList();
+  ASSERT_EQ(answers.size(), 3);
+  EXPECT_TRUE(answers[0].toBool());
+  EXPECT_FALSE(answers[1].toBool());
+  EXPECT_FALSE(answers[2].toBool());
+}
+
+TEST(DashToastTest, TheStackShowsTheNewestThreeAndTimesOutOnTheDrivenClock) {
+  KitHarness h;
+  ASSERT_TRUE(h.load("DashToastStack { }"));
+  auto* sink = h.harness.engine().singletonInstance<ToastSink*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_NE(sink, nullptr);
+  auto clock = std::make_shared<app::ManualClock>();
+  sink->setClock(clock);
+  for (const char* t : {"one", "two", "three", "four"}) sink->success(QString::fromLatin1(t));
+  EXPECT_EQ(sink->count(), 3);
+  QCoreApplication::processEvents();
+  auto* top = findItem(h.root, "toast0");
+  ASSERT_NE(top, nullptr);
+  EXPECT_EQ(top->property("title").toString(), "four");
+  const int id = sink->loading("Saving");
+  clock->advance(10000);
+  EXPECT_EQ(sink->count(), 1);
+  sink->update(id, ToastSink::Success, "Saved");
+  clock->advance(4000);
+  EXPECT_EQ(sink->count(), 0);
+  QAbstractItemModelTester tester(sink, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  sink->error("Failed", "Try again");
+  EXPECT_EQ(sink->data(sink->index(0), ToastSink::DescriptionRole).toString(), "Try again");
+}
+
+QStandardItemModel* rowsModel(int n, QObject* parent) {
+  auto* m = new QStandardItemModel(parent);
+  m->setItemRoleNames({{Qt::UserRole + 1, "id"}, {Qt::UserRole + 2, "name"}, {Qt::UserRole + 3, "price"}});
+  for (int i = 0; i < n; ++i) {
+    auto* it = new QStandardItem;
+    it->setData(QStringLiteral("r%1").arg(i), Qt::UserRole + 1);
+    it->setData(QStringLiteral("Item %1").arg(i), Qt::UserRole + 2);
+    it->setData(i * 100, Qt::UserRole + 3);
+    m->appendRow(it);
+  }
+  return m;
+}
+
+TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
+  KitHarness h;
+  auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
+  auto* model = rowsModel(25, &h.harness.engine());
+  ASSERT_TRUE(h.load(R"(
+    DashDataTable { objectName: "t"; width: 640; pageSize: 10; searchHint: "Search"; rowKeyRole: "id"; memoryPath: "/orders"
+      columns: [{id: "name", label: "Name", hideable: true}, {id: "price", label: "Price", numeric: true, width: 120}] })",
+                     900, 900));
+  auto* table = h.find("t");
+  auto* state = table->property("state_").value<DashTableModel*>();
+  ASSERT_NE(state, nullptr);
+  QAbstractItemModelTester tester(state, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  state->setMemory(memory);
+  table->setProperty("source", QVariant::fromValue<QObject*>(model));
+  EXPECT_EQ(state->pageCount(), 3);
+  settle(h);
+  EXPECT_EQ(state->rowCount(), 10);
+  auto* pager = table->findChild<QQuickItem*>("tablePagination");
+  ASSERT_TRUE(pager->isVisible());
+  // The pager's buttons carry hover hints; they are driven by the keyboard here.
+  auto* next = pager->findChild<QQuickItem*>("nextPage");
+  next->forceActiveFocus(Qt::TabFocusReason);
+  QTest::keyClick(h.harness.window(), Qt::Key_Space);
+  QTest::keyClick(h.harness.window(), Qt::Key_Space);
+  EXPECT_EQ(state->page(), 2);
+  EXPECT_EQ(state->rowCount(), 5);
+  EXPECT_EQ(state->data(state->index(0, 0), Qt::DisplayRole).toString(), "Item 20");
+  // Sorting descending by price, hiding a column, then a search that leaves 1 row.
+  state->sortBy("price");
+  state->sortBy("price");
+  EXPECT_EQ(state->data(state->index(0, 0), Qt::DisplayRole).toString(), "Item 24");
+  state->setQuery("item 1");
+  EXPECT_EQ(state->searchedCount(), 11);  // 1, 10..19
+  state->setQuery("  ITEM 24 ");
+  EXPECT_EQ(state->shownCount(), 1);
+  EXPECT_FALSE(pager->isVisible());
+  state->toggleColumn("name");
+  EXPECT_EQ(state->columnCount(), 1);
+  state->setQuery("");
+  state->goPage(1);
+
+  // A second table on the same page restores search, hidden columns, sort and page.
+  KitHarness h2;
+  ASSERT_TRUE(h2.load(R"(
+    DashDataTable { objectName: "t"; width: 640; pageSize: 10; memoryPath: "/orders"; rowKeyRole: "id"
+      columns: [{id: "name", label: "Name", hideable: true}, {id: "price", label: "Price", numeric: true, width: 120}] })"));
+  auto* state2 = h2.find("t")->property("state_").value<DashTableModel*>();
+  state2->setMemory(memory);
+  EXPECT_EQ(state2->hiddenColumns(), QStringList{"name"});
+  EXPECT_EQ(state2->sortColumn(), "price");
+  EXPECT_TRUE(state2->sortDescending());
+  h2.find("t")->setProperty("source", QVariant::fromValue<QObject*>(rowsModel(25, &h2.harness.engine())));
+  EXPECT_EQ(state2->page(), 1);  // the remembered page waited for the rows
+  // Rows replaced by a list with other keys send the page back to 0.
+  auto* other = qobject_cast<QStandardItemModel*>(state2->source());
+  other->item(0)->setData(QStringLiteral("changed"), Qt::UserRole + 1);
+  EXPECT_EQ(state2->page(), 0);
+}
+
+TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property bool loading: false
+    property string error: ""
+    ListModel { id: rows; ListElement { name: "Latte"; price: 45 } }
+    property string tapped
+    DashDataTable { objectName: "t"; width: 1000; pageSize: 20; source: rows; loading: root.loading; error: root.error
+      rowsPressable: true; onRowTapped: (row, record) => root.tapped = record.name
+      columns: [{id: "a", role: "name", label: "A", flex: 1, minWidth: 100}, {id: "b", role: "name", label: "B", flex: 1, minWidth: 100}, {id: "c", role: "price", label: "C", width: 200}] })",
+                     1100, 700));
+  auto* t = h.find("t");
+  const auto widths = t->property("widths").toList();
+  ASSERT_EQ(widths.size(), 3);
+  EXPECT_DOUBLE_EQ(widths[0].toDouble(), 392);
+  EXPECT_DOUBLE_EQ(widths[2].toDouble(), 200);
+  auto* grid = t->findChild<QQuickItem*>("tableGrid");
+  EXPECT_TRUE(grid->isVisible());
+  settle(h);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, grid->mapToScene(QPointF(100, 20)).toPoint());
+  EXPECT_EQ(h.root->property("tapped").toString(), "Latte");
+  h.root->setProperty("error", "Network down");
+  EXPECT_TRUE(t->findChild<QQuickItem*>("tableError")->isVisible());
+  h.root->setProperty("loading", true);  // a plain reload shows skeletons over the old error
+  EXPECT_FALSE(t->findChild<QQuickItem*>("tableError")->isVisible());
+  h.root->setProperty("loading", false);
+  h.root->setProperty("error", "");
+  t->setProperty("query", "mocha");
+  EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
+}
+
+TEST(DashCalendarTest, ArrowKeysMoveTheCursorAndEnterPicksAnAllowedDay) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string picked
+    DashCalendar { objectName: "cal"; width: 296; month: "2024-03-01"; today: "2024-03-10"; selected: "2024-03-10"; disableAfterToday: true
+                   onDayPicked: (d) => root.picked = d })"));
+  auto* cal = h.find("cal");
+  cal->forceActiveFocus();
+  const int start = cal->property("cursor").toInt();
+  QTest::keyClick(h.harness.window(), Qt::Key_Left);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  EXPECT_EQ(h.root->property("picked").toString(), "2024-03-09");
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);  // 16 March: after today, refused
+  EXPECT_EQ(cal->property("cursor").toInt(), start - 1 + 7);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);
+  EXPECT_EQ(h.root->property("picked").toString(), "2024-03-09");
+  // Leaving the month moves it.
+  for (int i = 0; i < 4; ++i) QTest::keyClick(h.harness.window(), Qt::Key_Up);
+  EXPECT_EQ(cal->property("month").toString(), "2024-02-01");
+}
+
+TEST(DashDateRangePickerTest, TwoDaysInEitherOrderMakeTheRangeApplied) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var range: []
+    DashDateRangePicker { objectName: "p"; x: 300; y: 10; presetKey: "custom"; from: "2024-03-01"; to: "2024-03-02"; today: "2024-03-20"
+                          presets: [{key: "week", label: "This week"}]
+                          onRangeChosen: (s, e) => root.range = [s, e] })",
+                     800, 800));
+  auto* p = h.find("p");
+  EXPECT_EQ(p->property("label").toString(), QString::fromUtf8("01 Mar 2024 → 02 Mar 2024"));
+  click(h, p->findChild<QQuickItem*>("rangeTrigger"));
+  auto* content = p->property("popover").value<QObject*>()->property("contentItem").value<QQuickItem*>();
+  ASSERT_NE(content, nullptr);
+  QCoreApplication::processEvents();
+  click(h, findItem(content, "day-2024-03-12"));
+  EXPECT_EQ(p->property("start").toString(), "2024-03-12");  // a new range begins
+  QMetaObject::invokeMethod(p, "pick", Q_ARG(QVariant, QStringLiteral("2024-03-05")));
+  EXPECT_EQ(p->property("start").toString(), "2024-03-05");
+  EXPECT_EQ(p->property("end").toString(), "2024-03-12");
+  click(h, findItem(content, "applyRange"));
+  EXPECT_EQ(h.root->property("range").toStringList(), (QStringList{"2024-03-05", "2024-03-12"}));
+}
+
+TEST(DashTimeFieldTest, TypedTimesCommitOnLeavingAndUnreadableTextIsReportedOnce) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string owned: "09:30"
+    property var reports: []
+    DashTimeField { objectName: "tf"; x: 10; y: 10; value: root.owned
+                    onChanged: (t) => { root.owned = t; root.reports = root.reports.concat([t]) } }
+    DashTextInput { objectName: "other"; x: 10; y: 400; width: 100 })",
+                     640, 600));
+  auto* tf = h.find("tf");
+  auto* field = tf->findChild<QQuickItem*>("timeBox")->findChild<QQuickItem*>("textField");
+  auto* other = h.find("other")->findChild<QQuickItem*>("textField");
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  type(h.harness.window(), "1745");
+  other->forceActiveFocus();
+  EXPECT_EQ(h.root->property("owned").toString(), "17:45");
+  field->forceActiveFocus();
+  field->setProperty("text", QString());
+  type(h.harness.window(), "9h30");
+  other->forceActiveFocus();
+  EXPECT_EQ(tf->property("unreadable").toString(), "9h30");
+  EXPECT_TRUE(tf->findChild<QQuickItem*>("timeMessage")->isVisible());
+  field->forceActiveFocus();
+  other->forceActiveFocus();
+  EXPECT_EQ(h.root->property("reports").toStringList(), (QStringList{"17:45", "9h30"}));
+}
+
+TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashLineChart { objectName: "c"; x: 0; y: 0; width: 464; labels: ["Mon", "Tue", "Wed"]
+                    series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] }
+    DashDonutChart { objectName: "d"; x: 0; y: 280; size: 160; slices: [{label: "Cash", value: 1}, {label: "Card", value: 3}] })",
+                     640, 480));
+  auto* c = h.find("c");
+  auto* w = h.harness.window();
+  settle(h);
+  QTest::mouseMove(w, QPoint(464 - 2, 120));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c->property("selected").toInt(), 2);
+  EXPECT_TRUE(c->findChild<QQuickItem*>("chartTip")->isVisible());
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(464 - 2, 120));  // a mouse click keeps it
+  EXPECT_EQ(c->property("selected").toInt(), 2);
+  QTest::mouseMove(w, QPoint(600, 100));
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c->property("selected").toInt(), -1);
+  auto* d = h.find("d");
+  QTest::mouseMove(w, QPoint(80 + 50, 280 + 30));  // upper right quarter: the first slice
+  QCoreApplication::processEvents();
+  EXPECT_EQ(d->property("selected").toInt(), 0);
+}
+
+TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var chosen: "none yet"
+    property int excels: 0
+    property int csvs: 0
+    DashFilterSelect { objectName: "f"; x: 10; y: 10; label: "Branch"; filterValue: "z"
+                       filterOptions: [{value: "z", label: "Zamalek"}, {value: "m", label: "Maadi"}]
+                       onFilterChanged: (v) => root.chosen = v }
+    DashExportButton { objectName: "plain"; x: 10; y: 100; enabled: false; onExcel: root.excels++ }
+    DashExportButton { objectName: "both"; x: 300; y: 100; csv: true; onExcel: root.excels++; onCsvRequested: root.csvs++ })",
+                     800, 600));
+  auto* f = h.find("f");
+  auto* popover = f->property("popover").value<QObject*>();
+  click(h, f->findChild<QQuickItem*>("selectTrigger"));
+  QTest::keyClick(h.harness.window(), Qt::Key_Down);
+  QTest::keyClick(h.harness.window(), Qt::Key_Return);  // the "all" row
+  EXPECT_FALSE(h.root->property("chosen").isValid());
+  EXPECT_FALSE(popover->property("visible").toBool());
+  click(h, h.find("plain")->findChild<QQuickItem*>("exportButton"));
+  EXPECT_EQ(h.root->property("excels").toInt(), 0);
+  auto* both = h.find("both");
+  click(h, both->findChild<QQuickItem*>("exportButton"));
+  auto* menu = both->findChild<QObject*>("exportMenu");
+  EXPECT_TRUE(menu->property("visible").toBool());
+  EXPECT_DOUBLE_EQ(menu->property("width").toDouble(), 224);
+  QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 1));
+  EXPECT_EQ(h.root->property("csvs").toInt(), 1);
+  EXPECT_FALSE(menu->property("visible").toBool());
+}
+
+TEST(DashImageUploaderTest, RefusesByTheFirstBytesAndHandsOnAcceptedFiles) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var sent: null
+    DashImageUploader { objectName: "u"; onUploadRequested: (f) => root.sent = f })"));
+  QTemporaryDir dir;
+  auto write = [&](const QString& name, const QByteArray& bytes) {
+    QFile f(dir.filePath(name));
+    EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(bytes);
+    return QUrl::fromLocalFile(f.fileName());
+  };
+  const QByteArray png = QByteArray::fromHex("89504E470D0A1A0A0000000D49484452");
+  auto* u = h.find("u");
+  // A PDF named like a picture is refused by its content.
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo.png", "%PDF-1.7 not an image")));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.notAnImage"));
+  EXPECT_FALSE(h.root->property("sent").isValid() && !h.root->property("sent").isNull());
+  QMetaObject::invokeMethod(u, "filePicked",
+                            Q_ARG(QVariant, write("big.png", png + QByteArray(5'242'880 - png.size() + 1, '\0'))));
+  EXPECT_EQ(u->property("error").toString(), h.kit()->text("uploader.tooLarge"));
+  QMetaObject::invokeMethod(u, "filePicked", Q_ARG(QVariant, write("logo \"x\".bin", png)));
+  EXPECT_EQ(u->property("error").toString(), "");
+  EXPECT_TRUE(u->property("uploading").toBool());
+  const auto sent = h.root->property("sent").toMap();
+  EXPECT_EQ(sent.value("contentType").toString(), "image/png");
+  QMetaObject::invokeMethod(u, "uploadFinished", Q_ARG(QVariant, QString()), Q_ARG(QVariant, sent));
+  EXPECT_FALSE(u->property("uploading").toBool());
+  EXPECT_FALSE(u->property("localUrl").toString().isEmpty());  // no address: the picked file is shown
+  u->setProperty("imageUrl", "https://cdn.example/new.png");
+  EXPECT_TRUE(u->property("localUrl").toString().isEmpty());
+}
+
+TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var changes: []
+    DashInlineCell { objectName: "cell"; x: 10; y: 10; width: 300; field: ({key: "price", label: "Price", type: "money"}); fieldValue: 4550
+                     onCommitted: (c) => root.changes = root.changes.concat([c.price]) })"));
+  auto* cell = h.find("cell");
+  QMetaObject::invokeMethod(cell, "startEditing");
+  EXPECT_EQ(cell->property("editedText").toString(), "45.5");
+  QMetaObject::invokeMethod(cell, "commit");  // unchanged text: nothing
+  struct Case {
+    const char* typed;
+    QVariant piastres;  // invalid: nothing committed
+  };
+  const Case cases[] = {{"45.50", 4550}, {"0.125", 13}, {"1.005", 101}, {"-3", QVariant()}, {"abc", QVariant()}};
+  QVariantList want;
+  for (const auto& c : cases) {
+    QMetaObject::invokeMethod(cell, "startEditing");
+    cell->setProperty("editedText", QString::fromUtf8(c.typed));
+    QMetaObject::invokeMethod(cell, "commit");
+    EXPECT_FALSE(cell->property("editing").toBool());
+    if (c.piastres.isValid()) want << c.piastres;
+  }
+  const auto got = h.root->property("changes").toList();
+  ASSERT_EQ(got.size(), want.size());
+  for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].toLongLong(), want[i].toLongLong()) << i;
+}
+
+}  // namespace
+}  // namespace palvo::kit
