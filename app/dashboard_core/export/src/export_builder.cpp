@@ -537,4 +537,8 @@ std::shared_ptr<ApiTransport> export_transport(std::shared_ptr<ApiTransport> inn
   return std::make_shared<HeaderTransport>(std::move(inner));
 }
 
+std::shared_ptr<palvo::api::DashboardApi> api_with_headers(std::shared_ptr<ApiTransport> inner) {
+  return std::make_shared<palvo::api::DashboardApi>(export_transport(std::move(inner)));
+}
+
 }  // namespace palvo::app

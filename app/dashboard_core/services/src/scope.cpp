@@ -1,6 +1,6 @@
 #include "palvo/app/services/scope.h"
 
-#include "palvo/app/services/api_codec.h"
+#include "palvo/api/api_codec.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"

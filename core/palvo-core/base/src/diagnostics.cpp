@@ -16,13 +16,13 @@ std::string now_rfc3339_utc() {
 
 void Diagnostics::push(std::string level, std::string message) {
   DiagEntry entry{now_rfc3339_utc(), std::move(level), std::move(message)};
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   entries_.push_back(std::move(entry));
   while (entries_.size() > kLimit) entries_.pop_front();
 }
 
 std::vector<DiagEntry> Diagnostics::snapshot() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return {entries_.begin(), entries_.end()};
 }
 

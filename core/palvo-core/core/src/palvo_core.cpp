@@ -1,90 +1,20 @@
 #include "palvo/core/palvo_core.h"
 
+#include "palvo/core/dashboard_summary.h"
 #include "palvo/core/device_config.h"
 #include "palvo/core/reconfigure.h"
-#include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
-#include "palvo/i18n/i18n.h"
-#include "palvo/http/api_raw.h"
-#include "palvo/http/net.h"
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
 #include "palvo/text.h"
 
-#include <charconv>
 #include <cstdlib>
 #include <fstream>
 #include <sstream>
 
 namespace palvo {
 namespace {
-
-using json::Value;
-using session::SessionSnapshot;
-using session::SessionState;
-
-constexpr std::string_view kSessionBlob = "session:blob";
-constexpr std::string_view kStaffDevice = "staff:device";
-constexpr std::string_view kStaffExpiry = "staff:token_expires_at";
-constexpr std::string_view kTillUser = "till:active_user";
-constexpr std::string_view kActiveScope = "dashboard:active_scope";
-
-// An optional sign, then digits only; anything else (or overflow) is 0.
-int64_t parse_skew(const std::optional<std::string>& text) {
-  if (!text || text->empty()) return 0;
-  std::string_view s = *text;
-  bool negative = false;
-  if (s.front() == '+' || s.front() == '-') {
-    negative = s.front() == '-';
-    s.remove_prefix(1);
-  }
-  if (s.empty()) return 0;
-  for (char c : s) {
-    if (c < '0' || c > '9') return 0;
-  }
-  std::string digits = negative ? "-" + std::string(s) : std::string(s);
-  int64_t value = 0;
-  auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
-  if (ec != std::errc() || p != digits.data() + digits.size()) return 0;
-  return value;
-}
-
-std::optional<ActiveScopeView> parse_scope(const std::string& text) {
-  auto parsed = json::parse(text);
-  if (!parsed) return std::nullopt;
-  const Value& v = parsed.value();
-  ActiveScopeView scope;
-  auto read = [](const Value* m, std::optional<std::string>& out) {
-    if (!m || m->is_null()) return true;
-    if (!m->is_string()) return false;
-    out = m->text();
-    return true;
-  };
-  if (v.is_object()) {
-    if (!read(v.find("org_id"), scope.org_id) || !read(v.find("branch_id"), scope.branch_id)) return std::nullopt;
-    return scope;
-  }
-  if (v.is_array() && v.items().size() <= 2) {
-    const auto& items = v.items();
-    if (!read(items.size() > 0 ? &items[0] : nullptr, scope.org_id) ||
-        !read(items.size() > 1 ? &items[1] : nullptr, scope.branch_id)) {
-      return std::nullopt;
-    }
-    return scope;
-  }
-  return std::nullopt;
-}
-
-std::string scope_json(const std::optional<std::string>& org, const std::optional<std::string>& branch) {
-  Value v = Value::object();
-  v.add("org_id", org ? Value(*org) : Value()).add("branch_id", branch ? Value(*branch) : Value());
-  return json::write(v);
-}
-
-std::span<const uint8_t> bytes_of(std::string_view s) {
-  return {reinterpret_cast<const uint8_t*>(s.data()), s.size()};
-}
 
 std::string trim(std::string_view s) { return std::string(text::trim_ascii(s)); }
 
@@ -106,7 +36,11 @@ CoreOptions CoreOptions::from_environment() {
 
 PalvoCore::PalvoCore(PalvoConfig config, CoreOptions options, std::shared_ptr<store::Store> store,
                      SecretStore secrets)
-    : config_(std::move(config)), options_(std::move(options)), store_(std::move(store)), secrets_(secrets) {}
+    : config_(std::move(config)),
+      options_(std::move(options)),
+      store_(std::move(store)),
+      secrets_(secrets),
+      context_(store_, diagnostics_, config_.locale) {}
 
 PalvoCore::~PalvoCore() = default;
 
@@ -142,8 +76,7 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   for (const auto& note : store->open_notes()) core->push_diag(note.level, note.message);
 
   // 5. The last known clock skew.
-  auto skew = store->kv_get("clock_skew_secs");
-  core->clock_skew_->store(parse_skew(skew.ok() ? skew.value() : std::nullopt));
+  core->context_.load_clock_skew();
 
   // 6. Dead commands of held orders.
   (void)store->purge_dead_held_ops();
@@ -175,17 +108,17 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   std::string device_id = core->lan_device_id();
 
   // 9. The HTTP client.
-  auto api = http::ApiClient::with_device(config.base_url, core->clock_skew_, device_id, config.client_version);
+  auto api = http::ApiClient::with_device(config.base_url, core->context_.clock_skew_cell(), device_id,
+                                         config.client_version);
   if (!api.ok()) return api.error();
   core->api_ = std::move(api.value());
 
-  // 11. Locale.
-  core->locale_ = config.locale;
+  // 10. The session part (nobody signed in yet); the locale came with the context.
+  core->session_ = std::make_unique<SessionKeeper>(store, core->api_, core->secrets_, core->context_,
+                                                   core->diagnostics_);
 
   // 12. The active scope of the last run.
-  if (auto stored = store->kv_get(kActiveScope); stored.ok() && stored.value()) {
-    core->active_scope_ = parse_scope(*stored.value());
-  }
+  core->context_.load_active_scope();
 
   // 14. The integrity check of the database file; it stops with the store.
   std::weak_ptr<PalvoCore> weak = core;
@@ -207,282 +140,18 @@ std::string PalvoCore::lan_device_id() {
   return id;
 }
 
-void PalvoCore::set_online(bool online) {
-  {
-    std::unique_lock lock(session_mutex_);
-    if (session_) session_->snapshot.online = online;
-  }
-  if (online) connect_failures_.store(0);
-}
-
-void PalvoCore::note_connectivity(bool reached) {
-  if (reached) return set_online(true);
-  if (connect_failures_.fetch_add(1) == 0) return;
-  std::unique_lock lock(session_mutex_);
-  if (session_) session_->snapshot.online = false;
-}
-
-std::string PalvoCore::work_kind() const {
-  std::shared_lock lock(session_mutex_);
-  return session_ ? session_->work_kind() : std::string();
-}
-
 bool PalvoCore::first_attempt(std::string_view branch_id) {
-  std::lock_guard lock(fill_mutex_);
+  MutexLock lock(fill_mutex_);
   return fill_attempted_.emplace(branch_id).second;
 }
 
-// ---- Stored session ---------------------------------------------------------
-
-void PalvoCore::write_session_blob(const SessionState& state) {
-  std::string sealed = secrets_.seal(state.to_blob());
-  (void)store_->blob_put(kSessionBlob, bytes_of(sealed));
-}
-
-std::optional<std::string> PalvoCore::read_sealed_blob(std::string_view key) {
-  auto stored = store_->blob_get(key);
-  if (!stored.ok() || !stored.value()) return std::nullopt;
-  std::string bytes(stored.value()->begin(), stored.value()->end());
-  if (SecretStore::looks_sealed(bytes)) return secrets_.open_sealed(bytes);
-  // Written in the clear by an older build: still readable, sealed when next written.
-  return bytes;
-}
-
-void PalvoCore::write_till_user(const std::string& user_id) {
-  if (user_id.empty()) {
-    (void)store_->kv_delete(kTillUser);
-  } else {
-    (void)store_->kv_put(kTillUser, user_id);
-  }
-}
-
-void PalvoCore::persist_and_set(SessionState state) {
-  write_session_blob(state);
-  write_till_user(state.snapshot.user_id);
-  std::unique_lock lock(session_mutex_);
-  session_ = std::move(state);
-}
-
-std::optional<SessionSnapshot> PalvoCore::restore_session_cached() {
-  auto bytes = read_sealed_blob(kSessionBlob);
-  if (!bytes) return std::nullopt;
-  return restore_session(*bytes);
-}
-
-std::optional<SessionSnapshot> PalvoCore::restore_session(std::string_view stored) {
-  auto state = SessionState::from_blob(stored);
-  if (!state.ok()) return std::nullopt;  // the stored bytes stay as they are
-  write_session_blob(state.value());
-  state->snapshot.online = false;
-  api_->set_bearer(state->token);
-  if (auto credential = read_sealed_blob(kStaffDevice); credential && json::is_valid_utf8(*credential)) {
-    (void)api_->set_staff_device(*credential);
-    std::lock_guard lock(staff_device_mutex_);
-    staff_device_ = *credential;
-  }
-  if (api_->is_staff()) {
-    auto expiry = store_->kv_get(kStaffExpiry);
-    api_->set_staff_expiry(expiry.ok() ? expiry.value() : std::nullopt);
-  }
-  SessionSnapshot answer = state->snapshot;
-  write_till_user(answer.user_id);
-  std::unique_lock lock(session_mutex_);
-  session_ = std::move(state.value());
-  return answer;
-}
-
-Status PalvoCore::logout(bool wipe_queue) {
-  std::lock_guard order(sign_in_mutex_);
-  api_->set_bearer(std::nullopt);
-  token_borrowed_.store(false);
-  {
-    std::unique_lock lock(session_mutex_);
-    session_.reset();
-  }
-  (void)store_->blob_delete(kSessionBlob);
-  (void)store_->blob_delete(kStaffDevice);
-  (void)store_->kv_put(kStaffExpiry, "");
-  (void)api_->set_staff_device(std::nullopt);
-  {
-    std::lock_guard lock(staff_device_mutex_);
-    staff_device_.reset();
-  }
-  api_->set_staff_expiry(std::nullopt);
-  // The next user must not inherit this user's organisation and branch.
-  (void)store_->kv_delete(kActiveScope);
-  {
-    std::unique_lock lock(scope_mutex_);
-    active_scope_.reset();
-  }
-  if (auto v = store_->kv_get("cart:context"); v.ok() && v.value()) (void)store_->kv_delete("cart:context");
-  (void)store_->kv_delete(kTillUser);
-  if (wipe_queue) return store_->wipe_outbox();
-  return ok_status();
-}
-
-bool PalvoCore::is_authenticated() const {
-  std::shared_lock lock(session_mutex_);
-  return session_.has_value();
-}
-
-std::optional<SessionSnapshot> PalvoCore::current_session() const {
-  std::shared_lock lock(session_mutex_);
-  if (!session_) return std::nullopt;
-  return session_->snapshot;
-}
-
-bool PalvoCore::has_permission(std::string_view resource, std::string_view action) const {
-  std::shared_lock lock(session_mutex_);
-  return session_ && session_->has_permission(resource, action);
-}
-
-void PalvoCore::keep_staff_token() {
-  auto bearer = api_->bearer();
-  if (!bearer) return;
-  std::string blob;
-  {
-    std::unique_lock lock(session_mutex_);
-    if (!session_ || session_->token == bearer) return;
-    session_->token = bearer;
-    blob = session_->to_blob();
-  }
-  (void)store_->blob_put(kSessionBlob, bytes_of(secrets_.seal(blob)));
-  if (auto expiry = api_->staff_expiry()) (void)store_->kv_put(kStaffExpiry, timefmt::ms_to_rfc3339_utc(*expiry));
-}
-
-void PalvoCore::invalidate_borrowed_token() {
-  token_borrowed_.store(false);
-  api_->set_bearer(std::nullopt);
-  session_refused_.store(true);
-  std::optional<SessionState> copy;
-  {
-    std::unique_lock lock(session_mutex_);
-    if (!session_) return;
-    session_->token.reset();
-    copy = *session_;
-  }
-  write_session_blob(*copy);
-}
-
-void PalvoCore::note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path) {
-  if (!had_bearer || !unauthenticated || path.find("/public/") != std::string_view::npos) return;
-  if (token_borrowed_.load()) {
-    invalidate_borrowed_token();
-  } else {
-    session_refused_.store(true);
-  }
-  push_diag("warn", "dashboard call refused the session: " + std::string(path));
-}
-
-void PalvoCore::adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate,
-                                 bool service_charge_taxable, bool require_table_for_orders) {
-  std::optional<SessionState> copy;
-  {
-    std::unique_lock lock(session_mutex_);
-    if (!session_) return;
-    auto& s = session_->snapshot;
-    // NaN never equals anything, so a NaN rate always counts as a change.
-    if (s.tax_rate == tax_rate && s.tax_inclusive == tax_inclusive && s.service_charge_rate == service_charge_rate &&
-        s.service_charge_taxable == service_charge_taxable && s.require_table_for_orders == require_table_for_orders) {
-      return;
-    }
-    s.tax_rate = tax_rate;
-    s.tax_inclusive = tax_inclusive;
-    s.service_charge_rate = service_charge_rate;
-    s.service_charge_taxable = service_charge_taxable;
-    s.require_table_for_orders = require_table_for_orders;
-    copy = *session_;
-  }
-  write_session_blob(*copy);
-  const auto& s = copy->snapshot;
-  Value org = Value::object();
-  org.add("currency_code", s.currency_code)
-      .add("org_id", s.org_id ? Value(*s.org_id) : Value())
-      .add("require_table_for_orders", s.require_table_for_orders)
-      .add("service_charge_rate", s.service_charge_rate)
-      .add("service_charge_taxable", s.service_charge_taxable)
-      .add("tax_inclusive", s.tax_inclusive)
-      .add("tax_rate", s.tax_rate);
-  (void)store_->kv_put("org_config", json::write(org));
-}
-
-// ---- Scope, locale, time ----------------------------------------------------
-
-std::optional<ActiveScopeView> PalvoCore::active_scope() const {
-  std::shared_lock lock(scope_mutex_);
-  return active_scope_;
-}
-
-void PalvoCore::set_active_scope(std::optional<std::string> org_id, std::optional<std::string> branch_id) {
-  (void)store_->kv_put(kActiveScope, scope_json(org_id, branch_id));
-  std::unique_lock lock(scope_mutex_);
-  active_scope_ = ActiveScopeView{std::move(org_id), std::move(branch_id)};
-}
-
-Result<OrgAndBranch> PalvoCore::effective_scope() const {
-  std::optional<std::string> session_org, session_branch;
-  {
-    std::shared_lock lock(session_mutex_);
-    if (!session_) return CoreError::unauthenticated("not signed in");
-    session_org = session_->snapshot.org_id;
-    session_branch = session_->snapshot.branch_id;
-  }
-  auto scope = active_scope();
-  std::optional<std::string> org = scope && scope->org_id ? scope->org_id : session_org;
-  if (!org) return CoreError::validation("org_id", "no organization selected");
-  std::optional<std::string> branch = scope && scope->branch_id ? scope->branch_id : session_branch;
-  return OrgAndBranch{*org, branch};
-}
-
-Result<OrgAndBranch> PalvoCore::org_branch() const {
-  std::shared_lock lock(session_mutex_);
-  if (!session_) return CoreError::unauthenticated("not signed in");
-  if (!session_->snapshot.org_id) return CoreError::validation("org_id", "session has no org");
-  return OrgAndBranch{*session_->snapshot.org_id, session_->snapshot.branch_id};
-}
-
-Result<std::string> PalvoCore::session_branch_id() const {
-  std::shared_lock lock(session_mutex_);
-  if (!session_) return CoreError::unauthenticated("not signed in");
-  if (!session_->snapshot.branch_id) return CoreError::validation("branch_id", "session has no branch");
-  return *session_->snapshot.branch_id;
-}
-
-void PalvoCore::set_locale(std::string locale) {
-  std::unique_lock lock(locale_mutex_);
-  locale_ = std::move(locale);
-}
-
-std::string PalvoCore::locale() const {
-  std::shared_lock lock(locale_mutex_);
-  return locale_;
-}
-
-bool PalvoCore::is_rtl() const { return i18n::is_rtl(locale()); }
-
-std::string PalvoCore::tr(std::string_view key) const { return i18n::tr(locale(), key); }
-
-std::chrono::system_clock::time_point PalvoCore::corrected_now() const {
-  return std::chrono::system_clock::now() + std::chrono::milliseconds(clock_skew_->load() * 1000);
-}
-
-int64_t PalvoCore::corrected_now_ms() const {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(corrected_now().time_since_epoch()).count();
-}
-
-bool PalvoCore::crosses_branch_day(std::optional<std::chrono::system_clock::time_point> a,
-                                   std::optional<std::chrono::system_clock::time_point> b) const {
-  bool first_fallback = false;
-  const auto* zone = timefmt::branch_tz(*store_, &first_fallback);
-  if (first_fallback) {
-    http::obs::capture_bg("timefmt.fallback_tz", 2, "no cached branch timezone; using Africa/Cairo");
-    push_diag("warn", "no cached branch timezone; using Africa/Cairo");
-  }
-  if (!a || !b) return false;
-  auto day_of = [zone](std::chrono::system_clock::time_point t) {
-    return timefmt::strftime_in(t, zone, "%Y-%m-%d", "en");
-  };
-  return day_of(*a) != day_of(*b);
+Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::string_view> from,
+                                                          std::optional<std::string_view> to) {
+  auto scope = effective_scope();
+  if (!scope.ok()) return scope.error();
+  std::string currency;
+  if (auto s = current_session()) currency = s->currency_code;
+  return reports::fetch_summary(*api_, scope.value(), std::move(currency), locale(), from, to);
 }
 
 }  // namespace palvo

@@ -1,8 +1,7 @@
-// The calls the core itself makes to the service: sign-in, the permission
-// list, the capability grants and the dashboard summary.
+// Signing in: the login call, the permission list and the capability grants.
 #include "palvo/api/models/auth_records.h"
 #include "palvo/api/models/login_response.h"
-#include "palvo/core/palvo_core.h"
+#include "palvo/core/session_keeper.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
@@ -66,8 +65,8 @@ std::optional<int64_t> opt_number_i64(const Value* v) {
 
 }  // namespace
 
-Result<SessionSnapshot> PalvoCore::dashboard_sign_in(std::string_view email, std::string_view password,
-                                                     std::optional<std::string_view> org_id) {
+Result<SessionSnapshot> SessionKeeper::sign_in(std::string_view email, std::string_view password,
+                                               std::optional<std::string_view> org_id) {
   std::string mail = trim(email);
   if (mail.empty()) return CoreError::validation("email", "is required");
   std::string pass = trim(password);
@@ -83,7 +82,7 @@ Result<SessionSnapshot> PalvoCore::dashboard_sign_in(std::string_view email, std
   body.add("password", pass);
 
   // One sign-in at a time, so a token and a session never belong to two users.
-  std::lock_guard order(sign_in_mutex_);
+  MutexLock order(sign_in_mutex_);
   http::api_raw::RawCall call{"POST", "/auth/login", {}, {}, http::api_raw::JsonBody{json::write(body)}};
   // No bearer token of an earlier session goes along with the credentials.
   auto sent = http::api_raw::api_send(*api_, call, std::nullopt, std::nullopt);
@@ -119,15 +118,11 @@ Result<SessionSnapshot> PalvoCore::dashboard_sign_in(std::string_view email, std
   state.token = token;
   persist_and_set(std::move(state));
   // The previous user's organisation and branch do not carry over.
-  {
-    std::unique_lock lock(scope_mutex_);
-    active_scope_.reset();
-  }
-  (void)store_->kv_delete("dashboard:active_scope");
+  context_.clear_active_scope();
   return snapshot;
 }
 
-std::optional<session::AuthzGrants> PalvoCore::fetch_authz(std::optional<std::string_view> branch_id) {
+std::optional<session::AuthzGrants> SessionKeeper::fetch_authz(std::optional<std::string_view> branch_id) {
   std::vector<http::ApiPair> query;
   if (branch_id) query.push_back({"branch_id", std::string(*branch_id)});
   auto sent = get(*api_, "/authz/me", std::move(query));
@@ -165,66 +160,6 @@ std::optional<session::AuthzGrants> PalvoCore::fetch_authz(std::optional<std::st
     grants.limits[key] = l;
   }
   return grants;
-}
-
-Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::string_view> from,
-                                                          std::optional<std::string_view> to) {
-  auto scope = effective_scope();
-  if (!scope.ok()) return scope.error();
-  std::string currency;
-  if (auto s = current_session()) currency = s->currency_code;
-  std::vector<http::ApiPair> query;
-  for (auto [name, value] : {std::pair{"from", from}, std::pair{"to", to}}) {
-    if (!value || value->empty()) continue;
-    if (auto t = timefmt::parse_rfc3339(*value)) query.push_back({name, timefmt::to_display(*t)});
-  }
-  const bool branch = scope->branch_id.has_value();
-  std::string path;
-  auto encode = [](std::string_view s) {
-    std::string out;
-    text::append_form_encoded(out, s);
-    return out;
-  };
-  if (branch) {
-    path = "/reports/branches/" + encode(*scope->branch_id) + "/sales";
-    query.push_back({"limit", "10"});
-  } else {
-    path = "/reports/orgs/" + encode(scope->org_id) + "/comparison";
-  }
-  auto sent = get(*api_, path, std::move(query));
-  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
-  std::string body;
-  // A refused answer comes without its headers: only its JSON body can be read.
-  std::string content_type = "application/json";
-  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
-    if (refused->status >= 400 && refused->status <= 599) {
-      return http::net::status_to_error(refused->status, refused->body_text);
-    }
-    body = std::move(refused->body_text);
-  } else {
-    auto& answered = std::get<http::api_raw::Answered>(sent);
-    content_type = "application/octet-stream";
-    for (const auto& h : answered.headers) {
-      if (h.name == "content-type") {
-        content_type = h.value;
-        break;
-      }
-    }
-    body = std::move(answered.body);
-  }
-  const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
-  if (content_type.starts_with("text/plain")) {
-    return decode_error(std::string("Received `text/plain` content type response that cannot be converted to `") +
-                        model + "`");
-  }
-  if (!(content_type.starts_with("application") && content_type.find("json") != std::string::npos)) {
-    return decode_error("Received `" + content_type + "` content type response that cannot be converted to `" +
-                        model + "`");
-  }
-  auto view = branch ? reports::from_report_json(body, currency, locale())
-                     : reports::from_comparison_json(body, currency);
-  if (!view.ok()) return decode_error(view.error().detail());
-  return view;
 }
 
 }  // namespace palvo

@@ -89,7 +89,7 @@ Result<std::optional<CachedAnswer>> read(store::Connection& conn, std::string_vi
 Result<std::shared_ptr<ApiCache>> ApiCache::open(std::shared_ptr<store::Store> store, int64_t window_ms) {
   if (!store) return CoreError::internal("db: no store");
   {
-    auto guard = store->lock();
+    store::Store::Guard guard(*store);
     if (auto r = guard->exec(kCreate); !r) return r.error();
   }
   return std::shared_ptr<ApiCache>(new ApiCache(std::move(store), window_ms));
@@ -176,9 +176,9 @@ std::optional<ZoneOf> ApiCache::zone_branch(std::string_view path) {
 }
 
 Status ApiCache::claim(std::string_view user) {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   {
-    auto guard = store_->lock();
+    store::Store::Guard guard(*store_);
     auto st = guard->prepare("DELETE FROM api_cache WHERE user_id <> ?1");
     if (!st) return st.error();
     if (auto r = st->bind(1, user).run(); !r) return r.error();
@@ -192,16 +192,16 @@ Status ApiCache::claim(std::string_view user) {
 }
 
 Status ApiCache::wipe() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   user_.reset();
   live_.clear();
   served_.clear();
-  auto guard = store_->lock();
+  store::Store::Guard guard(*store_);
   return guard->exec("DELETE FROM api_cache");
 }
 
 void ApiCache::forget_recent() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   live_.clear();
 }
 
@@ -223,14 +223,14 @@ Status ApiCache::save(const CacheScope& scope, const CacheRequest& request, cons
   options.max_depth = 512;
   if (!json::parse(body, options).ok()) return ok_status();
 
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (!user_ || *user_ != scope.user_id) return ok_status();
   const Key key{prefix(scope, request.path), canonical_query(request.query)};
   if (derive::deriver_for(request.path) != nullptr) {
     std::erase_if(live_, [&](const auto& e) { return saved_at_ms - e.second.saved_at >= window_; });
     live_[key] = Live{request.query, std::string(body), saved_at_ms};
   }
-  auto guard = store_->lock();
+  store::Store::Guard guard(*store_);
   auto used = next_used(guard.conn());
   if (!used) return used.error();
   auto st = guard->prepare(
@@ -291,7 +291,7 @@ std::optional<std::string> ApiCache::recent(const CacheScope& scope, const Cache
   auto range = derive::range_of(deriver->kind, request.query);
   if (!range) return std::nullopt;
 
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   std::erase_if(live_, [&](const auto& e) { return now_ms - e.second.saved_at >= window_; });
   std::erase_if(served_, [&](const auto& e) { return now_ms - e.second >= window_; });
   const Key key{prefix(scope, request.path), canonical_query(request.query)};
@@ -312,8 +312,8 @@ std::optional<std::string> ApiCache::recent(const CacheScope& scope, const Cache
 Result<std::optional<CachedAnswer>> ApiCache::saved(const CacheScope& scope, const CacheRequest& request,
                                                     const std::optional<std::string>& zone) {
   if (!keepable(request)) return std::optional<CachedAnswer>();
-  std::lock_guard lock(mutex_);
-  auto guard = store_->lock();
+  MutexLock lock(mutex_);
+  store::Store::Guard guard(*store_);
   const Key key{prefix(scope, request.path), canonical_query(request.query)};
   auto exact = read(guard.conn(), key.prefix, key.query);
   if (!exact) return exact.error();

@@ -163,24 +163,34 @@ Result<std::shared_ptr<ApiClient>> ApiClient::with_device(std::string base_url,
   client->limits_ = limits;
   client->clock_ = clock ? std::move(clock) : system_clock();
   client->clock_skew_ = clock_skew ? std::move(clock_skew) : std::make_shared<std::atomic<int64_t>>(0);
-  client->device_ = std::move(device);
-  client->request_ = std::move(pair->request);
-  client->stream_ = std::move(pair->stream);
+  // Not shared with anyone yet, but the fields are written as everywhere else.
+  {
+    WriterLock lock(client->device_mutex_);
+    client->device_ = std::move(device);
+  }
+  {
+    WriterLock lock(client->request_mutex_);
+    client->request_ = std::move(pair->request);
+  }
+  {
+    WriterLock lock(client->stream_mutex_);
+    client->stream_ = std::move(pair->stream);
+  }
   return client;
 }
 
 std::optional<std::string> ApiClient::device() const {
-  std::shared_lock lock(device_mutex_);
+  ReaderLock lock(device_mutex_);
   return device_;
 }
 
 std::shared_ptr<HttpClient> ApiClient::request_client() const {
-  std::shared_lock lock(request_mutex_);
+  ReaderLock lock(request_mutex_);
   return request_;
 }
 
 std::shared_ptr<HttpClient> ApiClient::stream_client() const {
-  std::shared_lock lock(stream_mutex_);
+  ReaderLock lock(stream_mutex_);
   return stream_;
 }
 
@@ -192,11 +202,11 @@ Status ApiClient::rebuild_clients() {
   auto pair = net::build_clients(user_agent_, dev, client_version_, staff, limits_);
   if (!pair) return pair.error();
   {
-    std::unique_lock lock(request_mutex_);
+    WriterLock lock(request_mutex_);
     request_ = std::move(pair->request);
   }
   {
-    std::unique_lock lock(stream_mutex_);
+    WriterLock lock(stream_mutex_);
     stream_ = std::move(pair->stream);
   }
   return ok_status();
@@ -204,26 +214,26 @@ Status ApiClient::rebuild_clients() {
 
 Status ApiClient::set_staff_device(std::optional<std::string> credential) {
   {
-    std::unique_lock lock(staff_device_mutex_);
+    WriterLock lock(staff_device_mutex_);
     staff_device_ = std::move(credential);
   }
   return rebuild_clients();
 }
 
 std::optional<std::string> ApiClient::staff_device() const {
-  std::shared_lock lock(staff_device_mutex_);
+  ReaderLock lock(staff_device_mutex_);
   return staff_device_;
 }
 
 void ApiClient::set_staff_expiry(const std::optional<std::string>& expires_at) {
   std::optional<int64_t> ms;
   if (expires_at) ms = net::parse_rfc3339_ms(*expires_at);
-  std::unique_lock lock(staff_expiry_mutex_);
+  WriterLock lock(staff_expiry_mutex_);
   staff_expiry_ = ms;
 }
 
 std::optional<int64_t> ApiClient::staff_expiry() const {
-  std::shared_lock lock(staff_expiry_mutex_);
+  ReaderLock lock(staff_expiry_mutex_);
   return staff_expiry_;
 }
 
@@ -240,7 +250,7 @@ void ApiClient::observe_clock(const HeaderList& headers) {
   if (const std::string* stamp = find_header(headers, "x-kelmo-time");
       stamp != nullptr && !stamp->empty() && net::is_visible_ascii(*stamp)) {
     StaffAnchor anchor{*stamp, clock_->mono_ms(), clock_->wall_ms()};
-    std::unique_lock lock(anchor_mutex_);
+    WriterLock lock(anchor_mutex_);
     staff_anchor_ = std::move(anchor);
   }
   const std::string* date = find_header(headers, "date");
@@ -256,7 +266,7 @@ void ApiClient::observe_clock(const HeaderList& headers) {
 }
 
 std::optional<StaffAnchor> ApiClient::staff_anchor() const {
-  std::shared_lock lock(anchor_mutex_);
+  ReaderLock lock(anchor_mutex_);
   return staff_anchor_;
 }
 
@@ -315,7 +325,7 @@ SeqOutcome ApiClient::post_json_seq_raw(std::string_view path, const json::Value
 }
 
 Status ApiClient::refresh_staff(const std::optional<std::string>& seen) {
-  std::lock_guard gate(refresh_gate_);
+  MutexLock gate(refresh_gate_);
   const auto held = bearer();
   bool needed = true;
   if (held && seen != held) needed = staff_token_due();  // renewed meanwhile by another caller

@@ -190,9 +190,7 @@ Result<std::shared_ptr<HttpClient>> HttpClient::create(ClientSettings settings) 
   if (g_curl_init != CURLE_OK) return CoreError::internal(curl_easy_strerror(g_curl_init));
   CURL* probe = curl_easy_init();
   if (probe == nullptr) return CoreError::internal("curl_easy_init failed");
-  std::shared_ptr<HttpClient> client(new HttpClient(std::move(settings)));
-  client->pool_.push_back(probe);
-  return client;
+  return std::shared_ptr<HttpClient>(new HttpClient(std::move(settings), probe));
 }
 
 HttpClient::~HttpClient() {
@@ -201,7 +199,7 @@ HttpClient::~HttpClient() {
 
 void* HttpClient::acquire() const {
   {
-    std::lock_guard lock(pool_mutex_);
+    MutexLock lock(pool_mutex_);
     if (!pool_.empty()) {
       void* h = pool_.back();
       pool_.pop_back();
@@ -214,7 +212,7 @@ void* HttpClient::acquire() const {
 void HttpClient::release(void* handle) const {
   CURL* curl = static_cast<CURL*>(handle);
   curl_easy_reset(curl);  // keeps the live connections for the next transfer
-  std::lock_guard lock(pool_mutex_);
+  MutexLock lock(pool_mutex_);
   if (pool_.size() < kPoolLimit) {
     pool_.push_back(curl);
     return;

@@ -496,7 +496,7 @@ void Reporter::capture(Event event) {
 
 void Reporter::capture_bg(std::string_view site, int level, std::string_view message) {
   {
-    std::lock_guard lock(last_seen_mutex_);
+    MutexLock lock(last_seen_mutex_);
     const int64_t now = options_.clock->wall_ms();
     auto it = last_seen_.find(site);
     if (it != last_seen_.end()) {
@@ -521,7 +521,9 @@ void Reporter::capture_bg(std::string_view site, int level, std::string_view mes
 
 namespace {
 
-std::mutex g_mutex;
+// Orders starts against each other. The reporter is published to the
+// capturing threads by g_enabled, which is set after it.
+Mutex g_mutex;
 Reporter* g_reporter = nullptr;  // set once, never released: reporting lives as long as the process
 std::atomic<bool> g_enabled{false};
 std::terminate_handler g_previous_terminate = nullptr;
@@ -553,7 +555,7 @@ void report_terminate() {
 }  // namespace
 
 bool init(std::shared_ptr<store::Store> store, std::string_view environment, std::string_view db_path) {
-  std::lock_guard lock(g_mutex);
+  MutexLock lock(g_mutex);
   if (g_reporter != nullptr) return g_enabled.load();
   const char* raw = std::getenv("PALVO_SENTRY_DSN");
   if (raw == nullptr || !json::is_valid_utf8(raw) || !store) return false;

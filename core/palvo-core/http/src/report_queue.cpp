@@ -132,7 +132,7 @@ std::chrono::milliseconds next_wait(int pass_result, std::chrono::milliseconds c
 
 bool EnvelopeChannel::try_push(std::string envelope) {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     if (closed_ || queue_.size() >= kChannelCapacity) return false;
     queue_.push_back(std::move(envelope));
   }
@@ -141,8 +141,10 @@ bool EnvelopeChannel::try_push(std::string envelope) {
 }
 
 std::optional<std::string> EnvelopeChannel::pop_for(std::chrono::milliseconds limit) {
-  std::unique_lock lock(mutex_);
-  cv_.wait_for(lock, limit, [&] { return !queue_.empty() || closed_; });
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  MutexLock lock(mutex_);
+  while (queue_.empty() && !closed_ && cv_.wait_until(mutex_, deadline) == std::cv_status::no_timeout) {
+  }
   if (queue_.empty()) return std::nullopt;
   std::string out = std::move(queue_.front());
   queue_.pop_front();
@@ -150,7 +152,7 @@ std::optional<std::string> EnvelopeChannel::pop_for(std::chrono::milliseconds li
 }
 
 std::optional<std::string> EnvelopeChannel::try_pop() {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   if (queue_.empty()) return std::nullopt;
   std::string out = std::move(queue_.front());
   queue_.pop_front();
@@ -159,14 +161,14 @@ std::optional<std::string> EnvelopeChannel::try_pop() {
 
 void EnvelopeChannel::close() {
   {
-    std::lock_guard lock(mutex_);
+    MutexLock lock(mutex_);
     closed_ = true;
   }
   cv_.notify_all();
 }
 
 bool EnvelopeChannel::closed() const {
-  std::lock_guard lock(mutex_);
+  MutexLock lock(mutex_);
   return closed_;
 }
 

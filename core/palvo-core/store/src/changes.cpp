@@ -1,22 +1,24 @@
 #include "palvo/store/changes.h"
 
+#include "palvo/sync.h"
+
 #include <algorithm>
 
 namespace palvo::store {
 
 struct ChangeReceiver::State {
-  std::mutex mutex;
-  std::deque<ChangeNotice> queue;  // guarded by mutex
-  uint64_t missed = 0;             // guarded by mutex
+  Mutex mutex;
+  std::deque<ChangeNotice> queue GUARDED_BY(mutex);
+  uint64_t missed GUARDED_BY(mutex) = 0;
 };
 
 namespace detail {
 struct ChangeChannel {
-  mutable std::mutex mutex;
-  std::vector<std::weak_ptr<ChangeReceiver::State>> receivers;  // guarded by mutex
+  mutable Mutex mutex;
+  std::vector<std::weak_ptr<ChangeReceiver::State>> receivers GUARDED_BY(mutex);
 
   // Drops receivers that went away; answers the live ones.
-  std::vector<std::shared_ptr<ChangeReceiver::State>> live() {
+  std::vector<std::shared_ptr<ChangeReceiver::State>> live() REQUIRES(mutex) {
     std::vector<std::shared_ptr<ChangeReceiver::State>> out;
     std::erase_if(receivers, [&](const auto& w) {
       auto s = w.lock();
@@ -32,7 +34,7 @@ struct ChangeChannel {
 ChangeReceiver::~ChangeReceiver() = default;
 
 std::optional<ChangeReceiver::Item> ChangeReceiver::try_recv() {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  MutexLock lock(state_->mutex);
   if (state_->missed > 0) {
     Item item{std::nullopt, state_->missed};
     state_->missed = 0;
@@ -60,11 +62,11 @@ void TableChanges::emit(std::span<const std::string> names) const {
   if (set.empty()) return;
   std::vector<std::shared_ptr<ChangeReceiver::State>> targets;
   {
-    std::lock_guard<std::mutex> lock(channel_->mutex);
+    MutexLock lock(channel_->mutex);
     targets = channel_->live();
   }
   for (auto& r : targets) {
-    std::lock_guard<std::mutex> lock(r->mutex);
+    MutexLock lock(r->mutex);
     if (r->queue.size() >= kCapacity) {
       r->queue.pop_front();
       ++r->missed;
@@ -81,14 +83,14 @@ void TableChanges::emit(std::initializer_list<std::string_view> names) const {
 std::unique_ptr<ChangeReceiver> TableChanges::subscribe() const {
   auto state = std::make_shared<ChangeReceiver::State>();
   {
-    std::lock_guard<std::mutex> lock(channel_->mutex);
+    MutexLock lock(channel_->mutex);
     channel_->receivers.push_back(state);
   }
   return std::unique_ptr<ChangeReceiver>(new ChangeReceiver(std::move(state)));
 }
 
 size_t TableChanges::receiver_count() const {
-  std::lock_guard<std::mutex> lock(channel_->mutex);
+  MutexLock lock(channel_->mutex);
   return channel_->live().size();
 }
 

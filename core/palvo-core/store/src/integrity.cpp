@@ -258,11 +258,11 @@ struct IntegrityThread::State {
   Report report;
   std::chrono::milliseconds delay;
   Clock clock;
-  std::mutex mutex;
-  std::condition_variable cv;
-  bool stop = false;                    // guarded by mutex
-  bool done = false;                    // guarded by mutex
-  std::optional<CheckOutcome> outcome;  // guarded by mutex
+  Mutex mutex;
+  CondVar cv;
+  bool stop GUARDED_BY(mutex) = false;
+  bool done GUARDED_BY(mutex) = false;
+  std::optional<CheckOutcome> outcome GUARDED_BY(mutex);
 };
 
 IntegrityThread::IntegrityThread(std::weak_ptr<Store> store, std::string db_path, Report report,
@@ -282,7 +282,7 @@ IntegrityThread::~IntegrityThread() {
 
 void IntegrityThread::stop() {
   {
-    std::lock_guard<std::mutex> lock(state_->mutex);
+    MutexLock lock(state_->mutex);
     state_->stop = true;
   }
   state_->cv.notify_all();
@@ -295,12 +295,16 @@ void IntegrityThread::stop() {
 }
 
 bool IntegrityThread::wait_done(std::chrono::milliseconds bound) {
-  std::unique_lock<std::mutex> lock(state_->mutex);
-  return state_->cv.wait_for(lock, bound, [&] { return state_->done; });
+  const auto deadline = std::chrono::steady_clock::now() + bound;
+  State& st = *state_;
+  MutexLock lock(st.mutex);
+  while (!st.done && st.cv.wait_until(st.mutex, deadline) == std::cv_status::no_timeout) {
+  }
+  return st.done;
 }
 
 std::optional<CheckOutcome> IntegrityThread::outcome() const {
-  std::lock_guard<std::mutex> lock(state_->mutex);
+  MutexLock lock(state_->mutex);
   return state_->outcome;
 }
 
@@ -308,18 +312,22 @@ void IntegrityThread::body(const std::shared_ptr<State>& st) {
   pthread_setname_np(pthread_self(), "palvo-integrity");
   auto finish = [&] {
     {
-      std::lock_guard<std::mutex> lock(st->mutex);
+      MutexLock lock(st->mutex);
       st->done = true;
     }
     st->cv.notify_all();
   };
+  bool stopped = false;
   {
-    std::unique_lock<std::mutex> lock(st->mutex);
-    if (st->cv.wait_for(lock, st->delay, [&] { return st->stop; })) {
-      lock.unlock();
-      finish();
-      return;
+    const auto deadline = std::chrono::steady_clock::now() + st->delay;
+    MutexLock lock(st->mutex);
+    while (!st->stop && st->cv.wait_until(st->mutex, deadline) == std::cv_status::no_timeout) {
     }
+    stopped = st->stop;
+  }
+  if (stopped) {
+    finish();
+    return;
   }
   std::optional<CheckOutcome> result;
   {
@@ -334,7 +342,7 @@ void IntegrityThread::body(const std::shared_ptr<State>& st) {
     // thread's owner from this very thread; `st` keeps what is used below.
   }
   {
-    std::lock_guard<std::mutex> lock(st->mutex);
+    MutexLock lock(st->mutex);
     st->outcome = std::move(result);
   }
   finish();

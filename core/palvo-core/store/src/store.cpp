@@ -178,7 +178,7 @@ Store::Store(std::unique_ptr<Connection> conn, std::string path, bool future_sch
 Store::~Store() {
   std::unique_ptr<integrity::IntegrityThread> t;
   {
-    std::lock_guard<std::mutex> lock(integrity_mutex_);
+    MutexLock lock(integrity_mutex_);
     t = std::move(integrity_);
   }
   t.reset();  // wakes its wait and joins it
@@ -187,7 +187,7 @@ Store::~Store() {
 void Store::start_integrity_check(std::function<void(const std::string&)> report, std::chrono::milliseconds delay,
                                   std::function<int64_t()> clock) {
   if (path_.empty()) return;
-  std::lock_guard<std::mutex> lock(integrity_mutex_);
+  MutexLock lock(integrity_mutex_);
   if (integrity_) return;
   integrity_ =
       std::make_unique<integrity::IntegrityThread>(weak_from_this(), path_, std::move(report), delay, std::move(clock));
@@ -245,16 +245,18 @@ Result<std::shared_ptr<Store>> Store::open(const std::string& path) {
   return store;
 }
 
-Store::Guard Store::lock() {
-  std::unique_lock<std::mutex> l(mutex_);
+Store::Guard::Guard(Store& store) : mutex_(store.mutex_) {
+  store.mutex_.lock();
+  conn_ = store.conn_.get();
   // A holder that failed between BEGIN and COMMIT must not hand its open
   // transaction to the next caller.
   if (conn_->in_transaction()) conn_->rollback_open_transaction();
-  return Guard(std::move(l), conn_.get());
 }
 
+Store::Guard::~Guard() { mutex_.unlock(); }
+
 Result<std::optional<std::string>> Store::kv_get(std::string_view key) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare("SELECT v FROM kv WHERE k=?1");
   if (!st) return st.error();
   st->bind(1, key);
@@ -268,7 +270,7 @@ Result<std::optional<std::string>> Store::kv_get(std::string_view key) {
 
 Status Store::kv_put(std::string_view key, std::string_view value) {
   std::string at = now_iso();
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare(
       "INSERT INTO kv(k, v, updated_at) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
@@ -278,7 +280,7 @@ Status Store::kv_put(std::string_view key, std::string_view value) {
 }
 
 Status Store::kv_delete(std::string_view key) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare("DELETE FROM kv WHERE k=?1");
   if (!st) return st.error();
   st->bind(1, key);
@@ -286,7 +288,7 @@ Status Store::kv_delete(std::string_view key) {
 }
 
 Result<std::optional<std::vector<uint8_t>>> Store::blob_get(std::string_view key) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare("SELECT v FROM blob WHERE k=?1");
   if (!st) return st.error();
   st->bind(1, key);
@@ -300,7 +302,7 @@ Result<std::optional<std::vector<uint8_t>>> Store::blob_get(std::string_view key
 
 Status Store::blob_put(std::string_view key, std::span<const uint8_t> bytes) {
   std::string at = now_iso();
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare(
       "INSERT INTO blob(k, v, updated_at) VALUES(?1, ?2, ?3) "
       "ON CONFLICT(k) DO UPDATE SET v=excluded.v, updated_at=excluded.updated_at");
@@ -310,7 +312,7 @@ Status Store::blob_put(std::string_view key, std::span<const uint8_t> bytes) {
 }
 
 Status Store::blob_delete(std::string_view key) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare("DELETE FROM blob WHERE k = ?1");
   if (!st) return st.error();
   st->bind(1, key);
@@ -318,7 +320,7 @@ Status Store::blob_delete(std::string_view key) {
 }
 
 Result<std::optional<std::string>> Store::id_map_get(std::string_view entity_type, std::string_view client_temp_id) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare("SELECT server_id FROM id_map WHERE entity_type=?1 AND client_temp_id=?2");
   if (!st) return st.error();
   st->bind(1, entity_type).bind(2, client_temp_id);
@@ -331,7 +333,7 @@ Result<std::optional<std::string>> Store::id_map_get(std::string_view entity_typ
 }
 
 Status Store::id_map_put(std::string_view entity_type, std::string_view client_temp_id, std::string_view server_id) {
-  Guard g = lock();
+  Guard g(*this);
   auto st = g->prepare(
       "INSERT INTO id_map(entity_type, client_temp_id, server_id) VALUES(?1,?2,?3) "
       "ON CONFLICT(entity_type, client_temp_id) DO UPDATE SET server_id=excluded.server_id");
@@ -412,7 +414,7 @@ Status Store::reclaim_free_pages() {
   if (!marker) return marker.error();
   const bool done = marker->has_value();
   {
-    Guard g = lock();
+    Guard g(*this);
     if (!done) {
       bool convert = true;
       auto st = g->prepare_uncached("PRAGMA auto_vacuum");

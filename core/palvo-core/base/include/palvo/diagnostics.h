@@ -4,9 +4,10 @@
 
 #include <cstddef>
 #include <deque>
-#include <mutex>
 #include <string>
 #include <vector>
+
+#include "palvo/sync.h"
 
 namespace palvo {
 
@@ -26,8 +27,8 @@ class Diagnostics {
   std::vector<DiagEntry> snapshot() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::deque<DiagEntry> entries_;  // guarded by mutex_; oldest first
+  mutable Mutex mutex_;
+  std::deque<DiagEntry> entries_ GUARDED_BY(mutex_);  // oldest first
 };
 
 // The current UTC time as RFC 3339 text with a "Z" suffix and whole seconds.

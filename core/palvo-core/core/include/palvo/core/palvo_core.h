@@ -1,28 +1,32 @@
 #pragma once
 // PalvoCore: the one native core object. Built once from the start-up
 // configuration; shared by reference count between the bridge object and the
-// core's tasks; owns the store, the HTTP client, the session, the active
-// scope, the locale and the diagnostics queue.
+// core's tasks; owns the store, the HTTP client and the diagnostics queue, and
+// the parts that keep the mutable state:
+//   SessionKeeper  the session, its token, sign-in and sign-out;
+//   CoreContext    the active scope, the locale and the corrected clock;
+//   reports::fetch_summary (stateless) the dashboard's key figures.
+// Its own methods forward to those parts, so callers see one object.
 //
-// Locks: every mutable part has a lock of its own (session_, scope_, locale_,
-// staff_device_, fill_attempted_, sign_in_). No operation holds two of them at
-// once, none holds one across a store or network call (sign_in_ excepted: it
-// only orders whole sign-ins and sign-outs against each other). Thread-safe.
+// Locks: every part keeps its own (see their headers); no operation of the
+// core holds two at once or one across a store or network call, except that a
+// sign-in or sign-out is ordered against the others as a whole. Thread-safe.
 
+#include "palvo/core/core_context.h"
 #include "palvo/core/reports.h"
 #include "palvo/core/secret_store.h"
+#include "palvo/core/session_keeper.h"
 #include "palvo/core/session_state.h"
 #include "palvo/core_error.h"
 #include "palvo/diagnostics.h"
+#include "palvo/sync.h"
 
 #include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <set>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -63,17 +67,6 @@ struct CoreOptions {
   static CoreOptions from_environment();
 };
 
-struct ActiveScopeView {
-  std::optional<std::string> org_id;
-  std::optional<std::string> branch_id;
-  friend bool operator==(const ActiveScopeView&, const ActiveScopeView&) = default;
-};
-
-struct OrgAndBranch {
-  std::string org_id;
-  std::optional<std::string> branch_id;
-};
-
 // Verdicts of a permission snapshot check.
 enum class SnapshotVerdict : uint8_t {
   BadSignature = 0,
@@ -106,16 +99,21 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   const std::shared_ptr<store::Store>& store_ptr() const { return store_; }
   http::ApiClient& api() const { return *api_; }
   const SecretStore& secrets() const { return secrets_; }
+  // The parts, for code that needs only one of them.
+  SessionKeeper& session() const { return *session_; }
+  CoreContext& context() { return context_; }
+  const CoreContext& context() const { return context_; }
 
   // --- Construction-time facts and small accessors
   std::string lan_device_id();
-  void set_online(bool online);
-  void note_connectivity(bool reached);
-  std::string work_kind() const;
-  bool first_attempt(std::string_view branch_id);
-  int64_t clock_skew() const { return clock_skew_->load(); }
-  const std::shared_ptr<std::atomic<int64_t>>& clock_skew_cell() const { return clock_skew_; }
-  bool session_refused() const { return session_refused_.load(); }
+  void set_online(bool online) { session_->set_online(online); }
+  void note_connectivity(bool reached) { session_->note_connectivity(reached); }
+  std::string work_kind() const { return session_->work_kind(); }
+  // True the first time it is asked for a branch.
+  bool first_attempt(std::string_view branch_id) EXCLUDES(fill_mutex_);
+  int64_t clock_skew() const { return context_.clock_skew(); }
+  const std::shared_ptr<std::atomic<int64_t>>& clock_skew_cell() const { return context_.clock_skew_cell(); }
+  bool session_refused() const { return session_->refused(); }
 
   void push_diag(std::string level, std::string message) const { diagnostics_.push(std::move(level), std::move(message)); }
   std::vector<DiagEntry> diagnostics() const { return diagnostics_.snapshot(); }
@@ -124,48 +122,63 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   // Sign-ins (and sign-outs) run one at a time; the bearer token and the
   // installed session change together at the end of a successful sign-in.
   Result<session::SessionSnapshot> dashboard_sign_in(std::string_view email, std::string_view password,
-                                                     std::optional<std::string_view> org_id);
-  std::optional<session::SessionSnapshot> restore_session_cached();
-  std::optional<session::SessionSnapshot> restore_session(std::string_view stored);
+                                                     std::optional<std::string_view> org_id) {
+    return session_->sign_in(email, password, org_id);
+  }
+  std::optional<session::SessionSnapshot> restore_session_cached() { return session_->restore_cached(); }
+  std::optional<session::SessionSnapshot> restore_session(std::string_view stored) { return session_->restore(stored); }
   // Ends the session; with `wipe_queue` also discards every queued command
   // (only that step's failure is returned, after every other step ran).
-  Status logout(bool wipe_queue);
-  bool is_authenticated() const;
-  std::optional<session::SessionSnapshot> current_session() const;
-  bool has_permission(std::string_view resource, std::string_view action) const;
-  void keep_staff_token();
-  void invalidate_borrowed_token();
+  Status logout(bool wipe_queue) { return session_->logout(wipe_queue); }
+  bool is_authenticated() const { return session_->is_authenticated(); }
+  std::optional<session::SessionSnapshot> current_session() const { return session_->current(); }
+  bool has_permission(std::string_view resource, std::string_view action) const {
+    return session_->has_permission(resource, action);
+  }
+  void keep_staff_token() { session_->keep_staff_token(); }
+  void invalidate_borrowed_token() { session_->invalidate_borrowed_token(); }
   // A refusal of a bridged call: when a token was sent, the kind is
   // unauthenticated and the path is not public, drops a borrowed token (or
   // marks the session refused) and notes it in the diagnostics.
-  void note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path);
+  void note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path) {
+    session_->note_api_refusal(unauthenticated, had_bearer, path);
+  }
   void adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate, bool service_charge_taxable,
-                        bool require_table_for_orders);
-  void persist_and_set(session::SessionState state);
+                        bool require_table_for_orders) {
+    session_->adopt_tax_policy(tax_rate, tax_inclusive, service_charge_rate, service_charge_taxable,
+                               require_table_for_orders);
+  }
+  void persist_and_set(session::SessionState state) { session_->persist_and_set(std::move(state)); }
 
   // --- Grants and permission snapshots
-  std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id);
+  std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id) {
+    return session_->fetch_authz(branch_id);
+  }
   // The grants of `user_id` from the stored snapshot when it verifies for this
   // device, `branch_id`, the session's organisation and the corrected clock.
   std::optional<session::AuthzGrants> verified_grants(std::string_view branch_id, std::string_view user_id);
   SnapshotVerdict verify_stored_snapshot(std::string_view branch_id);
 
   // --- Scope, locale and time
-  std::optional<ActiveScopeView> active_scope() const;
-  void set_active_scope(std::optional<std::string> org_id, std::optional<std::string> branch_id);
-  Result<OrgAndBranch> effective_scope() const;
-  Result<OrgAndBranch> org_branch() const;
-  Result<std::string> session_branch_id() const;
-  void set_locale(std::string locale);
-  std::string locale() const;
+  std::optional<ActiveScopeView> active_scope() const { return context_.active_scope(); }
+  void set_active_scope(std::optional<std::string> org_id, std::optional<std::string> branch_id) {
+    context_.set_active_scope(std::move(org_id), std::move(branch_id));
+  }
+  Result<OrgAndBranch> effective_scope() const { return context_.effective_scope(session_->session_scope()); }
+  Result<OrgAndBranch> org_branch() const { return session_->org_branch(); }
+  Result<std::string> session_branch_id() const { return session_->branch_id(); }
+  void set_locale(std::string locale) { context_.set_locale(std::move(locale)); }
+  std::string locale() const { return context_.locale(); }
   std::string current_locale() const { return locale(); }
-  std::string tr(std::string_view key) const;
-  bool is_rtl() const;
-  std::chrono::system_clock::time_point corrected_now() const;
-  int64_t corrected_now_ms() const;
+  std::string tr(std::string_view key) const { return context_.tr(key); }
+  bool is_rtl() const { return context_.is_rtl(); }
+  std::chrono::system_clock::time_point corrected_now() const { return context_.corrected_now(); }
+  int64_t corrected_now_ms() const { return context_.corrected_now_ms(); }
   // True when both instants are given and fall on different days of the branch's zone.
   bool crosses_branch_day(std::optional<std::chrono::system_clock::time_point> a,
-                          std::optional<std::chrono::system_clock::time_point> b) const;
+                          std::optional<std::chrono::system_clock::time_point> b) const {
+    return context_.crosses_branch_day(a, b);
+  }
 
   // --- Dashboard
   Result<DashboardSummaryView> dashboard_summary(std::optional<std::string_view> from,
@@ -174,33 +187,17 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
  private:
   PalvoCore(PalvoConfig config, CoreOptions options, std::shared_ptr<store::Store> store, SecretStore secrets);
 
-  // Session blob and staff credential go through the secret store.
-  void write_session_blob(const session::SessionState& state);
-  std::optional<std::string> read_sealed_blob(std::string_view key);
-  std::optional<session::SessionState> read_session_state();
-  void write_till_user(const std::string& user_id);
-
   PalvoConfig config_;
   CoreOptions options_;
   std::shared_ptr<store::Store> store_;
   SecretStore secrets_;
-  mutable std::shared_mutex locale_mutex_;
-  std::string locale_;  // guarded by locale_mutex_
-  std::shared_ptr<std::atomic<int64_t>> clock_skew_ = std::make_shared<std::atomic<int64_t>>(0);
-  std::shared_ptr<http::ApiClient> api_;
-  mutable std::shared_mutex session_mutex_;
-  std::optional<session::SessionState> session_;  // guarded by session_mutex_
-  mutable std::mutex staff_device_mutex_;
-  std::optional<std::string> staff_device_;  // guarded by staff_device_mutex_
   mutable Diagnostics diagnostics_;
-  mutable std::shared_mutex scope_mutex_;
-  std::optional<ActiveScopeView> active_scope_;  // guarded by scope_mutex_
-  std::mutex fill_mutex_;
-  std::set<std::string, std::less<>> fill_attempted_;  // guarded by fill_mutex_
-  std::mutex sign_in_mutex_;  // orders whole sign-ins and sign-outs
-  std::atomic<uint32_t> connect_failures_{0};
-  std::atomic<bool> session_refused_{false};
-  std::atomic<bool> token_borrowed_{false};
+  CoreContext context_;
+  std::shared_ptr<http::ApiClient> api_;
+  // Made once the HTTP client exists, before create() hands the core out.
+  std::unique_ptr<SessionKeeper> session_;
+  Mutex fill_mutex_;
+  std::set<std::string, std::less<>> fill_attempted_ GUARDED_BY(fill_mutex_);
 };
 
 }  // namespace palvo

@@ -21,7 +21,6 @@
 #include <cstdint>
 #include <map>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -111,15 +110,14 @@ class ApiCache {
   };
 
   ApiCache(std::shared_ptr<store::Store> store, int64_t window) : store_(std::move(store)), window_(window) {}
-  // Requires: mutex_ held.
-  Status evict(store::Connection& conn, const Key& kept);
+  Status evict(store::Connection& conn, const Key& kept) REQUIRES(mutex_);
 
   std::shared_ptr<store::Store> store_;
   int64_t window_;
-  std::mutex mutex_;
-  std::optional<std::string> user_;     // guarded by mutex_
-  std::map<Key, Live> live_;            // guarded by mutex_
-  std::map<Key, int64_t> served_;       // guarded by mutex_
+  Mutex mutex_;  // taken before the store's connection lock
+  std::optional<std::string> user_ GUARDED_BY(mutex_);
+  std::map<Key, Live> live_ GUARDED_BY(mutex_);
+  std::map<Key, int64_t> served_ GUARDED_BY(mutex_);
 };
 
 }  // namespace palvo::http

@@ -22,9 +22,7 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
-#include <mutex>
 #include <optional>
-#include <shared_mutex>
 #include <string>
 #include <string_view>
 #include <utility>
@@ -33,6 +31,7 @@
 #include "palvo/core_error.h"
 #include "palvo/http/http_client.h"
 #include "palvo/json.h"
+#include "palvo/sync.h"
 
 namespace palvo::http {
 
@@ -71,17 +70,17 @@ struct StaffAnchor {
 class BearerCell {
  public:
   std::optional<std::string> get() const {
-    std::shared_lock lock(mutex_);
+    ReaderLock lock(mutex_);
     return token_;
   }
   void set(std::optional<std::string> token) {
-    std::unique_lock lock(mutex_);
+    WriterLock lock(mutex_);
     token_ = std::move(token);
   }
 
  private:
-  mutable std::shared_mutex mutex_;
-  std::optional<std::string> token_;  // guarded by mutex_
+  mutable SharedMutex mutex_;
+  std::optional<std::string> token_ GUARDED_BY(mutex_);
 };
 
 // What the live event stream needs of the client.
@@ -202,7 +201,7 @@ class ApiClient {
   // time; a caller that finds the token already renewed (and not due)
   // returns at once without a request. Holds refresh_gate_ for the whole
   // request, and no other lock across it.
-  Status refresh_staff(const std::optional<std::string>& seen);
+  Status refresh_staff(const std::optional<std::string>& seen) EXCLUDES(refresh_gate_);
 
   const Clock& clock() const { return *clock_; }
 
@@ -218,19 +217,19 @@ class ApiClient {
   std::shared_ptr<BearerCell> bearer_ = std::make_shared<BearerCell>();
   std::shared_ptr<std::atomic<int64_t>> clock_skew_;
 
-  mutable std::shared_mutex device_mutex_;
-  std::optional<std::string> device_;  // guarded by device_mutex_
-  mutable std::shared_mutex staff_device_mutex_;
-  std::optional<std::string> staff_device_;  // guarded by staff_device_mutex_
-  mutable std::shared_mutex staff_expiry_mutex_;
-  std::optional<int64_t> staff_expiry_;  // guarded by staff_expiry_mutex_
-  mutable std::shared_mutex anchor_mutex_;
-  std::optional<StaffAnchor> staff_anchor_;  // guarded by anchor_mutex_
-  std::mutex refresh_gate_;  // one staff refresh at a time
-  mutable std::shared_mutex request_mutex_;
-  std::shared_ptr<HttpClient> request_;  // guarded by request_mutex_
-  mutable std::shared_mutex stream_mutex_;
-  std::shared_ptr<HttpClient> stream_;  // guarded by stream_mutex_
+  mutable SharedMutex device_mutex_;
+  std::optional<std::string> device_ GUARDED_BY(device_mutex_);
+  mutable SharedMutex staff_device_mutex_;
+  std::optional<std::string> staff_device_ GUARDED_BY(staff_device_mutex_);
+  mutable SharedMutex staff_expiry_mutex_;
+  std::optional<int64_t> staff_expiry_ GUARDED_BY(staff_expiry_mutex_);
+  mutable SharedMutex anchor_mutex_;
+  std::optional<StaffAnchor> staff_anchor_ GUARDED_BY(anchor_mutex_);
+  Mutex refresh_gate_;  // one staff refresh at a time; guards no data
+  mutable SharedMutex request_mutex_;
+  std::shared_ptr<HttpClient> request_ GUARDED_BY(request_mutex_);
+  mutable SharedMutex stream_mutex_;
+  std::shared_ptr<HttpClient> stream_ GUARDED_BY(stream_mutex_);
 };
 
 // Bytes read as UTF-8, each invalid sequence replaced by U+FFFD.

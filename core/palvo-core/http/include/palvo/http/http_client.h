@@ -27,6 +27,7 @@
 #include <vector>
 
 #include "palvo/core_error.h"
+#include "palvo/sync.h"
 
 namespace palvo::http {
 
@@ -110,13 +111,14 @@ class HttpClient {
                                        std::stop_token stop = {}) const;
 
  private:
-  explicit HttpClient(ClientSettings settings) : settings_(std::move(settings)) {}
+  // Starts the pool with the handle that showed libcurl works.
+  HttpClient(ClientSettings settings, void* first_handle) : settings_(std::move(settings)), pool_{first_handle} {}
   void* acquire() const;
   void release(void* handle) const;
 
   ClientSettings settings_;
-  mutable std::mutex pool_mutex_;
-  mutable std::vector<void*> pool_;  // idle CURL handles; guarded by pool_mutex_
+  mutable Mutex pool_mutex_;
+  mutable std::vector<void*> pool_ GUARDED_BY(pool_mutex_);  // idle CURL handles
 };
 
 // Whether a URL may be used: https anywhere, plain http only towards

@@ -145,8 +145,8 @@ class Reporter {
   std::shared_ptr<EnvelopeChannel> channel_ = std::make_shared<EnvelopeChannel>();
   std::unique_ptr<SqliteTransport> transport_;
   std::thread worker_;
-  std::mutex last_seen_mutex_;
-  std::map<std::string, int64_t, std::less<>> last_seen_;  // guarded by last_seen_mutex_
+  Mutex last_seen_mutex_;
+  std::map<std::string, int64_t, std::less<>> last_seen_ GUARDED_BY(last_seen_mutex_);
 };
 
 // --- Process-wide reporting.

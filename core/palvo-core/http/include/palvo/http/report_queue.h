@@ -76,10 +76,10 @@ class EnvelopeChannel {
   bool closed() const;
 
  private:
-  mutable std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<std::string> queue_;  // guarded by mutex_
-  bool closed_ = false;            // guarded by mutex_
+  mutable Mutex mutex_;
+  CondVar cv_;
+  std::deque<std::string> queue_ GUARDED_BY(mutex_);
+  bool closed_ GUARDED_BY(mutex_) = false;
 };
 
 // What the report client hands finished envelopes to.

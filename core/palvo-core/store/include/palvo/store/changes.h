@@ -7,13 +7,11 @@
 // any thread. `emit` never blocks on a slow receiver and never takes the
 // store's connection lock; writers call it after releasing that lock.
 
-#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <deque>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>

@@ -5,8 +5,8 @@
 // Locking rules
 // - Every statement on the store's connection runs while the connection lock is
 //   held: either inside one of Store's own operations (each takes the lock for
-//   its statements and releases it before returning) or through a Guard from
-//   `lock()`, `with_conn` or `with_tx`.
+//   its statements and releases it before returning) or through a Guard
+//   (`Store::Guard g(store)`, `with_conn` or `with_tx`).
 // - The lock is not re-entrant. Never call a Store operation while holding a
 //   Guard on the same store: that deadlocks. Run the statements on the guarded
 //   Connection instead (the `*_on` functions of outbox.h take one).
@@ -28,7 +28,6 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 #include <span>
 #include <string>
@@ -41,6 +40,7 @@
 #include "palvo/store/changes.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/sqlite.h"
+#include "palvo/sync.h"
 
 namespace palvo::store {
 
@@ -70,25 +70,33 @@ class Store : public std::enable_shared_from_this<Store> {
   Store(const Store&) = delete;
   Store& operator=(const Store&) = delete;
 
-  // The connection lock as a guard. Releasing: destroy the guard.
-  class Guard {
+  // The connection lock as a guard: `Store::Guard g(store);` holds it until g
+  // goes out of scope. Taking it rolls back a transaction an earlier holder
+  // left open.
+  class SCOPED_CAPABILITY Guard {
    public:
+    explicit Guard(Store& store) ACQUIRE(store.mutex_);
+    ~Guard() RELEASE();
+    Guard(const Guard&) = delete;
+    Guard& operator=(const Guard&) = delete;
+
     Connection& conn() { return *conn_; }
     Connection* operator->() { return conn_; }
     Connection& operator*() { return *conn_; }
 
    private:
-    friend class Store;
-    Guard(std::unique_lock<std::mutex> lock, Connection* conn) : lock_(std::move(lock)), conn_(conn) {}
-    std::unique_lock<std::mutex> lock_;
+    Mutex& mutex_;
     Connection* conn_;
   };
-  Guard lock();
+  // The same guard as a value, for code that wants it in an expression. Code
+  // checked by the thread-safety analysis constructs a Guard instead: the
+  // analysis does not follow a lock out of the function that took it.
+  Guard lock() { return Guard(*this); }
 
   // Lock, run f(Connection&), unlock. Returns what f returns.
   template <typename F>
   auto with_conn(F&& f) -> decltype(f(std::declval<Connection&>())) {
-    Guard g = lock();
+    Guard g(*this);
     return f(g.conn());
   }
 
@@ -96,7 +104,7 @@ class Store : public std::enable_shared_from_this<Store> {
   // when it succeeded (roll back otherwise, also when it throws), unlock.
   template <typename F>
   auto with_tx(F&& f) -> decltype(f(std::declval<Connection&>())) {
-    Guard g = lock();
+    Guard g(*this);
     auto tx = g->begin(TxKind::Deferred);
     if (!tx) return tx.error();
     auto r = f(g.conn());
@@ -180,14 +188,14 @@ class Store : public std::enable_shared_from_this<Store> {
  private:
   Store(std::unique_ptr<Connection> conn, std::string path, bool future_schema);
 
-  std::mutex mutex_;
-  std::unique_ptr<Connection> conn_;  // guarded by mutex_
+  Mutex mutex_;
+  std::unique_ptr<Connection> conn_ GUARDED_BY(mutex_);
   std::string path_;
   bool future_schema_;
   std::vector<OpenNote> open_notes_;
   TableChanges changes_;
-  std::mutex integrity_mutex_;
-  std::unique_ptr<integrity::IntegrityThread> integrity_;  // guarded by integrity_mutex_
+  Mutex integrity_mutex_;
+  std::unique_ptr<integrity::IntegrityThread> integrity_ GUARDED_BY(integrity_mutex_);
 };
 
 // Current UTC time as RFC 3339 with "+00:00" and a fraction of 3, 6 or 9 digits

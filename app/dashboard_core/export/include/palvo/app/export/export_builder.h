@@ -8,7 +8,8 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/i18n/translator.h"
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
+#include "palvo/api/dashboard_api.h"
 #include "palvo/app/state/future.h"
 
 #include <cstdint>
@@ -204,5 +205,9 @@ Future<std::vector<T>> fetch_all_pages(std::function<Future<ExportPage<T>>(int64
 // A transport whose every request carries "X-Palvo-Export: 1" (replacing a
 // header of the same name), so that the native answer cache never keeps it.
 std::shared_ptr<ApiTransport> export_transport(std::shared_ptr<ApiTransport> inner);
+
+// A second facade for exports: every request and stream of its clients goes
+// through export_transport over `inner`.
+std::shared_ptr<palvo::api::DashboardApi> api_with_headers(std::shared_ptr<ApiTransport> inner);
 
 }  // namespace palvo::app

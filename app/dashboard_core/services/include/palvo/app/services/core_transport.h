@@ -3,7 +3,7 @@
 // through the bridge object and turns replies and failures back into
 // ApiResponse and ApiException. Also opens live event streams.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
 
 #include <functional>

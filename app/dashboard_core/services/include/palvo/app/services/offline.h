@@ -4,7 +4,7 @@
 // returned when the service is unreachable; the offline state tells the banner
 // the time of the oldest saved answer on show. Writes are never queued.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/state/container.h"
 

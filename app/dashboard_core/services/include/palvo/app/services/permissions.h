@@ -4,7 +4,7 @@
 // from the service, kept per user in the preferences, and replaced by the
 // role's defaults when the service keeps no record for the user.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 

@@ -2,7 +2,7 @@
 // The application's small text preferences, kept in one JSON file of string
 // values and served from memory.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/future.h"
 
 #include <filesystem>

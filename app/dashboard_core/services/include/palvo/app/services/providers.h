@@ -3,7 +3,7 @@
 // on first use with a state error naming them; boot overrides them all in the
 // one container that lives for the program's life.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/services/preferences.h"

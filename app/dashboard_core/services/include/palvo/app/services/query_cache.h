@@ -4,7 +4,7 @@
 // left (tested when another query goes idle; no timers), retried by status,
 // and refetched together by the page refresh.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/container.h"
 
 #include <functional>

@@ -3,7 +3,7 @@
 // period; remembered in the preferences and pushed to the native core's
 // active scope (so the native client sends the organisation and branch headers).
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/container.h"
 
 #include <functional>

@@ -1,7 +1,7 @@
 #pragma once
 // Who is signed in: the application's session over the native core's.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/services/core_port.h"
 #include "palvo/app/state/clock.h"
 #include "palvo/app/state/container.h"

@@ -2,7 +2,7 @@
 // The one transport every screen uses, outermost first: counted reads, the
 // session guard, the offline transport, the core transport.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/container.h"
 
 #include <functional>

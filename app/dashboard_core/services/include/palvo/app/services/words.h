@@ -2,7 +2,7 @@
 // What the services need of the translator: a text by key (with a default and
 // variables) and whether a key exists. Boot binds it to the translation engine.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 
 #include <string>
 

@@ -1,4 +1,4 @@
-#include "palvo/app/services/api_codec.h"
+#include "palvo/api/api_codec.h"
 
 #include <cmath>
 

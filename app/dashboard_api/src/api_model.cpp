@@ -1,5 +1,5 @@
-#include "palvo/app/services/api_model.h"
-#include "palvo/app/services/api_codec.h"
+#include "palvo/api/api_model.h"
+#include "palvo/api/api_codec.h"
 
 #include <cstdio>
 #include <typeinfo>

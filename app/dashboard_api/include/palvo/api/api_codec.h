@@ -6,7 +6,7 @@
 // A value is a `const Json*`: nullptr (a missing key) and JSON null are both
 // "none". The *_n variants accept none and give std::nullopt for it.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 
 #include <functional>
 #include <optional>
@@ -79,7 +79,7 @@ auto dec_map(const Json* v, const std::string& path, F item) {
   OrderedMap<T> out;
   if (is_none(v)) return out;
   if (!v->is_object()) decode_error(path, "an object", v);
-  const std::string element_path = path + "[]";
+  const std::string element_path = path + "{}";  // a map's values, as opposed to a list's "[]"
   for (const auto& [k, e] : v->members()) out.set(k, item(&e, element_path));
   return out;
 }

@@ -1,4 +1,4 @@
-#include "palvo/app/services/api_codec.h"
+#include "palvo/api/api_codec.h"
 
 #include <gtest/gtest.h>
 
@@ -44,6 +44,9 @@ TEST(ApiCodec, KindsAreCheckedStrictlyWithOneMessageShape) {
   const Json list = parse("[\"a\",1]");
   EXPECT_EQ(decode_message([&] { dec_list(&list, "AllowList.ids", dec_string); }),
             "Unexpected server data at AllowList.ids[]: expected a string, got int.");
+  const Json map = parse("{\"a\":\"x\",\"b\":2}");
+  EXPECT_EQ(decode_message([&] { dec_map(&map, "MyAuthz.limits", dec_string); }),
+            "Unexpected server data at MyAuthz.limits{}: expected a string, got int.");
 }
 
 TEST(ApiCodec, LongTextsAreCutAfterSixtyCharacters) {

@@ -1,0 +1,116 @@
+#pragma once
+// The demo backend's server: an ApiTransport that answers the cloud API's
+// routes from the demo database. Registrars add routes (path templates with
+// "{name}" parameters); realtime channels carry published events to every
+// listener of a channel.
+//
+// Single-threaded: one caller at a time. The demo service serialises every
+// dispatch, subscription and publication with one lock.
+
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/mock_request.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/api/api_model.h"
+
+#include <functional>
+#include <map>
+#include <memory>
+#include <optional>
+#include <regex>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+
+using MockHandler = std::function<MockResponse(MockRequest&)>;
+using MockStreamHandler = std::function<Stream<std::string>(MockRequest&)>;
+using EventSink = std::function<void(const std::string& event_text)>;
+
+// One entry of the generated API operation list.
+struct ApiOperation {
+  std::string id;
+  std::string method;
+  std::string path;
+  std::string tag;
+  std::string client_method;
+};
+
+class MockServer : public ApiTransport {
+ public:
+  struct Segment {
+    enum class Kind { literal, parameter, mixed };
+    std::string source;
+    std::vector<std::string> names;
+    std::regex regex;
+    Kind kind = Kind::literal;
+  };
+  struct Route {
+    std::string method;
+    std::string tmpl;
+    MockHandler handler;
+    MockStreamHandler stream_handler;
+    std::vector<Segment> segments;
+  };
+
+  explicit MockServer(std::shared_ptr<MockDb> db, Persona persona = Persona::owner);
+
+  MockDb& db() { return *db_; }
+  std::shared_ptr<MockDb> db_ptr() const { return db_; }
+  // The persona that send() and stream() act as.
+  Persona persona;
+
+  void on(const std::string& method, const std::string& tmpl, MockHandler handler);
+  void on_stream(const std::string& method, const std::string& tmpl, MockStreamHandler handler);
+  // Registers by operation id from the operation list (see set_operations).
+  void on_operation(const std::string& operation_id, MockHandler handler);
+  void set_operations(std::vector<ApiOperation> operations) { operations_ = std::move(operations); }
+  bool handles(const std::string& method, const std::string& tmpl) const;
+  std::vector<std::string> routes() const;
+
+  // Realtime channels: every listener of a channel receives each published event.
+  static std::string realtime_channel(const std::optional<std::string>& branch_id);
+  uint64_t subscribe(const std::string& channel, EventSink sink);
+  void unsubscribe(uint64_t token);
+  bool channel_open(const std::string& channel) const;
+  size_t listener_count(const std::string& channel) const;
+  void publish(const std::string& channel, const std::string& event_text);
+
+  // Passes when the persona may apply the request's organisation patch; else 403.
+  static void require_org_patch(const MockRequest& request, const std::string& org_id);
+
+  // The matched route and its captured parameters (percent-decoded), or none.
+  const Route* match(const std::string& method, const std::string& path,
+                     std::vector<std::pair<std::string, std::string>>* params) const;
+  // Runs a plain route as the given persona; every outcome is a reply (unknown
+  // routes 404, handler refusals their reply, handler faults 500).
+  MockResponse dispatch(const ApiRequest& request, Persona as);
+
+  // ApiTransport: a reply of status 400 and above fails with an ApiException
+  // carrying the status, the body's "code" and "error", and the body as details.
+  Future<ApiResponse> send(const ApiRequest& request) override;
+  Stream<std::string> stream(const ApiRequest& request) override;
+  // A stream route as the given persona; a refusal comes back in `refusal`.
+  std::optional<Stream<std::string>> open_stream(const ApiRequest& request, Persona as, MockResponse* refusal);
+
+  static Route compile(const std::string& method, const std::string& tmpl);
+
+ private:
+  void add(Route route);
+  MockRequest make_request(const ApiRequest& request, Persona as,
+                           std::vector<std::pair<std::string, std::string>> params);
+
+  std::shared_ptr<MockDb> db_;
+  std::vector<Route> routes_;
+  std::vector<ApiOperation> operations_;
+  struct Listener {
+    uint64_t token;
+    EventSink sink;
+  };
+  std::map<std::string, std::vector<Listener>> channels_;
+  uint64_t next_token_ = 1;
+};
+
+// The ApiException a demo error reply becomes.
+ApiException api_exception_of(const MockResponse& response);
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,137 @@
+#pragma once
+// The shared demo seed: two organisations, their branches, staff, menu, and
+// thirty days of generated sales (orders, tills, order lines), two hundred
+// customers and the table sittings of the dine-in orders.
+//
+// Everything depends only on the seed's instant (`now`): the same instant
+// gives the same records, ids and totals on every machine. Collections are
+// built on first read (thread-safe) and never change afterwards.
+
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed_data.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <unordered_map>
+#include <vector>
+
+namespace palvo::app::mock {
+
+struct SeedLine {
+  int item = 0;               // menu item row
+  int size = 0;               // 0 or 1
+  int quantity = 1;           // 1 or 2
+  std::optional<int> milk;    // milk option index
+  std::optional<int> extra;   // extras option index
+};
+
+struct SeedCustomerAgg {
+  int64_t count = 0;
+  int64_t total = 0;
+  std::optional<Instant> last_at;
+};
+
+struct SeedSitting {
+  int table = 0;  // floor table row
+  Instant seated_at;
+  int guests = 1;
+};
+
+struct SeedHistory {
+  std::vector<Json> orders;  // ascending by created_at
+  std::vector<Json> tills;   // ascending by opened_at
+  std::unordered_map<std::string, std::vector<SeedLine>> lines;
+  std::map<int, SeedCustomerAgg> customer_stats;
+};
+
+class MockSeed {
+ public:
+  explicit MockSeed(Instant now = MockClock::default_now());
+  // The process-wide seed at the default demo instant.
+  static const MockSeed& instance();
+
+  Instant now() const { return now_; }
+  static Instant org_created();
+  static Instant menu_created();
+  static Instant config_updated();
+
+  static std::string branch_id_of(std::string_view key);  // std::invalid_argument "Unknown branch <key>"
+  static std::string category_id(std::string_view key) { return mock_uuid("category:" + std::string(key)); }
+  static std::string menu_item_id(std::string_view key) { return mock_uuid("menu-item:" + std::string(key)); }
+  static std::string group_id(std::string_view key) { return mock_uuid("group:" + std::string(key)); }
+  static std::string option_id(std::string_view g, std::string_view o) {
+    return mock_uuid("option:" + std::string(g) + ":" + std::string(o));
+  }
+  static std::string size_id(std::string_view item, std::string_view label) {
+    return mock_uuid("size:" + std::string(item) + ":" + std::string(label));
+  }
+  static std::string addon_item_id(std::string_view g, std::string_view o) {
+    return mock_uuid("addon:" + std::string(g) + ":" + std::string(o));
+  }
+  static std::string customer_id(int number) { return mock_uuid("customer:" + std::to_string(number)); }
+  static std::string till_id(std::string_view a, std::string_view b, std::string_view c) {
+    return mock_uuid("till:" + std::string(a) + ":" + std::string(b) + ":" + std::string(c));
+  }
+  static std::string floor_table_id(std::string_view branch, std::string_view table) {
+    return mock_uuid("floor-table:" + std::string(branch) + ":" + std::string(table));
+  }
+  static Json tr(std::string_view en, std::string_view ar);
+
+  const Json& org() const { return org_; }
+  const Json& bakehouse_org() const { return bakehouse_org_; }
+  const std::vector<Json>& branches() const { return branches_; }
+  const std::vector<Json>& kelmo_branches() const { return kelmo_branches_; }
+  const std::vector<Json>& all_branches() const { return all_branches_; }
+  const std::vector<Json>& employees() const { return employees_; }
+  const std::vector<Json>& categories() const { return categories_; }
+  const std::vector<Json>& menu_items() const { return menu_items_; }
+  // The branch record; std::logic_error when no seed branch has the id.
+  const Json& branch_by_id(std::string_view id) const;
+  const Json* find_branch(std::string_view id) const;
+  Json onboarding(std::string_view org_id) const;
+
+  // Sales history.
+  const SeedHistory& history() const;
+  const std::vector<Json>& orders() const { return history().orders; }
+  const std::vector<Json>& tills() const { return history().tills; }
+  const Json* order_by_id(std::string_view id) const;
+  std::vector<Json> order_items(std::string_view order_id) const;
+  std::optional<Json> order_full(std::string_view order_id) const;
+
+  // Customers and sittings.
+  struct Person {
+    std::string name;
+    std::string phone;
+  };
+  const std::vector<Person>& customer_people() const;
+  const std::vector<Json>& customers() const;
+  const std::map<std::string, SeedSitting>& sittings() const;
+  static std::optional<Instant> retired_at(int floor_table_row);
+
+ private:
+  SeedHistory build_history() const;
+  std::vector<Json> build_customers() const;
+
+  Instant now_;
+  Json org_;
+  Json bakehouse_org_;
+  std::vector<Json> branches_;
+  std::vector<Json> kelmo_branches_;
+  std::vector<Json> all_branches_;
+  std::vector<Json> employees_;
+  std::vector<Json> categories_;
+  std::vector<Json> menu_items_;
+
+  mutable std::once_flag history_once_, orders_index_once_, people_once_, customers_once_, sittings_once_;
+  mutable SeedHistory history_;
+  mutable std::unordered_map<std::string, size_t> orders_by_id_;
+  mutable std::vector<Person> people_;
+  mutable std::vector<Json> customers_;
+  mutable std::map<std::string, SeedSitting> sittings_;
+};
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,128 @@
+#pragma once
+// The constant rows the demo seed is built from: branches, menu, staff,
+// modifier options, payment methods and floor tables.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+
+struct SeedBranch {
+  const char* key;
+  const char* name_en;
+  const char* name_ar;
+  const char* code;
+  const char* address;
+  double latitude;
+  double longitude;
+  int volume;
+  const char* phone;
+};
+
+struct SeedBranchB {  // the second organisation's branches
+  const char* key;
+  const char* name;
+  const char* address;
+  double latitude;
+  double longitude;
+};
+
+struct SeedCategory {
+  const char* key;
+  const char* name_en;
+  const char* name_ar;
+};
+
+struct SeedSize {
+  const char* label;
+  int price;  // whole pounds
+};
+
+struct SeedItem {
+  const char* key;
+  const char* category;
+  const char* name_en;
+  const char* name_ar;
+  std::vector<SeedSize> sizes;
+  int weight;
+  std::vector<std::string> groups;
+  const char* description;  // nullptr: none
+};
+
+struct SeedPerson {
+  const char* key;
+  const char* name;
+  const char* role;     // org_admin, branch_manager, teller, waiter, kitchen, manual, app
+  const char* branch;   // nullptr: none
+  const char* email;    // nullptr: none
+  const char* pin;      // nullptr: none
+  const char* phone;
+  const char* gender;
+  const char* job_title;
+  std::optional<int> salary;  // whole pounds a month
+  const char* hire_date;
+};
+
+struct SeedOption {
+  const char* key;
+  const char* name_en;
+  const char* name_ar;
+  int price;  // whole pounds
+  bool is_default;
+  double weight;
+};
+
+struct SeedGroup {
+  const char* key;
+  const char* name_en;
+  const char* name_ar;
+  const char* selection;
+  int min;
+  std::optional<int> max;
+  const char* kind;
+  const char* effect;
+  std::vector<SeedOption> options;
+};
+
+struct SeedPaymentMethod {
+  const char* key;
+  const char* name_en;
+  const char* name_ar;
+  const char* colour;
+  const char* icon;
+  bool cash;
+  double share;
+  bool flag;
+};
+
+struct SeedFloorTable {
+  const char* branch;
+  const char* section;  // nullptr for the bar seat
+  const char* section_name;
+  const char* label;
+  int seats;
+  const char* shape;
+  bool active;
+  const char* retired;  // Cairo wall time "YYYY-MM-DD HH:MM", or nullptr
+};
+
+const std::vector<SeedBranch>& seed_branches();
+const std::vector<SeedBranchB>& seed_bakehouse_branches();
+const std::vector<SeedCategory>& seed_categories();
+const std::vector<SeedItem>& seed_items();
+const std::vector<SeedPerson>& seed_people();  // 23 rows: 16 of the first organisation, then 7
+const std::vector<SeedGroup>& seed_groups();   // milk, extras
+const std::vector<SeedPaymentMethod>& seed_payment_methods();
+const std::vector<SeedFloorTable>& seed_floor_tables();
+const std::vector<std::string>& seed_customer_first_names();   // 30
+const std::vector<std::string>& seed_customer_family_names();  // 22
+
+// The businesses' names and mail domains.
+inline constexpr const char* kCafeName = "Nile Roasters";
+inline constexpr const char* kCafeSlug = "nile-roasters";
+inline constexpr const char* kBakehouseName = "Crumb House";
+inline constexpr const char* kFirstCustomerName = "Mariam Adel";
+inline constexpr const char* kFirstCustomerPhone = "01001234567";
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,303 @@
+#include "palvo/app/mock/demo_service.h"
+
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/overview/overview_mocks.h"
+
+#include <httplib.h>
+
+#include <random>
+
+namespace palvo::app::mock {
+
+namespace {
+constexpr const char* kJson = "application/json";
+
+std::string random_text(size_t length, std::string_view alphabet) {
+  std::random_device device;
+  std::uniform_int_distribution<size_t> pick(0, alphabet.size() - 1);
+  std::string out;
+  for (size_t i = 0; i < length; ++i) out.push_back(alphabet[pick(device)]);
+  return out;
+}
+
+// Compares in time that depends only on the length of the expected secret.
+bool same_secret(std::string_view given, std::string_view expected) {
+  unsigned char diff = given.size() == expected.size() ? 0 : 1;
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const char g = i < given.size() ? given[i] : '\0';
+    diff |= static_cast<unsigned char>(g ^ expected[i]);
+  }
+  return diff == 0;
+}
+
+void reply(httplib::Response& res, const MockResponse& r) {
+  res.status = r.status;
+  std::string type;
+  for (const auto& [k, v] : r.headers) {
+    if (k == "content-type") type = v;
+    else res.set_header(k.c_str(), v);
+  }
+  if (r.status == 204) return;
+  res.set_content(r.body, type.empty() ? "application/octet-stream" : type.c_str());
+}
+
+std::string raw_path(const httplib::Request& req) {
+  const std::string& target = req.target.empty() ? req.path : req.target;
+  return target.substr(0, target.find('?'));
+}
+}  // namespace
+
+std::string DemoService::make_access_code() {
+  const std::string raw = random_text(12, "abcdefghjkmnpqrstuvwxyz23456789");
+  return raw.substr(0, 4) + "-" + raw.substr(4, 4) + "-" + raw.substr(8, 4);
+}
+
+DemoService::DemoService(DemoServiceOptions options)
+    : options_(std::move(options)),
+      access_code_(options_.access_code.empty() ? make_access_code() : options_.access_code),
+      http_(std::make_unique<httplib::Server>()) {
+  auto seed = std::make_shared<const MockSeed>(options_.now);
+  db_ = std::make_shared<MockDb>(MockClock(options_.now), seed);
+  server_ = std::make_unique<MockServer>(db_, Persona::owner);
+  register_core_mocks(*server_, *db_);
+  register_overview_mocks(*server_, *db_);
+  install_routes();
+}
+
+DemoService::~DemoService() { stop(); }
+
+std::string DemoService::base_url() const { return "http://127.0.0.1:" + std::to_string(port_); }
+
+bool DemoService::start() {
+  if (options_.port == 0) {
+    port_ = http_->bind_to_any_port("127.0.0.1");
+    if (port_ <= 0) return false;
+  } else {
+    if (!http_->bind_to_port("127.0.0.1", options_.port)) return false;
+    port_ = options_.port;
+  }
+  thread_ = std::thread([this] { http_->listen_after_bind(); });
+  while (!http_->is_running()) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+  return true;
+}
+
+void DemoService::stop() {
+  {
+    std::lock_guard lock(log_mutex_);
+    stopping_ = true;
+  }
+  log_cv_.notify_all();
+  if (http_) http_->stop();
+  if (thread_.joinable()) thread_.join();
+  // Tokens live only as long as the service runs.
+  std::lock_guard lock(tokens_mutex_);
+  tokens_.clear();
+}
+
+void DemoService::install_routes() {
+  // Address reuse only: a second service on a port in use must fail to start
+  // rather than share the port (httplib's default also sets SO_REUSEPORT).
+  http_->set_socket_options([](socket_t sock) {
+    int yes = 1;
+    setsockopt(sock, SOL_SOCKET, SO_REUSEADDR, reinterpret_cast<const void*>(&yes), sizeof(yes));
+  });
+  // Small answers go out at once instead of waiting for the peer's delayed ACK.
+  http_->set_tcp_nodelay(true);
+  // Keep-alive connections serve many requests, and an idle one lets stop() finish soon.
+  http_->set_keep_alive_max_count(1000);
+  http_->set_keep_alive_timeout(2);
+  http_->set_payload_max_length(options_.max_body_bytes);
+  http_->Post("/auth/login", [this](const httplib::Request& req, httplib::Response& res) { handle_login(req, res); });
+  http_->Get("/realtime/stream",
+             [this](const httplib::Request& req, httplib::Response& res) { handle_stream(req, res); });
+  auto api = [this](const httplib::Request& req, httplib::Response& res) { handle_api(req, res); };
+  http_->Get(".*", api);
+  http_->Post(".*", api);
+  http_->Put(".*", api);
+  http_->Patch(".*", api);
+  http_->Delete(".*", api);
+  http_->set_error_handler([](const httplib::Request&, httplib::Response& res) {
+    // Replies that httplib made itself (413 for an over-long body, 400 for a
+    // malformed request) get the API's JSON error body too.
+    if (!res.body.empty()) return;
+    const std::string message = res.status == 413 ? "Payload too large: the request body is over the limit"
+                                                  : "Request refused (" + std::to_string(res.status) + ")";
+    res.set_content(MockResponse::error(res.status, message).body, kJson);
+  });
+}
+
+std::optional<Persona> DemoService::authenticate(const httplib::Request& req, httplib::Response& res) {
+  const std::string auth = req.get_header_value("Authorization");
+  if (auth.rfind("Bearer ", 0) == 0) {
+    std::lock_guard lock(tokens_mutex_);
+    auto it = tokens_.find(auth.substr(7));
+    if (it != tokens_.end()) return it->second;
+  }
+  reply(res, MockResponse::error(401, "Unauthorized: sign in first"));
+  return std::nullopt;
+}
+
+void DemoService::handle_login(const httplib::Request& req, httplib::Response& res) {
+  auto parsed = json::parse(req.body);
+  if (!parsed.ok()) {
+    reply(res, MockResponse::bad_request("Json deserialize error: " + parsed.error().to_string()));
+    return;
+  }
+  const Json& body = parsed.value();
+  const auto email = body.is_object() ? text_of(body, "email") : std::nullopt;
+  const auto password = body.is_object() ? text_of(body, "password") : std::nullopt;
+  if (!email || !password) {
+    reply(res, MockResponse::unprocessable());
+    return;
+  }
+  const auto persona = persona_by_email(*email);
+  // One answer for an unknown address and a wrong code: nothing tells them apart.
+  const bool code_ok = same_secret(*password, access_code_);
+  if (!persona || !code_ok) {
+    reply(res, MockResponse::error(401, "Invalid email or password"));
+    return;
+  }
+  const std::string token = random_text(48, "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789");
+  {
+    std::lock_guard lock(tokens_mutex_);
+    tokens_[token] = *persona;
+  }
+  Json answer;
+  {
+    std::lock_guard lock(dispatch_mutex_);
+    answer = login_response(*db_, *persona, token);
+  }
+  reply(res, MockResponse::ok(answer));
+}
+
+void DemoService::handle_api(const httplib::Request& req, httplib::Response& res) {
+  const auto persona = authenticate(req, res);
+  if (!persona) return;
+  ApiRequest request;
+  request.method = req.method;
+  request.path = raw_path(req);
+  for (const auto& [k, v] : req.params) {
+    std::vector<std::string> values;
+    if (const auto* existing = request.query.find(k)) values = *existing;
+    values.push_back(v);
+    request.query.set(k, values);
+  }
+  for (const auto& [k, v] : req.headers) request.headers.set(k, v);
+  if (req.is_multipart_form_data()) {
+    for (const auto& [name, file] : req.files) {
+      request.files.push_back({name, file.filename, file.content,
+                               file.content_type.empty() ? std::nullopt : std::optional(file.content_type)});
+    }
+  } else if (!req.body.empty()) {
+    auto parsed = json::parse(req.body);
+    if (!parsed.ok()) {
+      reply(res, MockResponse::bad_request("Json deserialize error: " + parsed.error().to_string()));
+      return;
+    }
+    request.body = std::move(parsed.value());
+  }
+  MockResponse answer;
+  {
+    std::lock_guard lock(dispatch_mutex_);
+    answer = server_->dispatch(request, *persona);
+  }
+  reply(res, answer);
+}
+
+void DemoService::record(const std::string& channel, const std::string& event_text) {
+  Event e;
+  e.channel = channel;
+  auto parsed = json::parse(event_text);
+  if (parsed.ok() && parsed.value().is_object() && text_of(parsed.value(), "event")) {
+    e.type = *text_of(parsed.value(), "event");
+    const Json* data = parsed.value().find("data");
+    e.data = data ? json::write(*data) : "null";
+  } else {
+    e.type = "message";
+    e.data = event_text;
+  }
+  {
+    std::lock_guard lock(log_mutex_);
+    e.id = ++last_event_id_;
+    log_.push_back(std::move(e));
+    while (log_.size() > options_.event_log_size) log_.pop_front();
+  }
+  log_cv_.notify_all();
+}
+
+void DemoService::log_channel(const std::string& channel) {
+  // The log keeps listening once a channel was asked for, so a stream that
+  // comes back with Last-Event-ID finds what was published in between.
+  if (!logged_channels_.insert(channel).second) return;
+  server_->subscribe(channel, [this, channel](const std::string& text) { record(channel, text); });
+}
+
+void DemoService::handle_stream(const httplib::Request& req, httplib::Response& res) {
+  const auto persona = authenticate(req, res);
+  if (!persona) return;
+  std::string channel;
+  {
+    std::lock_guard lock(dispatch_mutex_);
+    MockRequest r;
+    r.db = db_.get();
+    r.path = raw_path(req);
+    for (const auto& [k, v] : req.params) r.query.set(k, {v});
+    r.persona = *persona;
+    try {
+      channel = realtime_channel_for(r);
+    } catch (const MockHttpError& e) {
+      reply(res, e.response);
+      return;
+    }
+    log_channel(channel);
+  }
+  uint64_t cursor;
+  {
+    std::lock_guard lock(log_mutex_);
+    cursor = last_event_id_;
+  }
+  const std::string resume = req.get_header_value("Last-Event-ID");
+  if (!resume.empty()) {
+    try {
+      cursor = std::min<uint64_t>(cursor, std::stoull(resume));
+    } catch (const std::exception&) {
+      // An id that is not ours: start with what comes next.
+    }
+  }
+  auto state = std::make_shared<uint64_t>(cursor);
+  auto greeted = std::make_shared<bool>(false);
+  res.set_header("Cache-Control", "no-cache");
+  res.set_chunked_content_provider(
+      "text/event-stream", [this, channel, state, greeted](size_t, httplib::DataSink& sink) {
+        if (!*greeted) {
+          *greeted = true;
+          const std::string hello = ": connected\n\n";
+          return sink.write(hello.data(), hello.size());
+        }
+        std::string out;
+        {
+          std::unique_lock lock(log_mutex_);
+          auto pending = [&] {
+            if (stopping_) return true;
+            return !log_.empty() && log_.back().id > *state;
+          };
+          log_cv_.wait_for(lock, options_.heartbeat, pending);
+          if (stopping_) {
+            sink.done();
+            return false;
+          }
+          for (const auto& e : log_) {
+            if (e.id <= *state) continue;
+            *state = e.id;
+            if (e.channel != channel) continue;
+            out += "id: " + std::to_string(e.id) + "\nevent: " + e.type + "\ndata: " + e.data + "\n\n";
+          }
+        }
+        if (out.empty()) out = ": heartbeat\n\n";
+        if (!sink.write(out.data(), out.size())) return false;
+        return sink.is_writable();
+      });
+}
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,111 @@
+#pragma once
+// The local demo service: serves the demo backend (MockServer with the core
+// routes and the overview demo) over HTTP on 127.0.0.1 only.
+//
+// Sign-in: POST /auth/login with a persona's e-mail and the access code made
+// at each start; the answer's token (random, kept in memory only) signs every
+// later request. GET /realtime/stream sends the server's realtime channel of
+// the asked branch (or the organisation) as server-sent events with ids,
+// resumable with Last-Event-ID, with a heartbeat comment while it is quiet.
+//
+// Thread-safety: requests arrive on the HTTP server's threads; one lock
+// serialises every dispatch into the demo tables, so the handlers stay
+// single-threaded. Events wait in a small log (its own lock, taken after the
+// dispatch lock) for the streams to pick them up.
+
+#include "palvo/app/mock/mock_server.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <set>
+#include <string>
+#include <thread>
+#include <unordered_map>
+
+namespace httplib {
+class Server;
+struct Request;
+struct Response;
+}  // namespace httplib
+
+namespace palvo::app::mock {
+
+struct DemoServiceOptions {
+  int port = 8787;  // 0: a free port
+  // The demo's instant: the seed's thirty days end here and handlers read it as "now".
+  Instant now = MockClock::default_now();
+  // Empty: a random code is made.
+  std::string access_code;
+  std::chrono::milliseconds heartbeat{15000};
+  size_t max_body_bytes = 8 * 1024 * 1024;
+  size_t event_log_size = 1024;
+};
+
+class DemoService {
+ public:
+  explicit DemoService(DemoServiceOptions options);
+  ~DemoService();
+  DemoService(const DemoService&) = delete;
+  DemoService& operator=(const DemoService&) = delete;
+
+  // Binds 127.0.0.1 and serves on a thread of its own; false when the port is taken.
+  bool start();
+  void stop();
+  int port() const { return port_; }
+  std::string base_url() const;
+  const std::string& access_code() const { return access_code_; }
+
+  // Runs f with the server under the dispatch lock (for publishing events, tests).
+  template <typename F>
+  auto with_server(F f) {
+    std::lock_guard lock(dispatch_mutex_);
+    return f(*server_);
+  }
+
+  // A fresh random code of 12 letters and digits in three groups ("k7qm-2xwd-9fta").
+  static std::string make_access_code();
+
+ private:
+  struct Event {
+    uint64_t id;
+    std::string channel;
+    std::string type;
+    std::string data;
+  };
+
+  void install_routes();
+  void handle_login(const httplib::Request& req, httplib::Response& res);
+  void handle_stream(const httplib::Request& req, httplib::Response& res);
+  void handle_api(const httplib::Request& req, httplib::Response& res);
+  std::optional<Persona> authenticate(const httplib::Request& req, httplib::Response& res);
+  // requires: dispatch_mutex_ held
+  void log_channel(const std::string& channel);
+  void record(const std::string& channel, const std::string& event_text);
+
+  DemoServiceOptions options_;
+  std::string access_code_;
+  std::unique_ptr<httplib::Server> http_;
+  std::thread thread_;
+  int port_ = 0;
+
+  std::mutex dispatch_mutex_;
+  std::shared_ptr<MockDb> db_;
+  std::unique_ptr<MockServer> server_;
+  std::set<std::string> logged_channels_;  // guarded by dispatch_mutex_
+
+  std::mutex tokens_mutex_;
+  std::unordered_map<std::string, Persona> tokens_;
+
+  std::mutex log_mutex_;
+  std::condition_variable log_cv_;
+  std::deque<Event> log_;
+  uint64_t last_event_id_ = 0;
+  bool stopping_ = false;
+};
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,55 @@
+// palvo_demo_service: the demo backend on 127.0.0.1 for a local run of the
+// dashboard. Prints the address it serves and the access code of this start.
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+
+#include <csignal>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+
+namespace {
+volatile std::sig_atomic_t g_stop = 0;
+void on_signal(int) { g_stop = 1; }
+
+int usage() {
+  std::fprintf(stderr, "usage: palvo_demo_service [--port N]   (N from 0 to 65535; 0 picks a free port)\n");
+  return 2;
+}
+}  // namespace
+
+int main(int argc, char** argv) {
+  using namespace palvo::app::mock;
+  DemoServiceOptions options;
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--port") == 0 && i + 1 < argc) {
+      char* end = nullptr;
+      const long port = std::strtol(argv[++i], &end, 10);
+      if (end == argv[i] || *end != '\0' || port < 0 || port > 65535) return usage();
+      options.port = static_cast<int>(port);
+    } else {
+      return usage();
+    }
+  }
+  // The seeded month ends now, so a new user sees figures for "today" and the
+  // last thirty days on the first sign-in.
+  options.now = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+
+  DemoService service(options);
+  if (!service.start()) {
+    std::fprintf(stderr, "palvo_demo_service: cannot listen on 127.0.0.1:%d (is the port in use?)\n", options.port);
+    return 1;
+  }
+  std::signal(SIGINT, on_signal);
+  std::signal(SIGTERM, on_signal);
+  std::printf("Demo service: %s\n", service.base_url().c_str());
+  std::printf("Access code: %s\n", service.access_code().c_str());
+  std::printf("Sign in with one of these e-mail addresses and the access code:\n");
+  for (Persona p : kAllPersonas) std::printf("  %-10s %s\n", persona_name(p).c_str(), persona_email(p).c_str());
+  std::fflush(stdout);
+  while (g_stop == 0) pause();
+  service.stop();
+  return 0;
+}

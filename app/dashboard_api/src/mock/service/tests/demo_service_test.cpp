@@ -1,0 +1,197 @@
+// The demo service over real HTTP on 127.0.0.1: sign-in, bad input, the body
+// cap, and realtime events with ids, resumption and heartbeats.
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <httplib.h>
+
+#include <gtest/gtest.h>
+
+#include <regex>
+
+namespace palvo::app::mock {
+namespace {
+
+DemoServiceOptions options() {
+  DemoServiceOptions o;
+  o.port = 0;
+  o.heartbeat = std::chrono::milliseconds(100);
+  return o;
+}
+
+std::string login(httplib::Client& c, const std::string& email, const std::string& code, int* status = nullptr) {
+  Json body = Json::object();
+  body.add("email", email);
+  body.add("password", code);
+  auto res = c.Post("/auth/login", json::write(body), "application/json");
+  if (status) *status = res ? res->status : 0;
+  if (!res || res->status != 200) return "";
+  return json::parse(res->body).value().find("token")->text();
+}
+
+std::string error_of(const httplib::Result& res) {
+  auto parsed = json::parse(res->body);
+  return parsed.ok() ? text_of(parsed.value(), "error").value_or("") : "<not json: " + res->body + ">";
+}
+
+TEST(DemoService, SignInAndBadInput) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  EXPECT_TRUE(std::regex_match(service.access_code(), std::regex("[a-z2-9]{4}-[a-z2-9]{4}-[a-z2-9]{4}")));
+  EXPECT_NE(service.access_code(), DemoService::make_access_code());
+  httplib::Client c(service.base_url());
+
+  struct Case {
+    std::string body;
+    int status;
+    const char* error;
+  };
+  const Case cases[] = {
+      {R"({"email":"mona@nile-roasters.example","password":"wrong-code"})", 401, "Invalid email or password"},
+      {R"({"email":"nobody@example.com","password":")" + service.access_code() + R"("})", 401,
+       "Invalid email or password"},
+      {R"({"email":"mona@nile-roasters.example"})", 422, "Json deserialize error: missing field"},
+      {R"({"email":)", 400, nullptr},
+      {R"({"email":"a","email":"b","password":"c"})", 400, nullptr},
+  };
+  for (const auto& cs : cases) {
+    auto res = c.Post("/auth/login", cs.body, "application/json");
+    ASSERT_TRUE(res);
+    EXPECT_EQ(res->status, cs.status) << cs.body;
+    if (cs.error) {
+      EXPECT_EQ(error_of(res), cs.error) << cs.body;
+    } else {
+      EXPECT_EQ(error_of(res).rfind("Bad request: Json deserialize error: ", 0), 0u) << error_of(res);
+    }
+  }
+
+  auto anonymous = c.Get("/auth/me");
+  ASSERT_TRUE(anonymous);
+  EXPECT_EQ(anonymous->status, 401);
+  c.set_bearer_token_auth("made-up-token");
+  EXPECT_EQ(c.Get("/auth/me")->status, 401);
+
+  const std::string token = login(c, "KARIM@nile-roasters.example", service.access_code());
+  ASSERT_FALSE(token.empty());
+  c.set_bearer_token_auth(token);
+  const Json me = json::parse(c.Get("/auth/me")->body).value();
+  EXPECT_EQ(me.find("user")->find("id")->text(), SeedIds::manager());
+  EXPECT_EQ(me.find("user")->find("role")->text(), "branch_manager");
+  EXPECT_EQ(me.find("currency_code")->text(), "EGP");
+  const Json authz = json::parse(c.Get("/authz/me")->body).value();
+  EXPECT_EQ(authz.find("capabilities")->items().size(), 102u);
+  EXPECT_EQ(c.Get(("/authz/me?branch_id=" + SeedIds::maadi()).c_str())->status, 403);
+  const Json branches = json::parse(c.Get("/branches")->body).value();
+  ASSERT_EQ(branches.items().size(), 1u);
+  EXPECT_EQ(branches.items()[0].find("id")->text(), SeedIds::zamalek());
+  EXPECT_EQ(c.Get(("/orgs/" + SeedIds::bakehouse_org()).c_str())->status, 403);
+  EXPECT_EQ(c.Get(("/orgs/" + SeedIds::cafe_org()).c_str())->status, 200);
+
+  auto unknown = c.Get("/no/such/route");
+  EXPECT_EQ(unknown->status, 404);
+  EXPECT_EQ(error_of(unknown), "Not found: No route for GET /no/such/route");
+  auto malformed = c.Patch("/orgs/x", "{not json", "application/json");
+  EXPECT_EQ(malformed->status, 400);
+
+  // Bodies over the cap are refused before any dispatch, in the API's error shape.
+  auto huge = c.Post("/orgs", std::string(8 * 1024 * 1024 + 1, ' '), "application/json");
+  ASSERT_TRUE(huge);
+  EXPECT_EQ(huge->status, 413);
+  EXPECT_EQ(error_of(huge), "Payload too large: the request body is over the limit");
+  // The service answers on loopback only.
+  EXPECT_EQ(service.base_url().rfind("http://127.0.0.1:", 0), 0u);
+}
+
+// Reads server-sent events until `enough` says so; returns the raw text.
+std::string read_events(const std::string& base, const std::string& token, const std::string& query,
+                        const std::string& last_id, const std::function<bool(const std::string&)>& enough,
+                        const std::function<void()>& on_connected = {}) {
+  httplib::Client c(base);
+  c.set_read_timeout(5, 0);
+  httplib::Headers headers = {{"Authorization", "Bearer " + token}};
+  if (!last_id.empty()) headers.emplace("Last-Event-ID", last_id);
+  std::string text;
+  bool told = false;
+  c.Get(("/realtime/stream?" + query).c_str(), headers, [&](const char* data, size_t n) {
+    text.append(data, n);
+    if (!told && text.find(": connected") != std::string::npos) {
+      told = true;
+      if (on_connected) on_connected();
+    }
+    return !enough(text);
+  });
+  return text;
+}
+
+std::vector<std::string> ids_in(const std::string& text) {
+  std::vector<std::string> ids;
+  std::regex id("id: (\\d+)\n");
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), id); it != std::sregex_iterator(); ++it) {
+    ids.push_back((*it)[1].str());
+  }
+  return ids;
+}
+
+TEST(DemoService, RealtimeEventsResumeAndBeat) {
+  DemoService service(options());
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  const std::string token = login(c, "mona@nile-roasters.example", service.access_code());
+  const std::string query = "branch_id=" + SeedIds::zamalek() + "&topics=floor,tickets,bookings,delivery,tills,kitchen";
+  const std::string channel = MockServer::realtime_channel(SeedIds::zamalek());
+  auto publish = [&](const std::string& version) {
+    service.with_server([&](MockServer& s) {
+      s.publish(channel, R"({"event":"branch.plan_changed","data":{"branch_id":")" + SeedIds::zamalek() +
+                             R"(","version":)" + version + "}}");
+      s.publish(MockServer::realtime_channel(SeedIds::maadi()), R"({"event":"elsewhere","data":{}})");
+    });
+  };
+
+  const std::string first = read_events(
+      service.base_url(), token, query, "",
+      [](const std::string& t) { return ids_in(t).size() >= 2; },
+      [&] {
+        publish("1");
+        publish("2");
+      });
+  const auto ids = ids_in(first);
+  ASSERT_EQ(ids.size(), 2u);
+  EXPECT_NE(first.find("event: branch.plan_changed\ndata: {\"branch_id\":\"" + SeedIds::zamalek() + "\",\"version\":1}"),
+            std::string::npos);
+  EXPECT_EQ(first.find("elsewhere"), std::string::npos) << "another branch's channel stays out";
+
+  // Published while nobody listened; a stream that resumes after the first event gets the rest.
+  publish("3");
+  const std::string resumed = read_events(service.base_url(), token, query, ids[0],
+                                          [](const std::string& t) { return ids_in(t).size() >= 2; });
+  const auto again = ids_in(resumed);
+  ASSERT_EQ(again.size(), 2u);
+  EXPECT_EQ(again[0], ids[1]);
+  EXPECT_NE(resumed.find("\"version\":3"), std::string::npos);
+
+  const std::string quiet = read_events(service.base_url(), token, query, "",
+                                        [](const std::string& t) { return t.find(": heartbeat") != std::string::npos; });
+  EXPECT_NE(quiet.find(": heartbeat\n\n"), std::string::npos);
+
+  // A persona pinned elsewhere cannot open another branch's stream.
+  const std::string laila = login(c, "laila@nile-roasters.example", service.access_code());
+  httplib::Client other(service.base_url());
+  other.set_bearer_token_auth(laila);
+  auto refused = other.Get(("/realtime/stream?" + query).c_str());
+  ASSERT_TRUE(refused);
+  EXPECT_EQ(refused->status, 403);
+  service.stop();
+}
+
+TEST(DemoService, TakenPortIsReported) {
+  DemoService first(options());
+  ASSERT_TRUE(first.start());
+  DemoServiceOptions same = options();
+  same.port = first.port();
+  DemoService second(same);
+  EXPECT_FALSE(second.start());
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,354 @@
+#include "palvo/app/mock/mock_server.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace palvo::app::mock {
+
+namespace {
+std::string upper(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::vector<std::string> split_path(std::string_view path) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string_view::npos) end = path.size();
+    if (end > start) parts.emplace_back(path.substr(start, end - start));
+    start = end + 1;
+  }
+  return parts;
+}
+
+std::string regex_escape(std::string_view s) {
+  static const std::string meta = R"(\^$.|?*+()[]{}-/)";
+  std::string out;
+  for (char c : s) {
+    if (meta.find(c) != std::string::npos) out.push_back('\\');
+    out.push_back(c);
+  }
+  return out;
+}
+
+int hexval(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  return -1;
+}
+
+std::string percent_decode(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    if (s[i] == '%' && i + 2 < s.size() && hexval(s[i + 1]) >= 0 && hexval(s[i + 2]) >= 0) {
+      out.push_back(static_cast<char>(hexval(s[i + 1]) * 16 + hexval(s[i + 2])));
+      i += 2;
+    } else {
+      out.push_back(s[i]);
+    }
+  }
+  return out;
+}
+
+// Literal segments rank above mixed ones, mixed above bare parameters.
+int rank(MockServer::Segment::Kind k) {
+  switch (k) {
+    case MockServer::Segment::Kind::literal:
+      return 2;
+    case MockServer::Segment::Kind::mixed:
+      return 1;
+    default:
+      return 0;
+  }
+}
+
+bool segment_matches(const MockServer::Segment& seg, const std::string& part,
+                     std::vector<std::pair<std::string, std::string>>* captured) {
+  switch (seg.kind) {
+    case MockServer::Segment::Kind::literal:
+      return part == seg.source;
+    case MockServer::Segment::Kind::parameter:
+      if (part.empty()) return false;
+      if (captured) captured->emplace_back(seg.names.front(), percent_decode(part));
+      return true;
+    case MockServer::Segment::Kind::mixed: {
+      std::smatch m;
+      if (!std::regex_match(part, m, seg.regex)) return false;
+      if (captured) {
+        for (size_t i = 0; i < seg.names.size(); ++i) captured->emplace_back(seg.names[i], percent_decode(m[i + 1].str()));
+      }
+      return true;
+    }
+  }
+  return false;
+}
+}  // namespace
+
+MockServer::MockServer(std::shared_ptr<MockDb> db, Persona as) : persona(as), db_(std::move(db)) {}
+
+MockServer::Route MockServer::compile(const std::string& method, const std::string& tmpl) {
+  Route route;
+  route.method = upper(method);
+  route.tmpl = tmpl;
+  static const std::regex scan(R"(\{([^}]+)\}|([^{]+))");
+  for (const auto& part : split_path(tmpl)) {
+    Segment seg;
+    seg.source = part;
+    std::string pattern;
+    size_t pos = 0;
+    bool literal_only = true;
+    for (auto it = std::sregex_iterator(part.begin(), part.end(), scan); it != std::sregex_iterator(); ++it) {
+      const auto& m = *it;
+      // An unmatched "{" (no closing brace) is copied unchanged.
+      pattern.append(part, pos, static_cast<size_t>(m.position(0)) - pos);
+      if (m[1].matched) {
+        seg.names.push_back(m[1].str());
+        pattern += "([^/]+?)";
+        literal_only = false;
+      } else {
+        pattern += regex_escape(m[2].str());
+      }
+      pos = static_cast<size_t>(m.position(0) + m.length(0));
+    }
+    pattern.append(part, pos);
+    if (pos < part.size()) literal_only = false;  // an unclosed "{": only the regex can say
+    try {
+      seg.regex = std::regex("^" + pattern + "$");
+    } catch (const std::regex_error&) {
+      // A stray "{" that the regex grammar refuses: the part is taken literally.
+      seg.regex = std::regex("^" + regex_escape(part) + "$");
+    }
+    if (literal_only && seg.names.empty()) {
+      seg.kind = Segment::Kind::literal;
+    } else if (seg.names.size() == 1 && part == "{" + seg.names.front() + "}") {
+      seg.kind = Segment::Kind::parameter;
+    } else {
+      seg.kind = Segment::Kind::mixed;
+    }
+    route.segments.push_back(std::move(seg));
+  }
+  return route;
+}
+
+void MockServer::add(Route route) {
+  std::erase_if(routes_, [&](const Route& r) { return r.method == route.method && r.tmpl == route.tmpl; });
+  routes_.push_back(std::move(route));
+}
+
+void MockServer::on(const std::string& method, const std::string& tmpl, MockHandler handler) {
+  Route r = compile(method, tmpl);
+  r.handler = std::move(handler);
+  add(std::move(r));
+}
+
+void MockServer::on_stream(const std::string& method, const std::string& tmpl, MockStreamHandler handler) {
+  Route r = compile(method, tmpl);
+  r.stream_handler = std::move(handler);
+  add(std::move(r));
+}
+
+void MockServer::on_operation(const std::string& operation_id, MockHandler handler) {
+  for (const auto& op : operations_) {
+    if (op.id == operation_id) {
+      on(op.method, op.path, std::move(handler));
+      return;
+    }
+  }
+  throw std::invalid_argument("Unknown operationId " + operation_id);
+}
+
+bool MockServer::handles(const std::string& method, const std::string& tmpl) const {
+  const std::string m = upper(method);
+  return std::any_of(routes_.begin(), routes_.end(), [&](const Route& r) { return r.method == m && r.tmpl == tmpl; });
+}
+
+std::vector<std::string> MockServer::routes() const {
+  std::vector<std::string> out;
+  for (const auto& r : routes_) out.push_back(r.method + " " + r.tmpl);
+  return out;
+}
+
+std::string MockServer::realtime_channel(const std::optional<std::string>& branch_id) {
+  return branch_id ? "realtime:" + *branch_id : std::string("realtime:org");
+}
+
+uint64_t MockServer::subscribe(const std::string& channel, EventSink sink) {
+  const uint64_t token = next_token_++;
+  channels_[channel].push_back({token, std::move(sink)});
+  return token;
+}
+
+void MockServer::unsubscribe(uint64_t token) {
+  for (auto it = channels_.begin(); it != channels_.end(); ++it) {
+    auto& list = it->second;
+    const auto before = list.size();
+    std::erase_if(list, [&](const Listener& l) { return l.token == token; });
+    if (list.size() != before) {
+      if (list.empty()) channels_.erase(it);
+      return;
+    }
+  }
+}
+
+bool MockServer::channel_open(const std::string& channel) const { return channels_.count(channel) != 0; }
+
+size_t MockServer::listener_count(const std::string& channel) const {
+  auto it = channels_.find(channel);
+  return it == channels_.end() ? 0 : it->second.size();
+}
+
+void MockServer::publish(const std::string& channel, const std::string& event_text) {
+  auto it = channels_.find(channel);
+  if (it == channels_.end()) return;
+  // A listener may unsubscribe while it is told; tell the ones present now.
+  const auto listeners = it->second;
+  for (const auto& l : listeners) l.sink(event_text);
+}
+
+void MockServer::require_org_patch(const MockRequest& request, const std::string& org_id) {
+  request.require_cap("org.settings.edit");
+  const Json patch = request.json();
+  static const char* kPlatformFields[] = {"name",
+                                          "slug",
+                                          "currency_code",
+                                          "tax_rate",
+                                          "tax_inclusive",
+                                          "service_charge_rate",
+                                          "service_charge_taxable",
+                                          "require_table_for_orders",
+                                          "receipt_footer",
+                                          "is_active",
+                                          "timezone",
+                                          "custom_branding"};
+  bool platform = patch.find("max_warehouses") != nullptr;
+  for (const char* f : kPlatformFields) {
+    if (!is_none(patch.find(f))) platform = true;
+  }
+  if (platform) {
+    request.require_platform();
+  } else {
+    request.require_same_org(org_id);
+  }
+}
+
+const MockServer::Route* MockServer::match(const std::string& method, const std::string& path,
+                                           std::vector<std::pair<std::string, std::string>>* params) const {
+  const std::string m = upper(method);
+  const auto parts = split_path(path);
+  const Route* best = nullptr;
+  for (const auto& r : routes_) {
+    if (r.method != m || r.segments.size() != parts.size()) continue;
+    bool ok = true;
+    for (size_t i = 0; i < parts.size() && ok; ++i) ok = segment_matches(r.segments[i], parts[i], nullptr);
+    if (!ok) continue;
+    if (best == nullptr) {
+      best = &r;
+      continue;
+    }
+    // The more literal route wins, segment by segment from the left; among
+    // equals the earlier registration keeps its place.
+    for (size_t i = 0; i < parts.size(); ++i) {
+      const int a = rank(r.segments[i].kind), b = rank(best->segments[i].kind);
+      if (a != b) {
+        if (a > b) best = &r;
+        break;
+      }
+    }
+  }
+  if (best != nullptr && params != nullptr) {
+    params->clear();
+    for (size_t i = 0; i < parts.size(); ++i) segment_matches(best->segments[i], parts[i], params);
+  }
+  return best;
+}
+
+MockRequest MockServer::make_request(const ApiRequest& request, Persona as,
+                                     std::vector<std::pair<std::string, std::string>> params) {
+  MockRequest r;
+  r.db = db_.get();
+  r.path = request.path;
+  r.params = std::move(params);
+  r.query = request.query;
+  r.body = request.body;
+  r.files = request.files;
+  r.headers = request.headers;
+  r.persona = as;
+  return r;
+}
+
+MockResponse MockServer::dispatch(const ApiRequest& request, Persona as) {
+  std::vector<std::pair<std::string, std::string>> params;
+  const Route* route = match(request.method, request.path, &params);
+  if (route == nullptr || !route->handler) {
+    return MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
+  }
+  MockRequest r = make_request(request, as, std::move(params));
+  db_->begin_journal();
+  try {
+    MockResponse answer = route->handler(r);
+    db_->commit_journal();
+    return answer;
+  } catch (const MockHttpError& e) {
+    db_->rollback_journal();
+    return e.response;
+  } catch (const std::exception& e) {
+    db_->rollback_journal();
+    return MockResponse::error(500, std::string("Internal error: ") + e.what());
+  }
+}
+
+std::optional<Stream<std::string>> MockServer::open_stream(const ApiRequest& request, Persona as,
+                                                           MockResponse* refusal) {
+  std::vector<std::pair<std::string, std::string>> params;
+  const Route* route = match(request.method, request.path, &params);
+  if (route == nullptr || !route->stream_handler) {
+    if (refusal) *refusal = MockResponse::not_found("No route for " + upper(request.method) + " " + request.path);
+    return std::nullopt;
+  }
+  MockRequest r = make_request(request, as, std::move(params));
+  try {
+    return route->stream_handler(r);
+  } catch (const MockHttpError& e) {
+    if (refusal) *refusal = e.response;
+  } catch (const std::exception& e) {
+    if (refusal) *refusal = MockResponse::error(500, std::string("Internal error: ") + e.what());
+  }
+  return std::nullopt;
+}
+
+ApiException api_exception_of(const MockResponse& response) {
+  std::optional<std::string> code;
+  std::string message = response.text();
+  std::optional<Json> details;
+  auto parsed = json::parse(response.body);
+  if (parsed.ok() && parsed.value().is_object()) {
+    details = parsed.value();
+    code = text_of(parsed.value(), "code");
+    if (auto e = text_of(parsed.value(), "error")) message = *e;
+  }
+  return ApiException(response.status, code, message, details);
+}
+
+Future<ApiResponse> MockServer::send(const ApiRequest& request) {
+  MockResponse r = dispatch(request, persona);
+  if (r.status >= 400) return Future<ApiResponse>::failed_with(api_exception_of(r));
+  ApiResponse out;
+  out.status = r.status;
+  out.headers = r.headers;
+  out.body = std::move(r.body);
+  return Future<ApiResponse>::ready(std::move(out));
+}
+
+Stream<std::string> MockServer::stream(const ApiRequest& request) {
+  MockResponse refusal;
+  if (auto s = open_stream(request, persona, &refusal)) return *s;
+  StreamController<std::string> failed;
+  failed.add_error(std::make_exception_ptr(api_exception_of(refusal)));
+  failed.close();
+  return failed.stream();
+}
+
+}  // namespace palvo::app::mock

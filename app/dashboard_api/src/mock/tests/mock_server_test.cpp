@@ -1,0 +1,245 @@
+// Route registry and matching, dispatch, realtime channels and the
+// organisation-patch check.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::mock {
+namespace {
+
+MockHandler answer(std::string name) {
+  return [name](MockRequest& r) {
+    Json o = Json::object();
+    o.add("handler", name);
+    Json params = Json::object();
+    for (const auto& [k, v] : r.params) params.add(k, v);
+    o.add("params", std::move(params));
+    return MockResponse::ok(o);
+  };
+}
+
+ApiRequest get(std::string path) { return ApiRequest{"GET", std::move(path), {}, std::nullopt, {}, {}}; }
+
+Json body_of(const MockResponse& r) { return json::parse(r.body).value(); }
+
+TEST(MockServer, RegistryReplacesAndListsRoutes) {
+  MockServer s(std::make_shared<MockDb>());
+  s.on("GET", "/orders/{order_id}", answer("first"));
+  s.on("GET", "/orders", answer("list"));
+  s.on("GET", "/orders/{order_id}", answer("second"));
+  s.on("patch", "/orgs/{id}", answer("patch"));
+  EXPECT_EQ(s.routes(), (std::vector<std::string>{"GET /orders", "GET /orders/{order_id}", "PATCH /orgs/{id}"}));
+  EXPECT_EQ(body_of(s.dispatch(get("/orders/7"), Persona::owner)).find("handler")->text(), "second");
+  EXPECT_TRUE(s.handles("PATCH", "/orgs/{id}"));
+  EXPECT_TRUE(s.handles("patch", "/orgs/{id}"));
+  EXPECT_FALSE(s.handles("PATCH", "/orgs/{org_id}"));
+
+  EXPECT_EQ(MockServer::compile("GET", "//a//b/{id}/").segments.size(), 3u);
+  s.set_operations({{"refunds_audit", "GET", "/reports/orgs/{org_id}/refunds-audit", "reports", "refundsAudit"}});
+  s.on_operation("refunds_audit", answer("audit"));
+  EXPECT_TRUE(s.handles("GET", "/reports/orgs/{org_id}/refunds-audit"));
+  try {
+    s.on_operation("no_such_op", answer("x"));
+    ADD_FAILURE();
+  } catch (const std::invalid_argument& e) {
+    EXPECT_STREQ(e.what(), "Unknown operationId no_such_op");
+  }
+}
+
+TEST(MockServer, MatchingTable) {
+  struct Reg {
+    const char* tmpl;
+    const char* name;
+  };
+  // Registered in both orders: a literal segment wins over a parameter either way.
+  const std::vector<Reg> regs = {
+      {"/orders/{id}", "by-id"},
+      {"/orders/summary", "summary"},
+      {"/reports/{id}.png", "png"},
+      {"/reports/report.csv", "csv"},
+      {"/a/{x}/c", "param-middle"},
+      {"/a/b/{y}", "literal-middle"},
+      {"/files/{name}", "file"},
+  };
+  struct Case {
+    const char* method;
+    const char* path;
+    const char* handler;  // nullptr: no route
+    const char* param;    // "name=value" expected, or nullptr
+  };
+  const Case cases[] = {
+      {"GET", "/orders/summary", "summary", nullptr},
+      {"GET", "/orders/42", "by-id", "id=42"},
+      {"get", "/orders/42/", "by-id", "id=42"},
+      {"GET", "//orders//42", "by-id", "id=42"},
+      {"GET", "/reports/report.csv", "csv", nullptr},
+      {"GET", "/reports/reportXcsv", nullptr, nullptr},
+      {"GET", "/reports/7.png", "png", "id=7"},
+      {"GET", "/a/b/c", "literal-middle", "y=c"},
+      {"GET", "/a/q/c", "param-middle", "x=q"},
+      {"GET", "/files/caf%C3%A9%20menu", "file", "name=café menu"},
+      {"POST", "/orders/42", nullptr, nullptr},
+      {"GET", "/orders", nullptr, nullptr},
+      {"GET", "/orders/42/items", nullptr, nullptr},
+  };
+  for (bool reversed : {false, true}) {
+    MockServer s(std::make_shared<MockDb>());
+    auto order = regs;
+    if (reversed) std::reverse(order.begin(), order.end());
+    for (const auto& r : order) s.on("GET", r.tmpl, answer(r.name));
+    for (const auto& c : cases) {
+      ApiRequest req = get(c.path);
+      req.method = c.method;
+      const MockResponse r = s.dispatch(req, Persona::owner);
+      if (c.handler == nullptr) {
+        EXPECT_EQ(r.status, 404) << c.path;
+        EXPECT_NE(body_of(r).find("error"), nullptr) << "unknown routes answer the JSON error shape";
+        continue;
+      }
+      ASSERT_EQ(r.status, 200) << c.path;
+      const Json b = body_of(r);
+      EXPECT_EQ(b.find("handler")->text(), c.handler) << c.path << (reversed ? " (reversed)" : "");
+      if (c.param) {
+        const std::string p = c.param;
+        const auto eq = p.find('=');
+        EXPECT_EQ(b.find("params")->find(p.substr(0, eq))->text(), p.substr(eq + 1)) << c.path;
+      }
+    }
+  }
+}
+
+TEST(MockServer, DispatchAndTransportTurnRefusalsIntoApiExceptions) {
+  MockServer s(std::make_shared<MockDb>());
+  s.on("GET", "/boom", [](MockRequest& r) -> MockResponse { r.param("missing"); return MockResponse::empty(); });
+  s.on("GET", "/refuse", [](MockRequest& r) -> MockResponse {
+    ErrorExtras e;
+    e.code = "MEAL_TARGET_INVALID";
+    Json vars = Json::object();
+    vars.add("max_days", 62);
+    e.vars = vars;
+    r.fail(MockResponse::error(422, "Pick at most 62 days", e));
+  });
+  EXPECT_EQ(s.dispatch(get("/boom"), Persona::owner).status, 500);
+  auto failed = s.send(get("/refuse"));
+  ASSERT_TRUE(failed.has_error());
+  try {
+    failed.get();
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.status(), 422);
+    EXPECT_EQ(e.code(), std::optional<std::string>("MEAL_TARGET_INVALID"));
+    EXPECT_EQ(e.message(), "Pick at most 62 days");
+    EXPECT_EQ(e.details()->find("vars")->find("max_days")->as_i64(), 62);
+  }
+  auto missing = s.send(get("/nowhere"));
+  ASSERT_TRUE(missing.has_error());
+  EXPECT_EQ(as_api_exception(missing.error())->status(), 404);
+}
+
+TEST(MockServer, ARefusedRequestWritesNothing) {
+  auto db = std::make_shared<MockDb>();
+  db->table("tills").insert(json::parse(R"({"id":"t1","status":"open"})").value());
+  MockServer s(db);
+  s.on("POST", "/tills/{id}/close", [](MockRequest& r) -> MockResponse {
+    r.db->table("tills").update(r.param("id"), json::parse(R"({"status":"closed"})").value());
+    r.db->table("till_events").insert(json::parse(R"({"till_id":"t1"})").value());
+    if (!r.json().find("counted")) r.bad_request("counted is required");
+    return MockResponse::ok(Json::object());
+  });
+  ApiRequest bad{"POST", "/tills/t1/close", {}, Json::object(), {}, {}};
+  EXPECT_EQ(s.dispatch(bad, Persona::owner).status, 400);
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "open");
+  EXPECT_TRUE(db->table("till_events").is_empty());
+  EXPECT_EQ(db->new_id("till_events"), mock_uuid("till_events#1")) << "no id was spent either";
+
+  ApiRequest good{"POST", "/tills/t1/close", {}, json::parse(R"({"counted":1})").value(), {}, {}};
+  EXPECT_EQ(s.dispatch(good, Persona::owner).status, 200);
+  EXPECT_EQ(db->table("tills").find("t1")->find("status")->text(), "closed");
+  EXPECT_EQ(db->table("till_events").length(), 1u);
+}
+
+TEST(MockServer, ChannelsReachEveryListener) {
+  MockServer s(std::make_shared<MockDb>());
+  std::vector<std::string> a, b;
+  s.publish("realtime:org", "nobody listens");  // dropped, no failure
+  const auto ta = s.subscribe("realtime:x", [&](const std::string& t) { a.push_back(t); });
+  const auto tb = s.subscribe("realtime:x", [&](const std::string& t) { b.push_back(t); });
+  s.publish("realtime:x", "one");
+  s.unsubscribe(ta);
+  s.publish("realtime:x", "two");
+  s.unsubscribe(tb);
+  EXPECT_FALSE(s.channel_open("realtime:x"));
+  s.publish("realtime:x", "three");
+  EXPECT_EQ(a, (std::vector<std::string>{"one"}));
+  EXPECT_EQ(b, (std::vector<std::string>{"one", "two"})) << "a second listener does not replace the first";
+  EXPECT_EQ(MockServer::realtime_channel(std::nullopt), "realtime:org");
+  EXPECT_EQ(MockServer::realtime_channel(std::string("b1")), "realtime:b1");
+}
+
+TEST(MockServer, RealtimeStreamInProcess) {
+  auto db = std::make_shared<MockDb>();
+  MockServer s(db, Persona::manager);
+  register_core_mocks(s, *db);
+  ApiRequest req = get("/realtime/stream");
+  req.query.set("branch_id", {SeedIds::zamalek()});
+  std::vector<std::string> seen;
+  auto sub = s.stream(req).listen([&](const std::string& t) { seen.push_back(t); });
+  s.publish(MockServer::realtime_channel(SeedIds::zamalek()), R"({"event":"branch.plan_changed","data":{}})");
+  EXPECT_EQ(seen.size(), 1u);
+  sub.cancel();
+  EXPECT_FALSE(s.channel_open(MockServer::realtime_channel(SeedIds::zamalek())));
+
+  // A branch the persona does not see is refused before a channel opens.
+  req.query.set("branch_id", {SeedIds::maadi()});
+  std::exception_ptr error;
+  s.stream(req).listen([](const std::string&) {}, [&](std::exception_ptr e) { error = e; });
+  ASSERT_TRUE(error);
+  EXPECT_EQ(as_api_exception(error)->status(), 403);
+}
+
+TEST(MockServer, OrganisationPatchRules) {
+  auto db = std::make_shared<MockDb>();
+  struct Case {
+    Persona persona;
+    const char* org;
+    const char* patch;
+    int status;  // 0: passes
+    const char* error;
+  };
+  const std::string cafe = SeedIds::cafe_org();
+  const std::string bakehouse = SeedIds::bakehouse_org();
+  const Case cases[] = {
+      {Persona::owner, cafe.c_str(), R"({"brand_accent":"#000000"})", 0, nullptr},
+      {Persona::owner, bakehouse.c_str(), R"({"brand_accent":"#000000"})", 403,
+       "Forbidden: Access to this org is not allowed"},
+      {Persona::owner, cafe.c_str(), R"({"name":"New"})", 403, "Forbidden: Super admin access required"},
+      {Persona::platform, cafe.c_str(), R"({"name":"New"})", 0, nullptr},
+      {Persona::owner, cafe.c_str(), R"({"name":null})", 0, nullptr},
+      {Persona::owner, cafe.c_str(), R"({"max_warehouses":null})", 403, "Forbidden: Super admin access required"},
+      {Persona::kelmoOnly, cafe.c_str(), R"({"brand_accent":"#000000"})", 403,
+       "Forbidden: Access to this org is not allowed"},
+      {Persona::limited, cafe.c_str(), R"({"name":"New"})", 403, nullptr},
+  };
+  for (const auto& c : cases) {
+    MockRequest r;
+    r.db = db.get();
+    r.persona = c.persona;
+    r.body = json::parse(c.patch).value();
+    try {
+      MockServer::require_org_patch(r, c.org);
+      EXPECT_EQ(c.status, 0) << c.patch;
+    } catch (const MockHttpError& e) {
+      EXPECT_EQ(e.response.status, c.status) << c.patch;
+      const std::string error = text_of(json::parse(e.response.body).value(), "error").value_or("");
+      if (c.error) {
+        EXPECT_EQ(error, c.error) << c.patch;
+      } else {
+        EXPECT_NE(error.find("org.settings.edit"), std::string::npos) << "the capability is checked first";
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

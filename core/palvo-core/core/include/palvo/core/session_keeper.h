@@ -1,0 +1,106 @@
+#pragma once
+// The signed-in session of the core: signing in and out, restoring the sealed
+// session of an earlier run, the bearer token the HTTP client sends (and what
+// happens when the service refuses it), the tax policy and the online flag.
+//
+// Locks: the session and the staff credential each have a lock of their own,
+// neither is held across a store or network call, and no operation holds both.
+// Whole sign-ins and sign-outs are ordered against each other by a third lock,
+// taken before either of the others, so a token and a session never belong to
+// two users. Thread-safe.
+
+#include "palvo/core/core_context.h"
+#include "palvo/core/secret_store.h"
+#include "palvo/core/session_state.h"
+#include "palvo/core_error.h"
+#include "palvo/diagnostics.h"
+#include "palvo/sync.h"
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvo::store {
+class Store;
+}
+namespace palvo::http {
+class ApiClient;
+}
+
+namespace palvo {
+
+class SessionKeeper {
+ public:
+  // `context` has its scope forgotten whenever the user changes; `secrets`
+  // seals what is stored. Every reference must outlive the keeper.
+  SessionKeeper(std::shared_ptr<store::Store> store, std::shared_ptr<http::ApiClient> api, const SecretStore& secrets,
+                CoreContext& context, Diagnostics& diagnostics);
+  SessionKeeper(const SessionKeeper&) = delete;
+  SessionKeeper& operator=(const SessionKeeper&) = delete;
+
+  // Signs in (email and password trimmed and required, the organisation a
+  // UUID when given), loads the permission list and the capability grants,
+  // then installs the session and its token together.
+  Result<session::SessionSnapshot> sign_in(std::string_view email, std::string_view password,
+                                           std::optional<std::string_view> org_id) EXCLUDES(sign_in_mutex_);
+  // The caller's capability grants as the service answers them; none on any failure.
+  std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id);
+  std::optional<session::SessionSnapshot> restore_cached();
+  // Installs the stored session form (offline until the service answers); a
+  // damaged form installs nothing and stays as it is.
+  std::optional<session::SessionSnapshot> restore(std::string_view stored);
+  // Ends the session; with `wipe_queue` also discards every queued command
+  // (only that step's failure is returned, after every other step ran).
+  Status logout(bool wipe_queue) EXCLUDES(sign_in_mutex_);
+  void persist_and_set(session::SessionState state);
+
+  bool is_authenticated() const;
+  std::optional<session::SessionSnapshot> current() const;
+  // The session's organisation and branch; none when nobody is signed in.
+  std::optional<ActiveScopeView> session_scope() const;
+  Result<OrgAndBranch> org_branch() const;
+  Result<std::string> branch_id() const;
+  bool has_permission(std::string_view resource, std::string_view action) const;
+  std::string work_kind() const;
+
+  void set_online(bool online);
+  // A reached service sets the session online at once; only a second failure
+  // in a row sets it offline.
+  void note_connectivity(bool reached);
+  bool refused() const { return session_refused_.load(); }
+  // Adopts the HTTP client's current (refreshed staff) token into the stored session.
+  void keep_staff_token();
+  void invalidate_borrowed_token();
+  // A refusal of a bridged call: when a token was sent, the kind is
+  // unauthenticated and the path is not public, drops a borrowed token (or
+  // marks the session refused) and notes it in the diagnostics.
+  void note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path);
+  void adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate, bool service_charge_taxable,
+                        bool require_table_for_orders);
+
+ private:
+  // The session blob and the staff credential go through the secret store.
+  void write_session_blob(const session::SessionState& state);
+  std::optional<std::string> read_sealed_blob(std::string_view key);
+  void write_till_user(const std::string& user_id);
+  void install(session::SessionState state) EXCLUDES(session_mutex_);
+
+  std::shared_ptr<store::Store> store_;
+  std::shared_ptr<http::ApiClient> api_;
+  const SecretStore& secrets_;
+  CoreContext& context_;
+  Diagnostics& diagnostics_;
+  Mutex sign_in_mutex_ ACQUIRED_BEFORE(session_mutex_, staff_device_mutex_);
+  mutable SharedMutex session_mutex_;
+  std::optional<session::SessionState> session_ GUARDED_BY(session_mutex_);
+  Mutex staff_device_mutex_;
+  std::optional<std::string> staff_device_ GUARDED_BY(staff_device_mutex_);
+  std::atomic<uint32_t> connect_failures_{0};
+  std::atomic<bool> session_refused_{false};
+  std::atomic<bool> token_borrowed_{false};
+};
+
+}  // namespace palvo

@@ -1,0 +1,82 @@
+#include "palvo/core/dashboard_summary.h"
+
+#include "palvo/core/timefmt.h"
+#include "palvo/http/api_client.h"
+#include "palvo/http/api_raw.h"
+#include "palvo/http/net.h"
+#include "palvo/text.h"
+
+#include <utility>
+#include <vector>
+
+namespace palvo::reports {
+namespace {
+
+CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
+
+// One GET with the client's bearer and no scope headers.
+http::api_raw::Sent get(http::ApiClient& api, std::string path, std::vector<http::ApiPair> query) {
+  http::api_raw::RawCall call{"GET", std::move(path), std::move(query), {}, http::api_raw::NoBody{}};
+  return http::api_raw::api_send(api, call, api.bearer(), std::nullopt);
+}
+
+}  // namespace
+
+Result<DashboardSummaryView> fetch_summary(http::ApiClient& api, const OrgAndBranch& scope, std::string currency,
+                                           std::string_view locale, std::optional<std::string_view> from,
+                                           std::optional<std::string_view> to) {
+  std::vector<http::ApiPair> query;
+  for (auto [name, value] : {std::pair{"from", from}, std::pair{"to", to}}) {
+    if (!value || value->empty()) continue;
+    if (auto t = timefmt::parse_rfc3339(*value)) query.push_back({name, timefmt::to_display(*t)});
+  }
+  const bool branch = scope.branch_id.has_value();
+  std::string path;
+  auto encode = [](std::string_view s) {
+    std::string out;
+    text::append_form_encoded(out, s);
+    return out;
+  };
+  if (branch) {
+    path = "/reports/branches/" + encode(*scope.branch_id) + "/sales";
+    query.push_back({"limit", "10"});
+  } else {
+    path = "/reports/orgs/" + encode(scope.org_id) + "/comparison";
+  }
+  auto sent = get(api, path, std::move(query));
+  if (auto* err = std::get_if<CoreError>(&sent)) return *err;
+  std::string body;
+  // A refused answer comes without its headers: only its JSON body can be read.
+  std::string content_type = "application/json";
+  if (auto* refused = std::get_if<http::api_raw::Refused>(&sent)) {
+    if (refused->status >= 400 && refused->status <= 599) {
+      return http::net::status_to_error(refused->status, refused->body_text);
+    }
+    body = std::move(refused->body_text);
+  } else {
+    auto& answered = std::get<http::api_raw::Answered>(sent);
+    content_type = "application/octet-stream";
+    for (const auto& h : answered.headers) {
+      if (h.name == "content-type") {
+        content_type = h.value;
+        break;
+      }
+    }
+    body = std::move(answered.body);
+  }
+  const char* model = branch ? "models::BranchSalesReport" : "models::OrgComparisonReport";
+  if (content_type.starts_with("text/plain")) {
+    return decode_error(std::string("Received `text/plain` content type response that cannot be converted to `") +
+                        model + "`");
+  }
+  if (!(content_type.starts_with("application") && content_type.find("json") != std::string::npos)) {
+    return decode_error("Received `" + content_type + "` content type response that cannot be converted to `" +
+                        model + "`");
+  }
+  auto view = branch ? reports::from_report_json(body, currency, locale)
+                     : reports::from_comparison_json(body, currency);
+  if (!view.ok()) return decode_error(view.error().detail());
+  return view;
+}
+
+}  // namespace palvo::reports

@@ -1,0 +1,55 @@
+#include "palvo/core/dashboard_summary.h"
+#include "palvo/http/api_client.h"
+#include "palvo/testing/http_server.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo {
+namespace {
+
+using testing::TestHttpServer;
+
+constexpr const char* kComparison =
+    R"({"org_id":"o","branches":[{"avg_order_value":700,"branch_id":"b1","branch_name":"Main","total_orders":1,)"
+    R"("total_revenue":700,"voided_orders":0,"void_rate_pct":0,"revenue_by_method":{"cash":700}}]})";
+
+TEST(DashboardSummary, TheScopeChoosesTheReportAndTheAnswerIsCheckedBeforeReading) {
+  TestHttpServer server;
+  int status = 200;
+  std::string type = "application/json";
+  server.get(R"(/reports/orgs/([^/]+)/comparison)", [&](const httplib::Request&, httplib::Response& res) {
+    res.status = status;
+    res.set_content(status == 200 ? kComparison : R"({"message":"no such org"})", type);
+  });
+  server.start();
+  auto api = http::ApiClient::with_device(server.base_url(), nullptr, "device-1", std::nullopt).value();
+  api->set_bearer("tok");
+  const OrgAndBranch org{"org 1", std::nullopt};
+
+  auto view = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, "2024-05-02T00:00:00Z");
+  ASSERT_TRUE(view.ok()) << view.error().to_string();
+  EXPECT_EQ(view->currency_code, "EGP");
+  ASSERT_EQ(view->branches.size(), 1u);
+  EXPECT_EQ(view->branches[0].branch_name, "Main");
+  auto seen = server.requests().back();
+  EXPECT_EQ(seen.target, "/reports/orgs/org+1/comparison?to=2024-05-02+00%3A00%3A00+%2B00%3A00");
+  EXPECT_EQ(seen.header("Authorization"), "Bearer tok");
+
+  type = "application/xml";
+  auto xml = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
+  ASSERT_FALSE(xml.ok());
+  EXPECT_EQ(xml.error().detail(),
+            "decode: Received `application/xml` content type response that cannot be converted to "
+            "`models::OrgComparisonReport`");
+
+  status = 404;
+  type = "application/json";
+  auto missing = reports::fetch_summary(*api, org, "EGP", "en", std::nullopt, std::nullopt);
+  ASSERT_FALSE(missing.ok());
+  EXPECT_TRUE(missing.error().is_server());
+  EXPECT_EQ(missing.error().status(), 404);
+  EXPECT_EQ(missing.error().detail(), "no such org");
+}
+
+}  // namespace
+}  // namespace palvo
