@@ -188,7 +188,7 @@ Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, co
 }
 
 Status Drainer::drain() {
-  std::lock_guard drain_lock(drain_mutex_);
+  MutexLock drain_lock(drain_mutex_);
   store::Store& store = host_.store();
   (void)store.recover_inflight();
   (void)store.purge_acked_older_than(host_.now_ms() - kAckedKeepMs);

@@ -119,10 +119,11 @@ Result<std::string> Puller::post_pull(const std::string& branch_id, std::optiona
 
 Result<uint32_t> Puller::pull(bool full) {
   const uint64_t demand = demand_.load();
-  std::unique_lock lock(gate_, std::try_to_lock);
   std::optional<Result<uint32_t>> outcome;
-  if (!lock.owns_lock()) {
-    lock.lock();
+  if (!gate_.try_lock()) {
+    // Another cycle runs: wait for it, and take its outcome when nobody
+    // asked for a pull after this call began.
+    gate_.lock();
     if (generation_ >= demand) outcome = last_.value_or(Result<uint32_t>(uint32_t{0}));
   }
   if (!outcome) {
@@ -131,7 +132,7 @@ Result<uint32_t> Puller::pull(bool full) {
     generation_ = demand_now;
     last_ = *outcome;
   }
-  lock.unlock();
+  gate_.unlock();
   if (outcome->ok()) {
     host_.note_connectivity(true);
   } else if (is_connectivity_failure(outcome->error())) {

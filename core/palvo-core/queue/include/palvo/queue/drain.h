@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdint>
-#include <mutex>
 #include <optional>
 #include <string>
 
@@ -17,6 +16,7 @@
 #include "palvo/queue/host.h"
 #include "palvo/queue/outcome.h"
 #include "palvo/store/outbox.h"
+#include "palvo/sync.h"
 
 namespace palvo::queue {
 
@@ -53,7 +53,7 @@ class Drainer {
   Status acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any);
 
   QueueHost& host_;
-  std::mutex drain_mutex_;  // one drain at a time; held across network waits
+  Mutex drain_mutex_;  // one drain at a time; held across network waits
   std::atomic<bool> paused_{false};
   std::atomic<uint64_t> sent_{0};
   std::atomic<int64_t> salt_{0};

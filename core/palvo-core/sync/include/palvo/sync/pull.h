@@ -10,12 +10,12 @@
 #include <atomic>
 #include <cstdint>
 #include <map>
-#include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
 #include "palvo/core_error.h"
+#include "palvo/sync.h"
 #include "palvo/sync/page.h"
 
 namespace palvo::http {
@@ -74,9 +74,9 @@ class Puller {
  private:
   PullHost& host_;
   LedgerSink& ledger_;
-  std::mutex gate_;
-  uint64_t generation_ = 0;                    // guarded by gate_
-  std::optional<Result<uint32_t>> last_;       // guarded by gate_
+  Mutex gate_;  // one cycle at a time; held across the cycle's network waits
+  uint64_t generation_ GUARDED_BY(gate_) = 0;
+  std::optional<Result<uint32_t>> last_ GUARDED_BY(gate_);
   std::atomic<uint64_t> demand_{0};
 };
 
