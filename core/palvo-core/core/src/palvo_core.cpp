@@ -1,5 +1,6 @@
 #include "palvo/core/palvo_core.h"
 
+#include "palvo/core/core_sync.h"
 #include "palvo/core/dashboard_summary.h"
 #include "palvo/core/device_config.h"
 #include "palvo/core/reconfigure.h"
@@ -116,6 +117,7 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 10. The session part (nobody signed in yet); the locale came with the context.
   core->session_ = std::make_unique<SessionKeeper>(store, core->api_, core->secrets_, core->context_,
                                                    core->diagnostics_);
+  core->sync_ = std::make_unique<CoreSync>(*core);
 
   // 12. The active scope of the last run.
   core->context_.load_active_scope();

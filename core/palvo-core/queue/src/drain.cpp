@@ -192,9 +192,9 @@ Status Drainer::drain() {
   store::Store& store = host_.store();
   (void)store.recover_inflight();
   (void)store.purge_acked_older_than(host_.now_ms() - kAckedKeepMs);
-  if (paused_.load()) return ok_status();
+  if (host_.sync_paused()) return ok_status();
   if (!host_.api().has_bearer()) {
-    if (host_.session_user()) paused_.store(true);
+    if (host_.session_user()) host_.pause_sync();
     return ok_status();
   }
 
@@ -241,8 +241,11 @@ Status Drainer::drain() {
     }
     if (std::holds_alternative<SessionExpired>(outcome)) {
       if (auto s = store.mark_retry_no_count(row.seq, now + kOfflineWaitMs); !s) return s;
-      if (host_.token_borrowed()) host_.invalidate_borrowed_token();
-      paused_.store(true);
+      if (host_.token_borrowed()) {
+        host_.invalidate_borrowed_token();  // also pauses
+      } else {
+        host_.pause_sync();
+      }
       host_.push_diag("warn", "sync paused — session expired; sign in again to resume");
       return ok_status();
     }

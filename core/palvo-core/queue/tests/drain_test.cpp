@@ -227,9 +227,9 @@ TEST_F(DrainTest, SessionStatesPauseOrFlushTheBorrowedToken) {
   host->api().set_bearer(std::nullopt);
   refund("a");
   ASSERT_TRUE(drainer->drain());
-  EXPECT_TRUE(drainer->paused());
+  EXPECT_TRUE(host->paused.load());
   EXPECT_EQ(cloud.server.request_count(), 0u);
-  drainer->resume();
+  host->paused = false;
 
   // A borrowed token is dropped once the backlog is flushed.
   host->api().set_bearer("old-teller");
@@ -241,10 +241,11 @@ TEST_F(DrainTest, SessionStatesPauseOrFlushTheBorrowedToken) {
 
   // 401: the drain stops and pauses.
   host->api().set_bearer("tok");
+  host->paused = false;
   const int64_t b = refund("b");
   cloud.push({401, R"({"message":"expired"})"});
   ASSERT_TRUE(drainer->drain());
-  EXPECT_TRUE(drainer->paused());
+  EXPECT_TRUE(host->paused.load());
   EXPECT_EQ(row(b).status, "pending");
 }
 

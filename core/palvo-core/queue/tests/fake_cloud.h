@@ -102,9 +102,12 @@ class FakeHost : public QueueHost {
     std::lock_guard lock(mutex);
     diags.push_back(level + ": " + message);
   }
+  bool sync_paused() override { return paused.load(); }
+  void pause_sync() override { paused = true; }
   bool token_borrowed() override { return borrowed.load(); }
   void invalidate_borrowed_token() override {
     borrowed = false;
+    paused = true;
     ++invalidations;
     api_->set_bearer(std::nullopt);
   }
@@ -147,6 +150,7 @@ class FakeHost : public QueueHost {
   std::vector<std::string> ack_seqs;
   std::vector<std::string> folded_answers;
   std::atomic<bool> borrowed{false};
+  std::atomic<bool> paused{false};
   std::atomic<int> invalidations{0}, nudges{0}, later_nudges{0}, folds{0}, attendance_sent{0};
   std::atomic<int> failures{0};
   std::atomic<int64_t> clock_ms{0};

@@ -39,10 +39,6 @@ class Drainer {
   // Sends one row (already "inflight") and reads the answer.
   SendOutcome send_one(const store::OutboxItem& row, SendReport& report);
 
-  // Drains do nothing while paused (a refused session); a sign-in resumes.
-  void pause() { paused_.store(true); }
-  void resume() { paused_.store(false); }
-  bool paused() const { return paused_.load(); }
   uint64_t sent_count() const { return sent_.load(); }
 
   // A per-device value mixed into the back-off jitter, so that the devices
@@ -54,7 +50,6 @@ class Drainer {
 
   QueueHost& host_;
   Mutex drain_mutex_;  // one drain at a time; held across network waits
-  std::atomic<bool> paused_{false};
   std::atomic<uint64_t> sent_{0};
   std::atomic<int64_t> salt_{0};
 };

@@ -46,6 +46,9 @@ class QueueHost {
 
   virtual void note_connectivity(bool answered) = 0;
   virtual void push_diag(std::string level, std::string message) = 0;
+  // Sending is paused (a refused or expired session) until the next sign-in.
+  virtual bool sync_paused() = 0;
+  virtual void pause_sync() = 0;
   // Sending with the token of a teller who signed out.
   virtual bool token_borrowed() = 0;
   // Drops the borrowed token and pauses sending until the next sign-in.
