@@ -172,9 +172,13 @@ struct Body {
   std::vector<std::string> touched;
   uint32_t applied = 0;
 
-  void note(std::string_view type) { touched.emplace_back(store::changes::table_for_sync_type(type)); }
+  // Notices are de-duplicated when sent; consecutive repeats are not kept.
+  void note(std::string_view type) {
+    const std::string_view table = store::changes::table_for_sync_type(type);
+    if (touched.empty() || touched.back() != table) touched.emplace_back(table);
+  }
   bool is_protected(std::string_view type, std::string_view id) const {
-    return protected_set.count({std::string(type), std::string(id)}) != 0;
+    return !protected_set.empty() && protected_set.count({std::string(type), std::string(id)}) != 0;
   }
 
   Status incremental() {
@@ -421,6 +425,17 @@ Status record_tombstone(Connection& c, std::string_view branch_id, std::string_v
 
 Result<bool> upsert_row(Connection& c, std::string_view branch_id, std::string_view type, std::string_view id,
                         int64_t seq, const json::Value& data, bool is_protected) {
+  if (!is_protected) {
+    // One statement: written unless the stored version is newer.
+    auto st = c.prepare(
+        "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES(?1,?2,?3,?4,?5) "
+        "ON CONFLICT(branch_id,type,id) DO UPDATE SET seq=excluded.seq, data=excluded.data, peer_seq=NULL "
+        "WHERE excluded.seq >= sync_rows.seq");
+    if (!st) return st.error();
+    st->bind(1, type).bind(2, id).bind(3, branch_id).bind(4, seq).bind(5, json::write(data));
+    if (auto s = st->run(); !s) return s.error();
+    return c.changes() > 0;
+  }
   std::optional<int64_t> stored;
   {
     auto st = c.prepare("SELECT seq FROM sync_rows WHERE branch_id=?1 AND type=?2 AND id=?3");
