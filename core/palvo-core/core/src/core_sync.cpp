@@ -8,6 +8,7 @@
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
 #include "palvo/store/store.h"
+#include "palvo/sync/assets.h"
 
 namespace palvo {
 
@@ -41,6 +42,17 @@ std::optional<std::string> CoreSync::sync_branch() {
 }
 void CoreSync::warn(std::string category, std::string message) {
   core_.push_diag("warn", category + ": " + message);
+}
+
+void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
+                          const std::optional<api::models::AssetBundleRef>& bundle) {
+  // Assets live beside the database only; an in-memory store keeps none.
+  auto dir = sync::assets::dir_for(core_.config().db_path);
+  if (!dir || branch_id.empty()) return;
+  // The step never fails the pull; its trouble is noted.
+  if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
+    core_.push_diag("warn", "assets: " + s.error().to_string());
+  store().emit_changes("catalog");
 }
 
 // ---- The core object's queue and feed operations
