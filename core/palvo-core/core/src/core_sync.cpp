@@ -14,26 +14,48 @@ namespace palvo {
 
 CoreSync::CoreSync(PalvoCore& core) : core_(core), drainer_(*this), puller_(*this, ledger_) {}
 
-store::Store& CoreSync::store() { return core_.store(); }
-http::ApiClient& CoreSync::api() { return core_.api(); }
-std::string CoreSync::lan_device_id() { return core_.lan_device_id(); }
-void CoreSync::note_connectivity(bool answered) { core_.note_connectivity(answered); }
+store::Store& CoreSync::store() {
+  return core_.store();
+}
+http::ApiClient& CoreSync::api() {
+  return core_.api();
+}
+std::string CoreSync::lan_device_id() {
+  return core_.lan_device_id();
+}
+void CoreSync::note_connectivity(bool answered) {
+  core_.note_connectivity(answered);
+}
 
 std::optional<std::string> CoreSync::session_user() {
   auto s = core_.current_session();
   if (!s) return std::nullopt;
   return s->user_id;
 }
-std::string CoreSync::locale() { return core_.current_locale(); }
-int64_t CoreSync::clock_skew_seconds() { return core_.clock_skew(); }
+std::string CoreSync::locale() {
+  return core_.current_locale();
+}
+int64_t CoreSync::clock_skew_seconds() {
+  return core_.clock_skew();
+}
 bool CoreSync::crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) {
   return core_.crosses_branch_day(a, b);
 }
-void CoreSync::push_diag(std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); }
-bool CoreSync::sync_paused() { return core_.session().refused(); }
-void CoreSync::pause_sync() { core_.session().mark_refused(); }
-bool CoreSync::token_borrowed() { return core_.session().token_borrowed(); }
-void CoreSync::invalidate_borrowed_token() { core_.invalidate_borrowed_token(); }
+void CoreSync::push_diag(std::string level, std::string message) {
+  core_.push_diag(std::move(level), std::move(message));
+}
+bool CoreSync::sync_paused() {
+  return core_.session().refused();
+}
+void CoreSync::pause_sync() {
+  core_.session().mark_refused();
+}
+bool CoreSync::token_borrowed() {
+  return core_.session().token_borrowed();
+}
+void CoreSync::invalidate_borrowed_token() {
+  core_.invalidate_borrowed_token();
+}
 
 std::optional<std::string> CoreSync::sync_branch() {
   auto s = core_.current_session();
@@ -57,9 +79,15 @@ void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
 
 // ---- The core object's queue and feed operations
 
-Status PalvoCore::drain_outbox() { return sync_->drain(); }
-Result<uint32_t> PalvoCore::pull(bool full) { return sync_->pull(full); }
-void PalvoCore::nudge_sync() { sync_->nudge(); }
+Status PalvoCore::drain_outbox() {
+  return sync_->drain();
+}
+Result<uint32_t> PalvoCore::pull(bool full) {
+  return sync_->pull(full);
+}
+void PalvoCore::nudge_sync() {
+  sync_->nudge();
+}
 
 bool PalvoCore::refresh_connectivity() {
   // 1. Any answer of the health check, whatever its status, is an answer.
@@ -80,7 +108,8 @@ bool PalvoCore::refresh_connectivity() {
       auto server = visible ? http::net::parse_http_date(value) : std::nullopt;
       if (server) {
         const int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         int64_t diff = 0;
         if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
         const int64_t skew = http::net::clamp_skew(diff);

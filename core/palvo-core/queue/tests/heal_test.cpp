@@ -53,14 +53,17 @@ class FakeCarts : public HealHost {
   int saves = 0;
 };
 
-json::Value entry(const std::string& text) { return json::parse(text).value(); }
+json::Value entry(const std::string& text) {
+  return json::parse(text).value();
+}
 
 TEST(HealQueue, StaleDraftsLostResumesAndTheMirror) {
   FakeCarts host;
   host.carts["t1"] = {0, std::string("d1")};  // names a draft, holds nothing
   host.carts["t2"] = {2, std::string("d2")};  // in hand
   host.held = {
-      entry(R"({"id":"lost","status":"resumed","claimed_by_device":"me","table_id":"t9","created_at":"a","updated_at":"b","revision":1})"),
+      entry(
+          R"({"id":"lost","status":"resumed","claimed_by_device":"me","table_id":"t9","created_at":"a","updated_at":"b","revision":1})"),
       entry(R"({"id":"d2","status":"resumed","claimed_by_device":"me","revision":1})"),
       entry(R"({"id":"free","status":"resumed","revision":4})"),
       entry(R"({"id":"theirs","status":"held","device_id":"other"})"),
@@ -73,14 +76,16 @@ TEST(HealQueue, StaleDraftsLostResumesAndTheMirror) {
   EXPECT_EQ(host.released, std::vector<std::string>{"t9"});
   auto log = json::parse(host.store().kv_get("held:cleanup_log")->value_or("[]"));
   ASSERT_EQ(log.value().items().size(), 1u);
-  EXPECT_EQ(json::write(log.value().items()[0]),
-            R"({"cleared_at":"2024-05-01T10:00:00Z","held_id":"lost","parked_at":"a","resumed_at":"b","started_by":null,"total_minor":2500})");
+  EXPECT_EQ(
+      json::write(log.value().items()[0]),
+      R"({"cleared_at":"2024-05-01T10:00:00Z","held_id":"lost","parked_at":"a","resumed_at":"b","started_by":null,"total_minor":2500})");
   // "theirs" left the mirror; "free" (and "lost", still resumed by this
   // terminal without a cart) went back on hold with a new revision.
   std::vector<std::string> ids;
   for (const auto& e : host.held) ids.push_back(e.find("id")->text());
   EXPECT_EQ(ids, (std::vector<std::string>{"lost", "d2", "free", "mine"}));
-  EXPECT_EQ(json::write(host.held[2]), R"({"id":"free","status":"held","revision":5,"updated_at":"2024-05-01T10:00:00Z"})");
+  EXPECT_EQ(json::write(host.held[2]),
+            R"({"id":"free","status":"held","revision":5,"updated_at":"2024-05-01T10:00:00Z"})");
   EXPECT_EQ(host.held[1].find("status")->text(), "resumed");
 }
 

@@ -92,7 +92,8 @@ Result<uint32_t> purge_unconfirmed(store::Connection& c, std::string_view branch
   for (const Table& t : kTables) {
     statements.push_back(std::string("DELETE FROM ") + t.table + " WHERE " + t.scope +
                          " AND origin='peer' AND srv_seq=0 AND peer_seq <= ?2 AND NOT EXISTS (SELECT 1 FROM outbox x "
-                         "WHERE x.entity_type='" + t.entity + "' AND x.entity_id=" + t.table + "." + t.key + kHeld);
+                         "WHERE x.entity_type='" +
+                         t.entity + "' AND x.entity_id=" + t.table + "." + t.key + kHeld);
   }
   uint32_t total = 0;
   for (const std::string& sql : statements) {
@@ -162,7 +163,8 @@ Result<uint32_t> Puller::pull_inner(bool full) {
   std::string answer;  // kept alive with the page decoded from it
   DecodedPage decoded;
   for (int pages = 0;; ++pages) {
-    if (pages >= kMaxPagesPerPull) return CoreError::internal("sync pull: more than " + std::to_string(kMaxPagesPerPull) + " pages");
+    if (pages >= kMaxPagesPerPull)
+      return CoreError::internal("sync pull: more than " + std::to_string(kMaxPagesPerPull) + " pages");
     std::optional<SnapshotRequest> snapshot;
     if (!since) snapshot = SnapshotRequest{cursor};
     auto text = post_pull(branch, since, std::nullopt, snapshot);
@@ -231,11 +233,12 @@ Result<uint32_t> Puller::pull_inner(bool full) {
   auto next = store.kv_get("sync:next:" + branch);
   if (!next) return next.error();
   const int64_t bound = next->has_value() ? parse_decimal(**next).value_or(0) : 0;
-  auto purged = store.with_tx_touch({}, [&](store::Connection& c, std::vector<std::string>& touched) -> Result<uint32_t> {
-    auto n = purge_unconfirmed(c, branch, bound);
-    if (n && *n > 0) touched.emplace_back("*");
-    return n;
-  });
+  auto purged =
+      store.with_tx_touch({}, [&](store::Connection& c, std::vector<std::string>& touched) -> Result<uint32_t> {
+        auto n = purge_unconfirmed(c, branch, bound);
+        if (n && *n > 0) touched.emplace_back("*");
+        return n;
+      });
   if (!purged) return purged.error();
   total += *purged;
   host_.after_pull(branch, total, bundle);
