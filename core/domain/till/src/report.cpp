@@ -3,6 +3,7 @@
 #include <map>
 #include <set>
 #include <unordered_map>
+#include <unordered_set>
 
 #include <date/date.h>
 
@@ -177,7 +178,7 @@ Figures fold(int64_t opening_cash, std::optional<int64_t> server_system_cash, co
   struct Line {
     int64_t total = 0;
     bool cash = false;
-    std::set<std::string> orders;
+    std::unordered_set<std::string_view> orders;  // keys of `sales`, which outlive the fold
   };
   std::map<std::string, Line> summary;
   int64_t local_only_cash = 0;

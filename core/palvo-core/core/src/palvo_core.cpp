@@ -1,12 +1,17 @@
 #include "palvo/core/palvo_core.h"
 
+#include "palvo/cart/held.h"
+#include "palvo/cart/staff_drink.h"
+#include "palvo/cart/switch.h"
 #include "palvo/core/core_sync.h"
 #include "palvo/core/dashboard_summary.h"
+#include "palvo/core/timefmt.h"
 #include "palvo/core/device_config.h"
 #include "palvo/core/reconfigure.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/obs.h"
 #include "palvo/json.h"
+#include "palvo/ledger/till.h"
 #include "palvo/store/store.h"
 #include "palvo/text.h"
 
@@ -117,10 +122,28 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 10. The session part (nobody signed in yet); the locale came with the context.
   core->session_ = std::make_unique<SessionKeeper>(store, core->api_, core->secrets_, core->context_,
                                                    core->diagnostics_);
+  // The carts are the core's: a sign-out puts them away before the session goes
+  // and resets what is left once it has gone.
+  PalvoCore* self = core.get();
+  core->session_->set_sign_out_hooks(SessionKeeper::SignOutHooks{
+      .park_carts = [self] { self->park_queue_for_switch(); },
+      .reset_carts =
+          [self] {
+            cart::FloorHooks floor;
+            floor.release_draft_in = [self](cart::Table t) {
+              self->release_draft_in(t);
+              return ok_status();
+            };
+            cart::reset_after_sign_out(*self->store_, floor);
+          },
+  });
   core->sync_ = std::make_unique<CoreSync>(*core);
 
   // 12. The active scope of the last run.
   core->context_.load_active_scope();
+
+  // 13. The start-up repair of what queued commands hang on.
+  core->heal_queue();
 
   // 14. The integrity check of the database file; it stops with the store.
   std::weak_ptr<PalvoCore> weak = core;
@@ -154,6 +177,47 @@ Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::str
   std::string currency;
   if (auto s = current_session()) currency = s->currency_code;
   return reports::fetch_summary(*api_, scope.value(), std::move(currency), locale(), from, to);
+}
+
+// ---- Carts around a change of user -------------------------------------------
+
+void PalvoCore::release_draft_in(std::optional<std::string_view> table) {
+  held::release_draft_in(*store_, table, lan_device_id(), timefmt::ms_to_rfc3339_utc(corrected_now_ms()));
+}
+
+void PalvoCore::park_queue_for_switch() {
+  cart::Author me;
+  if (auto s = current_session()) me = cart::Author{s->user_id, s->display_name};
+  held::Services svc;
+  svc.session_branch_id = [this] { return session_branch_id(); };
+  svc.device_id = [this] { return lan_device_id(); };
+  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
+  if (!me.user_id.empty()) svc.user_id = me.user_id;
+  svc.clock_offset_ms = clock_skew() * 1000;
+  svc.cart_author = [this, me](cart::Table t) { return cart::cart_author(*store_, t, me); };
+  svc.note_staff_drops = [this](const std::vector<std::pair<std::string, cart::StaffMarkDrop>>& dropped) {
+    staff_drink::Services s;
+    s.tr = [this](std::string_view key) { return tr(key); };
+    std::vector<staff_drink::Drop> drops;
+    for (const auto& [name, why] : dropped) drops.push_back({name, why});
+    return staff_drink::note_staff_drops(*store_, s, drops);
+  };
+  cart::FloorHooks floor;
+  floor.release_draft_in = [this](cart::Table t) {
+    release_draft_in(t);
+    return ok_status();
+  };
+  // The main cart is parked as a held order on no table; when that fails it
+  // keeps its lines under its recorded owner, not taken for the next user's.
+  floor.hold_main_cart = [this, svc](std::string name, std::optional<std::string> /*draft_id*/,
+                                     std::optional<std::string> started_at) -> Status {
+    auto r = held::hold_cart_on_table_locked(*store_, svc, std::nullopt, name,
+                                             started_at ? std::optional<std::string_view>(*started_at) : std::nullopt,
+                                             std::nullopt);
+    if (!r) return r.error();
+    return ok_status();
+  };
+  cart::park_queue_for_switch(*store_, cart_mutex_, me, floor);
 }
 
 }  // namespace palvo

@@ -1,5 +1,7 @@
 #include "palvo/core/session_keeper.h"
 
+#include "palvo/ledger/till.h"
+
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/json.h"
@@ -50,6 +52,9 @@ std::optional<std::string> SessionKeeper::read_sealed_blob(std::string_view key)
 }
 
 void SessionKeeper::write_till_user(const std::string& user_id) {
+  // A till recorded under the earlier single-till key moves into the ledger
+  // first; the active user is written only once that move succeeded.
+  if (!till::migrate_legacy_current(*store_)) return;
   if (user_id.empty()) {
     (void)store_->kv_delete(kTillUser);
   } else {
@@ -97,6 +102,8 @@ std::optional<SessionSnapshot> SessionKeeper::restore(std::string_view stored) {
 
 Status SessionKeeper::logout(bool wipe_queue) {
   MutexLock order(sign_in_mutex_);
+  // The leaving user's carts are put away while the session is still installed.
+  if (sign_out_hooks_.park_carts) sign_out_hooks_.park_carts();
   api_->set_bearer(std::nullopt);
   token_borrowed_.store(false);
   {
@@ -114,8 +121,8 @@ Status SessionKeeper::logout(bool wipe_queue) {
   api_->set_staff_expiry(std::nullopt);
   // The next user must not inherit this user's organisation and branch.
   context_.clear_active_scope();
-  if (auto v = store_->kv_get("cart:context"); v.ok() && v.value()) (void)store_->kv_delete("cart:context");
-  (void)store_->kv_delete(kTillUser);
+  if (sign_out_hooks_.reset_carts) sign_out_hooks_.reset_carts();
+  if (till::migrate_legacy_current(*store_)) (void)store_->kv_delete(kTillUser);
   if (wipe_queue) return store_->wipe_outbox();
   return ok_status();
 }

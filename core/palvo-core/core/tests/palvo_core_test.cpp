@@ -246,6 +246,30 @@ TEST_F(CoreTest, LogoutEndsEverythingOfTheSession) {
   EXPECT_FALSE(core->restore_session_cached().has_value());
 }
 
+TEST_F(CoreTest, LogoutPutsCartsAwayAndMovesTheLegacyTill) {
+  seed({{"current_shift", R"({"id":"legacy-till","teller_id":"u-old","opening_cash":300})"},
+        {"cart:lines", R"([{"item_id":"A","name":"Tea","unit_price_minor":100,"qty":1}])"},
+        {"cart:lines@table:T1", R"([{"item_id":"A","name":"Tea","unit_price_minor":100,"qty":2}])"},
+        {"cart:context_tables", R"(["T1","T2"])"},
+        {"cart:note@table:T2", "stale"}});
+  auto core = make();
+  ASSERT_TRUE(core);
+  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  // Signing in moved the legacy till into the ledger before naming the active user.
+  EXPECT_FALSE(core->store().kv_get("current_shift").value().has_value());
+  EXPECT_EQ(core->store().kv_get("device_till:u-old").value(), std::optional<std::string>("legacy-till"));
+  EXPECT_TRUE(core->store().kv_get("till:active_user").value().has_value());
+
+  ASSERT_TRUE(core->logout(false).ok());
+  // The table cart with lines was cleared; the main cart keeps its lines under the leaving user.
+  EXPECT_EQ(core->store().kv_get("cart:lines@table:T1").value(), std::optional<std::string>("[]"));
+  EXPECT_EQ(core->store().kv_get("cart:note@table:T2").value(), std::optional<std::string>(""));
+  auto owner = core->store().kv_get("cart:owner").value();
+  ASSERT_TRUE(owner.has_value());
+  EXPECT_NE(owner->find("3f2504e0-4f89-11d3-9a0c-0305e82c3301"), std::string::npos);
+  EXPECT_FALSE(core->store().kv_get("till:active_user").value().has_value());
+}
+
 TEST_F(CoreTest, StaffTokenKeepingAndTaxPolicy) {
   auto core = make();
   ASSERT_TRUE(core);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <limits>
+
+#include "palvo/domain/till.h"
 
 namespace palvo::ledger {
 
@@ -530,6 +533,79 @@ Result<std::string> write_row(Connection& c, std::string_view type, std::string_
   return key;
 }
 
+std::optional<std::string> server_id_of(const json::Value& row, LedgerSource source) {
+  if (source == LedgerSource::Local) return std::nullopt;
+  return s(row, "id");
+}
+
+Status shadow(Connection& c, std::string_view type, std::string_view key, const json::Value& row, int64_t seq) {
+  auto t = table_of(type);
+  if (!t) return bad_type();
+  auto st = c.prepare_uncached("UPDATE " + std::string(t->table) + " SET srv_raw=?1, srv_seq=MAX(srv_seq, ?2) WHERE " +
+                               std::string(t->key_column) + "=?3");
+  if (!st) return st.error();
+  st->bind(1, write_sorted(row)).bind(2, seq).bind(3, key);
+  return st->run();
+}
+
+Status set_ack_seq(Connection& c, std::string_view type, std::string_view key, int64_t seq) {
+  auto t = table_of(type);
+  if (!t) return ok_status();
+  auto st = c.prepare_uncached("UPDATE " + std::string(t->table) + " SET ack_seq=MAX(COALESCE(ack_seq, 0), ?1) WHERE " +
+                               std::string(t->key_column) + "=?2 AND acked=1 AND srv_seq=0");
+  if (!st) return st.error();
+  st->bind(1, seq).bind(2, key);
+  return st->run();
+}
+
+Result<int64_t> delete_row(Connection& c, std::string_view type, std::string_view key) {
+  auto t = table_of(type);
+  if (!t) return bad_type();
+  auto st = c.prepare_uncached("DELETE FROM " + std::string(t->table) + " WHERE " + std::string(t->key_column) + "=?1");
+  if (!st) return st.error();
+  st->bind(1, key);
+  if (auto r = st->run(); !r) return r.error();
+  return c.changes();
+}
+
+std::optional<int64_t> parse_decimal(std::string_view text) {
+  size_t at = 0;
+  bool negative = false;
+  if (!text.empty() && (text[0] == '+' || text[0] == '-')) {
+    negative = text[0] == '-';
+    at = 1;
+  }
+  if (at >= text.size()) return std::nullopt;
+  // Accumulate towards the negative side so that the minimum fits.
+  int64_t v = 0;
+  for (; at < text.size(); ++at) {
+    const char ch = text[at];
+    if (ch < '0' || ch > '9') return std::nullopt;
+    const int d = ch - '0';
+    if (v < (std::numeric_limits<int64_t>::min() + d) / 10) return std::nullopt;
+    v = v * 10 - d;
+  }
+  if (negative) return v;
+  if (v == std::numeric_limits<int64_t>::min()) return std::nullopt;
+  return -v;
+}
+
+Result<int64_t> cursor_of(Connection& c, std::string_view branch_id) {
+  auto st = c.prepare("SELECT v FROM kv WHERE k=?1");
+  if (!st) return st.error();
+  st->bind(1, "sync:next:" + std::string(branch_id));
+  auto r = st->step();
+  if (!r) return r.error();
+  if (!*r) return int64_t{0};
+  std::string v = st->as_text(0);
+  st->reset();
+  return parse_decimal(v).value_or(0);
+}
+
+std::optional<Instant> instant_ns(std::string_view text) {
+  return till::report::parse_rfc3339(text);
+}
+
 namespace spot {
 
 Status upsert(Connection& c, const json::Value& view, std::string_view origin) {
@@ -567,7 +643,100 @@ Status from_till_row(Connection& c, const json::Value& till_row) {
   return ok_status();
 }
 
+Result<std::vector<SpotRow>> for_till(Connection& c, std::string_view till_id) {
+  auto st = c.prepare(
+      "SELECT c.raw, EXISTS(SELECT 1 FROM outbox x WHERE x.entity_type=?2 AND x.entity_id=c.id\n"
+      "AND x.status IN ('pending','inflight','dead'))\n"
+      "FROM ledger_spot_views c WHERE c.till_id=?1");
+  if (!st) return st.error();
+  st->bind(1, till_id).bind(2, "spot_report_view");
+  std::vector<std::pair<std::string, bool>> rows;
+  for (;;) {
+    auto r = st->step();
+    if (!r) return r.error();
+    if (!*r) break;
+    rows.emplace_back(st->as_text(0), st->as_int64(1) != 0);
+  }
+  std::vector<SpotRow> out;
+  out.reserve(rows.size());
+  auto text_of = [](const json::Value& v, std::string_view f) {
+    const json::Value* m = v.is_object() ? v.find(f) : nullptr;
+    return m != nullptr && m->is_string() ? m->text() : std::string();
+  };
+  for (const auto& [text, held] : rows) {
+    json::Value v = parse_or_null(text);
+    SpotRow row;
+    row.id = text_of(v, "id");
+    row.viewed_by_name = text_of(v, "viewed_by_name");
+    row.approved_by_name = s(v, "approved_by_name");
+    row.viewed_at = text_of(v, "viewed_at");
+    const json::Value* p = v.is_object() ? v.find("printed") : nullptr;
+    row.printed = p != nullptr && p->is_bool() && p->as_bool();
+    row.pending = held;
+    out.push_back(std::move(row));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const SpotRow& a, const SpotRow& b) {
+    auto ia = instant_ns(a.viewed_at);
+    auto ib = instant_ns(b.viewed_at);
+    if (ia.has_value() != ib.has_value()) return !ia.has_value();
+    if (ia && *ia != *ib) return *ia < *ib;
+    return a.id < b.id;
+  });
+  return out;
+}
+
 }  // namespace spot
+
+namespace staff_drinks {
+
+Status upsert(Connection& c, const json::Value& drink, std::string_view origin) {
+  auto id = s(drink, "id");
+  auto branch = s(drink, "branch_id");
+  auto day = s(drink, "business_date");
+  if (!id || !branch || !day) return ok_status();
+  std::string date = *day;
+  // Cut a date-time to its date, but never inside a UTF-8 sequence.
+  if (date.size() > 10 && (static_cast<unsigned char>(date[10]) & 0xC0) != 0x80) date.resize(10);
+  int64_t quantity = 1;
+  if (const json::Value* q = drink.is_object() ? drink.find("quantity") : nullptr; q != nullptr && q->is_integer()) {
+    if (auto v = q->as_i64()) {
+      quantity = *v < 0 ? 0 : *v;
+    } else if (!q->text().empty() && q->text()[0] == '-') {
+      quantity = 0;
+    }
+  }
+  auto st = c.prepare(
+      "INSERT INTO ledger_staff_drinks(id, branch_id, business_date, quantity, recorded_at, raw, origin, "
+      "local_updated_at)\n"
+      "VALUES(?1,?2,?3,?4,?5,?6,?7,?8)\n"
+      "ON CONFLICT(id) DO UPDATE SET branch_id=excluded.branch_id, business_date=excluded.business_date,\n"
+      "quantity=excluded.quantity, recorded_at=excluded.recorded_at, raw=excluded.raw,\n"
+      "origin=excluded.origin, local_updated_at=excluded.local_updated_at");
+  if (!st) return st.error();
+  st->bind(1, *id)
+      .bind(2, *branch)
+      .bind(3, date)
+      .bind(4, quantity)
+      .bind(5, text_or(drink, "recorded_at", ""))
+      .bind(6, write_sorted(drink))
+      .bind(7, origin)
+      .bind(8, now_ms());
+  return st->run();
+}
+
+Result<std::optional<json::Value>> raw(Connection& c, std::string_view id) {
+  auto st = c.prepare_uncached("SELECT raw FROM ledger_staff_drinks WHERE id=?1");
+  if (!st) return st.error();
+  st->bind(1, id);
+  auto r = st->step();
+  if (!r) return r.error();
+  if (!*r || st->is_null(0)) return std::optional<json::Value>{};
+  json::Value v = parse_or_null(st->as_text(0));
+  if (v.is_null() && st->as_text(0) != "null") return std::optional<json::Value>{};
+  return std::optional<json::Value>(std::move(v));
+}
+
+}  // namespace staff_drinks
 
 std::optional<Method> Method::from_json(const json::Value& v) {
   if (!v.is_object()) return std::nullopt;

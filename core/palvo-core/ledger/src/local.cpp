@@ -293,6 +293,7 @@ Result<CheckoutCommand> CheckoutCommand::read(std::string_view payload) {
     if (!sb->is_string()) return read_error("invalid type for `started_by`");
     cmd.started_by = sb->text();
   }
+  if (const json::Value* ap = root.find("approval"); set(ap)) cmd.approval = *ap;
   return cmd;
 }
 

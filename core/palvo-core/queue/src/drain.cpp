@@ -160,6 +160,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
 
 Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any) {
   host_.note_connectivity(true);
+  host_.prepare_fold();
   store::Store& store = host_.store();
   std::vector<std::string> touched;
   {
@@ -171,7 +172,7 @@ Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, co
     // service has the command, and sending it again would be wrong. A fold
     // that fails is undone alone, inside its own savepoint.
     if (auto s = guard->exec("SAVEPOINT palvo_fold"); !s) return s;
-    auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer);
+    auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer, report.ack_seq);
     Status follow = ok_status();
     if (folded) {
       touched = std::move(*folded);

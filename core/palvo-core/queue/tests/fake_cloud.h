@@ -116,7 +116,8 @@ class FakeHost : public QueueHost {
   void nudge_sync() override { ++nudges; }
   void nudge_sync_after(std::chrono::milliseconds) override { ++later_nudges; }
   Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
-                                                     const std::optional<json::Value>& answer) override {
+                                                     const std::optional<json::Value>& answer,
+                                                     std::optional<int64_t>) override {
     if (fold_fails) {
       // Writes something first, so that a fold undone by halves would show.
       (void)c.exec("INSERT OR REPLACE INTO kv(k, v, updated_at) VALUES('fold:partial', 'x', '')");

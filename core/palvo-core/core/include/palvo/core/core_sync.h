@@ -5,10 +5,12 @@
 // never outlives it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "palvo/ledger/ledger.h"
 #include "palvo/queue/drain.h"
 #include "palvo/queue/host.h"
 #include "palvo/sync/pull.h"
@@ -42,6 +44,13 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   bool token_borrowed() override;
   void invalidate_borrowed_token() override;
   void nudge_sync() override { nudge(); }
+  void prepare_fold() override;
+  Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
+                                                     const std::optional<json::Value>& answer,
+                                                     std::optional<int64_t> ack_seq) override;
+  Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                     int64_t ack_seq) override;
+  std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
 
   // The pull.
   std::optional<std::string> sync_branch() override;
@@ -51,8 +60,11 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
 
  private:
   PalvoCore& core_;
+  // The cached payment methods the fold reads; only the draining thread
+  // (under the drain lock) touches them.
+  std::vector<ledger::Method> fold_methods_;
   queue::Drainer drainer_;
-  sync::LedgerSink ledger_;
+  std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;
 };
 

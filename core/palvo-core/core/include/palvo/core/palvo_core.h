@@ -152,6 +152,12 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   }
   void persist_and_set(session::SessionState state) { session_->persist_and_set(std::move(state)); }
 
+  // --- Carts around a change of user
+  // Puts the carts away before the user changes (under the cart lock).
+  void park_queue_for_switch();
+  // Gives the held order whose draft the cart context holds back to the other tills.
+  void release_draft_in(std::optional<std::string_view> table);
+
   // --- Grants and permission snapshots
   std::optional<session::AuthzGrants> fetch_authz(std::optional<std::string_view> branch_id) {
     return session_->fetch_authz(branch_id);
@@ -192,6 +198,8 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   // drained, the feed pulled and missing permissions loaded; whether the
   // core is online.
   bool refresh_connectivity();
+  // The start-up repair of carts and the held-table mirror; run once by create().
+  void heal_queue();
 
   // --- Dashboard
   Result<DashboardSummaryView> dashboard_summary(std::optional<std::string_view> from,
@@ -213,6 +221,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   std::unique_ptr<CoreSync> sync_;
   Mutex fill_mutex_;
   std::set<std::string, std::less<>> fill_attempted_ GUARDED_BY(fill_mutex_);
+  std::mutex cart_mutex_;  // serialises multi-step changes of the carts
 };
 
 }  // namespace palvo

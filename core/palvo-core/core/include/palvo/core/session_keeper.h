@@ -18,6 +18,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <string>
@@ -56,6 +57,15 @@ class SessionKeeper {
   // (only that step's failure is returned, after every other step ran).
   Status logout(bool wipe_queue) EXCLUDES(sign_in_mutex_);
   void persist_and_set(session::SessionState state);
+
+  // What a sign-out does to the carts, which the keeper does not own: parked
+  // while the leaving session is still installed, reset once it has gone.
+  struct SignOutHooks {
+    std::function<void()> park_carts;
+    std::function<void()> reset_carts;
+  };
+  // Set once, before the keeper is shared.
+  void set_sign_out_hooks(SignOutHooks hooks) { sign_out_hooks_ = std::move(hooks); }
 
   bool is_authenticated() const;
   std::optional<session::SessionSnapshot> current() const;
@@ -97,6 +107,7 @@ class SessionKeeper {
 
   std::shared_ptr<store::Store> store_;
   std::shared_ptr<http::ApiClient> api_;
+  SignOutHooks sign_out_hooks_;
   const SecretStore& secrets_;
   CoreContext& context_;
   Diagnostics& diagnostics_;

@@ -74,6 +74,27 @@ Result<std::string> write_row(Connection& c, std::string_view type, std::string_
                               LedgerSource source, int64_t seq = 0,
                               const std::optional<json::Value>& srv_version = std::nullopt);
 
+// The row's "id" when it is a non-empty text and the source is not Local.
+std::optional<std::string> server_id_of(const json::Value& row, LedgerSource source);
+
+// Keeps the service's version beside a row that a queued command holds: srv_raw
+// takes the row, srv_seq the larger of the stored and the given sequence.
+Status shadow(Connection& c, std::string_view type, std::string_view key, const json::Value& row, int64_t seq);
+// Raises ack_seq of an acknowledged row the feed has not confirmed yet; any
+// other type word does nothing.
+Status set_ack_seq(Connection& c, std::string_view type, std::string_view key, int64_t seq);
+// Rows deleted (0 or 1); an order's payment legs go with it.
+Result<int64_t> delete_row(Connection& c, std::string_view type, std::string_view key);
+// The branch's change-feed cursor (kv "sync:next:<branch>"), 0 when absent or
+// not a plain signed decimal.
+Result<int64_t> cursor_of(Connection& c, std::string_view branch_id);
+// A signed 64-bit decimal: optional '+' or '-', then digits and nothing else.
+std::optional<int64_t> parse_decimal(std::string_view text);
+// An RFC 3339 text as an instant (Unix seconds, nanoseconds; offset applied),
+// comparable as a pair; none when it does not parse.
+using Instant = std::pair<int64_t, int32_t>;
+std::optional<Instant> instant_ns(std::string_view text);
+
 // Finds every row of the entity the row describes, keeps one key, merges the
 // others into it and moves queued commands onto it. Tills are never re-keyed.
 Result<std::string> resolve_key(Connection& c, std::string_view type, const json::Value& row, std::string_view key);
@@ -86,7 +107,27 @@ namespace spot {
 // Copies a till row's "spot_views" into ledger_spot_views (origin "server").
 Status from_till_row(Connection& c, const json::Value& till_row);
 Status upsert(Connection& c, const json::Value& view, std::string_view origin);
+
+// One spot view as a till report shows it.
+struct SpotRow {
+  std::string id;
+  std::string viewed_by_name;
+  std::optional<std::string> approved_by_name;
+  std::string viewed_at;
+  bool printed = false;
+  bool pending = false;  // a queued command still holds the view
+  friend bool operator==(const SpotRow&, const SpotRow&) = default;
+};
+// The till's spot views, oldest first (unparsable dates first, ties by id).
+Result<std::vector<SpotRow>> for_till(Connection& c, std::string_view till_id);
 }  // namespace spot
+
+namespace staff_drinks {
+// Writes one staff drink; a drink without id, branch or business date is skipped.
+Status upsert(Connection& c, const json::Value& drink, std::string_view origin);
+// The stored JSON of one drink; none when missing or unparsable.
+Result<std::optional<json::Value>> raw(Connection& c, std::string_view id);
+}  // namespace staff_drinks
 
 // A payment method of the branch's catalogue.
 struct Method {
@@ -143,6 +184,7 @@ struct CheckoutCommand {
   };
   std::optional<Device> device;
   std::optional<std::string> started_by;
+  std::optional<json::Value> approval;  // any JSON value; null is none
   // Reads the payload text; a failure names what is wrong.
   static Result<CheckoutCommand> read(std::string_view payload);
 };

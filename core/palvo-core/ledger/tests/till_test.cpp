@@ -1,0 +1,107 @@
+#include <gtest/gtest.h>
+
+#include "palvo/ledger/ledger.h"
+#include "palvo/ledger/till.h"
+#include "palvo/store/outbox.h"
+#include "palvo/store/store.h"
+
+namespace palvo::till {
+namespace {
+
+json::Value J(std::string_view text) { return json::parse(text).value(); }
+
+TEST(TillRecord, ReadsWithDefaultsAndWritesEveryMember) {
+  auto r = TillRecord::read(J(R"({"id":"t1","colour":"red","closing_cash_system":null})"));
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(r->status, "open");
+  EXPECT_EQ(r->opening_cash, 0);
+  EXPECT_FALSE(r->closing_cash_system);
+  const json::Value v = r->to_json();
+  EXPECT_EQ(v.members().size(), 27u);
+  EXPECT_TRUE(v.find("branch_name")->is_null());
+  EXPECT_EQ(*TillRecord::read(v), *r);
+
+  struct Bad {
+    const char* text;
+    const char* names;
+  } bad[] = {{R"({"branch_id":"b"})", "`id`"},
+             {R"({"id":"t","opening_cash":1.5})", "opening_cash"},
+             {R"({"id":"t","status":null})", "status"},
+             {R"({"id":"t","opening_cash_was_edited":"yes"})", "opening_cash_was_edited"},
+             {R"({"id":"t","disagreement_count":"3"})", "disagreement_count"}};
+  for (const auto& b : bad) {
+    auto x = TillRecord::read(J(b.text));
+    ASSERT_FALSE(x.ok()) << b.text;
+    EXPECT_NE(x.error().debug_string().find(b.names), std::string::npos);
+  }
+  EXPECT_FALSE(TillRecord::read_text(R"({"id":"t","id":"u"})").ok());
+  EXPECT_FALSE(TillRecord::read_text(R"({"id":"t"} x)").ok());
+}
+
+TEST(TillRecord, CommandsAndTheLegacyTillKey) {
+  auto c = TillCommand::read(R"({"shift_id":"t1","device_id":null,"request":{"amount":5}})");
+  ASSERT_TRUE(c.ok());
+  EXPECT_EQ(c->till_id, "t1");
+  EXPECT_FALSE(c->device_id);
+  EXPECT_FALSE(TillCommand::read(R"({"shift_id":"t1","till_id":"t2","request":{}})").ok());
+  auto missing = TillCommand::read(R"({"till_id":"t1"})");
+  ASSERT_FALSE(missing.ok());
+  EXPECT_NE(missing.error().debug_string().find("request"), std::string::npos);
+  EXPECT_EQ(json::write(de_legacy_till_request(J(R"({"shift_id":"s","a":{"shift_id":1}})"))),
+            R"({"a":{"shift_id":1},"till_id":"s"})");
+  EXPECT_EQ(json::write(de_legacy_till_request(J(R"({"till_id":null,"shift_id":"s"})"))), R"({"till_id":null})");
+  EXPECT_EQ(close_result_key("t9"), "till:close_result:t9");
+}
+
+TEST(TillRecord, SavingThroughTheLedgerAndTheLegacyMigration) {
+  auto st = *store::Store::open("");
+  TillRecord r;
+  r.id = "t1";
+  r.teller_id = "u1";
+  r.opening_cash = 500;
+  ASSERT_TRUE(save(*st, r).ok());
+  EXPECT_EQ(record(*st, "t1")->opening_cash, 500);
+  EXPECT_EQ(**st->kv_get("device_till:u1"), "t1");
+
+  // Held by a queued close: the new version waits as the shadow.
+  ASSERT_TRUE(st->with_conn([](store::Connection& c) -> Status {
+                   store::NewOutboxOp o;
+                   o.id = "close";
+                   o.op_type = "close_till";
+                   o.idempotency_key = "close";
+                   o.payload = R"({"till_id":"t1","request":{"closing_cash_declared":700}})";
+                   o.event_at = "2024-06-10T18:00:00Z";
+                   o.entity_type = "till";
+                   o.entity_id = "t1";
+                   auto s = store::enqueue_on(c, o);
+                   if (!s) return s.error();
+                   return ok_status();
+                 }).ok());
+  r.opening_cash = 900;
+  ASSERT_TRUE(update_record(*st, r).ok());
+  EXPECT_EQ(record(*st, "t1")->opening_cash, 500);
+
+  // Legacy record of a till the ledger lacks: moved in; of one it has: only the teller entry.
+  TillRecord legacy;
+  legacy.id = "t2";
+  legacy.teller_id = "u2";
+  ASSERT_TRUE(st->kv_put("current_shift", json::write(legacy.to_json())).ok());
+  ASSERT_TRUE(migrate_legacy_current(*st).ok());
+  EXPECT_TRUE(record(*st, "t2"));
+  EXPECT_FALSE(*st->kv_get("current_shift"));
+  legacy.id = "t1";
+  legacy.opening_cash = 1;
+  ASSERT_TRUE(st->kv_put("current_shift", json::write(legacy.to_json())).ok());
+  ASSERT_TRUE(migrate_legacy_current(*st).ok());
+  EXPECT_EQ(record(*st, "t1")->opening_cash, 500);
+  EXPECT_EQ(**st->kv_get("device_till:u2"), "t1");
+  for (const char* v : {"null", "{not json", R"({"id":""})"}) {
+    ASSERT_TRUE(st->kv_put("current_shift", v).ok());
+    ASSERT_TRUE(migrate_legacy_current(*st).ok());
+    EXPECT_FALSE(*st->kv_get("current_shift")) << v;
+  }
+  EXPECT_TRUE(migrate_legacy_current(*st).ok());
+}
+
+}  // namespace
+}  // namespace palvo::till
