@@ -55,7 +55,15 @@ class CoreLedgerSink final : public sync::LedgerSink {
 }  // namespace
 
 CoreSync::CoreSync(PalvoCore& core)
-    : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {}
+    : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {
+  sync::SchedulerHooks hooks;
+  hooks.signed_in = [this] { return core_.current_session().has_value(); };
+  hooks.raise_demand = [this] { puller_.nudge(); };
+  hooks.drain = [this] { (void)drainer_.drain(); };
+  hooks.pull = [this] { return puller_.pull(false); };
+  hooks.live = [] { return false; };  // no live stream is opened in this program
+  scheduler_ = std::make_unique<sync::Scheduler>(std::move(hooks));
+}
 
 void CoreSync::prepare_fold() { fold_methods_ = ledger::views::payment_method_rows(core_.store()); }
 Result<std::vector<std::string>> CoreSync::fold_acknowledged(store::Connection& c, const store::OutboxItem& row,

@@ -164,6 +164,30 @@ TEST_F(PullTest, ServiceAndConnectivityFailures) {
   EXPECT_TRUE(nobody.error().is_unauthenticated());
 }
 
+TEST(StreamOutcome, StatesAndErrorKinds) {
+  auto s = *store::Store::open("");
+  auto row = [&]() {
+    return s->with_conn([](store::Connection& c) -> std::string {
+      auto st = c.prepare("SELECT state || '|' || IFNULL(last_ok_at,'-') || '|' || IFNULL(last_err_kind,'-') FROM sync_streams");
+      if (!st || !*st->step()) return "<none>";
+      return st->as_text(0);
+    });
+  };
+  record_stream_outcome(*s, "branch:b", "b", CoreError::offline("x"), 5);
+  EXPECT_EQ(row(), "bootstrapping|-|offline");
+  record_stream_outcome(*s, "branch:b", "b", std::nullopt, 7);
+  EXPECT_EQ(row(), "live|7|-");
+  record_stream_outcome(*s, "branch:b", "b", CoreError::server(429, "Too Many Requests", "slow"), 9);
+  EXPECT_EQ(row(), "stale|7|throttled");
+  const std::pair<CoreError, std::string> kinds[] = {
+      {CoreError::server(511, "", ""), "offline"},     {CoreError::server(500, "", ""), "server"},
+      {CoreError::internal("decode: x"), "decode"},    {CoreError::internal("db: x"), "server"},
+      {CoreError::unauthenticated("x"), "auth"},       {CoreError::server(403, "", ""), "forbidden"},
+      {CoreError::transient("x"), "offline"},          {CoreError::validation("f", "d"), "server"},
+  };
+  for (const auto& [e, k] : kinds) EXPECT_EQ(error_kind(e), k) << e.debug_string();
+}
+
 TEST(PurgeUnconfirmed, PeerRowsGoUnlessACommandHoldsThem) {
   auto s = *store::Store::open("");
   ASSERT_TRUE(s->with_conn([](store::Connection& c) {

@@ -14,6 +14,7 @@
 #include "palvo/queue/drain.h"
 #include "palvo/queue/host.h"
 #include "palvo/sync/pull.h"
+#include "palvo/sync/scheduler.h"
 
 namespace palvo {
 
@@ -25,7 +26,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
 
   Status drain() { return drainer_.drain(); }
   Result<uint32_t> pull(bool full) { return puller_.pull(full); }
-  void nudge() { puller_.nudge(); }
+  // A drain and a pull soon, one pass per burst.
+  void nudge() { scheduler_->nudge(); }
 
   // Shared by both.
   store::Store& store() override;
@@ -44,6 +46,7 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   bool token_borrowed() override;
   void invalidate_borrowed_token() override;
   void nudge_sync() override { nudge(); }
+  void nudge_sync_after(std::chrono::milliseconds delay) override { scheduler_->nudge_after(delay); }
   void prepare_fold() override;
   Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
                                                      const std::optional<json::Value>& answer,
@@ -66,6 +69,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   queue::Drainer drainer_;
   std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;
+  // Last, so that its worker stops before anything it calls goes away.
+  std::unique_ptr<sync::Scheduler> scheduler_;
 };
 
 }  // namespace palvo
