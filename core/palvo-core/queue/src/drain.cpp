@@ -164,7 +164,7 @@ Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, co
   store::Store& store = host_.store();
   std::vector<std::string> touched;
   {
-    auto guard = store.lock();
+    store::Store::Guard guard(store);
     auto tx = guard->begin(store::TxKind::Deferred);
     if (!tx) return tx.error();
     if (auto s = store::mark_acked_on(guard.conn(), row.seq, acked.server_id); !s) return s;

@@ -525,7 +525,7 @@ Result<uint32_t> apply_page(store::Store& store, std::string_view branch_id, con
   std::vector<std::string> touched;
   uint32_t applied = 0;
   {
-    auto guard = store.lock();
+    store::Store::Guard guard(store);
     auto tx = guard->begin(store::TxKind::Deferred);
     if (!tx) return tx.error();
     Status window_status = ok_status();
