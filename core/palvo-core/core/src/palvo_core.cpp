@@ -3,6 +3,7 @@
 #include "palvo/cart/held.h"
 #include "palvo/cart/staff_drink.h"
 #include "palvo/cart/switch.h"
+#include "palvo/core/core_sync.h"
 #include "palvo/core/dashboard_summary.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/core/device_config.h"
@@ -136,9 +137,13 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
             cart::reset_after_sign_out(*self->store_, floor);
           },
   });
+  core->sync_ = std::make_unique<CoreSync>(*core);
 
   // 12. The active scope of the last run.
   core->context_.load_active_scope();
+
+  // 13. The start-up repair of what queued commands hang on.
+  core->heal_queue();
 
   // 14. The integrity check of the database file; it stops with the store.
   std::weak_ptr<PalvoCore> weak = core;
