@@ -158,41 +158,7 @@ palvo::Result<palvo::Unit> PalvoBridge_logout(PalvoBridge& self, bool wipe_queue
 palvo::Result<std::shared_ptr<OfflineCache>> PalvoBridge_offline_cache(PalvoBridge& self, int64_t recent_window_ms) {
   return OfflineCache::open(self.core().store_ptr(), recent_window_ms);
 }
-bool PalvoBridge_refresh_connectivity(PalvoBridge& self) {
-  // The health check, the online state and the server clock. Bringing a
-  // refused session back, draining the command queue, pulling the change feed
-  // and loading missing permissions need operations that are not part of this
-  // build; the answer (whether the core is online) does not depend on them.
-  PalvoCore& core = self.core();
-  http::api_raw::RawCall call{"GET", "/health", {}, {}, http::api_raw::NoBody{}};
-  auto sent = http::api_raw::api_send(core.api(), call, std::nullopt, std::nullopt);
-  if (std::holds_alternative<CoreError>(sent)) {
-    core.note_connectivity(false);
-    auto session = core.current_session();
-    return session && session->online;
-  }
-  if (auto* answered = std::get_if<http::api_raw::Answered>(&sent)) {
-    for (const auto& h : answered->headers) {
-      if (h.name != "date") continue;
-      bool visible = true;
-      for (unsigned char c : h.value) visible = visible && (c == '\t' || (c >= 0x20 && c < 0x7F));
-      auto server = visible ? http::net::parse_http_date(h.value) : std::nullopt;
-      if (server) {
-        int64_t now = std::chrono::duration_cast<std::chrono::seconds>(
-                          std::chrono::system_clock::now().time_since_epoch())
-                          .count();
-        int64_t diff = 0;
-        if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
-        int64_t skew = http::net::clamp_skew(diff);
-        core.clock_skew_cell()->store(skew);
-        (void)core.store().kv_put("clock_skew_secs", std::to_string(skew));
-      }
-      break;
-    }
-  }
-  core.set_online(true);
-  return true;
-}
+bool PalvoBridge_refresh_connectivity(PalvoBridge& self) { return self.core().refresh_connectivity(); }
 std::optional<SessionSnapshot> PalvoBridge_restore_session_cached(PalvoBridge& self) {
   return self.core().restore_session_cached();
 }

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <ctime>
@@ -14,6 +15,7 @@
 #include "palvo/bridge/dispatch_support.h"
 #include "palvo/bridge/palvo_bridge.h"
 #include "palvo/core/palvo_core.h"
+#include "palvo/store/store.h"
 #include "palvo/testing/http_server.h"
 
 namespace palvo::bridge {
@@ -226,6 +228,35 @@ TEST_F(BridgeObject, ConnectivityRefreshReadsTheServerClockAndCountsFailures) {
   server_.stop();
   EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
   EXPECT_EQ(await(19, with_bridge()), hex("00 00"));
+}
+
+TEST_F(BridgeObject, ConnectivityRefreshBringsARefusedSessionBackAndSendsTheQueue) {
+  server_.get("/health", [](const httplib::Request&, httplib::Response& res) { res.set_content("{}", "application/json"); });
+  server_.post("/sync/replay", [](const httplib::Request&, httplib::Response& res) {
+    res.set_header("X-Palvo-Sync-Seq", "7");
+    res.set_content(R"({"id":"srv-1"})", "application/json");
+  });
+  auto& core = HandlePool<PalvoBridge>::instance().look_up(bridge_)->object->core();
+  store::NewOutboxOp op;
+  op.id = "cmd-1";
+  op.op_type = "refund_order";
+  op.idempotency_key = "key-1";
+  op.payload = R"({"request":{"order_id":"o1"}})";
+  op.event_at = "2024-05-01T10:00:00Z";
+  op.user_id = kUser;
+  ASSERT_TRUE(core.store().enqueue(op).ok());
+  // As if a command had been refused while offline: the refresh brings the session back.
+  core.session().mark_refused();
+
+  EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
+  EXPECT_FALSE(core.session_refused());
+  auto sent = server_.requests();
+  auto replay = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/sync/replay"; });
+  ASSERT_NE(replay, sent.end());
+  EXPECT_EQ(replay->header("Idempotency-Key"), "key-1");
+  EXPECT_EQ(core.store().pending_count().value(), 0);
+  // The session has no branch, so no pull goes out; nothing fails across the bridge.
+  EXPECT_EQ(std::count_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/sync/pull"; }), 0);
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include "palvo/cart/held.h"
 #include "palvo/cart/staff_drink.h"
 #include "palvo/cart/switch.h"
+#include "palvo/core/core_sync.h"
 #include "palvo/core/dashboard_summary.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/core/device_config.h"
@@ -136,6 +137,7 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
             cart::reset_after_sign_out(*self->store_, floor);
           },
   });
+  core->sync_ = std::make_unique<CoreSync>(*core);
 
   // 12. The active scope of the last run.
   core->context_.load_active_scope();

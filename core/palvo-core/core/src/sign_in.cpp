@@ -122,6 +122,39 @@ Result<SessionSnapshot> SessionKeeper::sign_in(std::string_view email, std::stri
   return snapshot;
 }
 
+bool SessionKeeper::refresh_permissions_if_needed() {
+  auto needed = [&]() REQUIRES_SHARED(session_mutex_) {
+    return session_ && session_->token && !session_->snapshot.permissions_loaded;
+  };
+  std::optional<std::string> branch;
+  {
+    ReaderLock lock(session_mutex_);
+    if (!needed()) return false;
+    branch = session_->snapshot.branch_id;
+  }
+  auto perms = get(*api_, "/auth/permissions", {});
+  auto* ok = std::get_if<http::api_raw::Answered>(&perms);
+  if (!ok) return false;
+  auto answer = api::read_text<api::models::AuthPermissionsResponse>(ok->body);
+  if (!answer.ok()) return false;
+  std::vector<session::PermissionEntry> entries;
+  entries.reserve(answer->permissions.size());
+  for (auto& item : answer->permissions) entries.push_back({std::move(item.resource), std::move(item.action), item.granted});
+  auto grants = fetch_authz(branch ? std::optional<std::string_view>(*branch) : std::nullopt);
+  std::optional<SessionState> copy;
+  {
+    // A sign-out or another load meanwhile wins.
+    WriterLock lock(session_mutex_);
+    if (!needed()) return false;
+    session_->permissions = std::move(entries);
+    if (grants) session_->authz = std::move(grants);
+    session_->snapshot.permissions_loaded = true;
+    copy = *session_;
+  }
+  write_session_blob(*copy);
+  return true;
+}
+
 std::optional<session::AuthzGrants> SessionKeeper::fetch_authz(std::optional<std::string_view> branch_id) {
   std::vector<http::ApiPair> query;
   if (branch_id) query.push_back({"branch_id", std::string(*branch_id)});

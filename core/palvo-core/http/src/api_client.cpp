@@ -303,7 +303,7 @@ TextOutcome ApiClient::send_json_once(std::string_view method, std::string_view 
   return CallFailure{std::move(error), response.status, std::move(text)};
 }
 
-SeqOutcome ApiClient::post_json_seq_raw(std::string_view path, const json::Value& body) {
+SeqOutcome ApiClient::post_json_seq_raw(std::string_view path, const json::Value& body, const HeaderList& extra) {
   HttpRequest request;
   request.method = "POST";
   request.url = base_url_ + std::string(path);
@@ -311,6 +311,9 @@ SeqOutcome ApiClient::post_json_seq_raw(std::string_view path, const json::Value
   request.body = json::write(body);
   request.headers.emplace_back("Content-Type", "application/json");
   if (auto token = bearer()) request.headers.emplace_back("Authorization", "Bearer " + *token);
+  for (const auto& h : extra) {
+    if (net::is_valid_header_value(h.second)) request.headers.push_back(h);
+  }
   auto sent = send_raw(request);
   if (auto* err = std::get_if<CoreError>(&sent)) return CallFailure{std::move(*err), std::nullopt, {}};
   auto& response = std::get<HttpResponse>(sent);

@@ -41,6 +41,8 @@ class ApiClient;
 
 namespace palvo {
 
+class CoreSync;
+
 struct PalvoConfig {
   std::string base_url;
   std::string environment;
@@ -186,6 +188,17 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
     return context_.crosses_branch_day(a, b);
   }
 
+  // --- Outbound command queue and change feed
+  // Sends the due queued commands (one drain at a time).
+  Status drain_outbox();
+  // One gated change-feed pull of the session's branch.
+  Result<uint32_t> pull(bool full);
+  void nudge_sync();
+  // The health check, then a refused session brought back, the queue
+  // drained, the feed pulled and missing permissions loaded; whether the
+  // core is online.
+  bool refresh_connectivity();
+
   // --- Dashboard
   Result<DashboardSummaryView> dashboard_summary(std::optional<std::string_view> from,
                                                  std::optional<std::string_view> to);
@@ -202,6 +215,8 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   std::shared_ptr<http::ApiClient> api_;
   // Made once the HTTP client exists, before create() hands the core out.
   std::unique_ptr<SessionKeeper> session_;
+  // Made right after the session part; uses the core it belongs to.
+  std::unique_ptr<CoreSync> sync_;
   Mutex fill_mutex_;
   std::set<std::string, std::less<>> fill_attempted_ GUARDED_BY(fill_mutex_);
   std::mutex cart_mutex_;  // serialises multi-step changes of the carts

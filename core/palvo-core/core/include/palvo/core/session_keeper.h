@@ -81,6 +81,13 @@ class SessionKeeper {
   // in a row sets it offline.
   void note_connectivity(bool reached);
   bool refused() const { return session_refused_.load(); }
+  // Sending queued commands stops until a sign-in or an accepted token.
+  void mark_refused() { session_refused_.store(true); }
+  void clear_refused() { session_refused_.store(false); }
+  bool token_borrowed() const { return token_borrowed_.load(); }
+  // Loads the permission list and grants when someone with a token is
+  // signed in and they were not loaded yet; true when they were loaded now.
+  bool refresh_permissions_if_needed() EXCLUDES(session_mutex_);
   // Adopts the HTTP client's current (refreshed staff) token into the stored session.
   void keep_staff_token();
   void invalidate_borrowed_token();

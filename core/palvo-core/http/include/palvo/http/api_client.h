@@ -193,8 +193,9 @@ class ApiClient {
   // Sends once, no retry: base URL + path (plain concatenation), the JSON
   // body when given, the bearer when set. Gives the 2xx body text.
   TextOutcome send_json_once(std::string_view method, std::string_view path, const std::optional<json::Value>& body);
-  // POST with a JSON body; also reads x-palvo-sync-seq.
-  SeqOutcome post_json_seq_raw(std::string_view path, const json::Value& body);
+  // POST with a JSON body; also reads x-palvo-sync-seq. `extra` headers
+  // (an idempotency key) follow the client's own.
+  SeqOutcome post_json_seq_raw(std::string_view path, const json::Value& body, const HeaderList& extra = {});
   // Renews a staff session's bearer token through POST /auth/staff/refresh.
   // `seen` is the token the caller used or saw. Only one refresh runs at a
   // time; a caller that finds the token already renewed (and not due)

@@ -1,0 +1,59 @@
+#pragma once
+// The core object's side of the outbound command queue and the change-feed
+// pull: what the drain and the pull cycle ask of the core, answered from its
+// store, HTTP client, session and context. Owned by the core object and
+// never outlives it.
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "palvo/queue/drain.h"
+#include "palvo/queue/host.h"
+#include "palvo/sync/pull.h"
+
+namespace palvo {
+
+class PalvoCore;
+
+class CoreSync final : public queue::QueueHost, public sync::PullHost {
+ public:
+  explicit CoreSync(PalvoCore& core);
+
+  Status drain() { return drainer_.drain(); }
+  Result<uint32_t> pull(bool full) { return puller_.pull(full); }
+  void nudge() { puller_.nudge(); }
+
+  // Shared by both.
+  store::Store& store() override;
+  http::ApiClient& api() override;
+  std::string lan_device_id() override;
+  void note_connectivity(bool answered) override;
+
+  // The queue.
+  std::optional<std::string> session_user() override;
+  std::string locale() override;
+  int64_t clock_skew_seconds() override;
+  bool crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) override;
+  void push_diag(std::string level, std::string message) override;
+  bool sync_paused() override;
+  void pause_sync() override;
+  bool token_borrowed() override;
+  void invalidate_borrowed_token() override;
+  void nudge_sync() override { nudge(); }
+
+  // The pull.
+  std::optional<std::string> sync_branch() override;
+  void warn(std::string category, std::string message) override;
+  void after_pull(const std::string& branch_id, uint32_t total,
+                  const std::optional<api::models::AssetBundleRef>& bundle) override;
+
+ private:
+  PalvoCore& core_;
+  queue::Drainer drainer_;
+  sync::LedgerSink ledger_;
+  sync::Puller puller_;
+};
+
+}  // namespace palvo

@@ -1,0 +1,84 @@
+#pragma once
+// What the outbound command queue needs of the core object. The core object
+// implements it; tests implement it with a real store and a loopback API.
+//
+// Every member may be called from the draining thread; implementations are
+// thread-safe and never hold a lock of their own across a call back into the
+// queue.
+
+#include <chrono>
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "palvo/core_error.h"
+#include "palvo/json.h"
+#include "palvo/store/outbox.h"
+#include "palvo/store/sqlite.h"
+
+namespace palvo::store {
+class Store;
+}
+namespace palvo::http {
+class ApiClient;
+}
+
+namespace palvo::queue {
+
+class QueueHost {
+ public:
+  virtual ~QueueHost() = default;
+
+  virtual store::Store& store() = 0;
+  virtual http::ApiClient& api() = 0;
+
+  // The signed-in user's id, or none when nobody is signed in.
+  virtual std::optional<std::string> session_user() = 0;
+  virtual std::string locale() = 0;
+  // Service clock minus device clock, whole seconds.
+  virtual int64_t clock_skew_seconds() = 0;
+  // The terminal's device id (created on first use).
+  virtual std::string lan_device_id() = 0;
+  // True when both instants fall on different days of the branch's zone.
+  virtual bool crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) = 0;
+
+  virtual void note_connectivity(bool answered) = 0;
+  virtual void push_diag(std::string level, std::string message) = 0;
+  // Sending is paused (a refused or expired session) until the next sign-in.
+  virtual bool sync_paused() = 0;
+  virtual void pause_sync() = 0;
+  // Sending with the token of a teller who signed out.
+  virtual bool token_borrowed() = 0;
+  // Drops the borrowed token and pauses sending until the next sign-in.
+  virtual void invalidate_borrowed_token() = 0;
+  virtual void nudge_sync() {}
+  virtual void nudge_sync_after(std::chrono::milliseconds) {}
+
+  // Folds an acknowledged command into the offline ledger on the caller's
+  // connection (inside the acknowledgement transaction); answers the UI
+  // tables whose views changed.
+  virtual Result<std::vector<std::string>> fold_acknowledged(store::Connection&, const store::OutboxItem&,
+                                                             const std::optional<json::Value>& /*answer*/) {
+    return std::vector<std::string>{};
+  }
+  // Records the service's sync sequence of an acknowledged entity.
+  virtual Status set_ack_seq(store::Connection&, std::string_view /*entity_type*/, std::string_view /*entity_id*/,
+                             int64_t /*ack_seq*/) {
+    return ok_status();
+  }
+
+  // Sends an attendance command ("kelmo_…"): the answer, or the failure.
+  // Without an attendance service the command waits.
+  virtual std::optional<Result<json::Value>> attendance_send(const store::OutboxItem&) { return std::nullopt; }
+  // The capability a refused command needed, when one is known.
+  virtual std::optional<std::string> capability_for_op(std::string_view /*op_type*/, std::string_view /*payload*/) {
+    return std::nullopt;
+  }
+
+  // The device clock, epoch milliseconds.
+  virtual int64_t now_ms();
+};
+
+}  // namespace palvo::queue

@@ -1,0 +1,298 @@
+#include "palvo/queue/drain.h"
+
+#include <chrono>
+#include <random>
+#include <utility>
+#include <variant>
+
+#include "palvo/http/api_client.h"
+#include "palvo/queue/envelope.h"
+#include "palvo/store/integrity.h"
+#include "palvo/store/store.h"
+
+namespace palvo::queue {
+
+int64_t QueueHost::now_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+namespace {
+
+constexpr int64_t kAckedKeepMs = 172800000;  // 48 hours
+constexpr int64_t kOfflineWaitMs = 15000;
+constexpr int64_t kPacedWaitMs = 2000;
+constexpr int64_t kWaitsMs = 300000;
+
+bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
+bool is_attendance(std::string_view op) { return op.size() >= 6 && op.substr(0, 6) == "kelmo_"; }
+
+std::optional<std::string> string_member(const json::Value& obj, std::string_view key) {
+  const json::Value* v = obj.find(key);
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  return v->text();
+}
+
+void note_loyalty_refusal(QueueHost& host, const std::string& command_id, const json::Value& answer) {
+  auto text = string_member(answer, "loyalty_redemption_refused");
+  if (!text || text->empty()) return;
+  (void)host.store().kv_put("loyalty_refused:" + command_id, *text);
+  host.push_diag("warn", "reward recorded without points: " + *text);
+}
+
+void bump_order_base(QueueHost& host, const std::string& till_id, int64_t number) {
+  const std::string key = "order_base:" + till_id;
+  int64_t current = 0;
+  if (auto v = host.store().kv_get(key); v && v->has_value()) {
+    try {
+      current = std::stoll(**v);
+    } catch (...) {
+      current = 0;
+    }
+  }
+  if (number > current) (void)host.store().kv_put(key, std::to_string(number));
+}
+
+// A 2xx answer that cannot be read says nothing about whether the service
+// kept the command: try again later with back-off (counted, so that one row
+// can never hold the queue for ever).
+SendOutcome unreadable(std::string_view what) { return Retry{"unreadable answer: " + std::string(what), true}; }
+
+}  // namespace
+
+Drainer::Drainer(QueueHost& host) : host_(host) {
+  std::random_device rd;
+  salt_.store(static_cast<int64_t>((uint64_t{rd()} << 32) | rd()));
+}
+
+SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) {
+  if (is_attendance(row.op_type)) {
+    const auto user = host_.session_user();
+    if (row.user_id && (!user || *user != *row.user_id)) return Paced{"waits for its own person to sign in", false};
+    auto sent = host_.attendance_send(row);
+    if (!sent) return Waits{"attendance service not available"};
+    if (sent->ok()) {
+      report.answer = std::move(sent->value());
+      return Acked{};
+    }
+    const CoreError& err = sent->error();
+    if (err.is_forbidden() && err.resource() == "PRIVACY_NOT_ACCEPTED") return Waits{err.action()};
+    return classify_send(err, ReplayReading::Plain);
+  }
+
+  auto built = replay_envelope(host_, row);
+  if (auto* failure = std::get_if<std::string>(&built)) return Rejected{*failure};
+  Envelope& env = std::get<Envelope>(built);
+
+  // The key lets the service recognise a command it already applied when an
+  // answer was lost and the row is sent again.
+  http::HeaderList extra;
+  extra.emplace_back(std::string(kIdempotencyHeader), row.idempotency_key.empty() ? row.id : row.idempotency_key);
+  auto outcome = host_.api().post_json_seq_raw("/sync/replay", env.body, extra);
+  if (auto* failure = std::get_if<http::CallFailure>(&outcome)) {
+    if (failure->status) report.error_answer = std::pair{*failure->status, failure->body};
+    return classify_send(std::move(failure->error), env.reading);
+  }
+  auto& answer = std::get<http::SeqAnswer>(outcome);
+  report.ack_seq = answer.sync_seq;
+  const std::string& op = row.op_type;
+
+  if (op == "lan_mirror") {
+    if (blank(answer.body) || replay_backend_object(answer.body)) return Acked{};
+    return unreadable("not an object");
+  }
+  if (op == "bump_kitchen" || op == "unbump_kitchen") {
+    if (blank(answer.body)) return Acked{};
+    return unreadable("not empty");
+  }
+  auto object = replay_backend_object(answer.body);
+  if (!object) return unreadable("not a JSON object");
+  report.answer = *object;
+  const json::Value& obj = *object;
+
+  if (op == "open_till" || op == "open_shift") {
+    if (auto id = string_member(obj, "id"); id && !id->empty()) return Acked{*id};
+    return Acked{};
+  }
+  if (op == "close_till" || op == "close_shift") {
+    const json::Value* till = obj.find("till");
+    std::optional<std::string> till_id = till != nullptr && till->is_object() ? string_member(*till, "id") : std::nullopt;
+    if (till_id) {
+      if (auto uuid = [&]() -> std::optional<std::string> {
+            std::string low = *till_id;
+            for (char& c : low)
+              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+            return low;
+          }())
+        (void)host_.store().kv_put("till:close_result:" + *uuid, json::write(obj));
+    }
+    return Acked{};
+  }
+  if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
+      op == "ticket_add_round") {
+    auto id = string_member(obj, "id");
+    if (!id) return unreadable("no id");
+    if (op == "create_order") {
+      (void)host_.store().id_map_put("order", row.id, *id);
+      if (row.till_id) {
+        if (const json::Value* n = obj.find("order_number"); n != nullptr && n->is_number()) {
+          if (auto v = n->as_i64()) bump_order_base(host_, *row.till_id, *v);
+        }
+      }
+      note_loyalty_refusal(host_, row.id, obj);
+    } else if (op == "open_ticket") {
+      (void)host_.store().id_map_put("open_ticket", row.id, *id);
+    } else if (op == "settle_open_ticket") {
+      (void)host_.store().id_map_put("order", row.id, *id);
+      note_loyalty_refusal(host_, row.id, obj);
+    }
+    return Acked{*id};
+  }
+  return Acked{};
+}
+
+Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any) {
+  host_.note_connectivity(true);
+  store::Store& store = host_.store();
+  std::vector<std::string> touched;
+  {
+    auto guard = store.lock();
+    auto tx = guard->begin(store::TxKind::Deferred);
+    if (!tx) return tx.error();
+    if (auto s = store::mark_acked_on(guard.conn(), row.seq, acked.server_id); !s) return s;
+    // The acknowledgement stands whatever the ledger makes of it: the
+    // service has the command, and sending it again would be wrong. A fold
+    // that fails is undone alone, inside its own savepoint.
+    if (auto s = guard->exec("SAVEPOINT palvo_fold"); !s) return s;
+    auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer);
+    Status follow = ok_status();
+    if (folded) {
+      touched = std::move(*folded);
+      if (row.entity_type && report.ack_seq) {
+        if (row.entity_id) follow = host_.set_ack_seq(guard.conn(), *row.entity_type, *row.entity_id, *report.ack_seq);
+      }
+    }
+    if (!folded || !follow) {
+      (void)guard->exec("ROLLBACK TO palvo_fold");
+      const CoreError& err = !folded ? folded.error() : follow.error();
+      host_.push_diag("error", row.op_type + " acknowledged, ledger not updated: " + err.to_string());
+      touched.clear();
+    }
+    if (auto s = guard->exec("RELEASE palvo_fold"); !s) return s;
+    if (auto c = tx->commit(); !c) return c.error();
+  }
+  touched.emplace_back("outbox");
+  store.emit_changes(touched);
+  any = true;
+  return ok_status();
+}
+
+Status Drainer::drain() {
+  MutexLock drain_lock(drain_mutex_);
+  store::Store& store = host_.store();
+  (void)store.recover_inflight();
+  (void)store.purge_acked_older_than(host_.now_ms() - kAckedKeepMs);
+  if (host_.sync_paused()) return ok_status();
+  if (!host_.api().has_bearer()) {
+    if (host_.session_user()) host_.pause_sync();
+    return ok_status();
+  }
+
+  bool any = false;
+  auto due = store.due_for_sync(host_.now_ms(), std::nullopt);
+  if (!due) return due.error();
+  for (const store::OutboxItem& row : *due) {
+    auto wait = store.must_wait(row);
+    if (!wait) return wait.error();
+    if (*wait) continue;
+    if (auto s = store.mark_inflight(row.seq); !s) return s;
+    sent_.fetch_add(1);
+
+    SendReport report;
+    SendOutcome outcome = send_one(row, report);
+    const int64_t now = host_.now_ms();
+
+    if (auto* acked = std::get_if<Acked>(&outcome)) {
+      if (auto s = acknowledge(row, *acked, report, any); !s) return s;
+      continue;
+    }
+    if (std::holds_alternative<Rejected>(outcome) || std::holds_alternative<Refused>(outcome)) {
+      const bool refused = std::holds_alternative<Refused>(outcome);
+      const std::string& reason =
+          refused ? std::get<Refused>(outcome).reason : std::get<Rejected>(outcome).reason;
+      if (row.op_type == "set_ticket_customer") {
+        // The bill's customer is set again with the settle; nothing to keep.
+        if (auto s = store.mark_dead(row.seq, reason); !s) return s;
+        if (auto d = store.discard_dead(row.id); !d) return d.error();
+        store.emit_changes(store::changes::tables_for_op(row.op_type));
+        host_.push_diag("info", "the bill's customer waits for the settle: " + reason);
+        continue;
+      }
+      const std::string dead_text =
+          report.error_answer
+              ? words::refusal(host_.locale(), row.op_type, report.error_answer->first, report.error_answer->second)
+              : reason;
+      std::optional<std::string> cap = refused ? host_.capability_for_op(row.op_type, row.payload) : std::nullopt;
+      Status s = cap ? store.mark_dead_refused(row.seq, dead_text, *cap) : store.mark_dead(row.seq, dead_text);
+      if (!s) return s;
+      store.emit_changes(store::changes::tables_for_op(row.op_type));
+      host_.push_diag("error", row.op_type + (refused ? " refused: " : " rejected: ") + reason);
+      continue;
+    }
+    if (std::holds_alternative<SessionExpired>(outcome)) {
+      if (auto s = store.mark_retry_no_count(row.seq, now + kOfflineWaitMs); !s) return s;
+      if (host_.token_borrowed()) {
+        host_.invalidate_borrowed_token();  // also pauses
+      } else {
+        host_.pause_sync();
+      }
+      host_.push_diag("warn", "sync paused — session expired; sign in again to resume");
+      return ok_status();
+    }
+    if (std::holds_alternative<Offline>(outcome)) {
+      host_.note_connectivity(false);
+      if (auto s = store.mark_retry_no_count(row.seq, now + kOfflineWaitMs); !s) return s;
+      return ok_status();
+    }
+    if (auto* retry = std::get_if<Retry>(&outcome)) {
+      const int64_t attempt = row.attempts + 1;
+      if (retry->limited && attempt > kMaxLimitedAttempts && !is_attendance(row.op_type)) {
+        if (auto s = store.mark_dead(row.seq, retry->reason); !s) return s;
+        continue;
+      }
+      // The seed mixes the row with a value of this device, so that the
+      // devices of one branch spread their retries.
+      const int64_t seed = row.seq ^ salt_.load();
+      if (auto s = store.mark_retry(row.seq, retry->reason, now + compute_backoff_ms(attempt, seed)); !s) return s;
+      if (!retry->limited) host_.note_connectivity(false);
+      continue;
+    }
+    if (auto* paced = std::get_if<Paced>(&outcome)) {
+      if (auto s = store.mark_retry_no_count(row.seq, now + kPacedWaitMs); !s) return s;
+      if (!paced->whole_queue) continue;  // only this row waits; the rest goes on
+      host_.nudge_sync_after(std::chrono::milliseconds(kPacedWaitMs));
+      if (any) store.emit_changes("outbox");
+      host_.push_diag("warn", "sync paced by the server: " + paced->reason);
+      return ok_status();
+    }
+    const auto& waits = std::get<Waits>(outcome);
+    if (auto s = store.mark_retry_no_count(row.seq, now + kWaitsMs); !s) return s;
+    host_.push_diag("info", row.op_type + " waits: " + waits.reason);
+  }
+
+  if (host_.token_borrowed()) {
+    auto left = store.pending_count();
+    if (!left) return left.error();
+    if (*left == 0) {
+      host_.invalidate_borrowed_token();
+      host_.push_diag("warn", "offline backlog flushed under a previous teller's session — sign in again to continue");
+    }
+  }
+  if (any) {
+    host_.nudge_sync();
+    if (!store.in_memory()) store::integrity::remove_exports_if_drained(store, store.path());
+  }
+  return ok_status();
+}
+
+}  // namespace palvo::queue

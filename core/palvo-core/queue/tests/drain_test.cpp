@@ -1,0 +1,261 @@
+#include "palvo/queue/drain.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_cloud.h"
+#include "palvo/i18n/i18n.h"
+#include "palvo/store/store.h"
+#include "palvo/testing/temp_dir.h"
+
+namespace palvo::queue {
+namespace {
+
+using testing::FakeCloud;
+using testing::FakeHost;
+using testing::Scripted;
+
+int64_t wall_ms() {
+  using namespace std::chrono;
+  return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+class DrainTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    store = *store::Store::open((dir / "core.db").string());
+    host = std::make_unique<FakeHost>(store, cloud.server.base_url());
+    drainer = std::make_unique<Drainer>(*host);
+  }
+
+  int64_t add(std::string id, std::string op, std::string payload, std::optional<std::string> till = std::nullopt,
+              std::optional<std::string> user = std::string("teller-a")) {
+    store::NewOutboxOp o;
+    o.id = id;
+    o.op_type = std::move(op);
+    o.idempotency_key = "key-" + id;
+    o.payload = std::move(payload);
+    o.event_at = "2024-05-01T10:00:00+00:00";
+    o.till_id = std::move(till);
+    o.user_id = std::move(user);
+    o.entity_type = "order";
+    o.entity_id = "ent-" + id;
+    auto r = store->enqueue(o);
+    EXPECT_TRUE(r.ok());
+    return r.ok() ? *r : -1;
+  }
+  int64_t refund(std::string id) { return add(std::move(id), "refund_order", R"({"request":{"order_id":"o1"}})"); }
+
+  store::OutboxItem row(int64_t seq) {
+    auto rows = store->with_conn([&](store::Connection& c) -> Result<std::vector<store::OutboxItem>> {
+           auto st = c.prepare("SELECT " + std::string(store::kOutboxColumns) + " FROM outbox WHERE seq=?1");
+           st->bind(1, seq);
+           std::vector<store::OutboxItem> out;
+           while (*st->step()) out.push_back(*store::map_item(*st));
+           return out;
+         });
+    if (rows && !rows->empty()) return rows->front();
+    return {};
+  }
+  void set_attempts(int64_t seq, int64_t n) {
+    ASSERT_TRUE(store->with_conn([&](store::Connection& c) -> Status {
+      auto st = c.prepare("UPDATE outbox SET attempts=?2 WHERE seq=?1");
+      st->bind(1, seq).bind(2, n);
+      return st->run();
+    }));
+  }
+
+  palvo::testing::TempDir dir;
+  FakeCloud cloud;
+  std::shared_ptr<store::Store> store;
+  std::unique_ptr<FakeHost> host;
+  std::unique_ptr<Drainer> drainer;
+};
+
+TEST_F(DrainTest, SendsDueRowsInOrderOnceEachWithTheirKeys) {
+  const int64_t a = refund("a");
+  const int64_t b = add("b", "create_order", R"({"request":{"total":100}})", std::string("till-1"));
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(cloud.order, (std::vector<std::string>{"key-a", "key-b"}));
+  EXPECT_EQ(row(a).status, "acked");
+  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(row(b).server_id, "srv-102");
+  EXPECT_EQ(*store->id_map_get("order", "b"), "srv-102");
+  EXPECT_EQ(host->ack_seqs, (std::vector<std::string>{"order/ent-a=101", "order/ent-b=102"}));
+  EXPECT_EQ(host->folds.load(), 2);
+  EXPECT_EQ(host->nudges.load(), 1);  // one pull asked for, after the walk
+  // A second drain sends nothing more.
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(cloud.server.request_count(), 2u);
+  // Every request carried the envelope and the teller.
+  auto seen = cloud.server.requests();
+  EXPECT_EQ(seen[0].header("Idempotency-Key"), "key-a");
+  EXPECT_EQ(seen[0].body, R"({"op":"refund_order","request":{"order_id":"o1"},"teller_id":"teller-a"})");
+}
+
+TEST_F(DrainTest, ARowLeftInFlightIsSentAgainAndTheServiceAppliesItOnce) {
+  const int64_t a = refund("a");
+  ASSERT_TRUE(drainer->drain());
+  // As if the answer had been lost: the row is back in flight.
+  ASSERT_TRUE(store->with_conn([&](store::Connection& c) {
+    return c.exec("UPDATE outbox SET status='inflight', server_id=NULL, synced_at=NULL");
+  }));
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(cloud.applied.size(), 1u);
+  EXPECT_EQ(cloud.duplicates, 1);
+  EXPECT_EQ(row(a).status, "acked");
+}
+
+TEST_F(DrainTest, ServerAndConnectivityFailuresBackOffWithoutEndingTheRow) {
+  for (int status : {500, 503, 407, 408, 511}) {
+    SCOPED_TRACE(status);
+    ASSERT_TRUE(store->wipe_outbox());
+    const int64_t a = refund("r" + std::to_string(status));
+    set_attempts(a, 9);  // well past the limit of counted retries
+    cloud.push({status, R"({"message":"later"})"});
+    const int64_t before = wall_ms();
+    ASSERT_TRUE(drainer->drain());
+    auto r = row(a);
+    EXPECT_EQ(r.status, "pending");
+    EXPECT_EQ(r.attempts, 10);
+    EXPECT_GE(r.next_attempt_at, before + 2000);
+  }
+}
+
+TEST_F(DrainTest, UnreadableSuccessCountsAnAttemptAndTheQueueGoesOn) {
+  const int64_t a = add("a", "create_order", R"({"request":{}})");
+  const int64_t b = refund("b");
+  cloud.push({200, "<html>portal</html>", "text/html"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "pending");
+  EXPECT_EQ(row(a).attempts, 1);
+  EXPECT_GT(row(a).next_attempt_at, wall_ms());
+  EXPECT_EQ(row(b).status, "acked");
+
+  // Once its counted retries are used up it is set aside for good.
+  ASSERT_TRUE(store->wipe_outbox());
+  const int64_t c = add("c", "create_order", R"({"request":{}})");
+  set_attempts(c, kMaxLimitedAttempts);
+  cloud.push({200, R"({"id":42})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(c).status, "dead");
+  EXPECT_EQ(row(c).last_error, "unreadable answer: no id");
+}
+
+TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {
+  const int64_t punch = add("p", "kelmo_clock_in", "{}", std::nullopt, std::string("teller-b"));
+  const int64_t b = refund("b");
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(punch).status, "pending");
+  EXPECT_EQ(row(punch).attempts, 0);
+  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(host->attendance_sent.load(), 0);
+  // The person signs in: the punch goes once it is due.
+  host->user = "teller-b";
+  host->clock_ms = wall_ms() + 2500;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(punch).status, "acked");
+  EXPECT_EQ(host->attendance_sent.load(), 1);
+}
+
+TEST_F(DrainTest, AFailedFoldNeverUndoesTheAcknowledgement) {
+  host->fold_fails = true;
+  const int64_t a = refund("a");
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "acked");
+  EXPECT_EQ(*store->kv_get("fold:partial"), std::nullopt);  // the fold's own writes are undone
+  auto d = host->diag_list();
+  ASSERT_FALSE(d.empty());
+  EXPECT_NE(d.back().find("acknowledged, ledger not updated"), std::string::npos);
+}
+
+TEST_F(DrainTest, OutcomesMoveRowsAsTheTableSays) {
+  // 409 to a dependent command: already applied.
+  const int64_t a = refund("a");
+  cloud.push({409, R"({"message":"dup"})"});
+  // 404 to a void: the order is not there; the dead text is the sentence.
+  const int64_t v = add("v", "void_order", R"({"order_id":"o9","request":{}})");
+  cloud.push({404, R"({"message":"no such order"})"});
+  // A payload that cannot be read dies with the reader's message.
+  const int64_t bad = add("x", "void_order", "{not json");
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "acked");
+  EXPECT_EQ(row(v).status, "dead");
+  EXPECT_EQ(row(v).last_error, i18n::tr("en", "sync.err_sale_missing"));
+  EXPECT_EQ(row(bad).status, "dead");
+  EXPECT_EQ(row(bad).last_error.value_or("").rfind("payload: ", 0), 0u);
+  auto d = host->diag_list();
+  EXPECT_NE(std::find(d.begin(), d.end(), "error: void_order rejected: order not found on server — no such order"),
+            d.end());
+}
+
+TEST_F(DrainTest, PacingStopsTheDrainAndOfflineStopsItWithoutCounting) {
+  const int64_t a = refund("a");
+  const int64_t b = refund("b");
+  cloud.push({429, R"({"message":"slow down"})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "pending");
+  EXPECT_EQ(row(a).attempts, 0);
+  EXPECT_EQ(row(b).status, "pending");
+  EXPECT_EQ(cloud.server.request_count(), 1u);
+  EXPECT_EQ(host->later_nudges.load(), 1);
+
+  cloud.server.stop();
+  host->clock_ms = wall_ms() + 5000;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "pending");
+  EXPECT_EQ(row(a).attempts, 0);
+  EXPECT_EQ(row(a).next_attempt_at, host->clock_ms.load() + 15000);
+  EXPECT_EQ(host->failures.load(), 1);
+}
+
+TEST_F(DrainTest, TillGateAndDependencies) {
+  const int64_t move = add("m", "cash_movement", R"({"till_id":"t1","request":{"amount":5}})", std::string("t1"));
+  const int64_t close = add("c", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1"));
+  cloud.push({503, "{}"});  // the movement fails once and stays pending
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(move).status, "pending");
+  EXPECT_EQ(row(close).status, "pending");
+  EXPECT_EQ(cloud.server.request_count(), 1u);  // the close waited behind its till
+  host->clock_ms = wall_ms() + 10 * 60 * 1000;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(move).status, "acked");
+  EXPECT_EQ(row(close).status, "acked");
+}
+
+TEST_F(DrainTest, SessionStatesPauseOrFlushTheBorrowedToken) {
+  // No token but a session: pause, send nothing.
+  host->api().set_bearer(std::nullopt);
+  refund("a");
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_TRUE(host->paused.load());
+  EXPECT_EQ(cloud.server.request_count(), 0u);
+  host->paused = false;
+
+  // A borrowed token is dropped once the backlog is flushed.
+  host->api().set_bearer("old-teller");
+  host->borrowed = true;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(host->invalidations.load(), 1);
+  auto d = host->diag_list();
+  EXPECT_EQ(d.back(), "warn: offline backlog flushed under a previous teller's session — sign in again to continue");
+
+  // 401: the drain stops and pauses.
+  host->api().set_bearer("tok");
+  host->paused = false;
+  const int64_t b = refund("b");
+  cloud.push({401, R"({"message":"expired"})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_TRUE(host->paused.load());
+  EXPECT_EQ(row(b).status, "pending");
+}
+
+TEST_F(DrainTest, ARefusedTicketCustomerLeavesNoRow) {
+  add("t", "set_ticket_customer", R"({"ticket_id":"tk","customer_id":"c1"})");
+  cloud.push({422, R"({"message":"no"})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(*store->pending_count(), 0);
+  EXPECT_EQ(*store->dead_count(), 0);
+}
+
+}  // namespace
+}  // namespace palvo::queue
