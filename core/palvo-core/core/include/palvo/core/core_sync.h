@@ -42,6 +42,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   bool token_borrowed() override;
   void invalidate_borrowed_token() override;
   void nudge_sync() override { nudge(); }
+  std::optional<Result<json::Value>> attendance_send(const store::OutboxItem& item) override;
+  queue::SendOutcome attendance_refusal(const store::OutboxItem& item, CoreError error) override;
 
   // The pull.
   std::optional<std::string> sync_branch() override;
