@@ -267,6 +267,8 @@ class KelmoSendTest : public ::testing::Test {
         res.set_content(answer, "application/json");
       }
       if (!stamp.empty()) res.set_header("x-kelmo-time", stamp);
+      // No kept-alive connection, so that stopping the server is quick.
+      res.set_header("Connection", "close");
     });
     server.start();
     CoreOptions options;
@@ -416,6 +418,19 @@ TEST_F(KelmoSendTest, AnExpiredStaffTokenIsRenewedOnceAndTheRequestSentAgain) {
   EXPECT_TRUE(stopped.error().is_unauthenticated());
   EXPECT_EQ(refreshes.load(), 2);
   for (const auto& r : server.requests()) EXPECT_NE(r.path, "/staff/me/check-in");
+}
+
+TEST_F(KelmoSendTest, AnUnreachableServiceIsOfflineAndLeavesTheAnchorAlone) {
+  answer_with(200, "{}", kStamp);
+  ASSERT_TRUE(core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})")).ok());
+  const std::string kept = json::write(anchor());
+  server.stop();
+  auto r = core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})"));
+  ASSERT_FALSE(r.ok());
+  EXPECT_TRUE(r.error().is_offline()) << r.error().to_string();
+  EXPECT_EQ(json::write(anchor()), kept);
+  // The queue keeps it for a later drain.
+  EXPECT_EQ(describe(core->kelmo_refusal(item("kelmo_check_in"), r.error())), "offline");
 }
 
 TEST_F(KelmoSendTest, OfflineQueuedPunchesDrainThroughTheQueue) {
