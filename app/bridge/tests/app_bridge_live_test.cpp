@@ -22,7 +22,7 @@ namespace {
 constexpr const char* kUser = "6f1c2d3e-4b5a-4c6d-8e7f-901234567890";
 constexpr const char* kOrg = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3d";
 
-bool waitFor(const std::function<bool()>& done) {
+bool wait_for(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -30,13 +30,9 @@ bool waitFor(const std::function<bool()>& done) {
 }
 
 template <typename T>
-T await(QFuture<T> f) {
-  EXPECT_TRUE(waitFor([&] { return f.isFinished(); }));
-  if constexpr (std::is_void_v<T>) {
-    f.waitForFinished();  // finished already: rethrows a stored exception
-  } else {
-    return f.result();
-  }
+T await(const Future<T>& f) {
+  EXPECT_TRUE(wait_for([&] { return f.is_ready(); }));
+  return f.get();  // rethrows a stored exception
 }
 
 // The cloud API as far as these calls need it.
@@ -107,41 +103,37 @@ class FakeService {
 TEST(AppBridgeEndToEnd, SignInRequestStreamCacheOfflineAndRebuild) {
   testing::TempDir dir;
   FakeService service;
-  PalvoConfig config{QString::fromStdString(service.base_url()), QStringLiteral("test"),
-                     QString::fromStdString((dir / "palvo_dashboard.db").string()), QStringLiteral("en"),
-                     std::nullopt};
+  port::PalvoConfig config{service.base_url(), "test", (dir / "palvo_dashboard.db").string(), "en", std::nullopt};
 
-  CacheScope scope{QString::fromLatin1(kUser), QString::fromLatin1(kOrg), std::nullopt};
-  CacheRequest menuKey{QStringLiteral("GET"), QStringLiteral("/menu/items"), {}, {}};
-  ApiCall menu{QStringLiteral("GET"), QStringLiteral("/menu/items"), {}, {}, std::nullopt, {}, {}};
+  port::CacheScope scope{kUser, kOrg, std::nullopt};
+  port::CacheRequest menuKey{"GET", "/menu/items", {}, {}};
+  port::ApiCall menu{"GET", "/menu/items", {}, {}, std::nullopt, {}, {}};
   {
-    PalvoCore core = await(PalvoCore::start(config));
-    PalvoBridgeImpl bridge = core.bridge;
-    OfflineCacheImpl cache = bridge.offlineCache(30000);
-    bridge.setLocale(QStringLiteral("en"));
-    EXPECT_FALSE(bridge.isAuthenticated());
-    EXPECT_FALSE(bridge.currentSession().has_value());
+    PalvoBridgeImpl bridge = await(start_core(config));
+    OfflineCacheImpl cache = bridge.offline_cache(30000);
+    bridge.set_locale("en");
+    EXPECT_FALSE(bridge.is_authenticated());
+    EXPECT_FALSE(bridge.current_session().has_value());
 
     // Sign-in errors are typed.
     try {
-      await(bridge.dashboardSignIn(QString(), QStringLiteral("pw"), std::nullopt));
+      await(bridge.dashboard_sign_in("", "pw", std::nullopt));
       ADD_FAILURE() << "a blank e-mail was accepted";
-    } catch (const PalvoError& e) {
-      EXPECT_EQ(e.toString(), QStringLiteral("PalvoError.validation(field: email, detail: is required)"));
+    } catch (const port::PalvoError& e) {
+      EXPECT_EQ(e.to_string(), "PalvoError.validation(field: email, detail: is required)");
     }
-    SessionSnapshot session = await(bridge.dashboardSignIn(QStringLiteral("mona@example.com"), QStringLiteral("pw"),
-                                                           std::nullopt));
-    EXPECT_EQ(session.userId, QString::fromLatin1(kUser));
-    EXPECT_EQ(session.orgId, std::optional<QString>(QString::fromLatin1(kOrg)));
-    EXPECT_FALSE(session.branchId.has_value());
-    EXPECT_TRUE(bridge.isAuthenticated());
-    ASSERT_TRUE(bridge.currentSession().has_value());
-    cache.claim(session.userId);
+    port::SessionSnapshot session = await(bridge.dashboard_sign_in("mona@example.com", "pw", std::nullopt));
+    EXPECT_EQ(session.user_id, kUser);
+    EXPECT_EQ(session.org_id, std::optional<std::string>(kOrg));
+    EXPECT_FALSE(session.branch_id.has_value());
+    EXPECT_TRUE(bridge.is_authenticated());
+    ASSERT_TRUE(bridge.current_session().has_value());
+    cache.claim(session.user_id);
 
     // A request carries the session's token; its answer is kept for offline use.
-    ApiReply reply = await(bridge.apiRequest(menu));
+    port::ApiReply reply = await(bridge.api_request(menu));
     EXPECT_EQ(reply.status, 200);
-    EXPECT_EQ(reply.body, QByteArray(R"({"data":[{"id":"i1"}],"page":1})"));
+    EXPECT_EQ(reply.body, R"({"data":[{"id":"i1"}],"page":1})");
     auto seen = service.server().requests();
     ASSERT_FALSE(seen.empty());
     EXPECT_EQ(seen.back().header("Authorization"), "Bearer tok-1");
@@ -149,42 +141,40 @@ TEST(AppBridgeEndToEnd, SignInRequestStreamCacheOfflineAndRebuild) {
 
     // A refusal is an ApiFailure with the service's words.
     try {
-      await(bridge.apiRequest(ApiCall{QStringLiteral("GET"), QStringLiteral("/missing"), {}, {}, std::nullopt, {}, {}}));
+      await(bridge.api_request(port::ApiCall{"GET", "/missing", {}, {}, std::nullopt, {}, {}}));
       ADD_FAILURE() << "a 404 was answered as success";
-    } catch (const ApiFailureError& e) {
-      EXPECT_EQ(e.failure.status, 404);
-      EXPECT_EQ(e.failure.kind, ApiFailureKind::server);
-      EXPECT_EQ(e.failure.message, QStringLiteral("Item 7"));
+    } catch (const port::ApiFailure& e) {
+      EXPECT_EQ(e.status, 404);
+      EXPECT_EQ(e.kind, port::ApiFailureKind::server);
+      EXPECT_EQ(e.message, "Item 7");
     }
 
     // A live stream: the open notice, one event, then cancel ends it quietly.
-    auto stream = bridge.apiStream(
-        ApiCall{QStringLiteral("GET"), QStringLiteral("/realtime/stream"), {}, {}, std::nullopt, {}, {}},
-        QStringLiteral("rt-1"));
-    QList<ApiStreamItem> items;
+    auto stream = bridge.api_stream(port::ApiCall{"GET", "/realtime/stream", {}, {}, std::nullopt, {}, {}}, "rt-1");
+    std::vector<port::ApiStreamItem> items;
     bool done = false;
-    QString error;
-    stream->listen([&](const ApiStreamItem& i) { items.push_back(i); }, [&](const QString& e) { error = e; },
-                   [&] { done = true; });
-    ASSERT_TRUE(waitFor([&] { return items.size() >= 2; }));
+    bool failed = false;
+    auto sub = stream.listen([&](const port::ApiStreamItem& i) { items.push_back(i); },
+                             [&](std::exception_ptr) { failed = true; }, [&] { done = true; });
+    ASSERT_TRUE(wait_for([&] { return items.size() >= 2; }));
     EXPECT_TRUE(items[0].opened);
-    EXPECT_EQ(items[1].event, QStringLiteral("tick"));
-    EXPECT_EQ(items[1].data, QStringLiteral("1"));
-    EXPECT_EQ(items[1].id, std::optional<QString>(QStringLiteral("7")));
-    bridge.apiStreamCancel(QStringLiteral("rt-1"));
-    ASSERT_TRUE(waitFor([&] { return done; }));
-    EXPECT_TRUE(error.isEmpty());
-    EXPECT_EQ(items.size(), 2) << "a cancelled stream adds no failure item";
-    bridge.apiStreamCancel(QStringLiteral("rt-1"));  // twice: nothing happens
+    EXPECT_EQ(items[1].event, "tick");
+    EXPECT_EQ(items[1].data, "1");
+    EXPECT_EQ(items[1].id, std::optional<std::string>("7"));
+    bridge.api_stream_cancel("rt-1");
+    ASSERT_TRUE(wait_for([&] { return done; }));
+    EXPECT_FALSE(failed);
+    EXPECT_EQ(items.size(), 2u) << "a cancelled stream adds no failure item";
+    bridge.api_stream_cancel("rt-1");  // twice: nothing happens
 
     // Offline: the request fails as offline and the saved answer is there.
     service.stop();
     try {
-      await(bridge.apiRequest(menu));
+      await(bridge.api_request(menu));
       ADD_FAILURE() << "answered while the service is down";
-    } catch (const ApiFailureError& e) {
-      EXPECT_EQ(e.failure.kind, ApiFailureKind::offline);
-      EXPECT_EQ(e.failure.status, 0);
+    } catch (const port::ApiFailure& e) {
+      EXPECT_EQ(e.kind, port::ApiFailureKind::offline);
+      EXPECT_EQ(e.status, 0);
     }
     auto saved = cache.saved(scope, menuKey, std::nullopt);
     ASSERT_TRUE(saved.has_value());
@@ -193,16 +183,16 @@ TEST(AppBridgeEndToEnd, SignInRequestStreamCacheOfflineAndRebuild) {
 
   // Both handles dropped; a new bridge object over the same database restores
   // the session without the network and finds the saved answer.
-  PalvoCore again = await(PalvoCore::start(config));
-  auto restored = again.bridge.restoreSessionCached();
+  PalvoBridgeImpl again = await(start_core(config));
+  auto restored = again.restore_session_cached();
   ASSERT_TRUE(restored.has_value());
-  EXPECT_EQ(restored->userId, QString::fromLatin1(kUser));
-  OfflineCacheImpl cache = again.bridge.offlineCache(30000);
-  cache.claim(restored->userId);
+  EXPECT_EQ(restored->user_id, kUser);
+  OfflineCacheImpl cache = again.offline_cache(30000);
+  cache.claim(restored->user_id);
   auto saved = cache.saved(scope, menuKey, std::nullopt);
   ASSERT_TRUE(saved.has_value());
-  await(again.bridge.logout(false));
-  EXPECT_FALSE(again.bridge.isAuthenticated());
+  await(again.logout(false));
+  EXPECT_FALSE(again.is_authenticated());
   cache.wipe();
   EXPECT_FALSE(cache.saved(scope, menuKey, std::nullopt).has_value());
 }

@@ -9,6 +9,7 @@
 #include <dlfcn.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 
@@ -19,17 +20,27 @@
 namespace palvo::app {
 namespace {
 
-QByteArray hex(const char* text) { return QByteArray::fromHex(QByteArray(text).replace(' ', "")); }
+std::string hex(const char* text) {
+  std::string digits;
+  for (const char* p = text; *p != 0; ++p) {
+    if (*p != ' ') digits += *p;
+  }
+  std::string out;
+  for (size_t i = 0; i + 1 < digits.size(); i += 2) {
+    out += static_cast<char>(std::stoi(digits.substr(i, 2), nullptr, 16));
+  }
+  return out;
+}
 
-template <typename T>
-QByteArray encoded(const T& v) {
+template <typename F>
+std::string encoded(F write) {
   wire::Writer w;
-  w.write(v);
+  write(w);
   return w.bytes();
 }
 
 // Runs the event loop until `done` holds (bounded).
-bool waitFor(const std::function<bool()>& done) {
+bool wait_for(const std::function<bool()>& done) {
   QElapsedTimer t;
   t.start();
   while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
@@ -37,22 +48,22 @@ bool waitFor(const std::function<bool()>& done) {
 }
 
 template <typename T>
-void waitFinished(const QFuture<T>& f) {
-  ASSERT_TRUE(waitFor([&] { return f.isFinished(); }));
+void wait_finished(const Future<T>& f) {
+  ASSERT_TRUE(wait_for([&] { return f.is_ready(); }));
 }
 
 // Order matters in this file: the bindings are process-wide, so the tests of
 // an uninitialised bridge come first.
 
 TEST(AppBridge, CallsBeforeInitialisationFailWithAStateError) {
-  ASSERT_FALSE(DashboardBridge::isInitialized());
+  ASSERT_FALSE(DashboardBridge::is_initialized());
   EXPECT_THROW(rules::margin(1000, 750), BridgeStateError);
-  EXPECT_THROW(OfflineCache::zoneOf(QStringLiteral("/x")), BridgeStateError);
-  EXPECT_THROW(PalvoBridge::newInstance(PalvoConfig{}), BridgeStateError);
+  EXPECT_THROW(offline_cache_zone_of("/x"), BridgeStateError);
+  EXPECT_THROW(palvo_bridge_new_instance(port::PalvoConfig{}), BridgeStateError);
 }
 
 TEST(AppBridge, AForgedContentHashIsRefusedWithBothValues) {
-  static int32_t forged = kBridgeContentHash ^ 1;
+  static int32_t forged = port::kBridgeContentHash ^ 1;
   SymbolSource symbols = [](const char* name) -> void* {
     if (std::strcmp(name, "zunb_get_quorv_content_hash") == 0) {
       return reinterpret_cast<void*>(+[]() -> int32_t { return forged; });
@@ -63,12 +74,12 @@ TEST(AppBridge, AForgedContentHashIsRefusedWithBothValues) {
     DashboardBridge::init(symbols);
     FAIL() << "a forged hash was accepted";
   } catch (const BridgeStateError& e) {
-    QString text = QString::fromUtf8(e.what());
-    EXPECT_TRUE(text.contains(QString::number(kBridgeContentHash))) << e.what();
-    EXPECT_TRUE(text.contains(QString::number(forged))) << e.what();
-    EXPECT_TRUE(text.contains(QStringLiteral("out of sync"))) << e.what();
+    std::string text = e.what();
+    EXPECT_NE(text.find(std::to_string(port::kBridgeContentHash)), std::string::npos) << e.what();
+    EXPECT_NE(text.find(std::to_string(forged)), std::string::npos) << e.what();
+    EXPECT_NE(text.find("out of sync"), std::string::npos) << e.what();
   }
-  EXPECT_FALSE(DashboardBridge::isInitialized());
+  EXPECT_FALSE(DashboardBridge::is_initialized());
   // Starting again repeats the comparison.
   EXPECT_THROW(DashboardBridge::init(symbols), BridgeStateError);
 }
@@ -82,62 +93,74 @@ TEST(AppBridge, AMissingExportIsAnArgumentError) {
     DashboardBridge::init(symbols);
     FAIL();
   } catch (const BridgeArgumentError& e) {
-    EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QStringLiteral("zunb_pde_ffi_dispatcher_sync")));
+    EXPECT_NE(std::string(e.what()).find("zunb_pde_ffi_dispatcher_sync"), std::string::npos);
   }
-  EXPECT_FALSE(DashboardBridge::isInitialized());
+  EXPECT_FALSE(DashboardBridge::is_initialized());
 }
 
 class AppBridgeLive : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!DashboardBridge::isInitialized()) DashboardBridge::init();
+    if (!DashboardBridge::is_initialized()) DashboardBridge::init();
   }
 };
 
 TEST_F(AppBridgeLive, InitialisingTwiceIsRefused) { EXPECT_THROW(DashboardBridge::init(), BridgeStateError); }
 
 TEST_F(AppBridgeLive, CodecAgreesWithTheNativeBytes) {
-  EXPECT_EQ(encoded(QStringLiteral("ab")), hex("02000000 6162"));
-  EXPECT_EQ(encoded(QStringLiteral("\u00e9")), hex("02000000 C3A9"));
-  EXPECT_EQ(encoded(std::optional<QString>()), hex("00"));
-  EXPECT_EQ(encoded(std::optional<QString>(QStringLiteral("ab"))), hex("01 02000000 6162"));
-  EXPECT_EQ(encoded(QList<QString>()), hex("00000000"));
-  EXPECT_EQ(encoded(qint64{-1}), hex("FFFFFFFFFFFFFFFF"));
-  EXPECT_EQ(encoded(ReconcileTotal{QStringLiteral("c"), std::nullopt, false, 0, 0}),
+  using namespace wire;
+  EXPECT_EQ(encoded([](Writer& w) { w.write_text("ab"); }), hex("02000000 6162"));
+  EXPECT_EQ(encoded([](Writer& w) { w.write_text("\u00e9"); }), hex("02000000 C3A9"));
+  EXPECT_EQ(encoded([](Writer& w) { encode(w, port::ZoneOf{std::nullopt}); }), hex("00"));
+  EXPECT_EQ(encoded([](Writer& w) { encode(w, port::ZoneOf{"ab"}); }), hex("01 02000000 6162"));
+  EXPECT_EQ(encoded([](Writer& w) { encode(w, port::CacheRequest{}); }),
+            hex("00000000 00000000 00000000 00000000"));
+  EXPECT_EQ(encoded([](Writer& w) { w.write(int64_t{-1}); }), hex("FFFFFFFFFFFFFFFF"));
+  EXPECT_EQ(encoded([](Writer& w) { encode(w, port::ReconcileTotal{"c", std::nullopt, false, 0, 0}); }),
             hex("01000000 63 00 00 00000000000000000000000000000000"));
-  ApiStreamItem item;
-  item.failure = ApiFailure{404, std::nullopt, QString(), ApiFailureKind::server, std::nullopt};
-  EXPECT_EQ(encoded(item), hex("00 00000000 00000000 00 01 9401 00 00000000 05000000 00"));
-  SessionSnapshot s;
-  s.userId = QStringLiteral("u");
-  EXPECT_EQ(encoded(s),
+  port::ApiStreamItem item;
+  item.failure = port::ApiFailure{404, std::nullopt, "", port::ApiFailureKind::server, std::nullopt};
+  EXPECT_EQ(encoded([&](Writer& w) { encode(w, item); }),
+            hex("00 00000000 00000000 00 01 9401 00 00000000 05000000 00"));
+  port::SessionSnapshot s;
+  s.user_id = "u";
+  EXPECT_EQ(encoded([&](Writer& w) { encode(w, s); }),
             hex("01000000 75 00000000 00000000 00 00 00000000 0000000000000000 00 0000000000000000 00 00 00 00"));
+  // Bytes are not texts: any byte string goes as it is.
+  EXPECT_EQ(encoded([](Writer& w) { encode(w, port::CachedAnswer{"\xff", 1}); }),
+            hex("01000000 FF 0100000000000000"));
 
   // Reading the native forms back.
-  const QByteArray zone = hex("01 01 02000000 6231");
-  wire::Reader z(zone);
-  EXPECT_EQ(z.get<std::optional<ZoneOf>>(), std::optional<ZoneOf>(ZoneOf{QStringLiteral("b1")}));
+  const std::string zone = hex("01 01 02000000 6231");
+  Reader z(zone);
+  std::optional<port::ZoneOf> zone_of;
+  ASSERT_TRUE(z.read_flag());
+  zone_of.emplace();
+  decode(z, *zone_of);
+  EXPECT_EQ(zone_of, std::optional<port::ZoneOf>(port::ZoneOf{"b1"}));
   z.end();
-  const QByteArray flagBytes = hex("02 02000000 6162 05");
-  wire::Reader flags(flagBytes);
-  EXPECT_EQ(flags.get<std::optional<QString>>(), std::optional<QString>(QStringLiteral("ab")));
+  const std::string flag_bytes = hex("02 02000000 6162 05");
+  Reader flags(flag_bytes);
+  EXPECT_TRUE(flags.read_flag());
+  EXPECT_EQ(flags.get_text(), "ab");
   EXPECT_TRUE(flags.get<bool>());
-  const QByteArray serverBytes = hex("04000000 F701 01000000 78 00000000");
-  wire::Reader e(serverBytes);
-  PalvoError server = wire::decodePalvoError(e);
-  EXPECT_EQ(server.toString(), QStringLiteral("PalvoError.server(status: 503, code: x, detail: )"));
+  const std::string server_bytes = hex("04000000 F701 01000000 78 00000000");
+  Reader e(server_bytes);
+  port::PalvoError server = decode_palvo_error(e);
+  EXPECT_EQ(server.to_string(), "PalvoError.server(status: 503, code: x, detail: )");
 
   for (const char* bad : {"FFFFFFFF", "05000000 61", "02000000 C328", "02000000 EDA080"}) {
-    const QByteArray bytes = hex(bad);
-    wire::Reader r(bytes);
-    EXPECT_THROW(r.get<QString>(), BridgeDecodeError) << bad;
+    const std::string bytes = hex(bad);
+    Reader r(bytes);
+    EXPECT_THROW(r.get_text(), BridgeDecodeError) << bad;
   }
-  const QByteArray kindBytes = hex("08000000");
-  wire::Reader kind(kindBytes);
-  EXPECT_THROW(kind.get<ApiFailureKind>(), BridgeDecodeError);
-  const QByteArray tagBytes = hex("07000000");
-  wire::Reader tag(tagBytes);
-  EXPECT_THROW(wire::decodePalvoError(tag), BridgeDecodeError);
+  const std::string kind_bytes = hex("08000000");
+  Reader kind(kind_bytes);
+  port::ApiFailureKind k{};
+  EXPECT_THROW(decode(kind, k), BridgeDecodeError);
+  const std::string tag_bytes = hex("07000000");
+  Reader tag(tag_bytes);
+  EXPECT_THROW(decode_palvo_error(tag), BridgeDecodeError);
 }
 
 TEST_F(AppBridgeLive, RulesAnswerThroughTheSynchronousDispatcher) {
@@ -145,169 +168,203 @@ TEST_F(AppBridgeLive, RulesAnswerThroughTheSynchronousDispatcher) {
   EXPECT_EQ(rules::margin(0, 1), std::nullopt);
   EXPECT_EQ(rules::milli(1.0005), 1001);
   EXPECT_EQ(rules::milli(std::nan("")), 0);
-  EXPECT_EQ(rules::chargedSubtotal(qint64{1} << 62, 4), 0);
-  EXPECT_EQ(rules::scaleQty(0.1, 3), 0.3);
+  EXPECT_EQ(rules::charged_subtotal(int64_t{1} << 62, 4), 0);
+  EXPECT_EQ(rules::scale_qty(0.1, 3), 0.3);
   // Record conversions between the rule libraries and the wire.
-  EXPECT_EQ(rules::foodCostBand(100, 0), std::nullopt);
-  EXPECT_EQ(rules::foodCostBand(20, 100), std::optional<QString>(QStringLiteral("good")));
-  EXPECT_EQ(rules::deliveryCost(1.0, qint64{-1}, std::nullopt, 100, 1.0), std::nullopt);
-  EXPECT_EQ(rules::unitsOf(QStringLiteral("kg")), (QList<QString>{QStringLiteral("g"), QStringLiteral("kg")}));
-  EXPECT_EQ(rules::unitsOf(QStringLiteral("xyz")), QList<QString>{QStringLiteral("xyz")});
-  EXPECT_EQ(rules::loyaltyCard(10, 3), (LoyaltyCard{3, 1, 2, true}));
-  EXPECT_EQ(rules::localParts(QStringLiteral("UTC"), 0), std::optional<LocalParts>(LocalParts{"1970-01-01", 0, 0}));
-  EXPECT_EQ(rules::businessDate(QStringLiteral("Nowhere/Zone"), 0), std::nullopt);
-  EXPECT_EQ(rules::recipeCost({CostLine{2, 150.0}, CostLine{1, std::nullopt}}), (RecipeCost{300, true}));
-  auto refusal = rules::reconcileRefusal({ReconcileTotal{QStringLiteral("cash"), std::nullopt, false, 0, 0}}, 0, 0,
-                                         std::nullopt,
-                                         {ReconcileInput{QStringLiteral("cash"), QStringLiteral("disagreed"),
-                                                         std::nullopt, std::nullopt}});
+  EXPECT_EQ(rules::food_cost_band(100, 0), std::nullopt);
+  EXPECT_EQ(rules::food_cost_band(20, 100), std::optional<std::string>("good"));
+  EXPECT_EQ(rules::delivery_cost(1.0, int64_t{-1}, std::nullopt, 100, 1.0), std::nullopt);
+  EXPECT_EQ(rules::units_of("kg"), (std::vector<std::string>{"g", "kg"}));
+  EXPECT_EQ(rules::units_of("xyz"), std::vector<std::string>{"xyz"});
+  EXPECT_EQ(rules::loyalty_card(10, 3), (port::LoyaltyCard{3, 1, 2, true}));
+  EXPECT_EQ(rules::local_parts("UTC", 0), std::optional<port::LocalParts>(port::LocalParts{"1970-01-01", 0, 0}));
+  EXPECT_EQ(rules::business_date("Nowhere/Zone", 0), std::nullopt);
+  EXPECT_EQ(rules::recipe_cost({port::CostLine{2, 150.0}, port::CostLine{1, std::nullopt}}),
+            (port::RecipeCost{300, true}));
+  auto refusal = rules::reconcile_refusal({port::ReconcileTotal{"cash", std::nullopt, false, 0, 0}}, 0, 0,
+                                          std::nullopt,
+                                          {port::ReconcileInput{"cash", "disagreed", std::nullopt, std::nullopt}});
   ASSERT_TRUE(refusal.has_value());
-  EXPECT_EQ(refusal->code, std::optional<QString>(QStringLiteral("RECONCILIATION_AMOUNT_REQUIRED")));
-  EXPECT_EQ(refusal->detail, QStringLiteral("cash"));
-  EXPECT_EQ(rules::weekStart(QStringLiteral("2025-01-01")), std::optional<QString>(QStringLiteral("2024-12-28")));
-  EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries")),
-            std::optional<ZoneOf>(ZoneOf{QStringLiteral("b1")}));
-  EXPECT_EQ(OfflineCache::zoneOf(QStringLiteral("/reports/branches/b1/sales/timeseries/")), std::nullopt);
+  EXPECT_EQ(refusal->code, std::optional<std::string>("RECONCILIATION_AMOUNT_REQUIRED"));
+  EXPECT_EQ(refusal->detail, "cash");
+  EXPECT_EQ(rules::week_start("2025-01-01"), std::optional<std::string>("2024-12-28"));
+  EXPECT_EQ(offline_cache_zone_of("/reports/branches/b1/sales/timeseries"),
+            std::optional<port::ZoneOf>(port::ZoneOf{"b1"}));
+  EXPECT_EQ(offline_cache_zone_of("/reports/branches/b1/sales/timeseries/"), std::nullopt);
 }
 
-OfflineCacheImpl memoryCache() {
+OfflineCacheImpl memory_cache() {
   auto& impl = DashboardBridge::instance();
-  wire::Writer w = impl.newWriter();
-  w.write(qint64{30000});
-  return impl.callSync<OfflineCacheImpl>(27, w, ErrorDecoder::Palvo);
+  wire::Writer w = impl.new_writer();
+  w.write(int64_t{30000});
+  return impl.call_sync<OfflineCacheImpl>(27, w, ErrorDecoder::Palvo,
+                                          [](wire::Reader& r, OfflineCacheImpl& v) { wire::decode(r, v); });
+}
+
+void forget_recent_by_id(uint64_t id) {
+  auto& impl = DashboardBridge::instance();
+  wire::Writer w = impl.new_writer();
+  w.write(id);
+  impl.call_sync<Done>(26, w, ErrorDecoder::None, [](wire::Reader&, Done&) {});
 }
 
 TEST_F(AppBridgeLive, OfflineCacheThroughItsHandle) {
-  OfflineCacheImpl cache = memoryCache();
-  ASSERT_FALSE(cache.isNull());
-  CacheScope scope{QStringLiteral("u1"), QStringLiteral("o1"), std::nullopt};
-  CacheRequest request{QStringLiteral("GET"), QStringLiteral("/menu/items"), {{QStringLiteral("page"), "1"}}, {}};
-  QList<ApiPair> json{{QStringLiteral("Content-Type"), QStringLiteral("application/json")}};
-  cache.claim(QStringLiteral("u1"));
-  cache.save(scope, request, json, QByteArray("[1,2]"), 42);
+  OfflineCacheImpl cache = memory_cache();
+  ASSERT_FALSE(cache.is_null());
+  port::CacheScope scope{"u1", "o1", std::nullopt};
+  port::CacheRequest request{"GET", "/menu/items", {{"page", "1"}}, {}};
+  std::vector<port::ApiPair> json{{"Content-Type", "application/json"}};
+  cache.claim("u1");
+  cache.save(scope, request, json, "[1,2]", 42);
   auto answer = cache.saved(scope, request, std::nullopt);
   ASSERT_TRUE(answer.has_value());
-  EXPECT_EQ(answer->body, QByteArray("[1,2]"));
-  EXPECT_EQ(answer->savedAtMs, 42);
+  EXPECT_EQ(answer->body, "[1,2]");
+  EXPECT_EQ(answer->saved_at_ms, 42);
   EXPECT_EQ(cache.recent(scope, request, 50, std::nullopt), std::nullopt);
-  cache.forgetRecent();
+  cache.forget_recent();
   cache.wipe();
   EXPECT_FALSE(cache.saved(scope, request, std::nullopt).has_value());
 
-  // Copies share the native object; the last wrapper to go releases it.
-  quint64 id = cache.handle();
+  // Copies share the native object; the last handle to go releases it.
+  uint64_t id = cache.handle();
   {
     OfflineCacheImpl copy = cache;
     cache = OfflineCacheImpl();
-    copy.forgetRecent();
+    copy.forget_recent();
   }
   auto& impl = DashboardBridge::instance();
-  wire::Writer w = impl.newWriter();
-  impl.exports().cacheIncrement(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
-  w.write(id);
-  EXPECT_THROW(impl.callSync<void>(26, w, ErrorDecoder::None), BridgePanic);
+  impl.exports().cache_increment(reinterpret_cast<const void*>(static_cast<uintptr_t>(id)));
+  EXPECT_THROW(forget_recent_by_id(id), BridgePanic);
 }
 
 TEST_F(AppBridgeLive, AnEncodingThatNeverGoesOutGivesItsReferenceBack) {
-  OfflineCacheImpl cache = memoryCache();
+  OfflineCacheImpl cache = memory_cache();
   auto& impl = DashboardBridge::instance();
   {
-    wire::Writer w = impl.newWriter();
-    encodeBorrowed(w, cache);  // adds a reference the native side never sees
+    wire::Writer w = impl.new_writer();
+    encode_borrowed(w, cache);  // adds a reference the native side never sees
   }
-  cache.forgetRecent();  // the object is still there and counted right
-  quint64 id = cache.handle();
+  cache.forget_recent();  // the object is still there and counted right
+  uint64_t id = cache.handle();
   cache = OfflineCacheImpl();
-  wire::Writer w = impl.newWriter();
-  w.write(id);
-  EXPECT_THROW(impl.callSync<void>(26, w, ErrorDecoder::None), BridgePanic) << "one wrapper, one release";
+  EXPECT_THROW(forget_recent_by_id(id), BridgePanic) << "one handle, one release";
 }
 
 TEST_F(AppBridgeLive, NativeFaultsBecomePanics) {
   try {
-    rules::loyaltyCard(10, 3);
+    rules::loyalty_card(10, 3);
     SUCCEED();  // wired: answers a value
   } catch (const BridgePanic& e) {
-    EXPECT_FALSE(e.message().isEmpty());
+    EXPECT_FALSE(e.message().empty());
   }
   auto& impl = DashboardBridge::instance();
-  wire::Writer w = impl.newWriter();
+  wire::Writer w = impl.new_writer();
   w.write(1.0);
-  w.putByte(0);  // one byte too many
-  EXPECT_THROW(impl.callSync<qint64>(56, w, ErrorDecoder::None), BridgePanic);
+  w.put_byte(0);  // one byte too many
+  EXPECT_THROW(impl.call_sync<int64_t>(56, w, ErrorDecoder::None, [](wire::Reader& r, int64_t& v) { r.read(v); }),
+               BridgePanic);
 }
 
 TEST_F(AppBridgeLive, AsyncCallsCompleteOnTheMainLoop) {
   // Until the core object is part of corelink the construction answers its
   // honest error; either way the future completes exactly once on this loop.
-  PalvoConfig config{QStringLiteral("http://127.0.0.1:9"), QStringLiteral("test"), QString(), QStringLiteral("en"),
-                     std::nullopt};
-  QFuture<PalvoBridgeImpl> f = PalvoBridge::newInstance(config);
-  waitFinished(f);
-  size_t before = DashboardBridge::instance().openMailboxes();
+  port::PalvoConfig config{"http://127.0.0.1:9", "test", "", "en", std::nullopt};
+  Future<PalvoBridgeImpl> f = palvo_bridge_new_instance(config);
+  wait_finished(f);
+  size_t before = DashboardBridge::instance().open_mailboxes();
   try {
-    PalvoBridgeImpl b = f.result();
-    EXPECT_FALSE(b.isNull());
-  } catch (const PalvoError& e) {
-    EXPECT_EQ(e.kind(), PalvoError::Kind::Internal);
+    PalvoBridgeImpl b = f.get();
+    EXPECT_FALSE(b.is_null());
+  } catch (const port::PalvoError& e) {
+    EXPECT_EQ(e.tag(), port::PalvoError::Tag::internal);
   }
-  EXPECT_EQ(DashboardBridge::instance().openMailboxes(), before);
+  EXPECT_EQ(DashboardBridge::instance().open_mailboxes(), before);
 
-  QFuture<QString> read = xlsxRead(QByteArray("not a workbook"));
-  waitFinished(read);
-  EXPECT_THROW(read.result(), PalvoError);
+  Future<std::string> read = xlsx_read("not a workbook");
+  wait_finished(read);
+  EXPECT_THROW(read.get(), port::PalvoError);
 }
 
 TEST_F(AppBridgeLive, StreamMailboxesBufferUntilListenedAndCloseOnce) {
   auto& impl = DashboardBridge::instance();
-  auto post = detail::postFunction();
-  auto message = [](const QByteArray& b) {
-    auto* p = static_cast<uint8_t*>(std::malloc(static_cast<size_t>(b.size())));
-    std::memcpy(p, b.constData(), static_cast<size_t>(b.size()));
+  auto post = detail::post_function();
+  auto message = [](const std::string& b) {
+    auto* p = static_cast<uint8_t*>(std::malloc(b.size()));
+    std::memcpy(p, b.data(), b.size());
     return p;
   };
-  auto stream = impl.openStream();
-  QByteArray opened = hex("00") + encoded(ApiStreamItem{true, QString(), QString(), std::nullopt, std::nullopt});
-  QByteArray event = hex("00") + encoded(ApiStreamItem{false, QStringLiteral("tick"), QStringLiteral("1"),
-                                                       QStringLiteral("7"), std::nullopt});
-  ASSERT_TRUE(post(stream->port(), message(opened), static_cast<int32_t>(opened.size())));
-  ASSERT_TRUE(post(stream->port(), message(event), static_cast<int32_t>(event.size())));
-  ASSERT_TRUE(post(stream->port(), message(hex("02")), 1));
+  auto item_message = [](const port::ApiStreamItem& i) {
+    return hex("00") + encoded([&](wire::Writer& w) { wire::encode(w, i); });
+  };
+  auto stream = impl.open_stream();
+  std::string opened = item_message(port::ApiStreamItem{true, "", "", std::nullopt, std::nullopt});
+  std::string event = item_message(port::ApiStreamItem{false, "tick", "1", "7", std::nullopt});
+  ASSERT_TRUE(post(stream.port, message(opened), static_cast<int32_t>(opened.size())));
+  ASSERT_TRUE(post(stream.port, message(event), static_cast<int32_t>(event.size())));
+  ASSERT_TRUE(post(stream.port, message(hex("02")), 1));
   QCoreApplication::processEvents();
-  waitFor([&] { return stream->isClosed(); });
+  wait_for([&] { return impl.open_mailboxes() == 0; });
 
-  QList<ApiStreamItem> items;
+  std::vector<port::ApiStreamItem> items;
   bool done = false;
-  stream->listen([&](const ApiStreamItem& i) { items.push_back(i); }, [](const QString&) { FAIL(); },
-                 [&] { done = true; });
-  ASSERT_EQ(items.size(), 2);
+  auto sub = stream.events.listen([&](const port::ApiStreamItem& i) { items.push_back(i); },
+                                  [](std::exception_ptr) { FAIL(); }, [&] { done = true; });
+  ASSERT_EQ(items.size(), 2u);
   EXPECT_TRUE(items[0].opened);
-  EXPECT_EQ(items[1].event, QStringLiteral("tick"));
-  EXPECT_EQ(items[1].id, std::optional<QString>(QStringLiteral("7")));
+  EXPECT_EQ(items[1].event, "tick");
+  EXPECT_EQ(items[1].id, std::optional<std::string>("7"));
   EXPECT_TRUE(done);
   auto* late = message(opened);
-  EXPECT_FALSE(post(stream->port(), late, static_cast<int32_t>(opened.size()))) << "closed mailbox";
+  EXPECT_FALSE(post(stream.port, late, static_cast<int32_t>(opened.size()))) << "closed mailbox";
   std::free(late);
 
   // An error message ends a stream with its text.
-  auto failing = impl.openStream();
-  QString error;
-  failing->listen([](const ApiStreamItem&) {}, [&](const QString& text) { error = text; });
-  QByteArray panic = hex("03") + encoded(QStringLiteral("boom"));
-  ASSERT_TRUE(post(failing->port(), message(panic), static_cast<int32_t>(panic.size())));
-  waitFor([&] { return !error.isEmpty(); });
-  EXPECT_EQ(error, QStringLiteral("boom"));
-  EXPECT_TRUE(failing->isClosed());
+  auto failing = impl.open_stream();
+  std::string error;
+  auto failing_sub = failing.events.listen([](const port::ApiStreamItem&) {}, [&](std::exception_ptr e) {
+    try {
+      std::rethrow_exception(e);
+    } catch (const std::exception& x) {
+      error = x.what();
+    }
+  });
+  std::string panic = hex("03") + encoded([](wire::Writer& w) { w.write_text("boom"); });
+  ASSERT_TRUE(post(failing.port, message(panic), static_cast<int32_t>(panic.size())));
+  wait_for([&] { return !error.empty(); });
+  EXPECT_EQ(error, "boom");
+  auto* after = message(opened);
+  EXPECT_FALSE(post(failing.port, after, static_cast<int32_t>(opened.size()))) << "closed after the error";
+  std::free(after);
 
   // A reply port takes exactly one message.
+  struct Count final : MailboxHandler {
+    int* n;
+    explicit Count(int* c) : n(c) {}
+    void deliver(const uint8_t*, int32_t) override { ++*n; }
+  };
   int delivered = 0;
-  qint64 once = impl.openMailbox(true, [&](const uint8_t*, int32_t) { ++delivered; });
+  int64_t once = impl.open_mailbox(true, std::make_unique<Count>(&delivered));
   ASSERT_TRUE(post(once, message(hex("00")), 1));
   auto* second = message(hex("00"));
   EXPECT_FALSE(post(once, second, 1));
   std::free(second);
-  waitFor([&] { return delivered == 1; });
+  wait_for([&] { return delivered == 1; });
   EXPECT_EQ(delivered, 1);
+
+  // A burst of results is delivered in order, every one of them.
+  std::vector<int> order;
+  struct Record final : MailboxHandler {
+    std::vector<int>* out;
+    int n;
+    Record(std::vector<int>* o, int i) : out(o), n(i) {}
+    void deliver(const uint8_t*, int32_t) override { out->push_back(n); }
+  };
+  std::vector<int64_t> ports;
+  for (int i = 0; i < 50; ++i) ports.push_back(impl.open_mailbox(true, std::make_unique<Record>(&order, i)));
+  for (int64_t p : ports) ASSERT_TRUE(post(p, message(hex("00")), 1));
+  wait_for([&] { return order.size() == 50; });
+  ASSERT_EQ(order.size(), 50u);
+  for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
 }
 
 }  // namespace

@@ -1,5 +1,5 @@
 #include "app_runner.h"
-#include "bridge_adapters.h"
+#include "core_start.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/platform.h"
@@ -21,9 +21,11 @@ palvo::app::SystemClock& system_clock() {
   static palvo::app::SystemClock clock;
   return clock;
 }
+
 }  // namespace
 
-// App's one entry point: builds the root item at once, then boots into it.
+// App's one entry point: builds the root item at once, then boots into it
+// once the window has shown its first frame.
 extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo::app::HostContext* host) {
   using namespace palvo::app;
   if (host == nullptr || host->window == nullptr || host->engine == nullptr) return 1;
@@ -69,6 +71,6 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
     return deps;
   };
   auto* runner = new AppRunner(host->engine, root, make_deps);
-  runner->run();
+  runner->run_after_first_frame(host->window);
   return 0;
 }

@@ -1,25 +1,23 @@
 #include "app_runner.h"
 
-#include <QGuiApplication>
+#include "palvo/app/scaffold/app_services.h"
+#include "qml_modules.h"
+
 #include <QLocale>
-#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
 #include <QUrl>
 
 namespace palvo::app {
 
 namespace {
-const QUrl kRootUrl(QStringLiteral("qrc:/palvo/app/qml/AppRoot.qml"));
+const QUrl kPagesUrl(QStringLiteral("qrc:/palvo/app/qml/AppPages.qml"));
 const QUrl kErrorUrl(QStringLiteral("qrc:/palvo/app/qml/BootErrorPage.qml"));
 const QUrl kBootedUrl(QStringLiteral("qrc:/palvo/app/qml/BootedApp.qml"));
-
-bool platform_is_dark() {
-  const auto window = QGuiApplication::palette().color(QPalette::Window);
-  return window.lightness() < 128;
-}
 }  // namespace
 
 bool is_openable_link(const std::string& uri) {
@@ -34,12 +32,48 @@ QString retry_label_for_platform() {
   return QLocale::system().language() == QLocale::Arabic ? QStringLiteral("إعادة المحاولة") : QStringLiteral("Retry");
 }
 
+AppRootItem::AppRootItem(QQuickItem* parent) : QQuickItem(parent) {
+  setObjectName(QStringLiteral("appRoot"));
+  setParentItem(parent);
+  follow_parent_size();
+}
+
+void AppRootItem::follow_parent_size() {
+  QQuickItem* parent = parentItem();
+  if (parent == nullptr) return;
+  setSize(parent->size());
+  connect(parent, &QQuickItem::widthChanged, this, [this, parent] { setWidth(parent->width()); });
+  connect(parent, &QQuickItem::heightChanged, this, [this, parent] { setHeight(parent->height()); });
+}
+
 QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent) {
-  QQmlComponent component(engine, kRootUrl);
-  auto* root = qobject_cast<QQuickItem*>(component.create());
-  if (root == nullptr) return nullptr;
-  root->setParent(parent);
-  root->setParentItem(parent);
+  // The QML modules are registered before anything can import them.
+  install_qml_modules(*engine);
+  auto* root = new AppRootItem(parent);
+  auto* component = new QQmlComponent(engine, kPagesUrl, QQmlComponent::Asynchronous, root);
+  auto attach = [root, component, engine] {
+    if (component->isLoading()) return;
+    if (component->isReady()) {
+      QObject* made = component->beginCreate(engine->rootContext());
+      if (auto* pages = qobject_cast<QQuickItem*>(made)) {
+        pages->setParent(root);
+        pages->setParentItem(root);
+        component->completeCreate();
+        root->pages_ = pages;
+        Q_EMIT root->pages_ready();
+      } else {
+        if (made != nullptr) component->completeCreate();
+        delete made;
+      }
+    }
+    if (component->isError()) qWarning("the application root's pages cannot be built: %s", qPrintable(component->errorString()));
+    component->deleteLater();
+  };
+  if (component->isLoading()) {
+    QObject::connect(component, &QQmlComponent::statusChanged, root, attach);
+  } else {
+    attach();
+  }
   return root;
 }
 
@@ -59,6 +93,21 @@ void AppRunner::run() {
   });
 }
 
+void AppRunner::run_after_first_frame(QQuickWindow* window) {
+  QPointer<AppRunner> self(this);
+  auto started = std::make_shared<bool>(false);
+  auto start = [self, started] {
+    if (*started || !self) return;
+    *started = true;
+    self->run();
+  };
+  if (window == nullptr || !window->isVisible()) return start();
+  // The render loop may report the frame from its own thread: queued here.
+  connect(window, &QQuickWindow::frameSwapped, this, start,
+          static_cast<Qt::ConnectionType>(Qt::QueuedConnection | Qt::SingleShotConnection));
+  QTimer::singleShot(kFirstFrameWaitMs, this, start);
+}
+
 void AppRunner::show_error(const std::string& text) {
   if (!root_) return;
   QQmlComponent component(engine_, kErrorUrl);
@@ -66,7 +115,6 @@ void AppRunner::show_error(const std::string& text) {
   if (page == nullptr) return;
   page->setProperty("errorText", QString::fromStdString(text));
   page->setProperty("retryLabel", retry_label_for_platform());
-  page->setProperty("dark", platform_is_dark());
   page->setProperty("rightToLeft", QLocale::system().textDirection() == Qt::RightToLeft);
   page->setParent(root_);
   page->setParentItem(root_);
@@ -88,6 +136,7 @@ void AppRunner::retry() {
 
 void AppRunner::show_app() {
   if (!root_) return;
+  install_app_services(*engine_, container_);
   root_->setProperty("pageSource", kBootedUrl);
 }
 

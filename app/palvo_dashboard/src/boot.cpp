@@ -4,6 +4,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/preferences.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -121,6 +122,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           c->override_value(localeSinkProvider,
                             LocaleSink([session_port](const std::string& l) { session_port->set_locale(l); }));
           if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
+          // The modules' own wiring.
+          register_permissions(*c);
           // 11. The language in force goes to the native core.
           // (A stored language other than "ar" or "en" is not in force.)
           c->read(localeSinkProvider)(c->read(localeProvider));

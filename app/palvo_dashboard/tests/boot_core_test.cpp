@@ -1,7 +1,7 @@
 // The boot over the real native core, reached through the bridge in this
 // process as the host program reaches it.
 
-#include "bridge_adapters.h"
+#include "core_start.h"
 #include "palvo/app/boot.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"

@@ -4,7 +4,9 @@
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/wait.h"
 
+#include <QDeadlineTimer>
 #include <QQuickItem>
+#include <QQuickView>
 
 #include <gtest/gtest.h>
 
@@ -19,17 +21,17 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
  public:
   std::optional<port::SessionSnapshot> stored;
   std::vector<std::string> locales;
-  std::vector<Promise<port::Reply>> requests;
+  std::vector<Promise<port::ApiReply>> requests;
   std::vector<std::string> claims;
 
-  std::optional<port::Failure> refuse_with;
-  Future<port::Reply> api_request(const port::Call&) override {
-    if (refuse_with) return Future<port::Reply>::failed_with(*refuse_with);
+  std::optional<port::ApiFailure> refuse_with;
+  Future<port::ApiReply> api_request(const port::ApiCall&) override {
+    if (refuse_with) return Future<port::ApiReply>::failed_with(*refuse_with);
     requests.emplace_back();
     return requests.back().future();
   }
-  Stream<port::StreamItem> api_stream(const port::Call&, const std::string&) override {
-    return StreamController<port::StreamItem>().stream();
+  Stream<port::ApiStreamItem> api_stream(const port::ApiCall&, const std::string&) override {
+    return StreamController<port::ApiStreamItem>().stream();
   }
   void api_stream_cancel(const std::string&) override {}
   Future<port::SessionSnapshot> dashboard_sign_in(const std::string&, const std::string&,
@@ -48,7 +50,7 @@ class ScriptedCore final : public port::CoreApi, public port::CoreSession, publi
                                     const std::optional<std::string>&) override {
     return std::nullopt;
   }
-  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::Pair>&, const std::string&,
+  void save(const port::CacheScope&, const port::CacheRequest&, const std::vector<port::ApiPair>&, const std::string&,
             int64_t) override {}
   std::optional<port::CachedAnswer> saved(const port::CacheScope&, const port::CacheRequest&,
                                           const std::optional<std::string>&) override {
@@ -138,7 +140,7 @@ TEST(Boot, ReturnsOnlyOnceTheStoredSessionIsRestored) {
 TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {
   BootRig rig;
   rig.prefs(R"({"palvo.lang":"en"})");
-  rig.core->refuse_with = port::Failure(422, "TOO_MANY", "native words", port::FailureKind::validation,
+  rig.core->refuse_with = port::ApiFailure(422, "TOO_MANY", "native words", port::ApiFailureKind::validation,
                                         R"({"error":"x","vars":{"max":5}})");
   auto booted = boot_real(rig.deps());
   ASSERT_TRUE(booted.has_value());
@@ -245,6 +247,60 @@ TEST(BootPage, ASuccessfulBootShowsTheApplication) {
   ASSERT_TRUE(runner->container());
   ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
   EXPECT_EQ(root->findChild<QQuickItem*>("bootErrorPage"), nullptr);
+}
+
+TEST(AppRoot, IsThereAtOnceAndItsPagesFollowWithTheCrashPanelForAPageThatFails) {
+  palvo::testing::QmlHarness harness;
+  QQuickItem* host_root = harness.load("import QtQuick\nItem { width: 800; height: 600 }");
+  auto* root = qobject_cast<AppRootItem*>(create_app_root(&harness.engine(), host_root));
+  ASSERT_NE(root, nullptr);
+  EXPECT_EQ(root->objectName(), "appRoot");
+  EXPECT_EQ(root->size(), QSizeF(800, 600));
+  host_root->setWidth(640);
+  EXPECT_EQ(root->width(), 640);
+  ASSERT_TRUE(wait_for([&] { return root->pages() != nullptr; }));
+
+  root->setProperty("pageSource", QUrl(QStringLiteral("qrc:/palvo/app/qml/NoSuchPage.qml")));
+  QQuickItem* details = nullptr;
+  ASSERT_TRUE(wait_for([&] { return (details = root->findChild<QQuickItem*>("crashDetails")) != nullptr; }));
+  EXPECT_EQ(details->property("text").toString(),
+            "The page qrc:/palvo/app/qml/NoSuchPage.qml could not be built.");
+  root->setProperty("crashTitle", QStringLiteral("Something went wrong"));
+  EXPECT_EQ(root->findChild<QQuickItem*>("crashTitle")->property("text").toString(), "Something went wrong");
+
+  root->setProperty("pageSource", QUrl(QStringLiteral("qrc:/palvo/app/qml/BootedApp.qml")));
+  ASSERT_TRUE(wait_for([&] { return root->findChild<QQuickItem*>("bootedApp") != nullptr; }));
+  EXPECT_FALSE(root->findChild<QQuickItem*>("appCrash")->property("active").toBool());
+}
+
+TEST(BootPage, TheBootWaitsForTheWindowsFirstFrameUnlessTheWindowIsHidden) {
+  BootRig rig;
+  {
+    QQuickView window;
+    window.resize(400, 300);
+    QQuickItem* root = create_app_root(window.engine(), window.contentItem());
+    auto* runner = new AppRunner(window.engine(), root, [&] { return rig.deps(); });
+    bool framed = false;
+    QObject::connect(&window, &QQuickWindow::frameSwapped, &window, [&] { framed = true; });
+    window.show();
+    runner->run_after_first_frame(&window);
+    EXPECT_EQ(runner->attempts(), 0) << "the boot waits for the first frame";
+    ASSERT_TRUE(wait_for([&] { return runner->attempts() == 1; }));
+    EXPECT_TRUE(framed);
+    EXPECT_EQ(rig.configs.size(), 1u);
+    // Only once, whatever comes later.
+    window.update();
+    QDeadlineTimer later(AppRunner::kFirstFrameWaitMs + 50);
+    while (!later.hasExpired()) QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(runner->attempts(), 1);
+  }
+  {
+    QQuickView hidden;
+    QQuickItem* root = create_app_root(hidden.engine(), hidden.contentItem());
+    auto* runner = new AppRunner(hidden.engine(), root, [&] { return rig.deps(); });
+    runner->run_after_first_frame(&hidden);
+    EXPECT_EQ(runner->attempts(), 1) << "a window that is not shown does not hold the boot back";
+  }
 }
 
 }  // namespace

@@ -21,7 +21,7 @@ const T& await(const Future<T>& f) {
 class BridgeWiring : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    if (!DashboardBridge::isInitialized()) DashboardBridge::init();
+    if (!DashboardBridge::is_initialized()) DashboardBridge::init();
   }
 };
 

@@ -36,8 +36,8 @@ bool blank(const std::string& s) {
 }
 }  // namespace
 
-std::vector<port::Pair> form_fields_of(const std::optional<Json>& body) {
-  std::vector<port::Pair> out;
+std::vector<port::ApiPair> form_fields_of(const std::optional<Json>& body) {
+  std::vector<port::ApiPair> out;
   if (!body || body->is_null()) return out;
   if (!body->is_object()) throw std::invalid_argument("Invalid argument (body): a multipart body must be a Map");
   for (const auto& [key, value] : body->members()) {
@@ -54,8 +54,8 @@ std::vector<port::Pair> form_fields_of(const std::optional<Json>& body) {
   return out;
 }
 
-port::Call core_call_of(const ApiRequest& request) {
-  port::Call call;
+port::ApiCall core_call_of(const ApiRequest& request) {
+  port::ApiCall call;
   for (const auto& [name, values] : request.query) {
     for (const auto& v : values) call.query.push_back({name, v});
   }
@@ -78,7 +78,7 @@ std::optional<Json> envelope_of(const std::optional<std::string>& text) {
   return std::move(parsed.value());
 }
 
-OrderedMap<std::string> fold_headers(const std::vector<port::Pair>& pairs) {
+OrderedMap<std::string> fold_headers(const std::vector<port::ApiPair>& pairs) {
   OrderedMap<std::string> out;
   for (const auto& p : pairs) {
     const auto name = lower(p.name);
@@ -91,13 +91,13 @@ OrderedMap<std::string> fold_headers(const std::vector<port::Pair>& pairs) {
   return out;
 }
 
-ApiResponse api_response_of(const port::Reply& reply) {
+ApiResponse api_response_of(const port::ApiReply& reply) {
   return {reply.status, fold_headers(reply.headers), reply.body};
 }
 
-ApiException api_exception_of(const port::Failure& failure, const RefusalWords& words) {
-  const bool has_status = failure.kind != port::FailureKind::offline &&
-                          failure.kind != port::FailureKind::blockedUpstream && failure.status != 0;
+ApiException api_exception_of(const port::ApiFailure& failure, const RefusalWords& words) {
+  const bool has_status = failure.kind != port::ApiFailureKind::offline &&
+                          failure.kind != port::ApiFailureKind::blockedUpstream && failure.status != 0;
   auto envelope = envelope_of(failure.envelope);
   std::string message = failure.message;
   if (has_status && failure.code && words) {
@@ -117,7 +117,7 @@ std::string next_stream_id() {
 }
 
 Future<ApiResponse> CoreTransport::send(const ApiRequest& request) {
-  port::Call call;
+  port::ApiCall call;
   try {
     call = core_call_of(request);
   } catch (...) {
@@ -125,11 +125,11 @@ Future<ApiResponse> CoreTransport::send(const ApiRequest& request) {
   }
   auto words = words_;
   return api_->api_request(call)
-      .then([](const port::Reply& r) { return api_response_of(r); })
+      .then([](const port::ApiReply& r) { return api_response_of(r); })
       .recover([words](std::exception_ptr e) -> ApiResponse {
         try {
           std::rethrow_exception(e);
-        } catch (const port::Failure& f) {
+        } catch (const port::ApiFailure& f) {
           throw api_exception_of(f, words);
         }
       });
@@ -137,7 +137,7 @@ Future<ApiResponse> CoreTransport::send(const ApiRequest& request) {
 
 Stream<RealtimeFrame> CoreTransport::events(const ApiRequest& request, std::function<void()> on_open) {
   StreamController<RealtimeFrame> out;
-  port::Call call;
+  port::ApiCall call;
   try {
     call = core_call_of(request);
   } catch (...) {
@@ -151,7 +151,7 @@ Stream<RealtimeFrame> CoreTransport::events(const ApiRequest& request, std::func
   auto inner = std::make_shared<Subscription>();
   out.set_on_listen([out, api, words, call, id, inner, on_open] {
     *inner = api->api_stream(call, id).listen(
-        [out, words, on_open](const port::StreamItem& item) {
+        [out, words, on_open](const port::ApiStreamItem& item) {
           if (item.opened) {
             if (on_open) on_open();
             return;

@@ -132,7 +132,7 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
       .then([cache, host, scope, call](const ApiResponse& response) {
         host->reached_server();
         if (response.status >= 200 && response.status <= 299) {
-          std::vector<port::Pair> headers;
+          std::vector<port::ApiPair> headers;
           for (const auto& [k, v] : response.headers) headers.push_back({k, v});
           try {
             cache->save(*scope, call, headers, response.body, host->now_ms());

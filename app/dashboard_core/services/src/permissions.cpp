@@ -259,15 +259,15 @@ const bool kPerBranchAndOnboardingOptOut = [] {
   onboardingStatusProvider.set_retry(never);
   return true;
 }();
-
-const bool kReloadWhenBackOnline = [] {
-  back_online_hooks().push_back([](Container& c) {
-    if (c.exists(authzProvider)) c.notifier(authzProvider).refresh();
-    c.invalidate(onboardingCompletedProvider);
-  });
-  return true;
-}();
 }  // namespace
+
+void register_permissions(Container& c) {
+  // Back online: the grants and the onboarding state are read again.
+  c.read(backOnlineHooksProvider)->hooks.push_back([](Container& container) {
+    if (container.exists(authzProvider)) container.notifier(authzProvider).refresh();
+    container.invalidate(onboardingCompletedProvider);
+  });
+}
 
 std::string error_message(const std::exception_ptr& error, const Words& words) {
   if (const auto* e = as_api_exception(error); e && !e->message().empty()) return e->message();

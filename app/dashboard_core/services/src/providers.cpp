@@ -71,10 +71,8 @@ Provider<std::optional<std::string>> currentSessionUserIdProvider("currentSessio
 NotifierProvider<OfflineNotifier> offlineProvider("offlineProvider",
                                                   [] { return std::make_shared<OfflineNotifier>(); });
 
-std::vector<std::function<void(Container&)>>& back_online_hooks() {
-  static std::vector<std::function<void(Container&)>> hooks;
-  return hooks;
-}
+Provider<std::shared_ptr<BackOnlineHooks>> backOnlineHooksProvider(
+    "backOnlineHooksProvider", [](Ref&) { return std::make_shared<BackOnlineHooks>(); });
 
 namespace {
 // A failed session build is not retried by itself.

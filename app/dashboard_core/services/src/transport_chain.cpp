@@ -63,7 +63,8 @@ std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransp
     ref.listen(offlineReconnectsProvider, std::string(), [c](const int&) {
       c->invalidate(branchesProvider);
       c->invalidate(currentOrgProvider);
-      for (const auto& hook : back_online_hooks()) hook(*c);
+      const auto hooks = c->read(backOnlineHooksProvider);
+      for (const auto& hook : hooks->hooks) hook(*c);
       c->read(realtimeBusProvider)->invalidate({"/"});
     });
   }

@@ -23,8 +23,8 @@ TEST(CoreCall, QueryPairsMethodAndMultipartFields) {
   r.headers.set("X-Palvo-Export", "1");
   auto call = core_call_of(r);
   EXPECT_EQ(call.method, "GET");
-  EXPECT_EQ(call.query, (std::vector<port::Pair>{{"status", "open"}, {"status", "paid"}, {"page", "2"}}));
-  EXPECT_EQ(call.headers, (std::vector<port::Pair>{{"X-Palvo-Export", "1"}}));
+  EXPECT_EQ(call.query, (std::vector<port::ApiPair>{{"status", "open"}, {"status", "paid"}, {"page", "2"}}));
+  EXPECT_EQ(call.headers, (std::vector<port::ApiPair>{{"X-Palvo-Export", "1"}}));
   EXPECT_FALSE(call.body.has_value());
 
   r.method = "POST";
@@ -33,7 +33,7 @@ TEST(CoreCall, QueryPairsMethodAndMultipartFields) {
   call = core_call_of(r);
   EXPECT_FALSE(call.body.has_value());
   EXPECT_EQ(call.form,
-            (std::vector<port::Pair>{{"tags", "a"}, {"tags", "b"}, {"n", "3"}, {"ok", "true"}, {"meta", "{\"k\":1}"}}));
+            (std::vector<port::ApiPair>{{"tags", "a"}, {"tags", "b"}, {"n", "3"}, {"ok", "true"}, {"meta", "{\"k\":1}"}}));
   ASSERT_EQ(call.files.size(), 1u);
   EXPECT_EQ(call.files[0].field_name, "image");
 
@@ -60,16 +60,16 @@ TEST(CoreReply, FailuresBecomeApiExceptionsWithTheUsersWords) {
   };
   const std::string envelope = R"({"error":"x","code":"TOO_MANY","vars":{"max":"5"}})";
   struct Case {
-    port::Failure failure;
+    port::ApiFailure failure;
     int status;
     std::optional<std::string> code;
     std::string message;
   } cases[] = {
-      {{0, "OFFLINE", "No network", port::FailureKind::offline, envelope}, 0, "OFFLINE", "No network"},
-      {{403, std::nullopt, "Blocked", port::FailureKind::blockedUpstream, std::nullopt}, 0, std::nullopt, "Blocked"},
-      {{422, "TOO_MANY", "native", port::FailureKind::validation, envelope}, 422, "TOO_MANY", "At most 5"},
-      {{422, "BLANK", "native", port::FailureKind::validation, envelope}, 422, "BLANK", "native"},
-      {{409, "OTHER", "native", port::FailureKind::server, "not json"}, 409, "OTHER", "native"},
+      {{0, "OFFLINE", "No network", port::ApiFailureKind::offline, envelope}, 0, "OFFLINE", "No network"},
+      {{403, std::nullopt, "Blocked", port::ApiFailureKind::blockedUpstream, std::nullopt}, 0, std::nullopt, "Blocked"},
+      {{422, "TOO_MANY", "native", port::ApiFailureKind::validation, envelope}, 422, "TOO_MANY", "At most 5"},
+      {{422, "BLANK", "native", port::ApiFailureKind::validation, envelope}, 422, "BLANK", "native"},
+      {{409, "OTHER", "native", port::ApiFailureKind::server, "not json"}, 409, "OTHER", "native"},
   };
   for (const auto& c : cases) {
     auto e = api_exception_of(c.failure, words);
@@ -84,9 +84,9 @@ TEST(CoreReply, FailuresBecomeApiExceptionsWithTheUsersWords) {
 TEST(CoreTransport, SendsThroughTheBridgeAndMapsTheAnswer) {
   auto api = std::make_shared<FakeCoreApi>();
   CoreTransport t(api, {});
-  api->replies.push_back(Future<port::Reply>::ready(port::Reply{204, {{"X-A", "1"}}, ""}));
-  api->replies.push_back(Future<port::Reply>::failed_with(
-      port::Failure{401, std::nullopt, "expired", port::FailureKind::unauthenticated, std::nullopt}));
+  api->replies.push_back(Future<port::ApiReply>::ready(port::ApiReply{204, {{"X-A", "1"}}, ""}));
+  api->replies.push_back(Future<port::ApiReply>::failed_with(
+      port::ApiFailure{401, std::nullopt, "expired", port::ApiFailureKind::unauthenticated, std::nullopt}));
   ApiRequest r{"GET", "/orders", {}, std::nullopt, {}, {}};
   auto ok = t.send(r);
   EXPECT_EQ(ok.get().status, 204);
@@ -103,12 +103,12 @@ TEST(CoreTransport, OpenFailsWithTheFirstErrorAndCancelsTheNativeStream) {
   ASSERT_EQ(api->streams.size(), 1u);
   const auto& [call, id] = api->streams[0];
   EXPECT_EQ(call.path, "/realtime/stream");
-  EXPECT_EQ(call.query, (std::vector<port::Pair>{{"branch_id", "b1"},
+  EXPECT_EQ(call.query, (std::vector<port::ApiPair>{{"branch_id", "b1"},
                                                  {"topics", "floor,tickets,bookings,delivery,tills,kitchen"}}));
-  EXPECT_EQ(call.headers, (std::vector<port::Pair>{{"Last-Event-ID", "41"}}));
+  EXPECT_EQ(call.headers, (std::vector<port::ApiPair>{{"Last-Event-ID", "41"}}));
   EXPECT_EQ(id.rfind("fdash-", 0), 0u);
-  port::StreamItem failed;
-  failed.failure = port::Failure{0, std::nullopt, "offline", port::FailureKind::offline, std::nullopt};
+  port::ApiStreamItem failed;
+  failed.failure = port::ApiFailure{0, std::nullopt, "offline", port::ApiFailureKind::offline, std::nullopt};
   api->controllers[0].add(failed);
   ASSERT_TRUE(opened.has_error());
   EXPECT_EQ(as_api_exception(opened.error())->status(), 0);
@@ -120,13 +120,13 @@ TEST(CoreTransport, OpenedStreamDeliversFramesAndCancelsWithTheSameId) {
   CoreTransport t(api, {});
   auto opened = t.open(realtime_request("b1", std::nullopt));
   EXPECT_TRUE(api->streams[0].first.headers.empty());
-  port::StreamItem open_item;
+  port::ApiStreamItem open_item;
   open_item.opened = true;
   api->controllers[0].add(open_item);
   ASSERT_TRUE(opened.has_value());
   std::vector<std::string> seen;
   auto sub = opened.get().listen([&](const RealtimeFrame& f) { seen.push_back(f.to_string()); });
-  port::StreamItem frame;
+  port::ApiStreamItem frame;
   frame.event = "ticket.created";
   frame.data = "{}";
   frame.id = "7";
@@ -148,7 +148,7 @@ TEST(CoreTransport, AStreamThatEndsBeforeOpeningFailsAndEmptyDataIsNeverEmitted)
   std::vector<std::string> seen;
   bool done = false;
   auto sub = texts.listen([&](const std::string& s) { seen.push_back(s); }, {}, [&] { done = true; });
-  port::StreamItem empty, data;
+  port::ApiStreamItem empty, data;
   data.data = "hello";
   api->controllers[1].add(empty);
   api->controllers[1].add(data);

@@ -3,6 +3,7 @@
 
 #include "palvo/testing/app/fakes.h"
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
@@ -25,6 +26,7 @@ struct Harness {
     c.override_value(offlineCacheProvider, with_cache ? std::shared_ptr<port::OfflineCache>(cache) : nullptr);
     auto inner = core;
     c.override_with(transportProvider, [inner](Ref& ref) { return dash_transport(ref, inner); });
+    register_permissions(c);
   }
   std::shared_ptr<ApiTransport> transport() { return c.read(transportProvider); }
   bool signed_in() { return c.read(currentSessionProvider).has_value(); }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace palvo::app {
 namespace {
 
@@ -51,6 +53,32 @@ TEST(Permissions, PlatformUsersPassEveryTestAndEverywhereFallsBackToCan) {
   EXPECT_TRUE(with_list.can_everywhere("hr.staff.read"));
   EXPECT_TRUE(with_list.can_ask());
   EXPECT_FALSE(Authz::none().loaded());
+}
+
+TEST(Permissions, ReloadWhenBackOnlineOnlyInAContainerWiredForIt) {
+  // The reload is wired by the registration call, per container: a container
+  // that was not wired has no hook at all (nothing registers behind boot's back).
+  ManualClock clock;
+  Container bare(clock, web_retry);
+  EXPECT_TRUE(bare.read(backOnlineHooksProvider)->hooks.empty());
+
+  Harness h(user("w1", "waiter"));
+  ASSERT_EQ(h.c.read(backOnlineHooksProvider)->hooks.size(), 1u);
+  auto sub = h.c.listen(authzProvider, [](const Authz&) {});
+  h.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read"],"role_kinds":["waiter"],"user_id":"w1"})");
+  h.clock.run_pending();
+  ASSERT_TRUE(h.c.read(authzProvider).can("orders.read"));
+  const auto asked = [&] {
+    return std::count_if(h.core->sent.begin(), h.core->sent.end(),
+                         [](const ApiRequest& r) { return r.path == "/authz/me"; });
+  };
+  const auto before = asked();
+  h.core->answer_on("/authz/me", 200,
+                    R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1"})");
+  for (const auto& hook : h.c.read(backOnlineHooksProvider)->hooks) hook(h.c);
+  h.clock.run_pending();
+  EXPECT_EQ(asked(), before + 1);
+  EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
 }
 
 TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {

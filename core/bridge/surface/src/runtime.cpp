@@ -2,6 +2,7 @@
 // task pool and the worker pool.
 
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
@@ -10,6 +11,7 @@
 #include <exception>
 #include <mutex>
 #include <new>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -160,10 +162,18 @@ std::shared_ptr<StreamSink> sink_from_text(const std::string& text) {
 
 namespace {
 
-// A plain queue of jobs served by a set of threads. The task pool grows when
-// every thread is busy (a running stream keeps its thread for its whole life,
-// so a fixed pool could be starved by long streams); the worker pool is fixed
-// at one thread per logical processor.
+// A queue of jobs served by a set of threads. The task pool grows when every
+// thread is busy (a running stream keeps its thread for its whole life, so a
+// fixed pool could be starved by long streams); the worker pool is fixed at
+// one thread per logical processor.
+//
+// Handing a job over is what a bridged call pays on top of the work itself,
+// so the pool keeps it cheap: a thread that has just finished a job watches
+// the queue for a short while before it sleeps (a caller that sends its next
+// call as soon as the last answer arrives finds it awake), and a sleeping
+// thread is woken by its own condition variable, the one that went to sleep
+// last first (its caches are still warm), instead of whichever waiter the
+// kernel picks.
 class ThreadPool {
  public:
   ThreadPool(unsigned initial, unsigned max_threads) : max_(max_threads) {
@@ -183,16 +193,28 @@ class ThreadPool {
   // Throws (leaving the queue unchanged) only when the job can never run:
   // no thread exists and none can be started.
   void enqueue(int64_t port, CallJob job) {
-    std::lock_guard lock(mutex_);
-    if (idle_ == 0 && threads_ < max_) {
-      try {
-        spawn_locked();
-      } catch (...) {
-        if (threads_ == 0) throw;  // a busy thread will serve the job later
+    Sleeper* wake = nullptr;
+    {
+      std::lock_guard lock(mutex_);
+      // Threads that are watching the queue take one job each; beyond them a
+      // sleeping thread is woken, or a new one started.
+      const bool covered = queue_.size() < spinning_;
+      if (!covered && sleeping_.empty() && threads_ < max_) {
+        try {
+          spawn_locked();
+        } catch (...) {
+          if (threads_ == 0) throw;  // a busy thread will serve the job later
+        }
+      }
+      queue_.push_back(Item{port, std::move(job)});
+      queued_.store(queue_.size(), std::memory_order_release);
+      if (!covered && !sleeping_.empty()) {
+        wake = sleeping_.back();
+        sleeping_.pop_back();
+        wake->woken = true;
       }
     }
-    queue_.push_back(Item{port, std::move(job)});
-    cv_.notify_one();
+    if (wake != nullptr) wake->cv.notify_one();
   }
 
  private:
@@ -200,6 +222,21 @@ class ThreadPool {
     int64_t port;
     CallJob job;
   };
+  struct Sleeper {
+    std::condition_variable cv;
+    bool woken = false;  // guarded by the pool's mutex
+  };
+
+  // How long a thread that ran out of work watches the queue before sleeping.
+  static constexpr auto kWatch = std::chrono::microseconds(60);
+
+  static void relax() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#else
+    std::this_thread::yield();
+#endif
+  }
 
   void spawn_locked() {
     std::thread([this] { run(); }).detach();
@@ -207,16 +244,27 @@ class ThreadPool {
   }
 
   void run() {
+    Sleeper self;
+    std::unique_lock lock(mutex_);
     for (;;) {
-      std::optional<Item> item;
-      {
-        std::unique_lock lock(mutex_);
-        ++idle_;
-        cv_.wait(lock, [this] { return !queue_.empty(); });
-        --idle_;
-        item.emplace(std::move(queue_.front()));
-        queue_.pop_front();
+      if (queue_.empty()) {
+        ++spinning_;
+        lock.unlock();
+        const auto until = std::chrono::steady_clock::now() + kWatch;
+        while (queued_.load(std::memory_order_acquire) == 0 && std::chrono::steady_clock::now() < until) relax();
+        lock.lock();
+        --spinning_;
+        while (queue_.empty()) {
+          self.woken = false;
+          sleeping_.push_back(&self);
+          self.cv.wait(lock, [&self] { return self.woken; });
+        }
       }
+      std::optional<Item> item;
+      item.emplace(std::move(queue_.front()));
+      queue_.pop_front();
+      queued_.store(queue_.size(), std::memory_order_release);
+      lock.unlock();
       int64_t port = item->port;
       Message m;
       try {
@@ -229,14 +277,16 @@ class ThreadPool {
       // The job's captures (handles, sinks) go before the result is posted.
       item.reset();
       post_message(port, m, true);
+      lock.lock();
     }
   }
 
   std::mutex mutex_;
-  std::condition_variable cv_;
-  std::deque<Item> queue_;
-  unsigned threads_ = 0;
-  unsigned idle_ = 0;
+  std::deque<Item> queue_;             // guarded by mutex_
+  std::atomic<size_t> queued_{0};      // queue_.size(), for watching threads
+  std::vector<Sleeper*> sleeping_;     // guarded by mutex_; the last to sleep at the back
+  size_t spinning_ = 0;                // guarded by mutex_
+  unsigned threads_ = 0;               // guarded by mutex_
   unsigned max_;
 };
 

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <ctime>
 #include <condition_variable>
+#include <memory>
 #include <mutex>
 
 #include "bridge_test_util.h"
@@ -145,18 +146,34 @@ TEST_F(BridgeObject, ReadsFailWithTypedErrors) {
 }
 
 TEST_F(BridgeObject, StreamEndings) {
-  std::mutex m;
-  std::condition_variable cv;
-  bool release = false;
+  // The live streams' gate outlives this body: the server's threads may still
+  // be in a provider when the body ends, and the server is stopped after it.
+  struct Gate {
+    std::mutex m;
+    std::condition_variable cv;
+    bool release = false;
+    void open() {
+      {
+        std::lock_guard lock(m);
+        release = true;
+      }
+      cv.notify_all();
+    }
+  };
+  auto gate = std::make_shared<Gate>();
+  struct OpenAtEnd {
+    std::shared_ptr<Gate> gate;
+    ~OpenAtEnd() { gate->open(); }
+  } open_at_end{gate};
   server_.get("/missing-stream", [](const httplib::Request&, httplib::Response& res) {
     res.status = 404;
     res.set_content(R"({"message":"Not found: stream"})", "application/json");
   });
-  server_.get("/live", [&](const httplib::Request&, httplib::Response& res) {
-    res.set_chunked_content_provider("text/event-stream", [&](size_t, httplib::DataSink& sink) {
-      std::unique_lock lock(m);
-      cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return release; });
-      if (release) {
+  server_.get("/live", [gate](const httplib::Request&, httplib::Response& res) {
+    res.set_chunked_content_provider("text/event-stream", [gate](size_t, httplib::DataSink& sink) {
+      std::unique_lock lock(gate->m);
+      gate->cv.wait_for(lock, std::chrono::milliseconds(50), [&] { return gate->release; });
+      if (gate->release) {
         sink.done();
         return false;
       }
@@ -203,11 +220,6 @@ TEST_F(BridgeObject, StreamEndings) {
   auto second = PostBox::instance().taken(sink_b);
   ASSERT_EQ(second.size(), 2u) << "open notice and close, no failure item";
   EXPECT_EQ(second[1], hex("02"));
-  {
-    std::lock_guard lock(m);
-    release = true;
-  }
-  cv.notify_all();
 }
 
 TEST_F(BridgeObject, ConnectivityRefreshReadsTheServerClockAndCountsFailures) {

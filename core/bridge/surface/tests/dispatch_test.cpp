@@ -2,7 +2,10 @@
 
 #include <cmath>
 #include <limits>
+#include <condition_variable>
+#include <mutex>
 #include <thread>
+#include <vector>
 
 #include "bridge_test_util.h"
 #include "palvo/bridge/dispatch_support.h"
@@ -116,6 +119,49 @@ TEST_F(BridgeDispatch, AJobPostsExactlyOneMessage) {
   ASSERT_EQ(refused.size(), 1u);
   EXPECT_EQ(refused[0][0], 3);
   EXPECT_NE(panic_text(refused[0]).find("count 5"), std::string::npos) << panic_text(refused[0]);
+}
+
+TEST_F(BridgeDispatch, TheTaskPoolServesEveryCallEvenWhenAllItsThreadsAreHeld) {
+  // More tasks than the pool starts with, each held until all have started
+  // (as long streams hold theirs): the pool must wake or start a thread for
+  // every one of them, whether its threads are sleeping or watching the queue.
+  const int held = static_cast<int>(std::thread::hardware_concurrency()) * 2 + 3;
+  std::mutex mutex;
+  std::condition_variable cv;
+  int started = 0;
+  std::vector<int64_t> ports;
+  for (int i = 0; i < held; ++i) {
+    int64_t port = next_port();
+    ports.push_back(port);
+    submit_task(port, [&, held]() -> Message {
+      std::unique_lock lock(mutex);
+      ++started;
+      cv.notify_all();
+      cv.wait_for(lock, std::chrono::seconds(20), [&] { return started == held; });
+      return reply_unit();
+    });
+  }
+  for (int64_t port : ports) EXPECT_EQ(PostBox::instance().wait(port, 1).size(), 1u);
+  EXPECT_EQ(started, held);
+
+  // Back-to-back and concurrent short calls, on both pools: each answered once.
+  std::vector<int64_t> quick;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+      int64_t task_port = next_port(), job_port = next_port();
+      quick.push_back(task_port);
+      quick.push_back(job_port);
+      callers.emplace_back([task_port, job_port] {
+        submit_task(task_port, [] { return reply_unit(); });
+        submit_job(job_port, [] { return reply_unit(); });
+      });
+    }
+    for (auto& c : callers) c.join();
+  }
+  for (int64_t port : quick) EXPECT_EQ(PostBox::instance().wait(port, 1).size(), 1u);
+  std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  for (int64_t port : quick) EXPECT_EQ(PostBox::instance().taken(port).size(), 1u);
 }
 
 uint64_t open_memory_cache() {

@@ -3,37 +3,126 @@
 #include <chrono>
 #include <cstdint>
 
+#include "palvo/cart/cart.h"
+#include "palvo/cart/held.h"
+#include "palvo/cart/till_review.h"
 #include "palvo/core/palvo_core.h"
+#include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
+#include "palvo/ledger/apply.h"
+#include "palvo/ledger/fold.h"
+#include "palvo/ledger/views.h"
+#include "palvo/queue/heal.h"
 #include "palvo/store/store.h"
 #include "palvo/sync/assets.h"
 
 namespace palvo {
 
-CoreSync::CoreSync(PalvoCore& core) : core_(core), drainer_(*this), puller_(*this, ledger_) {}
+namespace {
 
-store::Store& CoreSync::store() { return core_.store(); }
-http::ApiClient& CoreSync::api() { return core_.api(); }
-std::string CoreSync::lan_device_id() { return core_.lan_device_id(); }
-void CoreSync::note_connectivity(bool answered) { core_.note_connectivity(answered); }
+// Feed rows of the ledger's four types go through the ledger's own rules.
+class CoreLedgerSink final : public sync::LedgerSink {
+ public:
+  static ledger::apply::ApplyContext context(const sync::LedgerContext& ctx) {
+    ledger::apply::ApplyContext out;
+    out.feed_seq = ctx.feed_seq;
+    out.now_ms = ctx.now_ms;
+    out.window_from = ctx.window_from;
+    out.stream_window_from = ctx.stream_window_from;
+    out.full_snapshot = ctx.full_snapshot;
+    return out;
+  }
+  Result<bool> upsert(store::Connection& c, std::string_view type, const json::Value& row, int64_t seq,
+                      const sync::LedgerContext& ctx) override {
+    return ledger::apply::upsert(c, type, row, seq, context(ctx));
+  }
+  Result<uint32_t> sweep_absent(store::Connection& c, std::string_view branch_id, std::string_view type,
+                                const std::unordered_set<std::string>& present,
+                                const sync::LedgerContext& ctx) override {
+    return ledger::apply::sweep_absent(c, branch_id, type, present, context(ctx));
+  }
+  Result<bool> deletable(store::Connection& c, std::string_view type, std::string_view key, int64_t now_ms,
+                         std::optional<int64_t> feed_seq) override {
+    return ledger::apply::deletable(c, type, key, now_ms, feed_seq);
+  }
+  Result<int64_t> delete_row(store::Connection& c, std::string_view type, std::string_view key) override {
+    return ledger::delete_row(c, type, key);
+  }
+};
+
+}  // namespace
+
+CoreSync::CoreSync(PalvoCore& core)
+    : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {
+  sync::SchedulerHooks hooks;
+  hooks.signed_in = [this] { return core_.current_session().has_value(); };
+  hooks.raise_demand = [this] { puller_.nudge(); };
+  hooks.drain = [this] { (void)drainer_.drain(); };
+  hooks.pull = [this] { return puller_.pull(false); };
+  hooks.live = [] { return false; };  // no live stream is opened in this program
+  scheduler_ = std::make_unique<sync::Scheduler>(std::move(hooks));
+}
+
+void CoreSync::prepare_fold() { fold_methods_ = ledger::views::payment_method_rows(core_.store()); }
+Result<std::vector<std::string>> CoreSync::fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
+                                                             const std::optional<json::Value>& answer,
+                                                             std::optional<int64_t> ack_seq) {
+  return ledger::fold::fold(c, row, answer, fold_methods_, ack_seq);
+}
+Status CoreSync::set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                             int64_t ack_seq) {
+  // Only the ledger's four types carry an acknowledgement sequence.
+  if (!ledger::table_of(entity_type)) return ok_status();
+  return ledger::set_ack_seq(c, entity_type, entity_id, ack_seq);
+}
+std::optional<std::string> CoreSync::capability_for_op(std::string_view op_type, std::string_view payload) {
+  return till_review::capability_for_op(op_type, payload);
+}
+
+store::Store& CoreSync::store() {
+  return core_.store();
+}
+http::ApiClient& CoreSync::api() {
+  return core_.api();
+}
+std::string CoreSync::lan_device_id() {
+  return core_.lan_device_id();
+}
+void CoreSync::note_connectivity(bool answered) {
+  core_.note_connectivity(answered);
+}
 
 std::optional<std::string> CoreSync::session_user() {
   auto s = core_.current_session();
   if (!s) return std::nullopt;
   return s->user_id;
 }
-std::string CoreSync::locale() { return core_.current_locale(); }
-int64_t CoreSync::clock_skew_seconds() { return core_.clock_skew(); }
+std::string CoreSync::locale() {
+  return core_.current_locale();
+}
+int64_t CoreSync::clock_skew_seconds() {
+  return core_.clock_skew();
+}
 bool CoreSync::crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) {
   return core_.crosses_branch_day(a, b);
 }
-void CoreSync::push_diag(std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); }
-bool CoreSync::sync_paused() { return core_.session().refused(); }
-void CoreSync::pause_sync() { core_.session().mark_refused(); }
-bool CoreSync::token_borrowed() { return core_.session().token_borrowed(); }
-void CoreSync::invalidate_borrowed_token() { core_.invalidate_borrowed_token(); }
+void CoreSync::push_diag(std::string level, std::string message) {
+  core_.push_diag(std::move(level), std::move(message));
+}
+bool CoreSync::sync_paused() {
+  return core_.session().refused();
+}
+void CoreSync::pause_sync() {
+  core_.session().mark_refused();
+}
+bool CoreSync::token_borrowed() {
+  return core_.session().token_borrowed();
+}
+void CoreSync::invalidate_borrowed_token() {
+  core_.invalidate_borrowed_token();
+}
 
 std::optional<Result<json::Value>> CoreSync::attendance_send(const store::OutboxItem& item) {
   return core_.kelmo_send(item);
@@ -64,9 +153,75 @@ void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
 
 // ---- The core object's queue and feed operations
 
-Status PalvoCore::drain_outbox() { return sync_->drain(); }
-Result<uint32_t> PalvoCore::pull(bool full) { return sync_->pull(full); }
-void PalvoCore::nudge_sync() { sync_->nudge(); }
+namespace {
+
+// The cart module's carts and held-table mirror, as the start-up repair sees them.
+class CoreHeal final : public queue::HealHost {
+ public:
+  CoreHeal(PalvoCore& core, held::Services svc) : core_(core), svc_(std::move(svc)) {}
+  store::Store& store() override { return core_.store(); }
+  Result<std::vector<Context>> contexts() override { return cart::contexts(core_.store()); }
+  Result<size_t> line_count(const Context& ctx) override {
+    auto lines = cart::load(core_.store(), table(ctx));
+    if (!lines) return lines.error();
+    return lines->size();
+  }
+  std::optional<std::string> draft_of(const Context& ctx) override {
+    auto m = cart::meta(core_.store(), table(ctx));
+    if (!m || !m->draft_id || m->draft_id->empty()) return std::nullopt;
+    return m->draft_id;
+  }
+  Status clear_draft(const Context& ctx) override {
+    auto m = cart::meta(core_.store(), table(ctx));
+    if (!m) return m.error();
+    m->draft_id.reset();
+    return cart::set_meta(core_.store(), table(ctx), *m);
+  }
+  Result<std::vector<json::Value>> load_held() override { return held::load_held(core_.store()); }
+  Status save_held(const std::vector<json::Value>& entries) override { return held::save_held(core_.store(), entries); }
+  Status terminate_local(const std::string& id, const std::string& reason, const std::string& me,
+                         const std::string& now) override {
+    return held::terminate_local(core_.store(), id, reason, me, now);
+  }
+  Status release_table(const std::string& table_id) override {
+    return held::sync_hold_occupancy(core_.store(), svc_, table_id, std::nullopt, false);
+  }
+  std::pair<int64_t, int64_t> payload_counts(const json::Value& cart) override { return cart::payload_counts(cart); }
+  std::string lan_device_id() override { return core_.lan_device_id(); }
+  std::string corrected_now_text() override { return timefmt::ms_to_rfc3339_utc(core_.corrected_now_ms()); }
+
+ private:
+  static cart::Table table(const Context& ctx) {
+    return ctx ? cart::Table(std::string_view(*ctx)) : cart::Table(std::nullopt);
+  }
+  PalvoCore& core_;
+  held::Services svc_;
+};
+
+}  // namespace
+
+void PalvoCore::heal_queue() {
+  held::Services svc;
+  svc.session_branch_id = [this] { return session_branch_id(); };
+  svc.device_id = [this] { return lan_device_id(); };
+  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
+  if (auto s = current_session()) svc.user_id = s->user_id;
+  svc.clock_offset_ms = clock_skew() * 1000;
+  CoreHeal host(*this, std::move(svc));
+  // The queue lock: a user switch does not park carts meanwhile.
+  std::lock_guard lock(cart_mutex_);
+  queue::heal_queue(host);
+}
+
+Status PalvoCore::drain_outbox() {
+  return sync_->drain();
+}
+Result<uint32_t> PalvoCore::pull(bool full) {
+  return sync_->pull(full);
+}
+void PalvoCore::nudge_sync() {
+  sync_->nudge();
+}
 
 bool PalvoCore::refresh_connectivity() {
   // 1. Any answer of the health check, whatever its status, is an answer.
@@ -87,7 +242,8 @@ bool PalvoCore::refresh_connectivity() {
       auto server = visible ? http::net::parse_http_date(value) : std::nullopt;
       if (server) {
         const int64_t now =
-            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch()).count();
+            std::chrono::duration_cast<std::chrono::seconds>(std::chrono::system_clock::now().time_since_epoch())
+                .count();
         int64_t diff = 0;
         if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
         const int64_t skew = http::net::clamp_skew(diff);

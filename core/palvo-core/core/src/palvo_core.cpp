@@ -142,6 +142,9 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // 12. The active scope of the last run.
   core->context_.load_active_scope();
 
+  // 13. The start-up repair of what queued commands hang on.
+  core->heal_queue();
+
   // 14. The integrity check of the database file; it stops with the store.
   std::weak_ptr<PalvoCore> weak = core;
   store->start_integrity_check(

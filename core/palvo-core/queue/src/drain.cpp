@@ -24,8 +24,12 @@ constexpr int64_t kOfflineWaitMs = 15000;
 constexpr int64_t kPacedWaitMs = 2000;
 constexpr int64_t kWaitsMs = 300000;
 
-bool blank(std::string_view s) { return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos; }
-bool is_attendance(std::string_view op) { return op.size() >= 6 && op.substr(0, 6) == "kelmo_"; }
+bool blank(std::string_view s) {
+  return s.find_first_not_of(" \t\r\n\f\v") == std::string_view::npos;
+}
+bool is_attendance(std::string_view op) {
+  return op.size() >= 6 && op.substr(0, 6) == "kelmo_";
+}
 
 std::optional<std::string> string_member(const json::Value& obj, std::string_view key) {
   const json::Value* v = obj.find(key);
@@ -56,7 +60,9 @@ void bump_order_base(QueueHost& host, const std::string& till_id, int64_t number
 // A 2xx answer that cannot be read says nothing about whether the service
 // kept the command: try again later with back-off (counted, so that one row
 // can never hold the queue for ever).
-SendOutcome unreadable(std::string_view what) { return Retry{"unreadable answer: " + std::string(what), true}; }
+SendOutcome unreadable(std::string_view what) {
+  return Retry{"unreadable answer: " + std::string(what), true};
+}
 
 }  // namespace
 
@@ -116,7 +122,8 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   }
   if (op == "close_till" || op == "close_shift") {
     const json::Value* till = obj.find("till");
-    std::optional<std::string> till_id = till != nullptr && till->is_object() ? string_member(*till, "id") : std::nullopt;
+    std::optional<std::string> till_id =
+        till != nullptr && till->is_object() ? string_member(*till, "id") : std::nullopt;
     if (till_id) {
       if (auto uuid = [&]() -> std::optional<std::string> {
             std::string low = *till_id;
@@ -153,10 +160,11 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
 
 Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any) {
   host_.note_connectivity(true);
+  host_.prepare_fold();
   store::Store& store = host_.store();
   std::vector<std::string> touched;
   {
-    auto guard = store.lock();
+    store::Store::Guard guard(store);
     auto tx = guard->begin(store::TxKind::Deferred);
     if (!tx) return tx.error();
     if (auto s = store::mark_acked_on(guard.conn(), row.seq, acked.server_id); !s) return s;
@@ -164,7 +172,7 @@ Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, co
     // service has the command, and sending it again would be wrong. A fold
     // that fails is undone alone, inside its own savepoint.
     if (auto s = guard->exec("SAVEPOINT palvo_fold"); !s) return s;
-    auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer);
+    auto folded = host_.fold_acknowledged(guard.conn(), row, report.answer, report.ack_seq);
     Status follow = ok_status();
     if (folded) {
       touched = std::move(*folded);
@@ -218,8 +226,7 @@ Status Drainer::drain() {
     }
     if (std::holds_alternative<Rejected>(outcome) || std::holds_alternative<Refused>(outcome)) {
       const bool refused = std::holds_alternative<Refused>(outcome);
-      const std::string& reason =
-          refused ? std::get<Refused>(outcome).reason : std::get<Rejected>(outcome).reason;
+      const std::string& reason = refused ? std::get<Refused>(outcome).reason : std::get<Rejected>(outcome).reason;
       if (row.op_type == "set_ticket_customer") {
         // The bill's customer is set again with the settle; nothing to keep.
         if (auto s = store.mark_dead(row.seq, reason); !s) return s;

@@ -77,8 +77,10 @@ std::string format_local(int64_t local_secs, int32_t nanos, std::string_view zon
     char frac[16];
     std::snprintf(frac, sizeof frac, "%09d", nanos);
     std::string f = frac;
-    if (nanos % 1000000 == 0) f.resize(3);
-    else if (nanos % 1000 == 0) f.resize(6);
+    if (nanos % 1000000 == 0)
+      f.resize(3);
+    else if (nanos % 1000 == 0)
+      f.resize(6);
     out += "." + f;
   }
   out += zone;
@@ -106,7 +108,9 @@ int64_t sat_sub(int64_t a, int64_t b) {
 
 // ---- JSON helpers
 
-Value* member(Value& obj, std::string_view key) { return obj.is_object() ? obj.find(key) : nullptr; }
+Value* member(Value& obj, std::string_view key) {
+  return obj.is_object() ? obj.find(key) : nullptr;
+}
 
 void put(Value& obj, std::string_view key, Value v) {
   if (Value* m = obj.find(key)) {
@@ -119,7 +123,8 @@ void put(Value& obj, std::string_view key, Value v) {
 // An object with its members in ascending byte order of the keys.
 Value sorted(Value obj) {
   auto& ms = obj.members();
-  std::stable_sort(ms.begin(), ms.end(), [](const json::Member& a, const json::Member& b) { return a.first < b.first; });
+  std::stable_sort(ms.begin(), ms.end(),
+                   [](const json::Member& a, const json::Member& b) { return a.first < b.first; });
   return obj;
 }
 
@@ -135,7 +140,8 @@ std::variant<Value, PayloadError> parse_payload(std::string_view payload) {
 }
 
 // Reads the payload as an object whose listed members are required.
-std::variant<Value, PayloadError> parse_record(std::string_view payload, std::initializer_list<std::string_view> required,
+std::variant<Value, PayloadError> parse_record(std::string_view payload,
+                                               std::initializer_list<std::string_view> required,
                                                std::initializer_list<std::string_view> texts = {}) {
   auto v = parse_payload(payload);
   if (auto* e = std::get_if<PayloadError>(&v)) return *e;
@@ -208,13 +214,13 @@ std::string server_ticket_id(QueueHost& host, const std::string& id) {
 }
 
 void with_approval(Value& body, const Value& cmd) {
-  if (const Value* a = cmd.find("approval"); a != nullptr && !a->is_null() && body.is_object()) put(body, "approval", *a);
+  if (const Value* a = cmd.find("approval"); a != nullptr && !a->is_null() && body.is_object())
+    put(body, "approval", *a);
 }
 
 // The latest usable "opened_at" of the stored till row, as an instant and its text.
 std::optional<std::pair<Instant, std::string>> till_opened_at(QueueHost& host, const std::string& till_id) {
-  auto r = host.store().with_conn(
-      [&](store::Connection& c) { return ledger::stored(c, "till", till_id); });
+  auto r = host.store().with_conn([&](store::Connection& c) { return ledger::stored(c, "till", till_id); });
   if (!r || !r->has_value()) return std::nullopt;
   std::optional<std::pair<Instant, std::string>> best;
   auto consider = [&](const Value& v) {
@@ -231,7 +237,9 @@ std::optional<std::pair<Instant, std::string>> till_opened_at(QueueHost& host, c
 
 using Built = std::variant<Envelope, std::string>;
 
-Built fail(const PayloadError& e) { return e.message; }
+Built fail(const PayloadError& e) {
+  return e.message;
+}
 
 }  // namespace
 
@@ -299,7 +307,8 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   };
 
   if (op == "open_till" || op == "open_shift") {
-    auto p = parse_record(row.payload, {"request", "branch_id"}, {"branch_id", "device_code", "verification", "device_id"});
+    auto p =
+        parse_record(row.payload, {"request", "branch_id"}, {"branch_id", "device_code", "verification", "device_id"});
     if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
     Value& cmd = std::get<Value>(p);
     Value request = *cmd.find("request");
@@ -311,7 +320,8 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
     std::string verification = text_or_empty(cmd, "verification");
     if (verification.empty()) verification = "unverified";
     if (!has_value(request, "device_id")) {
-      if (auto uuid = canonical_uuid(device_id)) put(request, "device_id", Value(*uuid));
+      if (auto uuid = canonical_uuid(device_id))
+        put(request, "device_id", Value(*uuid));
       else if (Value* m = request.find("device_id")) {
         auto& ms = request.members();
         ms.erase(std::remove_if(ms.begin(), ms.end(), [](const json::Member& x) { return x.first == "device_id"; }),
@@ -320,8 +330,8 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
       }
     }
     if (!has_value(request, "verification")) {
-      const bool known = verification == "server" || verification == "lan" || verification == "unverified" ||
-                         verification == "legacy";
+      const bool known =
+          verification == "server" || verification == "lan" || verification == "unverified" || verification == "legacy";
       put(request, "verification", Value(known ? verification : std::string("unverified")));
     }
     rebase_dopt(request, "opened_at", shift);
@@ -511,11 +521,11 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
   if (op == "open_ticket" || op == "ticket_add_round" || op == "void_ticket" || op == "void_ticket_line" ||
       op == "settle_open_ticket") {
     std::initializer_list<std::string_view> required = {"ticket_id", "request"};
-    auto p = op == "ticket_add_round"   ? parse_record(row.payload, {"ticket_id", "round_id", "request"},
-                                                       {"ticket_id", "round_id"})
-             : op == "void_ticket_line" ? parse_record(row.payload, {"ticket_id", "item_id", "request"},
-                                                       {"ticket_id", "item_id"})
-                                        : parse_record(row.payload, required, {"ticket_id"});
+    auto p = op == "ticket_add_round"
+                 ? parse_record(row.payload, {"ticket_id", "round_id", "request"}, {"ticket_id", "round_id"})
+             : op == "void_ticket_line"
+                 ? parse_record(row.payload, {"ticket_id", "item_id", "request"}, {"ticket_id", "item_id"})
+                 : parse_record(row.payload, required, {"ticket_id"});
     if (auto* e = std::get_if<PayloadError>(&p)) return fail(*e);
     Value& cmd = std::get<Value>(p);
     Value body = Value::object();
@@ -543,8 +553,7 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
     body.add("request", *cmd.find("request"));
     body.add("teller_id", teller);
     body.add("ticket_id", Value(ticket));
-    return envelope(std::move(body),
-                    op == "settle_open_ticket" ? ReplayReading::Plain : ReplayReading::Dependent);
+    return envelope(std::move(body), op == "settle_open_ticket" ? ReplayReading::Plain : ReplayReading::Dependent);
   }
 
   if (op == "set_ticket_customer") {

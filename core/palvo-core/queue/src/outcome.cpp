@@ -90,8 +90,8 @@ bool is_status_phrase(std::string_view text) {
 }  // namespace
 
 std::string plain_sentence(std::string_view text) {
-  static constexpr std::array<std::string_view, 4> kPrefixes = {"Conflict: ", "Bad request: ", "Not found: ",
-                                                                 "Forbidden: "};
+  static constexpr std::array<std::string_view, 4> kPrefixes = {
+      "Conflict: ", "Bad request: ", "Not found: ", "Forbidden: "};
   for (std::string_view p : kPrefixes) {
     if (text.substr(0, p.size()) == p) return std::string(text.substr(p.size()));
   }
@@ -109,7 +109,8 @@ std::optional<std::string> server_sentence(std::string_view locale, uint16_t sta
 
 std::string refusal(std::string_view locale, std::string_view op_type, uint16_t status, std::string_view body) {
   if (auto code = http::net::extract_error_code(body)) {
-    if (op_type == "cash_movement" && *code == "EMPLOYEE_INACTIVE") return i18n::tr(locale, "sync.err_advance_inactive");
+    if (op_type == "cash_movement" && *code == "EMPLOYEE_INACTIVE")
+      return i18n::tr(locale, "sync.err_advance_inactive");
     const std::string low = lower(*code);
     for (const std::string& key : {"sync.err_" + low, "err." + low}) {
       std::string text = i18n::tr(locale, key);

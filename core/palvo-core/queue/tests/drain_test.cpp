@@ -47,12 +47,12 @@ class DrainTest : public ::testing::Test {
 
   store::OutboxItem row(int64_t seq) {
     auto rows = store->with_conn([&](store::Connection& c) -> Result<std::vector<store::OutboxItem>> {
-           auto st = c.prepare("SELECT " + std::string(store::kOutboxColumns) + " FROM outbox WHERE seq=?1");
-           st->bind(1, seq);
-           std::vector<store::OutboxItem> out;
-           while (*st->step()) out.push_back(*store::map_item(*st));
-           return out;
-         });
+      auto st = c.prepare("SELECT " + std::string(store::kOutboxColumns) + " FROM outbox WHERE seq=?1");
+      st->bind(1, seq);
+      std::vector<store::OutboxItem> out;
+      while (*st->step()) out.push_back(*store::map_item(*st));
+      return out;
+    });
     if (rows && !rows->empty()) return rows->front();
     return {};
   }

@@ -42,21 +42,20 @@ TEST_F(EnvelopeTest, FloorKitchenAndMirrorBodies) {
   const Case cases[] = {
       {"bump_kitchen", R"({"item_id":"i1"})", R"({"item_id":"i1","op":"bump_kitchen_item","teller_id":"teller-a"})",
        ReplayReading::Dependent},
-      {"unbump_kitchen", R"({"item_id":"i1"})",
-       R"({"item_id":"i1","op":"unbump_kitchen_item","teller_id":"teller-a"})", ReplayReading::Dependent},
+      {"unbump_kitchen", R"({"item_id":"i1"})", R"({"item_id":"i1","op":"unbump_kitchen_item","teller_id":"teller-a"})",
+       ReplayReading::Dependent},
       {"cancel_table_transfer", R"({"transfer_id":"x","request":{"a":1}})",
        R"({"op":"cancel_table_transfer","teller_id":"teller-a","transfer_id":"x"})", ReplayReading::Dependent},
       {"create_table_transfer", R"({"request":{}})", "!payload: missing field `transfer_id`", ReplayReading::Plain},
-      {"swap_tables", R"({"request":{"a":"t1"}})", R"({"op":"swap_tables","request":{"a":"t1"},"teller_id":"teller-a"})",
-       ReplayReading::Plain},
+      {"swap_tables", R"({"request":{"a":"t1"}})",
+       R"({"op":"swap_tables","request":{"a":"t1"},"teller_id":"teller-a"})", ReplayReading::Plain},
       {"lan_mirror", "42", "42", ReplayReading::Dependent},
       {"lan_mirror", "[1,2]", "[1,2]", ReplayReading::Dependent},
       {"set_ticket_customer", "{}",
        R"({"customer_id":null,"op":"set_ticket_customer","teller_id":"teller-a","ticket_id":""})",
        ReplayReading::Dependent},
       {"attach_customer", R"({"order_id":7})",
-       R"({"customer_id":null,"op":"attach_customer","order_id":"","teller_id":"teller-a"})",
-       ReplayReading::Dependent},
+       R"({"customer_id":null,"op":"attach_customer","order_id":"","teller_id":"teller-a"})", ReplayReading::Dependent},
       {"Bump_kitchen", "{}", "!unknown op_type Bump_kitchen", ReplayReading::Plain},
       {"refund_order", R"({"request":{}} x)", "", ReplayReading::Plain},
   };
@@ -125,10 +124,11 @@ TEST_F(EnvelopeTest, TillOpeningAndClosing) {
     if (!w) return w.error();
     return ok_status();
   }));
-  const std::string close =
-      body(item("close_till", R"({"shift_id":"t1","request":{"closed_at":"2024-05-01T10:00:00Z","reconciliation":null}})"));
-  EXPECT_EQ(close,
-            R"({"device_id":"lan-device","op":"close_till","request":{"closed_at":"2024-05-01T10:00:05Z","reconciliation":[]},"teller_id":"teller-a","till_id":"t1"})");
+  const std::string close = body(
+      item("close_till", R"({"shift_id":"t1","request":{"closed_at":"2024-05-01T10:00:00Z","reconciliation":null}})"));
+  EXPECT_EQ(
+      close,
+      R"({"device_id":"lan-device","op":"close_till","request":{"closed_at":"2024-05-01T10:00:05Z","reconciliation":[]},"teller_id":"teller-a","till_id":"t1"})");
 }
 
 TEST_F(EnvelopeTest, TicketIdsAreTranslatedOnceKnown) {

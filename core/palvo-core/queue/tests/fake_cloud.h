@@ -61,9 +61,9 @@ class FakeCloud {
 
   palvo::testing::TestHttpServer server;
   std::mutex mutex;
-  std::deque<Scripted> script;         // guarded by mutex; answered before anything else
+  std::deque<Scripted> script;            // guarded by mutex; answered before anything else
   std::map<std::string, Answer> applied;  // by idempotency key; guarded by mutex
-  std::vector<std::string> order;      // keys in the order first applied
+  std::vector<std::string> order;         // keys in the order first applied
   int duplicates = 0;
   int64_t next_seq = 100;
 
@@ -95,8 +95,10 @@ class FakeHost : public QueueHost {
     return floor<days>(a + hours(zone_hours)) != floor<days>(b + hours(zone_hours));
   }
   void note_connectivity(bool answered) override {
-    if (answered) failures = 0;
-    else ++failures;
+    if (answered)
+      failures = 0;
+    else
+      ++failures;
   }
   void push_diag(std::string level, std::string message) override {
     std::lock_guard lock(mutex);
@@ -114,7 +116,8 @@ class FakeHost : public QueueHost {
   void nudge_sync() override { ++nudges; }
   void nudge_sync_after(std::chrono::milliseconds) override { ++later_nudges; }
   Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
-                                                     const std::optional<json::Value>& answer) override {
+                                                     const std::optional<json::Value>& answer,
+                                                     std::optional<int64_t>) override {
     if (fold_fails) {
       // Writes something first, so that a fold undone by halves would show.
       (void)c.exec("INSERT OR REPLACE INTO kv(k, v, updated_at) VALUES('fold:partial', 'x', '')");

@@ -39,7 +39,9 @@ std::string like_literal(std::string_view prefix) {
   return out;
 }
 
-bool valid_time(const std::string& text) { return api::Timestamp::parse(text).has_value(); }
+bool valid_time(const std::string& text) {
+  return api::Timestamp::parse(text).has_value();
+}
 
 std::optional<std::string> stream_window(Connection& c, std::string_view branch_id, Status& status) {
   auto st = c.prepare("SELECT window_from FROM sync_streams WHERE stream=?1");
@@ -279,8 +281,9 @@ struct Body {
 
   Status snapshot() {
     std::vector<std::string> types = page.page.types.value_or(std::vector<std::string>{});
-    std::stable_sort(types.begin(), types.end(),
-                     [](const std::string& a, const std::string& b) { return (a == "till" ? 0 : 1) < (b == "till" ? 0 : 1); });
+    std::stable_sort(types.begin(), types.end(), [](const std::string& a, const std::string& b) {
+      return (a == "till" ? 0 : 1) < (b == "till" ? 0 : 1);
+    });
     const bool last_page = !page.page.has_more;
     for (const std::string& type : types) {
       if (ledger::table_of(type)) {
@@ -377,10 +380,11 @@ struct Body {
 
 const std::vector<std::string_view>& snapshot_types() {
   static const std::vector<std::string_view> kTypes = {
-      "category",       "menu_item",     "ingredient", "payment_method", "payment_availability", "discount",
-      "branch_settings", "device",       "teller",     "floor_section",  "floor_table",          "table_occupancy",
-      "table_transfer", "open_ticket",   "kitchen_ticket", "delivery",   "booking",              "till",
-      "cash_movement",  "order",         "refund"};
+      "category",    "menu_item",       "ingredient",     "payment_method", "payment_availability",
+      "discount",    "branch_settings", "device",         "teller",         "floor_section",
+      "floor_table", "table_occupancy", "table_transfer", "open_ticket",    "kitchen_ticket",
+      "delivery",    "booking",         "till",           "cash_movement",  "order",
+      "refund"};
   return kTypes;
 }
 
@@ -521,7 +525,7 @@ Result<uint32_t> apply_page(store::Store& store, std::string_view branch_id, con
   std::vector<std::string> touched;
   uint32_t applied = 0;
   {
-    auto guard = store.lock();
+    store::Store::Guard guard(store);
     auto tx = guard->begin(store::TxKind::Deferred);
     if (!tx) return tx.error();
     Status window_status = ok_status();

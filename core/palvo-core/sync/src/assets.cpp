@@ -23,11 +23,16 @@ namespace fs = std::filesystem;
 
 namespace {
 
-CoreError err(std::string text) { return CoreError::internal(std::move(text)); }
-std::string sys_error() { return std::strerror(errno); }
+CoreError err(std::string text) {
+  return CoreError::internal(std::move(text));
+}
+std::string sys_error() {
+  return std::strerror(errno);
+}
 
 bool is_hash(std::string_view s) {
-  return s.size() == 64 && std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
+  return s.size() == 64 &&
+         std::all_of(s.begin(), s.end(), [](char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f'); });
 }
 
 std::string trim_nul(std::string_view field) {
@@ -145,7 +150,8 @@ Result<std::string> get_range(http::ApiClient& api, const Target& target, int64_
   http::HttpRequest request;
   request.method = "GET";
   request.url = target.url;
-  request.headers.emplace_back("Range", "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + kWindowBytes - 1));
+  request.headers.emplace_back("Range",
+                               "bytes=" + std::to_string(offset) + "-" + std::to_string(offset + kWindowBytes - 1));
   if (target.send_bearer) {
     if (auto token = api.bearer()) request.headers.emplace_back("Authorization", "Bearer " + *token);
   }
@@ -190,7 +196,8 @@ std::string sha256_hex(std::string_view bytes) {
 }
 
 bool allowed_extension(std::string_view ext) {
-  static const std::set<std::string_view> kAllowed = {"webp", "png", "jpg", "jpeg", "svg", "lottie", "lottie.zst", "json"};
+  static const std::set<std::string_view> kAllowed = {"webp", "png",    "jpg",        "jpeg",
+                                                      "svg",  "lottie", "lottie.zst", "json"};
   return kAllowed.count(ext) != 0;
 }
 
@@ -263,8 +270,10 @@ void hashes_in(const json::Value& value, std::map<std::string, std::string>& out
   if (!value.is_object()) return;
   for (const auto& [key, v] : value.members()) {
     if (v.is_string() && is_hash(v.text())) {
-      if (key == "logo_hash" || key == "image_hash") out[v.text()] = "webp";
-      else if (key == "animation_hash") out[v.text()] = "lottie.zst";
+      if (key == "logo_hash" || key == "image_hash")
+        out[v.text()] = "webp";
+      else if (key == "animation_hash")
+        out[v.text()] = "lottie.zst";
       continue;
     }
     hashes_in(v, out);

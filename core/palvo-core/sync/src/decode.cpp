@@ -152,12 +152,15 @@ class Scanner {
   size_t i_ = 0;
 };
 
-CoreError decode_error(const std::string& message) { return CoreError::internal("decode: " + message); }
+CoreError decode_error(const std::string& message) {
+  return CoreError::internal("decode: " + message);
+}
 
 }  // namespace
 
 Result<DecodedPage> decode_pull(std::string_view answer) {
-  if (answer.size() > kMaxPageBytes) return decode_error("page larger than " + std::to_string(kMaxPageBytes) + " bytes");
+  if (answer.size() > kMaxPageBytes)
+    return decode_error("page larger than " + std::to_string(kMaxPageBytes) + " bytes");
   Scanner sc(answer);
   std::vector<std::pair<std::string, std::string_view>> members;
   if (!sc.expect('{', "a JSON object")) return decode_error(sc.error);

@@ -1,5 +1,6 @@
 #include "palvo/sync/pull.h"
 
+#include <chrono>
 #include <span>
 
 #include "palvo/domain/ids.h"
@@ -92,7 +93,8 @@ Result<uint32_t> purge_unconfirmed(store::Connection& c, std::string_view branch
   for (const Table& t : kTables) {
     statements.push_back(std::string("DELETE FROM ") + t.table + " WHERE " + t.scope +
                          " AND origin='peer' AND srv_seq=0 AND peer_seq <= ?2 AND NOT EXISTS (SELECT 1 FROM outbox x "
-                         "WHERE x.entity_type='" + t.entity + "' AND x.entity_id=" + t.table + "." + t.key + kHeld);
+                         "WHERE x.entity_type='" +
+                         t.entity + "' AND x.entity_id=" + t.table + "." + t.key + kHeld);
   }
   uint32_t total = 0;
   for (const std::string& sql : statements) {
@@ -103,6 +105,62 @@ Result<uint32_t> purge_unconfirmed(store::Connection& c, std::string_view branch
     total += static_cast<uint32_t>(c.changes());
   }
   return total;
+}
+
+std::string error_kind(const CoreError& error) {
+  switch (error.kind()) {
+    case CoreError::Kind::Offline:
+    case CoreError::Kind::Transient:
+      return "offline";
+    case CoreError::Kind::Unauthenticated:
+      return "auth";
+    case CoreError::Kind::Forbidden:
+      return "forbidden";
+    case CoreError::Kind::Validation:
+      return "server";
+    case CoreError::Kind::Server:
+      switch (error.status()) {
+        case 401:
+          return "auth";
+        case 403:
+          return "forbidden";
+        case 407:
+        case 408:
+        case 511:
+          return "offline";
+        case 429:
+          return "throttled";
+        default:
+          return "server";
+      }
+    case CoreError::Kind::Internal:
+      return error.detail().rfind("decode:", 0) == 0 ? "decode" : "server";
+  }
+  return "server";
+}
+
+void record_stream_outcome(store::Store& store, std::string_view stream, std::string_view scope_key,
+                           const std::optional<CoreError>& error, int64_t at_ms) {
+  (void)store.with_conn([&](store::Connection& c) -> Status {
+    if (!error) {
+      auto st = c.prepare(
+          "INSERT INTO sync_streams(stream, scope_key, state, last_ok_at, last_attempt_at, last_err, last_err_kind) "
+          "VALUES(?1, ?2, 'live', ?3, ?3, NULL, NULL) ON CONFLICT(stream) DO UPDATE SET state='live', "
+          "last_ok_at=?3, last_attempt_at=?3, last_err=NULL, last_err_kind=NULL");
+      if (!st) return st.error();
+      st->bind(1, stream).bind(2, scope_key).bind(3, at_ms);
+      return st->run();
+    }
+    auto st = c.prepare(
+        "INSERT INTO sync_streams(stream, scope_key, state, last_attempt_at, last_err, last_err_kind) "
+        "VALUES(?1, ?2, 'bootstrapping', ?3, ?4, ?5) ON CONFLICT(stream) DO UPDATE SET "
+        "state=CASE WHEN sync_streams.last_ok_at IS NULL THEN 'bootstrapping' ELSE 'stale' END, "
+        "last_attempt_at=?3, last_err=?4, last_err_kind=?5");
+    if (!st) return st.error();
+    st->bind(1, stream).bind(2, scope_key).bind(3, at_ms).bind(4, error->to_string()).bind(5, error_kind(*error));
+    return st->run();
+  });
+  store.emit_changes("sync");
 }
 
 Result<std::string> Puller::post_pull(const std::string& branch_id, std::optional<int64_t> since,
@@ -133,6 +191,12 @@ Result<uint32_t> Puller::pull(bool full) {
     last_ = *outcome;
   }
   gate_.unlock();
+  if (auto branch = host_.sync_branch()) {
+    using namespace std::chrono;
+    const int64_t now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+    record_stream_outcome(host_.store(), "branch:" + *branch, *branch,
+                          outcome->ok() ? std::nullopt : std::optional<CoreError>(outcome->error()), now);
+  }
   if (outcome->ok()) {
     host_.note_connectivity(true);
   } else if (is_connectivity_failure(outcome->error())) {
@@ -162,7 +226,8 @@ Result<uint32_t> Puller::pull_inner(bool full) {
   std::string answer;  // kept alive with the page decoded from it
   DecodedPage decoded;
   for (int pages = 0;; ++pages) {
-    if (pages >= kMaxPagesPerPull) return CoreError::internal("sync pull: more than " + std::to_string(kMaxPagesPerPull) + " pages");
+    if (pages >= kMaxPagesPerPull)
+      return CoreError::internal("sync pull: more than " + std::to_string(kMaxPagesPerPull) + " pages");
     std::optional<SnapshotRequest> snapshot;
     if (!since) snapshot = SnapshotRequest{cursor};
     auto text = post_pull(branch, since, std::nullopt, snapshot);
@@ -231,11 +296,12 @@ Result<uint32_t> Puller::pull_inner(bool full) {
   auto next = store.kv_get("sync:next:" + branch);
   if (!next) return next.error();
   const int64_t bound = next->has_value() ? parse_decimal(**next).value_or(0) : 0;
-  auto purged = store.with_tx_touch({}, [&](store::Connection& c, std::vector<std::string>& touched) -> Result<uint32_t> {
-    auto n = purge_unconfirmed(c, branch, bound);
-    if (n && *n > 0) touched.emplace_back("*");
-    return n;
-  });
+  auto purged =
+      store.with_tx_touch({}, [&](store::Connection& c, std::vector<std::string>& touched) -> Result<uint32_t> {
+        auto n = purge_unconfirmed(c, branch, bound);
+        if (n && *n > 0) touched.emplace_back("*");
+        return n;
+      });
   if (!purged) return purged.error();
   total += *purged;
   host_.after_pull(branch, total, bundle);

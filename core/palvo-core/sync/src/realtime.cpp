@@ -29,7 +29,9 @@ std::string percent_encode(std::string_view s) {
   return out;
 }
 
-bool starts_with(std::string_view s, std::string_view p) { return s.substr(0, p.size()) == p; }
+bool starts_with(std::string_view s, std::string_view p) {
+  return s.substr(0, p.size()) == p;
+}
 
 // Sleeps, waking early when a stop is requested; false when stopped.
 bool sleep_for(std::stop_token stop, std::chrono::milliseconds delay) {
@@ -42,12 +44,15 @@ bool sleep_for(std::stop_token stop, std::chrono::milliseconds delay) {
 }  // namespace
 
 std::vector<std::string> topics_for_role(std::string_view work_kind) {
-  static const char* kNames[] = {"delivery", "tickets", "kitchen",  "orders",         "floor",
-                                 "bookings", "tills",   "sync",     "payment_methods"};
+  static const char* kNames[] = {"delivery", "tickets", "kitchen", "orders",         "floor",
+                                 "bookings", "tills",   "sync",    "payment_methods"};
   std::vector<int> codes;
-  if (work_kind == "kitchen") codes = {2, 1, 7};
-  else if (work_kind == "waiter") codes = {1, 2, 4, 5, 7};
-  else codes = {0, 1, 3, 4, 5, 6, 7, 8};
+  if (work_kind == "kitchen")
+    codes = {2, 1, 7};
+  else if (work_kind == "waiter")
+    codes = {1, 2, 4, 5, 7};
+  else
+    codes = {0, 1, 3, 4, 5, 6, 7, 8};
   std::vector<std::string> out;
   for (int c : codes) out.emplace_back(kNames[c]);
   return out;
@@ -128,8 +133,8 @@ Supervisor::Supervisor(http::RealtimeClient client, std::string branch_id, std::
       if (stop.stop_requested()) return;
       listener->on_connection(false);
       if (!connected) {
-        CoreError error = failure ? http::net::classify_transport_error(*failure)
-                                  : http::net::status_to_error(status, error_body);
+        CoreError error =
+            failure ? http::net::classify_transport_error(*failure) : http::net::status_to_error(status, error_body);
         if (!failure && status == 401) {
           report("warn", "realtime.stream_stopped", "sse supervisor stopped: 401 (token gone)");
           stopped->store(true);

@@ -123,8 +123,9 @@ TEST_F(ApplyTest, ASnapshotOverSeveralPagesSweepsOnlyWhatTheWholeSnapshotLacks) 
 
 TEST_F(ApplyTest, CompleteSnapshotWritesItsMarkers) {
   const std::string all = all_types_except("");
-  const std::string text = R"({"full":true,"has_more":false,"server_time":"x","next":88,"types":[)" + all +
-                           R"(],"ledger_window":{"from":"2024-04-01T00:00:00Z"},"data":{"till":[{"id":"t1","seq":3,"opened_at":"2024-05-01T08:00:00Z"}]}})";
+  const std::string text =
+      R"({"full":true,"has_more":false,"server_time":"x","next":88,"types":[)" + all +
+      R"(],"ledger_window":{"from":"2024-04-01T00:00:00Z"},"data":{"till":[{"id":"t1","seq":3,"opened_at":"2024-05-01T08:00:00Z"}]}})";
   auto r = apply(text);
   ASSERT_TRUE(r) << r.error().debug_string();
   EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "88");
@@ -140,8 +141,8 @@ TEST_F(ApplyTest, CompleteSnapshotWritesItsMarkers) {
   ASSERT_TRUE(apply(text, false));
   EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "<none>");
   // One type short: none either.
-  const std::string short_list = R"({"full":true,"has_more":false,"server_time":"x","next":99,"types":[)" +
-                                 all_types_except("refund") + "]}";
+  const std::string short_list =
+      R"({"full":true,"has_more":false,"server_time":"x","next":99,"types":[)" + all_types_except("refund") + "]}";
   ASSERT_TRUE(apply(short_list));
   EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "<none>");
 }
@@ -166,7 +167,7 @@ TEST_F(ApplyTest, TicketCustomerMarksRetireWithoutWildcardsFromTheTicketId) {
                   "',5,'{\"customer_id\":\"c\"}')");
   }));
   ASSERT_TRUE(apply(text));
-  EXPECT_EQ(kv("ticket_customer:tk%_"), "<none>");        // nothing pending for it: retired
+  EXPECT_EQ(kv("ticket_customer:tk%_"), "<none>");             // nothing pending for it: retired
   EXPECT_EQ(kv("ticket_customer:tkXZ"), R"({"sent_seq":1})");  // its command still pending
 }
 

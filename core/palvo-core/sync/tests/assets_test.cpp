@@ -19,8 +19,7 @@ namespace {
 namespace fs = std::filesystem;
 constexpr const char* kBranch = "b1";
 
-std::string member(const std::string& name, const std::string& content, char type = '0',
-                   std::string size_field = "") {
+std::string member(const std::string& name, const std::string& content, char type = '0', std::string size_field = "") {
   std::string h(512, '\0');
   std::memcpy(h.data(), name.data(), std::min<size_t>(name.size(), 100));
   if (size_field.empty()) {
@@ -34,7 +33,9 @@ std::string member(const std::string& name, const std::string& content, char typ
   padded.resize((content.size() + 511) / 512 * 512, '\0');
   return h + padded;
 }
-std::string end_blocks() { return std::string(1024, '\0'); }
+std::string end_blocks() {
+  return std::string(1024, '\0');
+}
 
 std::string read_file(const fs::path& p) {
   std::ifstream in(p, std::ios::binary);
@@ -57,11 +58,10 @@ TEST_F(AssetsTest, UnpackStoresOnlyMembersNamedByTheirOwnDigest) {
   const std::string h = sha256_hex(img);
   std::string upper = h;
   for (char& c : upper) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-  const std::string archive = member(h + ".webp", img) + member(upper + ".webp", img) +
-                              member(sha256_hex("x") + ".webp", img) + member(h + ".exe", img) +
-                              member("../" + h + ".webp", img) + member("README", "hi") +
-                              member("index.json", R"({"missing":["aa",1,"bb"]})") + member("dir", "", '5') +
-                              end_blocks();
+  const std::string archive =
+      member(h + ".webp", img) + member(upper + ".webp", img) + member(sha256_hex("x") + ".webp", img) +
+      member(h + ".exe", img) + member("../" + h + ".webp", img) + member("README", "hi") +
+      member("index.json", R"({"missing":["aa",1,"bb"]})") + member("dir", "", '5') + end_blocks();
   auto r = unpack_tar(*store, dir, archive);
   ASSERT_TRUE(r) << r.error().debug_string();
   EXPECT_EQ(r->stored, std::vector<std::string>{h});
@@ -104,8 +104,9 @@ TEST_F(AssetsTest, APlantedLinkIsNeverFollowed) {
 TEST_F(AssetsTest, ReferencesMissingUnusedAndAFailedScanDeletesNothing) {
   const std::string a(64, 'a'), b(64, 'b'), c(64, 'c');
   ASSERT_TRUE(store->with_conn([&](store::Connection& conn) {
-    return conn.exec("INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('menu_item','m1','b1',1,'{\"x\":{\"image_hash\":\"" +
-                     a + "\"},\"other\":\"" + b + "\",\"l\":[{\"animation_hash\":\"" + c + "\"}]}')");
+    return conn.exec(
+        "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('menu_item','m1','b1',1,'{\"x\":{\"image_hash\":\"" +
+        a + "\"},\"other\":\"" + b + "\",\"l\":[{\"animation_hash\":\"" + c + "\"}]}')");
   }));
   auto need = needed(*store, kBranch);
   ASSERT_TRUE(need);
@@ -115,7 +116,8 @@ TEST_F(AssetsTest, ReferencesMissingUnusedAndAFailedScanDeletesNothing) {
   EXPECT_EQ(*unused(*store, kBranch), std::vector<std::string>{b});
   EXPECT_EQ(missing(*store, kBranch)->size(), 2u);
   // The rows cannot be read: no eviction list at all.
-  ASSERT_TRUE(store->with_conn([](store::Connection& conn) { return conn.exec("ALTER TABLE sync_rows RENAME TO gone"); }));
+  ASSERT_TRUE(
+      store->with_conn([](store::Connection& conn) { return conn.exec("ALTER TABLE sync_rows RENAME TO gone"); }));
   EXPECT_FALSE(unused(*store, kBranch));
 }
 
@@ -161,8 +163,9 @@ class DownloadTest : public AssetsTest {
     hash = sha256_hex(img);
     archive = member(hash + ".webp", img) + end_blocks();
     ASSERT_TRUE(store->with_conn([&](store::Connection& c) {
-      return c.exec("INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('menu_item','m1','b1',1,'{\"image_hash\":\"" +
-                    hash + "\",\"logo_hash\":\"" + std::string(64, 'e') + "\"}')");
+      return c.exec(
+          "INSERT INTO sync_rows(type,id,branch_id,seq,data) VALUES('menu_item','m1','b1',1,'{\"image_hash\":\"" +
+          hash + "\",\"logo_hash\":\"" + std::string(64, 'e') + "\"}')");
     }));
   }
   api::models::AssetBundleRef ref() {

@@ -10,9 +10,9 @@
 #include <fcntl.h>
 
 #include <atomic>
-#include <set>
 #include <chrono>
 #include <cstdio>
+#include <set>
 #include <string>
 #include <thread>
 
@@ -141,8 +141,8 @@ std::string rows_page(int from, int count, int next, bool more) {
     changes += R"({"op":"upsert","type":"menu_item","id":")" + std::string(id) + R"(","seq":)" + std::to_string(next) +
                R"(,"data":{"name":"item","pad":")" + std::string(64, 'x') + R"("}})";
   }
-  return std::string(R"({"full":false,"server_time":"x","has_more":)") + (more ? "true" : "false") +
-         R"(,"next":)" + std::to_string(next) + R"(,"changes":[)" + changes + "]}";
+  return std::string(R"({"full":false,"server_time":"x","has_more":)") + (more ? "true" : "false") + R"(,"next":)" +
+         std::to_string(next) + R"(,"changes":[)" + changes + "]}";
 }
 
 // delay < 0: killed when the second page is asked for (the first page is

@@ -7,7 +7,9 @@ namespace {
 
 constexpr const char* kBase = R"("full":true,"has_more":false,"server_time":"2024-05-01T10:00:00Z")";
 
-std::string page(std::string extra) { return "{" + std::string(kBase) + extra + "}"; }
+std::string page(std::string extra) {
+  return "{" + std::string(kBase) + extra + "}";
+}
 
 TEST(DecodePull, RawRowsStayExactTexts) {
   const std::string text = page(R"(,"data":{"menu_item":[ {"id":"a", "seq":1} ,{"id":"a", "seq":1}],"t\u0061x":[]})");
@@ -25,7 +27,7 @@ TEST(DecodePull, RawRowsStayExactTexts) {
 TEST(DecodePull, DataStatesAndRefusals) {
   EXPECT_FALSE(decode_pull(page(R"(,"data":null)"))->rows.has_value());
   EXPECT_TRUE(decode_pull(page(R"(,"data":{})"))->rows->empty());
-  EXPECT_FALSE(decode_pull(page("")) ->rows.has_value());
+  EXPECT_FALSE(decode_pull(page(""))->rows.has_value());
   // The later of a repeated top-level member wins.
   auto twice = decode_pull(R"({"full":true,"has_more":true,"has_more":false,"server_time":"x"})");
   ASSERT_TRUE(twice) << twice.error().debug_string();
@@ -67,7 +69,8 @@ TEST(ParseDecimal, Strict) {
   EXPECT_EQ(parse_decimal("+42"), 42);
   EXPECT_EQ(parse_decimal("-7"), -7);
   EXPECT_EQ(parse_decimal("-9223372036854775808"), INT64_MIN);
-  for (const char* bad : {"", "+", "4 2", "9223372036854775808", "0x1", " 1"}) EXPECT_EQ(parse_decimal(bad), std::nullopt) << bad;
+  for (const char* bad : {"", "+", "4 2", "9223372036854775808", "0x1", " 1"})
+    EXPECT_EQ(parse_decimal(bad), std::nullopt) << bad;
 }
 
 }  // namespace

@@ -18,8 +18,8 @@ constexpr const char* kBranch = "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d11";
 class Host : public PullHost {
  public:
   Host(std::shared_ptr<store::Store> s, const std::string& url) : store_(std::move(s)) {
-    api_ = *http::ApiClient::with_device(url, std::make_shared<std::atomic<int64_t>>(0), std::string("dev"),
-                                         std::nullopt);
+    api_ =
+        *http::ApiClient::with_device(url, std::make_shared<std::atomic<int64_t>>(0), std::string("dev"), std::nullopt);
     api_->set_bearer("tok");
   }
   store::Store& store() override { return *store_; }
@@ -96,8 +96,8 @@ TEST_F(PullTest, IncrementalPagesAreFollowedAndTheNextPullStartsFromTheCursor) {
   ASSERT_EQ(seen.size(), 2u);
   EXPECT_EQ(seen[0].target, "/sync/pull?since=40");
   EXPECT_EQ(seen[1].target, "/sync/pull?since=41");
-  EXPECT_EQ(seen[0].body, std::string(R"({"branch_id":")") + kBranch +
-                              R"(","device_id":"5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99"})");
+  EXPECT_EQ(seen[0].body,
+            std::string(R"({"branch_id":")") + kBranch + R"(","device_id":"5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99"})");
   EXPECT_EQ(kv(std::string("sync:next:") + kBranch), "42");
   EXPECT_NE(kv(std::string("sync:last_ok_at:") + kBranch), "<none>");
   EXPECT_EQ(host->reached.load(), 1);
@@ -107,7 +107,8 @@ TEST_F(PullTest, IncrementalPagesAreFollowedAndTheNextPullStartsFromTheCursor) {
 TEST_F(PullTest, ResyncRestartsAsAFullSnapshotAndFullPagesNeedACursor) {
   ASSERT_TRUE(store->kv_put(std::string("sync:next:") + kBranch, "5"));
   push(R"({"full":false,"has_more":false,"server_time":"x","resync_required":true})");
-  push(R"({"full":true,"has_more":true,"server_time":"x","types":["menu_item"],"data":{"menu_item":[{"id":"a","seq":1}]}})");
+  push(
+      R"({"full":true,"has_more":true,"server_time":"x","types":["menu_item"],"data":{"menu_item":[{"id":"a","seq":1}]}})");
   auto r = puller->pull(false);
   ASSERT_FALSE(r);
   EXPECT_EQ(r.error().detail(), "sync pull: a full page has more but no cursor");
@@ -120,13 +121,16 @@ TEST_F(PullTest, ResyncRestartsAsAFullSnapshotAndFullPagesNeedACursor) {
     auto st = c.prepare("SELECT COUNT(*) FROM sync_rows");
     (void)*st->step();
     return st->as_int64(0);
-  }), 1);
+  }),
+            1);
   EXPECT_EQ(host->failed.load(), 0);  // not a connectivity failure
 }
 
 TEST_F(PullTest, ChecksumMismatchIsRepairedOnceAndReported) {
-  push(R"({"full":false,"has_more":false,"server_time":"x","next":3,"checksums":{"menu_item":{"checksum":"zz","count":1},"order":{"checksum":"q","count":9}}})");
-  push(R"({"full":true,"has_more":false,"server_time":"x","types":["menu_item"],"data":{"menu_item":[{"id":"m","seq":2}]},"checksums":{"menu_item":{"checksum":"zz","count":1}}})");
+  push(
+      R"({"full":false,"has_more":false,"server_time":"x","next":3,"checksums":{"menu_item":{"checksum":"zz","count":1},"order":{"checksum":"q","count":9}}})");
+  push(
+      R"({"full":true,"has_more":false,"server_time":"x","types":["menu_item"],"data":{"menu_item":[{"id":"m","seq":2}]},"checksums":{"menu_item":{"checksum":"zz","count":1}}})");
   ASSERT_TRUE(store->kv_put(std::string("sync:next:") + kBranch, "2"));
   auto r = puller->pull(false);
   ASSERT_TRUE(r) << r.error().debug_string();
@@ -138,7 +142,8 @@ TEST_F(PullTest, ChecksumMismatchIsRepairedOnceAndReported) {
 }
 
 TEST_F(PullTest, AnUnreadableOutboxNeverLetsAPageOverwriteHeldRows) {
-  ASSERT_TRUE(store->with_conn([](store::Connection& c) { return c.exec("ALTER TABLE outbox RENAME TO outbox_gone"); }));
+  ASSERT_TRUE(
+      store->with_conn([](store::Connection& c) { return c.exec("ALTER TABLE outbox RENAME TO outbox_gone"); }));
   push(R"({"full":false,"has_more":false,"server_time":"x","next":9,"changes":[)" + row_change(kA, 9) + "]}");
   auto r = puller->pull(false);
   ASSERT_FALSE(r);
@@ -157,6 +162,30 @@ TEST_F(PullTest, ServiceAndConnectivityFailures) {
   auto nobody = puller->pull(false);
   ASSERT_FALSE(nobody);
   EXPECT_TRUE(nobody.error().is_unauthenticated());
+}
+
+TEST(StreamOutcome, StatesAndErrorKinds) {
+  auto s = *store::Store::open("");
+  auto row = [&]() {
+    return s->with_conn([](store::Connection& c) -> std::string {
+      auto st = c.prepare("SELECT state || '|' || IFNULL(last_ok_at,'-') || '|' || IFNULL(last_err_kind,'-') FROM sync_streams");
+      if (!st || !*st->step()) return "<none>";
+      return st->as_text(0);
+    });
+  };
+  record_stream_outcome(*s, "branch:b", "b", CoreError::offline("x"), 5);
+  EXPECT_EQ(row(), "bootstrapping|-|offline");
+  record_stream_outcome(*s, "branch:b", "b", std::nullopt, 7);
+  EXPECT_EQ(row(), "live|7|-");
+  record_stream_outcome(*s, "branch:b", "b", CoreError::server(429, "Too Many Requests", "slow"), 9);
+  EXPECT_EQ(row(), "stale|7|throttled");
+  const std::pair<CoreError, std::string> kinds[] = {
+      {CoreError::server(511, "", ""), "offline"},     {CoreError::server(500, "", ""), "server"},
+      {CoreError::internal("decode: x"), "decode"},    {CoreError::internal("db: x"), "server"},
+      {CoreError::unauthenticated("x"), "auth"},       {CoreError::server(403, "", ""), "forbidden"},
+      {CoreError::transient("x"), "offline"},          {CoreError::validation("f", "d"), "server"},
+  };
+  for (const auto& [e, k] : kinds) EXPECT_EQ(error_kind(e), k) << e.debug_string();
 }
 
 TEST(PurgeUnconfirmed, PeerRowsGoUnlessACommandHoldsThem) {

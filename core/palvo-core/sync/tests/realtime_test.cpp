@@ -68,10 +68,11 @@ TEST(Realtime, SupervisorResumesFromTheLastIdAndStopsOnRefusal) {
   server.get("/realtime/stream", [&](const httplib::Request&, httplib::Response& res) {
     const int n = ++calls;
     if (n == 1) {
-      res.set_content("id: 41\nevent: delivery.created\ndata: {\"a\":1}\n\n"
-                      "id: 42\nevent: deliveryx\ndata: 2\n\n"
-                      "id: 43\nevent: booking.seated\ndata:\n\n",
-                      "text/event-stream");
+      res.set_content(
+          "id: 41\nevent: delivery.created\ndata: {\"a\":1}\n\n"
+          "id: 42\nevent: deliveryx\ndata: 2\n\n"
+          "id: 43\nevent: booking.seated\ndata:\n\n",
+          "text/event-stream");
       return;
     }
     if (n == 2) {
@@ -90,12 +91,13 @@ TEST(Realtime, SupervisorResumesFromTheLastIdAndStopsOnRefusal) {
   std::mutex rm;
   SupervisorOptions fast;
   fast.delay_ms = [](int64_t, uint64_t) { return int64_t{5}; };
-  Supervisor sup(api->realtime_client(), "b 1", topics_for_role("kitchen"), rec, rec,
-                 [&](std::string_view, std::string_view cat, std::string msg) {
-                   std::lock_guard lock(rm);
-                   reports.push_back(std::string(cat) + ": " + msg);
-                 },
-                 fast);
+  Supervisor sup(
+      api->realtime_client(), "b 1", topics_for_role("kitchen"), rec, rec,
+      [&](std::string_view, std::string_view cat, std::string msg) {
+        std::lock_guard lock(rm);
+        reports.push_back(std::string(cat) + ": " + msg);
+      },
+      fast);
   ASSERT_TRUE(rec->wait([&] { return rec->connections.size() >= 3; }));
   for (int i = 0; i < 200 && !sup.stopped(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_TRUE(sup.stopped());

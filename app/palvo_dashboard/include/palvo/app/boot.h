@@ -19,14 +19,9 @@
 
 namespace palvo::app {
 
-// The start-up configuration of the native core, in the bridge's field order.
-struct CoreConfig {
-  std::string base_url;
-  std::string environment;
-  std::string db_path;
-  std::string locale;
-  std::optional<std::string> client_version;  // always absent: the core's own
-};
+// The start-up configuration of the native core: the bridged record itself
+// (client_version stays absent: the core's own).
+using CoreConfig = port::PalvoConfig;
 
 // The started native side as the services see it. The three objects share one
 // bridge object and live as long as the container holds them.

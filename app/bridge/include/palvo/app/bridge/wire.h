@@ -2,20 +2,21 @@
 // The bridge's value codec, application half: the same bytes as corelink's
 // (little-endian numbers, int32 counts, options as a flag byte, records as
 // their fields in order). Reading is strict: bounded reads, counts checked
-// against the bytes left, texts valid UTF-8.
+// against the bytes left, texts valid UTF-8 (the foundation's one check: no
+// overlong forms, no surrogates, nothing above U+10FFFF). Texts and byte strings are both
+// std::string here; the generated codec calls the text or the bytes form as
+// the surface description says.
 
-#include <QByteArray>
-#include <QList>
-#include <QString>
-
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <optional>
+#include <string>
+#include <string_view>
 #include <type_traits>
+#include <utility>
 #include <vector>
 
 #include "palvo/app/bridge/errors.h"
-#include "palvo/app/bridge/generated_records.h"
 
 namespace palvo::app::wire {
 
@@ -37,43 +38,26 @@ class Writer {
   Writer& operator=(const Writer&) = delete;
   Writer& operator=(Writer&&) = delete;
 
-  void write(bool v) { putByte(v ? 1 : 0); }
+  void write(bool v) { put_byte(v ? 1 : 0); }
   template <typename T>
     requires(std::is_arithmetic_v<T> && !std::is_same_v<T, bool>)
   void write(T v) {
     std::memcpy(grow(sizeof(T)), &v, sizeof(T));
   }
-  void write(const QString& v) { write(v.toUtf8()); }
-  void write(const QByteArray& v);
-  template <typename T>
-  void write(const std::optional<T>& v) {
-    putByte(v ? 1 : 0);
-    if (v) write(*v);
-  }
-  template <typename T>
-  void write(const QList<T>& v) {
-    write(static_cast<qint32>(v.size()));
-    for (const auto& item : v) write(item);
-  }
-  template <typename T>
-    requires(std::is_class_v<T>)
-  void write(const T& v) {
-    encode(*this, v);
-  }
-  template <typename T>
-    requires std::is_enum_v<T>
-  void write(T v) {
-    encode(*this, v);
-  }
+  // A text (the caller's bytes are UTF-8) or a byte string: a count, then the bytes.
+  void write_text(std::string_view v) { write_bytes(v); }
+  void write_bytes(std::string_view v);
+  // A list's count; more than an int32 can hold is refused.
+  void write_count(std::size_t n);
+  void put_byte(uint8_t b) { *grow(1) = b; }
 
-  void putByte(uint8_t b) { *grow(1) = b; }
   int32_t size() const { return used_; }
   const uint8_t* data() const { return data_; }
-  QByteArray bytes() const { return QByteArray(reinterpret_cast<const char*>(data_), used_); }
+  std::string bytes() const { return std::string(reinterpret_cast<const char*>(data_), static_cast<size_t>(used_)); }
 
   // A reference that must be given back if the buffer is never handed over
   // (the call failed while encoding): the decrement export and the handle.
-  void holdReference(void (*decrement)(const void*), quint64 handle);
+  void hold_reference(void (*decrement)(const void*), uint64_t handle);
 
   struct Taken {
     int32_t used;
@@ -91,15 +75,15 @@ class Writer {
   int32_t allocated_ = 0;
   int32_t used_ = 0;
   bool taken_ = false;
-  std::vector<std::pair<void (*)(const void*), quint64>> held_;
+  // At most one handle per call: no allocation on the way.
+  std::pair<void (*)(const void*), uint64_t> held_{nullptr, 0};
 };
 
 class Reader {
  public:
-  Reader(const uint8_t* data, qsizetype size) : data_(data), size_(size) {}
   // Reads the bytes in place: they must outlive the reader.
-  explicit Reader(const QByteArray& b) : Reader(reinterpret_cast<const uint8_t*>(b.constData()), b.size()) {}
-  explicit Reader(QByteArray&&) = delete;
+  Reader(const uint8_t* data, std::size_t size) : data_(data), size_(size) {}
+  explicit Reader(std::string_view b) : Reader(reinterpret_cast<const uint8_t*>(b.data()), b.size()) {}
 
   void read(bool& v) { v = take(1)[0] != 0; }
   template <typename T>
@@ -107,63 +91,34 @@ class Reader {
   void read(T& v) {
     std::memcpy(&v, take(sizeof(T)), sizeof(T));
   }
-  void read(QString& v);
-  void read(QByteArray& v);
+  void read_text(std::string& v);
+  void read_bytes(std::string& v);
+  bool read_flag() { return take(1)[0] != 0; }
+  int32_t read_count();
   template <typename T>
-  void read(std::optional<T>& v) {
-    bool present = false;
-    read(present);
-    if (present) {
-      T inner{};
-      read(inner);
-      v = std::move(inner);
-    } else {
-      v.reset();
-    }
-  }
-  template <typename T>
-  void read(QList<T>& v) {
-    qint32 n = readCount();
-    v.clear();
-    v.reserve(n);
-    for (qint32 i = 0; i < n; ++i) {
-      T item{};
-      read(item);
-      v.push_back(std::move(item));
-    }
-  }
-  template <typename T>
-    requires(std::is_class_v<T>)
-  void read(T& v) {
-    decode(*this, v);
-  }
-  template <typename T>
-    requires std::is_enum_v<T>
-  void read(T& v) {
-    decode(*this, v);
-  }
-  template <typename T>
+    requires std::is_arithmetic_v<T>
   T get() {
     T v{};
     read(v);
     return v;
   }
-  qsizetype remaining() const { return size_ - pos_; }
+  std::string get_text() {
+    std::string v;
+    read_text(v);
+    return v;
+  }
+  std::size_t remaining() const { return size_ - pos_; }
   // Every byte of the message must have been read.
   void end() const;
 
  private:
-  const uint8_t* take(qsizetype n);
-  qint32 readCount();
+  const uint8_t* take(std::size_t n);
   const uint8_t* data_;
-  qsizetype size_;
-  qsizetype pos_ = 0;
+  std::size_t size_;
+  std::size_t pos_ = 0;
 };
 
-// Strict UTF-8: no overlong forms, no surrogates, nothing above U+10FFFF.
-bool isValidUtf8(const uint8_t* p, qsizetype n);
-
 // The error of every failing call except the API request (tag 0..6).
-PalvoError decodePalvoError(Reader& r);
+port::PalvoError decode_palvo_error(Reader& r);
 
 }  // namespace palvo::app::wire

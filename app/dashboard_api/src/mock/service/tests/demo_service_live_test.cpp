@@ -22,19 +22,19 @@ bool wait_for(const std::function<bool()>& done) {
 }
 
 template <typename T>
-T await(QFuture<T> f) {
-  EXPECT_TRUE(wait_for([&] { return f.isFinished(); }));
-  return f.result();
+T await(const Future<T>& f) {
+  EXPECT_TRUE(wait_for([&] { return f.is_ready(); }));
+  return f.get();  // rethrows a stored exception
 }
 
-Json body_json(const ApiReply& reply) {
-  auto parsed = json::parse(std::string_view(reply.body.constData(), static_cast<size_t>(reply.body.size())));
+Json body_json(const port::ApiReply& reply) {
+  auto parsed = json::parse(reply.body);
   EXPECT_TRUE(parsed.ok());
   return parsed.ok() ? parsed.value() : Json();
 }
 
-ApiCall get(const std::string& path, QList<ApiPair> query = {}) {
-  return ApiCall{QStringLiteral("GET"), QString::fromStdString(path), std::move(query), {}, std::nullopt, {}, {}};
+port::ApiCall get(const std::string& path, std::vector<port::ApiPair> query = {}) {
+  return port::ApiCall{"GET", path, std::move(query), {}, std::nullopt, {}, {}};
 }
 
 TEST(DemoServiceLive, CorelinkSignsInReadsTheOverviewAndHearsAnEvent) {
@@ -45,67 +45,63 @@ TEST(DemoServiceLive, CorelinkSignsInReadsTheOverviewAndHearsAnEvent) {
   ASSERT_TRUE(service.start());
 
   testing::TempDir dir;
-  PalvoConfig config{QString::fromStdString(service.base_url()), QStringLiteral("test"),
-                     QString::fromStdString((dir / "palvo_dashboard.db").string()), QStringLiteral("en"),
-                     std::nullopt};
-  PalvoCore core = await(PalvoCore::start(config));
-  PalvoBridgeImpl bridge = core.bridge;
+  port::PalvoConfig config{service.base_url(), "test", (dir / "palvo_dashboard.db").string(), "en", std::nullopt};
+  PalvoBridgeImpl bridge = await(start_core(config));
 
   // A wrong access code is refused with the service's words.
   try {
-    await(bridge.dashboardSignIn(QStringLiteral("mona@nile-roasters.example"), QStringLiteral("not-the-code"),
-                                 std::nullopt));
+    await(bridge.dashboard_sign_in("mona@nile-roasters.example", "not-the-code", std::nullopt));
     ADD_FAILURE() << "a wrong access code signed in";
-  } catch (const PalvoError&) {
+  } catch (const port::PalvoError&) {
   }
-  EXPECT_FALSE(bridge.isAuthenticated());
+  EXPECT_FALSE(bridge.is_authenticated());
 
-  SessionSnapshot session = await(bridge.dashboardSignIn(
-      QStringLiteral("mona@nile-roasters.example"), QString::fromStdString(service.access_code()), std::nullopt));
-  EXPECT_EQ(session.userId.toStdString(), SeedIds::owner());
-  EXPECT_EQ(session.orgId, std::optional<QString>(QString::fromStdString(SeedIds::cafe_org())));
-  EXPECT_EQ(session.role, QStringLiteral("org_admin"));
-  EXPECT_EQ(session.currencyCode, QStringLiteral("EGP"));
-  EXPECT_TRUE(bridge.isAuthenticated());
+  port::SessionSnapshot session =
+      await(bridge.dashboard_sign_in("mona@nile-roasters.example", service.access_code(), std::nullopt));
+  EXPECT_EQ(session.user_id, SeedIds::owner());
+  EXPECT_EQ(session.org_id, std::optional<std::string>(SeedIds::cafe_org()));
+  EXPECT_EQ(session.role, "org_admin");
+  EXPECT_EQ(session.currency_code, "EGP");
+  EXPECT_TRUE(bridge.is_authenticated());
 
-  const Json me = body_json(await(bridge.apiRequest(get("/auth/me"))));
+  const Json me = body_json(await(bridge.api_request(get("/auth/me"))));
   EXPECT_EQ(me.find("user")->find("name")->text(), "Mona Hassan");
 
   // The overview's reads, for one branch and for all of them.
   const std::string all = kAllBranchesId;
-  const QList<ApiPair> window = {{QStringLiteral("from"), QStringLiteral("2026-09-09T00:00:00Z")},
-                                 {QStringLiteral("to"), QStringLiteral("2026-10-08T07:00:00Z")}};
-  const Json sales = body_json(await(bridge.apiRequest(get("/reports/branches/" + all + "/sales", window))));
+  const std::vector<port::ApiPair> window = {{"from", "2026-09-09T00:00:00Z"}, {"to", "2026-10-08T07:00:00Z"}};
+  const Json sales = body_json(await(bridge.api_request(get("/reports/branches/" + all + "/sales", window))));
   EXPECT_GT(sales.find("total_orders")->as_i64().value_or(0), 8000);
   EXPECT_EQ(sales.find("top_items")->items().size(), 10u);
   const Json curve =
-      body_json(await(bridge.apiRequest(get("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", window))));
+      body_json(await(bridge.api_request(get("/reports/branches/" + SeedIds::zamalek() + "/sales/timeseries", window))));
   EXPECT_EQ(curve.items().size(), 30u) << "one point per seeded day";
   const Json comparison =
-      body_json(await(bridge.apiRequest(get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", window))));
+      body_json(await(bridge.api_request(get("/reports/orgs/" + SeedIds::cafe_org() + "/comparison", window))));
   EXPECT_EQ(comparison.find("branches")->items().size(), 4u);
-  EXPECT_EQ(body_json(await(bridge.apiRequest(get("/reports/branches/" + all + "/delivery-sales")))).find("channels")->items().size(), 4u);
-  EXPECT_TRUE(body_json(await(bridge.apiRequest(get("/insights/branches/" + all + "/margin-watch")))).find("totals"));
-  EXPECT_EQ(body_json(await(bridge.apiRequest(get("/tills/branches/" + SeedIds::maadi() + "/open")))).items().size(), 1u);
-  EXPECT_TRUE(body_json(await(bridge.apiRequest(get("/orgs/" + SeedIds::cafe_org() + "/onboarding")))).find("completed")->as_bool());
+  EXPECT_EQ(body_json(await(bridge.api_request(get("/reports/branches/" + all + "/delivery-sales")))).find("channels")->items().size(), 4u);
+  EXPECT_TRUE(body_json(await(bridge.api_request(get("/insights/branches/" + all + "/margin-watch")))).find("totals"));
+  EXPECT_EQ(body_json(await(bridge.api_request(get("/tills/branches/" + SeedIds::maadi() + "/open")))).items().size(), 1u);
+  EXPECT_TRUE(body_json(await(bridge.api_request(get("/orgs/" + SeedIds::cafe_org() + "/onboarding")))).find("completed")->as_bool());
 
   // A refusal arrives as the API failure with the service's message.
   try {
-    await(bridge.apiRequest(get("/reports/branches/" + SeedIds::dokki() + "/sales")));
+    await(bridge.api_request(get("/reports/branches/" + SeedIds::dokki() + "/sales")));
     ADD_FAILURE() << "another organisation's branch was read";
-  } catch (const ApiFailureError& e) {
-    EXPECT_EQ(e.failure.status, 403);
+  } catch (const port::ApiFailure& e) {
+    EXPECT_EQ(e.status, 403);
   }
 
   // The realtime stream of a branch: opened, then a published event arrives.
-  auto stream = bridge.apiStream(
-      get("/realtime/stream", {{QStringLiteral("branch_id"), QString::fromStdString(SeedIds::zamalek())},
-                               {QStringLiteral("topics"), QStringLiteral("floor,tickets,bookings,delivery,tills,kitchen")}}),
-      QStringLiteral("rt-demo"));
-  QList<ApiStreamItem> items;
-  QString error;
-  stream->listen([&](const ApiStreamItem& i) { items.push_back(i); }, [&](const QString& e) { error = e; }, [] {});
-  ASSERT_TRUE(wait_for([&] { return !items.isEmpty(); })) << error.toStdString();
+  auto stream = bridge.api_stream(
+      get("/realtime/stream",
+          {{"branch_id", SeedIds::zamalek()}, {"topics", "floor,tickets,bookings,delivery,tills,kitchen"}}),
+      "rt-demo");
+  std::vector<port::ApiStreamItem> items;
+  std::string error;
+  auto sub = stream.listen([&](const port::ApiStreamItem& i) { items.push_back(i); },
+                           [&](std::exception_ptr) { error = "the stream failed"; }, [] {});
+  ASSERT_TRUE(wait_for([&] { return !items.empty(); })) << error;
   EXPECT_TRUE(items[0].opened);
   service.with_server([](MockServer& s) {
     s.publish(MockServer::realtime_channel(SeedIds::zamalek()),
@@ -114,14 +110,14 @@ TEST(DemoServiceLive, CorelinkSignsInReadsTheOverviewAndHearsAnEvent) {
   });
   auto event_of = [&] {
     for (const auto& i : items) {
-      if (i.event == QStringLiteral("branch.settings_changed")) return &i;
+      if (i.event == "branch.settings_changed") return &i;
     }
-    return static_cast<const ApiStreamItem*>(nullptr);
+    return static_cast<const port::ApiStreamItem*>(nullptr);
   };
-  ASSERT_TRUE(wait_for([&] { return event_of() != nullptr; })) << error.toStdString();
+  ASSERT_TRUE(wait_for([&] { return event_of() != nullptr; })) << error;
   EXPECT_TRUE(event_of()->id.has_value());
-  EXPECT_TRUE(event_of()->data.contains(QStringLiteral("\"old_bill_hours\":3")));
-  bridge.apiStreamCancel(QStringLiteral("rt-demo"));
+  EXPECT_NE(event_of()->data.find("\"old_bill_hours\":3"), std::string::npos);
+  bridge.api_stream_cancel("rt-demo");
   service.stop();
 }
 

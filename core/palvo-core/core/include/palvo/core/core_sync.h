@@ -5,13 +5,16 @@
 // never outlives it.
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "palvo/ledger/ledger.h"
 #include "palvo/queue/drain.h"
 #include "palvo/queue/host.h"
 #include "palvo/sync/pull.h"
+#include "palvo/sync/scheduler.h"
 
 namespace palvo {
 
@@ -23,7 +26,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
 
   Status drain() { return drainer_.drain(); }
   Result<uint32_t> pull(bool full) { return puller_.pull(full); }
-  void nudge() { puller_.nudge(); }
+  // A drain and a pull soon, one pass per burst.
+  void nudge() { scheduler_->nudge(); }
 
   // Shared by both.
   store::Store& store() override;
@@ -42,6 +46,14 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   bool token_borrowed() override;
   void invalidate_borrowed_token() override;
   void nudge_sync() override { nudge(); }
+  void nudge_sync_after(std::chrono::milliseconds delay) override { scheduler_->nudge_after(delay); }
+  void prepare_fold() override;
+  Result<std::vector<std::string>> fold_acknowledged(store::Connection& c, const store::OutboxItem& row,
+                                                     const std::optional<json::Value>& answer,
+                                                     std::optional<int64_t> ack_seq) override;
+  Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
+                     int64_t ack_seq) override;
+  std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
   std::optional<Result<json::Value>> attendance_send(const store::OutboxItem& item) override;
   queue::SendOutcome attendance_refusal(const store::OutboxItem& item, CoreError error) override;
 
@@ -53,9 +65,14 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
 
  private:
   PalvoCore& core_;
+  // The cached payment methods the fold reads; only the draining thread
+  // (under the drain lock) touches them.
+  std::vector<ledger::Method> fold_methods_;
   queue::Drainer drainer_;
-  sync::LedgerSink ledger_;
+  std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;
+  // Last, so that its worker stops before anything it calls goes away.
+  std::unique_ptr<sync::Scheduler> scheduler_;
 };
 
 }  // namespace palvo

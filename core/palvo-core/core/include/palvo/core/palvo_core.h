@@ -204,6 +204,8 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   // drained, the feed pulled and missing permissions loaded; whether the
   // core is online.
   bool refresh_connectivity();
+  // The start-up repair of carts and the held-table mirror; run once by create().
+  void heal_queue();
 
   // --- Attendance requests
   // The signed-in user's id; Unauthenticated("sign in again") without one.

@@ -22,8 +22,8 @@ namespace palvo::queue {
 
 // What the sender learnt besides the outcome.
 struct SendReport {
-  std::optional<json::Value> answer;                     // the service's answer object
-  std::optional<int64_t> ack_seq;                        // x-palvo-sync-seq of the answer
+  std::optional<json::Value> answer;                             // the service's answer object
+  std::optional<int64_t> ack_seq;                                // x-palvo-sync-seq of the answer
   std::optional<std::pair<uint16_t, std::string>> error_answer;  // status and body of a refusal
 };
 

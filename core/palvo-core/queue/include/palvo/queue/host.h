@@ -57,11 +57,15 @@ class QueueHost {
   virtual void nudge_sync() {}
   virtual void nudge_sync_after(std::chrono::milliseconds) {}
 
+  // Reads what the fold needs from the store; called before the
+  // acknowledgement transaction takes the store's lock.
+  virtual void prepare_fold() {}
   // Folds an acknowledged command into the offline ledger on the caller's
   // connection (inside the acknowledgement transaction); answers the UI
   // tables whose views changed.
   virtual Result<std::vector<std::string>> fold_acknowledged(store::Connection&, const store::OutboxItem&,
-                                                             const std::optional<json::Value>& /*answer*/) {
+                                                             const std::optional<json::Value>& /*answer*/,
+                                                             std::optional<int64_t> /*ack_seq*/) {
     return std::vector<std::string>{};
   }
   // Records the service's sync sequence of an acknowledged entity.

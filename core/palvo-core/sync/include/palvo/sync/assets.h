@@ -48,8 +48,8 @@ struct Unpacked {
 // Errors: "tar: bad size", "tar: truncated", and those of save_verified.
 Result<Unpacked> unpack_tar(store::Store& store, const std::filesystem::path& dir, std::string_view archive);
 // Writes one verified member into the directory and lists it.
-Status save_verified(store::Store& store, const std::filesystem::path& dir, std::string_view hash,
-                     std::string_view ext, std::string_view content);
+Status save_verified(store::Store& store, const std::filesystem::path& dir, std::string_view hash, std::string_view ext,
+                     std::string_view content);
 
 // References (logo_hash, image_hash, animation_hash) anywhere in a value.
 void hashes_in(const json::Value& value, std::map<std::string, std::string>& out);

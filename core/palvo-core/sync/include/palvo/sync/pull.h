@@ -51,6 +51,13 @@ TypeChecksums server_checksums(const api::models::PullResponse& page);
 TypeChecksums local_checksums(store::Store& store, std::string_view branch_id, const std::vector<std::string>& types);
 std::vector<std::string> mismatched_types(const TypeChecksums& server, const TypeChecksums& local);
 
+// Records one pull of a stream in sync_streams (live, stale or still
+// bootstrapping; the last error and its kind); a failed write is dropped.
+void record_stream_outcome(store::Store& store, std::string_view stream, std::string_view scope_key,
+                           const std::optional<CoreError>& error, int64_t at_ms);
+// The kind word of an error as sync_streams keeps it.
+std::string error_kind(const CoreError& error);
+
 // Deletes the peer rows that the feed has passed (bound: the branch's feed
 // position) and no queued command holds. Answers how many went.
 Result<uint32_t> purge_unconfirmed(store::Connection& c, std::string_view branch_id, int64_t bound);

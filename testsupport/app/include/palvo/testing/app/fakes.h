@@ -67,20 +67,20 @@ class ScriptedTransport final : public ApiTransport {
 
 class FakeCoreApi final : public port::CoreApi {
  public:
-  std::vector<port::Call> calls;
-  std::vector<std::pair<port::Call, std::string>> streams;
+  std::vector<port::ApiCall> calls;
+  std::vector<std::pair<port::ApiCall, std::string>> streams;
   std::vector<std::string> cancelled;
-  std::vector<StreamController<port::StreamItem>> controllers;
-  std::deque<Future<port::Reply>> replies;
+  std::vector<StreamController<port::ApiStreamItem>> controllers;
+  std::deque<Future<port::ApiReply>> replies;
 
-  Future<port::Reply> api_request(const port::Call& call) override {
+  Future<port::ApiReply> api_request(const port::ApiCall& call) override {
     calls.push_back(call);
-    if (replies.empty()) return Future<port::Reply>::failed_with(std::runtime_error("no reply scripted"));
+    if (replies.empty()) return Future<port::ApiReply>::failed_with(std::runtime_error("no reply scripted"));
     auto r = replies.front();
     replies.pop_front();
     return r;
   }
-  Stream<port::StreamItem> api_stream(const port::Call& call, const std::string& id) override {
+  Stream<port::ApiStreamItem> api_stream(const port::ApiCall& call, const std::string& id) override {
     streams.emplace_back(call, id);
     return controllers.emplace_back().stream();
   }
@@ -114,7 +114,7 @@ class FakeCache final : public port::OfflineCache {
     log.push_back("recent");
     return recent_body;
   }
-  void save(const port::CacheScope& scope, const port::CacheRequest& request, const std::vector<port::Pair>&,
+  void save(const port::CacheScope& scope, const port::CacheRequest& request, const std::vector<port::ApiPair>&,
             const std::string& body, int64_t at) override {
     log.push_back("save " + request.path);
     std::erase_if(rows, [&](const Saved& s) { return s.scope == scope && s.request == request; });

@@ -25,14 +25,14 @@ struct RealtimeFrame {
 };
 
 // Conversions (pure).
-port::Call core_call_of(const ApiRequest& request);
+port::ApiCall core_call_of(const ApiRequest& request);
 // Throws std::invalid_argument("Invalid argument (body): a multipart body must be a Map").
-std::vector<port::Pair> form_fields_of(const std::optional<Json>& body);
+std::vector<port::ApiPair> form_fields_of(const std::optional<Json>& body);
 std::optional<Json> envelope_of(const std::optional<std::string>& text);
-ApiResponse api_response_of(const port::Reply& reply);
-OrderedMap<std::string> fold_headers(const std::vector<port::Pair>& pairs);
-ApiException api_exception_of(const port::Failure& failure, const RefusalWords& words);
-inline RealtimeFrame frame_of(const port::StreamItem& item) {
+ApiResponse api_response_of(const port::ApiReply& reply);
+OrderedMap<std::string> fold_headers(const std::vector<port::ApiPair>& pairs);
+ApiException api_exception_of(const port::ApiFailure& failure, const RefusalWords& words);
+inline RealtimeFrame frame_of(const port::ApiStreamItem& item) {
   return {item.event, item.data, item.id};
 }
 // "fdash-<n>-<unix micros>", n counting from 1 per process.

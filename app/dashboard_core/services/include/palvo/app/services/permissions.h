@@ -107,6 +107,10 @@ extern Provider<bool> sendsToOnboardingProvider;
 
 // The message of an error for the user: an ApiException's own, else "errors.unknown".
 std::string error_message(const std::exception_ptr& error, const Words& words);
+
+// Wires the permissions into a container: their reload when the service is
+// reached again after saved answers were shown. Boot calls it once per container.
+void register_permissions(Container& c);
 // A refusal that means the action was already taken elsewhere (reload, not fail).
 bool is_stale_refusal(const std::exception_ptr& error);
 

@@ -50,8 +50,12 @@ extern Provider<std::optional<std::string>> currentSessionUserIdProvider;
 extern NotifierProvider<OfflineNotifier> offlineProvider;
 
 // What runs, besides the organisation reads and the query invalidation, when
-// the service is reached again after saved answers were shown (the
-// permissions register their reload here).
-std::vector<std::function<void(Container&)>>& back_online_hooks();
+// the service is reached again after saved answers were shown. One list per
+// container; modules add to it through their own registration call, which
+// boot makes (the permissions register their reload there).
+struct BackOnlineHooks {
+  std::vector<std::function<void(Container&)>> hooks;
+};
+extern Provider<std::shared_ptr<BackOnlineHooks>> backOnlineHooksProvider;
 
 }  // namespace palvo::app

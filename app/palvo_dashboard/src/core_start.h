@@ -1,7 +1,7 @@
 #pragma once
-// The services' ports over the bridge client: conversions between the
-// bridged records (Qt types) and the services' records, and QFuture results
-// turned into the services' futures on the main thread.
+// The native core as boot starts it: through the bridge, whose bridge object
+// serves the API and session ports itself and whose offline cache serves the
+// cache port.
 
 #include "palvo/app/boot.h"
 

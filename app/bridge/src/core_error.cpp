@@ -1,4 +1,6 @@
-#include "palvo/app/services/core_port.h"
+#include "palvo/app/bridge/core_error.h"
+
+#include <utility>
 
 namespace palvo::app::port {
 

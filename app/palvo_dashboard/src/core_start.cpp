@@ -1,0 +1,15 @@
+#include "core_start.h"
+
+#include "palvo/app/bridge/bridge.h"
+
+namespace palvo::app {
+
+Future<StartedCore> start_core_through_bridge(const CoreConfig& config, int64_t recent_window_ms) {
+  return start_core(config).then([recent_window_ms](const PalvoBridgeImpl& started) {
+    auto bridge = std::make_shared<PalvoBridgeImpl>(started);
+    auto cache = std::make_shared<OfflineCacheImpl>(bridge->offline_cache(recent_window_ms));
+    return StartedCore{bridge, bridge, cache};
+  });
+}
+
+}  // namespace palvo::app
