@@ -124,6 +124,13 @@ void CoreSync::invalidate_borrowed_token() {
   core_.invalidate_borrowed_token();
 }
 
+std::optional<Result<json::Value>> CoreSync::attendance_send(const store::OutboxItem& item) {
+  return core_.kelmo_send(item);
+}
+queue::SendOutcome CoreSync::attendance_refusal(const store::OutboxItem& item, CoreError error) {
+  return core_.kelmo_refusal(item, std::move(error));
+}
+
 std::optional<std::string> CoreSync::sync_branch() {
   auto s = core_.current_session();
   if (!s || !s->branch_id || s->branch_id->empty()) return std::nullopt;

@@ -303,6 +303,23 @@ TextOutcome ApiClient::send_json_once(std::string_view method, std::string_view 
   return CallFailure{std::move(error), response.status, std::move(text)};
 }
 
+TextOutcome ApiClient::send_json_raw(std::string_view method, std::string_view path,
+                                     const std::optional<json::Value>& body) {
+  if (staff_token_due()) {
+    Status renewed = refresh_staff(bearer());
+    if (!renewed && renewed.error().is_unauthenticated()) return CallFailure{renewed.error(), std::nullopt, {}};
+  }
+  const auto used = bearer();
+  TextOutcome first = send_json_once(method, path, body);
+  auto* failure = std::get_if<CallFailure>(&first);
+  if (failure == nullptr || !failure->error.is_unauthenticated() || failure->error.detail() != "TOKEN_EXPIRED" ||
+      !is_staff()) {
+    return first;
+  }
+  if (Status renewed = refresh_staff(used); !renewed) return CallFailure{renewed.error(), std::nullopt, {}};
+  return send_json_once(method, path, body);
+}
+
 SeqOutcome ApiClient::post_json_seq_raw(std::string_view path, const json::Value& body, const HeaderList& extra) {
   HttpRequest request;
   request.method = "POST";

@@ -83,7 +83,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
     }
     const CoreError& err = sent->error();
     if (err.is_forbidden() && err.resource() == "PRIVACY_NOT_ACCEPTED") return Waits{err.action()};
-    return classify_send(err, ReplayReading::Plain);
+    return host_.attendance_refusal(row, err);
   }
 
   auto built = replay_envelope(host_, row);

@@ -54,6 +54,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
                      int64_t ack_seq) override;
   std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
+  std::optional<Result<json::Value>> attendance_send(const store::OutboxItem& item) override;
+  queue::SendOutcome attendance_refusal(const store::OutboxItem& item, CoreError error) override;
 
   // The pull.
   std::optional<std::string> sync_branch() override;

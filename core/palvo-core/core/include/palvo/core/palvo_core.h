@@ -19,6 +19,9 @@
 #include "palvo/core/session_state.h"
 #include "palvo/core_error.h"
 #include "palvo/diagnostics.h"
+#include "palvo/json.h"
+#include "palvo/queue/outcome.h"
+#include "palvo/store/outbox.h"
 #include "palvo/sync.h"
 
 #include <atomic>
@@ -34,6 +37,9 @@
 
 namespace palvo::store {
 class Store;
+}
+namespace date {
+class time_zone;
 }
 namespace palvo::http {
 class ApiClient;
@@ -200,6 +206,28 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool refresh_connectivity();
   // The start-up repair of carts and the held-table mirror; run once by create().
   void heal_queue();
+
+  // --- Attendance requests
+  // The signed-in user's id; Unauthenticated("sign in again") without one.
+  Result<std::string> kelmo_me() const;
+  // The attendance time zone of the signed-in person. Takes the store's lock:
+  // never call it while holding that lock.
+  const date::time_zone* kelmo_tz();
+  // Sends a queued attendance request (POST, with the offline stamp when it
+  // waited): the answer's JSON (null when empty or not JSON), or the failure
+  // with the refusal worded for the person.
+  Result<json::Value> kelmo_send(const store::OutboxItem& item);
+  // A staff request as the signed-in person; on success notes the network,
+  // stores the attendance clock anchor and gives the answer's JSON; a refusal
+  // with a code comes back as Server with its sentence as the detail.
+  Result<json::Value> kelmo_srv(std::string_view method, std::string_view path,
+                                const std::optional<json::Value>& body);
+  // The raw answer of a staff request, or its failure read into one sentence.
+  // The staff token is kept whatever the outcome.
+  Result<std::string> staff_send(std::string_view method, std::string_view path,
+                                 const std::optional<json::Value>& body);
+  // What the queue does with a refused queued attendance request.
+  queue::SendOutcome kelmo_refusal(const store::OutboxItem& item, CoreError error) const;
 
   // --- Dashboard
   Result<DashboardSummaryView> dashboard_summary(std::optional<std::string_view> from,

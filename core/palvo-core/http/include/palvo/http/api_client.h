@@ -193,6 +193,11 @@ class ApiClient {
   // Sends once, no retry: base URL + path (plain concatenation), the JSON
   // body when given, the bearer when set. Gives the 2xx body text.
   TextOutcome send_json_once(std::string_view method, std::string_view path, const std::optional<json::Value>& body);
+  // A staff request: renews the staff token first when it is due (an
+  // Unauthenticated renewal failure ends there, unsent; other renewal failures
+  // are passed over), sends once, and after a "TOKEN_EXPIRED" answer renews
+  // and sends once more. A failed renewal comes back without an answer.
+  TextOutcome send_json_raw(std::string_view method, std::string_view path, const std::optional<json::Value>& body);
   // POST with a JSON body; also reads x-palvo-sync-seq. `extra` headers
   // (an idempotency key) follow the client's own.
   SeqOutcome post_json_seq_raw(std::string_view path, const json::Value& body, const HeaderList& extra = {});

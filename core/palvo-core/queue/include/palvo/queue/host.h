@@ -15,6 +15,7 @@
 
 #include "palvo/core_error.h"
 #include "palvo/json.h"
+#include "palvo/queue/outcome.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/sqlite.h"
 
@@ -76,6 +77,11 @@ class QueueHost {
   // Sends an attendance command ("kelmo_…"): the answer, or the failure.
   // Without an attendance service the command waits.
   virtual std::optional<Result<json::Value>> attendance_send(const store::OutboxItem&) { return std::nullopt; }
+  // What becomes of an attendance command the service refused; a refusal for
+  // the privacy notice never comes here (the queue keeps it waiting).
+  virtual SendOutcome attendance_refusal(const store::OutboxItem&, CoreError error) {
+    return classify_send(std::move(error), ReplayReading::Plain);
+  }
   // The capability a refused command needed, when one is known.
   virtual std::optional<std::string> capability_for_op(std::string_view /*op_type*/, std::string_view /*payload*/) {
     return std::nullopt;
