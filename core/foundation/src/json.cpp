@@ -532,6 +532,22 @@ void write_to(std::string& out, const Value& v) {
   }
 }
 
+Value sorted_keys(const Value& v) {
+  if (v.is_array()) {
+    Value out = Value::array();
+    for (const auto& item : v.items()) out.push(sorted_keys(item));
+    return out;
+  }
+  if (!v.is_object()) return v;
+  std::vector<const Member*> members;
+  members.reserve(v.members().size());
+  for (const auto& m : v.members()) members.push_back(&m);
+  std::stable_sort(members.begin(), members.end(), [](const Member* a, const Member* b) { return a->first < b->first; });
+  Value out = Value::object();
+  for (const auto* m : members) out.add(m->first, sorted_keys(m->second));
+  return out;
+}
+
 std::string write(const Value& v) {
   std::string out;
   write_to(out, v);

@@ -92,5 +92,16 @@ TEST(Json, WritesCanonicalCompactText) {
   EXPECT_EQ(write(r.value()), "{\"x\":1.50,\"y\":[{\"k\":\"\xc3\xa9\"}]}");
 }
 
+TEST(Json, SortedKeysOrdersEveryObjectAndKeepsEqualKeysInTheirOrder) {
+  auto r = parse(R"({"b":[{"z":1,"a":2}],"a":{"y":true,"x":null},"c":"s"})");
+  ASSERT_TRUE(r.ok());
+  EXPECT_EQ(write(sorted_keys(r.value())), R"({"a":{"x":null,"y":true},"b":[{"a":2,"z":1}],"c":"s"})");
+  // Built in code, a key may stand twice; the copy keeps both in their order.
+  Value twice = Value::object();
+  twice.add("k", Value(std::string("first"))).add("a", Value(int64_t{1})).add("k", Value(std::string("second")));
+  EXPECT_EQ(write(sorted_keys(twice)), R"({"a":1,"k":"first","k":"second"})");
+  EXPECT_EQ(write(sorted_keys(Value(int64_t{7}))), "7");
+}
+
 }  // namespace
 }  // namespace palvo::json

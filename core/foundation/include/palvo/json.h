@@ -149,6 +149,11 @@ ParseResult parse(std::string_view text, const ParseOptions& options = {});
 // ends at byte offset `end` of `text` (1-based line and column of byte end - 1).
 ParseError error_at(std::string_view text, size_t end, std::string message);
 
+// A deep copy with every object's members in ascending byte order of their
+// keys (members with equal keys keep their order): the form stored payloads
+// and envelopes are compared and signed in.
+Value sorted_keys(const Value& v);
+
 // Canonical compact form (see the header comment).
 std::string write(const Value& v);
 void write_to(std::string& out, const Value& v);

@@ -9,21 +9,6 @@ namespace palvo::checkout {
 
 namespace {
 
-json::Value sorted(const json::Value& v) {
-  if (v.is_array()) {
-    json::Value out = json::Value::array();
-    for (const auto& e : v.items()) out.push(sorted(e));
-    return out;
-  }
-  if (!v.is_object()) return v;
-  std::vector<const json::Member*> ms;
-  for (const auto& m : v.members()) ms.push_back(&m);
-  std::stable_sort(ms.begin(), ms.end(), [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
-  json::Value out = json::Value::object();
-  for (const auto* m : ms) out.add(m->first, sorted(m->second));
-  return out;
-}
-
 void set(json::Value& obj, std::string_view key, json::Value v) {
   if (json::Value* m = obj.find(key)) {
     *m = std::move(v);
@@ -74,7 +59,7 @@ json::Value order_envelope(const ledger::local::CheckoutCommand& cmd, std::strin
   env.add("device_code", cmd.device ? json::Value(cmd.device->device_code) : json::Value());
   env.add("device_id", json::Value(cmd.device ? cmd.device->device_id : std::string(own_device_id)));
   env.add("op", "create_order");
-  env.add("request", sorted(request));
+  env.add("request", json::sorted_keys(request));
   env.add("teller_id", json::Value(std::string(teller_id)));
   return env;
 }

@@ -9,21 +9,6 @@ namespace palvo::floor_commands {
 
 namespace {
 
-json::Value sorted(const json::Value& v) {
-  if (v.is_array()) {
-    json::Value out = json::Value::array();
-    for (const auto& e : v.items()) out.push(sorted(e));
-    return out;
-  }
-  if (!v.is_object()) return v;
-  std::vector<const json::Member*> ms;
-  for (const auto& m : v.members()) ms.push_back(&m);
-  std::stable_sort(ms.begin(), ms.end(), [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
-  json::Value out = json::Value::object();
-  for (const auto* m : ms) out.add(m->first, sorted(m->second));
-  return out;
-}
-
 }  // namespace
 
 std::optional<Shape> shape_of(std::string_view op) {
@@ -78,7 +63,7 @@ Result<Command> read(std::string_view op_type, std::string_view payload) {
 std::string write_table_state(std::string_view table_id, const json::Value& request) {
   json::Value o = json::Value::object();
   o.add("table_id", std::string(table_id));
-  o.add("request", sorted(request));
+  o.add("request", json::sorted_keys(request));
   return json::write(o);
 }
 

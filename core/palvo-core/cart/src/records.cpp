@@ -257,21 +257,6 @@ json::Value pick_json(const StoredPick& p) {
   return o;
 }
 
-json::Value sorted(const json::Value& v) {
-  if (v.is_array()) {
-    json::Value out = json::Value::array();
-    for (const auto& e : v.items()) out.push(sorted(e));
-    return out;
-  }
-  if (!v.is_object()) return v;
-  std::vector<const json::Member*> ms;
-  for (const auto& m : v.members()) ms.push_back(&m);
-  std::stable_sort(ms.begin(), ms.end(), [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
-  json::Value out = json::Value::object();
-  for (const auto* m : ms) out.add(m->first, sorted(m->second));
-  return out;
-}
-
 constexpr std::string_view kLine[] = {"item_id",  "name",        "unit_price_minor", "qty",
                                       "size_label", "addons",    "optionals",        "notes",
                                       "staff_drink", "combo",    "deal_cut",         "deal_name"};
@@ -344,7 +329,7 @@ json::Value with_approval(json::Value body, std::optional<json::Value> approval)
   } else {
     body.add("approval", std::move(*approval));
   }
-  return sorted(body);
+  return json::sorted_keys(body);
 }
 }  // namespace approvals
 
@@ -441,7 +426,7 @@ std::string write_lines(const std::vector<StoredLine>& lines) {
 
 json::Value lines_value(const std::vector<StoredLine>& lines) {
   json::Value arr = json::Value::array();
-  for (const auto& l : lines) arr.push(sorted(l.to_json()));
+  for (const auto& l : lines) arr.push(json::sorted_keys(l.to_json()));
   return arr;
 }
 

@@ -96,28 +96,8 @@ json::Value parse_or_null(std::string_view text) {
   return std::move(r.value());
 }
 
-namespace {
-json::Value sorted_copy(const json::Value& v) {
-  if (v.is_array()) {
-    json::Value out = json::Value::array();
-    for (const auto& item : v.items()) out.push(sorted_copy(item));
-    return out;
-  }
-  if (v.is_object()) {
-    std::vector<const json::Member*> ms;
-    for (const auto& m : v.members()) ms.push_back(&m);
-    std::stable_sort(ms.begin(), ms.end(),
-                     [](const json::Member* a, const json::Member* b) { return a->first < b->first; });
-    json::Value out = json::Value::object();
-    for (const auto* m : ms) out.add(m->first, sorted_copy(m->second));
-    return out;
-  }
-  return v;
-}
-}  // namespace
-
 std::string write_sorted(const json::Value& v) {
-  return json::write(sorted_copy(v));
+  return json::write(json::sorted_keys(v));
 }
 
 Result<std::optional<Stored>> stored(Connection& c, std::string_view type, std::string_view key) {
