@@ -1,5 +1,8 @@
 #include "app_runner.h"
 
+#include "palvo/app/scaffold/app_services.h"
+#include "qml_modules.h"
+
 #include <QGuiApplication>
 #include <QLocale>
 #include <QPalette>
@@ -35,6 +38,7 @@ QString retry_label_for_platform() {
 }
 
 QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent) {
+  install_qml_modules(*engine);
   QQmlComponent component(engine, kRootUrl);
   auto* root = qobject_cast<QQuickItem*>(component.create());
   if (root == nullptr) return nullptr;
@@ -88,6 +92,7 @@ void AppRunner::retry() {
 
 void AppRunner::show_app() {
   if (!root_) return;
+  install_app_services(*engine_, container_);
   root_->setProperty("pageSource", kBootedUrl);
 }
 
