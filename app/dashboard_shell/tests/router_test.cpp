@@ -1,0 +1,169 @@
+#include "palvo/app/shell/router.h"
+
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/transport_chain.h"
+#include "palvo/testing/app/fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::shell {
+namespace {
+
+using app::testing::user;
+
+// A container wired as boot wires it, over the scripted fakes.
+struct World {
+  ManualClock clock;
+  Container c{clock};
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::shared_ptr<app::testing::MemoryPreferences> prefs = std::make_shared<app::testing::MemoryPreferences>();
+  std::shared_ptr<app::testing::ScriptedTransport> core = std::make_shared<app::testing::ScriptedTransport>();
+  std::unique_ptr<DashRouter> router;
+
+  explicit World(std::optional<SessionInfo> stored) {
+    gateway->stored = std::move(stored);
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(prefs));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    auto inner = core;
+    c.override_with(transportProvider, [inner](Ref& ref) { return dash_transport(ref, inner); });
+    router = std::make_unique<DashRouter>(c, dash_areas(), "/");
+    clock.run_pending();
+  }
+  std::string at() const { return router->current().location.str(); }
+  void go(const std::string& location) {
+    router->go(location);
+    clock.run_pending();
+  }
+};
+
+TEST(Router, AFreshStartSignsInAndReturnsWhereItWasAsked) {
+  World w(std::nullopt);
+  EXPECT_EQ(w.at(), "/login?redirect=%2F");
+  EXPECT_EQ(w.router->current().kind, DashRouter::Kind::sign_in);
+  w.go("/tills?status=open");
+  EXPECT_EQ(w.at(), "/login?redirect=%2Ftills%3Fstatus%3Dopen");
+  w.c.notifier(sessionProvider).sign_in("a@b.co", "pw");
+  w.clock.run_pending();  // the router refresh applies the redirect of a signed-in user on "/login"
+  EXPECT_EQ(w.at(), "/tills?status=open");
+  EXPECT_EQ(w.router->current().kind, DashRouter::Kind::page);
+  EXPECT_EQ(w.router->current().match->route->path, "/tills");
+}
+
+TEST(Router, ASignOutAskedForDropsTheLocationAndAnUnauthorisedOneKeepsIt) {
+  World w(user("u1"));
+  w.go("/orders");
+  EXPECT_EQ(w.at(), "/orders");
+  w.c.notifier(sessionProvider).handle_unauthorized();
+  w.clock.run_pending();
+  EXPECT_EQ(w.at(), "/login?redirect=%2Forders");
+  w.c.notifier(sessionProvider).sign_in("a@b.co", "pw");
+  w.clock.run_pending();
+  EXPECT_EQ(w.at(), "/orders");
+  w.c.notifier(sessionProvider).sign_out();
+  w.clock.run_pending();
+  EXPECT_EQ(w.at(), "/login");
+  w.go("/floor");
+  EXPECT_EQ(w.at(), "/login");
+}
+
+TEST(Router, WhileTheSessionLoadsNothingShowsAndUnknownPathsShowNotFound) {
+  World w(user("u1"));
+  EXPECT_EQ(w.router->current().kind, DashRouter::Kind::page);
+  w.go("/no/such/page");
+  EXPECT_EQ(w.router->current().kind, DashRouter::Kind::not_found);
+  w.go("/onboarding");
+  EXPECT_EQ(w.router->current().kind, DashRouter::Kind::outside_shell);
+  w.go("/menu/");
+  EXPECT_EQ(w.at(), "/menu/items");
+}
+
+TEST(Router, RemembersTheTillsFiltersAndDropsBranchBoundOnesAcrossBranches) {
+  World w(user("u1"));
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.clock.run_pending();
+  w.go("/tills?status=open&teller=t1&device=d1&flagged=1");
+  w.go("/orders");
+  w.go("/tills");
+  EXPECT_EQ(w.at(), "/tills?status=open&teller=t1&device=d1&flagged=1");
+  // Switching branch while the page shows reloads it without the branch-bound keys.
+  w.c.notifier(scopeProvider).set_branch(std::string("b2"));
+  w.clock.run_pending();
+  EXPECT_EQ(w.at(), "/tills?status=open&flagged=1");
+  // Coming back after another switch restores only what is not branch-bound.
+  w.go("/tills?status=closed&teller=t9");
+  w.go("/orders");
+  w.c.notifier(scopeProvider).set_branch(std::string("b3"));
+  w.clock.run_pending();
+  w.go("/tills");
+  EXPECT_EQ(w.at(), "/tills?status=closed");
+}
+
+TEST(Router, ChangesInOneTurnMakeOneRefresh) {
+  World w(user("u1"));
+  w.go("/orders");
+  const int before = w.router->refresh_count();
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.router->refresh_soon();
+  w.c.notifier(scopeProvider).set_branch(std::string("b2"));
+  w.clock.run_pending();
+  EXPECT_EQ(w.router->refresh_count(), before + 1);
+  w.router.reset();  // nothing is delivered after disposal
+  w.c.notifier(scopeProvider).set_branch(std::string("b3"));
+  w.clock.run_pending();
+}
+
+TEST(Router, LeaveGuardsAskBeforeUnsavedEditsAreDropped) {
+  World w(user("u1"));
+  w.go("/orders");
+  bool dirty = true;
+  int asked = 0;
+  Promise<bool> answer;
+  const uint64_t id = w.router->leave_guards().add(
+      "/orders", [&] { return dirty; },
+      [&] {
+        ++asked;
+        answer = Promise<bool>();
+        return answer.future();
+      });
+  auto kept = w.router->go("/floor");
+  EXPECT_EQ(w.at(), "/orders");
+  answer.complete(false);
+  EXPECT_FALSE(kept.get());
+  EXPECT_EQ(w.at(), "/orders");
+  // A query change on the same page is not leaving it.
+  w.go("/orders?status=open");
+  EXPECT_EQ(asked, 1);
+  auto left = w.router->go("/floor");
+  answer.complete(true);
+  EXPECT_TRUE(left.get());
+  EXPECT_EQ(w.at(), "/floor");
+  EXPECT_EQ(asked, 2);
+  // Back asks too; a question that fails keeps the page.
+  w.router->leave_guards().remove(id);
+  w.router->leave_guards().add("/floor", [] { return true; },
+                               [] { return Future<bool>::failed_with(std::runtime_error("dialog gone")); });
+  EXPECT_FALSE(w.router->back().get());
+  EXPECT_EQ(w.at(), "/floor");
+  dirty = false;
+}
+
+TEST(Router, BackAndForwardWalkTheHistory) {
+  World w(user("u1"));
+  w.go("/orders");
+  w.go("/floor");
+  EXPECT_TRUE(w.router->can_go_back());
+  w.router->back();
+  EXPECT_EQ(w.at(), "/orders");
+  EXPECT_TRUE(w.router->can_go_forward());
+  w.router->forward();
+  EXPECT_EQ(w.at(), "/floor");
+  w.router->back();
+  w.go("/bookings");  // a new entry drops what lay ahead
+  EXPECT_FALSE(w.router->can_go_forward());
+  w.router->back();
+  EXPECT_EQ(w.at(), "/orders");
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
