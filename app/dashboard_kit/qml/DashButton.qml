@@ -25,8 +25,14 @@ DashPressable {
     interactive: enabled && !loading
     tactile: true
     holdHint: tooltip
+    // Widths come from natural sizes only, so a row of buttons lays out in one pass.
+    readonly property real leadingWidth: hasLeading ? glyphSize : 0
+    readonly property real trailingWidth: trailingIcon.length > 0 ? 14 : 0
+    readonly property real extrasWidth: (hasLeading && text.length > 0 ? leadingWidth + 8 : leadingWidth)
+                                        + (trailingWidth > 0 ? trailingWidth + (text.length > 0 || hasLeading ? 8 : 0) : 0)
+    readonly property real naturalContentWidth: extrasWidth + (text.length > 0 ? label.implicitWidth : 0)
     implicitHeight: 44
-    implicitWidth: Math.max(44, row.implicitWidth + 2 * sidePadding)
+    implicitWidth: Math.max(44, naturalContentWidth + 2 * sidePadding)
     leftPadding: sidePadding
     rightPadding: sidePadding
 
@@ -39,14 +45,13 @@ DashPressable {
     }
 
     contentItem: Item {
-        implicitWidth: row.implicitWidth
+        implicitWidth: button.naturalContentWidth
         implicitHeight: 44
         Row {
             id: row
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
-            x: button.expand ? 0 : Math.max(0, (parent.width - width) / 2)
-            width: button.expand ? parent.width : Math.min(implicitWidth, parent.width)
+            x: button.expand ? 0 : Math.max(0, (parent.width - (button.extrasWidth + label.width)) / 2)
             Loader {
                 active: button.hasLeading
                 visible: active
@@ -58,7 +63,7 @@ DashPressable {
                 visible: button.text.length > 0
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
-                width: Math.min(implicitWidth, Math.max(0, row.width - (row.implicitWidth - implicitWidth)))
+                width: Math.min(implicitWidth, Math.max(0, button.availableWidth - button.extrasWidth))
                 font: button.size === Kit.Compact ? Theme.font("meta", -1, 500) : Theme.bodyMedium
                 color: button.foreground
                 Rectangle {

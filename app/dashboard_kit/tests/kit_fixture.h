@@ -20,6 +20,17 @@
 
 namespace palvo::kit::testing {
 
+// An item by objectName in the visual tree under `root` (Repeater delegates
+// are not QObject children of the item that shows them).
+inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* found = findItem(child, name)) return found;
+  }
+  return nullptr;
+}
+
 class KitHarness {
  public:
   explicit KitHarness(const QString& language = QStringLiteral("en"), bool dark = false) {
@@ -30,8 +41,8 @@ class KitHarness {
     harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
     services = app::install_app_services(harness.engine());
     services->setFallbackLanguage(language);
-    theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
     theme()->setReducedMotion(true);  // end states at once: no animation to wait for
+    theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
   }
 
   design::Theme* theme() {

@@ -2,7 +2,8 @@ import QtQuick
 import Palvo.Design
 
 // A whole-page failure: the danger badge, the message and a retry control
-// that is always shown.
+// that is always shown. Automation keys: the message and the retry control
+// are named after the state ("<objectName>Message", "<objectName>Retry").
 CenteredStateColumn {
     id: state
     property string message
@@ -18,7 +19,7 @@ CenteredStateColumn {
     }
     Item { width: 1; height: 12 }
     Text {
-        objectName: "errorStateMessage"
+        objectName: state.objectName + "Message"
         width: parent.width
         text: state.message
         textFormat: Text.PlainText
@@ -29,7 +30,7 @@ CenteredStateColumn {
     }
     Item { width: 1; height: 24 }
     TactileScale {
-        objectName: "errorStateRetry"
+        objectName: state.objectName + "Retry"
         anchors.horizontalCenter: parent.horizontalCenter
         width: face.width; height: face.height
         onTapped: state.retry()

@@ -24,6 +24,6 @@ Text {
     Loader {
         anchors.fill: parent
         active: label.clipped
-        sourceComponent: PalvoHoldHint { message: label.fullText }
+        sourceComponent: PalvoHoldHint { objectName: "holdHint"; message: label.fullText }
     }
 }

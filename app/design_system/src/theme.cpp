@@ -125,6 +125,12 @@ double Theme::lineHeight(const QString& style) const {
 
 QFont Theme::statFigure(double size) const { return dash_type::statFigure(size).font(); }
 
+QFont Theme::withLetterSpacing(const QFont& font, double px) const {
+  QFont f = font;
+  f.setLetterSpacing(QFont::AbsoluteSpacing, px);
+  return f;
+}
+
 QColor Theme::toneForeground(int tone) const { return design::toneForeground(static_cast<DashTone>(tone), shown_); }
 QColor Theme::toneSoft(int tone) const { return design::toneSoft(static_cast<DashTone>(tone), shown_); }
 QColor Theme::toneStrong(int tone) const { return design::toneStrong(static_cast<DashTone>(tone), shown_); }

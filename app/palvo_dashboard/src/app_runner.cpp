@@ -3,9 +3,7 @@
 #include "palvo/app/scaffold/app_services.h"
 #include "qml_modules.h"
 
-#include <QGuiApplication>
 #include <QLocale>
-#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -18,11 +16,6 @@ namespace {
 const QUrl kRootUrl(QStringLiteral("qrc:/palvo/app/qml/AppRoot.qml"));
 const QUrl kErrorUrl(QStringLiteral("qrc:/palvo/app/qml/BootErrorPage.qml"));
 const QUrl kBootedUrl(QStringLiteral("qrc:/palvo/app/qml/BootedApp.qml"));
-
-bool platform_is_dark() {
-  const auto window = QGuiApplication::palette().color(QPalette::Window);
-  return window.lightness() < 128;
-}
 }  // namespace
 
 bool is_openable_link(const std::string& uri) {
@@ -70,7 +63,6 @@ void AppRunner::show_error(const std::string& text) {
   if (page == nullptr) return;
   page->setProperty("errorText", QString::fromStdString(text));
   page->setProperty("retryLabel", retry_label_for_platform());
-  page->setProperty("dark", platform_is_dark());
   page->setProperty("rightToLeft", QLocale::system().textDirection() == Qt::RightToLeft);
   page->setParent(root_);
   page->setParentItem(root_);

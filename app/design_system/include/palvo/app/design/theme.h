@@ -149,6 +149,7 @@ class Theme : public QObject {
   // The style's line height as a multiple of its size (1.0 when it sets none).
   Q_INVOKABLE double lineHeight(const QString& style) const;
   Q_INVOKABLE QFont statFigure(double size) const;
+  Q_INVOKABLE QFont withLetterSpacing(const QFont& font, double px) const;
 
   Q_INVOKABLE QColor toneForeground(int tone) const;
   Q_INVOKABLE QColor toneSoft(int tone) const;
