@@ -1,8 +1,7 @@
 #include "palvo/app/shell/router.h"
 
 #include "palvo/app/services/scope.h"
-#include "palvo/app/services/transport_chain.h"
-#include "palvo/testing/app/fakes.h"
+#include "shell_world.h"
 
 #include <gtest/gtest.h>
 
@@ -10,32 +9,7 @@ namespace palvo::app::shell {
 namespace {
 
 using app::testing::user;
-
-// A container wired as boot wires it, over the scripted fakes.
-struct World {
-  ManualClock clock;
-  Container c{clock};
-  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
-  std::shared_ptr<app::testing::MemoryPreferences> prefs = std::make_shared<app::testing::MemoryPreferences>();
-  std::shared_ptr<app::testing::ScriptedTransport> core = std::make_shared<app::testing::ScriptedTransport>();
-  std::unique_ptr<DashRouter> router;
-
-  explicit World(std::optional<SessionInfo> stored) {
-    gateway->stored = std::move(stored);
-    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
-    c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(prefs));
-    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    auto inner = core;
-    c.override_with(transportProvider, [inner](Ref& ref) { return dash_transport(ref, inner); });
-    router = std::make_unique<DashRouter>(c, dash_areas(), "/");
-    clock.run_pending();
-  }
-  std::string at() const { return router->current().location.str(); }
-  void go(const std::string& location) {
-    router->go(location);
-    clock.run_pending();
-  }
-};
+using testing::World;
 
 TEST(Router, AFreshStartSignsInAndReturnsWhereItWasAsked) {
   World w(std::nullopt);

@@ -1,0 +1,76 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The header above every page: the page title, the branch picker, search
+// (the command palette), refresh, theme, language and the user menu.
+Rectangle {
+    id: header
+    objectName: "dashHeader"
+    required property ShellModel shell
+    signal paletteRequested()
+    height: 64
+    color: Theme.background
+    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
+
+    Text {
+        id: title
+        objectName: "pageTitle"
+        anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
+        text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey, header.shell.defaultTitle)
+        font: Theme.paneTitle
+        color: Theme.textPrimary
+        elide: Text.ElideRight
+    }
+
+    Row {
+        id: tools
+        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        spacing: 4
+        DashSelect {
+            id: branchPicker
+            objectName: "branch-picker"
+            width: 200
+            anchors.verticalCenter: parent.verticalCenter
+            visible: header.shell.branches.length > 0
+            semanticLabel: Tr.lang.t("scope.branch", "Branch")
+            leadingIcon: "storefront"
+            value: header.shell.branchId
+            options: [{ value: "", label: Tr.lang.t("scope.allBranches", "All branches") }]
+                     .concat(header.shell.branches.map(b => ({ value: b.id, label: b.name })))
+            onChanged: (v) => header.shell.setBranch(v)
+        }
+        DashIconButton {
+            objectName: "palette-open"
+            icon.name: "search"
+            label: Tr.lang.t("palette.open", "Search")
+            onClicked: header.paletteRequested()
+        }
+        DashIconButton {
+            objectName: "header-refresh"
+            icon.name: "refresh-cw"
+            label: Tr.lang.t("common.refresh", "Refresh")
+            onClicked: header.shell.refresh()
+        }
+        DashThemeToggle {}
+        DashLanguageToggle {}
+        DashIconButton {
+            id: userButton
+            objectName: "user-menu"
+            icon.name: "person"
+            label: header.shell.userName
+            onClicked: userMenu.open()
+            DashMenu {
+                id: userMenu
+                items: [
+                    { label: header.shell.userName + (header.shell.userEmail.length > 0 ? " · " + header.shell.userEmail : ""), enabled: false },
+                    { divider: true },
+                    { label: Tr.lang.t("auth.signOut", "Sign out"), icon: "log-out", danger: true }
+                ]
+                onTriggered: (i) => { if (i === 2) header.shell.signOut() }
+            }
+        }
+    }
+}
