@@ -29,7 +29,8 @@ DashPressable {
             size: 16
             color: row.active ? Theme.chromeText : Theme.chromeMuted
             anchors.verticalCenter: parent.verticalCenter
-            x: row.rail ? (row.width - width) / 2 : 20 + row.indent
+            anchors.left: parent.left
+            anchors.leftMargin: row.rail ? (row.width - width) / 2 : 20 + row.indent
         }
         Text {
             visible: !row.rail

@@ -22,7 +22,7 @@ Item {
                          : host.shell.gate === ShellModel.Loading ? gateLoading
                          : host.shell.gate === ShellModel.LoadError ? loadError : restricted
         source: host.shell.view !== ShellModel.NotFound && !gated ? host.shell.pageUrl : ""
-        onLoaded: if (item && item.hasOwnProperty("shell")) item.shell = host.shell
+        onLoaded: if (item && ("shell" in item)) item.shell = host.shell
     }
     Component { id: notFound; DashNotFoundPage { shell: host.shell } }
     Component { id: placeholder; DashPlaceholderPage { title: Tr.lang.t(host.shell.titleKey, host.shell.defaultTitle) } }

@@ -141,7 +141,11 @@ void ShellModel::update_nav() {
 }
 
 void ShellModel::update_user() {
-  const auto session = container()->read(currentSessionProvider);
+  // The session's own state: derived providers may not have caught up yet
+  // while its listeners run.
+  const auto& state = container()->read(sessionProvider);
+  std::optional<SessionInfo> session;
+  if (!state.error && state.value) session = *state.value;
   QString name, email, role;
   if (session) {
     name = q(session->user.name);

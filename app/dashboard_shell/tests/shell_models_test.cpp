@@ -4,6 +4,7 @@
 #include "palvo/app/shell/palette.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_overview.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/app/design/theme.h"
@@ -116,6 +117,12 @@ TEST(Copyright, FollowsCairosCalendarAndTheLanguagesDigits) {
   EXPECT_EQ(copyright_year(1767225600000, "en"), "2026");
 }
 
+const char* const kComparison = R"({"branches":[
+  {"branch_id":"b1","branch_name":"Zamalek","total_revenue":1532050,"total_orders":412,"voided_orders":3,
+   "total_tips":12500,"revenue_by_method":{"cash":932050,"card":450000,"wallet":150000}},
+  {"branch_id":"b2","branch_name":"Maadi","total_revenue":871000,"total_orders":260,"voided_orders":0,
+   "revenue_by_method":{"cash":600000,"card":271000}}]})";
+
 // The shell loaded offscreen over the fakes, as boot loads it.
 class ShellView {
  public:
@@ -124,6 +131,7 @@ class ShellView {
     palvo::qml::register_palvo_design_system();
     palvo::qml::register_palvo_dashboard_kit();
     palvo::qml::register_palvo_dashboard_shell();
+    palvo::qml::register_palvo_dashboard_overview();
     palvo::design::registerBundledFonts();
     harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
     install_app_services(harness.engine(), w.container);
@@ -180,6 +188,10 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   view.pump();
   EXPECT_EQ(view.shell()->location(), "/");
   EXPECT_TRUE(view.find("dashShell"));
+  EXPECT_TRUE(view.find("homePage"));
+  EXPECT_EQ(view.shell()->userName(), "owner@cafe.example");
+  ASSERT_TRUE(view.find("homeGreeting"));
+  EXPECT_TRUE(view.find("homeGreeting")->property("text").toString().contains("owner@cafe.example"));
   EXPECT_TRUE(view.find("sidebar"));
   // A page whose area has no screen yet shows the placeholder, never a blank.
   view.shell()->navigate("/floor");
@@ -219,6 +231,7 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
     for (const char* lang : {"en", "ar"}) {
       World w(std::nullopt, false);
       w.c.notifier(localeProvider).set(lang);
+      w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
       ShellView view(w);
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       ASSERT_TRUE(view.load());

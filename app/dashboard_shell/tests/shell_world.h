@@ -2,10 +2,12 @@
 // A provider container wired as boot wires it, over the scripted fakes, with
 // the router on top.
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/app/shell/router.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 
 #include <memory>
 
@@ -30,6 +32,7 @@ struct World {
     c.override_with(transportProvider, [inner](Ref& ref) { return dash_transport(ref, inner); });
     c.override_value(stringsProvider, std::make_shared<const Strings>(std::map<std::string, StringTable>{}));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     if (with_router) router = std::make_unique<DashRouter>(c, dash_areas(), "/");
     clock.run_pending();
   }
