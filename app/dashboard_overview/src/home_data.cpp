@@ -12,7 +12,9 @@ namespace palvo::app::overview {
 
 namespace {
 
-Json method_map(const Json* v) { return v ? *v : Json(); }
+Json method_map(const Json* v) {
+  return v ? *v : Json();
+}
 
 template <typename T>
 Future<T> get(Ref& ref, const std::string& operation, const std::string& path,
@@ -51,9 +53,9 @@ BranchComparison BranchComparison::from_json(const Json& o) {
 
 OrgComparisonReport OrgComparisonReport::from_json(const Json& o) {
   OrgComparisonReport r;
-  r.branches = dec_list(o.find("branches"), "OrgComparisonReport.branches", [](const Json* item, const std::string& path) {
-    return BranchComparison::from_json(dec_json_map(item, path));
-  });
+  r.branches = dec_list(
+      o.find("branches"), "OrgComparisonReport.branches",
+      [](const Json* item, const std::string& path) { return BranchComparison::from_json(dec_json_map(item, path)); });
   return r;
 }
 
@@ -67,7 +69,9 @@ BranchSalesReport BranchSalesReport::from_json(const Json& o) {
   return r;
 }
 
-std::string RangeKey::str() const { return from + "\n" + id + "\n" + to; }
+std::string RangeKey::str() const {
+  return from + "\n" + id + "\n" + to;
+}
 
 RangeKey RangeKey::parse(const std::string& key) {
   RangeKey k;
@@ -86,7 +90,8 @@ FutureProvider<OrgComparisonReport> homeComparisonProvider(
       web_cache(ref);
       const RangeKey k = RangeKey::parse(ref.key());
       ref.watch(realtimeEpochProvider, "/reports/orgs/" + k.id + "/comparison");
-      return get<OrgComparisonReport>(ref, "org_branch_comparison", "/reports/orgs/" + path_segment(k.id) + "/comparison",
+      return get<OrgComparisonReport>(ref, "org_branch_comparison",
+                                      "/reports/orgs/" + path_segment(k.id) + "/comparison",
                                       {{"from", {k.from}}, {"to", {k.to}}}, &OrgComparisonReport::from_json);
     });
 
@@ -153,7 +158,8 @@ std::vector<PaymentSlice> payment_slices(const std::vector<std::pair<std::string
   for (const auto& [method, value] : totals) {
     if (value > 0) out.push_back({method, value});
   }
-  std::stable_sort(out.begin(), out.end(), [](const PaymentSlice& a, const PaymentSlice& b) { return a.value > b.value; });
+  std::stable_sort(out.begin(), out.end(),
+                   [](const PaymentSlice& a, const PaymentSlice& b) { return a.value > b.value; });
   return out;
 }
 
@@ -161,8 +167,9 @@ std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& bra
   int64_t top = 1;
   for (const auto& b : branches) top = std::max(top, b.total_revenue);
   std::vector<BranchComparison> sorted = branches;
-  std::stable_sort(sorted.begin(), sorted.end(),
-                   [](const BranchComparison& a, const BranchComparison& b) { return a.total_revenue > b.total_revenue; });
+  std::stable_sort(sorted.begin(), sorted.end(), [](const BranchComparison& a, const BranchComparison& b) {
+    return a.total_revenue > b.total_revenue;
+  });
   if (sorted.size() > 6) sorted.resize(6);
   std::vector<RankedBranch> out;
   for (auto& b : sorted) {
@@ -196,7 +203,9 @@ bool HomeData::kpi_loading() const {
   return branch_id ? branch_sales.awaiting_first() : comparison.awaiting_first();
 }
 
-bool HomeData::payments_failed() const { return branch_id ? branch_sales.failed : comparison.failed; }
+bool HomeData::payments_failed() const {
+  return branch_id ? branch_sales.failed : comparison.failed;
+}
 
 std::vector<PaymentSlice> HomeData::payments() const {
   std::vector<const Json*> values;

@@ -52,7 +52,8 @@ void HomeModel::rescope() {
     if (!org_key_.empty())
       reads_.push_back(c.listen(homeComparisonProvider, org_key_, guarded([this](const auto&) { refresh_state(); })));
     if (!branch_key_.empty())
-      reads_.push_back(c.listen(homeBranchSalesProvider, branch_key_, guarded([this](const auto&) { refresh_state(); })));
+      reads_.push_back(
+          c.listen(homeBranchSalesProvider, branch_key_, guarded([this](const auto&) { refresh_state(); })));
   }
   refresh_state();
 }

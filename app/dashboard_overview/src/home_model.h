@@ -5,9 +5,9 @@
 #include "palvo/app/overview/home_data.h"
 #include "palvo/app/scaffold/view_model.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 namespace palvo::app::overview {
 

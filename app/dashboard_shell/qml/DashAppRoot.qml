@@ -18,6 +18,14 @@ Rectangle {
     property alias shell: shellModel
     ShellModel { id: shellModel }
 
+    // The theme follows the user's preference (light, dark or the system's).
+    Binding {
+        target: Theme
+        property: "mode"
+        value: ShellServices.themePref === "light" ? Theme.Light
+             : ShellServices.themePref === "dark" ? Theme.Dark : Theme.System
+    }
+
     Loader {
         id: view
         objectName: "shellView"

@@ -8,7 +8,8 @@ namespace {
 
 NavEntry leaf(std::string key, std::string label, std::string icon, std::string path,
               std::vector<std::string> capabilities = {}) {
-  return NavEntry{NavLeaf{std::move(key), std::move(label), std::move(icon), std::move(path), std::move(capabilities)}, {}};
+  return NavEntry{NavLeaf{std::move(key), std::move(label), std::move(icon), std::move(path), std::move(capabilities)},
+                  {}};
 }
 NavLeaf child(std::string key, std::string label, std::string icon, std::string path,
               std::vector<std::string> capabilities) {

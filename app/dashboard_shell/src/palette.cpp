@@ -64,7 +64,8 @@ std::vector<PaletteGroup> palette_groups(const std::vector<NavGroup>& groups, co
     out.push_back(std::move(g));
   }
   if (ranking) {
-    std::stable_sort(out.begin(), out.end(), [](const PaletteGroup& a, const PaletteGroup& b) { return a.best > b.best; });
+    std::stable_sort(out.begin(), out.end(),
+                     [](const PaletteGroup& a, const PaletteGroup& b) { return a.best > b.best; });
   }
   return out;
 }

@@ -44,8 +44,8 @@ void PaletteModel::rebuild() {
     auto visible = [&authz](const NavLeaf& l) { return leaf_visible(l, authz, false); };
     for (const auto& g : palette_groups(visible_nav_groups(visible), translate, visible, query_)) {
       for (const auto& item : g.items) {
-        list.push_back(QVariantMap{
-            {"path", item.path}, {"label", item.label}, {"icon", item.icon}, {"group", g.title}});
+        list.push_back(
+            QVariantMap{{"path", item.path}, {"label", item.label}, {"icon", item.icon}, {"group", g.title}});
       }
     }
   }

@@ -4,10 +4,10 @@
 
 #include "shell_model.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 namespace palvo::app::shell {
 

@@ -55,8 +55,8 @@ std::optional<std::string> remembered_query_redirect(const std::optional<Locatio
       Location next;
       next.path = requested.path;
       for (const auto& item : requested.query) {
-        const bool replaced = std::any_of(entries.begin(), entries.end(),
-                                          [&](const QueryItem& e) { return e.first == item.first; });
+        const bool replaced =
+            std::any_of(entries.begin(), entries.end(), [&](const QueryItem& e) { return e.first == item.first; });
         if (!replaced) next.query.push_back(item);
       }
       next.query.insert(next.query.end(), entries.begin(), entries.end());
@@ -87,7 +87,9 @@ uint64_t DashLeaveGuards::add(const std::string& page_key, std::function<bool()>
   return id;
 }
 
-void DashLeaveGuards::remove(uint64_t id) { guards_.erase(id); }
+void DashLeaveGuards::remove(uint64_t id) {
+  guards_.erase(id);
+}
 
 Future<bool> DashLeaveGuards::leave(const std::string& page_key) {
   for (const auto& [id, guard] : guards_) {
@@ -173,8 +175,12 @@ DashRouter::Current DashRouter::describe(const Location& location) const {
   return c;
 }
 
-Future<bool> DashRouter::go(const std::string& location) { return navigate(location, Mode::push); }
-Future<bool> DashRouter::replace(const std::string& location) { return navigate(location, Mode::replace); }
+Future<bool> DashRouter::go(const std::string& location) {
+  return navigate(location, Mode::push);
+}
+Future<bool> DashRouter::replace(const std::string& location) {
+  return navigate(location, Mode::replace);
+}
 
 Future<bool> DashRouter::back() {
   if (!can_go_back()) return Future<bool>::ready(false);

@@ -23,8 +23,7 @@ std::string decode_component(std::string_view s) {
     const char c = s[i];
     if (c == '+') {
       out.push_back(' ');
-    } else if (c == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 &&
-               hex_digit(s[i + 2]) >= 0) {
+    } else if (c == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 && hex_digit(s[i + 2]) >= 0) {
       out.push_back(static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2])));
       i += 2;
     } else {
@@ -73,32 +72,34 @@ std::vector<DashArea> make_areas() {
     DashRoute tills = prefetched(route("/tills", "nav.tills", "Tills"));
     tills.remembered_keys = {"status", "teller", "device", "flagged", "today"};
     tills.scope_bound_keys = {"teller", "device"};
-    areas.push_back({"sell",
-                     {prefetched(route("/orders", "nav.orders", "Orders")), route("/floor", "floor.title", "Floor"),
-                      route("/bookings", "bookings.title", "Bookings"), tills,
-                      route("/customers", "customers.title", "Customers")},
-                     translation_files("sell", {"orders", "floor", "bookings", "tills", "customers"}, true)});
+    areas.push_back(
+        {"sell",
+         {prefetched(route("/orders", "nav.orders", "Orders")), route("/floor", "floor.title", "Floor"),
+          route("/bookings", "bookings.title", "Bookings"), tills, route("/customers", "customers.title", "Customers")},
+         translation_files("sell", {"orders", "floor", "bookings", "tills", "customers"}, true)});
   }
-  areas.push_back({"catalog_menu",
-                   {prefetched(route("/menu/items", "nav.menu", "Menu")),
-                    route("/menu/items/:itemId", "menu.studio.itemTitle", "Menu item"),
-                    route("/menu/groups", "menu.groups.title", "Choice groups"),
-                    prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & availability")),
-                    route("/menu/bases", "modeling.bases.title", "Recipe bases"),
-                    route("/menu/packaging", "modeling.packaging.title", "Packaging rules")},
-                   translation_files("catalog_menu", {"items", "studio", "recipes", "groups", "pricing", "bases"},
-                                     false)});
-  areas.push_back({"catalog_offers",
-                   {route("/menu/combos", "combos.title", "Combos"), route("/menu/combos/:comboId", "combos.title", "Combos"),
-                    needs(route("/menu/deals", "deals.title", "Deals"), {"menu.items.read"}),
-                    prefetched(route("/discounts", "discounts.title", "Discounts"))},
-                   translation_files("catalog_offers", {"combos", "combo_editor", "deals", "discounts"}, false)});
+  areas.push_back(
+      {"catalog_menu",
+       {prefetched(route("/menu/items", "nav.menu", "Menu")),
+        route("/menu/items/:itemId", "menu.studio.itemTitle", "Menu item"),
+        route("/menu/groups", "menu.groups.title", "Choice groups"),
+        prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & availability")),
+        route("/menu/bases", "modeling.bases.title", "Recipe bases"),
+        route("/menu/packaging", "modeling.packaging.title", "Packaging rules")},
+       translation_files("catalog_menu", {"items", "studio", "recipes", "groups", "pricing", "bases"}, false)});
+  areas.push_back(
+      {"catalog_offers",
+       {route("/menu/combos", "combos.title", "Combos"), route("/menu/combos/:comboId", "combos.title", "Combos"),
+        needs(route("/menu/deals", "deals.title", "Deals"), {"menu.items.read"}),
+        prefetched(route("/discounts", "discounts.title", "Discounts"))},
+       translation_files("catalog_offers", {"combos", "combo_editor", "deals", "discounts"}, false)});
   areas.push_back(
       {"reports",
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
         prefetched(route("/reports/financial", "reports.financial.title", "Financial")),
         prefetched(route("/reports/inventory", "inventory.reports.title", "Inventory reports")),
-        route("/reports/legal", "reports.legal.title", "Legal"), route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        route("/reports/legal", "reports.legal.title", "Legal"),
+        route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         route("/reports/staff", "reports.staff.title", "Staff discipline"),
         route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
@@ -117,27 +118,32 @@ std::vector<DashArea> make_areas() {
         prefetched(needs(route("/inventory/waste", "nav.invWaste", "Waste"), {"inventory.waste.read"})),
         prefetched(needs(route("/inventory/transfers", "nav.invTransfers", "Transfers"), {"inventory.transfers.read"})),
         prefetched(needs(route("/inventory/settings", "nav.invSettings", "Settings"), {"inventory.adjust"}))},
-       translation_files("inventory", {"today", "counts", "ingredients", "purchasing", "waste", "transfers", "inv_settings"},
+       translation_files("inventory",
+                         {"today", "counts", "ingredients", "purchasing", "waste", "transfers", "inv_settings"},
                          false)});
-  areas.push_back({"team",
-                   {route("/staff/setup", "nav.staffSetup", "Set-up"), route("/staff/employees", "nav.employees", "Employees"),
-                    route("/staff/attendance", "nav.attendance", "Attendance"),
-                    route("/staff/shifts", "nav.workShifts", "Work shifts"), route("/staff/team", "nav.team", "Team"),
-                    route("/staff/approvals", "nav.approvals", "Approvals"),
-                    route("/staff/schedule", "nav.schedule", "Schedule"), route("/staff/requests", "nav.requests", "Requests"),
-                    route("/staff/payroll", "nav.payroll", "Payroll"), route("/staff/reports", "nav.staffReports", "Reports"),
-                    route("/staff/rules", "nav.attendanceRules", "Attendance rules")},
-                   translation_files("team",
-                                     {"schedule", "employees", "team_setup", "attendance", "payroll", "rules", "requests",
-                                      "shifts", "team_board", "approvals", "team_reports"},
-                                     false)});
+  areas.push_back(
+      {"team",
+       {route("/staff/setup", "nav.staffSetup", "Set-up"), route("/staff/employees", "nav.employees", "Employees"),
+        route("/staff/attendance", "nav.attendance", "Attendance"),
+        route("/staff/shifts", "nav.workShifts", "Work shifts"), route("/staff/team", "nav.team", "Team"),
+        route("/staff/approvals", "nav.approvals", "Approvals"), route("/staff/schedule", "nav.schedule", "Schedule"),
+        route("/staff/requests", "nav.requests", "Requests"), route("/staff/payroll", "nav.payroll", "Payroll"),
+        route("/staff/reports", "nav.staffReports", "Reports"),
+        route("/staff/rules", "nav.attendanceRules", "Attendance rules")},
+       translation_files("team",
+                         {"schedule", "employees", "team_setup", "attendance", "payroll", "rules", "requests", "shifts",
+                          "team_board", "approvals", "team_reports"},
+                         false)});
   areas.push_back(
       {"setup",
-       {route("/settings", "settings.appearance", "Appearance"), prefetched(route("/settings/brand", "settings.brand", "Brand")),
-        route("/settings/links", "settings.linksPage", "Links page"), route("/settings/delivery", "nav.delivery", "Delivery"),
+       {route("/settings", "settings.appearance", "Appearance"),
+        prefetched(route("/settings/brand", "settings.brand", "Brand")),
+        route("/settings/links", "settings.linksPage", "Links page"),
+        route("/settings/delivery", "nav.delivery", "Delivery"),
         route("/settings/delivery-zones", "nav.deliveryZones", "Zone rings"),
         route("/settings/bookings", "nav.bookings", "Bookings"), route("/settings/loyalty", "nav.loyalty", "Loyalty"),
-        route("/settings/qr", "nav.qr", "QR codes"), route("/settings/combos", "nav.combosSettings", "Combos and deals"),
+        route("/settings/qr", "nav.qr", "QR codes"),
+        route("/settings/combos", "nav.combosSettings", "Combos and deals"),
         prefetched(route("/settings/payment-methods", "nav.paymentMethods", "Payment methods")),
         prefetched(route("/settings/staff-pool", "nav.staffPool", "Staff drinks")),
         route("/settings/kitchen-stations", "nav.kitchenStations", "Stations"),
@@ -145,25 +151,25 @@ std::vector<DashArea> make_areas() {
         route("/settings/integrations", "nav.integrations", "Integrations"),
         prefetched(route("/settings/whatsapp", "nav.whatsapp", "WhatsApp"))},
        translation_files("setup",
-                         {"booking_settings", "brand_appearance", "combo_settings", "delivery", "integrations", "kitchen",
-                          "links", "loyalty", "payment_methods", "qr", "staff_pool", "whatsapp"},
+                         {"booking_settings", "brand_appearance", "combo_settings", "delivery", "integrations",
+                          "kitchen", "links", "loyalty", "payment_methods", "qr", "staff_pool", "whatsapp"},
                          true)});
   {
     DashRoute orgs = prefetched(route("/orgs", "nav.orgs", "Organizations"));
     orgs.platform_only = true;
     DashRoute devices = route("/devices", "nav.devices", "Devices");
     devices.remembered_keys = {"view", "days", "all"};
-    areas.push_back({"admin",
-                     {orgs, prefetched(route("/branches", "nav.branches", "Branches")),
-                      route("/branch-setup", "nav.branchSetup", "Branch setup"), devices,
-                      prefetched(route("/access/users", "nav.users", "Users")),
-                      prefetched(route("/access/roles", "nav.rolesPermissions", "Roles & Permissions")),
-                      prefetched(route("/access/review", "access.review.title", "Review")),
-                      route("/onboarding", "onboarding.title", "Let's open your café")},
-                     translation_files("admin",
-                                       {"orgs", "users", "branches", "onboarding", "devices", "roles", "review",
-                                        "branch_setup"},
-                                       false)});
+    areas.push_back(
+        {"admin",
+         {orgs, prefetched(route("/branches", "nav.branches", "Branches")),
+          route("/branch-setup", "nav.branchSetup", "Branch setup"), devices,
+          prefetched(route("/access/users", "nav.users", "Users")),
+          prefetched(route("/access/roles", "nav.rolesPermissions", "Roles & Permissions")),
+          prefetched(route("/access/review", "access.review.title", "Review")),
+          route("/onboarding", "onboarding.title", "Let's open your café")},
+         translation_files("admin",
+                           {"orgs", "users", "branches", "onboarding", "devices", "roles", "review", "branch_setup"},
+                           false)});
   }
   return areas;
 }

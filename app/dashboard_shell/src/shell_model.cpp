@@ -13,7 +13,9 @@ namespace palvo::app::shell {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 QVariantMap leaf_map(const NavLeaf& leaf, const std::string& location) {
   return {{"labelKey", q(leaf.label_key)},
@@ -27,7 +29,9 @@ QVariantMap leaf_map(const NavLeaf& leaf, const std::string& location) {
 
 ShellModel::ShellModel(QObject* parent) : ViewModel(parent) {}
 
-ShellModel::~ShellModel() { router_sub_.cancel(); }
+ShellModel::~ShellModel() {
+  router_sub_.cancel();
+}
 
 void ShellModel::onAttached(Container& c) {
   router_ = std::make_unique<DashRouter>(c, dash_areas(), "/");
@@ -39,9 +43,9 @@ void ShellModel::onAttached(Container& c) {
     emit locationChanged();
   }));
   keep(c.listen(authzProvider, guarded([this](const Authz&) {
-    update_gate();
-    update_nav();
-  })));
+                  update_gate();
+                  update_nav();
+                })));
   keep(c.listen(sessionProvider, guarded([this](const auto&) { update_user(); })));
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
@@ -55,8 +59,12 @@ void ShellModel::onAttached(Container& c) {
   emit locationChanged();
 }
 
-QString ShellModel::location() const { return router_ ? q(router_->current().location.str()) : QString(); }
-QString ShellModel::path() const { return router_ ? q(normalize_path(router_->current().location.path)) : QString(); }
+QString ShellModel::location() const {
+  return router_ ? q(router_->current().location.str()) : QString();
+}
+QString ShellModel::path() const {
+  return router_ ? q(normalize_path(router_->current().location.path)) : QString();
+}
 
 ShellModel::View ShellModel::view() const {
   if (!router_) return View::Blank;
@@ -80,9 +88,15 @@ const DashRoute* ShellModel::route() const {
   return router_->current().match->route;
 }
 
-QString ShellModel::titleKey() const { return route() ? q(route()->title_key) : QString(); }
-QString ShellModel::defaultTitle() const { return route() ? q(route()->default_title) : QString(); }
-QString ShellModel::pageUrl() const { return route() ? q(route()->page) : QString(); }
+QString ShellModel::titleKey() const {
+  return route() ? q(route()->title_key) : QString();
+}
+QString ShellModel::defaultTitle() const {
+  return route() ? q(route()->default_title) : QString();
+}
+QString ShellModel::pageUrl() const {
+  return route() ? q(route()->page) : QString();
+}
 QString ShellModel::redirect() const {
   if (!router_) return {};
   return q(router_->current().location.param("redirect").value_or(""));
@@ -132,8 +146,8 @@ void ShellModel::update_nav() {
       if (entry.is_parent()) e.insert("active", child_active);
       entries.push_back(e);
     }
-    groups.push_back(QVariantMap{
-        {"labelKey", q(group.label_key)}, {"defaultLabel", q(group.default_label)}, {"entries", entries}});
+    groups.push_back(
+        QVariantMap{{"labelKey", q(group.label_key)}, {"defaultLabel", q(group.default_label)}, {"entries", entries}});
   }
   if (groups == nav_groups_) return;
   nav_groups_ = groups;

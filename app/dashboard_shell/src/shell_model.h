@@ -7,9 +7,9 @@
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/shell/router.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 

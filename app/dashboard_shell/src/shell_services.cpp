@@ -52,7 +52,9 @@ void ShellServices::bind() {
       true));
 }
 
-QString ShellServices::language() const { return services_ ? services_->language() : QStringLiteral("en"); }
+QString ShellServices::language() const {
+  return services_ ? services_->language() : QStringLiteral("en");
+}
 
 QString ShellServices::copyrightLine() const {
   const int64_t now = services_ && services_->container() ? services_->container()->clock().now_ms()

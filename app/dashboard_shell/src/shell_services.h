@@ -6,10 +6,10 @@
 
 #include "palvo/app/state/container.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QObject>
 #include <QPointer>
 #include <QString>
-#include <QtQml/qqmlregistration.h>
 
 #include <string>
 #include <vector>

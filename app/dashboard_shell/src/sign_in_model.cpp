@@ -70,9 +70,8 @@ bool SignInModel::submit(const QString& redirect) {
         set_busy(false);
         const auto words = c->read(wordsProvider);
         const ApiException* e = as_api_exception(done.error());
-        const std::string text = e && e->status() == 401
-                                     ? words->text("auth.errors.invalid", "Invalid credentials")
-                                     : error_message(done.error(), *words);
+        const std::string text = e && e->status() == 401 ? words->text("auth.errors.invalid", "Invalid credentials")
+                                                         : error_message(done.error(), *words);
         emit failed(QString::fromStdString(text));
       }));
   return true;

@@ -6,8 +6,8 @@
 
 #include "palvo/app/scaffold/view_model.h"
 
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QString>
 
 #include <optional>
 #include <string>

@@ -115,8 +115,8 @@ TEST(Router, LeaveGuardsAskBeforeUnsavedEditsAreDropped) {
   EXPECT_EQ(asked, 2);
   // Back asks too; a question that fails keeps the page.
   w.router->leave_guards().remove(id);
-  w.router->leave_guards().add("/floor", [] { return true; },
-                               [] { return Future<bool>::failed_with(std::runtime_error("dialog gone")); });
+  w.router->leave_guards().add(
+      "/floor", [] { return true; }, [] { return Future<bool>::failed_with(std::runtime_error("dialog gone")); });
   EXPECT_FALSE(w.router->back().get());
   EXPECT_EQ(w.at(), "/floor");
   dirty = false;

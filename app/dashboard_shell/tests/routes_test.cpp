@@ -1,6 +1,6 @@
+#include "palvo/app/shell/routes.h"
 #include "palvo/app/shell/nav.h"
 #include "palvo/app/shell/router.h"
-#include "palvo/app/shell/routes.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +101,8 @@ TEST(GlobalRedirect, DecidesInTheTablesOrder) {
     std::optional<std::string> expected;
   } cases[] = {
       {S::signed_out, std::nullopt, false, "/", "/login?redirect=%2F"},
-      {S::signed_out, SignOutReason::unauthorized, false, "/tills?status=open", "/login?redirect=%2Ftills%3Fstatus%3Dopen"},
+      {S::signed_out, SignOutReason::unauthorized, false, "/tills?status=open",
+       "/login?redirect=%2Ftills%3Fstatus%3Dopen"},
       {S::signed_out, SignOutReason::requested, false, "/tills?status=open", "/login"},
       {S::signed_out, std::nullopt, false, "/login", std::nullopt},
       {S::loading, std::nullopt, false, "/orders", std::nullopt},
@@ -114,7 +115,8 @@ TEST(GlobalRedirect, DecidesInTheTablesOrder) {
       {S::signed_in, std::nullopt, false, "/onboarding", std::nullopt},
       {S::signed_in, std::nullopt, false, "/orders", std::nullopt},
   };
-  for (const auto& c : cases) EXPECT_EQ(dash_redirect(c.status, c.reason, c.onboarding, at(c.requested)), c.expected) << c.requested;
+  for (const auto& c : cases)
+    EXPECT_EQ(dash_redirect(c.status, c.reason, c.onboarding, at(c.requested)), c.expected) << c.requested;
 }
 
 TEST(PageGate, NeverOpensWithoutLoadedPermissions) {
@@ -179,11 +181,16 @@ TEST(Navigation, TheMostSpecificLeafIsActive) {
     const char* location;
     bool active;
   } cases[] = {
-      {"/", "/", true},           {"/", "//", true},
-      {"/", "/orders", false},    {"/menu/items", "/menu/items/abc", true},
-      {"/settings", "/settings/loyalty", false}, {"/settings/loyalty", "/settings/loyalty", true},
-      {"/settings", "/settings/brand", true},    {"/staff/attendance", "/staff/attendance/x", true},
-      {"/staff/team", "/staff/attendance/x", false}, {"/inventory/today", "/inventory", false},
+      {"/", "/", true},
+      {"/", "//", true},
+      {"/", "/orders", false},
+      {"/menu/items", "/menu/items/abc", true},
+      {"/settings", "/settings/loyalty", false},
+      {"/settings/loyalty", "/settings/loyalty", true},
+      {"/settings", "/settings/brand", true},
+      {"/staff/attendance", "/staff/attendance/x", true},
+      {"/staff/team", "/staff/attendance/x", false},
+      {"/inventory/today", "/inventory", false},
   };
   for (const auto& c : cases) EXPECT_EQ(nav_active(c.entry, c.location), c.active) << c.entry << " at " << c.location;
 }

@@ -1,14 +1,15 @@
 #include "palette_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
-#include "palvo/app/design/theme.h"
-#include "palvo/app/design/typography.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 #include "shell_model.h"
@@ -16,11 +17,11 @@
 #include "shell_world.h"
 #include "sign_in_model.h"
 
+#include <QtQml/qqml.h>
 #include <QDir>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
-#include <QtQml/qqml.h>
 
 #include <gtest/gtest.h>
 
@@ -75,8 +76,8 @@ TEST(PaletteGroups, ShowsOnlyVisiblePagesAndRanksGroupsByTheirBestEntry) {
 
 TEST(SignInForm, ChecksTheFieldsOnlyAsTyped) {
   const std::pair<const char*, const char*> emails[] = {
-      {"", "common.requiredField"},        {"a@b.co", ""},
-      {"a@b", "auth.errors.invalidEmail"}, {"a b@c.de", "auth.errors.invalidEmail"},
+      {"", "common.requiredField"},          {"a@b.co", ""},
+      {"a@b", "auth.errors.invalidEmail"},   {"a b@c.de", "auth.errors.invalidEmail"},
       {"@c.de", "auth.errors.invalidEmail"}, {" a@b.co", "auth.errors.invalidEmail"},
   };
   for (const auto& [in, key] : emails) EXPECT_EQ(validate_email(in).key, key) << in;
@@ -232,9 +233,10 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
       World w(std::nullopt, false);
       w.c.notifier(localeProvider).set(lang);
       w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
+      w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
       ShellView view(w);
-      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       ASSERT_TRUE(view.load());
+      EXPECT_EQ(view.theme()->dark(), dark);  // the theme follows the preference
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/signin-" + tag + ".png"));
       w.c.notifier(sessionProvider).sign_in("owner@cafe.example", "pw");

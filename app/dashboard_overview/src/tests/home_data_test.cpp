@@ -1,7 +1,7 @@
+#include "palvo/app/overview/home_data.h"
 #include "home_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
-#include "palvo/app/overview/home_data.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/testing/app/fakes.h"
@@ -12,7 +12,9 @@
 namespace palvo::app::overview {
 namespace {
 
-Json parse(const char* text) { return palvo::json::parse(text).value(); }
+Json parse(const char* text) {
+  return palvo::json::parse(text).value();
+}
 
 BranchComparison branch(const char* id, int64_t revenue, const char* methods = "{}") {
   BranchComparison b;
@@ -31,8 +33,7 @@ TEST(HomeFigures, PaymentMapsSumSkipOddShapesAndSortLargestFirst) {
   const auto slices = payment_slices(sum_method_maps({&first, &second, &odd, nullptr}));
   EXPECT_EQ(slices, (std::vector<PaymentSlice>{{"card", 2500}, {"cash", 1500}}));
   const Json halves = parse(R"({"a":2.5,"b":-2.5,"c":1e300})");
-  EXPECT_EQ(sum_method_maps({&halves}),
-            (std::vector<std::pair<std::string, int64_t>>{{"a", 3}, {"b", -3}, {"c", 0}}));
+  EXPECT_EQ(sum_method_maps({&halves}), (std::vector<std::pair<std::string, int64_t>>{{"a", 3}, {"b", -3}, {"c", 0}}));
 }
 
 TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
@@ -42,7 +43,8 @@ TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
   for (int i = 0; i < 7; ++i) list.push_back(branch(ids[i], revenues[i]));
   const auto ranked = rank_branches(list);
   ASSERT_EQ(ranked.size(), 6u);
-  const std::pair<const char*, double> expected[] = {{"d", 1.0}, {"b", 0.2}, {"c", 0.2}, {"f", 0.14}, {"e", 0.1}, {"g", 0.06}};
+  const std::pair<const char*, double> expected[] = {{"d", 1.0},  {"b", 0.2}, {"c", 0.2},
+                                                     {"f", 0.14}, {"e", 0.1}, {"g", 0.06}};
   for (size_t i = 0; i < 6; ++i) {
     EXPECT_EQ(ranked[i].row.branch_id, expected[i].first);
     EXPECT_DOUBLE_EQ(ranked[i].pct, expected[i].second);
@@ -142,7 +144,8 @@ TEST(HomeModel, ReadsTheComparisonForTheOrganisationAndTheBranchReportInBranchSc
 TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   World w;
   w.core->answer_on("/reports/branches/" + std::string(kAllBranches) + "/sales/timeseries", 200, "");
-  const std::string key = RangeKey{"2026-01-01T00:00:00.000Z", kAllBranches, "2026-01-31T23:59:59.999Z"}.str() + "\ndaily";
+  const std::string key =
+      RangeKey{"2026-01-01T00:00:00.000Z", kAllBranches, "2026-01-31T23:59:59.999Z"}.str() + "\ndaily";
   auto sub = w.c.listen(homeTimeseriesProvider, key, [](const auto&) {});
   w.clock.run_pending();
   const auto& state = w.c.read(homeTimeseriesProvider, key);

@@ -23,8 +23,8 @@ struct NavLeaf {
 
 // A leaf, or a parent that opens and closes its children.
 struct NavEntry {
-  NavLeaf leaf;                  // a parent's own label, icon and common path
-  std::vector<NavLeaf> children; // empty for a leaf
+  NavLeaf leaf;                   // a parent's own label, icon and common path
+  std::vector<NavLeaf> children;  // empty for a leaf
   bool is_parent() const { return !children.empty(); }
 };
 

@@ -56,8 +56,8 @@ struct RangeKey {
 // The id that stands for every branch of the organisation.
 inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
 
-extern FutureProvider<OrgComparisonReport> homeComparisonProvider;      // keyed by RangeKey (organisation)
-extern FutureProvider<BranchSalesReport> homeBranchSalesProvider;       // keyed by RangeKey (branch)
+extern FutureProvider<OrgComparisonReport> homeComparisonProvider;           // keyed by RangeKey (organisation)
+extern FutureProvider<BranchSalesReport> homeBranchSalesProvider;            // keyed by RangeKey (branch)
 extern FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider;  // RangeKey + "\n" + granularity
 
 struct HomeKpis {
