@@ -15,7 +15,7 @@ Item {
         width: Math.min(parent.width - 48, 480)
         icon: "alert-triangle"
         title: Tr.lang.t("shell.accessLoadError", "Could not load your permissions")
-        message: Tr.lang.t("errors.unknown", "An unexpected error occurred.")
+        message: view.shell.gateErrorText
         DashButton {
             objectName: "authz-retry"
             variant: Kit.Outline

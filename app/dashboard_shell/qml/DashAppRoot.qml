@@ -16,7 +16,10 @@ Rectangle {
     LayoutMirroring.childrenInherit: true
 
     property alias shell: shellModel
-    ShellModel { id: shellModel }
+    ShellModel {
+        id: shellModel
+        onRefreshFailed: function(message) { Toasts.error(message) }
+    }
 
     // The theme follows the user's preference (light, dark or the system's).
     Binding {

@@ -52,6 +52,7 @@ Rectangle {
             objectName: "header-refresh"
             icon.name: "refresh-cw"
             label: Tr.lang.t("common.refresh", "Refresh")
+            loading: header.shell.refreshing
             onClicked: header.shell.refresh()
         }
         DashThemeToggle {}

@@ -1,6 +1,7 @@
 #include "shell_model.h"
 
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
@@ -40,6 +41,7 @@ void ShellModel::onAttached(Container& c) {
       container()->notifier(shellPathProvider).set(normalize_path(router_->current().location.path));
     update_gate();
     update_nav();
+    update_live();
     emit locationChanged();
   }));
   keep(c.listen(authzProvider, guarded([this](const Authz&) {
@@ -50,11 +52,13 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
+  keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   update_gate();
   update_nav();
   update_user();
   update_scope();
   update_offline();
+  update_live();
   setReady();
   emit locationChanged();
 }
@@ -120,8 +124,14 @@ void ShellModel::update_gate() {
         break;
     }
   }
-  if (next == gate_) return;
+  QString error_text;
+  if (next == Gate::LoadError) {
+    const Authz authz = container()->read(authzProvider);
+    error_text = QString::fromStdString(error_message(authz.error(), *container()->read(wordsProvider)));
+  }
+  if (next == gate_ && error_text == gate_error_text_) return;
   gate_ = next;
+  gate_error_text_ = error_text;
   emit gateChanged();
 }
 
@@ -213,9 +223,36 @@ void ShellModel::forward() {
 }
 
 void ShellModel::refresh() {
-  if (!container()) return;
-  container()->read(queryCacheProvider)->refetch_active();
+  if (!container() || refreshing_) return;
+  refreshing_ = true;
+  emit refreshingChanged();
   emit refreshRequested();
+  Container* c = container();
+  c->read(queryCacheProvider)->refetch_active().on_complete(guarded([this, c](const Future<std::exception_ptr>& done) {
+    refreshing_ = false;
+    emit refreshingChanged();
+    std::exception_ptr error = done.has_error() ? done.error() : done.get();
+    if (error) emit refreshFailed(QString::fromStdString(error_message(error, *c->read(wordsProvider))));
+  }));
+}
+
+void ShellModel::update_live() {
+  if (!container()) return;
+  const bool framed = router_ && (router_->current().kind == DashRouter::Kind::page ||
+                                  router_->current().kind == DashRouter::Kind::not_found);
+  std::shared_ptr<BranchRealtime> next;
+  if (framed) {
+    try {
+      next = container()->read(branchRealtimeProvider);
+    } catch (const StateError&) {
+      // No live-event gateway in this container (tests without one): nothing to hold.
+    }
+  }
+  if (next == live_) return;
+  // The new connection is held before the old one is let go.
+  if (next) next->hold();
+  if (live_) live_->release();
+  live_ = std::move(next);
 }
 
 void ShellModel::retryPermissions() {

@@ -5,6 +5,7 @@
 // forward, refresh, retry the permissions, sign out, pick a branch).
 
 #include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/services/realtime.h"
 #include "palvo/app/shell/router.h"
 
 #include <QtQml/qqmlregistration.h>
@@ -36,6 +37,8 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(QString branchId READ branchId NOTIFY scopeChanged)
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
   Q_PROPERTY(QString savedAt READ savedAt NOTIFY offlineChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+  Q_PROPERTY(QString gateErrorText READ gateErrorText NOTIFY gateChanged)
 
  public:
   // What the window shows: nothing yet (the session is being restored), the
@@ -66,13 +69,16 @@ class ShellModel : public ViewModel {
   QString branchId() const { return branch_id_; }
   bool offline() const { return offline_; }
   QString savedAt() const { return saved_at_; }
+  bool refreshing() const { return refreshing_; }
+  QString gateErrorText() const { return gate_error_text_; }
   DashRouter* router() const { return router_.get(); }
 
   Q_INVOKABLE void navigate(const QString& location);
   Q_INVOKABLE void replace(const QString& location);
   Q_INVOKABLE void back();
   Q_INVOKABLE void forward();
-  // Refetches what the shown page reads (the keyboard's refresh).
+  // Refetches what the shown page reads (the keyboard's refresh); a press
+  // while a refresh runs joins it.
   Q_INVOKABLE void refresh();
   Q_INVOKABLE void retryPermissions();
   Q_INVOKABLE void signOut();
@@ -86,6 +92,9 @@ class ShellModel : public ViewModel {
   void scopeChanged();
   void offlineChanged();
   void refreshRequested();
+  void refreshingChanged();
+  // The text of the error toast of a refresh that failed.
+  void refreshFailed(const QString& message);
 
  protected:
   void onAttached(Container& container) override;
@@ -96,6 +105,7 @@ class ShellModel : public ViewModel {
   void update_user();
   void update_scope();
   void update_offline();
+  void update_live();
   const DashRoute* route() const;
 
   std::unique_ptr<DashRouter> router_;
@@ -107,6 +117,10 @@ class ShellModel : public ViewModel {
   QString branch_id_;
   bool offline_ = false;
   QString saved_at_;
+  bool refreshing_ = false;
+  QString gate_error_text_;
+  // The branch's live connection, held while the frame is shown.
+  std::shared_ptr<BranchRealtime> live_;
 };
 
 }  // namespace palvo::app::shell

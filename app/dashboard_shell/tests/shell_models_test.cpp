@@ -210,21 +210,29 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   ASSERT_TRUE(view.load());
   view.shell()->navigate("/inventory/waste");
   view.pump();
+  // The permissions read is still out: the gate shows its empty placeholder.
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Loading);
   EXPECT_TRUE(view.find("gateLoading"));
-  // The permissions read fails: the error with its retry, not the page.
-  for (auto& p : w.core->pending) {
-    p.fail(std::make_exception_ptr(ApiException(500, std::nullopt, "down")));
-  }
+  ASSERT_FALSE(w.core->pending.empty());
+  for (auto& p : w.core->pending) p.fail(std::make_exception_ptr(ApiException(500, std::nullopt, "Service down")));
   w.core->pending.clear();
   view.pump();
-  if (view.shell()->gate() != ShellModel::Gate::LoadError) {
-    // The service keeps retrying for a while; the gate stays closed meanwhile.
-    EXPECT_NE(view.shell()->gate(), ShellModel::Gate::Open);
-  } else {
-    EXPECT_TRUE(view.find("authzLoadError"));
-  }
+  // It failed: the error with its retry, never the page.
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::LoadError);
+  EXPECT_EQ(view.shell()->gateErrorText(), "Service down");
+  ASSERT_TRUE(view.find("authzLoadError"));
   EXPECT_FALSE(view.find("placeholderPage"));
+  // Retry: the permissions arrive without the capability, so the page stays withheld.
+  w.core->answer_on("/authz/me", 200, R"({"capabilities":["inventory.read"],"user_id":"u1"})");
+  QMetaObject::invokeMethod(view.find("authz-retry"), "clicked");
+  view.pump();
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
+  EXPECT_TRUE(view.find("restrictedPage"));
+  // An ungated page keeps working whatever the permissions.
+  view.shell()->navigate("/floor");
+  view.pump();
+  EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Open);
+  EXPECT_TRUE(view.find("placeholderPage"));
 }
 
 TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {

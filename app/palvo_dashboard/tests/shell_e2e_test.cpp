@@ -9,6 +9,7 @@
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/offline.h"
+#include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
@@ -103,6 +104,12 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.shell()->setBranch(branch);
   ASSERT_TRUE(app.wait([&] { return home->branchScope() && !home->kpiLoading(); }));
   EXPECT_EQ(app.container->read(scopeProvider).branch_id, branch.toStdString());
+  // The frame holds the live connection of the branch in scope.
+  auto live = app.container->read(branchRealtimeProvider);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->branch_id(), branch.toStdString());
+  EXPECT_GE(live->holds(), 1);
+  ASSERT_TRUE(app.wait([&] { return live->subscribed(); }));
 
   // A page that needs the user's permissions opens once they arrive.
   app.shell()->navigate("/inventory/today");
