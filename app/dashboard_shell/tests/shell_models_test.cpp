@@ -1,3 +1,4 @@
+#include "leave_guard.h"
 #include "palette_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
@@ -109,6 +110,37 @@ TEST(SignInForm, ReturnsToTheSafePathAndIgnoresPressesWhileBusy) {
   again.submit("/tills?status=open");
   EXPECT_EQ(went.last(), "/tills?status=open");
   EXPECT_TRUE(failures.isEmpty());
+}
+
+TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
+  World w(user("u1"));
+  w.go("/orders");
+  auto guard = std::make_unique<LeaveGuard>();
+  guard->attach(w.c.read(dashLeaveGuardsProvider), "/orders");
+  int asked = 0;
+  QObject::connect(guard.get(), &LeaveGuard::confirmRequested, [&] { ++asked; });
+  w.go("/floor");  // clean: leaves at once
+  EXPECT_EQ(w.at(), "/floor");
+  EXPECT_EQ(asked, 0);
+  w.go("/orders");
+  guard->setDirty(true);
+  auto first = w.router->go("/floor");
+  auto second = w.router->go("/bookings");  // a second leave while the question is open joins it
+  EXPECT_EQ(asked, 1);
+  guard->answer(false);
+  EXPECT_FALSE(first.get());
+  EXPECT_FALSE(second.get());
+  EXPECT_EQ(w.at(), "/orders");
+  w.router->go("/floor");
+  guard->answer(true);
+  EXPECT_EQ(w.at(), "/floor");
+  // A page that goes with its question open answers "stay".
+  w.go("/orders");
+  w.router->go("/bookings");
+  guard.reset();
+  EXPECT_EQ(w.at(), "/orders");
+  w.go("/bookings");  // no guard any more
+  EXPECT_EQ(w.at(), "/bookings");
 }
 
 TEST(Copyright, FollowsCairosCalendarAndTheLanguagesDigits) {

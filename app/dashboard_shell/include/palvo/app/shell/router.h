@@ -29,26 +29,31 @@ GateState page_gate(const DashRoute& route, const Authz& authz);
 std::optional<std::string> remembered_query_redirect(const std::optional<Location>& shown, DashListMemory& memory,
                                                      const DashRoute& route, const Location& requested);
 
-// The questions pages with unsaved edits ask before they are left, by page key.
+// The questions pages with unsaved edits ask before they are left: one per
+// page key, the latest registration replacing any other.
 class DashLeaveGuards {
  public:
   // `dirty` tells whether there is anything to lose; `ask` asks the user
-  // (true: leave). Returns an id for unregister().
+  // (true: leave). Returns an id for remove().
   uint64_t add(const std::string& page_key, std::function<bool()> dirty, std::function<Future<bool>()> ask);
+  // Removes the guard only while it is still the one under its key.
   void remove(uint64_t id);
-  // True at once when no guard of the page has unsaved edits; otherwise the
-  // first dirty guard's answer.
+  // True at once when the page has no guard or nothing to lose; otherwise the
+  // guard's answer (false when asking fails: unsaved edits are kept).
   Future<bool> leave(const std::string& page_key);
 
  private:
   struct Guard {
-    std::string page_key;
+    uint64_t id = 0;
     std::function<bool()> dirty;
     std::function<Future<bool>()> ask;
   };
-  std::map<uint64_t, Guard> guards_;
+  std::map<std::string, Guard> guards_;
   uint64_t next_ = 1;
 };
+
+// The container's one set of leave guards.
+extern Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider;
 
 class DashRouter {
  public:
@@ -69,7 +74,7 @@ class DashRouter {
 
   const Current& current() const { return current_; }
   const std::vector<DashArea>& areas() const { return areas_; }
-  DashLeaveGuards& leave_guards() { return guards_; }
+  DashLeaveGuards& leave_guards() { return *guards_; }
   SessionStatus session_status() const;
 
   // Goes to a location (a new history entry, or replacing the current one).
@@ -100,7 +105,7 @@ class DashRouter {
 
   Container* container_;
   std::vector<DashArea> areas_;
-  DashLeaveGuards guards_;
+  std::shared_ptr<DashLeaveGuards> guards_;
   Current current_;
   bool shown_ = false;
   std::vector<Location> history_;
