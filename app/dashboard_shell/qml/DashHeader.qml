@@ -15,10 +15,18 @@ Rectangle {
     color: Theme.background
     Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
 
+    DashIconButton {
+        id: sidebarToggle
+        objectName: "sidebar-toggle"
+        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+        icon.name: "panel-left"
+        label: Tr.lang.t("ui.sidebar.toggle", "Toggle sidebar")
+        onClicked: header.shell.toggleSidebar()
+    }
     Text {
         id: title
         objectName: "pageTitle"
-        anchors { left: parent.left; leftMargin: 24; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
+        anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
         text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey, header.shell.defaultTitle)
         font: Theme.paneTitle
         color: Theme.textPrimary
@@ -34,13 +42,17 @@ Rectangle {
             objectName: "branch-picker"
             width: 200
             anchors.verticalCenter: parent.verticalCenter
-            visible: header.shell.branches.length > 0
+            visible: header.shell.canPickBranch
             semanticLabel: Tr.lang.t("scope.branch", "Branch")
             leadingIcon: "storefront"
-            value: header.shell.branchId
-            options: [{ value: "", label: Tr.lang.t("scope.allBranches", "All branches") }]
+            value: header.shell.branchId.length > 0 ? header.shell.branchId : "__all__"
+            options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches", "All branches") }]
                      .concat(header.shell.branches.map(b => ({ value: b.id, label: b.name })))
-            onChanged: (v) => header.shell.setBranch(v)
+            onChanged: (v) => header.shell.setBranch(v === "__all__" ? "" : v)
+        }
+        DashPeriodPicker {
+            shell: header.shell
+            anchors.verticalCenter: parent.verticalCenter
         }
         DashIconButton {
             objectName: "palette-open"

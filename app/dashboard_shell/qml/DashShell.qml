@@ -10,10 +10,10 @@ Rectangle {
     id: frame
     objectName: "dashShell"
     required property ShellModel shell
-    property bool collapsed: false
+    readonly property bool collapsed: shell.sidebarCollapsed
     color: Theme.chromeBackground
 
-    function toggleSidebar() { collapsed = !collapsed }
+    function toggleSidebar() { shell.toggleSidebar() }
     function openPalette() { palette.open() }
 
     DashSidebar {

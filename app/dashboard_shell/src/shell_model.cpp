@@ -6,6 +6,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/nav.h"
+#include "palvo/app/shell/scope_pickers.h"
 
 #include <QDateTime>
 #include <QVariantMap>
@@ -32,6 +33,7 @@ ShellModel::ShellModel(QObject* parent) : ViewModel(parent) {}
 
 ShellModel::~ShellModel() {
   router_sub_.cancel();
+  apply_scope_.cancel();
 }
 
 void ShellModel::onAttached(Container& c) {
@@ -42,6 +44,13 @@ void ShellModel::onAttached(Container& c) {
     update_gate();
     update_nav();
     update_live();
+    // A scope given in the location is applied after this change is shown.
+    if (router_->current().kind == DashRouter::Kind::page && carries_scope(router_->current().location)) {
+      apply_scope_.cancel();
+      apply_scope_ = container()->clock().post(guarded([this] {
+        if (router_) apply_scope_from_location(*container(), router_->current().location);
+      }));
+    }
     emit locationChanged();
   }));
   keep(c.listen(authzProvider, guarded([this](const Authz&) {
@@ -53,6 +62,13 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
+  keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
+  keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
+                  if (collapsed == sidebar_collapsed_) return;
+                  sidebar_collapsed_ = collapsed;
+                  emit sidebarCollapsedChanged();
+                }),
+                true));
   update_gate();
   update_nav();
   update_user();
@@ -190,11 +206,26 @@ void ShellModel::update_scope() {
       list.push_back(QVariantMap{{"id", q(b.id)}, {"name", q(b.name.empty() ? b.id : b.name)}});
     }
   }
-  const QString id = q(container()->read(scopeProvider).branch_id.value_or(""));
-  if (list == branches_ && id == branch_id_) return;
+  const ScopeState scope = container()->read(scopeProvider);
+  const QString id = q(scope.branch_id.value_or(""));
+  const QString preset = q(scope.preset);
+  const bool can_pick = container()->read(canPickBranchProvider);
+  if (list == branches_ && id == branch_id_ && preset == preset_ && can_pick == can_pick_branch_) return;
   branches_ = list;
   branch_id_ = id;
+  preset_ = preset;
+  can_pick_branch_ = can_pick;
   emit scopeChanged();
+}
+
+void ShellModel::setPreset(const QString& wire) {
+  if (!container()) return;
+  if (auto preset = preset_of_query(wire.toStdString()); preset && *preset != "custom")
+    container()->notifier(scopeProvider).set_preset(*preset);
+}
+
+void ShellModel::toggleSidebar() {
+  if (container()) container()->notifier(sidebarCollapsedProvider).toggle();
 }
 
 void ShellModel::update_offline() {

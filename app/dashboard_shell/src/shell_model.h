@@ -38,6 +38,9 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
   Q_PROPERTY(QString savedAt READ savedAt NOTIFY offlineChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+  Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY scopeChanged)
+  Q_PROPERTY(QString preset READ preset NOTIFY scopeChanged)
+  Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
   Q_PROPERTY(QString gateErrorText READ gateErrorText NOTIFY gateChanged)
 
  public:
@@ -70,6 +73,9 @@ class ShellModel : public ViewModel {
   bool offline() const { return offline_; }
   QString savedAt() const { return saved_at_; }
   bool refreshing() const { return refreshing_; }
+  bool canPickBranch() const { return can_pick_branch_; }
+  QString preset() const { return preset_; }
+  bool sidebarCollapsed() const { return sidebar_collapsed_; }
   QString gateErrorText() const { return gate_error_text_; }
   DashRouter* router() const { return router_.get(); }
 
@@ -83,6 +89,8 @@ class ShellModel : public ViewModel {
   Q_INVOKABLE void retryPermissions();
   Q_INVOKABLE void signOut();
   Q_INVOKABLE void setBranch(const QString& branchId);
+  Q_INVOKABLE void setPreset(const QString& wire);
+  Q_INVOKABLE void toggleSidebar();
 
  signals:
   void locationChanged();
@@ -93,6 +101,7 @@ class ShellModel : public ViewModel {
   void offlineChanged();
   void refreshRequested();
   void refreshingChanged();
+  void sidebarCollapsedChanged();
   // The text of the error toast of a refresh that failed.
   void refreshFailed(const QString& message);
 
@@ -118,6 +127,10 @@ class ShellModel : public ViewModel {
   bool offline_ = false;
   QString saved_at_;
   bool refreshing_ = false;
+  bool can_pick_branch_ = false;
+  QString preset_;
+  bool sidebar_collapsed_ = false;
+  TimerHandle apply_scope_;
   QString gate_error_text_;
   // The branch's live connection, held while the frame is shown.
   std::shared_ptr<BranchRealtime> live_;

@@ -1,4 +1,5 @@
 #include "palvo/app/shell/router.h"
+#include "palvo/app/shell/scope_pickers.h"
 
 #include "palvo/app/services/scope.h"
 #include "shell_world.h"
@@ -137,6 +138,53 @@ TEST(Router, BackAndForwardWalkTheHistory) {
   EXPECT_FALSE(w.router->can_go_forward());
   w.router->back();
   EXPECT_EQ(w.at(), "/orders");
+}
+
+TEST(ScopeFromLocation, AppliesTheBranchThenThePeriodAndIgnoresWhatNamesNoPreset) {
+  World w(user("u1"));
+  auto apply = [&](const char* location) {
+    apply_scope_from_location(w.c, Location::parse(location));
+    w.clock.run_pending();
+    return w.c.read(scopeProvider);
+  };
+  EXPECT_EQ(apply("/orders?branchId=b1&preset=7d").branch_id, "b1");
+  EXPECT_EQ(w.c.read(scopeProvider).preset, "last7Days");
+  EXPECT_FALSE(apply("/orders?branchId=").branch_id);
+  EXPECT_EQ(apply("/orders?preset=weekly").preset, "last7Days");         // not a preset: nothing changes
+  EXPECT_EQ(apply("/orders?preset=custom&from=x").preset, "last7Days");  // "to" missing: nothing changes
+  const auto custom = apply("/orders?preset=custom&from=2026-01-01T00:00:00Z&to=2026-01-31T23:59:59Z");
+  EXPECT_EQ(custom.preset, "custom");
+  ASSERT_TRUE(custom.custom);
+  EXPECT_EQ(custom.custom->second, "2026-01-31T23:59:59Z");
+  EXPECT_TRUE(carries_scope(Location::parse("/x?preset=mtd")));
+  EXPECT_FALSE(carries_scope(Location::parse("/x?status=open")));
+}
+
+TEST(SidebarCollapsed, SurvivesARestartAndExpandingRemovesTheKey) {
+  World w(user("u1"));
+  EXPECT_FALSE(w.c.read(sidebarCollapsedProvider));
+  w.c.notifier(sidebarCollapsedProvider).toggle();
+  EXPECT_TRUE(w.c.read(sidebarCollapsedProvider));
+  EXPECT_EQ(w.prefs->values[SidebarCollapsedNotifier::kPreference], "true");
+  World restarted(user("u1"));
+  restarted.prefs->values = w.prefs->values;
+  EXPECT_TRUE(restarted.c.read(sidebarCollapsedProvider));
+  restarted.c.notifier(sidebarCollapsedProvider).set(false);
+  EXPECT_EQ(restarted.prefs->values.count(SidebarCollapsedNotifier::kPreference), 0u);
+}
+
+TEST(BranchPicker, OnlyPlatformUsersAndOwnersPickABranch) {
+  World platform(user("p1", "super_admin"));
+  EXPECT_TRUE(platform.c.read(canPickBranchProvider));
+  World staff(user("s1", "manager"));
+  EXPECT_FALSE(staff.c.read(canPickBranchProvider));
+  staff.core->answer_on("/authz/me", 200, R"({"capabilities":[],"owner":true,"user_id":"s1"})");
+  auto sub = staff.c.listen(canPickBranchProvider, [](bool) {});
+  staff.clock.run_pending();
+  for (auto& p : staff.core->pending) p.fail(std::make_exception_ptr(ApiException(0, std::nullopt, "offline")));
+  staff.clock.run_pending();
+  EXPECT_TRUE(staff.c.read(canPickBranchProvider));
+  sub.cancel();
 }
 
 }  // namespace
