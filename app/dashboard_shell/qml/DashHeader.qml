@@ -77,12 +77,18 @@ Rectangle {
             onClicked: userMenu.open()
             DashMenu {
                 id: userMenu
+                panelWidth: 256
                 items: [
-                    { label: header.shell.userName + (header.shell.userEmail.length > 0 ? " · " + header.shell.userEmail : ""), enabled: false },
+                    { label: header.shell.userName, hint: header.shell.userEmail, enabled: false },
                     { divider: true },
-                    { label: Tr.lang.t("auth.signOut", "Sign out"), icon: "log-out", danger: true }
+                    { label: Tr.lang.t("nav.language", "Language"), icon: "languages", hint: Tr.rightToLeft ? "English" : "العربية" },
+                    { divider: true },
+                    { label: Tr.lang.t("nav.signOut", "Sign Out"), icon: "log-out", danger: true }
                 ]
-                onTriggered: (i) => { if (i === 2) header.shell.signOut() }
+                onTriggered: (i) => {
+                    if (i === 2) ShellServices.toggleLanguage()
+                    else if (i === 4) header.shell.signOut()
+                }
             }
         }
     }
