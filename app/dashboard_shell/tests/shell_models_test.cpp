@@ -2,6 +2,7 @@
 #include "palette_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
+#include "palvo/app/i18n/loading.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
@@ -271,12 +272,18 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       World w(std::nullopt, false);
+      // The application's own texts, as boot loads them.
+      w.c.override_value(stringsProvider,
+                         std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
       w.c.notifier(localeProvider).set(lang);
       w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
       w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
       ShellView view(w);
       ASSERT_TRUE(view.load());
       EXPECT_EQ(view.theme()->dark(), dark);  // the theme follows the preference
+      ASSERT_TRUE(view.find("signin-submit"));
+      EXPECT_EQ(view.find("signin-submit")->property("text").toString(),
+                std::string(lang) == "ar" ? QString::fromUtf8("تسجيل الدخول") : QStringLiteral("Sign in"));
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/signin-" + tag + ".png"));
       w.c.notifier(sessionProvider).sign_in("owner@cafe.example", "pw");
