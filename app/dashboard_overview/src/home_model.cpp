@@ -20,6 +20,26 @@ ReadState<T> state_of(Container& c, const NotifierProvider<N>& provider, const s
   return s;
 }
 
+QVariantList payment_list(const HomeData& data) {
+  QVariantList out;
+  for (const auto& p : data.payments()) {
+    out.push_back(QVariantMap{{"method", QString::fromStdString(p.method)}, {"value", static_cast<qint64>(p.value)}});
+  }
+  return out;
+}
+
+QVariantList ranked_list(const HomeData& data) {
+  QVariantList out;
+  for (const auto& r : data.ranked_branches()) {
+    out.push_back(QVariantMap{{"id", QString::fromStdString(r.row.branch_id)},
+                              {"name", QString::fromStdString(r.row.branch_name)},
+                              {"revenue", static_cast<qint64>(r.row.total_revenue)},
+                              {"orders", static_cast<qint64>(r.row.total_orders)},
+                              {"pct", r.pct}});
+  }
+  return out;
+}
+
 }  // namespace
 
 HomeModel::HomeModel(QObject* parent) : ViewModel(parent) {}
@@ -68,26 +88,13 @@ void HomeModel::refresh_state() {
   else
     setReady();
   emit figuresChanged();
-}
-
-QVariantList HomeModel::payments() const {
-  QVariantList out;
-  for (const auto& p : data_.payments()) {
-    out.push_back(QVariantMap{{"method", QString::fromStdString(p.method)}, {"value", static_cast<qint64>(p.value)}});
+  QVariantList payments = payment_list(data_);
+  QVariantList ranked = ranked_list(data_);
+  if (payments != payments_ || ranked != ranked_) {
+    payments_ = std::move(payments);
+    ranked_ = std::move(ranked);
+    emit listsChanged();
   }
-  return out;
-}
-
-QVariantList HomeModel::rankedBranches() const {
-  QVariantList out;
-  for (const auto& r : data_.ranked_branches()) {
-    out.push_back(QVariantMap{{"id", QString::fromStdString(r.row.branch_id)},
-                              {"name", QString::fromStdString(r.row.branch_name)},
-                              {"revenue", static_cast<qint64>(r.row.total_revenue)},
-                              {"orders", static_cast<qint64>(r.row.total_orders)},
-                              {"pct", r.pct}});
-  }
-  return out;
 }
 
 QString HomeModel::branchName() const {

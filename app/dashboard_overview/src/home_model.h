@@ -22,8 +22,8 @@ class HomeModel : public ViewModel {
   Q_PROPERTY(bool kpiLoading READ kpiLoading NOTIFY figuresChanged)
   Q_PROPERTY(bool paymentsFailed READ paymentsFailed NOTIFY figuresChanged)
   Q_PROPERTY(bool comparisonFailed READ comparisonFailed NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList payments READ payments NOTIFY figuresChanged)
-  Q_PROPERTY(QVariantList rankedBranches READ rankedBranches NOTIFY figuresChanged)
+  Q_PROPERTY(QVariantList payments READ payments NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList rankedBranches READ rankedBranches NOTIFY listsChanged)
   Q_PROPERTY(bool branchScope READ branchScope NOTIFY figuresChanged)
   Q_PROPERTY(QString branchName READ branchName NOTIFY figuresChanged)
   Q_PROPERTY(bool hasOrganisation READ hasOrganisation NOTIFY figuresChanged)
@@ -41,8 +41,8 @@ class HomeModel : public ViewModel {
   bool kpiLoading() const { return data_.kpi_loading(); }
   bool paymentsFailed() const { return data_.payments_failed(); }
   bool comparisonFailed() const { return data_.comparison.failed; }
-  QVariantList payments() const;
-  QVariantList rankedBranches() const;
+  QVariantList payments() const { return payments_; }
+  QVariantList rankedBranches() const { return ranked_; }
   bool branchScope() const { return data_.branch_id.has_value(); }
   QString branchName() const;
   bool hasOrganisation() const { return !org_key_.empty(); }
@@ -52,6 +52,8 @@ class HomeModel : public ViewModel {
 
  signals:
   void figuresChanged();
+  // Only when the lists' contents change: the page keeps its rows otherwise.
+  void listsChanged();
 
  protected:
   void onAttached(Container& container) override;
@@ -63,6 +65,7 @@ class HomeModel : public ViewModel {
   std::vector<Subscription> reads_;
   HomeData data_;
   HomeKpis kpis_;
+  QVariantList payments_, ranked_;
 };
 
 }  // namespace palvo::app::overview

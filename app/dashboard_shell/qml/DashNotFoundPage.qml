@@ -14,13 +14,13 @@ Rectangle {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 640)
         icon: "compass"
-        title: Tr.lang.t("notFound.title", "Page not found")
-        message: Tr.lang.t("notFound.body", "The page you asked for does not exist.")
+        title: Tr.lang.t("notFound.title")
+        message: Tr.lang.t("notFound.body")
         DashButton {
             objectName: "notFound-home"
             variant: Kit.Outline
             icon.name: "house"
-            text: Tr.lang.t("notFound.home", "Go home")
+            text: Tr.lang.t("notFound.home")
             onClicked: page.shell.navigate("/")
         }
     }

@@ -61,14 +61,18 @@ Rectangle {
                             id: entry
                             required property var modelData
                             readonly property bool parentEntry: modelData.children.length > 0
+                            // Re-evaluated on every change of the location shown.
+                            readonly property bool active: sidebar.shell.location.length >= 0 && (parentEntry
+                                ? modelData.children.some(c => sidebar.shell.isActive(c.path))
+                                : sidebar.shell.isActive(modelData.path))
                             readonly property bool open: parentEntry && (sidebar.openParents[modelData.labelKey] !== undefined
-                                                         ? sidebar.openParents[modelData.labelKey] : modelData.active)
+                                                         ? sidebar.openParents[modelData.labelKey] : active)
                             width: groups.width
                             DashNavRow {
                                 rail: sidebar.rail
                                 glyph: entry.modelData.icon
                                 label: Tr.lang.t(entry.modelData.labelKey, entry.modelData.defaultLabel)
-                                active: entry.modelData.active && !entry.open
+                                active: entry.active && !entry.open
                                 chevron: entry.parentEntry ? (entry.open ? "chevron-up" : "chevron-down") : ""
                                 objectName: "nav-" + entry.modelData.path
                                 onClicked: {
@@ -82,14 +86,15 @@ Rectangle {
                                 }
                             }
                             Repeater {
-                                model: entry.open ? entry.modelData.children : []
+                                model: entry.modelData.children
                                 delegate: DashNavRow {
                                     required property var modelData
+                                    visible: entry.open
                                     rail: sidebar.rail
                                     indent: sidebar.rail ? 0 : 24
                                     glyph: modelData.icon
                                     label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
-                                    active: modelData.active
+                                    active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
                                     objectName: "nav-" + modelData.path
                                     onClicked: sidebar.shell.navigate(modelData.path)
                                 }

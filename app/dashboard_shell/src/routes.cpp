@@ -252,6 +252,8 @@ const std::vector<DashArea>& dash_areas() {
   return areas;
 }
 
+Provider<std::vector<DashArea>> dashAreasProvider("dashAreasProvider", [](Ref&) { return dash_areas(); });
+
 Location LegacyRedirect::apply(const Location& location) const {
   Location out;
   out.path = new_path;

@@ -19,12 +19,13 @@ QString q(const std::string& s) {
   return QString::fromStdString(s);
 }
 
-QVariantMap leaf_map(const NavLeaf& leaf, const std::string& location) {
+// The entry's texts and path; whether it is active is asked of isActive(), so
+// the list changes only with the permissions (the sidebar keeps its rows).
+QVariantMap leaf_map(const NavLeaf& leaf) {
   return {{"labelKey", q(leaf.label_key)},
           {"defaultLabel", q(leaf.default_label)},
           {"icon", q(leaf.icon)},
-          {"path", q(leaf.path)},
-          {"active", nav_active(leaf.path, location)}};
+          {"path", q(leaf.path)}};
 }
 
 }  // namespace
@@ -37,7 +38,7 @@ ShellModel::~ShellModel() {
 }
 
 void ShellModel::onAttached(Container& c) {
-  router_ = std::make_unique<DashRouter>(c, dash_areas(), "/");
+  router_ = std::make_unique<DashRouter>(c, c.read(dashAreasProvider), "/");
   router_sub_ = router_->on_change(guarded([this] {
     if (router_->current().kind == DashRouter::Kind::page)
       container()->notifier(shellPathProvider).set(normalize_path(router_->current().location.path));
@@ -154,22 +155,16 @@ void ShellModel::update_gate() {
 void ShellModel::update_nav() {
   if (!container()) return;
   const Authz authz = container()->read(authzProvider);
-  const std::string location = router_ ? router_->current().location.path : "/";
   QVariantList groups;
   for (const auto& group : visible_nav_groups([&](const NavLeaf& l) { return leaf_visible(l, authz, false); })) {
     QVariantList entries;
     for (const auto& entry : group.entries) {
-      QVariantMap e = leaf_map(entry.leaf, location);
+      QVariantMap e = leaf_map(entry.leaf);
       QVariantList children;
-      bool child_active = false;
       for (const auto& c : entry.children) {
-        if (!leaf_visible(c, authz, false)) continue;
-        auto m = leaf_map(c, location);
-        child_active = child_active || m.value("active").toBool();
-        children.push_back(m);
+        if (leaf_visible(c, authz, false)) children.push_back(leaf_map(c));
       }
       e.insert("children", children);
-      if (entry.is_parent()) e.insert("active", child_active);
       entries.push_back(e);
     }
     groups.push_back(
@@ -238,6 +233,10 @@ void ShellModel::update_offline() {
   offline_ = offline;
   saved_at_ = saved;
   emit offlineChanged();
+}
+
+bool ShellModel::isActive(const QString& path) const {
+  return router_ && nav_active(path.toStdString(), router_->current().location.path);
 }
 
 void ShellModel::navigate(const QString& location) {

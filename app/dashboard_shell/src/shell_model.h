@@ -79,6 +79,8 @@ class ShellModel : public ViewModel {
   QString gateErrorText() const { return gate_error_text_; }
   DashRouter* router() const { return router_.get(); }
 
+  // Whether the sidebar entry of `path` is the active one for the location shown.
+  Q_INVOKABLE bool isActive(const QString& path) const;
   Q_INVOKABLE void navigate(const QString& location);
   Q_INVOKABLE void replace(const QString& location);
   Q_INVOKABLE void back();

@@ -227,6 +227,13 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   ASSERT_TRUE(view.find("homeGreeting"));
   EXPECT_TRUE(view.find("homeGreeting")->property("text").toString().contains("owner@cafe.example"));
   EXPECT_TRUE(view.find("sidebar"));
+  const auto before = QCoreApplication::instance()->children().size();
+  for (int i = 0; i < 6; ++i) {
+    view.shell()->navigate(i % 2 ? "/floor" : "/settings");
+    view.pump();
+  }
+  // The sidebar keeps its rows from page to page (rows made anew would pile up).
+  EXPECT_EQ(QCoreApplication::instance()->children().size(), before);
   // A page whose area has no screen yet shows the placeholder, never a blank.
   view.shell()->navigate("/floor");
   view.pump();

@@ -58,6 +58,15 @@ struct Running {
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     return root != nullptr;
   }
+  ~Running() {
+    // Rows of pages that were closed wait for the engine's garbage collector;
+    // they go while the engine still exists, not after the application ends.
+    harness.engine().collectGarbage();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    for (QObject* o : QCoreApplication::instance()->children()) {
+      if (qobject_cast<QQuickItem*>(o)) delete o;
+    }
+  }
   ShellModel* shell() { return root->findChild<ShellModel*>(); }
   template <typename T = QQuickItem>
   T* find(const char* name) {

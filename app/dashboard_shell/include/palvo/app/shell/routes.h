@@ -4,6 +4,7 @@
 // Immutable data and pure functions; UI thread.
 
 #include "palvo/app/services/session.h"
+#include "palvo/app/state/container.h"
 
 #include <functional>
 #include <optional>
@@ -39,6 +40,7 @@ struct DashRouteTab {
   std::string id;
   std::string title_key;
   std::vector<std::string> capabilities;
+  friend bool operator==(const DashRouteTab&, const DashRouteTab&) = default;
 };
 
 struct DashRoute {
@@ -56,16 +58,21 @@ struct DashRoute {
   // The QML page of the route (a URL); empty until the area's screen exists,
   // and the shell shows its placeholder page instead.
   std::string page;
+  friend bool operator==(const DashRoute&, const DashRoute&) = default;
 };
 
 struct DashArea {
   std::string id;
   std::vector<DashRoute> routes;
   std::vector<std::string> translation_files;
+  friend bool operator==(const DashArea&, const DashArea&) = default;
 };
 
 // The nine feature areas in their order, with every route and its attributes.
 const std::vector<DashArea>& dash_areas();
+// The areas the router is built from: the nine areas, which a feature area's
+// tests may replace with their own.
+extern Provider<std::vector<DashArea>> dashAreasProvider;
 
 enum class RedirectQuery { none, keys, all };
 
