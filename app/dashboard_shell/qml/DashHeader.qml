@@ -38,6 +38,20 @@ Rectangle {
         anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
         spacing: 4
         DashSelect {
+            objectName: "org-picker"
+            visible: header.shell.platformUser
+            width: 200
+            anchors.verticalCenter: parent.verticalCenter
+            searchable: true
+            semanticLabel: Tr.lang.t("scope.pickOrg", "Select a shop")
+            placeholder: Tr.lang.t("scope.pickOrg", "Select a shop")
+            searchHint: Tr.lang.t("scope.searchOrgs", "Search shops…")
+            emptyText: Tr.lang.t("scope.noOrgs", "No shops found")
+            value: header.shell.orgId
+            options: header.shell.orgs
+            onChanged: (v) => header.shell.selectOrg(v)
+        }
+        DashSelect {
             id: branchPicker
             objectName: "branch-picker"
             width: 200

@@ -64,6 +64,8 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
+  keep(c.listen(orgsProvider, guarded([this](const auto&) { update_orgs(); })));
+  keep(c.listen(orgIdProvider, guarded([this](const auto&) { update_orgs(); })));
   keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
                   if (collapsed == sidebar_collapsed_) return;
                   sidebar_collapsed_ = collapsed;
@@ -76,6 +78,7 @@ void ShellModel::onAttached(Container& c) {
   update_scope();
   update_offline();
   update_live();
+  update_orgs();
   setReady();
   emit locationChanged();
 }
@@ -217,6 +220,33 @@ void ShellModel::setPreset(const QString& wire) {
   if (!container()) return;
   if (auto preset = preset_of_query(wire.toStdString()); preset && *preset != "custom")
     container()->notifier(scopeProvider).set_preset(*preset);
+}
+
+void ShellModel::update_orgs() {
+  Container& c = *container();
+  const auto& session = c.read(sessionProvider);
+  const bool platform = !session.error && session.value && *session.value && (*session.value)->is_platform();
+  QVariantList list;
+  if (platform) {
+    const auto& orgs = c.read(orgsProvider);
+    if (orgs.value) {
+      for (const auto& o : *orgs.value) list.push_back(QVariantMap{{"value", q(o.id)}, {"label", q(o.name)}});
+    }
+  }
+  const QString id = q(c.read(orgIdProvider).value_or(""));
+  if (platform == platform_user_ && list == orgs_ && id == org_id_) return;
+  platform_user_ = platform;
+  orgs_ = list;
+  org_id_ = id;
+  emit orgsChanged();
+}
+
+void ShellModel::selectOrg(const QString& orgId) {
+  if (!container() || orgId.isEmpty()) return;
+  Container* c = container();
+  c->notifier(selectedOrgProvider)
+      .select(orgId.toStdString(), std::nullopt)
+      .on_complete(guarded([c](const Future<Done>&) { c->notifier(scopeProvider).set_branch(std::nullopt); }));
 }
 
 void ShellModel::toggleSidebar() {

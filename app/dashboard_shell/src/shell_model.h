@@ -40,6 +40,9 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
   Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY scopeChanged)
   Q_PROPERTY(QString preset READ preset NOTIFY scopeChanged)
+  Q_PROPERTY(bool platformUser READ platformUser NOTIFY orgsChanged)
+  Q_PROPERTY(QVariantList orgs READ orgs NOTIFY orgsChanged)
+  Q_PROPERTY(QString orgId READ orgId NOTIFY orgsChanged)
   Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
   Q_PROPERTY(QString gateErrorText READ gateErrorText NOTIFY gateChanged)
 
@@ -76,6 +79,9 @@ class ShellModel : public ViewModel {
   bool canPickBranch() const { return can_pick_branch_; }
   QString preset() const { return preset_; }
   bool sidebarCollapsed() const { return sidebar_collapsed_; }
+  bool platformUser() const { return platform_user_; }
+  QVariantList orgs() const { return orgs_; }
+  QString orgId() const { return org_id_; }
   QString gateErrorText() const { return gate_error_text_; }
   DashRouter* router() const { return router_.get(); }
 
@@ -92,6 +98,8 @@ class ShellModel : public ViewModel {
   Q_INVOKABLE void signOut();
   Q_INVOKABLE void setBranch(const QString& branchId);
   Q_INVOKABLE void setPreset(const QString& wire);
+  // A platform user's organisation in scope; the branch goes back to all branches.
+  Q_INVOKABLE void selectOrg(const QString& orgId);
   Q_INVOKABLE void toggleSidebar();
 
  signals:
@@ -104,6 +112,7 @@ class ShellModel : public ViewModel {
   void refreshRequested();
   void refreshingChanged();
   void sidebarCollapsedChanged();
+  void orgsChanged();
   // The text of the error toast of a refresh that failed.
   void refreshFailed(const QString& message);
 
@@ -117,6 +126,7 @@ class ShellModel : public ViewModel {
   void update_scope();
   void update_offline();
   void update_live();
+  void update_orgs();
   const DashRoute* route() const;
 
   std::unique_ptr<DashRouter> router_;
@@ -132,6 +142,9 @@ class ShellModel : public ViewModel {
   bool can_pick_branch_ = false;
   QString preset_;
   bool sidebar_collapsed_ = false;
+  bool platform_user_ = false;
+  QVariantList orgs_;
+  QString org_id_;
   TimerHandle apply_scope_;
   QString gate_error_text_;
   // The branch's live connection, held while the frame is shown.

@@ -144,6 +144,30 @@ TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
   EXPECT_EQ(w.at(), "/bookings");
 }
 
+TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
+  World w(user("p1", "super_admin"), false);
+  w.core->answer_on("/orgs", 200, R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])");
+  ShellModel shell;
+  shell.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(shell.platformUser());
+  ASSERT_EQ(shell.orgs().size(), 2);
+  EXPECT_EQ(shell.orgs().front().toMap().value("label").toString(), "Alpha Roasters");  // sorted by name
+  EXPECT_TRUE(shell.canPickBranch());
+  w.c.notifier(scopeProvider).set_branch(std::string("b9"));
+  shell.selectOrg("o1");
+  w.clock.run_pending();
+  EXPECT_EQ(shell.orgId(), "o1");
+  EXPECT_FALSE(w.c.read(scopeProvider).branch_id);
+
+  World staff(user("s1", "manager"), false);
+  ShellModel other;
+  other.attach(staff.container);
+  staff.clock.run_pending();
+  EXPECT_FALSE(other.platformUser());
+  EXPECT_TRUE(other.orgs().isEmpty());
+}
+
 TEST(Copyright, FollowsCairosCalendarAndTheLanguagesDigits) {
   // 2026-12-31T22:30:00Z is already 2027 in Cairo.
   EXPECT_EQ(copyright_year(1798756200000, "en"), "2027");
