@@ -1,6 +1,7 @@
 #include "home_model.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/period.h"
 #include "palvo/app/services/scope.h"
 
 #include <QVariantMap>
@@ -63,6 +64,26 @@ void HomeModel::rescope() {
   const std::string org_key = org ? RangeKey{range.from, *org, range.to}.str() : std::string();
   const std::string branch_key = branch ? RangeKey{range.from, *branch, range.to}.str() : std::string();
   data_.branch_id = branch;
+  // The scope line: the period's label and the business time zone.
+  const ScopePreset preset = preset_from_wire(c.read(scopeProvider).preset).value_or(ScopePreset::Last30Days);
+  std::string zone = "Africa/Cairo";
+  try {
+    zone = c.read(businessTimeZoneProvider);
+  } catch (const StateError&) {
+    // No zone source in this container: the business's default zone.
+  }
+  const auto [zone_key, city] = timezone_label(zone);
+  const QString pk = QString::fromStdString(preset_label_key(preset));
+  const QString pd = QString::fromStdString(preset_default_label(preset));
+  const QString zk = QString::fromStdString(zone_key);
+  const QString zc = QString::fromStdString(city.value_or(""));
+  if (pk != preset_key_ || pd != preset_default_ || zk != zone_key_ || zc != zone_city_) {
+    preset_key_ = pk;
+    preset_default_ = pd;
+    zone_key_ = zk;
+    zone_city_ = zc;
+    emit scopeLineChanged();
+  }
   if (org_key != org_key_ || branch_key != branch_key_ || reads_.empty()) {
     for (auto& s : reads_) s.cancel();
     reads_.clear();

@@ -27,6 +27,10 @@ class HomeModel : public ViewModel {
   Q_PROPERTY(bool branchScope READ branchScope NOTIFY figuresChanged)
   Q_PROPERTY(QString branchName READ branchName NOTIFY figuresChanged)
   Q_PROPERTY(bool hasOrganisation READ hasOrganisation NOTIFY figuresChanged)
+  Q_PROPERTY(QString presetKey READ presetKey NOTIFY scopeLineChanged)
+  Q_PROPERTY(QString presetDefault READ presetDefault NOTIFY scopeLineChanged)
+  Q_PROPERTY(QString zoneKey READ zoneKey NOTIFY scopeLineChanged)
+  Q_PROPERTY(QString zoneCity READ zoneCity NOTIFY scopeLineChanged)
 
  public:
   explicit HomeModel(QObject* parent = nullptr);
@@ -47,6 +51,11 @@ class HomeModel : public ViewModel {
   QString branchName() const;
   bool hasOrganisation() const { return !org_key_.empty(); }
 
+  QString presetKey() const { return preset_key_; }
+  QString presetDefault() const { return preset_default_; }
+  QString zoneKey() const { return zone_key_; }
+  QString zoneCity() const { return zone_city_; }
+
   // Reads the failed reads again.
   Q_INVOKABLE void retry();
 
@@ -54,6 +63,7 @@ class HomeModel : public ViewModel {
   void figuresChanged();
   // Only when the lists' contents change: the page keeps its rows otherwise.
   void listsChanged();
+  void scopeLineChanged();
 
  protected:
   void onAttached(Container& container) override;
@@ -66,6 +76,7 @@ class HomeModel : public ViewModel {
   HomeData data_;
   HomeKpis kpis_;
   QVariantList payments_, ranked_;
+  QString preset_key_, preset_default_, zone_key_, zone_city_;
 };
 
 }  // namespace palvo::app::overview

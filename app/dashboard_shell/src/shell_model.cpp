@@ -32,6 +32,13 @@ QVariantMap leaf_map(const NavLeaf& leaf) {
 
 ShellModel::ShellModel(QObject* parent) : ViewModel(parent) {}
 
+void ShellModel::emit_later(void (ShellModel::*signal)()) {
+  // Views are told on the next turn of the loop: a page that QML creates in
+  // answer must not read the providers while they are still notifying.
+  QMetaObject::invokeMethod(
+      this, [this, signal] { (this->*signal)(); }, Qt::QueuedConnection);
+}
+
 ShellModel::~ShellModel() {
   router_sub_.cancel();
   apply_scope_.cancel();
@@ -52,7 +59,7 @@ void ShellModel::onAttached(Container& c) {
         if (router_) apply_scope_from_location(*container(), router_->current().location);
       }));
     }
-    emit locationChanged();
+    emit_later(&ShellModel::locationChanged);
   }));
   keep(c.listen(authzProvider, guarded([this](const Authz&) {
                   update_gate();
@@ -69,7 +76,7 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
                   if (collapsed == sidebar_collapsed_) return;
                   sidebar_collapsed_ = collapsed;
-                  emit sidebarCollapsedChanged();
+                  emit_later(&ShellModel::sidebarCollapsedChanged);
                 }),
                 true));
   update_gate();
@@ -80,7 +87,7 @@ void ShellModel::onAttached(Container& c) {
   update_live();
   update_orgs();
   setReady();
-  emit locationChanged();
+  emit_later(&ShellModel::locationChanged);
 }
 
 QString ShellModel::location() const {
@@ -152,7 +159,7 @@ void ShellModel::update_gate() {
   if (next == gate_ && error_text == gate_error_text_) return;
   gate_ = next;
   gate_error_text_ = error_text;
-  emit gateChanged();
+  emit_later(&ShellModel::gateChanged);
 }
 
 void ShellModel::update_nav() {
@@ -175,7 +182,7 @@ void ShellModel::update_nav() {
   }
   if (groups == nav_groups_) return;
   nav_groups_ = groups;
-  emit navChanged();
+  emit_later(&ShellModel::navChanged);
 }
 
 void ShellModel::update_user() {
@@ -194,7 +201,7 @@ void ShellModel::update_user() {
   user_name_ = name;
   user_email_ = email;
   user_role_ = role;
-  emit userChanged();
+  emit_later(&ShellModel::userChanged);
 }
 
 void ShellModel::update_scope() {
@@ -213,7 +220,7 @@ void ShellModel::update_scope() {
   branch_id_ = id;
   preset_ = preset;
   can_pick_branch_ = can_pick;
-  emit scopeChanged();
+  emit_later(&ShellModel::scopeChanged);
 }
 
 void ShellModel::setPreset(const QString& wire) {
@@ -238,7 +245,7 @@ void ShellModel::update_orgs() {
   platform_user_ = platform;
   orgs_ = list;
   org_id_ = id;
-  emit orgsChanged();
+  emit_later(&ShellModel::orgsChanged);
 }
 
 void ShellModel::selectOrg(const QString& orgId) {
@@ -262,7 +269,7 @@ void ShellModel::update_offline() {
   if (offline == offline_ && saved == saved_at_) return;
   offline_ = offline;
   saved_at_ = saved;
-  emit offlineChanged();
+  emit_later(&ShellModel::offlineChanged);
 }
 
 bool ShellModel::isActive(const QString& path) const {

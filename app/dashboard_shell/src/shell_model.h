@@ -127,6 +127,7 @@ class ShellModel : public ViewModel {
   void update_offline();
   void update_live();
   void update_orgs();
+  void emit_later(void (ShellModel::*signal)());
   const DashRoute* route() const;
 
   std::unique_ptr<DashRouter> router_;

@@ -319,6 +319,10 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/signin-" + tag + ".png"));
       w.c.notifier(sessionProvider).sign_in("owner@cafe.example", "pw");
       view.pump();
+      // A page made while the session's listeners run still shows the language's texts.
+      ASSERT_TRUE(view.find("pageTitle"));
+      EXPECT_EQ(view.find("pageTitle")->property("text").toString(),
+                std::string(lang) == "ar" ? QString::fromUtf8("لوحة التحكم") : QStringLiteral("Dashboard"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-" + tag + ".png"));
     }
   }

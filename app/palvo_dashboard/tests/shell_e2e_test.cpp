@@ -137,7 +137,7 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.shell()->refresh();
   ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); }));
   EXPECT_FALSE(app.shell()->savedAt().isEmpty());
-  EXPECT_TRUE(app.find("offlineBanner")->isVisible());
+  EXPECT_TRUE(app.wait([&] { return app.find("offlineBanner")->isVisible(); }));
   EXPECT_EQ(home->revenue(), revenue);
   app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-offline.png")));
 

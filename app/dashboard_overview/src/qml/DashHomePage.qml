@@ -41,6 +41,18 @@ Flickable {
                           : home.branchName.length > 0 ? home.branchName : Tr.lang.t("scope.branch", "Branch")
                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
+                Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
+                DashIcon { name: "calendar-range"; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: Tr.lang.t(home.presetKey, home.presetDefault)
+                    font: Theme.body; color: Theme.textSecondary
+                }
+                Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
+                Text {
+                    objectName: "homeZone"
+                    text: Tr.lang.t(home.zoneKey, home.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: home.zoneCity })
+                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
             }
         }
 
