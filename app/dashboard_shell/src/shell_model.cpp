@@ -41,6 +41,7 @@ void ShellModel::emit_later(void (ShellModel::*signal)()) {
 
 ShellModel::~ShellModel() {
   router_sub_.cancel();
+  orgs_sub_.cancel();
   apply_scope_.cancel();
 }
 
@@ -65,13 +66,15 @@ void ShellModel::onAttached(Container& c) {
                   update_gate();
                   update_nav();
                 })));
-  keep(c.listen(sessionProvider, guarded([this](const auto&) { update_user(); })));
+  keep(c.listen(sessionProvider, guarded([this](const auto&) {
+                  update_user();
+                  update_orgs();
+                })));
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
-  keep(c.listen(orgsProvider, guarded([this](const auto&) { update_orgs(); })));
   keep(c.listen(orgIdProvider, guarded([this](const auto&) { update_orgs(); })));
   keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
                   if (collapsed == sidebar_collapsed_) return;
@@ -233,6 +236,11 @@ void ShellModel::update_orgs() {
   Container& c = *container();
   const auto& session = c.read(sessionProvider);
   const bool platform = !session.error && session.value && *session.value && (*session.value)->is_platform();
+  if (platform && !orgs_sub_) {
+    orgs_sub_ = c.listen(orgsProvider, guarded([this](const auto&) { update_orgs(); }));
+  } else if (!platform && orgs_sub_) {
+    orgs_sub_.cancel();
+  }
   QVariantList list;
   if (platform) {
     const auto& orgs = c.read(orgsProvider);

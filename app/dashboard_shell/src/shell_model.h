@@ -146,6 +146,8 @@ class ShellModel : public ViewModel {
   bool platform_user_ = false;
   QVariantList orgs_;
   QString org_id_;
+  // The organisation list is read only for a platform user.
+  Subscription orgs_sub_;
   TimerHandle apply_scope_;
   QString gate_error_text_;
   // The branch's live connection, held while the frame is shown.

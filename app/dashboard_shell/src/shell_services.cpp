@@ -39,8 +39,10 @@ ShellServices* ShellServices::create(QQmlEngine* engine, QJSEngine*) {
 void ShellServices::bind() {
   for (auto& s : subscriptions_) s.cancel();
   subscriptions_.clear();
+  container_.reset();
   if (!services_ || !services_->container()) return;
-  auto& c = *services_->container();
+  container_ = services_->container();
+  auto& c = *container_;
   QPointer<ShellServices> self(this);
   subscriptions_.push_back(c.listen(
       themePrefProvider,

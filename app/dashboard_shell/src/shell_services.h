@@ -7,9 +7,11 @@
 #include "palvo/app/state/container.h"
 
 #include <QtQml/qqmlregistration.h>
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
+#include <memory>
 
 #include <string>
 #include <vector>
@@ -66,6 +68,8 @@ class ShellServices : public QObject {
   bool open(const std::string& uri);
   QPointer<AppServices> services_;
   QString theme_pref_ = QStringLiteral("system");
+  // The container the subscriptions live in, kept while they exist.
+  std::shared_ptr<Container> container_;
   std::vector<Subscription> subscriptions_;
 };
 
