@@ -56,6 +56,8 @@ function(palvo_add_test name)
   endif()
   gtest_discover_tests(${name}
     DISCOVERY_TIMEOUT 60
-    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    # One variable only: the discovered tests' ENVIRONMENT keeps the first item of a
+    # list. Qt tests' main() picks the offscreen platform by itself.
+    PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
 include(PalvoAppArea)
