@@ -58,3 +58,4 @@ function(palvo_add_test name)
     DISCOVERY_TIMEOUT 60
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
 endfunction()
+include(PalvoAppArea)

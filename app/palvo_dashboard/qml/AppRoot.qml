@@ -1,11 +1,15 @@
 import QtQuick
+import Palvo.Scaffold
 
 // The application's root inside the host's window. The page loader shows the
-// booted application, or the crash panel when that page fails to build.
+// booted application, or the crash panel when that page fails to build. The
+// layout mirrors with the language in force.
 Item {
     id: root
     objectName: "appRoot"
     anchors.fill: parent
+    LayoutMirroring.enabled: Tr.rightToLeft
+    LayoutMirroring.childrenInherit: true
     property url pageSource
     property string crashTitle
     property string crashDescription

@@ -1,8 +1,9 @@
 #include "app_runner.h"
 
-#include <QGuiApplication>
+#include "palvo/app/scaffold/app_services.h"
+#include "qml_modules.h"
+
 #include <QLocale>
-#include <QPalette>
 #include <QQmlComponent>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -15,11 +16,6 @@ namespace {
 const QUrl kRootUrl(QStringLiteral("qrc:/palvo/app/qml/AppRoot.qml"));
 const QUrl kErrorUrl(QStringLiteral("qrc:/palvo/app/qml/BootErrorPage.qml"));
 const QUrl kBootedUrl(QStringLiteral("qrc:/palvo/app/qml/BootedApp.qml"));
-
-bool platform_is_dark() {
-  const auto window = QGuiApplication::palette().color(QPalette::Window);
-  return window.lightness() < 128;
-}
 }  // namespace
 
 bool is_openable_link(const std::string& uri) {
@@ -35,6 +31,7 @@ QString retry_label_for_platform() {
 }
 
 QQuickItem* create_app_root(QQmlEngine* engine, QQuickItem* parent) {
+  install_qml_modules(*engine);
   QQmlComponent component(engine, kRootUrl);
   auto* root = qobject_cast<QQuickItem*>(component.create());
   if (root == nullptr) return nullptr;
@@ -66,7 +63,6 @@ void AppRunner::show_error(const std::string& text) {
   if (page == nullptr) return;
   page->setProperty("errorText", QString::fromStdString(text));
   page->setProperty("retryLabel", retry_label_for_platform());
-  page->setProperty("dark", platform_is_dark());
   page->setProperty("rightToLeft", QLocale::system().textDirection() == Qt::RightToLeft);
   page->setParent(root_);
   page->setParentItem(root_);
@@ -88,6 +84,7 @@ void AppRunner::retry() {
 
 void AppRunner::show_app() {
   if (!root_) return;
+  install_app_services(*engine_, container_);
   root_->setProperty("pageSource", kBootedUrl);
 }
 

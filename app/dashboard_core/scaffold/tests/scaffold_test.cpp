@@ -1,0 +1,287 @@
+// The screen scaffold: the view-model base (attach from the engine's services,
+// subscriptions dropped with it, liveness guard, status), the list model over
+// provider values (checked by QAbstractItemModelTester) and the translation
+// object that re-evaluates bindings on a language switch.
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/services/preferences.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <QAbstractItemModelTester>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QSignalSpy>
+#include <QtQml/qqml.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace palvo::app {
+namespace {
+
+class MemoryPreferences final : public PreferencesGateway {
+ public:
+  std::map<std::string, std::string> values;
+  std::optional<std::string> get_string(const std::string& key) const override {
+    auto it = values.find(key);
+    return it == values.end() ? std::nullopt : std::optional<std::string>(it->second);
+  }
+  Future<Done> set_string(const std::string& key, const std::optional<std::string>& value) override {
+    if (value) values[key] = *value;
+    else values.erase(key);
+    return Future<Done>::ready(Done{});
+  }
+};
+
+std::shared_ptr<Container> make_container(ManualClock& clock) {
+  auto c = std::make_shared<Container>(clock);
+  c->override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(std::make_shared<MemoryPreferences>()));
+  std::map<std::string, StringTable> tables;
+  tables["en"] = {{"greeting", "Hello {{name}}"}};
+  tables["ar"] = {{"greeting", "مرحبا {{name}}"}};
+  c->override_value(stringsProvider, std::shared_ptr<const Strings>(std::make_shared<Strings>(tables)));
+  c->override_value(initialLocaleProvider, std::string("en"));
+  c->override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+  return c;
+}
+
+// A view-model that follows the language, the way a screen follows its providers.
+class LanguageViewModel : public ViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+
+ public:
+  using ViewModel::ViewModel;
+  QString language() const { return language_; }
+  int attach_calls = 0;
+  void fail(const QString& text) { setError(text); }
+
+ signals:
+  void languageChanged();
+
+ protected:
+  void onAttached(Container& container) override {
+    ++attach_calls;
+    keep(container.listen(
+        localeProvider,
+        [this](const std::string& l) {
+          language_ = QString::fromStdString(l);
+          emit languageChanged();
+          setReady();
+        },
+        true));
+  }
+
+ private:
+  QString language_;
+};
+
+TEST(ViewModelTest, AttachesOnceSubscribesAndDropsItsSubscriptionsWhenDestroyed) {
+  ManualClock clock;
+  auto container = make_container(clock);
+  auto vm = std::make_unique<LanguageViewModel>();
+  EXPECT_EQ(vm->status(), ViewModel::Status::Loading);
+  EXPECT_FALSE(vm->attached());
+  vm->attach(container);
+  vm->attach(container);
+  EXPECT_EQ(vm->attach_calls, 1);
+  EXPECT_EQ(vm->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(vm->language(), "en");
+
+  QSignalSpy spy(vm.get(), &LanguageViewModel::languageChanged);
+  (void)container->notifier(localeProvider).set("ar");
+  EXPECT_EQ(vm->language(), "ar");
+  EXPECT_EQ(spy.count(), 1);
+
+  const size_t listeners = container->find(localeProvider)->listener_count();
+  vm.reset();
+  EXPECT_EQ(container->find(localeProvider)->listener_count(), listeners - 1);
+  (void)container->notifier(localeProvider).set("en");  // nothing left to call into
+}
+
+TEST(ViewModelTest, ErrorTextAndStatusChangeWithTheirOwnSignals) {
+  LanguageViewModel vm;
+  QSignalSpy status(&vm, &ViewModel::statusChanged);
+  QSignalSpy error(&vm, &ViewModel::errorTextChanged);
+  vm.fail(QStringLiteral("Couldn't load this"));
+  EXPECT_EQ(vm.status(), ViewModel::Status::Error);
+  EXPECT_EQ(vm.errorText(), "Couldn't load this");
+  EXPECT_EQ(status.count(), 1);
+  EXPECT_EQ(error.count(), 1);
+  vm.fail(QStringLiteral("Couldn't load this"));
+  EXPECT_EQ(status.count(), 1);
+  EXPECT_EQ(error.count(), 1);
+}
+
+TEST(ViewModelTest, GuardedContinuationsDoNothingOnceTheViewModelIsGone) {
+  int runs = 0;
+  std::function<void(int)> later;
+  Liveness token;
+  {
+    LanguageViewModel vm;
+    token = vm.guard();
+    later = vm.guarded([&runs](int n) { runs += n; });
+    later(1);
+    EXPECT_TRUE(token.alive());
+  }
+  later(10);
+  EXPECT_EQ(runs, 1);
+  EXPECT_FALSE(token.alive());
+}
+
+TEST(ViewModelTest, AQmlPageGetsItsContainerFromTheEnginesServices) {
+  qmlRegisterType<LanguageViewModel>("Palvo.ScaffoldTest", 1, 0, "LanguageViewModel");
+  ManualClock clock;
+  auto container = make_container(clock);
+  palvo::testing::QmlHarness harness;
+  install_app_services(harness.engine(), container);
+  QQuickItem* root = harness.load(R"(
+    import QtQuick
+    import Palvo.ScaffoldTest
+    Item {
+      property alias vm: model
+      LanguageViewModel { id: model }
+      property string shown: model.language
+    })");
+  ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+  auto* vm = root->property("vm").value<LanguageViewModel*>();
+  ASSERT_NE(vm, nullptr);
+  EXPECT_TRUE(vm->attached());
+  EXPECT_EQ(root->property("shown").toString(), "en");
+}
+
+TEST(ViewModelTest, AViewModelMadeBeforeTheBootFinishedAttachesWhenTheContainerArrives) {
+  qmlRegisterType<LanguageViewModel>("Palvo.ScaffoldTest", 1, 0, "LanguageViewModel");
+  palvo::testing::QmlHarness harness;
+  AppServices* services = install_app_services(harness.engine());
+  QQuickItem* root = harness.load(R"(
+    import QtQuick
+    import Palvo.ScaffoldTest
+    Item { property alias vm: model
+      LanguageViewModel { id: model } })");
+  ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+  auto* vm = root->property("vm").value<LanguageViewModel*>();
+  EXPECT_FALSE(vm->attached());
+  ManualClock clock;
+  services->setContainer(make_container(clock));
+  EXPECT_TRUE(vm->attached());
+  EXPECT_EQ(vm->language(), "en");
+}
+
+// ---- List model -------------------------------------------------------------------------------
+
+QVariantMap row(const QString& id, const QString& name, int qty) {
+  return QVariantMap{{"id", id}, {"name", name}, {"qty", qty}};
+}
+
+TEST(RecordListModelTest, RolesComeFromTheFieldsAndRowsMoveByIdOrReset) {
+  RecordListModel model({"id", "name", "qty"}, "id");
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+  QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
+
+  model.setRows({row("a", "Latte", 1), row("b", "Mocha", 2), row("c", "Tea", 3)});
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_EQ(model.count(), 3);
+  const auto roles = model.roleNames();
+  EXPECT_EQ(roles.value(Qt::UserRole + 2), "name");
+  EXPECT_EQ(model.data(model.index(1), Qt::UserRole + 2).toString(), "Mocha");
+
+  // The same ids in another order, one row changed: moves and one change, no reset.
+  model.setRows({row("c", "Tea", 3), row("a", "Latte", 1), row("b", "Mocha", 5)});
+  EXPECT_EQ(resets.count(), 1);
+  EXPECT_GE(moves.count(), 1);
+  EXPECT_EQ(changes.count(), 1);
+  EXPECT_EQ(model.get(0).value("id"), "c");
+  EXPECT_EQ(model.get(2).value("qty"), 5);
+  EXPECT_EQ(model.indexOfId("b"), 2);
+
+  // A row added: reset.
+  model.setRows({row("c", "Tea", 3), row("a", "Latte", 1), row("b", "Mocha", 5), row("d", "Juice", 1)});
+  EXPECT_EQ(resets.count(), 2);
+  // Repeated ids never move: reset.
+  model.setRows({row("x", "A", 1), row("x", "B", 1), row("y", "C", 1), row("z", "D", 1)});
+  EXPECT_EQ(resets.count(), 3);
+  model.setRows({});
+  EXPECT_EQ(model.count(), 0);
+  EXPECT_TRUE(model.get(5).isEmpty());
+}
+
+struct Item {
+  std::string id;
+  std::string name;
+  bool operator==(const Item&) const = default;
+};
+
+TEST(RecordListModelTest, FollowsAProvidersListValue) {
+  ManualClock clock;
+  Container container(clock);
+  std::vector<Item> items = {{"1", "Latte"}, {"2", "Mocha"}};
+  Provider<std::vector<Item>> itemsProvider("items", [&items](Ref&) { return items; });
+  RecordListModel model({"id", "name"}, "id");
+  QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+  auto sub = model.follow<Provider<std::vector<Item>>, Item>(container, itemsProvider, [](const Item& i) {
+    return QVariantMap{{"id", QString::fromStdString(i.id)}, {"name", QString::fromStdString(i.name)}};
+  });
+  EXPECT_EQ(model.count(), 2);
+  items = {{"2", "Mocha"}, {"1", "Latte"}};
+  container.invalidate(itemsProvider);
+  (void)container.read(itemsProvider);
+  EXPECT_EQ(model.get(0).value("name"), "Mocha");
+  sub.cancel();
+}
+
+// ---- Translation object -----------------------------------------------------------------------
+
+TEST(TrTest, BoundTextsFollowALanguageSwitchWithoutReopeningThePage) {
+  palvo::qml::register_palvo_app_scaffold();
+  ManualClock clock;
+  auto container = make_container(clock);
+  palvo::testing::QmlHarness harness;
+  harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_app_services(harness.engine(), container);
+  QQuickItem* root = harness.load(R"(
+    import QtQuick
+    import Palvo.Scaffold
+    Item {
+      LayoutMirroring.enabled: Tr.rightToLeft
+      property string greeting: Tr.lang.t("greeting", "", {"name": "Mona"})
+      property string fallback: Tr.lang.t("missing.key", "Default {{n}}", {"n": 3})
+      property bool mirrored: LayoutMirroring.enabled
+    })");
+  ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+  EXPECT_EQ(root->property("greeting").toString(), "Hello Mona");
+  EXPECT_EQ(root->property("fallback").toString(), "Default 3");
+  EXPECT_FALSE(root->property("mirrored").toBool());
+  (void)container->notifier(localeProvider).set("ar");
+  EXPECT_EQ(root->property("greeting").toString(), QString::fromUtf8("مرحبا Mona"));
+  EXPECT_TRUE(root->property("mirrored").toBool());
+}
+
+TEST(TrTest, WithoutAContainerTheDefaultsShowInThePlatformLanguage) {
+  palvo::qml::register_palvo_app_scaffold();
+  palvo::testing::QmlHarness harness;
+  harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+  AppServices* services = install_app_services(harness.engine());
+  services->setFallbackLanguage(QStringLiteral("en"));
+  QQuickItem* root = harness.load(R"(
+    import QtQuick
+    import Palvo.Scaffold
+    Item { property string text: Tr.lang.t("greeting", "Hi") ; property string lang: Tr.language })");
+  ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+  EXPECT_EQ(root->property("text").toString(), "Hi");
+  services->setFallbackLanguage(QStringLiteral("ar"));
+  EXPECT_EQ(root->property("lang").toString(), "ar");
+}
+
+}  // namespace
+}  // namespace palvo::app
+
+#include "scaffold_test.moc"

@@ -1,0 +1,27 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's empty block: an optional glyph disc, the title and message, and
+// an optional action (the items placed inside it).
+DashStateFrame {
+    id: empty
+    property string title
+    property string message
+    property string icon
+    default property alias action: actionHolder.data
+
+    DashDisc { visible: empty.icon.length > 0; icon: empty.icon; color: Theme.surfaceSunken }
+    DashStateText { title: empty.title; message: empty.message }
+    Item {
+        visible: actionHolder.children.length > 0
+        width: parent.width
+        height: actionHolder.childrenRect.height + 4
+        Item {
+            id: actionHolder
+            y: 4
+            width: childrenRect.width; height: childrenRect.height
+            anchors.horizontalCenter: parent.horizontalCenter
+        }
+    }
+}

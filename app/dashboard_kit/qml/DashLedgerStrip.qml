@@ -1,0 +1,58 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// Rows of stat cards; the cards per row follow the window's width. `items`
+// hold {id, label, value, text, format, icon, tone, delta, hint, loading}.
+// Cards of a row keep a footer line when any of them has a delta or a hint,
+// and enter one after another (50 ms apart).
+Column {
+    id: strip
+    property var items: []
+    property var compact: null
+    property real windowWidth: Window.window ? Window.window.width : width
+    readonly property bool isCompact: compact === null || compact === undefined ? items.length >= 5 : compact
+    readonly property int columns: Kit.ledgerColumns(items.length, windowWidth)
+    readonly property real gap: windowWidth >= 640 ? 16 : 12
+    readonly property int rowCount: Math.ceil(items.length / columns)
+    spacing: gap
+
+    Repeater {
+        model: strip.rowCount
+        delegate: Row {
+            id: row
+            required property int index
+            readonly property var rowItems: strip.items.slice(index * strip.columns, (index + 1) * strip.columns)
+            readonly property bool footer: rowItems.some(i => (i.delta !== undefined && i.delta !== null) || (i.hint || "").length > 0)
+            spacing: strip.gap
+            Repeater {
+                model: row.rowItems
+                delegate: DashEntrance {
+                    id: cell
+                    required property var modelData
+                    required property int index
+                    width: (strip.width - (strip.columns - 1) * strip.gap) / strip.columns
+                    height: statCard.implicitHeight
+                    delay: 50 * (row.index * strip.columns + index)
+                    offset: 6
+                    DashStatCard {
+                        id: statCard
+                        objectName: "ledger:" + (cell.modelData.id || "")
+                        width: cell.width
+                        label: cell.modelData.label || ""
+                        value: cell.modelData.value === undefined ? null : cell.modelData.value
+                        text: cell.modelData.text || ""
+                        format: cell.modelData.format === undefined ? Kit.Number : cell.modelData.format
+                        icon: cell.modelData.icon || ""
+                        tone: cell.modelData.tone === undefined ? Theme.Neutral : cell.modelData.tone
+                        delta: cell.modelData.delta === undefined ? null : cell.modelData.delta
+                        hint: cell.modelData.hint || ""
+                        loading: cell.modelData.loading === true
+                        compact: strip.isCompact
+                        reserveFooter: row.footer
+                    }
+                }
+            }
+        }
+    }
+}

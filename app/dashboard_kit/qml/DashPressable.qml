@@ -1,0 +1,84 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+
+// The base of everything pressable in the kit: one activation from a tap,
+// Enter or Space (key-down, repeats included), the hover, pressed and keyboard
+// focus states for the face, the intent report (pointer resting 90 ms,
+// pointer down, keyboard focus) and the accessible node.
+//
+// It reacts only while `interactive` (by default: enabled); otherwise it takes
+// no focus, no hover and no press, but still draws its face.
+T.AbstractButton {
+    id: control
+    property bool interactive: enabled
+    // Shrinks to 0.98 while pressed (not under reduced motion).
+    property bool tactile: false
+    property string semanticLabel: text
+    property string holdHint
+    property bool selected: false
+    property bool expanded: false
+    property bool announceChecked: false
+    property bool announceAsButton: true
+    signal activated()
+    signal intent()
+
+    readonly property bool hot: interactive && (hovered || pressed)
+    readonly property bool focusShown: interactive && visualFocus
+
+    hoverEnabled: interactive
+    focusPolicy: interactive ? Qt.StrongFocus : Qt.NoFocus
+    down: interactive ? undefined : false
+    padding: 0
+    spacing: 0
+    transformOrigin: Item.Center
+    scale: tactile && interactive && pressed && !Theme.reducedMotion ? 0.98 : 1
+    Behavior on scale {
+        enabled: !Theme.reducedMotion
+        NumberAnimation { duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] }
+    }
+
+    Accessible.role: announceAsButton ? Accessible.Button : Accessible.Pane
+    Accessible.name: semanticLabel
+    Accessible.checkable: announceChecked
+    Accessible.checked: checked
+    Accessible.selected: selected
+    Accessible.focusable: interactive
+    Accessible.onPressAction: control.activate()
+
+    function activate() {
+        if (control.interactive) control.activated()
+    }
+
+    onClicked: activate()
+    onPressed: if (interactive) intent()
+    onActiveFocusChanged: if (activeFocus && interactive) intent()
+    onHoveredChanged: {
+        if (hovered && interactive) intentTimer.restart()
+        else intentTimer.stop()
+    }
+    Keys.onPressed: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            event.accepted = true
+            control.activate()
+        }
+    }
+    Keys.onReleased: (event) => {
+        if (event.key === Qt.Key_Space || event.key === Qt.Key_Return || event.key === Qt.Key_Enter) event.accepted = true
+    }
+
+    Timer {
+        id: intentTimer
+        interval: 90
+        onTriggered: if (control.interactive) control.intent()
+    }
+    HoverHandler {
+        enabled: control.interactive
+        cursorShape: Qt.PointingHandCursor
+    }
+    Loader {
+        anchors.fill: parent
+        active: control.holdHint.trim().length > 0
+        sourceComponent: PalvoHoldHint { message: control.holdHint }
+    }
+}

@@ -1,0 +1,83 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// An in-page heading: optional icon, the title (cut with its hint when too
+// long), an optional count chip, an optional subtitle and a trailing view.
+Item {
+    id: header
+    property string title
+    property string subtitle
+    property string icon
+    property var count
+    property var countTone
+    default property alias trailing: trailingHolder.data
+    readonly property bool hasCount: count !== undefined && count !== null
+    readonly property bool hasTrailing: trailingHolder.children.length > 0
+
+    implicitHeight: Math.max(32, block.implicitHeight, trailingHolder.childrenRect.height)
+    implicitWidth: 320
+    Accessible.role: Accessible.Heading
+    Accessible.name: title
+
+    Column {
+        id: block
+        width: header.width - (header.hasTrailing ? trailingHolder.width + 12 : 0)
+        anchors.verticalCenter: header.subtitle.length === 0 ? parent.verticalCenter : undefined
+        anchors.bottom: header.subtitle.length > 0 ? parent.bottom : undefined
+        spacing: 2
+        Row {
+            id: line
+            spacing: 8
+            width: parent.width
+            DashIcon {
+                id: glyph
+                visible: header.icon.length > 0
+                name: header.icon
+                size: 16
+                anchors.verticalCenter: parent.verticalCenter
+            }
+            PalvoClippedText {
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, line.width - (glyph.visible ? glyph.width + 8 : 0) - (chip.visible ? chip.width + 8 : 0))
+                text: header.title
+                font: Theme.sectionTitle
+                color: Theme.textPrimary
+            }
+            Rectangle {
+                id: chip
+                visible: header.hasCount
+                anchors.verticalCenter: parent.verticalCenter
+                width: countText.implicitWidth + 12
+                height: countText.implicitHeight
+                radius: height / 2
+                color: header.countTone === undefined ? Theme.surfaceSunken : Theme.colors.toneSoft(header.countTone)
+                Text {
+                    id: countText
+                    anchors.centerIn: parent
+                    text: header.hasCount ? String(header.count) : ""
+                    textFormat: Text.PlainText
+                    font: Theme.font("monoMedium", 12)
+                    color: header.countTone === undefined ? Theme.textSecondary : Theme.colors.toneForeground(header.countTone)
+                }
+            }
+        }
+        Text {
+            visible: header.subtitle.length > 0
+            width: parent.width
+            text: header.subtitle
+            textFormat: Text.PlainText
+            wrapMode: Text.Wrap
+            font: Theme.body
+            color: Theme.textSecondary
+        }
+    }
+    Item {
+        id: trailingHolder
+        anchors.right: parent.right
+        anchors.verticalCenter: header.subtitle.length === 0 ? parent.verticalCenter : undefined
+        anchors.bottom: header.subtitle.length > 0 ? parent.bottom : undefined
+        width: childrenRect.width
+        height: childrenRect.height
+    }
+}

@@ -1,0 +1,190 @@
+#include "kit_object.h"
+
+#include "palvo/app/design/typography.h"
+#include "palvo/app/kit/kit_logic.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/design/theme.h"
+
+#include <QFontMetricsF>
+#include <QQmlEngine>
+
+#include <cmath>
+#include <map>
+
+namespace palvo::kit {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+TextValues toValues(const QVariantMap& args) {
+  TextValues out;
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const QVariant& v = it.value();
+    std::optional<TextValue> value;
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong: value = TextValue(static_cast<int64_t>(v.toLongLong())); break;
+      case QMetaType::Double:
+      case QMetaType::Float: value = TextValue(v.toDouble()); break;
+      default:
+        if (v.isValid() && !v.isNull()) value = TextValue(v.toString().toStdString());
+    }
+    out.emplace(it.key().toStdString(), value);
+  }
+  return out;
+}
+
+app::Json toJson(const QVariantMap& args) {
+  app::Json o = app::Json::object();
+  for (auto it = args.begin(); it != args.end(); ++it) {
+    const QVariant& v = it.value();
+    app::Json value;
+    switch (v.typeId()) {
+      case QMetaType::Int:
+      case QMetaType::LongLong:
+      case QMetaType::UInt:
+      case QMetaType::ULongLong: value = app::Json(static_cast<int64_t>(v.toLongLong())); break;
+      case QMetaType::Double:
+      case QMetaType::Float: value = app::Json(v.toDouble()); break;
+      default:
+        if (v.isValid() && !v.isNull()) value = app::Json(v.toString().toStdString());
+    }
+    o.add(it.key().toStdString(), std::move(value));
+  }
+  return o;
+}
+}  // namespace
+
+Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), services_(services) {
+  if (services_) {
+    connect(services_, &app::AppServices::languageChanged, this, &Kit::languageChanged);
+    connect(services_, &app::AppServices::currencyChanged, this, &Kit::languageChanged);
+  }
+}
+
+Kit* Kit::create(QQmlEngine* engine, QJSEngine*) { return new Kit(app::AppServices::of(engine)); }
+
+QString Kit::language() const {
+  if (!language_override_.isEmpty()) return language_override_;
+  return services_ ? services_->language() : QStringLiteral("en");
+}
+
+QString Kit::currency() const {
+  if (!currency_override_.isEmpty()) return currency_override_;
+  return services_ ? services_->currency() : QStringLiteral("EGP");
+}
+
+void Kit::setOverride(const QString& language, const QString& currency) {
+  language_override_ = language;
+  currency_override_ = currency;
+  emit languageChanged();
+}
+
+namespace {
+KitFormats formatsOf(const Kit& kit) {
+  return KitFormats{kit.language().toStdString(), kit.currency().toStdString()};
+}
+}  // namespace
+
+QString Kit::text(const QString& key, const QVariantMap& args) const {
+  if (services_ && language_override_.isEmpty()) {
+    app::TranslateOptions o;
+    o.args = toJson(args);
+    if (auto t = services_->translate(key.toStdString(), o)) return q(*t);
+  }
+  return q(kitText(language().toStdString(), key.toStdString(), toValues(args)));
+}
+
+QString Kit::money(const QVariant& piastres, int maxFractionDigits) const {
+  if (!piastres.isValid() || piastres.isNull()) return q(formatsOf(*this).money(std::nullopt, maxFractionDigits));
+  bool ok = false;
+  const double v = piastres.toDouble(&ok);
+  if (!ok || !std::isfinite(v)) return q(formatsOf(*this).money(std::nullopt, maxFractionDigits));
+  return q(formatsOf(*this).money(static_cast<int64_t>(std::llround(v)), maxFractionDigits));
+}
+
+QString Kit::moneyCompact(double piastres) const {
+  return q(formatsOf(*this).moneyCompact(static_cast<int64_t>(std::llround(piastres))));
+}
+QString Kit::figure(double value, int maxDecimals, int minDecimals) const {
+  return q(KitFormats::figure(value, maxDecimals, minDecimals));
+}
+QString Kit::number(double value) const { return q(formatsOf(*this).number(static_cast<int64_t>(std::llround(value)))); }
+QString Kit::numberCompact(double value) const {
+  return q(formatsOf(*this).numberCompact(static_cast<int64_t>(std::llround(value))));
+}
+QString Kit::percent(double ratio) const { return q(formatsOf(*this).percent(ratio)); }
+QString Kit::currencyLabel() const { return q(formatsOf(*this).currencyLabel()); }
+QString Kit::dashFigure(const QString& text) const { return q(kit::dashFigure(text.toStdString())); }
+int Kit::textDirection(const QString& text) const { return static_cast<int>(textDirectionOf(text.toStdString())); }
+QString Kit::forwardChevron() const { return rightToLeft() ? QStringLiteral("chevron-left") : QStringLiteral("chevron-right"); }
+QString Kit::backwardChevron() const { return rightToLeft() ? QStringLiteral("chevron-right") : QStringLiteral("chevron-left"); }
+QString Kit::arrowForward() const { return rightToLeft() ? QStringLiteral("arrow-left") : QStringLiteral("arrow-right"); }
+
+int Kit::statusTone(const QString& status, int fallback) const {
+  return static_cast<int>(kit::statusTone(status.toStdString(), static_cast<design::DashTone>(fallback)));
+}
+
+QString Kit::activeSection(const QStringList& sections, const QString& location) const {
+  std::vector<std::string> paths;
+  for (const auto& s : sections) paths.push_back(s.toStdString());
+  const auto active = kit::activeSection(paths, location.toStdString());
+  return active ? q(*active) : QString();
+}
+
+int Kit::ledgerColumns(int items, double windowWidth) const { return kit::ledgerColumns(items, windowWidth); }
+
+QVariantMap Kit::statFit(double value, int format, const QVariantList& sizes, double width) const {
+  const auto f = static_cast<kit::StatFormat>(format);
+  const auto forms = statForms(formatsOf(*this), f, value);
+  std::vector<double> sz;
+  for (const auto& s : sizes) sz.push_back(s.toDouble());
+  const auto fit = fitStat(forms, sz, width, [](const std::string& text, double size) {
+    // One metrics object per figure size for the run (UI thread only).
+    static std::map<double, QFontMetricsF> metrics;
+    auto it = metrics.find(size);
+    if (it == metrics.end()) it = metrics.emplace(size, QFontMetricsF(design::dash_type::statFigure(size).font())).first;
+    return it->second.horizontalAdvance(QString::fromStdString(text));
+  });
+  // The chosen form's index among all formatters (dropped duplicates skipped).
+  int formatter = 0;
+  const auto& chosen = forms.empty() ? std::string() : forms[static_cast<size_t>(fit.form)];
+  for (int i = 0; i < 3; ++i) {
+    if (statFormAt(formatsOf(*this), f, i, value) == chosen) {
+      formatter = i;
+      break;
+    }
+  }
+  return QVariantMap{{"text", q(chosen)},
+                     {"fullText", forms.empty() ? QString() : q(forms.front())},
+                     {"size", fit.size},
+                     {"form", formatter},
+                     {"shortened", fit.shortened}};
+}
+
+QString Kit::statText(double value, int format, int form) const {
+  return q(statFormAt(formatsOf(*this), static_cast<kit::StatFormat>(format), form, value));
+}
+
+double Kit::progressFraction(double value, double max) const { return kit::progressFraction(value, max); }
+QString Kit::progressLabel(double fraction) const { return q(kit::progressLabel(fraction)); }
+
+QVariantMap Kit::buttonColors(QObject* theme, int variant, bool hovered, bool pressed, bool enabledLook) const {
+  auto* t = qobject_cast<design::Theme*>(theme);
+  const design::PalvoColors& p = t ? t->palette() : design::PalvoColors::light();
+  const bool dark = t && t->dark();
+  const auto c = kit::buttonColors(p, dark, static_cast<ButtonVariant>(variant), PressState{hovered, false, pressed, true},
+                                   enabledLook);
+  return QVariantMap{{"border", c.border.value_or(QColor(Qt::transparent))},
+                     {"hasBorder", c.border.has_value()},
+                     {"foreground", c.foreground},
+                     {"fill", c.fill.value_or(QColor(Qt::transparent))}};
+}
+
+int Kit::buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) const {
+  return kit::buttonPadding(static_cast<ButtonVariant>(variant), static_cast<ButtonSize>(size), hasLabel, hasLeading);
+}
+
+}  // namespace palvo::kit

@@ -1,0 +1,98 @@
+#pragma once
+// The kit's texts, formats and control decisions as QML sees them (singleton
+// `Kit` of Palvo.Kit). Language-dependent answers are read through `Kit.lang`,
+// which notifies on every language or currency change:
+//
+//   text: Kit.lang.text("common.retry")
+//   text: Kit.lang.money(12345)
+//
+// Texts come from the application's translations when they have the key, else
+// from the kit's own English and Arabic tables. Palette-dependent answers take
+// `Theme.colors` as an argument, so the binding follows theme switches.
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace palvo::app {
+class AppServices;
+}
+
+namespace palvo::kit {
+
+class Kit : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+  Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
+  Q_PROPERTY(QString currency READ currency NOTIFY languageChanged)
+  Q_PROPERTY(palvo::kit::Kit* lang READ self NOTIFY languageChanged)
+
+ public:
+  enum Variant { Primary, Destructive, Outline, OutlineDanger, Secondary, Ghost, Link };
+  Q_ENUM(Variant)
+  enum Size { Regular, Compact };
+  Q_ENUM(Size)
+  enum StatFormat { Money, Number, Percent };
+  Q_ENUM(StatFormat)
+  enum Direction { NoDirection, LeftToRight, RightToLeft };
+  Q_ENUM(Direction)
+
+  explicit Kit(app::AppServices* services, QObject* parent = nullptr);
+  static Kit* create(QQmlEngine* engine, QJSEngine* js);
+
+  QString language() const;
+  bool rightToLeft() const { return language() == QLatin1String("ar"); }
+  QString currency() const;
+  Kit* self() { return this; }
+  // Test hook: language and currency without application services.
+  void setOverride(const QString& language, const QString& currency);
+
+  Q_INVOKABLE QString text(const QString& key, const QVariantMap& args = QVariantMap()) const;
+  Q_INVOKABLE QString money(const QVariant& piastres, int maxFractionDigits = 2) const;
+  Q_INVOKABLE QString moneyCompact(double piastres) const;
+  Q_INVOKABLE QString figure(double value, int maxDecimals = 2, int minDecimals = 0) const;
+  Q_INVOKABLE QString number(double value) const;
+  Q_INVOKABLE QString numberCompact(double value) const;
+  Q_INVOKABLE QString percent(double ratio) const;
+  Q_INVOKABLE QString currencyLabel() const;
+  Q_INVOKABLE QString dashFigure(const QString& text) const;
+  Q_INVOKABLE int textDirection(const QString& text) const;
+  // Glyph names that follow the reading direction.
+  Q_INVOKABLE QString forwardChevron() const;
+  Q_INVOKABLE QString backwardChevron() const;
+  Q_INVOKABLE QString arrowForward() const;
+
+  Q_INVOKABLE int statusTone(const QString& status, int fallback = 0) const;
+  Q_INVOKABLE QString activeSection(const QStringList& sections, const QString& location) const;
+  Q_INVOKABLE int ledgerColumns(int items, double windowWidth) const;
+  // The fitted form of a stat figure: {text, fullText, size, form, shortened}.
+  Q_INVOKABLE QVariantMap statFit(double value, int format, const QVariantList& sizes, double width) const;
+  // One form of a stat figure for an animated value.
+  Q_INVOKABLE QString statText(double value, int format, int form) const;
+  Q_INVOKABLE double progressFraction(double value, double max) const;
+  Q_INVOKABLE QString progressLabel(double fraction) const;
+
+  // {border, foreground, fill} (transparent when none) for a button face.
+  Q_INVOKABLE QVariantMap buttonColors(QObject* theme, int variant, bool hovered, bool pressed, bool enabledLook) const;
+  Q_INVOKABLE int buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) const;
+
+ signals:
+  void languageChanged();
+
+ private:
+  QPointer<app::AppServices> services_;
+  QString language_override_;
+  QString currency_override_;
+};
+
+}  // namespace palvo::kit

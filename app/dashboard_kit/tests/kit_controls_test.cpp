@@ -1,0 +1,336 @@
+// The kit's controls loaded offscreen: their states and interaction (press,
+// keyboard activation and the focus ring, disabled and loading), in both
+// themes and both languages.
+#include "kit_fixture.h"
+
+#include <QSignalSpy>
+#include <QTest>
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+QColor colorOf(QQuickItem* item, const char* property = "color") { return item->property(property).value<QColor>(); }
+
+QQuickItem* background(QQuickItem* control) { return control->property("background").value<QQuickItem*>(); }
+
+void pressKey(QQuickWindow* w, Qt::Key key, bool repeat = false) {
+  QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier, QString(), repeat);
+  QCoreApplication::sendEvent(w, &press);
+}
+
+TEST(DashButtonTest, ADisabledPrimaryButtonIsGreyAndIgnoresClicksEnterAndSpace) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property int taps: 0
+    DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; enabled: false; onActivated: root.taps++ })"));
+  auto* b = h.find("b");
+  ASSERT_NE(b, nullptr);
+  EXPECT_EQ(colorOf(background(b)), h.theme()->surfaceSunken());
+  EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->textMuted());
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+  b->forceActiveFocus(Qt::TabFocusReason);
+  pressKey(h.harness.window(), Qt::Key_Return);
+  pressKey(h.harness.window(), Qt::Key_Space);
+  EXPECT_EQ(h.root->property("taps").toInt(), 0);
+  EXPECT_FALSE(b->hasActiveFocus());
+}
+
+TEST(DashButtonTest, ClicksEnterAndEverySpaceRepeatActivate) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    property int intents: 0
+    DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; onActivated: root.taps++; onIntent: root.intents++ })");
+  ASSERT_TRUE(root);
+  auto* b = h.find("b");
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(root->property("taps").toInt(), 1);
+  EXPECT_GE(root->property("intents").toInt(), 1);  // pointer down reports intent
+  EXPECT_FALSE(b->property("focusShown").toBool()) << "a mouse press alone shows no ring";
+  h.root->forceActiveFocus();
+  b->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_TRUE(b->property("focusShown").toBool());
+  pressKey(h.harness.window(), Qt::Key_Return);
+  pressKey(h.harness.window(), Qt::Key_Space);
+  pressKey(h.harness.window(), Qt::Key_Space, true);
+  pressKey(h.harness.window(), Qt::Key_Space, true);
+  EXPECT_EQ(root->property("taps").toInt(), 5);
+}
+
+TEST(DashButtonTest, ALoadingButtonKeepsItsFillShowsASpinnerAndIgnoresPresses) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; loading: true; tooltip: "Saves"; onActivated: root.taps++ })");
+  auto* b = h.find("b");
+  EXPECT_EQ(colorOf(background(b)), h.theme()->primary());
+  const QColor fg = b->property("foreground").value<QColor>();
+  EXPECT_NEAR(fg.alphaF(), 0.7, 0.01);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(40, 40));
+  EXPECT_EQ(root->property("taps").toInt(), 0);
+}
+
+TEST(DashButtonTest, PaddingAndSizeFollowTheLabelTheGlyphAndTheVariant) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashButton { objectName: "plain"; text: "Save" }
+      DashButton { objectName: "lead"; text: "Save"; icon.name: "plus" }
+      DashButton { objectName: "compact"; text: "Save"; size: Kit.Compact }
+      DashButton { objectName: "link"; text: "Save"; variant: Kit.Link }
+      DashButton { objectName: "square"; text: ""; icon.name: "x" }
+      DashIconButton { objectName: "iconOnly"; icon.name: "more-horizontal"; label: "More actions"; showHint: false }
+    })"));
+  EXPECT_EQ(h.find("plain")->property("leftPadding").toReal(), 16);
+  EXPECT_EQ(h.find("lead")->property("leftPadding").toReal(), 12);
+  EXPECT_EQ(h.find("compact")->property("leftPadding").toReal(), 12);
+  EXPECT_EQ(h.find("link")->property("leftPadding").toReal(), 4);
+  EXPECT_EQ(h.find("square")->width(), 44);
+  EXPECT_EQ(h.find("square")->height(), 44);
+  EXPECT_EQ(h.find("iconOnly")->width(), 44);
+  EXPECT_EQ(h.find("iconOnly")->property("holdHint").toString(), "");
+  EXPECT_EQ(h.find("iconOnly")->property("semanticLabel").toString(), "More actions");
+  EXPECT_FALSE(background(h.find("link"))->property("color").value<QColor>().alpha() > 0);
+}
+
+TEST(DashButtonTest, ColoursFollowTheThemeSwitch) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashButton { objectName: "b"; text: "Delete"; variant: Kit.Destructive })"));
+  auto* b = h.find("b");
+  EXPECT_EQ(b->property("foreground").value<QColor>(), h.theme()->palette().surface);
+  h.theme()->setMode(design::Theme::Mode::Dark);
+  EXPECT_EQ(b->property("foreground").value<QColor>(), design::PalvoColors::dark().chromeBackground);
+  EXPECT_EQ(colorOf(background(b)), design::PalvoColors::dark().danger);
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+
+TEST(DashTogglesTest, CheckboxMixedReportsTrueAndAnInactiveBoxIgnoresInput) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property var reported: []
+    Column {
+      DashCheckbox { objectName: "mixed"; value: null; label: "Select all"; onChanged: (v) => root.reported.push(v) }
+      DashCheckbox { objectName: "inactive"; value: true; changeable: false; onChanged: (v) => root.reported.push(v) }
+      DashCheckbox { objectName: "invalid"; value: true; invalid: true }
+    })");
+  ASSERT_TRUE(root);
+  auto* mixed = h.find("mixed");
+  QMetaObject::invokeMethod(mixed, "activate");
+  auto* inactive = h.find("inactive");
+  QMetaObject::invokeMethod(inactive, "activate");
+  const auto reported = root->property("reported").toList();
+  ASSERT_EQ(reported.size(), 1);
+  EXPECT_TRUE(reported[0].toBool());
+  auto faceOf = [](QQuickItem* box) { return box->findChild<QQuickItem*>(QStringLiteral("checkboxFace")); };
+  EXPECT_EQ(colorOf(faceOf(mixed)), h.theme()->primary());
+  EXPECT_EQ(colorOf(faceOf(inactive)), h.theme()->surfaceSunken());
+  EXPECT_EQ(faceOf(h.find("invalid"))->property("border").value<QObject*>()->property("color").value<QColor>(),
+            h.theme()->danger());
+  EXPECT_FALSE(inactive->property("activeFocusOnTab").toBool() && inactive->hasActiveFocus());
+}
+
+TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaque) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    ASSERT_TRUE(h.load(R"(
+      Row {
+        DashSwitch { objectName: "on"; value: true }
+        DashSwitch { objectName: "inactive"; value: false; changeable: false }
+      })"));
+    auto* thumb = h.find("on")->findChild<QQuickItem*>(QStringLiteral("switchThumb"));
+    ASSERT_NE(thumb, nullptr);
+    const bool atRight = thumb->x() > 10;
+    EXPECT_EQ(atRight, std::string(lang) == "en") << lang;
+    EXPECT_DOUBLE_EQ(h.find("inactive")->opacity(), 0.5);
+  }
+}
+
+TEST(DashTogglesTest, ChoiceChipReportsEveryTapAndADisabledChipNone) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int chosen: 0
+    Column {
+      DashChoiceChip { objectName: "chip"; text: "This month"; isSelected: true; onChosen: root.chosen++ }
+      DashChoiceChip { objectName: "off"; text: "Last week"; enabled: false; onChosen: root.chosen++ }
+    })");
+  QMetaObject::invokeMethod(h.find("chip"), "activate");
+  QMetaObject::invokeMethod(h.find("chip"), "activate");
+  QMetaObject::invokeMethod(h.find("off"), "activate");
+  EXPECT_EQ(root->property("chosen").toInt(), 2);
+  EXPECT_DOUBLE_EQ(h.find("off")->opacity(), 0.5);
+}
+
+TEST(DashTabsTest, SectionTabsSelectByPathAndTapsReportTheValue) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property string picked
+    DashSectionTabs {
+      objectName: "tabs"; width: 400
+      sections: [{ path: "/settings", label: "All" }, { path: "/settings/brand", label: "Brand" }]
+      location: "/settings/brand/logo"
+      onSelect: (v) => root.picked = v
+    })");
+  auto* tabs = h.find("tabs");
+  EXPECT_EQ(tabs->property("selected").toString(), "/settings/brand");
+  auto* first = testing::findItem(tabs, QStringLiteral("tab:/settings"));
+  auto* second = testing::findItem(tabs, QStringLiteral("tab:/settings/brand"));
+  ASSERT_TRUE(first && second);
+  EXPECT_EQ(first->property("leftPadding").toReal(), 0);
+  EXPECT_EQ(second->property("leftPadding").toReal(), 12);
+  EXPECT_TRUE(second->property("selected").toBool());
+  QMetaObject::invokeMethod(first, "activate");
+  EXPECT_EQ(root->property("picked").toString(), "/settings");
+  tabs->setProperty("location", QStringLiteral("/settingsx"));
+  EXPECT_EQ(tabs->property("selected").toString(), "");
+}
+
+TEST(DashCardTest, OnlyATappableCardReactsAndTints) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    Column {
+      DashCard { objectName: "still"; width: 200; height: 80 }
+      DashCard { objectName: "tap"; width: 200; height: 80; tappable: true; onTapped: root.taps++ }
+      DashCard { objectName: "selected"; width: 200; height: 80; selected: true }
+    })");
+  EXPECT_EQ(colorOf(h.find("still")), h.theme()->surface());
+  EXPECT_EQ(colorOf(h.find("selected")), h.theme()->primaryShade2());
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(50, 120));
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(50, 40));
+  EXPECT_EQ(root->property("taps").toInt(), 1);
+}
+
+TEST(DashDisplayTest, ErrorStateRetryPillWrapAndProgressReading) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int retries: 0
+    Column {
+      width: 600
+      DashErrorState { objectName: "noRetry"; width: 400 }
+      DashErrorState { objectName: "retry"; width: 400; canRetry: true; onRetry: root.retries++ }
+      DashErrorState { objectName: "busy"; width: 400; canRetry: true; retrying: true; onRetry: root.retries++ }
+      DashStatusPill { objectName: "wrap"; width: 120; wrap: true; label: "A long status label that needs more lines" }
+      DashStatusPill { objectName: "oneLine"; width: 120; label: "A long status label that needs more lines" }
+      DashProgressBar { objectName: "bar"; width: 200; value: 0.125; max: 0; label: "done" }
+      DashBadge { objectName: "badge"; label: "12"; figure: true }
+    })");
+  ASSERT_TRUE(root);
+  EXPECT_EQ(h.find("noRetry")->findChild<QQuickItem*>(QStringLiteral("errorRetry"))->isVisible(), false);
+  EXPECT_EQ(h.find("noRetry")->property("title").toString(), "Couldn't load this");
+  QMetaObject::invokeMethod(h.find("retry")->findChild<QQuickItem*>(QStringLiteral("errorRetry")), "activate");
+  QMetaObject::invokeMethod(h.find("busy")->findChild<QQuickItem*>(QStringLiteral("errorRetry")), "activate");
+  EXPECT_EQ(root->property("retries").toInt(), 1);
+  EXPECT_GT(h.find("wrap")->height(), 24);
+  EXPECT_EQ(h.find("oneLine")->height(), 24);
+  EXPECT_DOUBLE_EQ(h.find("bar")->property("fraction").toDouble(), 0.125);
+  auto* fill = h.find("bar")->findChild<QQuickItem*>(QStringLiteral("progressFill"));
+  EXPECT_DOUBLE_EQ(fill->width(), 25);
+}
+
+TEST(DashStatTest, ANarrowMoneyFigureIsShortenedAndOffersItsFullText) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashStatValue { objectName: "narrow"; width: 110; height: 30; value: 123456789; format: Kit.Money; label: "Gross sales" }
+      DashStatValue { objectName: "wide"; width: 600; height: 30; value: 123456789; format: Kit.Money; label: "Gross sales" }
+      DashStatValue { objectName: "pct"; width: 10; height: 30; value: 0.125; format: Kit.Percent }
+      DashStatCard { objectName: "empty"; width: 200; label: "Nothing" }
+    })"));
+  auto* narrow = h.find("narrow");
+  const auto fit = narrow->property("fit").toMap();
+  EXPECT_TRUE(fit.value("shortened").toBool());
+  EXPECT_EQ(fit.value("text").toString(), "EGP 1.2M");
+  EXPECT_EQ(fit.value("fullText").toString(), "EGP 1,234,567.89");
+  auto* trigger = narrow->findChild<QQuickItem*>(QStringLiteral("statTrigger"));
+  ASSERT_NE(trigger, nullptr);
+  EXPECT_EQ(trigger->property("semanticLabel").toString(), "Gross sales: EGP 1,234,567.89");
+  auto* figure = narrow->findChild<QQuickItem*>(QStringLiteral("statFigure"));
+  EXPECT_EQ(figure->property("text").toString(), "EGP 1.2M");
+
+  const auto wide = h.find("wide")->property("fit").toMap();
+  EXPECT_FALSE(wide.value("shortened").toBool());
+  EXPECT_EQ(wide.value("size").toDouble(), 24);
+  EXPECT_FALSE(h.find("pct")->property("fit").toMap().value("shortened").toBool());
+  EXPECT_EQ(h.find("pct")->property("fit").toMap().value("size").toDouble(), 16);
+}
+
+TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Column {
+      DashFieldShell { objectName: "invalidFocused"; width: 200; invalid: true; focused: true }
+      DashFieldShell { objectName: "warningFocused"; width: 200; warning: true; focused: true }
+      DashFieldShell { objectName: "disabled"; width: 200; enabled: false }
+      DashFieldShell { objectName: "multi"; width: 200; multiline: true; Rectangle { width: 10; height: 80 } }
+    })"));
+  auto border = [](QQuickItem* i) { return i->property("border").value<QObject*>()->property("color").value<QColor>(); };
+  auto glow = [](QQuickItem* i) {
+    return i->findChild<QQuickItem*>(QStringLiteral("fieldGlow"))->property("border").value<QObject*>()->property("color").value<QColor>();
+  };
+  auto* a = h.find("invalidFocused");
+  EXPECT_EQ(border(a), h.theme()->danger());
+  EXPECT_EQ(glow(a), design::withAlpha(h.theme()->danger(), 0.2));
+  auto* b = h.find("warningFocused");
+  EXPECT_EQ(border(b), design::withAlpha(h.theme()->warning(), 0.6));
+  EXPECT_EQ(glow(b), h.theme()->ring());
+  EXPECT_DOUBLE_EQ(h.find("disabled")->opacity(), 0.5);
+  EXPECT_EQ(h.find("disabled")->height(), 44);
+  EXPECT_EQ(h.find("multi")->height(), 96);
+}
+
+TEST(DashTextTest, KitTextsFollowTheLanguageAndTheirBindingsUpdate) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property string retry: Kit.lang.text("common.retry")
+    property string page: Kit.lang.text("common.page", {"current": 2, "total": 7})
+    property string amount: Kit.lang.money(123456)
+    property string none: Kit.lang.money(undefined)
+    property string forward: Kit.lang.forwardChevron())");
+  EXPECT_EQ(root->property("retry").toString(), "Retry");
+  EXPECT_EQ(root->property("page").toString(), "Page 2 of 7");
+  EXPECT_EQ(root->property("amount").toString(), "EGP 1,234.56");
+  EXPECT_EQ(root->property("none").toString(), QString::fromUtf8("\u2014"));
+  EXPECT_EQ(root->property("forward").toString(), "chevron-right");
+  h.services->setFallbackLanguage(QStringLiteral("ar"));
+  EXPECT_EQ(root->property("retry").toString(), QString::fromUtf8("إعادة المحاولة"));
+  EXPECT_EQ(root->property("forward").toString(), "chevron-left");
+  EXPECT_TRUE(root->property("amount").toString().endsWith(QString::fromUtf8("ج.م")));
+}
+
+}  // namespace
+}  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+TEST(DashIntentTest, PointerDownAndFocusInsideReportIntentWithoutTakingTheEvent) {
+  testing::KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int intents: 0
+    property int taps: 0
+    DashIntent {
+      objectName: "intent"; x: 10; y: 10
+      onIntent: root.intents++
+      DashButton { objectName: "inner"; text: "Open"; onActivated: root.taps++ }
+    })");
+  ASSERT_TRUE(root);
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, QPoint(30, 30));
+  EXPECT_GE(root->property("intents").toInt(), 1);
+  EXPECT_EQ(root->property("taps").toInt(), 1);  // the press went through
+  const int before = root->property("intents").toInt();
+  h.root->forceActiveFocus();
+  h.find("inner")->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_GT(root->property("intents").toInt(), before);
+}
+
+}  // namespace
+}  // namespace palvo::kit

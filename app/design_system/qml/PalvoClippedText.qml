@@ -1,0 +1,29 @@
+import QtQuick
+import Palvo.Design
+
+// Text that may be cut to its line limit and offers the whole text in a hold
+// hint, but only while it really is cut: a text that fits carries no hint.
+// Service text is always plain text.
+Text {
+    id: label
+    // The whole text for the hint (defaults to the text itself).
+    property string fullText: text
+    // Visible overflow: the text may paint past its box and only the line
+    // limit counts as a cut.
+    property bool overflowVisible: false
+    readonly property bool clipped: truncated
+        || (!overflowVisible && (contentWidth > width + 0.5 || contentHeight > height + 0.5))
+
+    textFormat: Text.PlainText
+    elide: Text.ElideRight
+    maximumLineCount: 1
+    wrapMode: maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
+    color: Theme.textPrimary
+    font: Theme.body
+
+    Loader {
+        anchors.fill: parent
+        active: label.clipped
+        sourceComponent: PalvoHoldHint { objectName: "holdHint"; message: label.fullText }
+    }
+}

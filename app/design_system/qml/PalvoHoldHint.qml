@@ -1,0 +1,69 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+
+// A hint bubble for the item it is placed in (it fills its parent): shown
+// after the pointer rests 500 ms, or on a long press (then for 2.5 s). The
+// bubble is the page inverted: text colour fill, surface-coloured text.
+// An empty or blank message shows nothing.
+Item {
+    id: hint
+    property string message
+    property bool announce: false
+    readonly property bool active: message.trim().length > 0
+    readonly property bool shown: bubble.visible
+    anchors.fill: parent
+
+    HoverHandler {
+        id: hover
+        enabled: hint.active
+    }
+    TapHandler {
+        enabled: hint.active
+        acceptedButtons: Qt.LeftButton
+        gesturePolicy: TapHandler.DragThreshold
+        onLongPressed: { bubble.pressShown = true; pressTimer.restart() }
+    }
+    Timer {
+        id: pressTimer
+        interval: 2500
+        onTriggered: bubble.pressShown = false
+    }
+    Timer {
+        id: restTimer
+        interval: 500
+        running: hover.hovered && hint.active
+        onTriggered: bubble.hoverShown = true
+    }
+    Connections {
+        target: hover
+        function onHoveredChanged() { if (!hover.hovered) bubble.hoverShown = false }
+    }
+
+    T.ToolTip {
+        id: bubble
+        property bool hoverShown: false
+        property bool pressShown: false
+        parent: hint
+        visible: hint.active && (hoverShown || pressShown)
+        text: hint.message
+        x: Math.max(16 - hint.mapToItem(null, 0, 0).x, (hint.width - width) / 2)
+        y: hint.mapToItem(null, 0, 0).y > height + 8 ? -height - 6 : hint.height + 6
+        leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 8
+        contentItem: Text {
+            Accessible.ignored: !hint.announce
+            text: bubble.text
+            textFormat: Text.PlainText
+            font: Theme.palvoBody
+            color: Theme.surface
+            wrapMode: Text.Wrap
+            width: Math.min(implicitWidth, 440 - 24)
+        }
+        background: Rectangle {
+            implicitHeight: 26
+            radius: 10
+            color: Theme.textPrimary
+        }
+        width: Math.min(440, contentItem.implicitWidth + leftPadding + rightPadding)
+    }
+}

@@ -1,0 +1,170 @@
+// The design system's QML pieces offscreen: the theme singleton, named icons,
+// clipped text with its hint, the spinner and the whole-page states.
+#include "icon_item.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <QDir>
+#include <QImage>
+#include <QPainter>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTest>
+#include <QtQml/qqml.h>
+
+#include <gtest/gtest.h>
+
+namespace palvo::design {
+namespace {
+
+class DesignHarness {
+ public:
+  DesignHarness() {
+    palvo::qml::register_palvo_design_system();
+    registerBundledFonts();
+    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+    theme()->setReducedMotion(true);
+    theme()->setMode(Theme::Mode::Light);
+  }
+  Theme* theme() { return harness.engine().singletonInstance<Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme")); }
+  QQuickItem* load(const QString& body, bool rtl = false) {
+    root = harness.load(QStringLiteral("import QtQuick\nimport Palvo.Design\nRectangle { id: root; width: 640; height: 480; "
+                                       "color: Theme.background; LayoutMirroring.enabled: %1; "
+                                       "LayoutMirroring.childrenInherit: true\n%2\n}")
+                            .arg(rtl ? "true" : "false", body)
+                            .toUtf8());
+    if (!root) ADD_FAILURE() << harness.errors().toStdString();
+    return root;
+  }
+  QQuickItem* find(const char* name) { return root ? root->findChild<QQuickItem*>(QString::fromLatin1(name)) : nullptr; }
+  palvo::testing::QmlHarness harness;
+  QQuickItem* root = nullptr;
+};
+
+TEST(ThemeTest, SystemModeFollowsThePlatformAndSwitchesAtRunTime) {
+  Theme theme;
+  theme.setReducedMotion(true);
+  theme.setPlatformDarkForTest(true);
+  EXPECT_EQ(theme.mode(), Theme::Mode::System);
+  EXPECT_TRUE(theme.dark());
+  EXPECT_EQ(theme.background(), PalvoColors::dark().background);
+  theme.setPlatformDarkForTest(false);
+  EXPECT_FALSE(theme.dark());
+  theme.setMode(Theme::Mode::Dark);
+  EXPECT_TRUE(theme.dark());
+  EXPECT_EQ(theme.surface(), PalvoColors::dark().surface);
+  EXPECT_EQ(theme.motion(220), 0);
+  theme.setReducedMotion(false);
+  EXPECT_EQ(theme.motion(220), 220);
+}
+
+TEST(ThemeTest, ASwitchAnimatesThroughThePaletteAndEndsOnTheTarget) {
+  Theme theme;
+  theme.setPlatformDarkForTest(false);
+  theme.setMode(Theme::Mode::Dark);  // animated over 200 ms
+  EXPECT_TRUE(theme.dark());
+  QTRY_COMPARE_WITH_TIMEOUT(theme.background(), PalvoColors::dark().background, 2000);
+}
+
+TEST(PalvoIconTest, UnknownNamesTakeNoRoomAndGlyphsMirrorOnlyWhenDirectional) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      PalvoIcon { objectName: "none"; name: "no.such.icon"; size: 24 }
+      PalvoIcon { objectName: "glyph"; name: "checkmark"; size: 24 }
+      PalvoIcon { objectName: "font"; name: "coffee"; size: 24 }
+    })"));
+  EXPECT_EQ(h.find("none")->implicitWidth(), 0);
+  EXPECT_EQ(h.find("glyph")->property("kind").toString(), "glyph");
+  EXPECT_EQ(h.find("font")->property("kind").toString(), "font");
+  EXPECT_EQ(h.find("font")->implicitWidth(), 24);
+
+  // Painted: a directional glyph flips in right to left, a plain one does not.
+  auto render = [](const char* name, bool rtl) {
+    PalvoIconItem item;
+    item.setName(QString::fromLatin1(name));
+    item.setSize(48);
+    item.setRightToLeft(rtl);
+    item.setSize(48);
+    QImage image(48, 48, QImage::Format_ARGB32);
+    image.fill(Qt::transparent);
+    QPainter p(&image);
+    paintGlyph(p, QRectF(0, 0, 48, 48), resolveIcon(name, rtl).glyph, Qt::black, Qt::white,
+               rtl && isDirectional(resolveIcon(name, rtl).glyph));
+    return image;
+  };
+  EXPECT_EQ(render("checkmark", false), render("checkmark", true));
+  EXPECT_NE(render("chevron.forward", false), render("chevron.forward", true));
+  // The forward chevron's tip is at x = 15 of 24 left to right, at 9 right to left.
+  const QImage ltr = render("chevron.forward", false);
+  const QImage rtl = render("chevron.forward", true);
+  EXPECT_GT(qAlpha(ltr.pixel(30, 24)), 128);
+  EXPECT_LT(qAlpha(ltr.pixel(18, 24)), 16);
+  EXPECT_GT(qAlpha(rtl.pixel(18, 24)), 128);
+  EXPECT_LT(qAlpha(rtl.pixel(30, 24)), 16);
+}
+
+TEST(ClippedTextTest, TheHintExistsOnlyWhileTheTextIsCut) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(
+    PalvoClippedText { objectName: "name"; width: 400; text: "Cappuccino with oat milk" }
+    PalvoClippedText { objectName: "spaces"; width: 4; text: "            "; y: 40 })"));
+  auto* name = h.find("name");
+  EXPECT_FALSE(name->property("clipped").toBool());
+  name->setWidth(40);
+  EXPECT_TRUE(name->property("clipped").toBool());
+  name->setWidth(400);
+  EXPECT_FALSE(name->property("clipped").toBool());
+  // Blank text never shows a hint, even when cut.
+  auto* spaces = h.find("spaces");
+  EXPECT_TRUE(spaces->property("clipped").toBool());
+  auto* hint = spaces->findChild<QQuickItem*>(QStringLiteral("holdHint"));
+  ASSERT_NE(hint, nullptr);
+  EXPECT_FALSE(hint->property("active").toBool());
+}
+
+TEST(SpinnerTest, StrokeByItsSize) {
+  DesignHarness h;
+  ASSERT_TRUE(h.load(R"(
+    PalvoSpinner { objectName: "small"; size: 19.9 }
+    PalvoSpinner { objectName: "large"; size: 20 })"));
+  EXPECT_DOUBLE_EQ(h.find("small")->property("strokeWidth").toDouble(), 2);
+  EXPECT_DOUBLE_EQ(h.find("large")->property("strokeWidth").toDouble(), 2.5);
+  EXPECT_EQ(h.find("large")->property("color").value<QColor>(), h.theme()->textSecondary());
+  h.theme()->setMode(Theme::Mode::Dark);
+  EXPECT_EQ(h.find("large")->property("color").value<QColor>(), PalvoColors::dark().textSecondary);
+}
+
+TEST(StatesTest, ErrorStateRetriesAndStaysWithinItsColumnInBothDirections) {
+  for (bool rtl : {false, true}) {
+    DesignHarness h;
+    h.theme()->setMode(rtl ? Theme::Mode::Dark : Theme::Mode::Light);
+    QQuickItem* root = h.load(R"(
+      property int retries: 0
+      PalvoPageScaffold {
+        anchors.fill: parent
+        ErrorState {
+          objectName: "failure"; anchors.fill: parent
+          message: "content hash mismatch: App 12 but corelink 34. " + "A long explanation. ".repeat(30)
+          retryLabel: "Retry"
+          onRetry: root.retries++
+        }
+      })", rtl);
+    ASSERT_TRUE(root);
+    auto* message = h.find("failureMessage");
+    ASSERT_NE(message, nullptr);
+    EXPECT_LE(message->width(), 520);
+    auto* retry = h.find("failureRetry");
+    ASSERT_NE(retry, nullptr);
+    QMetaObject::invokeMethod(retry, "tapped");
+    EXPECT_EQ(root->property("retries").toInt(), 1);
+    QDir().mkpath(QStringLiteral("design_states"));
+    EXPECT_TRUE(h.harness.save_png(QStringLiteral("design_states/error-%1.png").arg(rtl ? "rtl-dark" : "ltr-light")));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::design

@@ -1,0 +1,22 @@
+#include "qml_modules.h"
+
+#include "palvo/app/design/typography.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_design_system.h"
+
+#include <QQmlEngine>
+
+namespace palvo::app {
+
+void install_qml_modules(QQmlEngine& engine) {
+  palvo::qml::register_palvo_app_scaffold();
+  palvo::qml::register_palvo_design_system();
+  palvo::qml::register_palvo_dashboard_kit();
+  palvo::design::registerBundledFonts();
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  AppServices::of(&engine);
+}
+
+}  // namespace palvo::app

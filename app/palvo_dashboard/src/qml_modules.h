@@ -1,0 +1,13 @@
+#pragma once
+// Makes the application's QML modules importable in an engine: registers the
+// C++ types of every module (explicitly: the modules are static libraries
+// without plugins), registers the bundled fonts, and puts the modules' resource
+// root on the import path. Boot calls it before the first QML file is loaded.
+
+class QQmlEngine;
+
+namespace palvo::app {
+
+void install_qml_modules(QQmlEngine& engine);
+
+}  // namespace palvo::app

@@ -1,0 +1,191 @@
+// Kit page cost: creating a page of 200 DashStatCards and 200 DashButtons, and
+// rendering frames while it scrolls, against a page of the same count of
+// plain Rectangle + Text items. Goals: creation within 3× of the plain page,
+// frames under 16 ms at 1280 × 800 offscreen.
+#include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_design_system.h"
+
+#include <QGuiApplication>
+#include <QQmlComponent>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <benchmark/benchmark.h>
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <map>
+#include <memory>
+#include <string>
+
+namespace {
+
+QQmlEngine* g_engine = nullptr;
+std::map<std::string, double> g_results;  // name → mean milliseconds
+
+const char* kKitPage = R"(
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+Flickable {
+  width: 1280; height: 800
+  contentHeight: grid.height
+  Grid {
+    id: grid
+    columns: 4; spacing: 12
+    Repeater {
+      model: 200
+      DashStatCard { width: 300; label: "Revenue " + index; value: 1234567 * (index + 1); format: Kit.Money; icon: "banknote"; delta: 0.05 * (index % 5 - 2); hint: "vs last week" }
+    }
+    Repeater {
+      model: 200
+      DashButton { width: 300; text: "Action " + index; variant: index % 7; icon.name: index % 2 ? "plus" : "" }
+    }
+  }
+})";
+
+// The two halves of the kit page, to tell where creation time goes.
+const char* kCardsPage = R"(
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+Flickable {
+  width: 1280; height: 800
+  Grid { columns: 4; spacing: 12
+    Repeater { model: 200
+      DashStatCard { width: 300; label: "Revenue " + index; value: 1234567 * (index + 1); format: Kit.Money; icon: "banknote"; delta: 0.05 * (index % 5 - 2); hint: "vs last week" } } }
+})";
+const char* kButtonsPage = R"(
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+Flickable {
+  width: 1280; height: 800
+  Grid { columns: 4; spacing: 12
+    Repeater { model: 200
+      DashButton { width: 300; text: "Action " + index; variant: index % 7; icon.name: index % 2 ? "plus" : "" } } }
+})";
+
+const char* kPlainPage = R"(
+import QtQuick
+Flickable {
+  width: 1280; height: 800
+  contentHeight: grid.height
+  Grid {
+    id: grid
+    columns: 4; spacing: 12
+    Repeater {
+      model: 400
+      Rectangle { width: 300; height: index < 200 ? 120 : 44; radius: 12; color: "white"; border.color: "#E6EBEC"
+        Text { anchors.centerIn: parent; text: "Item " + index; font.pixelSize: 14 } }
+    }
+  }
+})";
+
+struct Page {
+  std::unique_ptr<QQuickWindow> window;
+  std::unique_ptr<QObject> root;
+};
+
+Page create(const char* qml) {
+  QQmlComponent component(g_engine);
+  component.setData(qml, QUrl(QStringLiteral("qrc:/bench.qml")));
+  Page page;
+  page.root.reset(component.create());
+  if (!page.root) {
+    std::fprintf(stderr, "%s\n", qPrintable(component.errorString()));
+    std::abort();
+  }
+  page.window = std::make_unique<QQuickWindow>();
+  page.window->resize(1280, 800);
+  qobject_cast<QQuickItem*>(page.root.get())->setParentItem(page.window->contentItem());
+  return page;
+}
+
+void record(benchmark::State& state, const std::string& name, double total_ms) {
+  const double mean = total_ms / static_cast<double>(state.iterations());
+  g_results[name] = mean;
+  state.counters["ms"] = mean;
+}
+
+void BM_Create(benchmark::State& state, const char* qml, const std::string& name) {
+  double total = 0;
+  for (auto _ : state) {
+    const auto start = std::chrono::steady_clock::now();
+    Page page = create(qml);
+    page.window->show();
+    page.window->grabWindow();  // the first frame: polish, layout, render
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+    state.PauseTiming();
+    page.root.reset();
+    page.window.reset();
+    state.ResumeTiming();
+  }
+  record(state, name, total);
+}
+
+void BM_Scroll(benchmark::State& state, const char* qml, const std::string& name) {
+  Page page = create(qml);
+  page.window->show();
+  page.window->grabWindow();
+  auto* flick = qobject_cast<QQuickItem*>(page.root.get());
+  const double maxY = flick->property("contentHeight").toDouble() - 800;
+  double y = 0;
+  double total = 0;
+  for (auto _ : state) {
+    y += 97;
+    if (y > maxY) y = 0;
+    const auto start = std::chrono::steady_clock::now();
+    flick->setProperty("contentY", y);
+    page.window->grabWindow();  // one frame: sync, render, read back
+    total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+  }
+  record(state, name, total);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (std::getenv("QT_QPA_PLATFORM") == nullptr) setenv("QT_QPA_PLATFORM", "offscreen", 1);
+  QGuiApplication app(argc, argv);
+  palvo::qml::register_palvo_app_scaffold();
+  palvo::qml::register_palvo_design_system();
+  palvo::qml::register_palvo_dashboard_kit();
+  palvo::design::registerBundledFonts();
+  QQmlEngine engine;
+  engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
+  palvo::app::install_app_services(engine);
+  g_engine = &engine;
+
+  benchmark::RegisterBenchmark("create/kit", BM_Create, kKitPage, std::string("create/kit"))->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("create/plain", BM_Create, kPlainPage, std::string("create/plain"))->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("create/cards", BM_Create, kCardsPage, std::string("create/cards"))->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("create/buttons", BM_Create, kButtonsPage, std::string("create/buttons"))->Unit(benchmark::kMillisecond)->Iterations(5);
+  benchmark::RegisterBenchmark("scroll/kit", BM_Scroll, kKitPage, std::string("scroll/kit"))->Unit(benchmark::kMillisecond)->Iterations(60);
+  benchmark::RegisterBenchmark("scroll/plain", BM_Scroll, kPlainPage, std::string("scroll/plain"))->Unit(benchmark::kMillisecond)->Iterations(60);
+  // Diagnosis: PALVO_KIT_BENCH_ITEM="DashCard { width: 300; height: 120 }" times 200 of one item.
+  static std::string custom;
+  if (const char* item = std::getenv("PALVO_KIT_BENCH_ITEM")) {
+    custom = std::string("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nFlickable { width: 1280; height: 800\n"
+                         "Grid { columns: 4; spacing: 12\nRepeater { model: 200\n") + item + "\n} } }";
+    benchmark::RegisterBenchmark("create/item", BM_Create, custom.c_str(), std::string("create/item"))->Unit(benchmark::kMillisecond)->Iterations(5);
+  }
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+
+  auto ratio = [](const std::string& a, const std::string& b) {
+    return g_results.count(a) && g_results.count(b) && g_results[b] > 0 ? g_results[a] / g_results[b] : 0.0;
+  };
+  std::printf("\ncreation: kit %.1f ms, plain %.1f ms, ratio %.2fx (goal: within 3x)\n", g_results["create/kit"],
+              g_results["create/plain"], ratio("create/kit", "create/plain"));
+  std::printf("scrolling frame: kit %.2f ms, plain %.2f ms, ratio %.2fx (goal: kit under 16 ms)\n",
+              g_results["scroll/kit"], g_results["scroll/plain"], ratio("scroll/kit", "scroll/plain"));
+  return 0;
+}
