@@ -156,6 +156,18 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
        {"POST", "/menu-items/m1/preview", "", R"({"option_ids":[],"quantity":2})"}},
       {"recipe link", R"({"menu_item_id":"m1"})", [](auto& a) { await(a.menu().delete_recipe_link("m1")); },
        {"DELETE", "/menu-items/m1/recipe-link", "", ""}},
+      {"groups", "[]", [](auto& a) { await(a.menu().list_groups("o1")); }, {"GET", "/modifier-groups", "org_id=o1", ""}},
+      {"groups with inactive", "[]", [](auto& a) { await(a.menu().list_groups("o1", true)); },
+       {"GET", "/modifier-groups", "org_id=o1&include_inactive=true", ""}},
+      {"option price", R"({"id":"p","is_active":true,"is_default":false,"name":"Oat","price":1250,"sort":0})",
+       [](auto& a) { await(a.menu().patch_option({.price = 1250}, "p")); },
+       {"PATCH", "/modifier-options/p", "", R"({"price":1250})"}},
+      {"option recipe is an array", R"([{"ingredient_id":"i","quantity":1,"unit":"ml"}])",
+       [](auto& a) {
+         await(a.menu().put_option_recipe({{.ingredient_id = "i", .quantity = 1, .unit = "ml"}}, "p"));
+       },
+       {"PUT", "/modifier-options/p/recipe", "", R"([{"ingredient_id":"i","quantity":1,"unit":"ml"}])"}},
+      {"delete option", "", [](auto& a) { await(a.menu().delete_option("p")); }, {"DELETE", "/modifier-options/p", "", ""}},
       {"addon costs", "[]", [](auto& a) { await(a.costing().list_addon_costs("o1")); },
        {"GET", "/costing/addon-items", "org_id=o1", ""}},
       {"addon ingredients", "[]", [](auto& a) { await(a.recipes().list_addon_ingredients("a1")); },
