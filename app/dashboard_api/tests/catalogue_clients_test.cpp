@@ -166,7 +166,7 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
        [](auto& a) {
          await(a.menu().put_option_recipe({{.ingredient_id = "i", .quantity = 1, .unit = "ml"}}, "p"));
        },
-       {"PUT", "/modifier-options/p/recipe", "", R"([{"ingredient_id":"i","quantity":1,"unit":"ml"}])"}},
+       {"PUT", "/modifier-options/p/recipe", "", R"([{"ingredient_id":"i","quantity":1.0,"unit":"ml"}])"}},
       {"delete option", "", [](auto& a) { await(a.menu().delete_option("p")); }, {"DELETE", "/modifier-options/p", "", ""}},
       {"addon costs", "[]", [](auto& a) { await(a.costing().list_addon_costs("o1")); },
        {"GET", "/costing/addon-items", "org_id=o1", ""}},
