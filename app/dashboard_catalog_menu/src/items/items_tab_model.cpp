@@ -1,6 +1,10 @@
 #include "items_tab_model.h"
 
+#include "items_export.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
 #include <QVariantMap>
@@ -17,6 +21,7 @@ ItemsTabModel::~ItemsTabModel() {
   catalog_sub_.cancel();
   categories_sub_.cancel();
   overrides_sub_.cancel();
+  addons_sub_.cancel();
 }
 
 CatalogQuery ItemsTabModel::query() const {
@@ -67,8 +72,15 @@ void ItemsTabModel::setPage(int index) {
 void ItemsTabModel::onScopeChanged() {
   categories_sub_.cancel();
   overrides_sub_.cancel();
+  addons_sub_.cancel();
   overrides_.clear();
   if (!org().empty()) {
+    addons_sub_ = container()->listen(
+        addonItemsProvider, org(),
+        [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+          if (v.has_value()) addons_ = *v.value;
+        },
+        true);
     categories_sub_ = container()->listen(
         menuCategoriesProvider, org(),
         [this](const AsyncValue<std::vector<api::Category>>& v) {
@@ -131,6 +143,62 @@ void ItemsTabModel::apply(const AsyncValue<api::PaginatedMenuItems>& v) {
 
 void ItemsTabModel::retry() {
   if (!org().empty()) container()->invalidate(menuCatalogProvider, query().key());
+}
+
+void ItemsTabModel::exportMenu() {
+  if (exporting_ || org().empty()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  auto export_api = api_with_headers(container()->read(transportProvider));
+  const auto categories = categories_;
+  const auto addons = addons_;
+  const auto finish = [this]() {
+    exporting_ = false;
+    emit exportingChanged();
+  };
+  fetch_menu_items(export_api, query())
+      .on_complete([this, g = guard(), categories, addons, finish](const Future<std::vector<api::MenuItemWithCosts>>& f) {
+        if (!g.alive()) return;
+        std::shared_ptr<DashExporter> exporter;
+        std::optional<Translator> t;
+        try {
+          exporter = container()->read(exporterProvider);
+          t = container()->read(tProvider);
+        } catch (...) {
+          toast_error(std::current_exception());
+          finish();
+          return;
+        }
+        if (f.has_error()) {
+          try {
+            std::rethrow_exception(f.error());
+          } catch (const ExportTooLargeError& e) {
+            emit toast(Error, QString::fromStdString(e.message(*t)));
+          } catch (...) {
+            toast_error(f.error());
+          }
+          finish();
+          return;
+        }
+        const auto& items = f.get();
+        if (items.empty() && categories.empty() && addons.empty()) {
+          emit toast(Error, QString::fromStdString(text("excel.nothingToExport", "Nothing to export")));
+          finish();
+          return;
+        }
+        const auto words = [this](const std::string& key, const std::string& fallback) { return text(key, fallback); };
+        const ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
+          if (!g.alive()) return;
+          if (done.has_error()) {
+            toast_error(done.error());
+          } else if (const auto message = done.get().message(*t)) {
+            emit toast(done.get().kind == ExportOutcome::Kind::Failed ? Error : Success,
+                       QString::fromStdString(*message));
+          }
+          finish();
+        });
+      });
 }
 
 void ItemsTabModel::warmPage(int index) {

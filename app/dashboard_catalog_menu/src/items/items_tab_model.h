@@ -30,6 +30,7 @@ class ItemsTabModel : public MenuScreenModel {
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
   Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY branchIdChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit ItemsTabModel(QObject* parent = nullptr);
@@ -49,6 +50,7 @@ class ItemsTabModel : public MenuScreenModel {
   bool empty() const { return !shown_ || shown_->data.empty(); }
   QVariantList categoryOptions() const { return category_options_; }
   bool showsBranchSwitch() const { return !branch().empty(); }
+  bool exporting() const { return exporting_; }
 
   // The catalogue query of the current state.
   CatalogQuery query() const;
@@ -61,6 +63,8 @@ class ItemsTabModel : public MenuScreenModel {
   // The branch switch of a card: available or not at the branch in scope.
   Q_INVOKABLE void setAvailable(const QString& id, bool available);
   Q_INVOKABLE void retry();
+  // Saves the menu workbook: every matching item, the categories and the add-ons.
+  Q_INVOKABLE void exportMenu();
   // Warms the catalogue page `index` (0-based) of the current query.
   Q_INVOKABLE void warmPage(int index);
 
@@ -68,6 +72,7 @@ class ItemsTabModel : public MenuScreenModel {
   void queryChanged();
   void rowsChanged();
   void categoriesChanged();
+  void exportingChanged();
 
  protected:
   void onScopeChanged() override;
@@ -89,7 +94,9 @@ class ItemsTabModel : public MenuScreenModel {
   QVariantList category_options_;
   std::map<std::string, api::BranchMenuOverride> overrides_;
   std::set<std::string> switching_;
-  Subscription catalog_sub_, categories_sub_, overrides_sub_;
+  std::vector<api::AddonItem> addons_;
+  bool exporting_ = false;
+  Subscription catalog_sub_, categories_sub_, overrides_sub_, addons_sub_;
 };
 
 }  // namespace palvo::app::menu
