@@ -1,13 +1,7 @@
 import QtQuick
+import Palvo.Shell
 
-// What the booted application shows until the shell's root view is in place.
-Rectangle {
+// The booted application: the shell's root view over the boot's container.
+DashAppRoot {
     objectName: "bootedApp"
-    color: "#0D6273"
-    Text {
-        anchors.centerIn: parent
-        text: "Palvo"
-        color: "white"
-        font.pixelSize: 28
-    }
 }

@@ -4,6 +4,8 @@
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_overview.h"
+#include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
 
 #include <QQmlEngine>
@@ -14,6 +16,8 @@ void install_qml_modules(QQmlEngine& engine) {
   palvo::qml::register_palvo_app_scaffold();
   palvo::qml::register_palvo_design_system();
   palvo::qml::register_palvo_dashboard_kit();
+  palvo::qml::register_palvo_dashboard_shell();
+  palvo::qml::register_palvo_dashboard_overview();
   palvo::design::registerBundledFonts();
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   AppServices::of(&engine);

@@ -33,6 +33,7 @@ Future<Done> write_branch_pref(PreferencesGateway& prefs, const std::optional<st
 BranchRecord BranchRecord::from_json(const Json& o) {
   BranchRecord b;
   b.id = dec_string(o.find("id"), "Branch.id");
+  b.name = dec_string_n(o.find("name"), "Branch.name").value_or("");
   b.is_active = dec_bool_n(o.find("is_active"), "Branch.is_active").value_or(true);
   b.kind = dec_string_n(o.find("kind"), "Branch.kind").value_or("");
   b.timezone = dec_string_n(o.find("timezone"), "Branch.timezone");

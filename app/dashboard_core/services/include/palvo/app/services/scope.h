@@ -16,6 +16,7 @@ namespace palvo::app {
 // The fields of the service's branch and organisation records that scope reads.
 struct BranchRecord {
   std::string id;
+  std::string name;  // shown in the branch picker; may be empty
   bool is_active = true;
   std::string kind;  // "warehouse" for a warehouse
   std::optional<std::string> timezone;

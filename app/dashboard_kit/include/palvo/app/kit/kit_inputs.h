@@ -1,0 +1,143 @@
+#pragma once
+// Reading what people type into the kit's inputs: numbers (Latin, Arabic-Indic
+// and Extended Arabic-Indic digits, both decimal marks), amounts read exactly
+// from their decimal text, times of day and calendar days, plus the calendar
+// helpers of the date controls. Pure functions; safe from any thread.
+
+#include <QDate>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::kit {
+
+// Arabic-Indic (U+0660..U+0669) and Extended Arabic-Indic (U+06F0..U+06F9)
+// digits folded into Latin ones; everything else unchanged.
+QString latinDigits(const QString& text);
+
+// A typed number in its normal form: sign, the digits before and after the
+// point (Latin only, at least one digit overall).
+struct DecimalText {
+  bool negative = false;
+  std::string whole;     // may be empty (".5")
+  std::string fraction;  // may be empty ("12.")
+
+  // The value scaled by 10^places, rounded half away from zero from the
+  // decimal digits themselves (1.005 at 2 places is 101, not 100); none when
+  // the result does not fit a signed 64-bit integer.
+  std::optional<int64_t> scaled(int places) const;
+  // The value as the nearest double.
+  double toDouble() const;
+};
+
+// Folds digits, removes white space, "," and "٬", turns "٫" into "." and a
+// leading "−" into "-", then accepts -?(\d+\.?\d*|\.\d+) only.
+std::optional<DecimalText> readDecimal(const QString& text);
+// The same read as a floating-point number.
+std::optional<double> parseNumber(const QString& text);
+// A typed amount of money in piastres (two places, exact); none when the
+// text is not a number or the amount is beyond what 64-bit piastres hold.
+std::optional<int64_t> parsePiastres(const QString& text);
+
+// Decimal places of a step in its shortest round-trip form (1 → 0, 0.25 → 2).
+int decimalsOf(double x);
+// x rounded to `places` with halves away from zero.
+double roundTo(int places, double x);
+
+// The number input's reading of typed text.
+struct NumberBounds {
+  double min = 0;
+  std::optional<double> max;
+  int places = 0;
+  bool allowEmpty = false;
+};
+struct NumberRead {
+  enum class Kind { Value, Empty, Invalid };
+  Kind kind = Kind::Invalid;
+  double value = 0;     // rounded to the places (Kind::Value)
+  QString messageKey;   // "" when acceptable; else an "inputs." key
+  bool outOfRange = false;
+};
+NumberRead readNumber(const QString& text, const NumberBounds& bounds);
+// The next value of a step button or arrow key (direction +1 or −1).
+double stepValue(std::optional<double> value, double step, int direction, const NumberBounds& bounds);
+
+// Times of day ("HH:mm", 24-hour).
+namespace timeofday {
+// Everyday forms ("930", "9.30 pm", "٩:٣٠ ص", "12 am"); none when not a time.
+std::optional<QString> parse(const QString& text);
+// A stored value: "^(\d{1,2}):(\d{2})" with a valid hour and minute, else "".
+QString toHHMM(const QString& text);
+QStringList quarterSlots();  // 96 quarter hours
+QString hhmmOf(int minutes);
+QString nearestSlot(int minutes);
+std::optional<int> minutesOf(const QString& text);
+// "09:30 PM" / "09:30 م"; "" when the text does not start with a time.
+QString twelveHour(const QString& text, bool arabic);
+}  // namespace timeofday
+
+// Calendar days.
+QString ymd(const QDate& day);
+// "yyyy-mm-dd" at the start of the text (a time part may follow); none for
+// anything else, and none for a day that does not exist ("2024-02-30"):
+// a typed impossible day is refused rather than rolled into the next month.
+std::optional<QDate> parseYmd(const QString& text);
+
+// The business rules the quick ranges need; the application binds them to the
+// native rules, tests to their own.
+struct CalendarRules {
+  // First day (Saturday) of the week holding the day.
+  std::function<QDate(const QDate&)> weekStart;
+  // First and last day of the pay period holding the day.
+  std::function<std::pair<QDate, QDate>(const QDate&, int startDay)> payPeriod;
+};
+// The Saturday on or before the day, and the pay period whose start day is
+// clamped into 1..28 and which starts on that day of the day's month (or the
+// month before) and ends the day before the same day a month later.
+CalendarRules standardCalendarRules();
+
+enum class QuickRange { ThisPeriod, LastPeriod, ThisMonth, LastMonth, ThisWeek, LastWeek };
+std::pair<QDate, QDate> quickRange(QuickRange range, int payStartDay, const QDate& today, const CalendarRules& rules);
+int daysIntoWeek(const QDate& day, const CalendarRules& rules);
+
+// One cell of a month grid (weeks starting on Saturday).
+struct CalendarCell {
+  QDate day;  // invalid for a blank cell
+  bool isToday = false;
+  bool disabled = false;
+  bool selected = false;
+  bool inRange = false;
+  bool rangeStart = false;
+  bool rangeEnd = false;
+};
+struct CalendarQuery {
+  QDate month;
+  QDate today;
+  std::optional<QDate> selected;
+  std::optional<QDate> rangeAnchor;
+  std::optional<QDate> rangeOther;
+  bool disableAfterToday = false;
+  bool disableBeforeToday = false;
+};
+std::vector<CalendarCell> monthGrid(const CalendarQuery& query, const CalendarRules& rules);
+
+// The range picker's choice of a day: a new start, or the other end.
+struct RangeChoice {
+  std::optional<QDate> start;
+  std::optional<QDate> end;
+};
+RangeChoice pickRangeDay(const RangeChoice& current, const QDate& day);
+
+// "dd MMM yyyy" in the Arabic or British locale with Latin digits; "—" for none.
+QString formatDate(const std::optional<QDate>& day, bool arabic);
+QString formatMonthYear(const QDate& day, bool arabic);
+QStringList weekdaysShort(bool arabic);  // from Saturday
+// Arabic-Indic digits, "٫", "٬", "٪" into Latin forms; direction marks removed.
+QString latinForms(const QString& text);
+
+}  // namespace palvo::kit

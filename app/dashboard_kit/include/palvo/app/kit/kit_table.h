@@ -1,0 +1,73 @@
+#pragma once
+// The data table's decisions that are not drawing: column widths, search,
+// natural-order sorting, paging and its remembered record. Pure functions;
+// safe from any thread.
+
+#include "palvo/app/listmem/list_memory.h"
+
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::kit {
+
+struct TableColumnSize {
+  std::optional<double> width;  // fixed; none makes the column flexible
+  int flex = 1;
+  double minWidth = 0;
+};
+
+// The row's horizontal inset (8 on each side) plus the trailing slot.
+double reservedWidth(const std::vector<TableColumnSize>& visible, std::optional<double> trailingWidth);
+// Widths of the visible columns on `available` pixels: fixed widths first,
+// then the free width shared by flex, columns whose share falls below their
+// minimum taken out at their minimum until every share fits.
+std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, double available,
+                                 std::optional<double> trailingWidth);
+
+// True when the trimmed, lower-cased query is empty or is contained in the
+// lower-cased text of one of the searchable cells.
+bool rowMatches(const QStringList& searchableTexts, const QString& query);
+
+// ASCII case-insensitive order with runs of digits compared by value.
+int naturalCompare(const QString& a, const QString& b);
+
+struct TableSort {
+  QString column;
+  bool descending = false;
+  bool operator==(const TableSort&) const = default;
+};
+// Descending when the current sort is ascending on that column, else ascending.
+TableSort nextSort(const std::optional<TableSort>& current, const QString& column);
+// Row indices in sorted order: missing values (none) after all others in
+// either direction; the order of equal values is kept.
+std::vector<int> sortedOrder(const std::vector<std::optional<QString>>& values, bool descending);
+
+struct TablePage {
+  int page = 0;
+  int pageCount = 1;
+  int first = 0;  // index of the first shown row among the searched rows
+  int count = 0;  // rows shown
+};
+enum class PagingMode { Client, Server, LoadMore };
+TablePage tablePage(PagingMode mode, int rowCount, int pageSize, int statePage, std::optional<int> serverPage,
+                    std::optional<int> serverPageCount);
+// Skeleton rows while loading: the lesser of the page size and 6.
+int skeletonRows(int pageSize);
+
+// The record remembered per page under "dash.table:" + the column ids.
+struct TableMemory {
+  QStringList hidden;
+  QString query;
+  int page = 0;
+  std::optional<TableSort> sort;
+};
+std::string tableMemoryKey(const QStringList& columnIds);
+app::MemoValues encodeTableMemory(const TableMemory& memory);
+// What a restore takes from a stored record; a sort must name one of the columns.
+TableMemory decodeTableMemory(const app::MemoValues& values, const QStringList& columnIds);
+
+}  // namespace palvo::kit

@@ -1,0 +1,44 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// A yes/no confirmation: `answered(true)` when confirmed, `answered(false)`
+// when cancelled or dismissed by the scrim or Escape (never undefined).
+DashDialog {
+    id: confirm
+    property string title
+    property string message
+    property string confirmLabel: Kit.lang.text("common.confirm")
+    property string cancelLabel: Kit.lang.text("common.cancel")
+    property bool destructive: false
+    signal answered(bool confirmed)
+    onFinished: (r) => answered(r === true)
+
+    contentItem: Column {
+        padding: 24
+        spacing: 16
+        Row {
+            spacing: 12
+            width: parent.width - 48
+            Rectangle {
+                visible: confirm.destructive
+                width: 40; height: 40; radius: 20
+                color: Theme.toneSoft(Theme.Danger)
+                DashIcon { anchors.centerIn: parent; name: "triangle-alert"; size: 20; color: Theme.toneForeground(Theme.Danger) }
+            }
+            Column {
+                width: parent.width - (confirm.destructive ? 52 : 0)
+                spacing: 6
+                Text { objectName: "confirmTitle"; width: parent.width; text: confirm.title; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                Text { width: parent.width; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Kit.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+            width: parent.width - 48
+            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: confirm.destructive ? Kit.Destructive : Kit.Primary; onActivated: confirm.done(true) }
+            DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onActivated: confirm.done(false) }
+        }
+    }
+}

@@ -1,0 +1,61 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The frame of every labelled input: label (with " *" when required) and an
+// optional hint, the input, then the message or the description. With a
+// `validator` the message appears after `validate()` and follows later edits
+// of `value`; an `error` from the owner always wins (an empty one is none).
+Column {
+    id: field
+    property string label
+    property string description
+    property string error
+    property string hint
+    property bool required: false
+    property var value
+    property var validator: null        // function(value) → message or ""
+    property bool validated: false
+    readonly property string message: error.length > 0 ? error : (validated && validator ? (validator(value) || "") : "")
+    readonly property bool invalid: message.length > 0
+    default property alias input: holder.data
+
+    function validate() { validated = true; return !invalid }
+    function reset() { validated = false }
+
+    spacing: 8
+    width: 320
+
+    Row {
+        visible: field.label.length > 0
+        width: parent.width
+        spacing: 4
+        Text {
+            objectName: "fieldLabel"
+            width: Math.min(implicitWidth, parent.width - (hintText.visible ? hintText.implicitWidth + 4 : 0))
+            text: field.label + (field.required ? " *" : "")
+            font: Theme.bodyMedium
+            color: field.invalid ? Theme.errorText : Theme.textPrimary
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+        }
+        Text { id: hintText; visible: field.hint.length > 0; text: field.hint; font: Theme.small; color: Theme.textMuted; anchors.bottom: parent.bottom; textFormat: Text.PlainText }
+    }
+    Item {
+        id: holder
+        width: parent.width
+        implicitHeight: childrenRect.height
+        height: implicitHeight
+    }
+    Text {
+        objectName: "fieldMessage"
+        visible: text.length > 0
+        width: parent.width
+        text: field.invalid ? field.message : field.description
+        font: Theme.body
+        color: field.invalid ? Theme.errorText : Theme.textSecondary
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Accessible.role: field.invalid ? Accessible.AlertMessage : Accessible.StaticText
+    }
+}

@@ -1,0 +1,105 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's menu: a popover holding rows of items
+//   {label, icon, hint, danger, enabled (default true), checked (present:
+//    a check item), keepOpen, divider}
+// Choosing an enabled row flips a check item's mark (kept by the menu while it
+// is open), closes the menu unless `keepOpen`, then reports `triggered(index)`.
+DashPopover {
+    id: menu
+    property var items: []
+    property var checks: ({})
+    signal triggered(int index)
+    panelWidth: 192
+    align: 2
+
+    onAboutToShow: {
+        const c = {}
+        for (let i = 0; i < items.length; ++i) if (items[i].checked !== undefined) c[i] = !!items[i].checked
+        checks = c
+    }
+    function choose(i) {
+        const item = items[i]
+        if (item.enabled === false || item.divider) return
+        if (item.checked !== undefined) { const c = Object.assign({}, checks); c[i] = !c[i]; checks = c }
+        if (!item.keepOpen) close()
+        triggered(i)
+    }
+
+    contentItem: Flickable {
+        implicitHeight: list.implicitHeight + 8
+        contentHeight: list.implicitHeight + 8
+        clip: true
+        Column {
+            id: list
+            x: 4; y: 4
+            width: parent.width - 8
+            Repeater {
+                model: menu.items
+                delegate: Loader {
+                    required property var modelData
+                    required property int index
+                    width: list.width
+                    sourceComponent: modelData.divider ? dividerRow : itemRow
+                    Component {
+                        id: dividerRow
+                        Item { implicitHeight: 9; Rectangle { anchors.centerIn: parent; width: parent.width; height: 1; color: Theme.divider } }
+                    }
+                    Component {
+                        id: itemRow
+                        DashPressable {
+                            id: row
+                            objectName: "menuItem" + index
+                            readonly property bool usable: modelData.enabled !== false
+                            readonly property bool isCheck: modelData.checked !== undefined
+                            readonly property color ink: !usable ? Theme.textMuted : modelData.danger ? Theme.errorText : Theme.textPrimary
+                            interactive: usable
+                            semanticLabel: modelData.label
+                            announceChecked: isCheck
+                            checked: isCheck && !!menu.checks[index]
+                            implicitHeight: 40
+                            onActivated: menu.choose(index)
+                            background: Rectangle { radius: 8; color: row.usable && (row.hot || row.activeFocus) ? Theme.primaryShade2 : Theme.transparent }
+                            contentItem: Row {
+                                spacing: 8
+                                leftPadding: 8; rightPadding: 8
+                                Item {
+                                    width: 16; height: 16
+                                    visible: row.isCheck || (modelData.icon || "").length > 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashIcon {
+                                        visible: row.isCheck ? !!menu.checks[index] : true
+                                        name: row.isCheck ? "check" : (modelData.icon || "")
+                                        size: 16
+                                        color: row.isCheck || modelData.danger ? row.ink : Theme.textSecondary
+                                    }
+                                }
+                                Text {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: row.width - 16 - (parent.children[0].visible ? 24 : 0) - (hintText.visible ? hintText.implicitWidth + 8 : 0)
+                                    text: modelData.label || ""
+                                    font: Theme.body
+                                    color: row.ink
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                }
+                                Text {
+                                    id: hintText
+                                    visible: (modelData.hint || "").length > 0
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData.hint || ""
+                                    font: Theme.small
+                                    color: Theme.textMuted
+                                    textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,148 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's numeric field. Reads Latin and Arabic-Indic digits and both
+// decimal marks exactly, rounds to `decimals` (the places of `step` when
+// unset), reports every keystroke's value through `edited(value)` (NaN when
+// unreadable or required and empty, undefined when empty and allowed), and
+// shows its message once the box loses focus or is submitted. Arrow keys and
+// the optional step buttons move by `step` inside [min, max].
+Column {
+    id: root
+    property var value                 // a number, or undefined for none
+    property real min: 0
+    property var max                   // a number, or undefined for no bound
+    property real step: 1
+    property int decimals: -1
+    property int minDecimals: 0
+    property string prefix
+    property string suffix
+    property bool steppers: false
+    property var presets: []
+    property bool allowEmpty: false
+    property string placeholder
+    property string hint
+    property string unit
+    property bool invalid: false
+    property bool centered: false
+    property string semanticLabel
+    property alias input: box
+
+    readonly property int places: decimals >= 0 ? decimals : KitLogic.decimalsOf(step)
+    readonly property bool hasMax: max !== undefined && max !== null && isFinite(max)
+    readonly property bool has: value !== undefined && value !== null && isFinite(value)
+    property var typed: null           // the text being typed, or null
+    property string error              // the box's own message
+    property var emitted: value
+
+    signal edited(var value)
+    signal submitted(var value)
+
+    spacing: 6
+    width: 240
+
+    function figure(v, minD, maxD) { return Kit.lang.figure(v, maxD, minD) }
+    function signed_(text, v) { return v < 0 ? Kit.lang.dashFigure(text) : text }
+    function message(read, text) {
+        if (read.message === "inputs.notANumber") return Kit.lang.text("inputs.notANumber", { text: text.trim() })
+        if (read.message === "inputs.required") return Kit.lang.text("inputs.required")
+        const u = unit.length > 0 ? " " + unit : ""
+        const lo = signed_(figure(min, 0, 2), min)
+        if (read.message === "inputs.atLeast") return Kit.lang.text("inputs.atLeast", { min: lo, unit: u })
+        if (read.message === "inputs.between") return Kit.lang.text("inputs.between", { min: lo, max: signed_(figure(max, 0, 2), max), unit: u })
+        return ""
+    }
+    function read(text) { return KitLogic.readNumber(text, min, hasMax, hasMax ? max : 0, places, allowEmpty) }
+    function valueOf(r) { return r.kind === "empty" ? undefined : r.value }
+    function emit_(v) {
+        emitted = v
+        const same = (v === value) || (typeof v === "number" && typeof value === "number" && isNaN(v) && isNaN(value))
+        if (!same) edited(v)
+    }
+    function accept(v) { typed = null; error = ""; emit_(v) }
+    function settle() {
+        if (typed === null) return
+        const r = read(typed)
+        if (r.message.length === 0) accept(valueOf(r))
+        else { error = message(r, typed); emit_(valueOf(r)) }
+    }
+    function bump(direction) {
+        accept(KitLogic.stepValue(value, step, direction, min, hasMax, hasMax ? max : 0, places))
+    }
+    onValueChanged: {
+        const same = (value === emitted) || (typeof value === "number" && typeof emitted === "number" && isNaN(value) && isNaN(emitted))
+        if (same) return
+        if (box.focused && typed !== null) {
+            if (!has) return
+            const r = read(typed)
+            if (r.kind === "value" && r.value === value) return
+        }
+        emitted = value; typed = null; error = ""
+    }
+
+    DashTextInput {
+        id: box
+        objectName: "numberBox"
+        width: parent.width
+        value: root.typed !== null ? root.typed : (root.has ? root.figure(root.value, Math.min(root.minDecimals, root.places), root.places) : "")
+        placeholder: root.placeholder
+        semanticLabel: root.semanticLabel
+        enabled: root.enabled
+        invalid: root.invalid || root.error.length > 0
+        selectAllOnFocus: true
+        inputMethodHints: Qt.ImhFormattedNumbersOnly
+        horizontalAlignment: root.centered ? Text.AlignHCenter : (Kit.rightToLeft ? Text.AlignRight : Text.AlignLeft)
+        leadingItem: root.steppers || root.prefix.length > 0 ? startPart : null
+        trailingItem: root.steppers || root.suffix.length > 0 ? endPart : null
+        onEdited: (t) => { root.typed = t; root.error = ""; root.emit_(root.valueOf(root.read(t))) }
+        onSubmitted: { root.settle(); root.submitted(root.emitted) }
+        onFocusShown: (f) => { if (!f) root.settle() }
+        Keys.onUpPressed: root.bump(1)
+        Keys.onDownPressed: root.bump(-1)
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+    }
+    Component {
+        id: startPart
+        Row {
+            spacing: 4
+            DashStepButton { objectName: "minusButton"; visible: root.steppers; glyph: "minus"; label: Kit.lang.text("inputs.less"); usable: root.enabled && (!root.has || root.value > root.min); onActivated: root.bump(-1) }
+            Text { visible: root.prefix.length > 0; text: root.prefix; font: Theme.body; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+        }
+    }
+    Component {
+        id: endPart
+        Row {
+            spacing: 4
+            Text { visible: root.suffix.length > 0; text: root.suffix; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+            DashStepButton { objectName: "plusButton"; visible: root.steppers; glyph: "plus"; label: Kit.lang.text("inputs.more"); usable: root.enabled && !(root.hasMax && root.has && root.value >= root.max); onActivated: root.bump(1) }
+        }
+    }
+    Flow {
+        width: parent.width
+        spacing: 4
+        visible: root.presets.length > 0
+        Repeater {
+            model: root.presets
+            DashChoiceChip {
+                required property var modelData
+                text: Kit.lang.figure(modelData, 2, 0)
+                isSelected: root.value === modelData
+                enabled: root.enabled
+                onChosen: root.accept(modelData)
+            }
+        }
+    }
+    Text {
+        objectName: "numberMessage"
+        width: parent.width
+        visible: text.length > 0
+        text: root.error.length > 0 && !root.invalid ? root.error : root.hint
+        font: Theme.small
+        color: root.error.length > 0 && !root.invalid ? Theme.errorText : Theme.textSecondary
+        wrapMode: Text.Wrap
+        textFormat: Text.PlainText
+        Accessible.role: Accessible.AlertMessage
+    }
+}

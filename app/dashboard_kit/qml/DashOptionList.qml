@@ -1,0 +1,126 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The keyboard-navigable list of options {value, label, group, hint,
+// description, icon, enabled}. Typing a query makes the first match active;
+// arrows move the active row (clamped); Enter picks an enabled active row.
+// It never changes the selection itself: `picked(value)` goes to the owner.
+FocusScope {
+    id: list
+    property var options: []
+    property var selectedValue
+    property bool searchable: false
+    property string searchHint
+    property string emptyText
+    property string query
+    property int active: -1
+    readonly property var filtered: options.filter(o => KitLogic.optionMatches(o.label || "", o.description || "", o.hint || "", query))
+    signal picked(var value)
+    signal intent(var value)
+
+    implicitWidth: 288
+    implicitHeight: (searchable ? searchBox.height + 12 : 0) + (filtered.length === 0 ? emptyLabel.implicitHeight : rows.contentHeight + 8)
+
+    function key(event) {
+        if (event.key === Qt.Key_Down) { active = KitLogic.moveActive(active, 1, filtered.length); event.accepted = true }
+        else if (event.key === Qt.Key_Up) { active = KitLogic.moveActive(active, -1, filtered.length); event.accepted = true }
+        else if (event.key === Qt.Key_Return || event.key === Qt.Key_Enter) {
+            if (active >= 0 && active < filtered.length && filtered[active].enabled !== false) { picked(filtered[active].value); event.accepted = true }
+            else event.accepted = false
+        }
+    }
+    Keys.onPressed: (event) => key(event)
+    focus: true
+
+    DashTextInput {
+        id: searchBox
+        objectName: "optionSearch"
+        visible: list.searchable
+        x: 8; y: 8
+        width: list.width - 16
+        value: list.query
+        placeholder: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.searchPlaceholder")
+        semanticLabel: list.searchHint.length > 0 ? list.searchHint : Kit.lang.text("common.search")
+        leadingIcon: "search"
+        focus: list.searchable
+        onEdited: (t) => { list.query = t; list.active = t.length > 0 ? 0 : -1 }
+        Keys.onPressed: (event) => list.key(event)
+    }
+    Text {
+        id: emptyLabel
+        visible: list.filtered.length === 0
+        y: list.searchable ? searchBox.height + 12 : 0
+        width: list.width
+        padding: 16
+        horizontalAlignment: Text.AlignHCenter
+        text: list.emptyText.length > 0 ? list.emptyText : Kit.lang.text("common.noResults")
+        font: Theme.body
+        color: Theme.textSecondary
+        textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+    }
+    ListView {
+        id: rows
+        objectName: "optionRows"
+        visible: list.filtered.length > 0
+        y: list.searchable ? searchBox.height + 12 : 4
+        width: list.width
+        height: Math.max(0, list.height - y - 4)
+        clip: true
+        model: list.filtered
+        currentIndex: list.active
+        boundsBehavior: Flickable.StopAtBounds
+        onCurrentIndexChanged: if (currentIndex >= 0) positionViewAtIndex(currentIndex, ListView.Contain)
+        delegate: Column {
+            id: entry
+            required property var modelData
+            required property int index
+            width: rows.width
+            readonly property bool heading: (modelData.group || "").length > 0 && (index === 0 || (list.filtered[index - 1].group || "") !== modelData.group)
+            Text {
+                visible: entry.heading
+                width: parent.width
+                leftPadding: 12; rightPadding: 12; topPadding: 8; bottomPadding: 4
+                text: entry.modelData.group || ""
+                font: Theme.font("small", -1, 600)
+                color: Theme.textSecondary
+                textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            DashPressable {
+                id: row
+                objectName: "option" + entry.index
+                readonly property bool usable: entry.modelData.enabled !== false
+                readonly property bool isSelected: entry.modelData.value === list.selectedValue
+                x: 4
+                width: parent.width - 8
+                implicitHeight: 40
+                interactive: usable
+                selected: isSelected
+                semanticLabel: entry.modelData.label
+                focusPolicy: Qt.NoFocus
+                opacity: usable ? 1 : 0.5
+                onActivated: list.picked(entry.modelData.value)
+                onIntent: list.intent(entry.modelData.value)
+                background: Rectangle {
+                    radius: 8
+                    color: entry.index === list.active || row.hot ? Theme.primaryShade2 : Theme.transparent
+                }
+                contentItem: Row {
+                    spacing: 8
+                    leftPadding: 8; rightPadding: 8
+                    DashIcon { visible: (entry.modelData.icon || "").length > 0; name: entry.modelData.icon || ""; size: 16; anchors.verticalCenter: parent.verticalCenter }
+                    Column {
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: row.width - 16 - 24 - (hintText.visible ? hintText.implicitWidth + 8 : 0)
+                        Text { width: parent.width; text: entry.modelData.label; font: row.isSelected ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        Text { visible: (entry.modelData.description || "").length > 0; width: parent.width; text: entry.modelData.description || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    }
+                    Text { id: hintText; visible: (entry.modelData.hint || "").length > 0; text: entry.modelData.hint || ""; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                    DashIcon { visible: row.isSelected; name: "check"; size: 16; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                }
+            }
+        }
+    }
+}

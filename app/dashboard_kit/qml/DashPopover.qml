@@ -1,0 +1,52 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's one anchored overlay: a panel in the window's overlay layer next
+// to `anchor`, below it or above it by the room on screen, aligned to its
+// start, centre or end in the reading direction, kept 16 px inside the
+// window; closed by Escape or a press outside (which the page under it does
+// not receive). Focus returns where it was when it closes.
+T.Popup {
+    id: popover
+    property Item anchor: parent
+    property real panelWidth: 288
+    property bool atLeastAnchorWidth: false
+    property int align: 0                 // 0 start, 1 centre, 2 end
+    property real maxHeight: 0            // 0: no limit of its own
+    property bool autofocus: true
+    readonly property var place: placeNow()
+
+    function placeNow() {
+        if (!anchor || !anchor.Window.window) return { x: 0, y: 0, width: panelWidth, heightLimit: 120 }
+        const w = anchor.Window.window
+        const p = anchor.mapToItem(null, 0, 0)
+        return KitLogic.placePopover(p.x, p.y, anchor.width, anchor.height, w.width, w.height, panelWidth,
+                                     atLeastAnchorWidth, align, Kit.rightToLeft, maxHeight,
+                                     contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0)
+    }
+
+    parent: T.Overlay.overlay
+    // Modal without a dim: presses outside close the panel and reach nothing
+    // under it (not even the trigger's own toggle).
+    modal: true
+    dim: false
+    focus: autofocus
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    x: opened || visible ? placeNow().x : 0
+    y: opened || visible ? placeNow().y : 0
+    width: place.width
+    height: Math.min(implicitHeight, place.heightLimit)
+    implicitHeight: contentItem ? contentItem.implicitHeight + topPadding + bottomPadding : 0
+    padding: 0
+    clip: true
+    enter: Transition { NumberAnimation { property: "opacity"; from: 0; to: 1; duration: Theme.motion(160) } }
+    exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(120) } }
+    background: Rectangle {
+        radius: 12
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.divider
+    }
+}

@@ -1,0 +1,144 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+
+// The kit's text box, one line or several, in the field frame. Controlled:
+// the owner keeps the text in `value` and receives every edit through
+// `edited(text)`; the clear button reports "" and the box empties once the
+// owner passes "" back. The caret and selection survive an owner's
+// reformatting while they still fit the new text.
+DashFieldShell {
+    id: box
+    property string value
+    property string placeholder
+    property string semanticLabel: placeholder
+    property string leadingIcon
+    property Component leadingItem: null
+    property Component trailingItem: null
+    property bool obscure: false
+    property int maxLines: 1          // 0: unbounded (multi-line)
+    property int minLines: 1
+    property int maxLength: 32767
+    property bool mono: false
+    property bool clearable: false
+    property bool selectAllOnFocus: false
+    property bool autofocus: false
+    property int inputMethodHints: Qt.ImhNone
+    property int horizontalAlignment: Text.AlignLeft
+    property int textDirection: Kit.NoDirection
+    readonly property alias input: field
+    readonly property bool multiLine: !obscure && maxLines !== 1
+    readonly property bool clearShown: clearable && enabled && value.length > 0
+    signal edited(string text)
+    signal submitted(string text)
+    signal focusShown(bool focused)
+
+    multiline: multiLine
+    focused: field.activeFocus
+    implicitHeight: multiLine ? Math.max(44, field.implicitHeight + 2 * verticalPadding) : 44
+    Accessible.role: Accessible.EditableText
+    Accessible.name: semanticLabel
+
+    leading: leadingIcon.length > 0 ? leadingGlyph : leadingItem
+    trailing: clearShown || trailingItem !== null ? trailingRow : null
+
+    Component {
+        id: leadingGlyph
+        DashIcon { name: box.leadingIcon; size: 16 }
+    }
+    Component {
+        id: trailingRow
+        Row {
+            spacing: 4
+            DashPressable {
+                objectName: "clearButton"
+                visible: box.clearShown
+                width: 24; height: 24
+                semanticLabel: Kit.lang.text("common.clear")
+                focusPolicy: Qt.NoFocus
+                onActivated: box.edited("")
+                contentItem: Item { DashIcon { anchors.centerIn: parent; name: "x"; size: 14 } }
+            }
+            Loader { sourceComponent: box.trailingItem; active: box.trailingItem !== null; visible: active }
+        }
+    }
+
+    TextEdit {
+        id: field
+        objectName: "textField"
+        width: parent.width
+        text: box.value
+        readOnly: !box.enabled
+        font: box.mono ? Theme.font("mono", 14) : Theme.body
+        color: Theme.textPrimary
+        selectionColor: Theme.alpha(Theme.primary, 0.25)
+        selectedTextColor: Theme.textPrimary
+        wrapMode: box.multiLine ? TextEdit.Wrap : TextEdit.NoWrap
+        textFormat: TextEdit.PlainText
+        horizontalAlignment: box.horizontalAlignment
+        topPadding: box.multiLine ? 4 : 8
+        bottomPadding: topPadding
+        clip: !box.multiLine
+        height: box.multiLine ? Math.max(implicitHeight, box.minLines * Theme.lineHeight("body") + 8) : implicitHeight
+        activeFocusOnPress: box.enabled
+        activeFocusOnTab: box.enabled
+        inputMethodHints: box.inputMethodHints | (box.obscure ? Qt.ImhHiddenText | Qt.ImhNoPredictiveText : 0)
+        cursorDelegate: Rectangle { width: 1.5; color: Theme.textPrimary; visible: field.cursorVisible }
+        focus: box.autofocus
+        // Obscured entry draws dots over a transparent text.
+        opacity: box.obscure ? 0 : 1
+        property bool syncing: false
+
+        onTextChanged: {
+            if (syncing) return
+            let t = text
+            if (!box.multiLine && t.indexOf("\n") >= 0) t = t.replace(/\n/g, "")
+            if (t.length > box.maxLength) t = t.substring(0, box.maxLength)
+            if (t !== text) { syncing = true; const c = Math.min(cursorPosition, t.length); text = t; cursorPosition = c; syncing = false }
+            if (t !== box.value) box.edited(t)
+        }
+        onActiveFocusChanged: {
+            if (activeFocus && box.selectAllOnFocus) selectAll()
+            box.focusShown(activeFocus)
+        }
+        Keys.onReturnPressed: (event) => {
+            if (box.multiLine && !(event.modifiers & Qt.ControlModifier)) { event.accepted = false; return }
+            box.submitted(text)
+        }
+        Keys.onEnterPressed: (event) => box.submitted(text)
+
+        Text {
+            anchors.fill: parent
+            anchors.topMargin: parent.topPadding
+            visible: box.value.length === 0
+            text: box.placeholder
+            font: parent.font
+            color: Theme.textMuted
+            elide: Text.ElideRight
+            textFormat: Text.PlainText
+            horizontalAlignment: box.horizontalAlignment
+        }
+        HoverHandler { cursorShape: box.enabled ? Qt.IBeamCursor : Qt.ForbiddenCursor }
+    }
+    Text {
+        visible: box.obscure
+        anchors.verticalCenter: parent.verticalCenter
+        text: "•".repeat(field.length)
+        font: field.font
+        color: Theme.textPrimary
+    }
+
+    // The owner's value wins; keep the selection when it still fits.
+    onValueChanged: {
+        if (field.text === value) return
+        const s = field.selectionStart, e = field.selectionEnd, c = field.cursorPosition
+        field.syncing = true
+        field.text = value
+        field.syncing = false
+        if (field.activeFocus && s >= 0 && e <= value.length) {
+            if (s !== e) field.select(s, e)
+            else field.cursorPosition = Math.min(c, value.length)
+        }
+    }
+}

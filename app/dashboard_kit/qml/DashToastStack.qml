@@ -1,0 +1,73 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// The toasts of the window, drawn on top of everything at the top centre:
+// newest first, at most 360 wide, 8 apart. Placed once in the root.
+Item {
+    id: stack
+    anchors.fill: parent
+    z: 1000
+    Column {
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 16
+        spacing: 8
+        width: Math.min(360, stack.width - 32)
+        Repeater {
+            model: Toasts
+            delegate: Rectangle {
+                id: card
+                objectName: "toast" + index
+                required property int index
+                required property int toastId
+                required property int kind
+                required property string title
+                required property string description
+                required property string actionLabel
+                readonly property int tone: kind === Toasts.Success ? Theme.Success : kind === Toasts.Error ? Theme.Danger
+                                          : kind === Toasts.Warning ? Theme.Warning : kind === Toasts.Info ? Theme.Info : -1
+                readonly property string glyph: kind === Toasts.Success ? "circle-check" : kind === Toasts.Error ? "octagon-x"
+                                              : kind === Toasts.Warning ? "triangle-alert" : kind === Toasts.Info ? "info" : ""
+                width: parent.width
+                height: content.implicitHeight + 24
+                radius: 12
+                color: tone >= 0 ? Theme.mix(Theme.surface, Theme.toneSoft(tone), 0.9) : Theme.surface
+                border.width: 1
+                border.color: tone >= 0 ? Theme.alpha(Theme.toneForeground(tone), 0.25) : Theme.divider
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: title
+                opacity: 0
+                Component.onCompleted: opacity = 1
+                Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
+                Row {
+                    id: content
+                    x: 12; y: 12
+                    width: parent.width - 24
+                    spacing: 10
+                    Loader {
+                        active: card.kind === Toasts.Loading || card.glyph.length > 0
+                        visible: active
+                        sourceComponent: card.kind === Toasts.Loading ? spin : icon
+                        Component { id: spin; PalvoSpinner { size: 16 } }
+                        Component { id: icon; DashIcon { name: card.glyph; size: 16; color: Theme.toneForeground(card.tone) } }
+                    }
+                    Column {
+                        width: parent.width - 26 - 34
+                        spacing: 2
+                        Text { width: parent.width; text: card.title; font: Theme.bodyMedium; color: card.tone >= 0 ? Theme.toneForeground(card.tone) : Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text { visible: card.description.length > 0; width: parent.width; text: card.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        DashButton { visible: card.actionLabel.length > 0; text: card.actionLabel; variant: Kit.Link; size: Kit.Compact; onActivated: Toasts.activate(card.toastId) }
+                    }
+                    DashIconButton {
+                        objectName: "toastClose"
+                        width: 24; height: 24
+                        icon.name: "x"; iconSize: 14
+                        label: Kit.lang.text("common.close")
+                        showHint: false
+                        onActivated: Toasts.dismiss(card.toastId)
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,102 @@
+#pragma once
+// The kit's chart items: painted items whose paint is the pure painter of
+// kit_charts over their properties and size. Colours come from the theme
+// given (`theme: Theme`), so they follow theme switches. The QML controls
+// DashLineChart and DashDonutChart wrap them with pointer handling, tooltip
+// and legend.
+
+#include "palvo/app/design/theme.h"
+#include "palvo/app/kit/kit_charts.h"
+
+#include <QPointer>
+#include <QQuickPaintedItem>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace palvo::kit {
+
+class LineChartPaint : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QStringList labels READ labels WRITE setLabels NOTIFY specChanged)
+  // [{name, values: [numbers, NaN or null for a gap], color}]
+  Q_PROPERTY(QVariantList series READ series WRITE setSeries NOTIFY specChanged)
+  Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY specChanged)
+  Q_PROPERTY(double axisWidth READ axisWidth WRITE setAxisWidth NOTIFY specChanged)
+  Q_PROPERTY(bool rightToLeft READ rightToLeft WRITE setRightToLeft NOTIFY specChanged)
+  Q_PROPERTY(palvo::design::Theme* theme READ theme WRITE setTheme NOTIFY specChanged)
+
+ public:
+  explicit LineChartPaint(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+
+  QStringList labels() const { return spec_.labels; }
+  void setLabels(const QStringList& labels);
+  QVariantList series() const { return series_; }
+  void setSeries(const QVariantList& series);
+  int selected() const { return spec_.selected.value_or(-1); }
+  void setSelected(int index);
+  double axisWidth() const { return spec_.axisWidth; }
+  void setAxisWidth(double w);
+  bool rightToLeft() const { return spec_.rightToLeft; }
+  void setRightToLeft(bool on);
+  design::Theme* theme() const { return theme_; }
+  void setTheme(design::Theme* theme);
+
+  // The category under an x (−1 without labels).
+  Q_INVOKABLE int categoryAt(double x) const;
+  // {x, y} of the selected point of a series (empty when it has none).
+  Q_INVOKABLE QVariantMap selectedPoint(int series) const;
+  // What the tooltip lists: [{name, value, color}] for the series with a point there.
+  Q_INVOKABLE QVariantList valuesAt(int index) const;
+
+  const LineChartSpec& spec() const { return spec_; }
+
+ signals:
+  void specChanged();
+
+ private:
+  void applyTheme();
+  LineChartSpec spec_;
+  QVariantList series_;
+  QPointer<design::Theme> theme_;
+};
+
+class DonutPaint : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  // [{label, value, color (optional)}]
+  Q_PROPERTY(QVariantList slices READ slices WRITE setSlices NOTIFY specChanged)
+  Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY specChanged)
+  Q_PROPERTY(bool pie READ pie WRITE setPie NOTIFY specChanged)
+  Q_PROPERTY(palvo::design::Theme* theme READ theme WRITE setTheme NOTIFY specChanged)
+  // The colour of each slice as drawn (own colour or the series colour).
+  Q_PROPERTY(QVariantList colors READ colors NOTIFY specChanged)
+
+ public:
+  explicit DonutPaint(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+
+  QVariantList slices() const { return slices_; }
+  void setSlices(const QVariantList& slices);
+  int selected() const { return spec_.selected.value_or(-1); }
+  void setSelected(int index);
+  bool pie() const { return spec_.pie; }
+  void setPie(bool on);
+  design::Theme* theme() const { return theme_; }
+  void setTheme(design::Theme* theme);
+  QVariantList colors() const;
+
+  Q_INVOKABLE int sliceAt(double x, double y) const;
+
+ signals:
+  void specChanged();
+
+ private:
+  DonutSpec spec_;
+  QVariantList slices_;
+  QPointer<design::Theme> theme_;
+};
+
+}  // namespace palvo::kit

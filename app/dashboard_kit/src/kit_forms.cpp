@@ -1,0 +1,168 @@
+#include "palvo/app/kit/kit_forms.h"
+
+#include "palvo/app/kit/kit_inputs.h"
+
+#include <algorithm>
+
+namespace palvo::kit {
+
+bool optionMatches(const QString& label, const QString& description, const QString& hint, const QString& query) {
+  const QString q = query.trimmed().toLower();
+  if (q.isEmpty()) return true;
+  return (label + u' ' + description + u' ' + hint).toLower().contains(q);
+}
+
+int moveActive(int active, int delta, int count) {
+  if (count <= 0) return -1;
+  return std::clamp(active + delta, 0, count - 1);
+}
+
+namespace {
+struct ExtraText {
+  const char* key;
+  const char* english;
+  const char* arabic;
+};
+const ExtraText kExtra[] = {
+    {"grid.pasteTooManyRows", "Only the first {{count}} rows were kept. Paste the rest in another batch.",
+     "تم الاحتفاظ بأول {{count}} صف فقط. الصق الباقي في دفعة أخرى."},
+    {"grid.pasteCellTooLong", "Cells longer than {{count}} characters were cut.",
+     "تم قص الخلايا الأطول من {{count}} حرفًا."},
+    {"grid.pasteTextTooLong", "The pasted text is too long; only its start was read.",
+     "النص الملصق طويل جدًا؛ تمت قراءة بدايته فقط."},
+    {"uploader.unsupported", "Use a PNG, JPEG or WebP image.", "استخدم صورة PNG أو JPEG أو WebP."},
+};
+}  // namespace
+
+std::optional<QString> extraKitText(const QString& language, const QString& key, const QMap<QString, QString>& args) {
+  for (const auto& e : kExtra) {
+    if (key != QLatin1String(e.key)) continue;
+    QString text = QString::fromUtf8(language == QLatin1String("ar") ? e.arabic : e.english);
+    for (auto it = args.begin(); it != args.end(); ++it) text.replace(QStringLiteral("{{%1}}").arg(it.key()), it.value());
+    return text;
+  }
+  return std::nullopt;
+}
+
+QString moneyEditText(int64_t piastres) {
+  const bool negative = piastres < 0;
+  const uint64_t mag = negative ? 0 - static_cast<uint64_t>(piastres) : static_cast<uint64_t>(piastres);
+  QString text = QString::number(mag / 100);
+  const uint64_t cents = mag % 100;
+  if (cents != 0) {
+    text += u'.' + QStringLiteral("%1").arg(cents, 2, 10, QChar(u'0'));
+    if (text.endsWith(u'0')) text.chop(1);
+  }
+  return negative ? u'-' + text : text;
+}
+
+std::optional<int64_t> moneyCommit(const QString& text) {
+  auto d = readDecimal(text.trimmed());
+  if (!d) return std::nullopt;
+  auto piastres = d->scaled(2);
+  if (!piastres || *piastres < 0) return std::nullopt;
+  return piastres;
+}
+
+PastedRows parsePasted(const QString& input) {
+  PastedRows out;
+  QString text = input;
+  if (text.size() > kMaxPasteTextChars) {
+    text.truncate(kMaxPasteTextChars);
+    out.refusal = QStringLiteral("grid.pasteTextTooLong");
+  }
+  text.remove(u'\r');
+  QStringList lines;
+  for (const auto& line : text.split(u'\n')) {
+    if (!line.trimmed().isEmpty()) lines << line;
+  }
+  const bool tabs = std::any_of(lines.begin(), lines.end(), [](const QString& l) { return l.contains(u'\t'); });
+  const QChar sep = tabs ? QChar(u'\t') : QChar(u',');
+  if (lines.size() > kMaxPasteRows) {
+    lines = lines.mid(0, kMaxPasteRows);
+    out.refusal = QStringLiteral("grid.pasteTooManyRows");
+    out.cap = kMaxPasteRows;
+  }
+  bool cut = false;
+  for (const auto& line : lines) {
+    QStringList cells;
+    for (const auto& cell : line.split(sep)) {
+      QString c = cell.trimmed();
+      if (c.size() > kMaxPasteCellChars) {
+        c.truncate(kMaxPasteCellChars);
+        cut = true;
+      }
+      cells << c;
+    }
+    out.rows.push_back(cells);
+  }
+  if (cut && out.refusal.isEmpty()) {
+    out.refusal = QStringLiteral("grid.pasteCellTooLong");
+    out.cap = kMaxPasteCellChars;
+  }
+  out.columns = out.rows.empty() ? 0 : static_cast<int>(out.rows.front().size());
+  return out;
+}
+
+QStringList initialMapping(int pastedColumns, const QStringList& columnKeys) {
+  QStringList m;
+  for (int i = 0; i < pastedColumns; ++i) m << (i < columnKeys.size() ? columnKeys[i] : kIgnoreColumn);
+  return m;
+}
+
+std::vector<QMap<QString, QString>> rowMaps(const std::vector<QStringList>& rows, const QStringList& mapping) {
+  std::vector<QMap<QString, QString>> out;
+  for (const auto& row : rows) {
+    QMap<QString, QString> m;
+    for (int i = 0; i < mapping.size() && i < row.size(); ++i) {
+      if (mapping[i] != kIgnoreColumn) m[mapping[i]] = row[i];
+    }
+    out.push_back(m);
+  }
+  return out;
+}
+
+QString sniffImageType(const QByteArray& head) {
+  if (head.startsWith(QByteArray::fromHex("89504E470D0A1A0A"))) return QStringLiteral("image/png");
+  if (head.size() >= 3 && static_cast<uint8_t>(head[0]) == 0xFF && static_cast<uint8_t>(head[1]) == 0xD8 &&
+      static_cast<uint8_t>(head[2]) == 0xFF)
+    return QStringLiteral("image/jpeg");
+  if (head.size() >= 12 && head.startsWith("RIFF") && head.mid(8, 4) == "WEBP") return QStringLiteral("image/webp");
+  return {};
+}
+
+ImageCheck checkImage(const QByteArray& bytes, int64_t maxBytes) {
+  if (sniffImageType(bytes.left(16)).isEmpty()) return ImageCheck::NotAnImage;
+  if (bytes.size() > maxBytes) return ImageCheck::TooLarge;
+  return ImageCheck::Ok;
+}
+
+namespace {
+QString cleanName(const QString& name) {
+  QString out;
+  for (QChar c : name) {
+    if (c == u'"' || c == u'\\' || c.unicode() < 0x20 || c.unicode() == 0x7F) continue;
+    out += c;
+  }
+  out = out.trimmed();
+  return out.isEmpty() ? QStringLiteral("image") : out;
+}
+}  // namespace
+
+QByteArray contentDisposition(const QString& fieldName, const QString& fileName) {
+  const QString name = cleanName(fileName);
+  QByteArray ascii;
+  bool nonAscii = false;
+  for (QChar c : name) {
+    if (c.unicode() < 0x80) ascii += static_cast<char>(c.unicode());
+    else {
+      ascii += '_';
+      nonAscii = true;
+    }
+  }
+  QByteArray out = "form-data; name=\"" + cleanName(fieldName).toUtf8() + "\"; filename=\"" + ascii + "\"";
+  if (nonAscii) out += "; filename*=UTF-8''" + name.toUtf8().toPercentEncoding();
+  return out;
+}
+
+}  // namespace palvo::kit

@@ -1,0 +1,217 @@
+#include "kit_logic_object.h"
+
+#include "palvo/app/kit/kit_forms.h"
+#include "palvo/app/kit/kit_inputs.h"
+#include "palvo/app/kit/kit_overlay.h"
+#include "palvo/app/kit/kit_text.h"
+
+#include <cmath>
+
+namespace palvo::kit {
+
+namespace {
+
+std::optional<QDate> day(const QString& text) {
+  if (text.isEmpty()) return std::nullopt;
+  return kit::parseYmd(text);
+}
+QString dayText(const std::optional<QDate>& d) { return d ? ymd(*d) : QString(); }
+bool isArabic(const QString& language) { return language == QLatin1String("ar"); }
+
+}  // namespace
+
+QVariantMap KitLogic::readNumber(const QString& t, double min, bool hasMax, double max, int places,
+                                 bool allowEmpty) const {
+  NumberBounds b{min, hasMax ? std::optional<double>(max) : std::nullopt, places, allowEmpty};
+  const auto r = kit::readNumber(t, b);
+  QVariantMap m;
+  m[QStringLiteral("kind")] = r.kind == NumberRead::Kind::Value   ? QStringLiteral("value")
+                              : r.kind == NumberRead::Kind::Empty ? QStringLiteral("empty")
+                                                                  : QStringLiteral("invalid");
+  m[QStringLiteral("value")] = r.kind == NumberRead::Kind::Value ? r.value : std::nan("");
+  m[QStringLiteral("message")] = r.messageKey;
+  m[QStringLiteral("outOfRange")] = r.outOfRange;
+  return m;
+}
+
+QVariant KitLogic::parseNumber(const QString& t) const {
+  auto v = kit::parseNumber(t);
+  return v ? QVariant(*v) : QVariant();
+}
+
+int KitLogic::decimalsOf(double step) const { return kit::decimalsOf(step); }
+
+double KitLogic::stepValue(const QVariant& value, double step, int direction, double min, bool hasMax, double max,
+                           int places) const {
+  std::optional<double> v;
+  bool ok = false;
+  const double d = value.toDouble(&ok);
+  if (value.isValid() && !value.isNull() && ok && std::isfinite(d)) v = d;
+  return kit::stepValue(v, step, direction, {min, hasMax ? std::optional<double>(max) : std::nullopt, places, false});
+}
+
+double KitLogic::roundTo(int places, double x) const { return kit::roundTo(places, x); }
+
+QString KitLogic::parseTime(const QString& t) const { return timeofday::parse(t).value_or(QString()); }
+QString KitLogic::toHHMM(const QString& t) const { return timeofday::toHHMM(t); }
+QString KitLogic::twelveHour(const QString& t, const QString& language) const {
+  return timeofday::twelveHour(t, isArabic(language));
+}
+QStringList KitLogic::quarterSlots() const { return timeofday::quarterSlots(); }
+QString KitLogic::nearestSlot(int minutes) const { return timeofday::nearestSlot(minutes); }
+int KitLogic::minutesOf(const QString& t) const { return timeofday::minutesOf(t).value_or(-1); }
+
+QString KitLogic::today() const { return ymd(QDate::currentDate()); }
+QString KitLogic::parseYmd(const QString& t) const { return dayText(day(t)); }
+QString KitLogic::formatDate(const QString& d, const QString& language) const {
+  return kit::formatDate(day(d), isArabic(language));
+}
+QString KitLogic::monthYear(const QString& d, const QString& language) const {
+  auto v = day(d);
+  return v ? formatMonthYear(*v, isArabic(language)) : QString();
+}
+QStringList KitLogic::weekdaysShort(const QString& language) const { return kit::weekdaysShort(isArabic(language)); }
+QString KitLogic::addMonths(const QString& d, int months) const {
+  auto v = day(d);
+  if (!v) return {};
+  return ymd(QDate(v->year(), v->month(), 1).addMonths(months));
+}
+bool KitLogic::before(const QString& a, const QString& b) const {
+  auto x = day(a);
+  auto y = day(b);
+  return x && y && *x < *y;
+}
+
+QVariantList KitLogic::monthGrid(const QString& month, const QString& todayText, const QString& selected,
+                                 const QString& anchor, const QString& other, bool disableAfterToday,
+                                 bool disableBeforeToday) const {
+  CalendarQuery q;
+  q.month = day(month).value_or(QDate::currentDate());
+  q.today = day(todayText).value_or(QDate::currentDate());
+  q.selected = day(selected);
+  q.rangeAnchor = day(anchor);
+  q.rangeOther = day(other);
+  q.disableAfterToday = disableAfterToday;
+  q.disableBeforeToday = disableBeforeToday;
+  QVariantList out;
+  for (const auto& c : kit::monthGrid(q, standardCalendarRules())) {
+    QVariantMap m;
+    m[QStringLiteral("blank")] = !c.day.isValid();
+    m[QStringLiteral("day")] = c.day.isValid() ? ymd(c.day) : QString();
+    m[QStringLiteral("number")] = c.day.isValid() ? c.day.day() : 0;
+    m[QStringLiteral("isToday")] = c.isToday;
+    m[QStringLiteral("disabled")] = c.disabled;
+    m[QStringLiteral("selected")] = c.selected;
+    m[QStringLiteral("inRange")] = c.inRange;
+    m[QStringLiteral("rangeStart")] = c.rangeStart;
+    m[QStringLiteral("rangeEnd")] = c.rangeEnd;
+    out << m;
+  }
+  return out;
+}
+
+QVariantMap KitLogic::quickRange(const QString& key, int payStartDay, const QString& todayText) const {
+  static const std::pair<const char*, QuickRange> kNames[] = {
+      {"thisPeriod", QuickRange::ThisPeriod}, {"lastPeriod", QuickRange::LastPeriod},
+      {"thisMonth", QuickRange::ThisMonth},   {"lastMonth", QuickRange::LastMonth},
+      {"thisWeek", QuickRange::ThisWeek},     {"lastWeek", QuickRange::LastWeek}};
+  QVariantMap m;
+  for (const auto& [name, range] : kNames) {
+    if (key != QLatin1String(name)) continue;
+    const auto r =
+        kit::quickRange(range, payStartDay, day(todayText).value_or(QDate::currentDate()), standardCalendarRules());
+    m[QStringLiteral("start")] = ymd(r.first);
+    m[QStringLiteral("end")] = ymd(r.second);
+  }
+  return m;
+}
+
+QVariantMap KitLogic::pickRangeDay(const QString& start, const QString& end, const QString& d) const {
+  QVariantMap m;
+  auto picked = day(d);
+  if (!picked) return m;
+  const auto r = kit::pickRangeDay({day(start), day(end)}, *picked);
+  m[QStringLiteral("start")] = dayText(r.start);
+  m[QStringLiteral("end")] = dayText(r.end);
+  return m;
+}
+
+bool KitLogic::optionMatches(const QString& label, const QString& description, const QString& hint,
+                             const QString& query) const {
+  return kit::optionMatches(label, description, hint, query);
+}
+int KitLogic::moveActive(int active, int delta, int count) const { return kit::moveActive(active, delta, count); }
+
+QVariantMap KitLogic::placePopover(double tx, double ty, double tw, double th, double ww, double wh, double width,
+                                   bool atLeastTriggerWidth, int align, bool rightToLeft, double maxHeight,
+                                   double contentHeight) const {
+  PopoverQuery q;
+  q.trigger = QRectF(tx, ty, tw, th);
+  q.window = QSizeF(ww, wh);
+  if (width > 0) q.width = width;
+  q.atLeastTriggerWidth = atLeastTriggerWidth;
+  q.align = align == 1 ? PopoverAlign::Center : align == 2 ? PopoverAlign::End : PopoverAlign::Start;
+  q.rightToLeft = rightToLeft;
+  if (maxHeight > 0) q.maxHeight = maxHeight;
+  const auto p = kit::placePopover(q);
+  const double h = std::min(contentHeight, p.heightLimit);
+  QVariantMap m;
+  m[QStringLiteral("x")] = p.x;
+  m[QStringLiteral("y")] = popoverTop(q, p, h);
+  m[QStringLiteral("width")] = p.width;
+  m[QStringLiteral("heightLimit")] = p.heightLimit;
+  return m;
+}
+
+double KitLogic::sidePanelWidth(double asked, double windowWidth) const {
+  return kit::sidePanelWidth(asked, windowWidth);
+}
+
+QString KitLogic::text(const QString& language, const QString& key, const QVariantMap& args) const {
+  QMap<QString, QString> a;
+  for (auto it = args.begin(); it != args.end(); ++it) a[it.key()] = it.value().toString();
+  if (auto t = extraKitText(language, key, a)) return *t;
+  TextValues values;
+  for (auto it = args.begin(); it != args.end(); ++it) values[it.key().toStdString()] = it.value().toString().toStdString();
+  return QString::fromStdString(kitText(language.toStdString(), key.toStdString(), values));
+}
+
+QString KitLogic::moneyEditText(double piastres) const {
+  if (!std::isfinite(piastres)) return {};
+  return kit::moneyEditText(std::llround(piastres));
+}
+
+QVariant KitLogic::moneyCommit(const QString& t) const {
+  auto v = kit::moneyCommit(t);
+  return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QVariantMap KitLogic::parsePasted(const QString& t) const {
+  const auto r = kit::parsePasted(t);
+  QVariantList rows;
+  for (const auto& row : r.rows) rows << QVariant(row);
+  QVariantMap m;
+  m[QStringLiteral("rows")] = rows;
+  m[QStringLiteral("columns")] = r.columns;
+  m[QStringLiteral("refusal")] = r.refusal;
+  m[QStringLiteral("cap")] = r.cap;
+  return m;
+}
+
+QStringList KitLogic::initialMapping(int pastedColumns, const QStringList& columnKeys) const {
+  return kit::initialMapping(pastedColumns, columnKeys);
+}
+
+QVariantList KitLogic::rowMaps(const QVariantList& rows, const QStringList& mapping) const {
+  std::vector<QStringList> r;
+  for (const auto& row : rows) r.push_back(row.toStringList());
+  QVariantList out;
+  for (const auto& m : kit::rowMaps(r, mapping)) {
+    QVariantMap v;
+    for (auto it = m.begin(); it != m.end(); ++it) v[it.key()] = it.value();
+    out << v;
+  }
+  return out;
+}
+
+}  // namespace palvo::kit

@@ -1,0 +1,82 @@
+#pragma once
+// The kit's input, calendar, popover and form logic as QML sees it
+// (singleton `KitLogic` of Palvo.Kit). Every answer is computed in C++ from
+// the arguments; language-dependent answers take the language as an argument
+// (bindings pass `Kit.language`, so they follow a language switch).
+//
+//   readonly property var read: KitLogic.readNumber(text, min, hasMax, max, places, allowEmpty)
+//   model: KitLogic.monthGrid(month, today, selected, anchor, other, noAfter, noBefore)
+
+#include <QDate>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+namespace palvo::kit {
+
+class KitLogic : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+
+ public:
+  explicit KitLogic(QObject* parent = nullptr) : QObject(parent) {}
+
+  // Numbers: {kind: "value"|"empty"|"invalid", value, message (a kit key), outOfRange}.
+  Q_INVOKABLE QVariantMap readNumber(const QString& text, double min, bool hasMax, double max, int places,
+                                     bool allowEmpty) const;
+  Q_INVOKABLE QVariant parseNumber(const QString& text) const;  // undefined when not a number
+  Q_INVOKABLE int decimalsOf(double step) const;
+  Q_INVOKABLE double stepValue(const QVariant& value, double step, int direction, double min, bool hasMax,
+                               double max, int places) const;
+  Q_INVOKABLE double roundTo(int places, double x) const;
+
+  // Times of day.
+  Q_INVOKABLE QString parseTime(const QString& text) const;  // "" when not a time
+  Q_INVOKABLE QString toHHMM(const QString& text) const;
+  Q_INVOKABLE QString twelveHour(const QString& text, const QString& language) const;
+  Q_INVOKABLE QStringList quarterSlots() const;
+  Q_INVOKABLE QString nearestSlot(int minutes) const;
+  Q_INVOKABLE int minutesOf(const QString& text) const;  // -1 when none
+
+  // Calendar days travel to QML as "yyyy-mm-dd" texts ("" for none).
+  Q_INVOKABLE QString today() const;
+  Q_INVOKABLE QString parseYmd(const QString& text) const;  // canonical text, "" when not a day
+  Q_INVOKABLE QString formatDate(const QString& day, const QString& language) const;
+  Q_INVOKABLE QString monthYear(const QString& day, const QString& language) const;
+  Q_INVOKABLE QStringList weekdaysShort(const QString& language) const;
+  Q_INVOKABLE QString addMonths(const QString& day, int months) const;  // first day of that month
+  Q_INVOKABLE bool before(const QString& a, const QString& b) const;
+  // Cells {day, number, blank, isToday, disabled, selected, inRange, rangeStart, rangeEnd}.
+  Q_INVOKABLE QVariantList monthGrid(const QString& month, const QString& today, const QString& selected,
+                                     const QString& anchor, const QString& other, bool disableAfterToday,
+                                     bool disableBeforeToday) const;
+  // {start, end} of "thisPeriod", "lastPeriod", "thisMonth", "lastMonth", "thisWeek", "lastWeek".
+  Q_INVOKABLE QVariantMap quickRange(const QString& key, int payStartDay, const QString& today) const;
+  Q_INVOKABLE QVariantMap pickRangeDay(const QString& start, const QString& end, const QString& day) const;
+
+  // Options, popovers and overlays.
+  Q_INVOKABLE bool optionMatches(const QString& label, const QString& description, const QString& hint,
+                                 const QString& query) const;
+  Q_INVOKABLE int moveActive(int active, int delta, int count) const;
+  // {x, y, width, heightLimit} of a popover panel; align 0 start, 1 centre, 2 end.
+  Q_INVOKABLE QVariantMap placePopover(double triggerX, double triggerY, double triggerWidth, double triggerHeight,
+                                       double windowWidth, double windowHeight, double width, bool atLeastTriggerWidth,
+                                       int align, bool rightToLeft, double maxHeight, double contentHeight) const;
+  Q_INVOKABLE double sidePanelWidth(double asked, double windowWidth) const;
+
+  // Forms.
+  Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;
+  Q_INVOKABLE QString moneyEditText(double piastres) const;
+  Q_INVOKABLE QVariant moneyCommit(const QString& text) const;  // undefined when refused
+  // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.
+  Q_INVOKABLE QVariantMap parsePasted(const QString& text) const;
+  Q_INVOKABLE QStringList initialMapping(int pastedColumns, const QStringList& columnKeys) const;
+  Q_INVOKABLE QVariantList rowMaps(const QVariantList& rows, const QStringList& mapping) const;
+};
+
+}  // namespace palvo::kit

@@ -1,0 +1,386 @@
+#include "table_model.h"
+
+#include "palvo/app/scaffold/app_services.h"
+
+#include <QQmlEngine>
+
+#include <algorithm>
+
+namespace palvo::kit {
+
+DashTableModel::DashTableModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+DashTableModel::~DashTableModel() {
+  for (auto& c : source_connections_) disconnect(c);
+}
+
+int DashTableModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : shown_page_.count; }
+
+int DashTableModel::columnCount(const QModelIndex& parent) const {
+  return parent.isValid() ? 0 : static_cast<int>(visible_.size());
+}
+
+QVariant DashTableModel::data(const QModelIndex& index, int role) const {
+  if (!index.isValid() || index.row() >= shown_page_.count || index.column() >= columnCount()) return {};
+  const int src = sourceRow(index.row());
+  const Column& c = parsed_[static_cast<size_t>(visible_[static_cast<size_t>(index.column())])];
+  switch (role) {
+    case Qt::DisplayRole: return cellText(src, c);
+    case Qt::UserRole + 1: return src;
+    case Qt::UserRole + 2: return c.numeric;
+    case Qt::UserRole + 3: return c.id;
+    case Qt::UserRole + 4: return index.row();
+    default: return {};
+  }
+}
+
+QHash<int, QByteArray> DashTableModel::roleNames() const {
+  return {{Qt::DisplayRole, "display"},
+          {Qt::UserRole + 1, "sourceRow"},
+          {Qt::UserRole + 2, "numeric"},
+          {Qt::UserRole + 3, "columnId"},
+          {Qt::UserRole + 4, "shownRow"}};
+}
+
+void DashTableModel::componentComplete() {
+  complete_ = true;
+  restore();
+  recompute();
+}
+
+void DashTableModel::setSource(QAbstractItemModel* source) {
+  if (source_ == source) return;
+  for (auto& c : source_connections_) disconnect(c);
+  source_connections_.clear();
+  source_ = source;
+  if (source_) {
+    auto changed = [this] { sourceRowsChanged(); };
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::modelReset, this, changed));
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::rowsInserted, this, changed));
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::rowsRemoved, this, changed));
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::rowsMoved, this, changed));
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::layoutChanged, this, changed));
+    source_connections_.push_back(connect(source_, &QAbstractItemModel::dataChanged, this, changed));
+  }
+  setColumns(columns_);  // role names belong to the source
+  emit sourceChanged();
+  sourceRowsChanged();
+}
+
+void DashTableModel::setColumns(const QVariantList& columns) {
+  columns_ = columns;
+  parsed_.clear();
+  const auto roles = source_ ? source_->roleNames() : QHash<int, QByteArray>();
+  for (const auto& v : columns) {
+    const auto m = v.toMap();
+    Column c;
+    c.id = m.value(QStringLiteral("id")).toString();
+    c.label = m.value(QStringLiteral("label")).toString();
+    const QByteArray roleName = m.value(QStringLiteral("role"), c.id).toString().toUtf8();
+    c.role = roles.key(roleName, -1);
+    c.numeric = m.value(QStringLiteral("numeric")).toBool();
+    if (m.contains(QStringLiteral("width"))) c.size.width = m.value(QStringLiteral("width")).toDouble();
+    c.size.flex = std::max(1, m.value(QStringLiteral("flex"), 1).toInt());
+    c.size.minWidth = m.value(QStringLiteral("minWidth"), 96).toDouble();
+    c.hideable = m.value(QStringLiteral("hideable")).toBool();
+    c.searchable = m.value(QStringLiteral("searchable"), true).toBool();
+    parsed_.push_back(c);
+  }
+  emit columnsChanged();
+  if (complete_) recompute();
+}
+
+void DashTableModel::setRowKeyRole(const QString& role) {
+  if (row_key_role_ == role) return;
+  row_key_role_ = role;
+  emit rowKeyRoleChanged();
+}
+
+void DashTableModel::setMemoryPath(const QString& path) {
+  if (memory_path_ == path) return;
+  memory_path_ = path;
+  emit memoryPathChanged();
+}
+
+void DashTableModel::setMemory(std::shared_ptr<app::DashListMemory> memory) {
+  memory_ = std::move(memory);
+  if (complete_) {
+    restore();
+    recompute();
+  }
+}
+
+std::shared_ptr<app::DashListMemory> DashTableModel::memory() const {
+  if (memory_) return memory_;
+  if (auto* services = app::AppServices::find(this); services && services->container()) {
+    return services->container()->read(app::dashListMemoryProvider);
+  }
+  return nullptr;
+}
+
+void DashTableModel::setQuery(const QString& query) {
+  if (query_ == query) return;
+  query_ = query;
+  client_page_ = 0;
+  emit queryChanged();
+  recompute();
+  remember();
+}
+
+void DashTableModel::setPageSize(int size) {
+  size = std::max(1, size);
+  if (page_size_ == size) return;
+  page_size_ = size;
+  recompute();
+}
+
+void DashTableModel::setServerPaging(bool on) {
+  if (server_paging_ == on) return;
+  server_paging_ = on;
+  recompute();
+}
+
+void DashTableModel::setServerPage(int page) {
+  if (server_page_ == page) return;
+  server_page_ = page;
+  recompute();
+}
+
+void DashTableModel::setServerPageCount(int count) {
+  if (server_page_count_ == count) return;
+  server_page_count_ = count;
+  recompute();
+}
+
+void DashTableModel::setLoadMore(bool on) {
+  if (load_more_ == on) return;
+  load_more_ = on;
+  recompute();
+}
+
+QVariantList DashTableModel::visibleColumns() const {
+  QVariantList out;
+  for (int i : visible_) out << columns_[i];
+  return out;
+}
+
+QVariantList DashTableModel::chooserColumns() const {
+  QVariantList out;
+  for (const auto& c : parsed_) {
+    if (!c.hideable || c.label.isEmpty()) continue;
+    QVariantMap m;
+    m[QStringLiteral("id")] = c.id;
+    m[QStringLiteral("label")] = c.label;
+    m[QStringLiteral("shown")] = !hidden_.contains(c.id);
+    out << m;
+  }
+  return out;
+}
+
+QVariantList DashTableModel::widths(double available, double trailingWidth) const {
+  std::vector<TableColumnSize> sizes;
+  for (int i : visible_) sizes.push_back(parsed_[static_cast<size_t>(i)].size);
+  QVariantList out;
+  for (double w : columnWidths(sizes, available, trailingWidth > 0 ? std::optional<double>(trailingWidth) : std::nullopt))
+    out << w;
+  return out;
+}
+
+double DashTableModel::reserved(double trailingWidth) const {
+  std::vector<TableColumnSize> sizes;
+  for (int i : visible_) sizes.push_back(parsed_[static_cast<size_t>(i)].size);
+  return reservedWidth(sizes, trailingWidth > 0 ? std::optional<double>(trailingWidth) : std::nullopt);
+}
+
+void DashTableModel::goPage(int page) {
+  if (mode() == PagingMode::Server) {
+    emit pageRequested(page);
+    return;
+  }
+  client_page_ = std::max(0, page);
+  pending_page_.reset();
+  recompute();
+  remember();
+}
+
+void DashTableModel::toggleColumn(const QString& id) {
+  if (hidden_.contains(id)) hidden_.removeAll(id);
+  else hidden_ << id;
+  recompute();
+  remember();
+}
+
+void DashTableModel::sortBy(const QString& id) {
+  sort_ = nextSort(sort_, id);
+  client_page_ = 0;
+  emit sortChanged();
+  recompute();
+  remember();
+}
+
+int DashTableModel::sourceRow(int shownRow) const {
+  const int i = shown_page_.first + shownRow;
+  if (shownRow < 0 || i >= static_cast<int>(searched_.size())) return -1;
+  return searched_[static_cast<size_t>(i)];
+}
+
+QVariantMap DashTableModel::rowAt(int shownRow) const {
+  QVariantMap m;
+  const int src = sourceRow(shownRow);
+  if (!source_ || src < 0) return m;
+  const auto roles = source_->roleNames();
+  const QModelIndex idx = source_->index(src, 0);
+  for (auto it = roles.begin(); it != roles.end(); ++it) m[QString::fromUtf8(it.value())] = source_->data(idx, it.key());
+  return m;
+}
+
+QVariant DashTableModel::keyAt(int shownRow) const {
+  const int src = sourceRow(shownRow);
+  if (!source_ || src < 0 || row_key_role_.isEmpty()) return {};
+  return source_->data(source_->index(src, 0), source_->roleNames().key(row_key_role_.toUtf8(), -1));
+}
+
+QString DashTableModel::firstText(int shownRow) const {
+  const int src = sourceRow(shownRow);
+  if (src < 0) return {};
+  for (const auto& c : parsed_) {
+    const QString t = cellText(src, c);
+    if (!t.isEmpty()) return t;
+  }
+  return {};
+}
+
+QString DashTableModel::cellText(int sourceRow, const Column& column) const {
+  if (!source_ || column.role < 0 || sourceRow < 0) return {};
+  const QVariant v = source_->data(source_->index(sourceRow, 0), column.role);
+  return v.isNull() ? QString() : v.toString();
+}
+
+std::vector<QVariant> DashTableModel::sourceKeys() const {
+  std::vector<QVariant> keys;
+  if (!source_) return keys;
+  const int role = row_key_role_.isEmpty() ? -1 : source_->roleNames().key(row_key_role_.toUtf8(), -1);
+  const int n = source_->rowCount();
+  keys.reserve(static_cast<size_t>(n));
+  for (int r = 0; r < n; ++r) keys.push_back(role < 0 ? QVariant(r) : source_->data(source_->index(r, 0), role));
+  return keys;
+}
+
+PagingMode DashTableModel::mode() const {
+  if (load_more_) return PagingMode::LoadMore;
+  if (server_paging_) return PagingMode::Server;
+  return PagingMode::Client;
+}
+
+QStringList DashTableModel::columnIds() const {
+  QStringList ids;
+  for (const auto& c : parsed_) ids << c.id;
+  return ids;
+}
+
+void DashTableModel::sourceRowsChanged() {
+  // New rows from the owner: a waiting page applies once rows arrive; other
+  // changes of the rows (not the same keys in the same order) go back to page 0.
+  auto keys = sourceKeys();
+  const bool same = keys == last_keys_;
+  last_keys_ = std::move(keys);
+  if (pending_page_ && !last_keys_.empty()) {
+    client_page_ = *pending_page_;
+    pending_page_.reset();
+  } else if (client_page_ != 0 && !same) {
+    client_page_ = 0;
+    recompute();
+    remember();
+    return;
+  }
+  recompute();
+}
+
+void DashTableModel::recompute() {
+  // Visible columns.
+  std::vector<int> visible;
+  for (size_t i = 0; i < parsed_.size(); ++i) {
+    if (!hidden_.contains(parsed_[i].id)) visible.push_back(static_cast<int>(i));
+  }
+  const bool columnsMoved = visible != visible_;
+
+  // Search, then sort.
+  std::vector<int> searched;
+  const int n = source_ ? source_->rowCount() : 0;
+  const QString q = query_.trimmed();
+  for (int r = 0; r < n; ++r) {
+    if (q.isEmpty()) {
+      searched.push_back(r);
+      continue;
+    }
+    QStringList texts;
+    for (const auto& c : parsed_) {
+      if (c.searchable) texts << cellText(r, c);
+    }
+    if (rowMatches(texts, q)) searched.push_back(r);
+  }
+  if (sort_) {
+    auto it = std::find_if(parsed_.begin(), parsed_.end(), [&](const Column& c) { return c.id == sort_->column; });
+    if (it != parsed_.end()) {
+      std::vector<std::optional<QString>> values;
+      values.reserve(searched.size());
+      for (int r : searched) {
+        const QString t = cellText(r, *it);
+        values.push_back(t.isEmpty() || it->role < 0 ? std::nullopt : std::optional<QString>(t));
+      }
+      std::vector<int> sorted;
+      for (int i : sortedOrder(values, sort_->descending)) sorted.push_back(searched[static_cast<size_t>(i)]);
+      searched = std::move(sorted);
+    }
+  }
+  const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
+                              server_page_, server_page_count_);
+  const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
+  beginResetModel();
+  visible_ = std::move(visible);
+  searched_ = std::move(searched);
+  shown_page_ = page;
+  endResetModel();
+  emit rowsShownChanged();
+  if (pagingMoved) emit pagingChanged();
+  if (columnsMoved) emit columnsShownChanged();
+}
+
+void DashTableModel::remember() {
+  auto mem = memory();
+  if (!mem || memory_path_.isEmpty()) return;
+  auto bucket = mem->bucket_for(memory_path_.toStdString());
+  TableMemory m;
+  m.hidden = hidden_;
+  m.query = query_;
+  m.page = pending_page_.value_or(client_page_);
+  m.sort = sort_;
+  bucket->values[tableMemoryKey(columnIds())] = encodeTableMemory(m);
+}
+
+void DashTableModel::restore() {
+  auto mem = memory();
+  if (!mem || memory_path_.isEmpty()) return;
+  auto bucket = mem->bucket_for(memory_path_.toStdString());
+  auto it = bucket->values.find(tableMemoryKey(columnIds()));
+  if (it == bucket->values.end()) return;
+  const auto* values = std::any_cast<app::MemoValues>(&it->second);
+  if (!values) return;
+  const auto m = decodeTableMemory(*values, columnIds());
+  hidden_ = m.hidden;
+  if (query_ != m.query) {
+    query_ = m.query;
+    emit queryChanged();
+  }
+  if (m.sort != sort_) {
+    sort_ = m.sort;
+    emit sortChanged();
+  }
+  if (m.page > 0 && mode() != PagingMode::Server) {
+    if (!source_ || source_->rowCount() == 0) pending_page_ = m.page;
+    else client_page_ = m.page;
+  }
+  last_keys_ = sourceKeys();
+}
+
+}  // namespace palvo::kit

@@ -1,0 +1,172 @@
+#pragma once
+// The data table's state over any list model (usually a RecordListModel of
+// a view-model): the search, the natural-order sort, the hidden columns and
+// the page, and the rows of the page as a table model for a TableView (one
+// column per visible column, the cell's text as its display role).
+//
+// Columns are maps: {id, label, role (the source role holding the cell's
+// value; the id when absent), numeric, width, flex, minWidth, hideable,
+// searchable, align}. The state is remembered in the page bucket of
+// `memoryPath` under "dash.table:" + the column ids, and restored when the
+// table is created (a page under server paging is ignored; a page restored
+// before rows arrive waits for them).
+//
+// UI thread only.
+
+#include "palvo/app/kit/kit_table.h"
+#include "palvo/app/listmem/list_memory.h"
+
+#include <QAbstractTableModel>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QStringList>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace palvo::kit {
+
+class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
+  Q_OBJECT
+  Q_INTERFACES(QQmlParserStatus)
+  QML_ELEMENT
+  Q_PROPERTY(QAbstractItemModel* source READ source WRITE setSource NOTIFY sourceChanged)
+  Q_PROPERTY(QVariantList columns READ columns WRITE setColumns NOTIFY columnsChanged)
+  Q_PROPERTY(QString rowKeyRole READ rowKeyRole WRITE setRowKeyRole NOTIFY rowKeyRoleChanged)
+  Q_PROPERTY(QString memoryPath READ memoryPath WRITE setMemoryPath NOTIFY memoryPathChanged)
+  Q_PROPERTY(QString query READ query WRITE setQuery NOTIFY queryChanged)
+  Q_PROPERTY(int pageSize READ pageSize WRITE setPageSize NOTIFY pagingChanged)
+  Q_PROPERTY(bool serverPaging READ serverPaging WRITE setServerPaging NOTIFY pagingChanged)
+  Q_PROPERTY(int serverPage READ serverPage WRITE setServerPage NOTIFY pagingChanged)
+  Q_PROPERTY(int serverPageCount READ serverPageCount WRITE setServerPageCount NOTIFY pagingChanged)
+  Q_PROPERTY(bool loadMore READ loadMore WRITE setLoadMore NOTIFY pagingChanged)
+  Q_PROPERTY(int page READ page NOTIFY pagingChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY pagingChanged)
+  Q_PROPERTY(int shownCount READ shownCount NOTIFY rowsShownChanged)
+  Q_PROPERTY(int searchedCount READ searchedCount NOTIFY rowsShownChanged)
+  Q_PROPERTY(QStringList hiddenColumns READ hiddenColumns NOTIFY columnsShownChanged)
+  Q_PROPERTY(QVariantList visibleColumns READ visibleColumns NOTIFY columnsShownChanged)
+  Q_PROPERTY(QVariantList chooserColumns READ chooserColumns NOTIFY columnsShownChanged)
+  Q_PROPERTY(QString sortColumn READ sortColumn NOTIFY sortChanged)
+  Q_PROPERTY(bool sortDescending READ sortDescending NOTIFY sortChanged)
+
+ public:
+  explicit DashTableModel(QObject* parent = nullptr);
+  ~DashTableModel() override;
+
+  int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+  int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+  QVariant data(const QModelIndex& index, int role) const override;
+  QHash<int, QByteArray> roleNames() const override;
+
+  void classBegin() override {}
+  void componentComplete() override;
+
+  QAbstractItemModel* source() const { return source_; }
+  void setSource(QAbstractItemModel* source);
+  QVariantList columns() const { return columns_; }
+  void setColumns(const QVariantList& columns);
+  QString rowKeyRole() const { return row_key_role_; }
+  void setRowKeyRole(const QString& role);
+  QString memoryPath() const { return memory_path_; }
+  void setMemoryPath(const QString& path);
+  QString query() const { return query_; }
+  void setQuery(const QString& query);
+  int pageSize() const { return page_size_; }
+  void setPageSize(int size);
+  bool serverPaging() const { return server_paging_; }
+  void setServerPaging(bool on);
+  int serverPage() const { return server_page_; }
+  void setServerPage(int page);
+  int serverPageCount() const { return server_page_count_; }
+  void setServerPageCount(int count);
+  bool loadMore() const { return load_more_; }
+  void setLoadMore(bool on);
+
+  int page() const { return shown_page_.page; }
+  int pageCount() const { return shown_page_.pageCount; }
+  int shownCount() const { return shown_page_.count; }
+  int searchedCount() const { return static_cast<int>(searched_.size()); }
+  QStringList hiddenColumns() const { return hidden_; }
+  QVariantList visibleColumns() const;
+  QVariantList chooserColumns() const;
+  QString sortColumn() const { return sort_ ? sort_->column : QString(); }
+  bool sortDescending() const { return sort_ && sort_->descending; }
+
+  // Widths of the visible columns on `available` pixels (trailing ≤ 0: none).
+  Q_INVOKABLE QVariantList widths(double available, double trailingWidth) const;
+  Q_INVOKABLE double reserved(double trailingWidth) const;
+  // Client paging sets the page; server paging only asks for it (pageRequested).
+  Q_INVOKABLE void goPage(int page);
+  Q_INVOKABLE void toggleColumn(const QString& id);
+  Q_INVOKABLE void sortBy(const QString& id);
+  // The source row of a shown row, and its values by role name.
+  Q_INVOKABLE int sourceRow(int shownRow) const;
+  Q_INVOKABLE QVariantMap rowAt(int shownRow) const;
+  Q_INVOKABLE QVariant keyAt(int shownRow) const;
+  // The first non-empty cell text of a shown row (its accessible label).
+  Q_INVOKABLE QString firstText(int shownRow) const;
+
+  // Test hook and boot-less use: the memory the state is remembered in.
+  void setMemory(std::shared_ptr<app::DashListMemory> memory);
+
+ signals:
+  void sourceChanged();
+  void columnsChanged();
+  void rowKeyRoleChanged();
+  void memoryPathChanged();
+  void queryChanged();
+  void pagingChanged();
+  void rowsShownChanged();
+  void columnsShownChanged();
+  void sortChanged();
+  void pageRequested(int page);
+
+ private:
+  struct Column {
+    QString id;
+    QString label;
+    int role = -1;
+    bool numeric = false;
+    TableColumnSize size;
+    bool hideable = false;
+    bool searchable = false;
+  };
+  void sourceRowsChanged();
+  void recompute();
+  void remember();
+  void restore();
+  std::shared_ptr<app::DashListMemory> memory() const;
+  QString cellText(int sourceRow, const Column& column) const;
+  std::vector<QVariant> sourceKeys() const;
+  PagingMode mode() const;
+  QStringList columnIds() const;
+
+  QPointer<QAbstractItemModel> source_;
+  QVariantList columns_;
+  std::vector<Column> parsed_;
+  std::vector<int> visible_;  // indices into parsed_
+  QString row_key_role_;
+  QString memory_path_;
+  std::shared_ptr<app::DashListMemory> memory_;
+  QString query_;
+  QStringList hidden_;
+  std::optional<TableSort> sort_;
+  int page_size_ = 10;
+  int client_page_ = 0;
+  std::optional<int> pending_page_;
+  bool server_paging_ = false;
+  int server_page_ = 0;
+  int server_page_count_ = 1;
+  bool load_more_ = false;
+  bool complete_ = false;
+  std::vector<int> searched_;  // source rows after search and sort
+  TablePage shown_page_;
+  std::vector<QVariant> last_keys_;
+  std::vector<QMetaObject::Connection> source_connections_;
+};
+
+}  // namespace palvo::kit

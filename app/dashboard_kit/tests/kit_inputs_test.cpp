@@ -1,0 +1,232 @@
+// Reading typed numbers, amounts, times and days, and the calendar helpers,
+// with the examples of the kit's inputs as tables.
+#include "palvo/app/kit/kit_inputs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace palvo::kit {
+namespace {
+
+QString u(const char* s) { return QString::fromUtf8(s); }
+
+TEST(ParseNumberTest, ReadsLatinArabicIndicAndPersianDigitsWithBothMarks) {
+  struct Case {
+    const char* text;
+    double value;
+  };
+  const Case cases[] = {{"12", 12},          {"12.", 12},        {".5", 0.5},         {"-.5", -0.5},
+                        {"1,234.5", 1234.5}, {"1 234", 1234},    {"١٢٫٥", 12.5},      {"۱۲٫۵", 12.5},
+                        {"−3", -3},          {" ١٬٢٣٤ ", 1234},  {"0", 0}};
+  for (const auto& c : cases) {
+    auto v = parseNumber(u(c.text));
+    ASSERT_TRUE(v.has_value()) << c.text;
+    EXPECT_DOUBLE_EQ(*v, c.value) << c.text;
+  }
+}
+
+TEST(ParseNumberTest, RefusesSignsExponentsAndStrayPoints) {
+  for (const char* text : {"+5", "1e3", "1.2.3", "5-", ".", "-", "", "  ", "abc", "1٫2٫3", "3−", "١٢x"}) {
+    EXPECT_FALSE(parseNumber(u(text)).has_value()) << text;
+  }
+}
+
+TEST(DecimalTextTest, RoundsFromTheDecimalDigitsAndRefusesWhatPiastresCannotHold) {
+  struct Case {
+    const char* text;
+    std::optional<int64_t> piastres;
+  };
+  const Case cases[] = {
+      {"1.005", 101},  // a double would give 100.49999… and round down
+      {"0.125", 13},
+      {"45.50", 4550},
+      {"-2.345", -235},  // halves away from zero
+      {"92233720368547758.07", INT64_MAX},
+      {"92233720368547758.08", std::nullopt},
+      {"92233720368547758.075", std::nullopt},
+      {"99999999999999999999999", std::nullopt},
+      {"100000000000000000000000000000000000000000000000000", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(parsePiastres(u(c.text)), c.piastres) << c.text;
+  }
+}
+
+TEST(NumberInputTest, ReadsTypedTextAgainstTheBoundsAndPlaces) {
+  NumberBounds b{0, 100.0, 2, false};
+  auto r = readNumber(u("150"), b);
+  EXPECT_EQ(r.kind, NumberRead::Kind::Value);
+  EXPECT_DOUBLE_EQ(r.value, 150);
+  EXPECT_EQ(r.messageKey, u("inputs.between"));
+
+  b = {0, std::nullopt, decimalsOf(0.25), false};
+  r = readNumber(u("1,234.567"), b);
+  EXPECT_DOUBLE_EQ(r.value, 1234.57);
+  EXPECT_TRUE(r.messageKey.isEmpty());
+
+  r = readNumber(u("−3"), b);
+  EXPECT_DOUBLE_EQ(r.value, -3);
+  EXPECT_EQ(r.messageKey, u("inputs.atLeast"));
+
+  EXPECT_EQ(readNumber(u("  "), b).messageKey, u("inputs.required"));
+  b.allowEmpty = true;
+  EXPECT_EQ(readNumber(u(""), b).kind, NumberRead::Kind::Empty);
+  EXPECT_EQ(readNumber(u("abc"), b).messageKey, u("inputs.notANumber"));
+  // Hundreds of digits neither crash nor pass as a number.
+  EXPECT_EQ(readNumber(QString(400, u'9'), b).messageKey, u("inputs.notANumber"));
+  // Exact decimal rounding at two places.
+  b = {0, std::nullopt, 2, false};
+  EXPECT_DOUBLE_EQ(readNumber(u("1.005"), b).value, 1.01);
+}
+
+TEST(NumberInputTest, StepsRoundHalvesAwayAndClampToTheBounds) {
+  EXPECT_EQ(decimalsOf(1), 0);
+  EXPECT_EQ(decimalsOf(0.5), 1);
+  EXPECT_EQ(decimalsOf(0.25), 2);
+  EXPECT_EQ(decimalsOf(0.0001), 4);
+  EXPECT_DOUBLE_EQ(roundTo(0, 2.5), 3);
+  EXPECT_DOUBLE_EQ(roundTo(0, -2.5), -3);
+  const NumberBounds b{0, 100.0, 2, false};
+  EXPECT_DOUBLE_EQ(stepValue(150, 1, -1, b), 100);  // 149 lowered to max
+  EXPECT_DOUBLE_EQ(stepValue(std::nullopt, 1, -1, b), 0);
+  EXPECT_DOUBLE_EQ(stepValue(std::nullopt, 1, +1, b), 1);
+  EXPECT_DOUBLE_EQ(stepValue(NAN, 1, +1, b), 1);
+}
+
+TEST(TimeParseTest, EverydayFormsGiveTheCanonicalTime) {
+  struct Case {
+    const char* text;
+    const char* time;
+  };
+  const Case cases[] = {
+      {"9:30", "09:30"},   {"9.30", "09:30"},      {"9,30", "09:30"},     {"9 30", "09:30"},
+      {"9٫30", "09:30"},   {"930", "09:30"},       {"0930", "09:30"},     {"9", "09:00"},
+      {"9:30 pm", "21:30"}, {"9:30pm", "21:30"},   {"9:30 P.M.", "21:30"}, {"9:30 p.m", "21:30"},
+      {"930 pm", "21:30"}, {"9:30 am.", "09:30"},  {"9:30 a", "09:30"},   {"12 am", "00:00"},
+      {"12:30 am", "00:30"}, {"12 pm", "12:00"},   {"1230", "12:30"},     {"24", "00:00"},
+      {"2400", "00:00"},   {"24:00", "00:00"},     {"0:15", "00:15"},     {"٧ مساءً", "19:00"},
+      {"٩:٣٠ ص", "09:30"}, {"٩:٣٠ م", "21:30"},   {"۹:۳۰ صباحا", "09:30"}, {"7 مساءا", "19:00"},
+  };
+  for (const auto& c : cases) {
+    auto t = timeofday::parse(u(c.text));
+    ASSERT_TRUE(t.has_value()) << c.text;
+    EXPECT_EQ(*t, u(c.time)) << c.text;
+  }
+}
+
+TEST(TimeParseTest, ImpossibleTimesAreRefused) {
+  for (const char* text : {"24:30", "25", "13 pm", "0 am", "0 pm", "9:5", "9:60", "12345", "9h30", "9 noon", "",
+                           "  ", "9:30 tonight", "99:99", "-1"}) {
+    EXPECT_FALSE(timeofday::parse(u(text)).has_value()) << text;
+  }
+}
+
+TEST(TimeParseTest, StoredValuesSlotsAndTheTwelveHourForm) {
+  EXPECT_EQ(timeofday::toHHMM(u("07:45:00")), u("07:45"));
+  EXPECT_EQ(timeofday::toHHMM(u("9:5")), u(""));
+  EXPECT_EQ(timeofday::toHHMM(u("24:00")), u(""));
+  EXPECT_EQ(timeofday::toHHMM(u("7:05")), u("07:05"));
+  const auto s = timeofday::quarterSlots();
+  ASSERT_EQ(s.size(), 96);
+  EXPECT_EQ(s.front(), u("00:00"));
+  EXPECT_EQ(s.back(), u("23:45"));
+  EXPECT_EQ(timeofday::nearestSlot(7), u("00:00"));
+  EXPECT_EQ(timeofday::nearestSlot(8), u("00:15"));
+  EXPECT_EQ(timeofday::nearestSlot(1432), u("23:45"));
+  EXPECT_EQ(timeofday::nearestSlot(1433), u("00:00"));
+  EXPECT_EQ(timeofday::hhmmOf(-15), u("23:45"));
+  EXPECT_EQ(timeofday::minutesOf(u("23:59")), 1439);
+  EXPECT_EQ(timeofday::minutesOf(u("7:05")), 425);
+  EXPECT_EQ(timeofday::twelveHour(u("00:15"), false), u("12:15 AM"));
+  EXPECT_EQ(timeofday::twelveHour(u("12:00"), false), u("12:00 PM"));
+  EXPECT_EQ(timeofday::twelveHour(u("21:30"), true), u("09:30 م"));
+  EXPECT_EQ(timeofday::twelveHour(u("soon"), false), u(""));
+}
+
+TEST(DateTest, DaysAreWrittenAndReadWithoutRollingOver) {
+  EXPECT_EQ(ymd(QDate(2024, 3, 5)), u("2024-03-05"));
+  EXPECT_EQ(parseYmd(u("2024-03-05T10:00:00Z")), QDate(2024, 3, 5));
+  EXPECT_EQ(parseYmd(u("2024-02-29")), QDate(2024, 2, 29));
+  for (const char* text : {"2024-02-30", "2023-02-29", "2024-13-01", "2024-00-10", "2024-04-31", "5/3/2024", "",
+                           "٢٠٢٤-٠٣-٠٥", "24-03-05"}) {
+    EXPECT_FALSE(parseYmd(u(text)).has_value()) << text;
+  }
+}
+
+TEST(DateTest, QuickRangesFollowTheWeekStartAndThePayPeriod) {
+  const auto rules = standardCalendarRules();
+  using R = std::pair<QDate, QDate>;
+  EXPECT_EQ(quickRange(QuickRange::ThisMonth, 1, QDate(2024, 1, 31), rules), R(QDate(2024, 1, 1), QDate(2024, 1, 31)));
+  EXPECT_EQ(quickRange(QuickRange::LastMonth, 1, QDate(2024, 1, 15), rules),
+            R(QDate(2023, 12, 1), QDate(2023, 12, 31)));
+  EXPECT_EQ(quickRange(QuickRange::LastMonth, 1, QDate(2024, 3, 31), rules), R(QDate(2024, 2, 1), QDate(2024, 2, 29)));
+  EXPECT_EQ(quickRange(QuickRange::ThisWeek, 1, QDate(2024, 1, 10), rules), R(QDate(2024, 1, 6), QDate(2024, 1, 12)));
+  EXPECT_EQ(quickRange(QuickRange::LastWeek, 1, QDate(2024, 1, 10), rules),
+            R(QDate(2023, 12, 30), QDate(2024, 1, 5)));
+  EXPECT_EQ(quickRange(QuickRange::ThisPeriod, 25, QDate(2024, 3, 10), rules),
+            R(QDate(2024, 2, 25), QDate(2024, 3, 24)));
+  EXPECT_EQ(quickRange(QuickRange::LastPeriod, 25, QDate(2024, 3, 10), rules),
+            R(QDate(2024, 1, 25), QDate(2024, 2, 24)));
+  EXPECT_EQ(quickRange(QuickRange::ThisPeriod, 31, QDate(2024, 3, 10), rules),
+            quickRange(QuickRange::ThisPeriod, 28, QDate(2024, 3, 10), rules));
+}
+
+TEST(CalendarTest, MonthGridsStartOnSaturdayAndMarkRanges) {
+  const auto rules = standardCalendarRules();
+  CalendarQuery q;
+  q.today = QDate(2025, 2, 10);
+  q.month = QDate(2025, 2, 14);  // 1 February 2025 is a Saturday
+  auto cells = monthGrid(q, rules);
+  EXPECT_EQ(cells.size(), 28u);
+  EXPECT_EQ(cells.front().day, QDate(2025, 2, 1));
+  q.month = QDate(2024, 3, 1);  // a Friday, 31 days: six blanks, six rows
+  cells = monthGrid(q, rules);
+  EXPECT_EQ(cells.size(), 42u);
+  EXPECT_FALSE(cells[5].day.isValid());
+  EXPECT_EQ(cells[6].day, QDate(2024, 3, 1));
+
+  q.month = QDate(2025, 2, 1);
+  q.rangeAnchor = QDate(2025, 2, 12);
+  q.rangeOther = QDate(2025, 2, 5);
+  q.disableAfterToday = true;
+  cells = monthGrid(q, rules);
+  auto cell = [&](int d) { return cells[static_cast<size_t>(d - 1)]; };
+  EXPECT_TRUE(cell(5).rangeStart && cell(5).selected);
+  EXPECT_TRUE(cell(12).rangeEnd && cell(12).selected);
+  EXPECT_TRUE(cell(8).inRange);
+  EXPECT_FALSE(cell(5).inRange);
+  EXPECT_TRUE(cell(10).isToday);
+  EXPECT_FALSE(cell(10).disabled);
+  EXPECT_TRUE(cell(11).disabled);
+  q.rangeOther = q.rangeAnchor;
+  cells = monthGrid(q, rules);
+  EXPECT_TRUE(cell(12).selected);
+  EXPECT_FALSE(cell(12).rangeStart || cell(12).rangeEnd);
+}
+
+TEST(CalendarTest, PickingDaysMakesARangeInEitherOrder) {
+  RangeChoice c;
+  c = pickRangeDay(c, QDate(2024, 3, 12));
+  c = pickRangeDay(c, QDate(2024, 3, 5));
+  EXPECT_EQ(c.start, QDate(2024, 3, 5));
+  EXPECT_EQ(c.end, QDate(2024, 3, 12));
+  c = pickRangeDay(c, QDate(2024, 3, 20));
+  EXPECT_EQ(c.start, QDate(2024, 3, 20));
+  EXPECT_FALSE(c.end.has_value());
+}
+
+TEST(CalendarTest, DatesAreWrittenWithLatinDigitsInBothLanguages) {
+  EXPECT_EQ(formatDate(QDate(2024, 3, 5), false), u("05 Mar 2024"));
+  EXPECT_EQ(formatDate(std::nullopt, true), u("—"));
+  const QString ar = formatDate(QDate(2024, 3, 5), true);
+  EXPECT_TRUE(ar.contains(u("2024"))) << ar.toStdString();
+  EXPECT_FALSE(ar.contains(QChar(0x200F)));
+  for (QChar c : ar) EXPECT_FALSE(c.unicode() >= 0x0660 && c.unicode() <= 0x0669);
+  EXPECT_EQ(weekdaysShort(false).front(), u("Sat"));
+  EXPECT_EQ(weekdaysShort(true).size(), 7);
+  EXPECT_EQ(formatMonthYear(QDate(2025, 1, 1), false), u("January 2025"));
+}
+
+}  // namespace
+}  // namespace palvo::kit

@@ -1,0 +1,105 @@
+// The data table's widths, search, sorting, paging and remembered record.
+#include "palvo/app/kit/kit_table.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::kit {
+namespace {
+
+TableColumnSize flex(int f, double min) { return {std::nullopt, f, min}; }
+TableColumnSize fixed(double w) { return {w, 1, 0}; }
+
+TEST(TableWidthsTest, SharesTheFreeWidthAndTakesOutColumnsBelowTheirMinimum) {
+  struct Case {
+    const char* name;
+    std::vector<TableColumnSize> columns;
+    double available;
+    std::optional<double> trailing;
+    std::vector<double> widths;
+  };
+  const Case cases[] = {
+      {"two flexible and a fixed", {flex(1, 100), flex(1, 100), fixed(200)}, 1000, std::nullopt, {392, 392, 200}},
+      {"narrow share leaves", {flex(3, 120), flex(1, 200)}, 500, std::nullopt, {284, 200}},
+      {"fixed wider than the window", {fixed(500), fixed(400), flex(1, 96), flex(2, 150)}, 600, std::nullopt,
+       {500, 400, 96, 150}},
+      {"trailing slot reserved", {flex(1, 50), flex(1, 50)}, 416, 100.0, {150, 150}},
+      {"cascade of minimums", {flex(1, 300), flex(1, 10), flex(2, 10)}, 616, std::nullopt, {300, 100, 200}},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(columnWidths(c.columns, c.available, c.trailing), c.widths) << c.name;
+  }
+  EXPECT_DOUBLE_EQ(reservedWidth({fixed(500), fixed(400), flex(1, 96)}, std::nullopt), 916);
+}
+
+TEST(TableSearchTest, MatchesTrimmedLowerCasedQueriesInSearchableTexts) {
+  EXPECT_TRUE(rowMatches({"Latte", "45"}, "  LAT "));
+  EXPECT_TRUE(rowMatches({}, ""));
+  EXPECT_FALSE(rowMatches({"Latte"}, "mocha"));
+  EXPECT_FALSE(rowMatches({}, "x"));
+  EXPECT_TRUE(rowMatches({QString::fromUtf8("قهوة تركي")}, QString::fromUtf8("تركي")));
+}
+
+TEST(TableSortTest, NaturalOrderWithMissingValuesLastInBothDirections) {
+  EXPECT_LT(naturalCompare("item 2", "Item 10"), 0);
+  EXPECT_GT(naturalCompare("b", "A"), 0);
+  EXPECT_EQ(naturalCompare("a007", "A7"), 0);
+  EXPECT_LT(naturalCompare("99999999999999999999998", "99999999999999999999999"), 0);
+  const std::vector<std::optional<QString>> values = {"Item 10", std::nullopt, "item 2", "apple", std::nullopt};
+  EXPECT_EQ(sortedOrder(values, false), (std::vector<int>{3, 2, 0, 1, 4}));
+  EXPECT_EQ(sortedOrder(values, true), (std::vector<int>{0, 2, 3, 1, 4}));
+  EXPECT_EQ(nextSort(std::nullopt, "a"), (TableSort{"a", false}));
+  EXPECT_EQ(nextSort(TableSort{"a", false}, "a"), (TableSort{"a", true}));
+  EXPECT_EQ(nextSort(TableSort{"a", true}, "a"), (TableSort{"a", false}));
+  EXPECT_EQ(nextSort(TableSort{"b", false}, "a"), (TableSort{"a", false}));
+}
+
+TEST(TablePagingTest, ClientServerAndLoadMorePages) {
+  auto p = tablePage(PagingMode::Client, 25, 10, 0, std::nullopt, std::nullopt);
+  EXPECT_EQ(p.pageCount, 3);
+  p = tablePage(PagingMode::Client, 25, 10, 5, std::nullopt, std::nullopt);  // a restored page past the end
+  EXPECT_EQ(p.page, 2);
+  EXPECT_EQ(p.first, 20);
+  EXPECT_EQ(p.count, 5);
+  p = tablePage(PagingMode::Client, 4, 10, 2, std::nullopt, std::nullopt);
+  EXPECT_EQ(p.pageCount, 1);
+  EXPECT_EQ(p.page, 0);
+  p = tablePage(PagingMode::Client, 0, 10, 0, std::nullopt, std::nullopt);
+  EXPECT_EQ(p.pageCount, 1);
+  EXPECT_EQ(p.count, 0);
+  p = tablePage(PagingMode::Server, 20, 10, 3, 4, 9);
+  EXPECT_EQ(p.page, 4);
+  EXPECT_EQ(p.pageCount, 9);
+  EXPECT_EQ(p.count, 20);
+  p = tablePage(PagingMode::Server, 20, 10, 3, std::nullopt, std::nullopt);
+  EXPECT_EQ(p.page, 0);
+  EXPECT_EQ(p.pageCount, 1);
+  p = tablePage(PagingMode::LoadMore, 30, 10, 2, std::nullopt, std::nullopt);
+  EXPECT_EQ(p.pageCount, 0);
+  EXPECT_EQ(p.count, 30);
+  EXPECT_EQ(skeletonRows(20), 6);
+  EXPECT_EQ(skeletonRows(4), 4);
+}
+
+TEST(TableMemoryTest, RoundTripsAndRefusesASortOfAnUnknownColumn) {
+  const QStringList ids = {"name", "price"};
+  EXPECT_EQ(tableMemoryKey(ids), "dash.table:name,price");
+  TableMemory m;
+  m.hidden = {"price"};
+  m.query = "lat";
+  m.page = 2;
+  m.sort = TableSort{"price", true};
+  const auto back = decodeTableMemory(encodeTableMemory(m), ids);
+  EXPECT_EQ(back.hidden, m.hidden);
+  EXPECT_EQ(back.query, m.query);
+  EXPECT_EQ(back.page, 2);
+  EXPECT_EQ(back.sort, m.sort);
+  EXPECT_FALSE(decodeTableMemory(encodeTableMemory(m), {"name"}).sort.has_value());
+  app::MemoValues junk{{"page", std::string("3")}, {"hidden", int64_t{4}}, {"query", true}};
+  const auto j = decodeTableMemory(junk, ids);
+  EXPECT_EQ(j.page, 0);
+  EXPECT_TRUE(j.hidden.isEmpty());
+  EXPECT_TRUE(j.query.isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::kit

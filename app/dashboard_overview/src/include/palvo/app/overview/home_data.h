@@ -1,0 +1,121 @@
+#pragma once
+// The home overview's data: the report records it reads, the reads keyed by
+// the scope (through the query cache, refreshed by the realtime epoch of their
+// paths), and the figures the page shows (key figures, average ticket,
+// payment mix, branch ranking, scope labels). Nothing here draws.
+
+#include "palvo/app/services/api_model.h"
+#include "palvo/app/state/container.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvo::app::overview {
+
+struct BranchComparison {
+  std::string branch_id;
+  std::string branch_name;
+  int64_t total_revenue = 0;
+  int64_t total_orders = 0;
+  int64_t voided_orders = 0;
+  std::optional<int64_t> total_tips;
+  Json revenue_by_method;  // expected: a map from payment method to amount
+  static BranchComparison from_json(const Json& o);
+};
+
+struct OrgComparisonReport {
+  std::vector<BranchComparison> branches;
+  static OrgComparisonReport from_json(const Json& o);
+};
+
+struct BranchSalesReport {
+  int64_t total_revenue = 0;
+  int64_t total_orders = 0;
+  int64_t voided_orders = 0;
+  std::optional<int64_t> total_tips;
+  Json revenue_by_method;
+  static BranchSalesReport from_json(const Json& o);
+};
+
+struct TimeseriesPoint {
+  std::string period;  // wall-clock bucket start in the business zone, no zone suffix
+  int64_t revenue = 0;
+};
+
+// A read's key: period from, id (organisation or branch), period to.
+struct RangeKey {
+  std::string from;
+  std::string id;
+  std::string to;
+  std::string str() const;
+  static RangeKey parse(const std::string& key);
+};
+// The id that stands for every branch of the organisation.
+inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
+
+extern FutureProvider<OrgComparisonReport> homeComparisonProvider;           // keyed by RangeKey (organisation)
+extern FutureProvider<BranchSalesReport> homeBranchSalesProvider;            // keyed by RangeKey (branch)
+extern FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider;  // RangeKey + "\n" + granularity
+
+struct HomeKpis {
+  int64_t revenue = 0;
+  int64_t orders = 0;
+  int64_t voided = 0;
+  int64_t tips = 0;
+  // Revenue per order in piastres, half up; 0 without orders.
+  int64_t avg_ticket() const;
+  friend bool operator==(const HomeKpis&, const HomeKpis&) = default;
+};
+
+struct PaymentSlice {
+  std::string method;
+  int64_t value = 0;
+  friend bool operator==(const PaymentSlice&, const PaymentSlice&) = default;
+};
+
+struct RankedBranch {
+  double pct = 0;  // of the largest revenue
+  BranchComparison row;
+};
+
+// The sum of payment maps in first-seen order; values that are not maps are
+// skipped and amounts that are not finite numbers count as 0.
+std::vector<std::pair<std::string, int64_t>> sum_method_maps(const std::vector<const Json*>& values);
+// The positive entries, largest first (ties keep their order).
+std::vector<PaymentSlice> payment_slices(const std::vector<std::pair<std::string, int64_t>>& totals);
+// The six best branches by revenue, each with its share of the best (at least 1).
+std::vector<RankedBranch> rank_branches(const std::vector<BranchComparison>& branches);
+
+// The asynchronous state of one read, as the figures need it.
+template <typename T>
+struct ReadState {
+  std::optional<T> value;  // current, or the last one held while reloading or after a failure
+  bool loading = false;
+  bool failed = false;  // an error and no retry under way
+  bool awaiting_first() const { return loading && !value; }
+};
+
+// What the page and its cards share, for one scope.
+struct HomeData {
+  std::optional<std::string> branch_id;  // none: the whole organisation
+  ReadState<BranchSalesReport> branch_sales;
+  ReadState<OrgComparisonReport> comparison;
+
+  const std::vector<BranchComparison>& branches() const;
+  HomeKpis kpis() const;
+  bool kpi_loading() const;
+  bool payments_failed() const;
+  std::vector<PaymentSlice> payments() const;
+  std::vector<RankedBranch> ranked_branches() const { return rank_branches(branches()); }
+  // The branch's name from the comparison; none means "all branches" (no
+  // branch) or the generic branch label (not in the comparison).
+  std::optional<std::string> branch_name() const;
+};
+
+// "common.cairoTime" for Cairo; else the city of the zone name for "common.timezoneLabel".
+std::pair<std::string, std::optional<std::string>> timezone_label(const std::string& zone);
+
+}  // namespace palvo::app::overview

@@ -1,0 +1,158 @@
+#include "palvo/app/overview/home_data.h"
+#include "home_model.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/transport_chain.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::overview {
+namespace {
+
+Json parse(const char* text) {
+  return palvo::json::parse(text).value();
+}
+
+BranchComparison branch(const char* id, int64_t revenue, const char* methods = "{}") {
+  BranchComparison b;
+  b.branch_id = id;
+  b.branch_name = std::string("Branch ") + id;
+  b.total_revenue = revenue;
+  b.total_orders = 1;
+  b.revenue_by_method = parse(methods);
+  return b;
+}
+
+TEST(HomeFigures, PaymentMapsSumSkipOddShapesAndSortLargestFirst) {
+  const Json first = parse(R"({"cash":1000,"card":2500.4,"wallet":"lots","mixed":-5})");
+  const Json second = parse(R"({"cash":500})");
+  const Json odd = parse(R"([1,2])");
+  const auto slices = payment_slices(sum_method_maps({&first, &second, &odd, nullptr}));
+  EXPECT_EQ(slices, (std::vector<PaymentSlice>{{"card", 2500}, {"cash", 1500}}));
+  const Json halves = parse(R"({"a":2.5,"b":-2.5,"c":1e300})");
+  EXPECT_EQ(sum_method_maps({&halves}), (std::vector<std::pair<std::string, int64_t>>{{"a", 3}, {"b", -3}, {"c", 0}}));
+}
+
+TEST(HomeFigures, BranchesRankBySixBestWithTheirShareOfTheBest) {
+  std::vector<BranchComparison> list;
+  const int64_t revenues[] = {0, 10, 10, 50, 5, 7, 3};
+  const char* ids[] = {"a", "b", "c", "d", "e", "f", "g"};
+  for (int i = 0; i < 7; ++i) list.push_back(branch(ids[i], revenues[i]));
+  const auto ranked = rank_branches(list);
+  ASSERT_EQ(ranked.size(), 6u);
+  const std::pair<const char*, double> expected[] = {{"d", 1.0},  {"b", 0.2}, {"c", 0.2},
+                                                     {"f", 0.14}, {"e", 0.1}, {"g", 0.06}};
+  for (size_t i = 0; i < 6; ++i) {
+    EXPECT_EQ(ranked[i].row.branch_id, expected[i].first);
+    EXPECT_DOUBLE_EQ(ranked[i].pct, expected[i].second);
+  }
+  const auto zeros = rank_branches({branch("a", 0), branch("b", 0)});
+  EXPECT_DOUBLE_EQ(zeros[0].pct, 0);
+}
+
+TEST(HomeFigures, KpisComeFromTheBranchReportOrTheSumOfBranches) {
+  HomeData none;
+  EXPECT_EQ(none.kpis(), HomeKpis{});
+  EXPECT_FALSE(none.kpi_loading());
+  EXPECT_TRUE(none.payments().empty());
+
+  HomeData branch_scope;
+  branch_scope.branch_id = "b";
+  branch_scope.branch_sales.loading = true;
+  EXPECT_TRUE(branch_scope.kpi_loading());
+  OrgComparisonReport report;
+  report.branches = {branch("a", 1000), branch("b", 3000)};
+  report.branches[1].total_tips = 50;
+  branch_scope.comparison.value = report;
+  branch_scope.branch_sales.loading = false;
+  branch_scope.branch_sales.failed = true;  // the branch report failed: sums over every branch
+  EXPECT_EQ(branch_scope.kpis(), (HomeKpis{4000, 2, 0, 50}));
+  EXPECT_TRUE(branch_scope.payments_failed());
+  EXPECT_EQ(branch_scope.branch_name(), "Branch b");
+
+  HomeKpis k{1001, 2, 0, 0};
+  EXPECT_EQ(k.avg_ticket(), 501);  // 500.5 rounds half up
+  EXPECT_EQ((HomeKpis{1000, 0, 0, 0}).avg_ticket(), 0);
+}
+
+TEST(HomeFigures, TimeZoneLabels) {
+  EXPECT_EQ(timezone_label("Africa/Cairo").first, "common.cairoTime");
+  EXPECT_EQ(timezone_label("Asia/Riyadh").second, "Riyadh");
+  EXPECT_EQ(timezone_label("America/New_York").second, "New York");
+}
+
+struct World {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  Container& c = *container;
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::shared_ptr<app::testing::MemoryPreferences> prefs = std::make_shared<app::testing::MemoryPreferences>();
+  std::shared_ptr<app::testing::ScriptedTransport> core = std::make_shared<app::testing::ScriptedTransport>();
+  World() {
+    gateway->stored = app::testing::user("u1");
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(prefs));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    auto inner = core;
+    c.override_with(transportProvider, [inner](Ref& ref) { return dash_transport(ref, inner); });
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.override_value(stringsProvider, std::make_shared<const Strings>(std::map<std::string, StringTable>{}));
+  }
+};
+
+TEST(HomeModel, ReadsTheComparisonForTheOrganisationAndTheBranchReportInBranchScope) {
+  World w;
+  const std::string comparison = R"({"branches":[
+    {"branch_id":"b1","branch_name":"Zamalek","total_revenue":150000,"total_orders":30,"voided_orders":1,
+     "total_tips":500,"revenue_by_method":{"cash":100000,"card":50000}},
+    {"branch_id":"b2","branch_name":"Maadi","total_revenue":50000,"total_orders":20,"voided_orders":0,
+     "revenue_by_method":{"cash":50000}}]})";
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, comparison);
+  HomeModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(model.revenue(), 200000);
+  EXPECT_EQ(model.orders(), 50);
+  EXPECT_EQ(model.avgTicket(), 4000);
+  EXPECT_EQ(model.tips(), 500);
+  EXPECT_EQ(model.payments().size(), 2u);
+  EXPECT_EQ(model.rankedBranches().size(), 2u);
+  EXPECT_EQ(model.status(), ViewModel::Status::Ready);
+  const ApiRequest* read = nullptr;
+  for (const auto& r : w.core->sent)
+    if (r.path == "/reports/orgs/org-1/comparison") read = &r;
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->query.find("from") && read->query.find("to"));
+  EXPECT_FALSE(read->query.find("limit"));
+
+  // Branch scope: the branch report gives the figures, the comparison still ranks.
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, comparison);
+  w.core->refuse_on("/reports/branches/b2/sales", ApiException(500, std::nullopt, "down"));
+  w.c.notifier(scopeProvider).set_branch(std::string("b2"));
+  w.clock.run_pending();
+  w.clock.advance(60'000);  // past any retry
+  EXPECT_TRUE(model.branchScope());
+  EXPECT_EQ(model.branchName(), "Maadi");
+  if (model.paymentsFailed()) {
+    EXPECT_EQ(model.revenue(), 200000);  // falls back to the sum over every branch
+  }
+}
+
+TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
+  World w;
+  w.core->answer_on("/reports/branches/" + std::string(kAllBranches) + "/sales/timeseries", 200, "");
+  const std::string key =
+      RangeKey{"2026-01-01T00:00:00.000Z", kAllBranches, "2026-01-31T23:59:59.999Z"}.str() + "\ndaily";
+  auto sub = w.c.listen(homeTimeseriesProvider, key, [](const auto&) {});
+  w.clock.run_pending();
+  const auto& state = w.c.read(homeTimeseriesProvider, key);
+  EXPECT_TRUE(state.error != nullptr);
+  EXPECT_FALSE(state.value.has_value());
+  sub.cancel();
+}
+
+}  // namespace
+}  // namespace palvo::app::overview

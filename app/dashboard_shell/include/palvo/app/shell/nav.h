@@ -1,0 +1,61 @@
+#pragma once
+// The sidebar's navigation table and the rules that turn it into what one
+// user sees, and which entry is active for a location. Pure functions.
+
+#include "palvo/app/services/permissions.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::shell {
+
+struct NavLeaf {
+  std::string label_key;
+  std::string default_label;
+  std::string icon;
+  std::string path;
+  std::vector<std::string> capabilities;  // any one is enough; empty: every signed-in user
+  bool platform_only = false;
+  bool setup_only = false;
+};
+
+// A leaf, or a parent that opens and closes its children.
+struct NavEntry {
+  NavLeaf leaf;                   // a parent's own label, icon and common path
+  std::vector<NavLeaf> children;  // empty for a leaf
+  bool is_parent() const { return !children.empty(); }
+};
+
+struct NavGroup {
+  std::string label_key;
+  std::string default_label;
+  std::vector<NavEntry> entries;
+};
+
+using LeafPredicate = std::function<bool(const NavLeaf&)>;
+
+const std::vector<NavGroup>& nav_groups();
+bool leaf_visible(const NavLeaf& leaf, const Authz& authz, bool setup_in_progress);
+// The groups with the entries the predicate lets through; a parent stays with
+// all its children when any child passes; empty groups are dropped.
+std::vector<NavGroup> visible_nav_groups(const LeafPredicate& visible);
+// Every leaf of the groups in order, parents replaced by their children.
+std::vector<NavLeaf> nav_leaves(const std::vector<NavGroup>& groups = nav_groups());
+// The paths of every leaf of the whole table, in order.
+const std::vector<std::string>& nav_targets();
+// Whether the entry of `path` is the active one for `location` (a path).
+bool nav_active(const std::string& path, const std::string& location);
+
+struct BottomShortcut {
+  std::string id;
+  std::string path;
+  std::string label_key;
+  std::string default_label;
+  std::string icon;
+  bool active = false;
+};
+std::vector<BottomShortcut> bottom_shortcuts(const LeafPredicate& visible, const std::string& location);
+
+}  // namespace palvo::app::shell

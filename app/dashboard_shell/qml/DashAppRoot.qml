@@ -1,0 +1,58 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The booted application: the router's current view (blank while the session
+// is restored, the sign-in page, a page outside the frame, or the frame with
+// its page), the toasts above everything, and the shortcuts that work on
+// every page. The layout mirrors for Arabic.
+Rectangle {
+    id: root
+    objectName: "dashAppRoot"
+    color: Theme.background
+    LayoutMirroring.enabled: Tr.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    property alias shell: shellModel
+    ShellModel {
+        id: shellModel
+        onRefreshFailed: function(message) { Toasts.error(message) }
+    }
+
+    // The theme follows the user's preference (light, dark or the system's).
+    Binding {
+        target: Theme
+        property: "mode"
+        value: ShellServices.themePref === "light" ? Theme.Light
+             : ShellServices.themePref === "dark" ? Theme.Dark : Theme.System
+    }
+
+    Loader {
+        id: view
+        objectName: "shellView"
+        anchors.fill: parent
+        sourceComponent: {
+            switch (shellModel.view) {
+            case ShellModel.SignIn: return signIn
+            case ShellModel.OutsideShell: return outside
+            case ShellModel.Page:
+            case ShellModel.NotFound: return framed
+            default: return blank
+            }
+        }
+    }
+    Component { id: blank; Rectangle { objectName: "sessionGate"; color: Theme.background } }
+    Component { id: signIn; DashSignInPage { shell: shellModel } }
+    Component { id: outside; DashPageHost { shell: shellModel } }
+    Component { id: framed; DashShell { shell: shellModel } }
+
+    DashToastStack {}
+
+    Shortcut { sequences: ["Ctrl+B"]; enabled: shellModel.view === ShellModel.Page; onActivated: if (view.item && view.item.toggleSidebar) view.item.toggleSidebar() }
+    Shortcut { sequences: ["Ctrl+R", "F5"]; onActivated: shellModel.refresh() }
+    Shortcut { sequences: ["Alt+Left"]; onActivated: shellModel.back() }
+    Shortcut { sequences: ["Alt+Right"]; onActivated: shellModel.forward() }
+    Shortcut { sequences: ["Ctrl+K"]; enabled: shellModel.view === ShellModel.Page || shellModel.view === ShellModel.NotFound; onActivated: if (view.item && view.item.openPalette) view.item.openPalette() }
+}

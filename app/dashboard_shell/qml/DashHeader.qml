@@ -1,0 +1,95 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The header above every page: the page title, the branch picker, search
+// (the command palette), refresh, theme, language and the user menu.
+Rectangle {
+    id: header
+    objectName: "dashHeader"
+    required property ShellModel shell
+    signal paletteRequested()
+    height: 64
+    color: Theme.background
+    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
+
+    DashIconButton {
+        id: sidebarToggle
+        objectName: "sidebar-toggle"
+        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+        icon.name: "panel-left"
+        label: Tr.lang.t("ui.sidebar.toggle", "Toggle sidebar")
+        onClicked: header.shell.toggleSidebar()
+    }
+    Text {
+        id: title
+        objectName: "pageTitle"
+        anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
+        text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey, header.shell.defaultTitle)
+        font: Theme.paneTitle
+        color: Theme.textPrimary
+        elide: Text.ElideRight
+    }
+
+    Row {
+        id: tools
+        anchors { right: parent.right; rightMargin: 16; verticalCenter: parent.verticalCenter }
+        spacing: 4
+        DashSelect {
+            id: branchPicker
+            objectName: "branch-picker"
+            width: 200
+            anchors.verticalCenter: parent.verticalCenter
+            visible: header.shell.canPickBranch
+            semanticLabel: Tr.lang.t("scope.branch", "Branch")
+            leadingIcon: "storefront"
+            value: header.shell.branchId.length > 0 ? header.shell.branchId : "__all__"
+            options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches", "All branches") }]
+                     .concat(header.shell.branches.map(b => ({ value: b.id, label: b.name })))
+            onChanged: (v) => header.shell.setBranch(v === "__all__" ? "" : v)
+        }
+        DashPeriodPicker {
+            shell: header.shell
+            anchors.verticalCenter: parent.verticalCenter
+        }
+        DashIconButton {
+            objectName: "palette-open"
+            icon.name: "search"
+            label: Tr.lang.t("palette.open", "Search")
+            onClicked: header.paletteRequested()
+        }
+        DashIconButton {
+            objectName: "header-refresh"
+            icon.name: "refresh-cw"
+            label: Tr.lang.t("common.refresh", "Refresh")
+            loading: header.shell.refreshing
+            onClicked: header.shell.refresh()
+        }
+        DashThemeToggle {}
+        DashLanguageToggle {}
+        DashIconButton {
+            id: userButton
+            objectName: "user-menu"
+            icon.name: "person"
+            label: header.shell.userName
+            onClicked: userMenu.open()
+            DashMenu {
+                id: userMenu
+                panelWidth: 256
+                items: [
+                    { label: header.shell.userName, hint: header.shell.userEmail, enabled: false },
+                    { divider: true },
+                    { label: Tr.lang.t("nav.language", "Language"), icon: "languages", hint: Tr.rightToLeft ? "English" : "العربية" },
+                    { divider: true },
+                    { label: Tr.lang.t("nav.signOut", "Sign Out"), icon: "log-out", danger: true }
+                ]
+                onTriggered: (i) => {
+                    if (i === 2) ShellServices.toggleLanguage()
+                    else if (i === 4) header.shell.signOut()
+                }
+            }
+        }
+    }
+}

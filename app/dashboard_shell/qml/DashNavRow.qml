@@ -1,0 +1,52 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// One row of the sidebar: icon and label (icon alone in the rail), marked
+// while it is the active entry.
+DashPressable {
+    id: row
+    property string glyph
+    property string label
+    property string chevron
+    property bool rail: false
+    property bool active: false
+    property real indent: 0
+    width: parent ? parent.width : 256
+    implicitHeight: 36
+    holdHint: rail ? label : ""
+    semanticLabel: label
+    background: Rectangle {
+        x: 8; width: row.width - 16; height: row.height
+        radius: 8
+        color: row.active ? Theme.chromeActive : (row.hovered ? Theme.chromeRaised : Theme.transparent)
+        DashFocusRing { shown: row.focusShown; cornerRadius: 8 }
+    }
+    contentItem: Item {
+        DashIcon {
+            id: glyph
+            name: row.glyph
+            size: 16
+            color: row.active ? Theme.chromeText : Theme.chromeMuted
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: parent.left
+            anchors.leftMargin: row.rail ? (row.width - width) / 2 : 20 + row.indent
+        }
+        Text {
+            visible: !row.rail
+            anchors { verticalCenter: parent.verticalCenter; left: glyph.right; leftMargin: 12; right: chevronIcon.left; rightMargin: 8 }
+            text: row.label
+            elide: Text.ElideRight
+            font: row.active ? Theme.smallStrong : Theme.smallMedium
+            color: row.active ? Theme.chromeText : Theme.chromeMuted
+        }
+        DashIcon {
+            id: chevronIcon
+            visible: !row.rail && row.chevron.length > 0
+            name: row.chevron
+            size: 14
+            color: Theme.chromeMuted
+            anchors { verticalCenter: parent.verticalCenter; right: parent.right; rightMargin: 20 }
+        }
+    }
+}

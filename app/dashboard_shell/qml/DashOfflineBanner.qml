@@ -1,0 +1,23 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Scaffold
+import Palvo.Shell
+
+// Shown above the page while answers come from the offline cache, with the
+// time they were saved.
+Rectangle {
+    id: banner
+    objectName: "offlineBanner"
+    required property ShellModel shell
+    visible: shell.offline
+    height: visible ? 36 : 0
+    color: Theme.warningSoft
+    Text {
+        anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 24; right: parent.right; rightMargin: 24 }
+        text: Tr.lang.t("offline.banner", "Offline — showing data saved at {{time}}", { time: banner.shell.savedAt })
+        font: Theme.smallMedium
+        color: Theme.textPrimary
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+    }
+}

@@ -1,0 +1,103 @@
+import QtQuick
+import QtQuick.Controls.Basic as Basic
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The navigation sidebar: the wordmark, then the groups and entries the user
+// may see; parents open and close their children; the active entry is marked.
+Rectangle {
+    id: sidebar
+    objectName: "sidebar"
+    required property ShellModel shell
+    property bool collapsed: false
+    readonly property bool rail: collapsed
+    width: rail ? 56 : 256
+    color: Theme.chromeBackground
+    Accessible.role: Accessible.Pane
+    Accessible.name: Tr.lang.t("shell.navigation", "Navigation")
+    property var openParents: ({})
+
+    Rectangle { anchors { top: parent.top; bottom: parent.bottom; right: parent.right } width: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
+
+    DashPressable {
+        id: brand
+        objectName: "sidebar-brand"
+        visible: !sidebar.rail
+        anchors { top: parent.top; left: parent.left; right: parent.right; margins: 8 }
+        implicitHeight: 48
+        semanticLabel: Tr.lang.t("app.name", "Palvo")
+        contentItem: Item { DashWordmark { markHeight: 28; onDark: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
+        onClicked: sidebar.shell.navigate("/")
+    }
+
+    Flickable {
+        anchors { top: brand.visible ? brand.bottom : parent.top; bottom: parent.bottom; left: parent.left; right: parent.right; topMargin: 8 }
+        contentHeight: groups.implicitHeight + 16
+        clip: true
+        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+        Column {
+            id: groups
+            width: parent.width
+            spacing: 12
+            Repeater {
+                model: sidebar.shell.navGroups
+                delegate: Column {
+                    required property var modelData
+                    width: groups.width
+                    Text {
+                        visible: !sidebar.rail
+                        x: 20
+                        height: 24
+                        verticalAlignment: Text.AlignVCenter
+                        text: Tr.lang.t(modelData.labelKey, modelData.defaultLabel).toUpperCase()
+                        font: Theme.meta
+                        color: Theme.chromeMuted
+                    }
+                    Repeater {
+                        model: modelData.entries
+                        delegate: Column {
+                            id: entry
+                            required property var modelData
+                            readonly property bool parentEntry: modelData.children.length > 0
+                            readonly property bool open: parentEntry && (sidebar.openParents[modelData.labelKey] !== undefined
+                                                         ? sidebar.openParents[modelData.labelKey] : modelData.active)
+                            width: groups.width
+                            DashNavRow {
+                                rail: sidebar.rail
+                                glyph: entry.modelData.icon
+                                label: Tr.lang.t(entry.modelData.labelKey, entry.modelData.defaultLabel)
+                                active: entry.modelData.active && !entry.open
+                                chevron: entry.parentEntry ? (entry.open ? "chevron-up" : "chevron-down") : ""
+                                objectName: "nav-" + entry.modelData.path
+                                onClicked: {
+                                    if (entry.parentEntry) {
+                                        const m = Object.assign({}, sidebar.openParents)
+                                        m[entry.modelData.labelKey] = !entry.open
+                                        sidebar.openParents = m
+                                    } else {
+                                        sidebar.shell.navigate(entry.modelData.path)
+                                    }
+                                }
+                            }
+                            Repeater {
+                                model: entry.open ? entry.modelData.children : []
+                                delegate: DashNavRow {
+                                    required property var modelData
+                                    rail: sidebar.rail
+                                    indent: sidebar.rail ? 0 : 24
+                                    glyph: modelData.icon
+                                    label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
+                                    active: modelData.active
+                                    objectName: "nav-" + modelData.path
+                                    onClicked: sidebar.shell.navigate(modelData.path)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,157 @@
+import QtQuick
+import QtQuick.Layouts
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The sign-in page: the brand panel on the start side of wide windows and the
+// form (e-mail, password with its show/hide button, sign-in) in the rest.
+Rectangle {
+    id: page
+    objectName: "signInPage"
+    required property ShellModel shell
+    color: Theme.background
+    readonly property bool brandShown: width >= 1024
+
+    SignInModel {
+        id: model
+        onSignedIn: function(location) { page.shell.replace(location) }
+        onFailed: function(message) { Toasts.error(message) }
+    }
+    function submit() { model.submit(page.shell.redirect) }
+
+    DashBrandPanel {
+        id: brand
+        visible: page.brandShown
+        anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
+        width: page.brandShown ? Math.round(page.width * (page.width >= 1280 ? 0.55 : 0.5)) : 0
+    }
+
+    Item {
+        id: formPanel
+        anchors { top: parent.top; bottom: parent.bottom; right: parent.right; left: brand.visible ? brand.right : parent.left }
+
+        Row {
+            anchors { top: parent.top; right: parent.right; margins: 16 }
+            spacing: 4
+            DashThemeToggle {}
+            DashLanguageToggle {}
+        }
+
+        Flickable {
+            anchors.fill: parent
+            anchors.topMargin: 40; anchors.bottomMargin: 40
+            contentHeight: Math.max(height, form.implicitHeight)
+            clip: true
+            ColumnLayout {
+                id: form
+                width: Math.min(384, formPanel.width - 32)
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: Math.max(0, (parent.height - implicitHeight) / 2)
+                spacing: 0
+
+                DashWordmark { Layout.alignment: page.brandShown ? Qt.AlignLeft : Qt.AlignHCenter; height: 36 }
+                Item { Layout.preferredHeight: 24 }
+                Text {
+                    Layout.fillWidth: true
+                    text: Tr.lang.t("auth.welcome", "Welcome back")
+                    font: Theme.pageTitle
+                    color: Theme.textPrimary
+                    horizontalAlignment: page.brandShown ? Text.AlignLeft : Text.AlignHCenter
+                    Accessible.role: Accessible.Heading
+                }
+                Item { Layout.preferredHeight: 4 }
+                Text {
+                    Layout.fillWidth: true
+                    text: Tr.lang.t("auth.signInSubtitle", "Sign in to your account to continue")
+                    font: Theme.body
+                    color: Theme.textMuted
+                    wrapMode: Text.Wrap
+                    horizontalAlignment: page.brandShown ? Text.AlignLeft : Text.AlignHCenter
+                }
+                Item { Layout.preferredHeight: 32 }
+                DashFormField {
+                    Layout.fillWidth: true
+                    label: Tr.lang.t("auth.email", "Email address")
+                    error: model.emailErrorKey.length > 0 ? Tr.lang.t(model.emailErrorKey, model.emailErrorDefault) : ""
+                    DashTextInput {
+                        objectName: "signin-email"
+                        width: parent ? parent.width : 320
+                        value: model.email
+                        placeholder: Tr.lang.t("auth.emailPlaceholder", "name@cafe.com")
+                        semanticLabel: Tr.lang.t("auth.email", "Email address")
+                        inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
+                        invalid: model.emailErrorKey.length > 0
+                        onEdited: function(text) { model.email = text }
+                        onSubmitted: page.submit()
+                    }
+                }
+                Item { Layout.preferredHeight: 16 }
+                DashFormField {
+                    Layout.fillWidth: true
+                    label: Tr.lang.t("auth.password", "Password")
+                    error: model.passwordErrorKey.length > 0 ? Tr.lang.t(model.passwordErrorKey, model.passwordErrorDefault) : ""
+                    DashTextInput {
+                        objectName: "signin-password"
+                        width: parent ? parent.width : 320
+                        value: model.password
+                        placeholder: "••••••••"
+                        semanticLabel: Tr.lang.t("auth.password", "Password")
+                        obscure: !model.showPassword
+                        invalid: model.passwordErrorKey.length > 0
+                        onEdited: function(text) { model.password = text }
+                        onSubmitted: page.submit()
+                        trailingItem: Component {
+                            DashIconButton {
+                                objectName: "signin-show-password"
+                                icon.name: model.showPassword ? "eye-off" : "eye"
+                                iconSize: 16
+                                implicitWidth: 32; implicitHeight: 32
+                                label: model.showPassword ? Tr.lang.t("auth.hidePassword", "Hide password")
+                                                          : Tr.lang.t("auth.showPassword", "Show password")
+                                onClicked: model.showPassword = !model.showPassword
+                            }
+                        }
+                    }
+                }
+                Item { Layout.preferredHeight: 24 }
+                DashButton {
+                    objectName: "signin-submit"
+                    Layout.fillWidth: true
+                    text: Tr.lang.t("auth.signIn", "Sign in")
+                    icon.name: "log-in"
+                    loading: model.busy
+                    onClicked: page.submit()
+                }
+                Item { Layout.preferredHeight: 16 }
+                Text {
+                    Layout.fillWidth: true
+                    text: Tr.lang.t("signup.noAccount", "No account?")
+                    font: Theme.small
+                    color: Theme.textMuted
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                Item { Layout.preferredHeight: 4 }
+                DashButton {
+                    objectName: "signin-sign-up"
+                    Layout.alignment: Qt.AlignHCenter
+                    variant: Kit.Ghost
+                    text: Tr.lang.t("signup.signUpFree", "Sign up free")
+                    icon.name: "arrow-up-right"
+                    onClicked: ShellServices.openSignUp()
+                }
+                Item { Layout.preferredHeight: page.brandShown ? 32 : 4 }
+                Text {
+                    visible: !page.brandShown
+                    Layout.fillWidth: true
+                    text: ShellServices.copyrightLine
+                    font: Theme.small
+                    color: Theme.textMuted
+                    horizontalAlignment: Text.AlignHCenter
+                }
+                DashLegalLinks { Layout.alignment: Qt.AlignHCenter }
+            }
+        }
+    }
+}

@@ -1,0 +1,57 @@
+#include "palette_model.h"
+
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/shell/palette.h"
+
+#include <QVariantMap>
+
+namespace palvo::app::shell {
+
+PaletteModel::PaletteModel(QObject* parent) : QObject(parent) {}
+
+void PaletteModel::setShell(ShellModel* shell) {
+  if (shell == shell_) return;
+  if (shell_) disconnect(shell_, nullptr, this, nullptr);
+  shell_ = shell;
+  if (shell_) {
+    connect(shell_, &ShellModel::navChanged, this, &PaletteModel::rebuild);
+    if (auto* services = AppServices::find(shell_))
+      connect(services, &AppServices::languageChanged, this, &PaletteModel::rebuild);
+  }
+  emit shellChanged();
+  rebuild();
+}
+
+void PaletteModel::setQuery(const QString& q) {
+  if (q == query_) return;
+  query_ = q;
+  emit queryChanged();
+  rebuild();
+}
+
+void PaletteModel::rebuild() {
+  QVariantList list;
+  if (shell_ && shell_->container()) {
+    const Authz authz = shell_->container()->read(authzProvider);
+    AppServices* services = AppServices::find(shell_);
+    Translate translate = [services](const std::string& key, const std::string& fallback) {
+      if (services) {
+        if (auto t = services->translate(key)) return QString::fromStdString(*t);
+      }
+      return QString::fromStdString(fallback);
+    };
+    auto visible = [&authz](const NavLeaf& l) { return leaf_visible(l, authz, false); };
+    for (const auto& g : palette_groups(visible_nav_groups(visible), translate, visible, query_)) {
+      for (const auto& item : g.items) {
+        list.push_back(
+            QVariantMap{{"path", item.path}, {"label", item.label}, {"icon", item.icon}, {"group", g.title}});
+      }
+    }
+  }
+  if (list == results_) return;
+  results_ = list;
+  emit resultsChanged();
+}
+
+}  // namespace palvo::app::shell

@@ -1,0 +1,139 @@
+#pragma once
+// The shell as QML sees it (`ShellModel` of Palvo.Shell): the router's current
+// location and what to show for it, the page gate, the sidebar's visible
+// entries, the signed-in person, and the frame's actions (navigate, back,
+// forward, refresh, retry the permissions, sign out, pick a branch).
+
+#include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/shell/router.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+namespace palvo::app::shell {
+
+class ShellModel : public ViewModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString location READ location NOTIFY locationChanged)
+  Q_PROPERTY(QString path READ path NOTIFY locationChanged)
+  Q_PROPERTY(View view READ view NOTIFY locationChanged)
+  Q_PROPERTY(Gate gate READ gate NOTIFY gateChanged)
+  Q_PROPERTY(QString titleKey READ titleKey NOTIFY locationChanged)
+  Q_PROPERTY(QString defaultTitle READ defaultTitle NOTIFY locationChanged)
+  Q_PROPERTY(QString pageUrl READ pageUrl NOTIFY locationChanged)
+  Q_PROPERTY(QString redirect READ redirect NOTIFY locationChanged)
+  Q_PROPERTY(bool canGoBack READ canGoBack NOTIFY locationChanged)
+  Q_PROPERTY(bool canGoForward READ canGoForward NOTIFY locationChanged)
+  Q_PROPERTY(QVariantList navGroups READ navGroups NOTIFY navChanged)
+  Q_PROPERTY(QString userName READ userName NOTIFY userChanged)
+  Q_PROPERTY(QString userEmail READ userEmail NOTIFY userChanged)
+  Q_PROPERTY(QString userRole READ userRole NOTIFY userChanged)
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY scopeChanged)
+  Q_PROPERTY(QString branchId READ branchId NOTIFY scopeChanged)
+  Q_PROPERTY(bool offline READ offline NOTIFY offlineChanged)
+  Q_PROPERTY(QString savedAt READ savedAt NOTIFY offlineChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
+  Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY scopeChanged)
+  Q_PROPERTY(QString preset READ preset NOTIFY scopeChanged)
+  Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
+  Q_PROPERTY(QString gateErrorText READ gateErrorText NOTIFY gateChanged)
+
+ public:
+  // What the window shows: nothing yet (the session is being restored), the
+  // sign-in page, a page outside the frame, a page inside it, or not found.
+  enum class View { Blank, SignIn, OutsideShell, Page, NotFound };
+  Q_ENUM(View)
+  enum class Gate { Open, Loading, LoadError, Restricted };
+  Q_ENUM(Gate)
+
+  explicit ShellModel(QObject* parent = nullptr);
+  ~ShellModel() override;
+
+  QString location() const;
+  QString path() const;
+  View view() const;
+  Gate gate() const { return gate_; }
+  QString titleKey() const;
+  QString defaultTitle() const;
+  QString pageUrl() const;
+  QString redirect() const;
+  bool canGoBack() const { return router_ && router_->can_go_back(); }
+  bool canGoForward() const { return router_ && router_->can_go_forward(); }
+  QVariantList navGroups() const { return nav_groups_; }
+  QString userName() const { return user_name_; }
+  QString userEmail() const { return user_email_; }
+  QString userRole() const { return user_role_; }
+  QVariantList branches() const { return branches_; }
+  QString branchId() const { return branch_id_; }
+  bool offline() const { return offline_; }
+  QString savedAt() const { return saved_at_; }
+  bool refreshing() const { return refreshing_; }
+  bool canPickBranch() const { return can_pick_branch_; }
+  QString preset() const { return preset_; }
+  bool sidebarCollapsed() const { return sidebar_collapsed_; }
+  QString gateErrorText() const { return gate_error_text_; }
+  DashRouter* router() const { return router_.get(); }
+
+  Q_INVOKABLE void navigate(const QString& location);
+  Q_INVOKABLE void replace(const QString& location);
+  Q_INVOKABLE void back();
+  Q_INVOKABLE void forward();
+  // Refetches what the shown page reads (the keyboard's refresh); a press
+  // while a refresh runs joins it.
+  Q_INVOKABLE void refresh();
+  Q_INVOKABLE void retryPermissions();
+  Q_INVOKABLE void signOut();
+  Q_INVOKABLE void setBranch(const QString& branchId);
+  Q_INVOKABLE void setPreset(const QString& wire);
+  Q_INVOKABLE void toggleSidebar();
+
+ signals:
+  void locationChanged();
+  void gateChanged();
+  void navChanged();
+  void userChanged();
+  void scopeChanged();
+  void offlineChanged();
+  void refreshRequested();
+  void refreshingChanged();
+  void sidebarCollapsedChanged();
+  // The text of the error toast of a refresh that failed.
+  void refreshFailed(const QString& message);
+
+ protected:
+  void onAttached(Container& container) override;
+
+ private:
+  void update_gate();
+  void update_nav();
+  void update_user();
+  void update_scope();
+  void update_offline();
+  void update_live();
+  const DashRoute* route() const;
+
+  std::unique_ptr<DashRouter> router_;
+  Subscription router_sub_;
+  Gate gate_ = Gate::Open;
+  QVariantList nav_groups_;
+  QString user_name_, user_email_, user_role_;
+  QVariantList branches_;
+  QString branch_id_;
+  bool offline_ = false;
+  QString saved_at_;
+  bool refreshing_ = false;
+  bool can_pick_branch_ = false;
+  QString preset_;
+  bool sidebar_collapsed_ = false;
+  TimerHandle apply_scope_;
+  QString gate_error_text_;
+  // The branch's live connection, held while the frame is shown.
+  std::shared_ptr<BranchRealtime> live_;
+};
+
+}  // namespace palvo::app::shell

@@ -1,0 +1,81 @@
+#include "shell_services.h"
+
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+namespace palvo::app::shell {
+
+std::string copyright_year(int64_t now_ms, const std::string& language) {
+  const QTimeZone cairo("Africa/Cairo");
+  const QDateTime t = QDateTime::fromMSecsSinceEpoch(now_ms, cairo.isValid() ? cairo : QTimeZone::utc());
+  const std::string year = std::to_string(t.date().year());
+  if (!language.starts_with("ar")) return year;
+  QString arabic;
+  for (char c : year) arabic.append(QChar(static_cast<char16_t>(c + 1584)));
+  return arabic.toStdString();
+}
+
+ShellServices::ShellServices(AppServices* services, QObject* parent) : QObject(parent), services_(services) {
+  if (services_) {
+    connect(services_, &AppServices::languageChanged, this, &ShellServices::languageChanged);
+    connect(services_, &AppServices::containerChanged, this, [this] { bind(); });
+  }
+  bind();
+}
+
+ShellServices::~ShellServices() {
+  for (auto& s : subscriptions_) s.cancel();
+}
+
+ShellServices* ShellServices::create(QQmlEngine* engine, QJSEngine*) {
+  return new ShellServices(AppServices::of(engine));
+}
+
+void ShellServices::bind() {
+  for (auto& s : subscriptions_) s.cancel();
+  subscriptions_.clear();
+  if (!services_ || !services_->container()) return;
+  auto& c = *services_->container();
+  QPointer<ShellServices> self(this);
+  subscriptions_.push_back(c.listen(
+      themePrefProvider,
+      [self](const std::string& pref) {
+        if (!self) return;
+        self->theme_pref_ = QString::fromStdString(pref);
+        emit self->themePrefChanged();
+      },
+      true));
+}
+
+QString ShellServices::language() const {
+  return services_ ? services_->language() : QStringLiteral("en");
+}
+
+QString ShellServices::copyrightLine() const {
+  const int64_t now = services_ && services_->container() ? services_->container()->clock().now_ms()
+                                                          : QDateTime::currentMSecsSinceEpoch();
+  return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(copyright_year(now, language().toStdString())));
+}
+
+void ShellServices::setThemePref(const QString& pref) {
+  if (services_ && services_->container()) services_->container()->notifier(themePrefProvider).set(pref.toStdString());
+}
+
+void ShellServices::toggleLanguage() {
+  if (services_ && services_->container()) services_->container()->notifier(localeProvider).toggle();
+}
+
+bool ShellServices::open(const std::string& uri) {
+  if (!services_ || !services_->container()) return false;
+  const auto opener = services_->container()->read(linkOpenerProvider);
+  if (!opener) return false;
+  opener(uri);
+  return true;
+}
+
+}  // namespace palvo::app::shell

@@ -1,0 +1,72 @@
+#pragma once
+// The frame's small services for QML (singleton `ShellServices` of
+// Palvo.Shell): the theme preference and the language, the copyright line,
+// and the outside links (sign-up, privacy, terms), which open only through
+// the application's link opener and its filter (http, https, mailto).
+
+#include "palvo/app/state/container.h"
+
+#include <QtQml/qqmlregistration.h>
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace palvo::app {
+class AppServices;
+}
+
+namespace palvo::app::shell {
+
+// The addresses of the product's public pages; settings of the build, not of a user.
+struct PublicLinks {
+  static constexpr const char* kSignUp = "https://www.palvo.app/signup";
+  static constexpr const char* kPrivacy = "https://legal.palvo.app/privacy-policy.html";
+  static constexpr const char* kTerms = "https://legal.palvo.app/terms-of-service.html";
+};
+
+// The year as the copyright line writes it: Cairo's calendar, Arabic-Indic
+// digits for Arabic.
+std::string copyright_year(int64_t now_ms, const std::string& language);
+
+class ShellServices : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  QML_SINGLETON
+  Q_PROPERTY(QString themePref READ themePref NOTIFY themePrefChanged)
+  Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+  Q_PROPERTY(QString copyrightLine READ copyrightLine NOTIFY languageChanged)
+
+ public:
+  explicit ShellServices(AppServices* services, QObject* parent = nullptr);
+  ~ShellServices() override;
+  static ShellServices* create(QQmlEngine* engine, QJSEngine* js);
+
+  QString themePref() const { return theme_pref_; }
+  QString language() const;
+  QString copyrightLine() const;
+
+  Q_INVOKABLE void setThemePref(const QString& pref);
+  Q_INVOKABLE void toggleLanguage();
+  Q_INVOKABLE bool openSignUp() { return open(PublicLinks::kSignUp); }
+  Q_INVOKABLE bool openPrivacy() { return open(PublicLinks::kPrivacy); }
+  Q_INVOKABLE bool openTerms() { return open(PublicLinks::kTerms); }
+
+ signals:
+  void themePrefChanged();
+  void languageChanged();
+
+ private:
+  void bind();
+  bool open(const std::string& uri);
+  QPointer<AppServices> services_;
+  QString theme_pref_ = QStringLiteral("system");
+  std::vector<Subscription> subscriptions_;
+};
+
+}  // namespace palvo::app::shell

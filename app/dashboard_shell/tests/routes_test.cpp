@@ -1,0 +1,199 @@
+#include "palvo/app/shell/routes.h"
+#include "palvo/app/shell/nav.h"
+#include "palvo/app/shell/router.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::shell {
+namespace {
+
+DashRoute route_at(std::string path, std::vector<std::string> capabilities = {}, bool platform_only = false) {
+  DashRoute r;
+  r.path = std::move(path);
+  r.capabilities = std::move(capabilities);
+  r.platform_only = platform_only;
+  return r;
+}
+
+TEST(Paths, NormaliseKeepsRootAndCaseAndDropsTrailingSlashes) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"", ""}, {"/", "/"}, {"///", "/"}, {"/orders/", "/orders"}, {"/orders///", "/orders"}, {"/Orders/", "/Orders"},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(normalize_path(in), out) << in;
+}
+
+TEST(Paths, LegacyRedirectsKeepTheirQueriesAsTheTableSays) {
+  const std::pair<const char*, std::optional<std::string>> cases[] = {
+      {"/users?x=1&edit=5&branches=a&branches=b", "/access/users?edit=5&branches=a&branches=b"},
+      {"/shifts?status=open&teller=t1", "/tills?status=open&teller=t1"},
+      {"/menu/", "/menu/items"},
+      {"/menu?x=1#frag", "/menu/items"},
+      {"/permissions?user=u7&tab=x", "/access/roles?user=u7"},
+      {"/inventory/", "/inventory/today"},
+      {"/menu/items", std::nullopt},
+      {"/orders", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) {
+    auto got = resolve_legacy_redirect(Location::parse(in));
+    if (out) {
+      ASSERT_TRUE(got) << in;
+      EXPECT_EQ(got->str(), *out) << in;
+    } else {
+      EXPECT_FALSE(got) << in;
+    }
+  }
+}
+
+TEST(Paths, FlattenAddsTheLeadingSlashAndKeepsTheTable) {
+  DashArea a{"x", {route_at("orders"), route_at("/floor")}, {}};
+  auto flat = flatten_routes({a});
+  ASSERT_EQ(flat.size(), 2u);
+  EXPECT_EQ(flat[0].first, "/orders");
+  EXPECT_EQ(flat[1].first, "/floor");
+  size_t count = 0;
+  for (const auto& [path, route] : flatten_routes(dash_areas())) {
+    EXPECT_EQ(path, route->path);
+    ++count;
+  }
+  EXPECT_EQ(count, 67u);
+  EXPECT_EQ(dash_areas().size(), 9u);
+  EXPECT_EQ(dash_areas().front().id, "overview");
+  EXPECT_EQ(dash_areas().back().id, "admin");
+}
+
+TEST(Paths, RoutesMatchLiteralSegmentsBeforeParameters) {
+  auto m = match_route(dash_areas(), "/menu/items/abc%20d/");
+  ASSERT_TRUE(m);
+  EXPECT_EQ(m->route->path, "/menu/items/:itemId");
+  ASSERT_EQ(m->params.size(), 1u);
+  EXPECT_EQ(m->params[0].second, "abc d");
+  DashArea a{"x", {route_at("/a/:id"), route_at("/a/new")}, {}};
+  EXPECT_EQ(match_route({a}, "/a/new")->route->path, "/a/new");
+  EXPECT_EQ(match_route({a}, "/a/7")->route->path, "/a/:id");
+  EXPECT_FALSE(match_route(dash_areas(), "/nowhere"));
+  EXPECT_FALSE(match_route(dash_areas(), "/menu/items/a/b"));
+}
+
+TEST(SafeReturnPath, KeepsOnlyPathsOfThisApplication) {
+  const std::pair<std::optional<std::string>, std::optional<std::string>> cases[] = {
+      {std::nullopt, std::nullopt},
+      {"", std::nullopt},
+      {"/tills?status=open#x", "/tills?status=open#x"},
+      {"/", "/"},
+      {"//evil.example/x", std::nullopt},
+      {"https://evil.example/", std::nullopt},
+      {"javascript:alert(1)", std::nullopt},
+      {"orders", std::nullopt},
+      {"/login/", std::nullopt},
+      {"/login?redirect=/x", std::nullopt},
+  };
+  for (const auto& [in, out] : cases) EXPECT_EQ(safe_return_path(in), out) << in.value_or("<none>");
+}
+
+TEST(GlobalRedirect, DecidesInTheTablesOrder) {
+  using S = SessionStatus;
+  auto at = [](const char* t) { return Location::parse(t); };
+  struct Case {
+    S status;
+    std::optional<SignOutReason> reason;
+    bool onboarding;
+    const char* requested;
+    std::optional<std::string> expected;
+  } cases[] = {
+      {S::signed_out, std::nullopt, false, "/", "/login?redirect=%2F"},
+      {S::signed_out, SignOutReason::unauthorized, false, "/tills?status=open",
+       "/login?redirect=%2Ftills%3Fstatus%3Dopen"},
+      {S::signed_out, SignOutReason::requested, false, "/tills?status=open", "/login"},
+      {S::signed_out, std::nullopt, false, "/login", std::nullopt},
+      {S::loading, std::nullopt, false, "/orders", std::nullopt},
+      {S::loading, std::nullopt, false, "/menu", "/menu/items"},
+      {S::signed_in, std::nullopt, false, "/login?redirect=%2Ftills%3Fstatus%3Dopen", "/tills?status=open"},
+      {S::signed_in, std::nullopt, false, "/login?redirect=https://evil.example", "/"},
+      {S::signed_in, std::nullopt, false, "/login", "/"},
+      {S::signed_in, std::nullopt, true, "/orders", "/onboarding"},
+      {S::signed_in, std::nullopt, true, "/onboarding/", std::nullopt},
+      {S::signed_in, std::nullopt, false, "/onboarding", std::nullopt},
+      {S::signed_in, std::nullopt, false, "/orders", std::nullopt},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(dash_redirect(c.status, c.reason, c.onboarding, at(c.requested)), c.expected) << c.requested;
+}
+
+TEST(PageGate, NeverOpensWithoutLoadedPermissions) {
+  const DashRoute open = route_at("/orders");
+  const DashRoute waste = route_at("/inventory/waste", {"inventory.waste.read"});
+  const DashRoute orgs = route_at("/orgs", {}, true);
+  MyAuthz record;
+  record.capabilities = {"inventory.read"};
+  const Authz some = Authz::from(record);
+  const Authz loading = Authz::none();
+  const Authz failed = Authz::from(std::nullopt, std::make_exception_ptr(ApiException(500, std::nullopt, "down")));
+  EXPECT_EQ(page_gate(open, failed), GateState::page);
+  EXPECT_EQ(page_gate(waste, loading), GateState::loading);
+  EXPECT_EQ(page_gate(waste, failed), GateState::load_error);
+  EXPECT_EQ(page_gate(orgs, failed), GateState::load_error);
+  EXPECT_EQ(page_gate(waste, some), GateState::restricted);
+  EXPECT_EQ(page_gate(orgs, some), GateState::restricted);
+  EXPECT_EQ(page_gate(orgs, Authz::platform_permissions()), GateState::page);
+  record.capabilities.push_back("inventory.waste.read");
+  EXPECT_EQ(page_gate(waste, Authz::from(record)), GateState::page);
+}
+
+std::vector<std::string> labels(const std::vector<NavGroup>& groups) {
+  std::vector<std::string> out;
+  for (const auto& g : groups) {
+    std::string s = g.label_key + ":";
+    for (const auto& e : g.entries) s += " " + e.leaf.path;
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST(Navigation, VisibilityFollowsCapabilitiesRoleAndSetup) {
+  EXPECT_EQ(nav_leaves().size(), 50u);
+  auto for_caps = [](std::vector<std::string> caps, bool setup = false) {
+    MyAuthz r;
+    r.capabilities = std::move(caps);
+    const Authz a = Authz::from(r);
+    return [a, setup](const NavLeaf& l) { return leaf_visible(l, a, setup); };
+  };
+  EXPECT_EQ(labels(visible_nav_groups(for_caps({}))),
+            (std::vector<std::string>{"nav.overview: /", "nav.setup: /settings"}));
+  EXPECT_EQ(labels(visible_nav_groups(for_caps({"inventory.read"}))),
+            (std::vector<std::string>{"nav.overview: /", "nav.reports: /reports/financial /reports/inventory",
+                                      "nav.inventory: /inventory", "nav.setup: /settings"}));
+  const Authz platform = Authz::platform_permissions();
+  auto leaves = nav_leaves(visible_nav_groups([&](const NavLeaf& l) { return leaf_visible(l, platform, false); }));
+  size_t visible = 0;
+  for (const auto& l : leaves) visible += leaf_visible(l, platform, false) ? 1 : 0;
+  EXPECT_EQ(visible, 49u);  // all but the set-up-only one
+  auto shortcuts = bottom_shortcuts(for_caps({"inventory.read"}), "/reports/inventory/");
+  ASSERT_EQ(shortcuts.size(), 2u);
+  EXPECT_EQ(shortcuts[1].path, "/reports/financial");
+  EXPECT_TRUE(shortcuts[1].active);
+  EXPECT_FALSE(shortcuts[0].active);
+  EXPECT_TRUE(bottom_shortcuts(for_caps({}), "//")[0].active);
+}
+
+TEST(Navigation, TheMostSpecificLeafIsActive) {
+  struct Case {
+    const char* entry;
+    const char* location;
+    bool active;
+  } cases[] = {
+      {"/", "/", true},
+      {"/", "//", true},
+      {"/", "/orders", false},
+      {"/menu/items", "/menu/items/abc", true},
+      {"/settings", "/settings/loyalty", false},
+      {"/settings/loyalty", "/settings/loyalty", true},
+      {"/settings", "/settings/brand", true},
+      {"/staff/attendance", "/staff/attendance/x", true},
+      {"/staff/team", "/staff/attendance/x", false},
+      {"/inventory/today", "/inventory", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(nav_active(c.entry, c.location), c.active) << c.entry << " at " << c.location;
+}
+
+}  // namespace
+}  // namespace palvo::app::shell

@@ -1,0 +1,152 @@
+// The whole application offscreen: the real boot and corelink against the
+// local demo service on a free port, the shell's QML over the booted
+// container, signed in through the page's fields.
+
+#include "bridge_adapters.h"
+#include "home_model.h"
+#include "palvo/app/boot.h"
+#include "palvo/app/format/zone.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/offline.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/temp_dir.h"
+#include "palvo/testing/wait.h"
+#include "qml_modules.h"
+#include "shell_model.h"
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using shell::ShellModel;
+
+constexpr const char* kOwner = "mona@nile-roasters.example";
+
+struct Running {
+  SystemClock clock;
+  testing::TempDir dir;
+  std::shared_ptr<Container> container;
+  palvo::testing::QmlHarness harness;
+  QQuickItem* root = nullptr;
+
+  bool boot(const std::string& base_url) {
+    BootDeps deps;
+    deps.app_dir = [this] { return std::optional<std::filesystem::path>(dir.path()); };
+    deps.locale_name = [] { return std::string("en_US"); };
+    deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
+    deps.start_core = [](const CoreConfig& config, int64_t window) {
+      return start_core_through_bridge(config, window);
+    };
+    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
+    deps.clock = &clock;
+    deps.base_url = base_url;
+    auto booted = boot_real(deps);
+    if (!palvo::testing::wait_until([&] { return booted.is_ready(); }) || booted.has_error()) return false;
+    container = booted.get();
+    install_qml_modules(harness.engine());
+    install_app_services(harness.engine(), container);
+    root = harness.load("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: 1300; height: 820 }");
+    if (!root) ADD_FAILURE() << harness.errors().toStdString();
+    return root != nullptr;
+  }
+  ShellModel* shell() { return root->findChild<ShellModel*>(); }
+  template <typename T = QQuickItem>
+  T* find(const char* name) {
+    return root->findChild<T*>(QString::fromLatin1(name));
+  }
+  bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
+  void sign_in(const std::string& code) {
+    QMetaObject::invokeMethod(find("signin-email"), "edited", Q_ARG(QString, QString::fromLatin1(kOwner)));
+    QMetaObject::invokeMethod(find("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
+    QMetaObject::invokeMethod(find("signin-submit"), "clicked");
+  }
+};
+
+TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  // The demo's history ends now, so the page's "last 30 days" holds its figures.
+  options.now = from_unix_ms(SystemClock().now_ms());
+  auto service = std::make_unique<mock::DemoService>(options);
+  ASSERT_TRUE(service->start());
+  const int port = service->port();
+
+  Running app;
+  ASSERT_TRUE(app.boot(service->base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  EXPECT_EQ(app.shell()->location(), "/login?redirect=%2F");
+
+  app.sign_in(service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  EXPECT_EQ(app.shell()->location(), "/");
+  auto* home = app.find<QObject>("homePage")->findChild<overview::HomeModel*>();
+  ASSERT_TRUE(home);
+  ASSERT_TRUE(app.wait([&] { return !home->kpiLoading() && !home->rankedBranches().isEmpty(); }));
+  EXPECT_FALSE(home->comparisonFailed());
+  EXPECT_GT(home->revenue(), 0);
+  EXPECT_GT(home->orders(), 0);
+  EXPECT_FALSE(home->payments().isEmpty());
+  EXPECT_FALSE(app.shell()->userName().isEmpty());
+
+  // Pick a branch: the figures come from its own report.
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  const QString branch = app.shell()->branches().front().toMap().value("id").toString();
+  app.shell()->setBranch(branch);
+  ASSERT_TRUE(app.wait([&] { return home->branchScope() && !home->kpiLoading(); }));
+  EXPECT_EQ(app.container->read(scopeProvider).branch_id, branch.toStdString());
+  // The frame holds the live connection of the branch in scope.
+  auto live = app.container->read(branchRealtimeProvider);
+  ASSERT_TRUE(live);
+  EXPECT_EQ(live->branch_id(), branch.toStdString());
+  EXPECT_GE(live->holds(), 1);
+  ASSERT_TRUE(app.wait([&] { return live->subscribed(); }));
+
+  // A page that needs the user's permissions opens once they arrive.
+  app.shell()->navigate("/inventory/today");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->gate() != ShellModel::Gate::Loading; }));
+  EXPECT_NE(app.shell()->gate(), ShellModel::Gate::LoadError);
+
+  // The service goes down: the saved answers stay on screen under the offline banner.
+  app.shell()->navigate("/");
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; }));
+  home = app.find<QObject>("homePage")->findChild<overview::HomeModel*>();
+  ASSERT_TRUE(app.wait([&] { return home && !home->kpiLoading(); }));
+  app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-home.png")));
+  const qint64 revenue = home->revenue();
+  EXPECT_GT(revenue, 0);
+  service.reset();
+  app.shell()->refresh();
+  ASSERT_TRUE(app.wait([&] { return app.shell()->offline(); }));
+  EXPECT_FALSE(app.shell()->savedAt().isEmpty());
+  EXPECT_TRUE(app.find("offlineBanner")->isVisible());
+  EXPECT_EQ(home->revenue(), revenue);
+  app.harness.save_png(QDir::temp().filePath(QStringLiteral("palvo-shell-shots/e2e-offline.png")));
+
+  // A 401: a service that no longer knows the token ends the session, and the
+  // sign-in page keeps where the user was.
+  app.shell()->navigate("/orders");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/orders"; }));
+  mock::DemoServiceOptions again = options;
+  again.port = port;
+  service = std::make_unique<mock::DemoService>(again);
+  ASSERT_TRUE(service->start());
+  app.shell()->refresh();
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; })) << app.shell()->location().toStdString();
+  EXPECT_EQ(app.shell()->location(), "/login?redirect=%2Forders");
+  app.sign_in(service->access_code());
+  ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/orders" && app.find("dashShell"); }))
+      << app.shell()->location().toStdString();
+}
+
+}  // namespace
+}  // namespace palvo::app
