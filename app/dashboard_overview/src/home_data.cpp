@@ -1,6 +1,6 @@
 #include "palvo/app/overview/home_data.h"
 
-#include "palvo/app/services/api_codec.h"
+#include "palvo/api/api_codec.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"

@@ -19,7 +19,10 @@ QVariantMap row_of(const api::Category& c, const std::string& shown) {
 }  // namespace
 
 CategoriesTabModel::CategoriesTabModel(QObject* parent)
-    : MenuScreenModel(parent), rows_({"id", "name", "shownName", "isActive", "imageUrl"}, "id", this) {}
+    : MenuScreenModel(parent), rows_({"id", "name", "shownName", "isActive", "imageUrl"}, "id", this) {
+  // canReorder also depends on the permissions.
+  connect(this, &MenuScreenModel::permissionsChanged, this, &CategoriesTabModel::rowsChanged);
+}
 
 void CategoriesTabModel::setReordering(bool on) {
   if (on == reordering_) return;

@@ -316,6 +316,7 @@ void load_shared_menu_tables(MockDb& db) {
         r.add("legacy_addon_type", g.kind);
         r.add("effect", g.effect);
         Json options = Json::array();
+        int64_t option_sort = 0;
         for (const auto& o : g.options) {
           Json opt = Json::object();
           opt.add("id", MenuSeedIds::option(g.key, o.key));
@@ -324,6 +325,7 @@ void load_shared_menu_tables(MockDb& db) {
           opt.add("price", int64_t{o.price} * 100);
           opt.add("is_active", true);
           opt.add("is_default", o.is_default);
+          opt.add("sort", option_sort++);
           options.push(std::move(opt));
         }
         r.add("options", std::move(options));

@@ -4,7 +4,7 @@
 // paths), and the figures the page shows (key figures, average ticket,
 // payment mix, branch ranking, scope labels). Nothing here draws.
 
-#include "palvo/app/services/api_model.h"
+#include "palvo/api/api_model.h"
 #include "palvo/app/state/container.h"
 
 #include <cstdint>
