@@ -1,6 +1,7 @@
 // The menu screens' view-models with a scripted transport and a driven clock.
 #include "items/item_dialog_model.h"
 #include "items/categories_tab_model.h"
+#include "items/category_dialog_model.h"
 #include "items/items_tab_model.h"
 #include "menu_harness.h"
 
@@ -460,6 +461,48 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
   EXPECT_FALSE(d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
   EXPECT_EQ(d->imageError(), "menu.imageTooLarge");
   EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
+}
+
+// ---- Category dialog ----------------------------------------------------------------------------
+
+TEST(CategoryDialog, CreatesWithTheArabicNameAndRefusesAnEmptyName) {
+  MenuHarness h;
+  auto d = make<CategoryDialogModel>(h);
+  QSignalSpy saved(d.get(), &CategoryDialogModel::saved);
+  d->save();
+  EXPECT_EQ(d->nameError(), "common.requiredField");
+  EXPECT_TRUE(h.writes().empty());
+  d->setName("Seasonal");
+  d->setNameAr("موسمي");
+  h.t->answer(201, category("new", 7, "Seasonal"));
+  d->save();
+  h.settle();
+  EXPECT_EQ(h.writes().back(), R"(POST /categories {"name":"Seasonal","name_translations":{"ar":"موسمي"},"org_id":"o1"})");
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(saved[0].at(0).toString(), "new");
+  EXPECT_EQ(h.invalidations.size(), 1u);
+}
+
+TEST(CategoryDialog, EditFollowsTheListUntilTouchedAndKeepsTheArabicNameWhenCleared) {
+  MenuHarness h;
+  h.serve("/categories", categories({"a"}), 1);
+  auto d = std::make_unique<CategoryDialogModel>();
+  d->setOrgId("o1");
+  d->setBranchId("");
+  d->setCategoryId("a");
+  d->attach(h.c);
+  h.settle();
+  EXPECT_EQ(d->name(), "Cat a");
+  EXPECT_EQ(d->nameAr(), "Cat a ع");
+  d->setNameAr("");
+  h.t->refuse(server_error("Refused"));
+  QSignalSpy toasts(d.get(), &MenuScreenModel::toast);
+  d->save();
+  h.settle();
+  EXPECT_EQ(h.writes().back(), R"(PATCH /categories/a {"is_active":true,"name":"Cat a"})");
+  EXPECT_FALSE(d->saving());
+  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"Refused"}));
+  EXPECT_EQ(d->name(), "Cat a");  // what was typed stays
 }
 
 }  // namespace

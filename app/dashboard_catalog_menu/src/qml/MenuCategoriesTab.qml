@@ -24,7 +24,16 @@ Column {
                                        : Tr.lang.t("menu.categoriesReorder", "Reorder")
             onClicked: tab.model.reordering = !tab.model.reordering
         }
+        DashButton {
+            objectName: "newCategory"
+            visible: tab.model.canCreateCategories && !tab.model.reordering
+            size: Kit.Compact
+            icon.name: "plus"
+            text: Tr.lang.t("menu.newCategory", "New category")
+            onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+        }
     }
+    MenuCategoryDialog { id: categoryDialog }
     Text {
         visible: tab.model.reordering && !tab.model.empty
         text: Tr.lang.t("menu.categoriesReorderHint", "Move a category up or down; the order is saved at once.")
@@ -69,6 +78,13 @@ Column {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
+                    DashIconButton {
+                        visible: !tab.model.reordering && tab.model.canEditCategories
+                        objectName: "editCategory-" + row.model.id
+                        icon.name: "pencil"
+                        label: Tr.lang.t("common.edit", "Edit")
+                        onClicked: { categoryDialog.categoryId = row.model.id; categoryDialog.open() }
+                    }
                     DashSwitch {
                         visible: !tab.model.reordering
                         anchors.verticalCenter: parent.verticalCenter
