@@ -1,5 +1,6 @@
 #include "items_tab_model.h"
 
+#include "items_bulk.h"
 #include "items_export.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
@@ -8,6 +9,8 @@
 #include "palvo/app/services/query_cache.h"
 
 #include <QVariantMap>
+
+#include <utility>
 
 namespace palvo::app::menu {
 
@@ -199,6 +202,63 @@ void ItemsTabModel::exportMenu() {
           finish();
         });
       });
+}
+
+namespace {
+PasteRow paste_row_of(const QVariantMap& m) {
+  PasteRow row;
+  for (const char* key : {"name", "base_price", "category", "description"}) {
+    if (m.contains(key)) row[key] = m.value(key).toString().trimmed().toStdString();
+  }
+  return row;
+}
+}  // namespace
+
+QString ItemsTabModel::pasteRowProblem(const QVariantMap& row) const {
+  const auto problem = paste_row_error(paste_row_of(row), categories_);
+  if (!problem) return {};
+  return QString::fromStdString(text(*problem, *problem));
+}
+
+void ItemsTabModel::createFromPaste(const QVariantList& rows) {
+  if (!canCreateItems() || org().empty()) return;
+  std::vector<PasteRow> list;
+  for (const QVariant& v : rows) {
+    PasteRow row = paste_row_of(v.toMap());
+    if (!paste_row_error(row, categories_)) list.push_back(std::move(row));  // invalid rows never reach the service
+  }
+  run_paste(std::move(list));
+}
+
+void ItemsTabModel::retryFailedPaste() {
+  if (failed_paste_.empty()) return;
+  run_paste(std::exchange(failed_paste_, {}));
+}
+
+void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
+  auto facade = api_ptr();
+  const std::string org_id = org();
+  const auto categories = categories_;
+  auto bus = invalidator();
+  run_bulk(std::move(rows), [facade, org_id, categories](const PasteRow& row) {
+    return create_pasted_item(*facade, org_id, categories, row);
+  }).on_complete([this, g = guard(), bus](const Future<BulkOutcome>& f) {
+    bus.catalog();  // whatever the outcome
+    if (!g.alive() || f.has_error()) return;
+    const BulkOutcome& out = f.get();
+    if (!out.failed.empty()) {
+      failed_paste_ = out.failed;
+      Json args = Json::object();
+      args.add("ok", static_cast<int64_t>(out.ok.size()));
+      args.add("failed", static_cast<int64_t>(out.failed.size()));
+      emit pasteFailed(QString::fromStdString(
+          text("menu.grid.bulkCreateFailed", "Created {{ok}}, {{failed}} failed", args)));
+      return;
+    }
+    Json args = Json::object();
+    args.add("count", static_cast<int64_t>(out.ok.size()));
+    toast_success("menu.grid.bulkCreated", "Created {{count}} items", args);
+  });
 }
 
 void ItemsTabModel::warmPage(int index) {

@@ -63,6 +63,12 @@ class ItemsTabModel : public MenuScreenModel {
   // The branch switch of a card: available or not at the branch in scope.
   Q_INVOKABLE void setAvailable(const QString& id, bool available);
   Q_INVOKABLE void retry();
+  // Checks one pasted row (maps of name, base_price, category, description): the problem's text, or "".
+  Q_INVOKABLE QString pasteRowProblem(const QVariantMap& row) const;
+  // Creates an item per pasted row, at most four at a time; reports and keeps the failed rows.
+  Q_INVOKABLE void createFromPaste(const QVariantList& rows);
+  // Sends the rows that failed in the last paste run again.
+  Q_INVOKABLE void retryFailedPaste();
   // Saves the menu workbook: every matching item, the categories and the add-ons.
   Q_INVOKABLE void exportMenu();
   // Warms the catalogue page `index` (0-based) of the current query.
@@ -73,6 +79,8 @@ class ItemsTabModel : public MenuScreenModel {
   void rowsChanged();
   void categoriesChanged();
   void exportingChanged();
+  // Some pasted rows failed: the toast offers retryFailedPaste().
+  void pasteFailed(const QString& text);
 
  protected:
   void onScopeChanged() override;
@@ -96,6 +104,8 @@ class ItemsTabModel : public MenuScreenModel {
   std::set<std::string> switching_;
   std::vector<api::AddonItem> addons_;
   bool exporting_ = false;
+  std::vector<std::map<std::string, std::string>> failed_paste_;
+  void run_paste(std::vector<std::map<std::string, std::string>> rows);
   Subscription catalog_sub_, categories_sub_, overrides_sub_, addons_sub_;
 };
 
