@@ -334,6 +334,152 @@ class StudioBackend {
     return MockResponse::ok(out);
   }
 
+  MockResponse put_size_recipe(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    const std::string size_id = r.param("size_id");
+    auto [it, s] = size(r, size_id);
+    if (!is_none(member(*it, "recipe_source_item_id"))) {
+      r.conflict("This item's recipe follows another item; unlink it first");
+    }
+    const std::string item_id = text_of(*it, "id").value_or("");
+    const auto org = text_of(*it, "org_id");
+    const Json body = r.json();
+    std::vector<Json> lines;
+    if (const Json* list = member(body, "lines"); list && list->is_array()) {
+      for (const Json& l : list->items()) lines.push_back(l.is_object() ? l : Json::object());
+    }
+    // Every line is checked before anything is written.
+    std::vector<Json> seen;
+    for (const Json& l : lines) {
+      const Json ing = value_at(l, "ingredient_id");
+      if (std::find(seen.begin(), seen.end(), ing) != seen.end()) r.bad_request("Duplicate ingredient in recipe");
+      seen.push_back(ing);
+      const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
+      if (row == nullptr || text_of(*row, "org_id") != org) r.bad_request("Ingredient not found in this organization");
+      const Json* q = member(l, "quantity");
+      if (q == nullptr || !q->is_number() || !(q->as_double().value_or(0) > 0)) r.bad_request("Quantity must be more than 0");
+    }
+    CatalogMenuData data(db_);
+    std::map<std::string, double> previous;
+    std::vector<std::string> remove;
+    for (const Row* l : data.lines_of(size_id)) {
+      const Json* src = member(*l, "source");
+      const bool own = is_none(src) || (src->is_string() && src->text() == "own");
+      const Json ing = value_at(*l, "ingredient_id");
+      if (own) previous[text_form(ing)] = js_number(member(*l, "quantity"));
+      if (own || std::find(seen.begin(), seen.end(), ing) != seen.end()) remove.push_back(text_of(*l, "id").value_or(""));
+    }
+    auto& table = db_.table("size_recipe_lines");
+    for (const auto& id : remove) table.remove(id);
+    int64_t j = 0;
+    for (const Json& l : lines) {
+      const Json ing = value_at(l, "ingredient_id");
+      const double sent = member(l, "quantity")->as_double().value_or(0);
+      // The client sends usable quantities; the table keeps gross ones. An unchanged
+      // usable amount keeps its stored quantity exactly.
+      const auto yield = data.ingredient_num(&ing, "yield_pct");
+      double stored = usable_qty(sent, std::nullopt);
+      const auto prev = previous.find(text_form(ing));
+      if (prev != previous.end() && usable_qty(prev->second, yield) == round3(sent)) {
+        stored = prev->second;
+      } else if (yield && *yield > 0) {
+        stored = round3(sent / (*yield / 100.0));
+      }
+      Json row = Json::object();
+      row.add("size_id", size_id);
+      row.add("menu_item_id", item_id);
+      row.add("ingredient_id", ing);
+      row.add("quantity", js_number_text(round3(stored)));
+      row.add("unit", value_at(l, "unit"));
+      row.add("source", "own");
+      row.add("sort", j++);
+      row.add("id", db_.new_id("size_recipe_lines"));
+      table.insert(row, false);
+    }
+    data.rebuild_item(item_id);
+    rebuild_copies(item_id);
+    ++revision;
+    const auto now = data.lines_of(size_id);
+    const std::vector<const Json*> cost_lines(now.begin(), now.end());
+    const auto cost = data.cost_of(cost_lines);
+    Json recipe = Json::array();
+    for (const Row* l : now) recipe.push(studio_line_view(*l, std::nullopt, data));
+    Json out = Json::object();
+    out.add("size_id", size_id);
+    out.add("recipe", std::move(recipe));
+    out.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
+    out.add("cost_incomplete", cost.missing);
+    out.add("catalog_revision", revision);
+    return MockResponse::ok(out);
+  }
+
+  MockResponse put_attachments(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const auto org = text_of(it, "org_id");
+    const Json body = r.json();
+    const Json* groups = member(body, "groups");
+    if (is_none(groups)) return MockResponse::ok(studio(it));
+    const Row* own_group = options_group(item_id);
+    const auto own_id = own_group ? text_of(*own_group, "id") : std::nullopt;
+    std::vector<std::string> ids;
+    std::vector<Json> built;
+    int64_t i = 0;
+    auto& links = db_.table("item_group_links");
+    for (const Json& e : groups->is_array() ? groups->items() : Json::array().items()) {
+      const auto gid = text_of(e, "group_id");
+      if (!gid || std::find(ids.begin(), ids.end(), *gid) != ids.end()) r.bad_request("Duplicate group in attach-set");
+      ids.push_back(*gid);
+      const Row* g = db_.table("modifier_groups").find(*gid);
+      if (g == nullptr || text_of(*g, "org_id") != org) {
+        r.bad_request("One or more modifier groups do not exist in this organization");
+      }
+      const int64_t index = i++;
+      if (gid == own_id) continue;
+      const Row* current = links.first_where([&](const Row& l) {
+        return text_of(l, "menu_item_id") == std::optional<std::string>(item_id) && text_of(l, "group_id") == gid;
+      });
+      const Json* own_flag = member(*g, "is_item_options");
+      if (current == nullptr && own_flag && own_flag->is_bool() && own_flag->as_bool()) {
+        r.bad_request("\"" + text_of(*g, "name").value_or("") + "\" is another item's own options, not a group that can be attached");
+      }
+      const Json* included = member(e, "included_option_ids");
+      if (included && included->is_array()) {
+        const Json* options = member(*g, "options");
+        for (const Json& id : included->items()) {
+          bool found = false;
+          if (options && options->is_array()) {
+            for (const Json& o : options->items()) found = found || value_at(o, "id") == id;
+          }
+          if (!found) r.bad_request("included_option_ids must be options of the group");
+        }
+      }
+      const auto whole = [&](const char* key) -> Json {
+        const Json* v = member(e, key);
+        return (v && v->is_number()) ? Json(int_of(e, key)) : Json();
+      };
+      const Json* required = member(e, "is_required_override");
+      Json a = Json::object();
+      a.add("id", current ? value_at(*current, "id") : Json(db_.new_id("item_group_links")));
+      a.add("menu_item_id", item_id);
+      a.add("group_id", *gid);
+      const Json* sort = member(e, "sort");
+      a.add("sort", (sort && sort->is_number()) ? Json(int_of(e, "sort")) : Json(index));
+      a.add("min_override", whole("min_override"));
+      a.add("max_override", whole("max_override"));
+      a.add("is_required_override", (required && required->is_bool()) ? *required : Json());
+      a.add("included_option_ids", (included && included->is_array()) ? *included : Json());
+      built.push_back(std::move(a));
+    }
+    links.remove_where([&](const Row& l) {
+      return text_of(l, "menu_item_id") == std::optional<std::string>(item_id) && (!own_id || text_of(l, "group_id") != own_id);
+    });
+    for (const Json& a : built) links.insert(a, false);
+    ++revision;
+    return MockResponse::ok(studio(*db_.table("menu_items").find(item_id)));
+  }
+
  private:
   MockDb& db_;
 };
@@ -348,6 +494,8 @@ void register_studio_mocks(MockServer& server, MockDb& db) {
   route("GET", "/menu-items/{id}/studio", &StudioBackend::get_studio);
   route("PUT", "/menu-items/{id}/sizes", &StudioBackend::put_sizes);
   route("PUT", "/menu-item-sizes/{size_id}/base", &StudioBackend::put_size_base);
+  route("PUT", "/menu-item-sizes/{size_id}/recipe", &StudioBackend::put_size_recipe);
+  route("PUT", "/menu-items/{id}/modifier-groups", &StudioBackend::put_attachments);
 }
 
 }  // namespace palvo::app::mock

@@ -274,5 +274,35 @@ TEST_F(MenuDemo, StudioReadsAndSizeWrites) {
             "Bad request: Recipe base not found in this organization");
 }
 
+TEST_F(MenuDemo, SizeRecipesKeepGrossQuantitiesAndAttachmentsAreCheckedFirst) {
+  const std::string milk = MenuSeedIds::ingredient("full_milk");
+  set_member(*db->table("org_ingredients").find(milk), "yield_pct", 80);
+  const std::string size = MenuSeedIds::size("latte", "Regular");
+  const std::string body = R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":16,"unit":"ml"}]})";
+  for (int round = 0; round < 2; ++round) {
+    const Reply put = call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(body));
+    ASSERT_EQ(put.status, 200) << put.error();
+    const auto result = palvo::api::RecipeCostResult::from_json(put.body);
+    EXPECT_EQ(result.recipe.at(0).quantity, "20.000");
+    EXPECT_EQ(result.recipe.at(0).usable_quantity, "16.000");
+  }
+  const std::string dup = R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":1,"unit":"ml"},{"ingredient_id":")" + milk + R"(","quantity":2,"unit":"ml"}]})";
+  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(dup)).error(), "Bad request: Duplicate ingredient in recipe");
+  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":0,"unit":"ml"}]})")).error(),
+            "Bad request: Quantity must be more than 0");
+
+  const std::string latte = MenuSeedIds::item("latte");
+  const std::string extras = MenuSeedIds::group("extras");
+  const Reply bad = call("PUT", "/menu-items/" + latte + "/modifier-groups",
+                         obj(R"({"groups":[{"group_id":")" + extras + R"(","included_option_ids":["nope"]}]})"));
+  EXPECT_EQ(bad.error(), "Bad request: included_option_ids must be options of the group");
+  const Reply ok = call("PUT", "/menu-items/" + latte + "/modifier-groups",
+                        obj(R"({"groups":[{"group_id":")" + extras + R"(","sort":0}]})"));
+  ASSERT_EQ(ok.status, 200) << ok.error();
+  const auto studio = palvo::api::StudioAggregate::from_json(ok.body);
+  ASSERT_EQ(studio.modifier_groups.size(), 1u);
+  EXPECT_EQ(studio.modifier_groups[0].attachment_id, MenuSeedIds::group_link("latte", "extras"));  // kept its id
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
