@@ -1,12 +1,12 @@
 // The menu, uploads, costing and recipes clients against a scripted transport:
 // what each operation sends, and how the catalogue records read and write.
 
-#include "palvo/testing/app/fakes.h"
 #include "palvo/api/costing_api.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/recipes_api.h"
 #include "palvo/api/uploads_api.h"
+#include "palvo/testing/app/fakes.h"
 #include "test_util.h"
 
 #include <gtest/gtest.h>
@@ -34,8 +34,7 @@ constexpr const char* kStudio =
     R"("modifier_groups":[],"name":"Latte copy","name_translations":"raw","options":[],"org_id":"o1",)"
     R"("recipe_steps":[],"sizes":[{"cost_incomplete":false,"id":"s1","is_active":true,"label":"one_size",)"
     R"("price":4500,"sort":0}]})";
-constexpr const char* kOverride =
-    R"({"id":"p1","scope":"branch","target_id":"s1","target_type":"menu_item_size"})";
+constexpr const char* kOverride = R"({"id":"p1","scope":"branch","target_id":"s1","target_type":"menu_item_size"})";
 
 struct Sent {
   std::string method;
@@ -78,107 +77,178 @@ TEST_F(CatalogueClients, EachOperationSendsItsRequest) {
                            .target_type = "menu_item_size",
                            .explicit_nulls = {"price"}};
   const std::vector<RequestCase> cases = {
-      {"list items", "[]", [](auto& a) { await(a.menu().list_menu_items("o1")); }, {"GET", "/menu-items", "org_id=o1", ""}},
-      {"catalog minimal", page(kItem), [](auto& a) { await(a.menu().list_menu_catalog("o1", 24)); },
+      {"list items",
+       "[]",
+       [](auto& a) { await(a.menu().list_menu_items("o1")); },
+       {"GET", "/menu-items", "org_id=o1", ""}},
+      {"catalog minimal",
+       page(kItem),
+       [](auto& a) { await(a.menu().list_menu_catalog("o1", 24)); },
        {"GET", "/costing/catalog", "org_id=o1&per_page=24", ""}},
-      {"catalog full", page(kItem),
+      {"catalog full",
+       page(kItem),
        [](auto& a) { await(a.menu().list_menu_catalog("o1", 24, "c1", "lat", 2, false)); },
        {"GET", "/costing/catalog", "org_id=o1&category_id=c1&search=lat&page=2&per_page=24&has_recipe=false", ""}},
-      {"get item", kItem, [](auto& a) { await(a.menu().get_menu_item("a b/c")); }, {"GET", "/menu-items/a%20b%2Fc", "", ""}},
-      {"create item", kItem, [&](auto& a) { await(a.menu().create_menu_item(create)); },
+      {"get item",
+       kItem,
+       [](auto& a) { await(a.menu().get_menu_item("a b/c")); },
+       {"GET", "/menu-items/a%20b%2Fc", "", ""}},
+      {"create item",
+       kItem,
+       [&](auto& a) { await(a.menu().create_menu_item(create)); },
        {"POST", "/menu-items", "",
         R"({"base_price":4500,"category_id":null,"description":null,"name":"Latte","org_id":"o1"})"}},
-      {"rename item", kItem, [](auto& a) { await(a.menu().update_menu_item({.name = "Mocha"}, "m1")); },
+      {"rename item",
+       kItem,
+       [](auto& a) { await(a.menu().update_menu_item({.name = "Mocha"}, "m1")); },
        {"PATCH", "/menu-items/m1", "", R"({"name":"Mocha"})"}},
-      {"clear category", kItem,
-       [](auto& a) { await(a.menu().update_menu_item({.explicit_nulls = {"category_id", "image_url"}}, "m1")); },
+      {"clear category",
+       kItem,
+       [](auto& a) {
+         await(a.menu().update_menu_item({.explicit_nulls = {"category_id", "image_url"}}, "m1"));
+       },
        {"PATCH", "/menu-items/m1", "", R"({"category_id":null,"image_url":null})"}},
-      {"delete item", "", [](auto& a) { await(a.menu().delete_menu_item("m1")); }, {"DELETE", "/menu-items/m1", "", ""}},
-      {"duplicate", kStudio, [](auto& a) { await(a.menu().duplicate_item("m1")); },
+      {"delete item",
+       "",
+       [](auto& a) { await(a.menu().delete_menu_item("m1")); },
+       {"DELETE", "/menu-items/m1", "", ""}},
+      {"duplicate",
+       kStudio,
+       [](auto& a) { await(a.menu().duplicate_item("m1")); },
        {"POST", "/menu-items/m1/duplicate", "", ""}},
-      {"list categories", "[]", [](auto& a) { await(a.menu().list_categories("o1")); },
+      {"list categories",
+       "[]",
+       [](auto& a) { await(a.menu().list_categories("o1")); },
        {"GET", "/categories", "org_id=o1", ""}},
-      {"create category", kCategory,
+      {"create category",
+       kCategory,
        [](auto& a) { await(a.menu().create_category({.name = "Hot", .org_id = "o1"})); },
        {"POST", "/categories", "", R"({"name":"Hot","org_id":"o1"})"}},
-      {"deactivate category", kCategory,
+      {"deactivate category",
+       kCategory,
        [](auto& a) { await(a.menu().update_category({.is_active = false}, "c1")); },
        {"PATCH", "/categories/c1", "", R"({"is_active":false})"}},
-      {"delete category", "not json", [](auto& a) { await(a.menu().delete_category("c1")); },
+      {"delete category",
+       "not json",
+       [](auto& a) { await(a.menu().delete_category("c1")); },
        {"DELETE", "/categories/c1", "", ""}},
-      {"reorder", std::string("[") + kCategory + "]",
-       [](auto& a) { await(a.menu().reorder_categories({.ordered_ids = {"c2", "c1"}, .org_id = "o1"})); },
+      {"reorder",
+       std::string("[") + kCategory + "]",
+       [](auto& a) {
+         await(a.menu().reorder_categories({.ordered_ids = {"c2", "c1"}, .org_id = "o1"}));
+       },
        {"PUT", "/categories/order", "", R"({"ordered_ids":["c2","c1"],"org_id":"o1"})"}},
-      {"addon items", "[]", [](auto& a) { await(a.menu().list_addon_items("o1")); },
+      {"addon items",
+       "[]",
+       [](auto& a) { await(a.menu().list_addon_items("o1")); },
        {"GET", "/addon-items", "org_id=o1", ""}},
-      {"addon catalog page 3", page(""), [](auto& a) { await(a.menu().list_addon_catalog("o1", 3)); },
+      {"addon catalog page 3",
+       page(""),
+       [](auto& a) { await(a.menu().list_addon_catalog("o1", 3)); },
        {"GET", "/addon-items/catalog", "org_id=o1&page=3&per_page=24", ""}},
-      {"addon catalog empty search", R"({"data":[],"page":1,"per_page":24,"total":0,"total_pages":0})",
+      {"addon catalog empty search",
+       R"({"data":[],"page":1,"per_page":24,"total":0,"total_pages":0})",
        [](auto& a) { await(a.menu().list_addon_catalog("o1", 1, "")); },
        {"GET", "/addon-items/catalog", "org_id=o1&search=&page=1&per_page=24", ""}},
-      {"branch menu overrides", "[]", [](auto& a) { await(a.menu().list_branch_menu_overrides("b1")); },
+      {"branch menu overrides",
+       "[]",
+       [](auto& a) { await(a.menu().list_branch_menu_overrides("b1")); },
        {"GET", "/branch-menu-overrides", "branch_id=b1", ""}},
-      {"branch addon overrides", "[]", [](auto& a) { await(a.menu().list_branch_addon_overrides("b1")); },
+      {"branch addon overrides",
+       "[]",
+       [](auto& a) { await(a.menu().list_branch_addon_overrides("b1")); },
        {"GET", "/branch-addon-overrides", "branch_id=b1", ""}},
-      {"put override", kOverride, [&](auto& a) { await(a.menu().put_price_override(off)); },
+      {"put override",
+       kOverride,
+       [&](auto& a) { await(a.menu().put_price_override(off)); },
        {"PUT", "/menu-price-overrides", "",
         R"({"branch_id":"b1","is_available":false,"price":null,"scope":"branch","target_id":"s1",)"
         R"("target_type":"menu_item_size"})"}},
-      {"delete override keeps its body", "<html>", [&](auto& a) { await(a.menu().delete_price_override(off)); },
+      {"delete override keeps its body",
+       "<html>",
+       [&](auto& a) { await(a.menu().delete_price_override(off)); },
        {"DELETE", "/menu-price-overrides", "",
         R"({"branch_id":"b1","is_available":false,"price":null,"scope":"branch","target_id":"s1",)"
         R"("target_type":"menu_item_size"})"}},
       {"studio", kStudio, [](auto& a) { await(a.menu().get_studio("m1")); }, {"GET", "/menu-items/m1/studio", "", ""}},
-      {"put sizes", kStudio,
+      {"put sizes",
+       kStudio,
        [](auto& a) {
-         await(a.menu().put_sizes(
-             {.sizes = {{.is_active = true, .label = "S", .price = 100, .sort = 0},
-                        {.is_active = true, .label = "L", .price = 150, .sort = 1}}},
-             "m1"));
+         await(a.menu().put_sizes({.sizes = {{.is_active = true, .label = "S", .price = 100, .sort = 0},
+                                             {.is_active = true, .label = "L", .price = 150, .sort = 1}}},
+                                  "m1"));
        },
        {"PUT", "/menu-items/m1/sizes", "",
         R"({"sizes":[{"is_active":true,"label":"S","price":100,"sort":0},{"is_active":true,"label":"L","price":150,"sort":1}]})"}},
-      {"size base cleared", R"({"catalog_revision":2,"size_id":"s1","sizes_changed":1})",
+      {"size base cleared",
+       R"({"catalog_revision":2,"size_id":"s1","sizes_changed":1})",
        [](auto& a) { await(a.menu().put_size_base({.explicit_nulls = {"base_id"}}, "s1")); },
        {"PUT", "/menu-item-sizes/s1/base", "", R"({"base_id":null})"}},
-      {"own option without recipe", "[]",
+      {"own option without recipe",
+       "[]",
        [](auto& a) {
          await(a.menu().put_item_options(
-             {.options = {{.is_active = true, .name = "Extra shot", .price = 500, .explicit_nulls = {"recipe"}}}}, "m1"));
+             {.options = {{.is_active = true, .name = "Extra shot", .price = 500, .explicit_nulls = {"recipe"}}}},
+             "m1"));
        },
        {"PUT", "/menu-items/m1/options", "",
         R"({"options":[{"is_active":true,"name":"Extra shot","price":500,"recipe":null}]})"}},
-      {"meal cleared, any answer", "garbage",
-       [](auto& a) { await(a.menu().put_meal({.explicit_nulls = {"combo_id", "slot_id"}}, "m1")); },
+      {"meal cleared, any answer",
+       "garbage",
+       [](auto& a) {
+         await(a.menu().put_meal({.explicit_nulls = {"combo_id", "slot_id"}}, "m1"));
+       },
        {"PUT", "/menu-items/m1/meal", "", R"({"combo_id":null,"slot_id":null})"}},
-      {"preview", R"({"cost":{"cost_missing":false,"total":0},"price":{"base":1,"total":2},"quantity":2})",
-       [](auto& a) { await(a.menu().preview_menu_item({.option_ids = std::vector<std::string>{}, .quantity = 2}, "m1")); },
+      {"preview",
+       R"({"cost":{"cost_missing":false,"total":0},"price":{"base":1,"total":2},"quantity":2})",
+       [](auto& a) {
+         await(a.menu().preview_menu_item({.option_ids = std::vector<std::string>{}, .quantity = 2}, "m1"));
+       },
        {"POST", "/menu-items/m1/preview", "", R"({"option_ids":[],"quantity":2})"}},
-      {"recipe link", R"({"menu_item_id":"m1"})", [](auto& a) { await(a.menu().delete_recipe_link("m1")); },
+      {"recipe link",
+       R"({"menu_item_id":"m1"})",
+       [](auto& a) { await(a.menu().delete_recipe_link("m1")); },
        {"DELETE", "/menu-items/m1/recipe-link", "", ""}},
-      {"groups", "[]", [](auto& a) { await(a.menu().list_groups("o1")); }, {"GET", "/modifier-groups", "org_id=o1", ""}},
-      {"groups with inactive", "[]", [](auto& a) { await(a.menu().list_groups("o1", true)); },
+      {"groups",
+       "[]",
+       [](auto& a) { await(a.menu().list_groups("o1")); },
+       {"GET", "/modifier-groups", "org_id=o1", ""}},
+      {"groups with inactive",
+       "[]",
+       [](auto& a) { await(a.menu().list_groups("o1", true)); },
        {"GET", "/modifier-groups", "org_id=o1&include_inactive=true", ""}},
-      {"option price", R"({"id":"p","is_active":true,"is_default":false,"name":"Oat","price":1250,"sort":0})",
+      {"option price",
+       R"({"id":"p","is_active":true,"is_default":false,"name":"Oat","price":1250,"sort":0})",
        [](auto& a) { await(a.menu().patch_option({.price = 1250}, "p")); },
        {"PATCH", "/modifier-options/p", "", R"({"price":1250})"}},
-      {"option recipe is an array", R"([{"ingredient_id":"i","quantity":1,"unit":"ml"}])",
-       [](auto& a) {
-         await(a.menu().put_option_recipe({{.ingredient_id = "i", .quantity = 1, .unit = "ml"}}, "p"));
-       },
+      {"option recipe is an array",
+       R"([{"ingredient_id":"i","quantity":1,"unit":"ml"}])",
+       [](auto& a) { await(a.menu().put_option_recipe({{.ingredient_id = "i", .quantity = 1, .unit = "ml"}}, "p")); },
        {"PUT", "/modifier-options/p/recipe", "", R"([{"ingredient_id":"i","quantity":1.0,"unit":"ml"}])"}},
-      {"delete option", "", [](auto& a) { await(a.menu().delete_option("p")); }, {"DELETE", "/modifier-options/p", "", ""}},
-      {"addon costs", "[]", [](auto& a) { await(a.costing().list_addon_costs("o1")); },
+      {"delete option",
+       "",
+       [](auto& a) { await(a.menu().delete_option("p")); },
+       {"DELETE", "/modifier-options/p", "", ""}},
+      {"addon costs",
+       "[]",
+       [](auto& a) { await(a.costing().list_addon_costs("o1")); },
        {"GET", "/costing/addon-items", "org_id=o1", ""}},
-      {"addon ingredients", "[]", [](auto& a) { await(a.recipes().list_addon_ingredients("a1")); },
+      {"addon ingredients",
+       "[]",
+       [](auto& a) { await(a.recipes().list_addon_ingredients("a1")); },
        {"GET", "/recipes/addons/a1", "", ""}},
-      {"custom step", "[]",
+      {"custom step",
+       "[]",
        [](auto& a) {
          await(a.recipes().put_recipe_steps(
-             {.steps = {{.kind = "custom", .title = "Pour", .explicit_nulls = {"title_ar", "note", "note_ar"}}}}, "m1"));
+             {.steps = {{.kind = "custom", .title = "Pour", .explicit_nulls = {"title_ar", "note", "note_ar"}}}},
+             "m1"));
        },
-       {"PUT", "/recipes/steps/m1", "", R"({"steps":[{"kind":"custom","note":null,"note_ar":null,"title":"Pour","title_ar":null}]})"}},
-      {"step presets", "[]", [](auto& a) { await(a.recipes().list_step_presets()); },
+       {"PUT", "/recipes/steps/m1", "",
+        R"({"steps":[{"kind":"custom","note":null,"note_ar":null,"title":"Pour","title_ar":null}]})"}},
+      {"step presets",
+       "[]",
+       [](auto& a) { await(a.recipes().list_step_presets()); },
        {"GET", "/recipes/step-presets", "", ""}},
   };
   for (const auto& c : cases) {
@@ -264,8 +334,8 @@ TEST_F(CatalogueClients, ImageReferencesPickTheirShapeByKeys) {
     const MenuItem read = MenuItem::from_json(parse(item));
     ASSERT_TRUE(read.image.has_value());
     const std::string shape = std::holds_alternative<ProcessingGroupRef>(read.image->value) ? "processing"
-                              : std::holds_alternative<ReadyGroupRef>(read.image->value) ? "ready"
-                                                                                          : "unknown";
+                              : std::holds_alternative<ReadyGroupRef>(read.image->value)    ? "ready"
+                                                                                            : "unknown";
     EXPECT_EQ(shape, c.shape);
     EXPECT_EQ(text_of(*read.to_json().find("image")), c.written);
   }
@@ -305,9 +375,9 @@ TEST_F(CatalogueClients, StudioAndOverrideRecords) {
   transport->answer(200, R"([{"branch_id":"b1","is_available":true,"menu_item_id":"m1","price_override":null}])");
   EXPECT_EQ(detail(failure_of([&] { await(api.menu().list_branch_menu_overrides("b1")); }), "path"),
             "BranchMenuOverride.updated_at");
-  const auto addon = AddonItem::from_json(parse(
-      R"({"addon_type":"extra","created_at":"2025-03-01","default_price":500,"id":"a1","ingredients":null,)"
-      R"("is_active":true,"name":"Shot","name_translations":{},"org_id":"o1","updated_at":"2025-03-01"})"));
+  const auto addon = AddonItem::from_json(
+      parse(R"({"addon_type":"extra","created_at":"2025-03-01","default_price":500,"id":"a1","ingredients":null,)"
+            R"("is_active":true,"name":"Shot","name_translations":{},"org_id":"o1","updated_at":"2025-03-01"})"));
   EXPECT_FALSE(addon.ingredients.has_value());
   EXPECT_EQ(addon.to_json().find("ingredients"), nullptr);
 }

@@ -14,10 +14,11 @@ using testing::MenuHarness;
 
 std::vector<api::Category> cats() {
   auto c = [](const char* id, const char* name) {
-    return api::Category::from_json(json::parse(std::string(R"({"created_at":"2026-01-01","display_order":0,"id":")") +
-                                                id + R"(","is_active":true,"name":")" + name +
-                                                R"(","name_translations":{"ar":"عربي"},"org_id":"o1","updated_at":"2026-01-01"})")
-                                        .value());
+    return api::Category::from_json(
+        json::parse(std::string(R"({"created_at":"2026-01-01","display_order":0,"id":")") + id +
+                    R"(","is_active":true,"name":")" + name +
+                    R"(","name_translations":{"ar":"عربي"},"org_id":"o1","updated_at":"2026-01-01"})")
+            .value());
   };
   return {c("c1", "Hot Coffee"), c("c2", "hot coffee"), c("c3", "Bakery")};
 }
@@ -39,7 +40,8 @@ TEST(PasteRows, ChecksAndPrices) {
       {{{"name", "Neg"}, {"base_price", "-1"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Text"}, {"base_price", "abc"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
       {{{"name", "Empty"}, {"category", "bakery"}}, "menu.grid.priceInvalid", std::nullopt},
-      {{{"name", "Huge"}, {"base_price", "99999999999999999999"}, {"category", "bakery"}}, "menu.grid.priceInvalid",
+      {{{"name", "Huge"}, {"base_price", "99999999999999999999"}, {"category", "bakery"}},
+       "menu.grid.priceInvalid",
        std::nullopt},
       {{{"name", "Arabic only"}, {"base_price", "1"}, {"category", "عربي"}}, "menu.grid.categoryUnknown", 100},
   };
@@ -54,9 +56,10 @@ TEST(PasteRows, ChecksAndPrices) {
 TEST(PasteRows, AtMostFourAtOnceAndOnlyTheFailedAreRetried) {
   MenuHarness h;
   h.serve("/costing/catalog", R"({"data":[],"page":1,"per_page":24,"total":0,"total_pages":0})", 4);
-  h.serve("/categories",
-          R"([{"created_at":"2026-01-01","display_order":0,"id":"c3","is_active":true,"name":"Bakery","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"}])",
-          4);
+  h.serve(
+      "/categories",
+      R"([{"created_at":"2026-01-01","display_order":0,"id":"c3","is_active":true,"name":"Bakery","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"}])",
+      4);
   auto m = std::make_unique<ItemsTabModel>();
   m->setOrgId("o1");
   m->setBranchId("");
@@ -71,7 +74,8 @@ TEST(PasteRows, AtMostFourAtOnceAndOnlyTheFailedAreRetried) {
   const size_t before = h.t->pending.size();
   m->createFromPaste(rows);
   ASSERT_EQ(h.t->pending.size(), before + 4);
-  const std::string item = R"({"base_price":1000,"created_at":"2026-01-01T00:00:00Z","description_translations":{},"id":"x","is_active":true,"name":"x","name_translations":{},"org_id":"o1","updated_at":"2026-01-01T00:00:00Z"})";
+  const std::string item =
+      R"({"base_price":1000,"created_at":"2026-01-01T00:00:00Z","description_translations":{},"id":"x","is_active":true,"name":"x","name_translations":{},"org_id":"o1","updated_at":"2026-01-01T00:00:00Z"})";
   // Answer the requests one by one as they come; two of them fail.
   for (size_t answered = 0; answered < 10; ++answered) {
     auto& p = h.t->pending[before + answered];
@@ -89,7 +93,9 @@ TEST(PasteRows, AtMostFourAtOnceAndOnlyTheFailedAreRetried) {
   EXPECT_EQ(failed[0].at(0).toString(), "Created 8, 2 failed");
   const auto writes = h.writes();
   EXPECT_EQ(writes.size(), 10u);
-  EXPECT_EQ(writes[0], R"(POST /menu-items {"base_price":1000,"category_id":"c3","description":null,"name":"Item 0","org_id":"o1"})");
+  EXPECT_EQ(
+      writes[0],
+      R"(POST /menu-items {"base_price":1000,"category_id":"c3","description":null,"name":"Item 0","org_id":"o1"})");
   const size_t sent_before_retry = h.writes().size();
   h.t->answer(200, item);
   h.t->answer(200, item);

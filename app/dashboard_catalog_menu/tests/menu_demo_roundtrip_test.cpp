@@ -83,9 +83,10 @@ TEST(MenuDemoRoundTrip, SearchCreateSwitchOffReorderAndDuplicate) {
   size_t sizes = 0;
   for (const auto& s : h.db->table("item_sizes").view()) sizes += mock::text_of(s, "menu_item_id") == id;
   EXPECT_EQ(sizes, 2u);
-  EXPECT_EQ(h.db->table("item_group_links").where([&](const mock::Row& l) {
-    return mock::text_of(l, "menu_item_id") == id;
-  }).size(), 1u);
+  EXPECT_EQ(h.db->table("item_group_links")
+                .where([&](const mock::Row& l) { return mock::text_of(l, "menu_item_id") == id; })
+                .size(),
+            1u);
 
   // Off at zamalek: both sizes switched off there.
   items->setSearch("cortadito");

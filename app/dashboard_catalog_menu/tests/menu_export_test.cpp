@@ -47,13 +47,17 @@ TEST(MenuExport, FetchesEveryMatchingPageMarkedAsAnExport) {
 }
 
 TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
-  const auto item = api::MenuItemWithCosts::from_json(json::parse(
-      R"({"base_price":4500,"category_id":"gone","created_at":"2026-01-01T00:00:00Z","description_translations":{},)"
-      R"("id":"m1","is_active":false,"name":"Latte","name_translations":{"ar":"لاتيه"},"org_id":"o1",)"
-      R"("updated_at":"2026-01-01T00:00:00Z"})").value());
-  const auto addon = api::AddonItem::from_json(json::parse(
-      R"({"addon_type":"milk_type","created_at":"2026-01-01","default_price":2500,"id":"a","is_active":true,)"
-      R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"})").value());
+  const auto item = api::MenuItemWithCosts::from_json(
+      json::parse(
+          R"({"base_price":4500,"category_id":"gone","created_at":"2026-01-01T00:00:00Z","description_translations":{},)"
+          R"("id":"m1","is_active":false,"name":"Latte","name_translations":{"ar":"لاتيه"},"org_id":"o1",)"
+          R"("updated_at":"2026-01-01T00:00:00Z"})")
+          .value());
+  const auto addon = api::AddonItem::from_json(
+      json::parse(
+          R"({"addon_type":"milk_type","created_at":"2026-01-01","default_price":2500,"id":"a","is_active":true,)"
+          R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"})")
+          .value());
   const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
   const ExcelConfig c = menu_workbook({item}, {}, {addon}, words, "ar");
   EXPECT_EQ(c.file_base_name, "Palvo-Menu");
@@ -72,9 +76,9 @@ TEST(MenuExport, TypedFileNamesLoseSeparatorsAndControlCharacters) {
     const char* typed;
     const char* want;
   };
-  for (const Case& c : {Case{"Palvo-Menu", "Palvo-Menu"}, Case{"../../etc/passwd", "....etcpasswd"},
-                        Case{"a\\b", "ab"}, Case{"menu\r\n\t1", "menu1"}, Case{"..", "export"}, Case{"/", "export"},
-                        Case{"منيو", "منيو"}}) {
+  for (const Case& c :
+       {Case{"Palvo-Menu", "Palvo-Menu"}, Case{"../../etc/passwd", "....etcpasswd"}, Case{"a\\b", "ab"},
+        Case{"menu\r\n\t1", "menu1"}, Case{"..", "export"}, Case{"/", "export"}, Case{"منيو", "منيو"}}) {
     EXPECT_EQ(safe_export_name(c.typed), c.want) << c.typed;
   }
 }
@@ -86,19 +90,24 @@ class FakeExports final : public ExportGateway {
     built.push_back(spec);
     return Future<QByteArray>::ready(QByteArray("PK"));
   }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override { return Future<std::vector<SheetData>>::ready({}); }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
 };
 class FakeFiles final : public FileGateway {
  public:
   std::vector<std::string> names;
-  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name, const std::string&) override {
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name,
+                                                const std::string&) override {
     names.push_back(name);
     return Future<std::optional<std::string>>::ready("/tmp/" + name);
   }
   Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
     return Future<std::optional<PickedFile>>::ready(std::nullopt);
   }
-  Future<std::optional<PickedFile>> pick_image() override { return Future<std::optional<PickedFile>>::ready(std::nullopt); }
+  Future<std::optional<PickedFile>> pick_image() override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
 };
 
 TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
@@ -107,10 +116,10 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   auto files = std::make_shared<FakeFiles>();
   auto strings = load_dash_strings(qt_asset_reader(), {});
   h.c->override_value(tProvider, Translator(strings, "en"));
-  h.c->override_value(exporterProvider,
-                      std::make_shared<DashExporter>(exports, files,
-                                                     DashFormat(palvo::app::testing::native_rules(), "en", "UTC"),
-                                                     Translator(strings, "en")));
+  h.c->override_value(
+      exporterProvider,
+      std::make_shared<DashExporter>(exports, files, DashFormat(palvo::app::testing::native_rules(), "en", "UTC"),
+                                     Translator(strings, "en")));
   h.serve("/costing/catalog", items_json(0, 0, 0), 1);
   h.serve("/categories", "[]", 1);
   h.serve("/addon-items", "[]", 1);

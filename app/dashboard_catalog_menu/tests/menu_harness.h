@@ -15,9 +15,9 @@
 namespace palvo::app::menu::testing {
 
 inline const std::vector<std::string> kAllMenuCaps = {
-    "menu.items.read",     "menu.items.create",      "menu.items.edit",        "menu.items.delete",
+    "menu.items.read",      "menu.items.create",      "menu.items.edit",      "menu.items.delete",
     "menu.categories.read", "menu.categories.create", "menu.categories.edit", "menu.categories.delete",
-    "recipes.read",        "menu.addons.edit"};
+    "recipes.read",         "menu.addons.edit"};
 
 struct MenuHarness {
   ManualClock clock;
@@ -32,8 +32,9 @@ struct MenuHarness {
     a.capabilities = caps;
     a.user_id = "u1";
     c->override_value(authzProvider, Authz::from(a));
-    bus_sub = c->read(realtimeBusProvider)->invalidations().listen(
-        [this](const std::vector<std::string>& p) { invalidations.push_back(p); });
+    bus_sub = c->read(realtimeBusProvider)->invalidations().listen([this](const std::vector<std::string>& p) {
+      invalidations.push_back(p);
+    });
   }
   ~MenuHarness() { bus_sub.cancel(); }
 

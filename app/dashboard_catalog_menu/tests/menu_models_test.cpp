@@ -1,7 +1,7 @@
 // The menu screens' view-models with a scripted transport and a driven clock.
-#include "items/item_dialog_model.h"
 #include "items/categories_tab_model.h"
 #include "items/category_dialog_model.h"
+#include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
 #include "menu_harness.h"
 
@@ -34,8 +34,8 @@ std::string item(const std::string& id, const std::string& name, int64_t price =
          R"(","price":4500,"size_label":"one_size"}],"updated_at":"2026-01-01T00:00:00Z"})";
 }
 std::string page_of(const std::string& rows, int total = 1) {
-  return R"({"data":[)" + rows + R"(],"page":1,"per_page":24,"total":)" + std::to_string(total) +
-         R"(,"total_pages":)" + std::to_string((total + 23) / 24) + "}";
+  return R"({"data":[)" + rows + R"(],"page":1,"per_page":24,"total":)" + std::to_string(total) + R"(,"total_pages":)" +
+         std::to_string((total + 23) / 24) + "}";
 }
 std::string studio(const std::string& id, const std::string& sizes, const std::string& branches = "") {
   return R"({"availability":{"branches":[)" + branches + R"(],"org_active":true},"catalog_revision":1,"id":")" + id +
@@ -272,8 +272,9 @@ TEST(ItemsTab, BranchSwitchWritesEachSizeAndKeepsBranchPrices) {
   m->setAvailable("m1", true);
   h.settle();
   sent = h.writes();
-  EXPECT_EQ(sent[sent.size() - 2],
-            R"(DELETE /menu-price-overrides {"branch_id":"b1","scope":"branch","target_id":"s1","target_type":"menu_item_size"})");
+  EXPECT_EQ(
+      sent[sent.size() - 2],
+      R"(DELETE /menu-price-overrides {"branch_id":"b1","scope":"branch","target_id":"s1","target_type":"menu_item_size"})");
   EXPECT_EQ(sent.back(),
             R"(PUT /menu-price-overrides {"branch_id":"b1","is_available":null,"price":1500,"scope":"branch",)"
             R"("target_id":"s2","target_type":"menu_item_size"})");
@@ -306,20 +307,22 @@ TEST(ItemsTab, BranchSwitchFailingHalfWayInvalidates) {
 
 std::unique_ptr<ItemDialogModel> dialog(MenuHarness& h) {
   h.t->answer_on("/categories", 200, categories({"c1"}));
-  h.t->answer_on("/addon-items", 200,
-                 R"([{"addon_type":"milk_type","created_at":"2026-01-01","default_price":0,"id":"oat","is_active":true,)"
-                 R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"},)"
-                 R"({"addon_type":"extra","created_at":"2026-01-01","default_price":0,"id":"shot","is_active":true,)"
-                 R"("name":"Shot","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"},)"
-                 R"({"addon_type":"syrup","created_at":"2026-01-01","default_price":0,"id":"van","is_active":true,)"
-                 R"("name":"Vanilla","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"}])");
-  h.t->answer_on("/modifier-groups", 200,
-                 R"([{"effect":"swaps","id":"g-milk","is_active":true,"is_required":false,"legacy_addon_type":"milk_type",)"
-                 R"("min_selections":0,"name":"Milk","name_translations":{},"options":[],"org_id":"o1",)"
-                 R"("selection_type":"single","sort":0},)"
-                 R"({"effect":"adds","id":"g-extra","is_active":true,"is_required":false,"legacy_addon_type":"extra",)"
-                 R"("min_selections":0,"name":"Extras","name_translations":{},"options":[],"org_id":"o1",)"
-                 R"("selection_type":"multi","sort":1}])");
+  h.t->answer_on(
+      "/addon-items", 200,
+      R"([{"addon_type":"milk_type","created_at":"2026-01-01","default_price":0,"id":"oat","is_active":true,)"
+      R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"},)"
+      R"({"addon_type":"extra","created_at":"2026-01-01","default_price":0,"id":"shot","is_active":true,)"
+      R"("name":"Shot","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"},)"
+      R"({"addon_type":"syrup","created_at":"2026-01-01","default_price":0,"id":"van","is_active":true,)"
+      R"("name":"Vanilla","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"}])");
+  h.t->answer_on(
+      "/modifier-groups", 200,
+      R"([{"effect":"swaps","id":"g-milk","is_active":true,"is_required":false,"legacy_addon_type":"milk_type",)"
+      R"("min_selections":0,"name":"Milk","name_translations":{},"options":[],"org_id":"o1",)"
+      R"("selection_type":"single","sort":0},)"
+      R"({"effect":"adds","id":"g-extra","is_active":true,"is_required":false,"legacy_addon_type":"extra",)"
+      R"("min_selections":0,"name":"Extras","name_translations":{},"options":[],"org_id":"o1",)"
+      R"("selection_type":"multi","sort":1}])");
   return make<ItemDialogModel>(h);
 }
 
@@ -358,7 +361,7 @@ TEST(ItemDialog, SaveRunsTheStepsInOrder) {
   d->setSizePrice(d->size_rows()[1].key, "10");
   d->setRecipeRows({QVariantMap{{"sizeLabel", "S"}, {"ingredientId", "milk"}, {"unit", "ml"}, {"quantity", 150}},
                     QVariantMap{{"sizeLabel", "XL"}, {"ingredientId", "milk"}, {"unit", "ml"}, {"quantity", 1}}});
-  d->toggleAddon("van");   // a type without a group: not attached, keeps its place
+  d->toggleAddon("van");  // a type without a group: not attached, keeps its place
   d->toggleAddon("oat");
   d->toggleAddon("shot");
   EXPECT_TRUE(d->setImage("la\"tte\r\n.PNG", std::string("\x89PNG\r\n\x1a\n....", 12)));
@@ -381,7 +384,8 @@ TEST(ItemDialog, SaveRunsTheStepsInOrder) {
   EXPECT_EQ(sent[reads + 1],
             R"(PUT /menu-items/new1/sizes {"sizes":[{"is_active":true,"label":"S","price":1250,"sort":0},)"
             R"({"is_active":true,"label":"L","price":1000,"sort":1}]})");
-  EXPECT_EQ(sent[reads + 2], R"(PUT /menu-item-sizes/s1/recipe {"lines":[{"ingredient_id":"milk","quantity":150.0,"unit":"ml"}]})");
+  EXPECT_EQ(sent[reads + 2],
+            R"(PUT /menu-item-sizes/s1/recipe {"lines":[{"ingredient_id":"milk","quantity":150.0,"unit":"ml"}]})");
   EXPECT_EQ(sent[reads + 3], R"(PUT /menu-item-sizes/s2/recipe {"lines":[]})");
   EXPECT_EQ(sent[reads + 4], "POST /uploads/menu-items/new1 {}");
   const ApiRequest* upload = nullptr;
@@ -393,9 +397,10 @@ TEST(ItemDialog, SaveRunsTheStepsInOrder) {
   EXPECT_EQ(part.field, "image");
   EXPECT_EQ(part.file_name, "latte.PNG");
   EXPECT_EQ(part.content_type, "image/png");
-  EXPECT_EQ(sent[reads + 5],
-            R"(PUT /menu-items/new1/modifier-groups {"groups":[{"group_id":"g-milk","included_option_ids":["oat"],"sort":1},)"
-            R"({"group_id":"g-extra","included_option_ids":["shot"],"sort":2}]})");
+  EXPECT_EQ(
+      sent[reads + 5],
+      R"(PUT /menu-items/new1/modifier-groups {"groups":[{"group_id":"g-milk","included_option_ids":["oat"],"sort":1},)"
+      R"({"group_id":"g-extra","included_option_ids":["shot"],"sort":2}]})");
   EXPECT_EQ(sent[reads + 6], R"(PATCH /menu-items/new1 {"is_active":false})");  // the Active switch is sent
   EXPECT_EQ(saved.size(), 1);
   EXPECT_FALSE(d->saving());
@@ -458,7 +463,8 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
 
   EXPECT_FALSE(d->setImage("photo.png", "GIF89a...."));  // named .png, but not an image we take
   EXPECT_EQ(d->imageError(), "menu.imageNotSupported");
-  EXPECT_FALSE(d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
+  EXPECT_FALSE(
+      d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
   EXPECT_EQ(d->imageError(), "menu.imageTooLarge");
   EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
 }
@@ -477,7 +483,8 @@ TEST(CategoryDialog, CreatesWithTheArabicNameAndRefusesAnEmptyName) {
   h.t->answer(201, category("new", 7, "Seasonal"));
   d->save();
   h.settle();
-  EXPECT_EQ(h.writes().back(), R"(POST /categories {"name":"Seasonal","name_translations":{"ar":"موسمي"},"org_id":"o1"})");
+  EXPECT_EQ(h.writes().back(),
+            R"(POST /categories {"name":"Seasonal","name_translations":{"ar":"موسمي"},"org_id":"o1"})");
   ASSERT_EQ(saved.size(), 1);
   EXPECT_EQ(saved[0].at(0).toString(), "new");
   EXPECT_EQ(h.invalidations.size(), 1u);

@@ -55,8 +55,11 @@ struct MenuWorld {
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
-    c.override_value(stringsProvider, std::shared_ptr<const Strings>(
-                                          load_dash_strings(qt_asset_reader(), {{"catalog_menu", {"packages/dashboard_catalog_menu/assets/i18n/en.json", "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"catalog_menu",
+                                              {"packages/dashboard_catalog_menu/assets/i18n/en.json",
+                                               "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.notifier(localeProvider).set(lang);
@@ -80,9 +83,11 @@ class MenuView {
     return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
   }
   QQuickItem* load(int width = 1280, int height = 900) {
-    root = harness.load("import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { color: Theme.background; "
-                        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-                        "MenuItemsPage { anchors.fill: parent } }");
+    root = harness.load(
+        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { color: "
+        "Theme.background; "
+        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
+        "MenuItemsPage { anchors.fill: parent } }");
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     if (harness.window()) harness.window()->resize(width, height);
     if (root) root->setSize(QSizeF(width, height));

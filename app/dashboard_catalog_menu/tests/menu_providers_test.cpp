@@ -16,12 +16,15 @@ TEST(MenuProviders, CatalogQueryBecomesTheRequest) {
   h.t->answer_on("/costing/catalog", 200, kPage);
   const CatalogQuery all{.org_id = "o1"};
   const CatalogQuery filtered{.category_id = "c1", .has_recipe = false, .org_id = "o1", .page = 2, .search = "lat"};
-  auto a = h.c->listen(menuCatalogProvider, all.key(), [](const auto&) {}, false);
-  auto b = h.c->listen(menuCatalogProvider, filtered.key(), [](const auto&) {}, false);
+  auto a = h.c->listen(
+      menuCatalogProvider, all.key(), [](const auto&) {}, false);
+  auto b = h.c->listen(
+      menuCatalogProvider, filtered.key(), [](const auto&) {}, false);
   h.settle();
-  EXPECT_EQ(h.sent(), (std::vector<std::string>{
-                          "GET /costing/catalog?org_id=o1&page=1&per_page=24",
-                          "GET /costing/catalog?org_id=o1&category_id=c1&search=lat&page=2&per_page=24&has_recipe=false"}));
+  EXPECT_EQ(h.sent(),
+            (std::vector<std::string>{
+                "GET /costing/catalog?org_id=o1&page=1&per_page=24",
+                "GET /costing/catalog?org_id=o1&category_id=c1&search=lat&page=2&per_page=24&has_recipe=false"}));
   EXPECT_EQ(CatalogQuery::from_key(filtered.key()), filtered);
   EXPECT_NE(all.key(), (CatalogQuery{.org_id = "o1", .page = 2}.key()));
   a.cancel();
@@ -36,15 +39,24 @@ TEST(MenuProviders, InvalidationsReloadByPathPrefix) {
     h.t->answer_on("/modifier-groups", 200, "[]");
     h.t->answer_on("/categories", 200, "[]");
   }
-  auto s1 = h.c->listen(menuCatalogProvider, CatalogQuery{.org_id = "o1"}.key(), [&](const auto& v) {
-    if (!v.loading) ++catalog;
-  }, false);
-  auto s2 = h.c->listen(modifierGroupsProvider, GroupListKey{.org_id = "o1"}.key(), [&](const auto& v) {
-    if (!v.loading) ++groups;
-  }, false);
-  auto s3 = h.c->listen(menuCategoriesProvider, "o1", [&](const auto& v) {
-    if (!v.loading) ++categories;
-  }, false);
+  auto s1 = h.c->listen(
+      menuCatalogProvider, CatalogQuery{.org_id = "o1"}.key(),
+      [&](const auto& v) {
+        if (!v.loading) ++catalog;
+      },
+      false);
+  auto s2 = h.c->listen(
+      modifierGroupsProvider, GroupListKey{.org_id = "o1"}.key(),
+      [&](const auto& v) {
+        if (!v.loading) ++groups;
+      },
+      false);
+  auto s3 = h.c->listen(
+      menuCategoriesProvider, "o1",
+      [&](const auto& v) {
+        if (!v.loading) ++categories;
+      },
+      false);
   h.settle();
   EXPECT_EQ(h.sent().at(1), "GET /modifier-groups?org_id=o1");  // no include_inactive when false
   const auto before = std::make_tuple(catalog, groups, categories);

@@ -10,7 +10,9 @@
 namespace palvo::app::menu {
 namespace {
 
-Json parse(const char* text) { return json::parse(text).value(); }
+Json parse(const char* text) {
+  return json::parse(text).value();
+}
 
 TEST(MenuNumbers, ParseFloatReadsTheLeadingNumber) {
   struct Case {

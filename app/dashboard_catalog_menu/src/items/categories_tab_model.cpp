@@ -30,7 +30,9 @@ void CategoriesTabModel::setReordering(bool on) {
   emit reorderingChanged();
 }
 
-CategoriesTabModel::~CategoriesTabModel() { categories_.cancel(); }
+CategoriesTabModel::~CategoriesTabModel() {
+  categories_.cancel();
+}
 
 void CategoriesTabModel::onScopeChanged() {
   categories_.cancel();
@@ -40,8 +42,7 @@ void CategoriesTabModel::onScopeChanged() {
     return;
   }
   categories_ = container()->listen(
-      menuCategoriesProvider, org(),
-      [this](const AsyncValue<std::vector<api::Category>>& v) { apply(v); }, true);
+      menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) { apply(v); }, true);
 }
 
 void CategoriesTabModel::apply(const AsyncValue<std::vector<api::Category>>& v) {
@@ -135,7 +136,8 @@ void CategoriesTabModel::commit(const QString& id, const QString& field, const Q
     return;
   }
   const std::string category_id = id.toStdString();
-  write<api::Category>([body, category_id](api::DashboardApi& a) { return a.menu().update_category(body, category_id); });
+  write<api::Category>(
+      [body, category_id](api::DashboardApi& a) { return a.menu().update_category(body, category_id); });
 }
 
 void CategoriesTabModel::remove(const QString& id) {

@@ -74,8 +74,8 @@ void CategoryDialogModel::save() {
   }
   Future<api::Category> call;
   if (editing()) {
-    call = api().menu().update_category(
-        {.is_active = active_, .name = name_, .name_translations = translations}, category_id_);
+    call = api().menu().update_category({.is_active = active_, .name = name_, .name_translations = translations},
+                                        category_id_);
   } else {
     call = api().menu().create_category({.name = name_, .name_translations = translations, .org_id = org()});
   }

@@ -92,7 +92,7 @@ void ItemDialogModel::onScopeChanged() {
       true);
 }
 
-#define PALVO_SETTER(fn, member)              \
+#define PALVO_SETTER(fn, member)               \
   void ItemDialogModel::fn(const QString& v) { \
     if (v.toStdString() == member) return;     \
     member = v.toStdString();                  \
@@ -338,9 +338,8 @@ std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
   for (size_t i = 0; i < by_type.size(); ++i) {
     const auto g = group_by.find(by_type[i].first);
     if (g == group_by.end()) continue;
-    out.push_back({.group_id = g->second->id,
-                   .included_option_ids = by_type[i].second,
-                   .sort = static_cast<int64_t>(i)});
+    out.push_back(
+        {.group_id = g->second->id, .included_option_ids = by_type[i].second, .sort = static_cast<int64_t>(i)});
   }
   return out;
 }
@@ -358,7 +357,8 @@ bool ItemDialogModel::validate() {
     r.label_error = r.label.empty() ? kRequired : "";
     // An amount beyond what piastres hold is refused, not wrapped; unreadable text counts as 0.
     r.price_error.clear();
-    if (!std::isnan(js_parse_float(r.price_text)) && !egp_text_to_piastres(r.price_text)) r.price_error = "menu.priceTooLarge";
+    if (!std::isnan(js_parse_float(r.price_text)) && !egp_text_to_piastres(r.price_text))
+      r.price_error = "menu.priceTooLarge";
     rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
   }
   emit formChanged();
@@ -494,10 +494,10 @@ void ItemDialogModel::run(Step step) {
         return;
       }
       const uint64_t generation = image_->generation;
-      api::UploadImageMultipart upload{
-          ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
-      facade->uploads().upload_menu_item_image(upload, *created_id_).on_complete(
-          [this, g = guard(), generation](const Future<api::UploadResponse>& f) {
+      api::UploadImageMultipart upload{ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
+      facade->uploads()
+          .upload_menu_item_image(upload, *created_id_)
+          .on_complete([this, g = guard(), generation](const Future<api::UploadResponse>& f) {
             if (!g.alive()) return;
             if (f.has_error()) {
               fail(Step::Image, f.error());

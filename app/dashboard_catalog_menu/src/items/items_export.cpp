@@ -16,8 +16,9 @@ std::string safe_export_name(std::string_view name) {
   return out;
 }
 
-ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, const std::vector<api::Category>& categories,
-                          const std::vector<api::AddonItem>& addons, const TextFn& text, const std::string& language) {
+ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
+                          const std::vector<api::Category>& categories, const std::vector<api::AddonItem>& addons,
+                          const TextFn& text, const std::string& language) {
   const std::string active = text("common.active", "Active");
   const std::string inactive = text("common.inactive", "Inactive");
   const auto status = [&](bool on) { return LooseValue(on ? active : inactive); };
@@ -26,7 +27,8 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, cons
   ExcelConfig c;
   c.file_base_name = safe_export_name("Palvo-Menu");
   const std::vector<ExcelColumn<api::MenuItemWithCosts>> item_columns = {
-      {text("common.name", "Name"), [&](const api::MenuItemWithCosts& i) { return LooseValue(shown(i.name, i.name_translations)); },
+      {text("common.name", "Name"),
+       [&](const api::MenuItemWithCosts& i) { return LooseValue(shown(i.name, i.name_translations)); },
        ExcelColumnType::Text, 26.0, false},
       {text("common.category", "Category"),
        [&](const api::MenuItemWithCosts& i) {
@@ -47,8 +49,9 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, cons
   c.sheets.push_back(ExcelSheet::of(items_name, items_name, item_columns, items, {}, true));
 
   const std::vector<ExcelColumn<api::Category>> category_columns = {
-      {text("common.name", "Name"), [&](const api::Category& k) { return LooseValue(shown(k.name, k.name_translations)); },
-       ExcelColumnType::Text, 24.0, false},
+      {text("common.name", "Name"),
+       [&](const api::Category& k) { return LooseValue(shown(k.name, k.name_translations)); }, ExcelColumnType::Text,
+       24.0, false},
       {text("common.status", "Status"), [&](const api::Category& k) { return status(k.is_active); },
        ExcelColumnType::Text, 12.0, false},
   };
@@ -56,8 +59,9 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, cons
   c.sheets.push_back(ExcelSheet::of(categories_name, categories_name, category_columns, categories, {}, false));
 
   const std::vector<ExcelColumn<api::AddonItem>> addon_columns = {
-      {text("common.name", "Name"), [&](const api::AddonItem& a) { return LooseValue(shown(a.name, a.name_translations)); },
-       ExcelColumnType::Text, 24.0, false},
+      {text("common.name", "Name"),
+       [&](const api::AddonItem& a) { return LooseValue(shown(a.name, a.name_translations)); }, ExcelColumnType::Text,
+       24.0, false},
       {text("menu.addonType", "Type"), [](const api::AddonItem& a) { return LooseValue(a.addon_type); },
        ExcelColumnType::Text, 16.0, false},
       {text("common.price", "Price"), [](const api::AddonItem& a) { return LooseValue(a.default_price); },
@@ -71,7 +75,7 @@ ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, cons
 }
 
 Future<std::vector<api::MenuItemWithCosts>> fetch_menu_items(std::shared_ptr<api::DashboardApi> export_api,
-                                                              const CatalogQuery& query) {
+                                                             const CatalogQuery& query) {
   return fetch_all_pages<api::MenuItemWithCosts>([export_api, query](int64_t offset, int limit) {
     return export_api->menu()
         .list_menu_catalog(query.org_id, limit, query.category_id, query.search, offset / limit + 1, query.has_recipe)

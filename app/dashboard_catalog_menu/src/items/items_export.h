@@ -21,11 +21,12 @@ using TextFn = std::function<std::string(const std::string& key, const std::stri
 // separators and control characters removed.
 std::string safe_export_name(std::string_view name);
 
-ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items, const std::vector<api::Category>& categories,
-                          const std::vector<api::AddonItem>& addons, const TextFn& text, const std::string& language);
+ExcelConfig menu_workbook(const std::vector<api::MenuItemWithCosts>& items,
+                          const std::vector<api::Category>& categories, const std::vector<api::AddonItem>& addons,
+                          const TextFn& text, const std::string& language);
 
 // Every item matching the query's filters (its page is ignored), in pages of 500.
 Future<std::vector<api::MenuItemWithCosts>> fetch_menu_items(std::shared_ptr<api::DashboardApi> export_api,
-                                                              const CatalogQuery& query);
+                                                             const CatalogQuery& query);
 
 }  // namespace palvo::app::menu

@@ -160,7 +160,8 @@ void ItemsTabModel::exportMenu() {
     emit exportingChanged();
   };
   fetch_menu_items(export_api, query())
-      .on_complete([this, g = guard(), categories, addons, finish](const Future<std::vector<api::MenuItemWithCosts>>& f) {
+      .on_complete([this, g = guard(), categories, addons,
+                    finish](const Future<std::vector<api::MenuItemWithCosts>>& f) {
         if (!g.alive()) return;
         std::shared_ptr<DashExporter> exporter;
         std::optional<Translator> t;
@@ -251,8 +252,8 @@ void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
       Json args = Json::object();
       args.add("ok", static_cast<int64_t>(out.ok.size()));
       args.add("failed", static_cast<int64_t>(out.failed.size()));
-      emit pasteFailed(QString::fromStdString(
-          text("menu.grid.bulkCreateFailed", "Created {{ok}}, {{failed}} failed", args)));
+      emit pasteFailed(
+          QString::fromStdString(text("menu.grid.bulkCreateFailed", "Created {{ok}}, {{failed}} failed", args)));
       return;
     }
     Json args = Json::object();
@@ -346,32 +347,34 @@ void ItemsTabModel::duplicate(const QString& id) {
   const std::string shown = row ? shown_name(row->name, &row->name_translations) : source_id;
   auto bus = invalidator();
   auto facade = api_ptr();
-  facade->menu().duplicate_item(source_id).on_complete([this, g = guard(), bus, shown, facade](const Future<api::StudioAggregate>& made) {
-    if (made.has_error()) {
-      if (g.alive()) toast_error(made.error());
-      return;
-    }
-    const std::string copy_id = made.get().id;
-    // The copy starts inactive, so it does not reach the tills before it is checked.
-    facade->menu().update_menu_item({.is_active = false}, copy_id)
-        .on_complete([this, g, bus, shown](const Future<api::MenuItem>& off) {
-          // The copy exists either way: the lists must show it.
-          bus.catalog();
-          if (!g.alive()) return;
-          if (off.has_error()) {
-            Json args = Json::object();
-            args.add("name", shown);
-            args.add("error", error_text(off.error()).toStdString());
-            emit toast(Error, QString::fromStdString(
-                                  text("menu.grid.duplicateStillActive",
-                                       "The copy of {{name}} was made but is still active: {{error}}", args)));
-            return;
-          }
-          Json args = Json::object();
-          args.add("name", shown);
-          toast_success("menu.grid.duplicated", "Duplicated {{name}}", args);
-        });
-  });
+  facade->menu().duplicate_item(source_id).on_complete(
+      [this, g = guard(), bus, shown, facade](const Future<api::StudioAggregate>& made) {
+        if (made.has_error()) {
+          if (g.alive()) toast_error(made.error());
+          return;
+        }
+        const std::string copy_id = made.get().id;
+        // The copy starts inactive, so it does not reach the tills before it is checked.
+        facade->menu()
+            .update_menu_item({.is_active = false}, copy_id)
+            .on_complete([this, g, bus, shown](const Future<api::MenuItem>& off) {
+              // The copy exists either way: the lists must show it.
+              bus.catalog();
+              if (!g.alive()) return;
+              if (off.has_error()) {
+                Json args = Json::object();
+                args.add("name", shown);
+                args.add("error", error_text(off.error()).toStdString());
+                emit toast(Error, QString::fromStdString(
+                                      text("menu.grid.duplicateStillActive",
+                                           "The copy of {{name}} was made but is still active: {{error}}", args)));
+                return;
+              }
+              Json args = Json::object();
+              args.add("name", shown);
+              toast_success("menu.grid.duplicated", "Duplicated {{name}}", args);
+            });
+      });
 }
 
 void ItemsTabModel::setAvailable(const QString& id, bool available) {
@@ -412,11 +415,13 @@ void step(const std::shared_ptr<SwitchRun>& run) {
     step(run);
   };
   if (run->is_delete[i]) {
-    run->menu->delete_price_override(run->puts[i]).on_complete(
-        [after](const Future<Done>& f) { after(f.has_error(), f.has_error() ? f.error() : nullptr); });
+    run->menu->delete_price_override(run->puts[i]).on_complete([after](const Future<Done>& f) {
+      after(f.has_error(), f.has_error() ? f.error() : nullptr);
+    });
   } else {
-    run->menu->put_price_override(run->puts[i]).on_complete(
-        [after](const Future<api::PriceOverrideOut>& f) { after(f.has_error(), f.has_error() ? f.error() : nullptr); });
+    run->menu->put_price_override(run->puts[i]).on_complete([after](const Future<api::PriceOverrideOut>& f) {
+      after(f.has_error(), f.has_error() ? f.error() : nullptr);
+    });
   }
 }
 
@@ -454,10 +459,8 @@ void ItemsTabModel::run_switch(const std::string& item_id, bool available) {
     }
     for (const auto& size : studio.sizes) {
       const auto o = by_size.find(size.id);
-      api::PriceOverrideRequest r{.branch_id = run->branch,
-                                  .scope = "branch",
-                                  .target_id = size.id,
-                                  .target_type = "menu_item_size"};
+      api::PriceOverrideRequest r{
+          .branch_id = run->branch, .scope = "branch", .target_id = size.id, .target_type = "menu_item_size"};
       if (!available) {
         if (o != by_size.end()) r.price = o->second.price;
         r.is_available = false;

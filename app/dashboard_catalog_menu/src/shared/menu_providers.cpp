@@ -8,17 +8,35 @@
 namespace palvo::app::menu {
 
 namespace MenuPaths {
-std::string menu_item(const std::string& id) { return "/menu-items/" + id; }
-std::string studio(const std::string& id) { return "/menu-items/" + id + "/studio"; }
-std::string recipe_link(const std::string& id) { return "/menu-items/" + id + "/recipe-link"; }
-std::string addon_ingredients(const std::string& id) { return "/recipes/addons/" + id; }
-std::string ingredient_catalog(const std::string& org_id) { return "/inventory/orgs/" + org_id + "/catalog"; }
-std::string ingredient_categories(const std::string& org_id) { return "/inventory/orgs/" + org_id + "/categories"; }
-std::string base_usage(const std::string& id) { return "/recipe-bases/" + id + "/usage"; }
-std::string group_usage(const std::string& id) { return "/modifier-groups/" + id + "/usage"; }
+std::string menu_item(const std::string& id) {
+  return "/menu-items/" + id;
+}
+std::string studio(const std::string& id) {
+  return "/menu-items/" + id + "/studio";
+}
+std::string recipe_link(const std::string& id) {
+  return "/menu-items/" + id + "/recipe-link";
+}
+std::string addon_ingredients(const std::string& id) {
+  return "/recipes/addons/" + id;
+}
+std::string ingredient_catalog(const std::string& org_id) {
+  return "/inventory/orgs/" + org_id + "/catalog";
+}
+std::string ingredient_categories(const std::string& org_id) {
+  return "/inventory/orgs/" + org_id + "/categories";
+}
+std::string base_usage(const std::string& id) {
+  return "/recipe-bases/" + id + "/usage";
+}
+std::string group_usage(const std::string& id) {
+  return "/modifier-groups/" + id + "/usage";
+}
 }  // namespace MenuPaths
 
-void watch_menu_path(Ref& ref, const std::string& path) { ref.watch(realtimeEpochProvider, path); }
+void watch_menu_path(Ref& ref, const std::string& path) {
+  ref.watch(realtimeEpochProvider, path);
+}
 
 void watch_studio_paths(Ref& ref, const std::string& item_id) {
   watch_menu_path(ref, MenuPaths::studio(item_id));
@@ -26,13 +44,15 @@ void watch_studio_paths(Ref& ref, const std::string& item_id) {
 }
 
 const std::vector<std::string>& MenuInvalidator::catalog_prefixes() {
-  static const std::vector<std::string> list = {"/menu-items",           "/categories", "/addon-items",
-                                                "/branch-menu-overrides", "/branch-addon-overrides",
-                                                "/catalog",              "/costing"};
+  static const std::vector<std::string> list = {
+      "/menu-items", "/categories", "/addon-items", "/branch-menu-overrides", "/branch-addon-overrides",
+      "/catalog",    "/costing"};
   return list;
 }
 
-void MenuInvalidator::catalog() const { bus_->invalidate(catalog_prefixes()); }
+void MenuInvalidator::catalog() const {
+  bus_->invalidate(catalog_prefixes());
+}
 void MenuInvalidator::studio() const {
   bus_->invalidate({"/menu-items", "/categories", "/catalog", "/costing", "/modifier-groups"});
 }
@@ -43,13 +63,17 @@ void MenuInvalidator::pricing_overrides() const {
 void MenuInvalidator::recipes() const {
   bus_->invalidate({"/recipes", "/menu-items", "/addon-items", "/costing", "/inventory"});
 }
-void MenuInvalidator::paths(const std::vector<std::string>& prefixes) const { bus_->invalidate(prefixes); }
+void MenuInvalidator::paths(const std::vector<std::string>& prefixes) const {
+  bus_->invalidate(prefixes);
+}
 void MenuInvalidator::ingredient_costs(const std::string& org_id) const {
   bus_->invalidate({MenuPaths::ingredient_catalog(org_id)});
   studio();
 }
 
-MenuInvalidator menu_invalidate(Container& container) { return MenuInvalidator(container.read(realtimeBusProvider)); }
+MenuInvalidator menu_invalidate(Container& container) {
+  return MenuInvalidator(container.read(realtimeBusProvider));
+}
 
 std::string CatalogQuery::key() const {
   json::Value v = json::Value::object();
@@ -89,28 +113,29 @@ GroupListKey GroupListKey::from_key(const std::string& key) {
   GroupListKey k;
   auto parsed = json::parse(key);
   if (!parsed) return k;
-  if (const json::Value* i = parsed.value().find("include_inactive"); i && i->is_bool()) k.include_inactive = i->as_bool();
+  if (const json::Value* i = parsed.value().find("include_inactive"); i && i->is_bool())
+    k.include_inactive = i->as_bool();
   if (const json::Value* o = parsed.value().find("org_id"); o && o->is_string()) k.org_id = o->text();
   return k;
 }
 
 namespace {
-std::shared_ptr<api::DashboardApi> api_of(Ref& ref) { return ref.read(apiProvider); }
+std::shared_ptr<api::DashboardApi> api_of(Ref& ref) {
+  return ref.read(apiProvider);
+}
 }  // namespace
 
-FutureProvider<std::vector<api::Category>> menuCategoriesProvider(
-    "menuCategoriesProvider", [](Ref& ref) {
-      web_cache(ref);
-      watch_menu_path(ref, "/categories");
-      return api_of(ref)->menu().list_categories(ref.key());
-    });
+FutureProvider<std::vector<api::Category>> menuCategoriesProvider("menuCategoriesProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, "/categories");
+  return api_of(ref)->menu().list_categories(ref.key());
+});
 
-FutureProvider<std::vector<api::AddonItem>> addonItemsProvider(
-    "addonItemsProvider", [](Ref& ref) {
-      web_cache(ref);
-      watch_menu_path(ref, "/addon-items");
-      return api_of(ref)->menu().list_addon_items(ref.key());
-    });
+FutureProvider<std::vector<api::AddonItem>> addonItemsProvider("addonItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, "/addon-items");
+  return api_of(ref)->menu().list_addon_items(ref.key());
+});
 
 FutureProvider<std::vector<api::BranchMenuOverride>> branchMenuOverridesProvider(
     "branchMenuOverridesProvider", [](Ref& ref) {
@@ -126,30 +151,27 @@ FutureProvider<std::vector<api::BranchAddonOverride>> branchAddonOverridesProvid
       return api_of(ref)->menu().list_branch_addon_overrides(ref.key());
     });
 
-FutureProvider<std::vector<api::AddonCost>> addonCostsProvider(
-    "addonCostsProvider", [](Ref& ref) {
-      web_cache(ref, 60'000);
-      watch_menu_path(ref, "/costing/addon-items");
-      return api_of(ref)->costing().list_addon_costs(ref.key());
-    });
+FutureProvider<std::vector<api::AddonCost>> addonCostsProvider("addonCostsProvider", [](Ref& ref) {
+  web_cache(ref, 60'000);
+  watch_menu_path(ref, "/costing/addon-items");
+  return api_of(ref)->costing().list_addon_costs(ref.key());
+});
 
-FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider(
-    "modifierGroupsProvider", [](Ref& ref) {
-      web_cache(ref);
-      watch_menu_path(ref, "/modifier-groups");
-      const GroupListKey k = GroupListKey::from_key(ref.key());
-      // include_inactive goes out only as true.
-      return api_of(ref)->menu().list_groups(k.org_id, k.include_inactive ? std::optional<bool>(true) : std::nullopt);
-    });
+FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider("modifierGroupsProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, "/modifier-groups");
+  const GroupListKey k = GroupListKey::from_key(ref.key());
+  // include_inactive goes out only as true.
+  return api_of(ref)->menu().list_groups(k.org_id, k.include_inactive ? std::optional<bool>(true) : std::nullopt);
+});
 
-FutureProvider<api::PaginatedMenuItems> menuCatalogProvider(
-    "menuCatalogProvider", [](Ref& ref) {
-      web_cache(ref);
-      watch_menu_path(ref, "/costing/catalog");
-      const CatalogQuery q = CatalogQuery::from_key(ref.key());
-      return api_of(ref)->menu().list_menu_catalog(q.org_id, kCatalogPageSize, q.category_id, q.search, q.page,
-                                                   q.has_recipe);
-    });
+FutureProvider<api::PaginatedMenuItems> menuCatalogProvider("menuCatalogProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, "/costing/catalog");
+  const CatalogQuery q = CatalogQuery::from_key(ref.key());
+  return api_of(ref)->menu().list_menu_catalog(q.org_id, kCatalogPageSize, q.category_id, q.search, q.page,
+                                               q.has_recipe);
+});
 
 void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id) {
   if (!org_id) return;

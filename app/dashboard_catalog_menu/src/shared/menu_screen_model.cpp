@@ -88,8 +88,12 @@ void MenuScreenModel::follow_scope() {
   }
 }
 
-api::DashboardApi& MenuScreenModel::api() const { return *container()->read(apiProvider); }
-std::shared_ptr<api::DashboardApi> MenuScreenModel::api_ptr() const { return container()->read(apiProvider); }
+api::DashboardApi& MenuScreenModel::api() const {
+  return *container()->read(apiProvider);
+}
+std::shared_ptr<api::DashboardApi> MenuScreenModel::api_ptr() const {
+  return container()->read(apiProvider);
+}
 
 std::string MenuScreenModel::text(const std::string& key, const std::string& fallback, const Json& args) const {
   try {
@@ -111,7 +115,9 @@ void MenuScreenModel::toast_success(const std::string& key, const std::string& f
   emit toast(Success, QString::fromStdString(text(key, fallback, args)));
 }
 
-void MenuScreenModel::toast_error(const std::exception_ptr& error) { emit toast(Error, error_text(error)); }
+void MenuScreenModel::toast_error(const std::exception_ptr& error) {
+  emit toast(Error, error_text(error));
+}
 
 std::string MenuScreenModel::shown_name(const std::string& name, const Json* translations) const {
   return translated_name(name, translations, language_);

@@ -8,8 +8,8 @@
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/services/permissions.h"
 
-#include <QString>
 #include <QtQml/qqmlregistration.h>
+#include <QString>
 
 #include <exception>
 #include <functional>

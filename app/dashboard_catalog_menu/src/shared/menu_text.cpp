@@ -12,9 +12,15 @@ namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
-bool is_blank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v'; }
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
-bool is_alnum(char c) { return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z'); }
+bool is_blank(char c) {
+  return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\f' || c == '\v';
+}
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+bool is_alnum(char c) {
+  return is_digit(c) || (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+}
 
 std::string_view trim(std::string_view s) {
   while (!s.empty() && is_blank(s.front())) s.remove_prefix(1);
@@ -91,7 +97,9 @@ double js_number(std::string_view text) {
   return read_double(text);
 }
 
-std::string js_number_text(int64_t n) { return std::to_string(n); }
+std::string js_number_text(int64_t n) {
+  return std::to_string(n);
+}
 
 std::string js_number_text(double n) {
   if (std::isnan(n)) return "NaN";
@@ -126,7 +134,9 @@ std::string fmt_qty(double q) {
   return js_number_text(scaled);
 }
 
-std::string egp_text(int64_t piastres) { return js_number_text(static_cast<double>(piastres) / 100.0); }
+std::string egp_text(int64_t piastres) {
+  return js_number_text(static_cast<double>(piastres) / 100.0);
+}
 
 std::optional<int64_t> egp_text_to_piastres(std::string_view text) {
   while (!text.empty() && is_blank(text.front())) text.remove_prefix(1);
@@ -189,8 +199,9 @@ std::optional<int64_t> egp_text_to_piastres(std::string_view text) {
   // Halves go up: floor(x + 0.5). Up for a positive amount at half or more; for a
   // negative one only past half.
   const bool half_or_more = !rest.empty() && rest.front() >= '5';
-  const bool past_half = !rest.empty() && (rest.front() > '5' ||
-                                           (rest.front() == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
+  const bool past_half =
+      !rest.empty() &&
+      (rest.front() > '5' || (rest.front() == '5' && rest.find_first_not_of('0', 1) != std::string::npos));
   if (!negative) {
     if (half_or_more) {
       if (magnitude == static_cast<uint64_t>(std::numeric_limits<int64_t>::max())) return std::nullopt;
@@ -237,7 +248,9 @@ std::string clean_decimal(std::string_view text) {
   return out;
 }
 
-std::string unit_word(const Words& words, const std::string& unit) { return words.text("units." + unit, unit); }
+std::string unit_word(const Words& words, const std::string& unit) {
+  return words.text("units." + unit, unit);
+}
 
 std::string humanize_addon_type(std::string_view type) {
   std::string s(type);
@@ -253,6 +266,8 @@ std::string humanize_addon_type(std::string_view type) {
   return s;
 }
 
-int64_t js_round(double x) { return static_cast<int64_t>(std::floor(x + 0.5)); }
+int64_t js_round(double x) {
+  return static_cast<int64_t>(std::floor(x + 0.5));
+}
 
 }  // namespace palvo::app::menu

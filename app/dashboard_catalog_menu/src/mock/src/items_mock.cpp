@@ -1,7 +1,7 @@
 // Categories, menu items, their duplicates, branch price and availability
 // overrides, the costing reads and item picture uploads with their asset jobs.
-#include "palvo/app/catalog_menu/menu_mocks.h"
 #include "menu_views.h"
+#include "palvo/app/catalog_menu/menu_mocks.h"
 
 #include <algorithm>
 #include <cmath>
@@ -18,9 +18,13 @@ Json value_at(const Json& row, std::string_view key) {
   return v ? *v : Json();
 }
 
-bool is_live(const Row& row) { return is_none(member(row, "deleted_at")); }
+bool is_live(const Row& row) {
+  return is_none(member(row, "deleted_at"));
+}
 
-bool truthy(const Json* v) { return v != nullptr && v->is_bool() && v->as_bool(); }
+bool truthy(const Json* v) {
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
 
 std::optional<int64_t> truncated(const Json* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;
@@ -97,7 +101,6 @@ Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
   e.add("options", std::move(options));
   return e;
 }
-
 
 namespace {
 
@@ -338,9 +341,8 @@ class ItemsBackend {
     row.add("name", *name);
     row.add("name_translations", translations(nullptr, member(body, "name_translations"), *name));
     row.add("description", description.is_string() ? description : Json());
-    row.add("description_translations",
-            translations(nullptr, member(body, "description_translations"),
-                         description.is_string() ? description : Json()));
+    row.add("description_translations", translations(nullptr, member(body, "description_translations"),
+                                                     description.is_string() ? description : Json()));
     row.add("image_url", value_at(body, "image_url"));
     row.add("base_price", *price);
     row.add("is_active", true);
@@ -441,7 +443,8 @@ class ItemsBackend {
         it->sizes.push(std::move(e));
       } else {
         const std::string channel = text_form(value_at(o, "channel"));
-        auto ch = std::find_if(it->channels.begin(), it->channels.end(), [&](const auto& c) { return c.first == channel; });
+        auto ch =
+            std::find_if(it->channels.begin(), it->channels.end(), [&](const auto& c) { return c.first == channel; });
         if (ch == it->channels.end()) ch = it->channels.insert(it->channels.end(), {channel, Json::array()});
         ch->second.push(std::move(e));
       }
@@ -634,14 +637,16 @@ class ItemsBackend {
       db_.table("menu_price_overrides").reindex();
     } else {
       Json n = Json::object();
-      for (const char* key : {"scope", "branch_id", "channel", "target_type", "target_id"}) n.add(key, value_at(body, key));
+      for (const char* key : {"scope", "branch_id", "channel", "target_type", "target_id"})
+        n.add(key, value_at(body, key));
       n.add("price", p ? Json(*p) : Json());
       n.add("is_available", available ? *available : Json());
       n.add("updated_at", db_.now_iso());
       row = &db_.table("menu_price_overrides").insert(n, false);
     }
     Json out = Json::object();
-    for (const char* key : {"id", "scope", "branch_id", "channel", "target_type", "target_id", "price", "is_available"}) {
+    for (const char* key :
+         {"id", "scope", "branch_id", "channel", "target_type", "target_id", "price", "is_available"}) {
       out.add(key, value_at(*row, key));
     }
     return MockResponse::ok(out);

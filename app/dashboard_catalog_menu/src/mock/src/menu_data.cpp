@@ -8,9 +8,13 @@ namespace palvo::app::mock {
 
 namespace {
 
-bool is_text(const Json* v, std::string_view text) { return v != nullptr && v->is_string() && v->text() == text; }
+bool is_text(const Json* v, std::string_view text) {
+  return v != nullptr && v->is_string() && v->text() == text;
+}
 
-std::optional<std::string> text_at(const Json& row, std::string_view key) { return text_of(row, key); }
+std::optional<std::string> text_at(const Json& row, std::string_view key) {
+  return text_of(row, key);
+}
 
 // "base" lines after own and linked lines, "rule" lines last.
 int source_rank(const Json& line) {
@@ -110,7 +114,8 @@ int64_t CatalogMenuData::price_of(const Row& size, const Row& item) {
 }
 
 std::vector<Row*> CatalogMenuData::lines_of(std::string_view size_id) {
-  auto lines = db_.table("size_recipe_lines").where([&](const Row& r) { return is_text(member(r, "size_id"), size_id); });
+  auto lines =
+      db_.table("size_recipe_lines").where([&](const Row& r) { return is_text(member(r, "size_id"), size_id); });
   std::stable_sort(lines.begin(), lines.end(), [](const Row* a, const Row* b) {
     const int ra = source_rank(*a), rb = source_rank(*b);
     if (ra != rb) return ra < rb;

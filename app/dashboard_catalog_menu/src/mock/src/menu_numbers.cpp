@@ -36,7 +36,9 @@ std::string js_number_text(double x) {
   return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
 }
 
-double round3(double x) { return std::round(x * 1000.0) / 1000.0; }
+double round3(double x) {
+  return std::round(x * 1000.0) / 1000.0;
+}
 
 double usable_qty(double quantity, std::optional<double> yield_pct) {
   const double y = (!yield_pct || !std::isfinite(*yield_pct) || *yield_pct <= 0) ? 100.0 : *yield_pct;
@@ -51,21 +53,33 @@ std::string fmt_qty(double x) {
 }
 
 namespace MenuSeedIds {
-std::string category(std::string_view key) { return mock_uuid("category:" + std::string(key)); }
-std::string item(std::string_view key) { return mock_uuid("menu-item:" + std::string(key)); }
+std::string category(std::string_view key) {
+  return mock_uuid("category:" + std::string(key));
+}
+std::string item(std::string_view key) {
+  return mock_uuid("menu-item:" + std::string(key));
+}
 std::string size(std::string_view item_key, std::string_view label) {
   return mock_uuid("size:" + std::string(item_key) + ":" + std::string(label));
 }
-std::string group(std::string_view key) { return mock_uuid("group:" + std::string(key)); }
+std::string group(std::string_view key) {
+  return mock_uuid("group:" + std::string(key));
+}
 std::string option(std::string_view g, std::string_view o) {
   return mock_uuid("option:" + std::string(g) + ":" + std::string(o));
 }
-std::string ingredient(std::string_view key) { return mock_uuid("ingredient:" + std::string(key)); }
+std::string ingredient(std::string_view key) {
+  return mock_uuid("ingredient:" + std::string(key));
+}
 std::string ingredient_category(std::string_view slug) {
   return mock_uuid("ingredient-category:" + std::string(slug));
 }
-std::string base(std::string_view key) { return mock_uuid("recipe-base:" + std::string(key)); }
-std::string rule(std::string_view key) { return mock_uuid("packaging-rule:" + std::string(key)); }
+std::string base(std::string_view key) {
+  return mock_uuid("recipe-base:" + std::string(key));
+}
+std::string rule(std::string_view key) {
+  return mock_uuid("packaging-rule:" + std::string(key));
+}
 std::string base_line(std::string_view b, size_t index) {
   return mock_uuid("recipe-base-line:" + std::string(b) + ":" + std::to_string(index));
 }

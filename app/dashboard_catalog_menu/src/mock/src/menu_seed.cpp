@@ -27,11 +27,9 @@ struct IngredientCategory {
   bool packaging;
 };
 const IngredientCategory kIngredientCategories[] = {
-    {"general", "General", false},       {"coffee_bean", "Coffee beans", false},
-    {"milk", "Milk", false},             {"dairy", "Dairy", false},
-    {"syrup", "Syrups & sauces", false}, {"tea", "Tea & botanicals", false},
-    {"fruit", "Fruit", false},           {"bakery", "Bakery stock", false},
-    {"packaging", "Packaging", true},
+    {"general", "General", false}, {"coffee_bean", "Coffee beans", false}, {"milk", "Milk", false},
+    {"dairy", "Dairy", false},     {"syrup", "Syrups & sauces", false},    {"tea", "Tea & botanicals", false},
+    {"fruit", "Fruit", false},     {"bakery", "Bakery stock", false},      {"packaging", "Packaging", true},
 };
 
 struct Ingredient {
@@ -111,13 +109,17 @@ const std::vector<ItemLines>& own_lines() {
       {"cappuccino", {{"Regular", {{"full_milk", 150}}}, {"Large", {{"full_milk", 210}}}}},
       {"latte", {{"Regular", {{"full_milk", 180}}}, {"Large", {{"full_milk", 240}}}}},
       {"spanish",
-       {{"Regular", {{"full_milk", 160}, {"condensed_milk", 25}}}, {"Large", {{"full_milk", 220}, {"condensed_milk", 35}}}}},
+       {{"Regular", {{"full_milk", 160}, {"condensed_milk", 25}}},
+        {"Large", {{"full_milk", 220}, {"condensed_milk", 35}}}}},
       {"mocha",
-       {{"Regular", {{"full_milk", 170}, {"chocolate_sauce", 25}}}, {"Large", {{"full_milk", 230}, {"chocolate_sauce", 35}}}}},
+       {{"Regular", {{"full_milk", 170}, {"chocolate_sauce", 25}}},
+        {"Large", {{"full_milk", 230}, {"chocolate_sauce", 35}}}}},
       {"pistachio_latte",
-       {{"Regular", {{"full_milk", 170}, {"pistachio_paste", 15}}}, {"Large", {{"full_milk", 230}, {"pistachio_paste", 20}}}}},
+       {{"Regular", {{"full_milk", 170}, {"pistachio_paste", 15}}},
+        {"Large", {{"full_milk", 230}, {"pistachio_paste", 20}}}}},
       {"v60", {{"one_size", {{"ethiopia", 20}}}}},
-      {"turkish", {{"Single", {{"turkish_coffee", 8}, {"sugar", 5}}}, {"Double", {{"turkish_coffee", 16}, {"sugar", 10}}}}},
+      {"turkish",
+       {{"Single", {{"turkish_coffee", 8}, {"sugar", 5}}}, {"Double", {{"turkish_coffee", 16}, {"sugar", 10}}}}},
       {"iced_americano", {{"Regular", {{"ice", 150}}}, {"Large", {{"ice", 200}}}}},
       {"iced_latte", {{"Regular", {{"full_milk", 200}, {"ice", 150}}}, {"Large", {{"full_milk", 260}, {"ice", 200}}}}},
       {"iced_spanish",
@@ -130,7 +132,8 @@ const std::vector<ItemLines>& own_lines() {
       {"frappe",
        {{"Regular", {{"full_milk", 150}, {"caramel_syrup", 20}, {"ice", 200}}},
         {"Large", {{"full_milk", 200}, {"caramel_syrup", 30}, {"ice", 260}}}}},
-      {"iced_matcha", {{"Regular", {{"matcha", 4}, {"full_milk", 220}}}, {"Large", {{"matcha", 6}, {"full_milk", 280}}}}},
+      {"iced_matcha",
+       {{"Regular", {{"matcha", 4}, {"full_milk", 220}}}, {"Large", {{"matcha", 6}, {"full_milk", 280}}}}},
       {"matcha", {{"Regular", {{"matcha", 4}, {"full_milk", 200}}}, {"Large", {{"matcha", 6}, {"full_milk", 260}}}}},
       {"chai", {{"Regular", {{"chai", 60}, {"full_milk", 160}}}, {"Large", {{"chai", 80}, {"full_milk", 220}}}}},
       {"hot_choc", {{"one_size", {{"cocoa", 25}, {"full_milk", 220}, {"sugar", 10}}}}},
@@ -148,9 +151,9 @@ const std::vector<ItemLines>& own_lines() {
 }
 
 const char* base_of(std::string_view item) {
-  static const char* espresso_items[] = {"espresso", "americano", "cortado", "flatwhite", "cappuccino",
-                                         "latte", "spanish", "mocha", "pistachio_latte", "iced_americano",
-                                         "iced_latte", "iced_spanish", "iced_mocha", "frappe"};
+  static const char* espresso_items[] = {
+      "espresso", "americano",       "cortado",        "flatwhite",  "cappuccino",   "latte",      "spanish",
+      "mocha",    "pistachio_latte", "iced_americano", "iced_latte", "iced_spanish", "iced_mocha", "frappe"};
   for (const char* k : espresso_items) {
     if (item == k) return "espresso";
   }
@@ -269,9 +272,13 @@ const std::vector<std::pair<const char*, std::vector<Step>>>& steps() {
   return rows;
 }
 
-Json text_or_null(const char* s) { return s ? Json(s) : Json(); }
+Json text_or_null(const char* s) {
+  return s ? Json(s) : Json();
+}
 
-Json qty_text(double q) { return Json(js_number_text(round3(q))); }
+Json qty_text(double q) {
+  return Json(js_number_text(round3(q)));
+}
 
 }  // namespace
 
@@ -559,7 +566,8 @@ void load_catalog_menu_seed(MockDb& db) {
     r.add("branch_id", MockSeed::branch_id_of(o.branch));
     r.add("channel", text_or_null(o.channel));
     r.add("target_type", o.option ? "modifier_option" : "menu_item_size");
-    r.add("target_id", o.option ? MenuSeedIds::option(o.target_a, o.target_b) : MenuSeedIds::size(o.target_a, o.target_b));
+    r.add("target_id",
+          o.option ? MenuSeedIds::option(o.target_a, o.target_b) : MenuSeedIds::size(o.target_a, o.target_b));
     r.add("price", o.price ? Json(*o.price) : Json());
     r.add("is_available", o.available ? Json(*o.available) : Json());
     override_table.insert(r, false);

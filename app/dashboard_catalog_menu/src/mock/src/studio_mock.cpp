@@ -17,9 +17,13 @@ Json value_at(const Json& row, std::string_view key) {
   return v ? *v : Json();
 }
 
-bool is_live(const Row& row) { return is_none(member(row, "deleted_at")); }
+bool is_live(const Row& row) {
+  return is_none(member(row, "deleted_at"));
+}
 
-bool not_false(const Json* v) { return !(v != nullptr && v->is_bool() && !v->as_bool()); }
+bool not_false(const Json* v) {
+  return !(v != nullptr && v->is_bool() && !v->as_bool());
+}
 
 class StudioBackend {
  public:
@@ -290,7 +294,9 @@ class StudioBackend {
     }
     for (const auto& [id, label] : current) {
       if (std::find(labels.begin(), labels.end(), label) != labels.end()) continue;
-      db_.table("size_recipe_lines").remove_where([&](const Row& l) { return text_of(l, "size_id") == std::optional<std::string>(id); });
+      db_.table("size_recipe_lines").remove_where([&](const Row& l) {
+        return text_of(l, "size_id") == std::optional<std::string>(id);
+      });
       sizes.remove(id);
     }
     std::optional<int64_t> cheapest;
@@ -357,7 +363,8 @@ class StudioBackend {
       const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
       if (row == nullptr || text_of(*row, "org_id") != org) r.bad_request("Ingredient not found in this organization");
       const Json* q = member(l, "quantity");
-      if (q == nullptr || !q->is_number() || !(q->as_double().value_or(0) > 0)) r.bad_request("Quantity must be more than 0");
+      if (q == nullptr || !q->is_number() || !(q->as_double().value_or(0) > 0))
+        r.bad_request("Quantity must be more than 0");
     }
     CatalogMenuData data(db_);
     std::map<std::string, double> previous;
@@ -367,7 +374,8 @@ class StudioBackend {
       const bool own = is_none(src) || (src->is_string() && src->text() == "own");
       const Json ing = value_at(*l, "ingredient_id");
       if (own) previous[text_form(ing)] = js_number(member(*l, "quantity"));
-      if (own || std::find(seen.begin(), seen.end(), ing) != seen.end()) remove.push_back(text_of(*l, "id").value_or(""));
+      if (own || std::find(seen.begin(), seen.end(), ing) != seen.end())
+        remove.push_back(text_of(*l, "id").value_or(""));
     }
     auto& table = db_.table("size_recipe_lines");
     for (const auto& id : remove) table.remove(id);
@@ -442,7 +450,8 @@ class StudioBackend {
       });
       const Json* own_flag = member(*g, "is_item_options");
       if (current == nullptr && own_flag && own_flag->is_bool() && own_flag->as_bool()) {
-        r.bad_request("\"" + text_of(*g, "name").value_or("") + "\" is another item's own options, not a group that can be attached");
+        r.bad_request("\"" + text_of(*g, "name").value_or("") +
+                      "\" is another item's own options, not a group that can be attached");
       }
       const Json* included = member(e, "included_option_ids");
       if (included && included->is_array()) {
@@ -473,7 +482,8 @@ class StudioBackend {
       built.push_back(std::move(a));
     }
     links.remove_where([&](const Row& l) {
-      return text_of(l, "menu_item_id") == std::optional<std::string>(item_id) && (!own_id || text_of(l, "group_id") != own_id);
+      return text_of(l, "menu_item_id") == std::optional<std::string>(item_id) &&
+             (!own_id || text_of(l, "group_id") != own_id);
     });
     for (const Json& a : built) links.insert(a, false);
     ++revision;

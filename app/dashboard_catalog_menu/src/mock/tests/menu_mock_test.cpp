@@ -1,10 +1,10 @@
 // The menu demo's routes through MockServer: answers and refusals.
+#include "palvo/api/menu_api.h"
+#include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
-#include "palvo/api/menu_api.h"
-#include "palvo/api/uploads_api.h"
 
 #include <gtest/gtest.h>
 
@@ -66,7 +66,8 @@ TEST_F(MenuDemo, SharedReadsAnswerTheSeededMenu) {
   const Reply oat = call("GET", "/addon-items", std::nullopt, {{"org_id", org}, {"search", "  OAT "}});
   ASSERT_EQ(oat.body.items().size(), 1u);
   EXPECT_EQ(text_of(oat.body.items()[0], "name"), "Oat milk");
-  EXPECT_EQ(call("GET", "/addon-items", std::nullopt, {{"org_id", org}, {"addon_type", "extra"}}).body.items().size(), 5u);
+  EXPECT_EQ(call("GET", "/addon-items", std::nullopt, {{"org_id", org}, {"addon_type", "extra"}}).body.items().size(),
+            5u);
 
   const Reply menu_cats = call("GET", "/categories", std::nullopt, {{"org_id", org}});
   EXPECT_EQ(menu_cats.body.items().size(), 7u);
@@ -75,7 +76,8 @@ TEST_F(MenuDemo, SharedReadsAnswerTheSeededMenu) {
 }
 
 TEST_F(MenuDemo, CategoriesCreateUpdateReorderDelete) {
-  Reply created = call("POST", "/categories", obj(R"({"org_id":")" + org + R"(","name":"Seasonal","name_translations":{"ar":"موسمي"}})"));
+  Reply created = call("POST", "/categories",
+                       obj(R"({"org_id":")" + org + R"(","name":"Seasonal","name_translations":{"ar":"موسمي"}})"));
   ASSERT_EQ(created.status, 201) << created.error();
   EXPECT_EQ(int_of(created.body, "display_order"), 7);
   EXPECT_EQ(text_of(*member(created.body, "name_translations"), "en"), "Seasonal");
@@ -112,7 +114,8 @@ TEST_F(MenuDemo, CategoriesCreateUpdateReorderDelete) {
   EXPECT_EQ(espresso.status, 200);
   EXPECT_TRUE(member(espresso.body, "category_id")->is_null());
 
-  EXPECT_EQ(call("POST", "/categories", obj(R"({"org_id":")" + org + R"(","name":"x"})"), {}, Persona::limited).status, 403);
+  EXPECT_EQ(call("POST", "/categories", obj(R"({"org_id":")" + org + R"(","name":"x"})"), {}, Persona::limited).status,
+            403);
 }
 
 TEST_F(MenuDemo, ItemsReadCreateEditDelete) {
@@ -125,7 +128,8 @@ TEST_F(MenuDemo, ItemsReadCreateEditDelete) {
   EXPECT_EQ(full.recipes.size(), 2u);       // own lines only
   EXPECT_EQ(full.allowed_addon_ids.size(), 11u);
 
-  Reply created = call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.7})"));
+  Reply created =
+      call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Cortadito","base_price":1250.7})"));
   ASSERT_EQ(created.status, 201) << created.error();
   const auto made = palvo::api::MenuItemFull::from_json(created.body);
   EXPECT_EQ(made.base_price, 1250);
@@ -142,8 +146,10 @@ TEST_F(MenuDemo, ItemsReadCreateEditDelete) {
   const Reply patched = call("PATCH", "/menu-items/" + made.id, obj(R"({"base_price":1500,"image_url":null})"));
   ASSERT_EQ(patched.status, 200) << patched.error();
   EXPECT_EQ(int_of(*db->table("item_sizes").first_where([&](const Row& s) {
-    return text_of(s, "menu_item_id") == std::optional<std::string>(made.id);
-  }), "price_override"), 1500);
+              return text_of(s, "menu_item_id") == std::optional<std::string>(made.id);
+            }),
+                   "price_override"),
+            1500);
   EXPECT_EQ(text_of(*member(patched.body, "name_translations"), "en"), "Cortadito");
 
   EXPECT_EQ(call("DELETE", "/menu-items/" + made.id).status, 204);
@@ -166,7 +172,8 @@ TEST_F(MenuDemo, DuplicateCopiesSizesLinesOverridesAndLinks) {
 TEST_F(MenuDemo, PriceOverridesWriteAndList) {
   const std::string size = MenuSeedIds::size("latte", "Regular");
   const std::string zamalek = MockSeed::branch_id_of("zamalek");
-  const std::string body = R"({"scope":"branch","branch_id":")" + zamalek + R"(","target_type":"menu_item_size","target_id":")" + size + "\"";
+  const std::string body = R"({"scope":"branch","branch_id":")" + zamalek +
+                           R"(","target_type":"menu_item_size","target_id":")" + size + "\"";
   const Reply first = call("PUT", "/menu-price-overrides", obj(body + R"(,"price":1500})"));
   ASSERT_EQ(first.status, 200) << first.error();
   const Reply second = call("PUT", "/menu-price-overrides", obj(body + R"(,"is_available":false})"));
@@ -180,21 +187,26 @@ TEST_F(MenuDemo, PriceOverridesWriteAndList) {
   const Refusal refusals[] = {
       {body + "}", "Bad request: an override must set at least one of price / is_available"},
       {body + R"(,"price":-1})", "Bad request: price must be >= 0"},
-      {R"({"scope":"channel","branch_id":")" + zamalek + R"(","channel":"x","target_type":"menu_item_size","target_id":")" + size + R"(","price":1})",
+      {R"({"scope":"channel","branch_id":")" + zamalek +
+           R"(","channel":"x","target_type":"menu_item_size","target_id":")" + size + R"(","price":1})",
        "Bad request: scope 'channel' requires channel and no branch_id"},
-      {R"({"scope":"branch_channel","branch_id":")" + zamalek + R"(","target_type":"menu_item_size","target_id":")" + size + R"(","price":1})",
+      {R"({"scope":"branch_channel","branch_id":")" + zamalek + R"(","target_type":"menu_item_size","target_id":")" +
+           size + R"(","price":1})",
        "Bad request: scope 'branch_channel' requires both branch_id and channel"},
-      {R"({"scope":"branch","branch_id":")" + zamalek + R"(","target_type":"menu_item_size","target_id":"nope","price":1})",
+      {R"({"scope":"branch","branch_id":")" + zamalek +
+           R"(","target_type":"menu_item_size","target_id":"nope","price":1})",
        "Bad request: Override target does not exist in this organization"},
-      {R"({"scope":"branch","branch_id":")" + MockSeed::branch_id_of("dokki") + R"(","target_type":"menu_item_size","target_id":")" + size + R"(","price":1})",
+      {R"({"scope":"branch","branch_id":")" + MockSeed::branch_id_of("dokki") +
+           R"(","target_type":"menu_item_size","target_id":")" + size + R"(","price":1})",
        "Bad request: Branch does not exist in this organization"},
   };
-  for (const auto& r : refusals) EXPECT_EQ(call("PUT", "/menu-price-overrides", obj(r.body)).error(), r.error) << r.body;
+  for (const auto& r : refusals)
+    EXPECT_EQ(call("PUT", "/menu-price-overrides", obj(r.body)).error(), r.error) << r.body;
 
   // Both active sizes switched off at the branch: the item is unavailable there.
-  call("PUT", "/menu-price-overrides", obj(R"({"scope":"branch","branch_id":")" + zamalek +
-                                           R"(","target_type":"menu_item_size","target_id":")" +
-                                           MenuSeedIds::size("latte", "Large") + R"(","is_available":false})"));
+  call("PUT", "/menu-price-overrides",
+       obj(R"({"scope":"branch","branch_id":")" + zamalek + R"(","target_type":"menu_item_size","target_id":")" +
+           MenuSeedIds::size("latte", "Large") + R"(","is_available":false})"));
   const Reply list = call("GET", "/branch-menu-overrides", std::nullopt, {{"branch_id", zamalek}});
   ASSERT_EQ(list.status, 200);
   bool latte_off = false;
@@ -204,23 +216,28 @@ TEST_F(MenuDemo, PriceOverridesWriteAndList) {
   }
   EXPECT_TRUE(latte_off);
   EXPECT_EQ(call("DELETE", "/menu-price-overrides", obj(body + "}")).status, 204);
-  EXPECT_EQ(call("GET", "/branch-menu-overrides").error(), "Bad request: Query deserialize error: missing field `branch_id`");
-  EXPECT_EQ(call("GET", "/branch-addon-overrides", std::nullopt, {{"branch_id", "nope"}}).error(), "Not found: Branch not found");
+  EXPECT_EQ(call("GET", "/branch-menu-overrides").error(),
+            "Bad request: Query deserialize error: missing field `branch_id`");
+  EXPECT_EQ(call("GET", "/branch-addon-overrides", std::nullopt, {{"branch_id", "nope"}}).error(),
+            "Not found: Branch not found");
 }
 
 TEST_F(MenuDemo, CostingCatalogPagesAndFilters) {
-  const Reply page = call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"search", " LAT "}, {"per_page", "24"}});
+  const Reply page =
+      call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"search", " LAT "}, {"per_page", "24"}});
   ASSERT_EQ(page.status, 200) << page.error();
   const auto parsed = palvo::api::PaginatedMenuItems::from_json(page.body);
   EXPECT_GE(parsed.total, 5);
   for (const auto& item : parsed.data) EXPECT_NE(item.name.find("at"), std::string::npos) << item.name;
-  const Reply no_recipe = call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "false"}, {"per_page", "500"}});
+  const Reply no_recipe =
+      call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "false"}, {"per_page", "500"}});
   for (const Json& item : member(no_recipe.body, "data")->items()) EXPECT_FALSE(text_of(item, "name") == "Caffè Latte");
   EXPECT_EQ(call("GET", "/costing/catalog").error(), "Bad request: Query deserialize error: missing field `org_id`");
   EXPECT_EQ(call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"page", "x"}}).error(),
             "Bad request: Query deserialize error: invalid digit found in string");
-  EXPECT_EQ(call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "true"}}, Persona::limited).status,
-            403);
+  EXPECT_EQ(
+      call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "true"}}, Persona::limited).status,
+      403);
   const Reply addon_costs = call("GET", "/costing/addon-items", std::nullopt, {{"org_id", org}});
   ASSERT_EQ(addon_costs.body.items().size(), 11u);
 }
@@ -236,7 +253,8 @@ TEST_F(MenuDemo, UploadStartsAJobThatFinishesOnTheSecondPoll) {
   EXPECT_TRUE(member(call("GET", job).body, "result")->is_null());
   const Reply done = call("GET", job);
   EXPECT_EQ(text_of(done.body, "status"), "done");
-  EXPECT_NE(text_of(*db->table("menu_items").find(item), "image_url").value_or("").find("tile.webp"), std::string::npos);
+  EXPECT_NE(text_of(*db->table("menu_items").find(item), "image_url").value_or("").find("tile.webp"),
+            std::string::npos);
 
   const ApiFilePart wrong{"file", "latte.png", "\x89PNG", "image/png"};
   EXPECT_EQ(call("POST", "/uploads/menu-items/" + item, std::nullopt, {}, Persona::owner, {wrong}).error(),
@@ -260,14 +278,22 @@ TEST_F(MenuDemo, StudioReadsAndSizeWrites) {
   EXPECT_EQ(int_of(sizes.body, "catalog_revision"), 2);
   EXPECT_EQ(db->table("item_sizes").find(MenuSeedIds::size("latte", "Large")), nullptr);
 
-  EXPECT_EQ(call("PUT", "/menu-items/" + latte + "/sizes", obj(R"({"sizes":[{"label":"A","price":1,"is_active":false}]})")).status, 400);
-  EXPECT_EQ(call("PUT", "/menu-items/" + latte + "/sizes", obj(R"({"sizes":[{"label":"A","price":1},{"label":"A","price":2}]})")).error(),
+  EXPECT_EQ(
+      call("PUT", "/menu-items/" + latte + "/sizes", obj(R"({"sizes":[{"label":"A","price":1,"is_active":false}]})"))
+          .status,
+      400);
+  EXPECT_EQ(call("PUT", "/menu-items/" + latte + "/sizes",
+                 obj(R"({"sizes":[{"label":"A","price":1},{"label":"A","price":2}]})"))
+                .error(),
             "Bad request: Duplicate size label 'A' in request");
 
   const std::string small = text_of(*db->table("item_sizes").first_where([&](const Row& s) {
-    return text_of(s, "label") == std::optional<std::string>("Small");
-  }), "id").value();
-  const Reply base = call("PUT", "/menu-item-sizes/" + small + "/base", obj(R"({"base_id":")" + MenuSeedIds::base("espresso") + "\"}"));
+                              return text_of(s, "label") == std::optional<std::string>("Small");
+                            }),
+                                    "id")
+                                .value();
+  const Reply base = call("PUT", "/menu-item-sizes/" + small + "/base",
+                          obj(R"({"base_id":")" + MenuSeedIds::base("espresso") + "\"}"));
   ASSERT_EQ(base.status, 200) << base.error();
   EXPECT_EQ(int_of(base.body, "sizes_changed"), 1);
   EXPECT_EQ(call("PUT", "/menu-item-sizes/" + small + "/base", obj(R"({"base_id":"nope"})")).error(),
@@ -286,9 +312,14 @@ TEST_F(MenuDemo, SizeRecipesKeepGrossQuantitiesAndAttachmentsAreCheckedFirst) {
     EXPECT_EQ(result.recipe.at(0).quantity, "20.000");
     EXPECT_EQ(result.recipe.at(0).usable_quantity, "16.000");
   }
-  const std::string dup = R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":1,"unit":"ml"},{"ingredient_id":")" + milk + R"(","quantity":2,"unit":"ml"}]})";
-  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(dup)).error(), "Bad request: Duplicate ingredient in recipe");
-  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":0,"unit":"ml"}]})")).error(),
+  const std::string dup = R"({"lines":[{"ingredient_id":")" + milk +
+                          R"(","quantity":1,"unit":"ml"},{"ingredient_id":")" + milk +
+                          R"(","quantity":2,"unit":"ml"}]})";
+  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe", obj(dup)).error(),
+            "Bad request: Duplicate ingredient in recipe");
+  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + size + "/recipe",
+                 obj(R"({"lines":[{"ingredient_id":")" + milk + R"(","quantity":0,"unit":"ml"}]})"))
+                .error(),
             "Bad request: Quantity must be more than 0");
 
   const std::string latte = MenuSeedIds::item("latte");

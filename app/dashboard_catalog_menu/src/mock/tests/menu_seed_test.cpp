@@ -40,7 +40,8 @@ TEST_F(MenuSeed, FillsEachTableOnce) {
   EXPECT_EQ(db.table("recipe_step_presets").length(), 8u);
   EXPECT_EQ(db.table("recipe_steps").length(), 15u);
   size_t own = 0;
-  for (const Row& l : db.table("size_recipe_lines").view()) own += text_of(l, "source") == std::optional<std::string>("own");
+  for (const Row& l : db.table("size_recipe_lines").view())
+    own += text_of(l, "source") == std::optional<std::string>("own");
   EXPECT_EQ(own, 81u);
   const size_t all_lines = db.table("size_recipe_lines").length();
   load_catalog_menu_seed(db);  // a second run changes nothing
@@ -52,7 +53,8 @@ TEST_F(MenuSeed, SeededFacts) {
   const Row* pistachio = db.table("org_ingredients").find(MenuSeedIds::ingredient("pistachio_paste"));
   ASSERT_NE(pistachio, nullptr);
   EXPECT_TRUE(member(*pistachio, "cost_per_unit")->is_null());
-  EXPECT_FALSE(member(*db.table("org_ingredients").find(MenuSeedIds::ingredient("vanilla_powder")), "is_active")->as_bool());
+  EXPECT_FALSE(
+      member(*db.table("org_ingredients").find(MenuSeedIds::ingredient("vanilla_powder")), "is_active")->as_bool());
   EXPECT_EQ(int_of(*db.table("item_sizes").find(MenuSeedIds::size("cortado", "one_size")), "price_override"), 9500);
   const Row* oat = db.table("menu_price_overrides").first_where([](const Row& r) {
     return text_of(r, "target_id") == std::optional<std::string>(MenuSeedIds::option("milk", "oat"));
@@ -64,12 +66,14 @@ TEST_F(MenuSeed, SeededFacts) {
 
 TEST_F(MenuSeed, DerivedLinesFromBasesAndRules) {
   using V = std::vector<std::string>;
-  EXPECT_EQ(lines("espresso", "Single"), (V{"base:House espresso blend:18", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
-  EXPECT_EQ(lines("espresso", "Double"), (V{"base:House espresso blend:36", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
+  EXPECT_EQ(lines("espresso", "Single"),
+            (V{"base:House espresso blend:18", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
+  EXPECT_EQ(lines("espresso", "Double"),
+            (V{"base:House espresso blend:36", "rule:8oz paper cup:1", "rule:Hot cup lid:1"}));
   EXPECT_EQ(lines("americano", "Large"),
             (V{"base:House espresso blend:27", "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
   EXPECT_EQ(lines("cappuccino", "Large"), (V{"own:Full cream milk:210", "base:House espresso blend:27",
-                                              "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
+                                             "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
   EXPECT_EQ(lines("orange", "one_size"), (V{"own:Oranges:450", "rule:16oz clear cup:1", "rule:Paper straw:1"}));
   EXPECT_EQ(lines("green_tea", "one_size"), (V{"own:Green tea leaves:3", "own:8oz paper cup:1"}));
   EXPECT_TRUE(lines("cookie", "one_size").empty());
