@@ -781,11 +781,23 @@ class ItemsBackend {
       }
       return !has_recipe || data.has_recipe(text_of(row, "id").value_or("")) == *has_recipe;
     };
+    const std::vector<Row*> matching = items().query(q, std::string("name"));
+    // Costs only for the rows of the asked page: the others are only counted.
+    const int64_t page = std::max<int64_t>(1, r.q_int("page").value_or(1));
+    const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 500);
+    const auto total = static_cast<int64_t>(matching.size());
+    const int64_t from = (page - 1) > total / per_page + 1 ? total : (page - 1) * per_page;
     std::vector<Row> rows;
-    for (const Row* row : items().query(q, std::string("name"))) {
-      Json copy = *row;
-      copy.add("sku_costs", data.sku_costs(*row));
-      rows.push_back(std::move(copy));
+    rows.reserve(matching.size());
+    for (int64_t i = 0; i < total; ++i) {
+      const Row& row = *matching[static_cast<size_t>(i)];
+      if (i >= from && i < from + per_page) {
+        Json copy = row;
+        copy.add("sku_costs", data.sku_costs(row));
+        rows.push_back(std::move(copy));
+      } else {
+        rows.push_back(Json());
+      }
     }
     std::vector<Row*> list;
     for (Row& row : rows) list.push_back(&row);
