@@ -6,7 +6,7 @@ import Palvo.Kit
 // when cancelled or dismissed by the scrim or Escape (never undefined).
 DashDialog {
     id: confirm
-    // `title` is the Dialog's own.
+    property string title
     property string message
     property string confirmLabel: Kit.lang.text("common.confirm")
     property string cancelLabel: Kit.lang.text("common.cancel")

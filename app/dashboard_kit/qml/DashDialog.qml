@@ -6,17 +6,16 @@ import Palvo.Kit
 // A centred modal surface over the scrim in the window's overlay layer, at
 // most `maxWidth` wide, 16 px from the window's edges; a press on the scrim
 // closes it when `barrierDismissible`. `finished(result)` reports what the
-// content passed to `done(result)`, or undefined when dismissed. (The value is
-// held in `reply`: Qt's Dialog already owns a final `result`.)
+// content passed to `done(result)`, or undefined when dismissed.
 T.Dialog {
     id: dialog
     property real maxWidth: 512
     property bool barrierDismissible: true
-    property var reply
+    property var result
     property bool reported: false
     signal finished(var result)
 
-    function done(value) { reply = value; close() }
+    function done(value) { result = value; close() }
 
     parent: T.Overlay.overlay
     modal: true
@@ -37,6 +36,6 @@ T.Dialog {
     }
     exit: Transition { NumberAnimation { property: "opacity"; from: 1; to: 0; duration: Theme.motion(160) } }
     background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
-    onClosed: { if (!reported) { reported = true; finished(reply) } }
-    onAboutToShow: { reported = false; reply = undefined }
+    onClosed: { if (!reported) { reported = true; finished(result) } }
+    onAboutToShow: { reported = false; result = undefined }
 }

@@ -5,7 +5,7 @@ import Palvo.Scaffold
 import Palvo.Menu
 
 // Creates a category, or edits the name, Arabic name and active flag of one.
-DashDialog {
+MenuDialogFrame {
     id: dialog
     objectName: "menuCategoryDialog"
     property string categoryId

@@ -6,7 +6,7 @@ import Palvo.Menu
 
 // The new-item dialog: names, category, active switch, image, one price or
 // named sizes, and add-ons; Save runs the dialog model's save steps.
-DashDialog {
+MenuDialogFrame {
     id: dialog
     objectName: "menuItemDialog"
     property string categoryId

@@ -112,14 +112,13 @@ Column {
     }
 
     MenuItemDialog { id: dialog; categoryId: tab.model.category }
-    DashConfirmDialog {
+    MenuConfirm {
         id: confirm
         property string itemId
         property string itemName
-        title: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.itemName })
+        heading: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.itemName })
         message: Tr.lang.t("menu.deleteItemConsequence", "It leaves the menu and the tills.")
         confirmLabel: Tr.lang.t("common.delete", "Delete")
-        destructive: true
         onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.itemId) }
     }
 }
