@@ -94,6 +94,8 @@ inline int long mutable namespace new noexcept not not_eq nullptr operator or or
 register reinterpret_cast requires return short signed sizeof static static_assert static_cast struct switch
 template this thread_local throw true try typedef typeid typename union unsigned using virtual void volatile
 wchar_t while xor xor_eq""".split())
+# Qt's keyword macros: a member named so would not compile in a translation unit that includes Qt.
+QT_MACROS = {"signals", "slots", "emit", "foreach", "forever"}
 RESERVED_MEMBERS = {"explicit_nulls", "from_json", "to_json", "write_json", "to_string", "values", "wire",
                     "is_known", "value", "is_unknown", "file", "to_files"}
 SCALARS = {"text", "bool", "int", "real", "datetime", "object", "any"}
@@ -107,7 +109,7 @@ def cpp_ident(name):
     ident = re.sub(r"[^A-Za-z0-9_]", "_", name)
     if not ident or ident[0].isdigit():
         ident = "k" + ident
-    if ident in CPP_KEYWORDS or ident in RESERVED_MEMBERS:
+    if ident in CPP_KEYWORDS or ident in RESERVED_MEMBERS or ident in QT_MACROS:
         ident += "_"
     return ident
 

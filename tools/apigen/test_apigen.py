@@ -48,6 +48,23 @@ class RefusesBadSchemas(unittest.TestCase):
             """)
         self.assertEqual(files, ["api_samples.cpp", "dashboard_api.cpp", "shop_api.cpp"])
 
+    def test_member_names_avoid_keywords_and_qt_macros(self):
+        with tempfile.TemporaryDirectory() as tmp:
+            path = os.path.join(tmp, "s0.yaml")
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(HEAD + textwrap.dedent("""\
+                    records:
+                      Combo:
+                        slots: text[]
+                        emit: bool
+                        template: text
+                    """))
+            apigen.generate([path], os.path.join(tmp, "out"))
+            with open(os.path.join(tmp, "out", "include", "palvo", "api", "shop_api.h"), encoding="utf-8") as f:
+                header = f.read()
+        for member in ("slots_", "emit_", "template_"):
+            self.assertIn(f" {member}{{}}", header)
+
     def test_cases(self):
         cases = [
             ("unknown field type", """\

@@ -78,15 +78,19 @@ std::vector<DashArea> make_areas() {
           route("/bookings", "bookings.title", "Bookings"), tills, route("/customers", "customers.title", "Customers")},
          translation_files("sell", {"orders", "floor", "bookings", "tills", "customers"}, true)});
   }
-  areas.push_back(
+  {
+    DashRoute items = prefetched(route("/menu/items", "nav.menu", "Menu"));
+    items.page = "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml";
+    areas.push_back(
       {"catalog_menu",
-       {prefetched(route("/menu/items", "nav.menu", "Menu")),
+       {items,
         route("/menu/items/:itemId", "menu.studio.itemTitle", "Menu item"),
         route("/menu/groups", "menu.groups.title", "Choice groups"),
         prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & availability")),
         route("/menu/bases", "modeling.bases.title", "Recipe bases"),
         route("/menu/packaging", "modeling.packaging.title", "Packaging rules")},
        translation_files("catalog_menu", {"items", "studio", "recipes", "groups", "pricing", "bases"}, false)});
+  }
   areas.push_back(
       {"catalog_offers",
        {route("/menu/combos", "combos.title", "Combos"), route("/menu/combos/:comboId", "combos.title", "Combos"),

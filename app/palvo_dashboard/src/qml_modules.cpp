@@ -3,6 +3,7 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
@@ -18,6 +19,7 @@ void install_qml_modules(QQmlEngine& engine) {
   palvo::qml::register_palvo_dashboard_kit();
   palvo::qml::register_palvo_dashboard_shell();
   palvo::qml::register_palvo_dashboard_overview();
+  palvo::qml::register_palvo_dashboard_catalog_menu();
   palvo::design::registerBundledFonts();
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   AppServices::of(&engine);

@@ -174,6 +174,40 @@ TransportError make_error(CURLcode code, const Transfer& t, const char* errbuf) 
 
 }  // namespace
 
+std::string file_part_disposition(const std::string& field_name, const std::string& file_name) {
+  const auto clean = [](const std::string& text, bool ascii_only) {
+    std::string out;
+    for (char c : text) {
+      if (c == '"' || c == '\r' || c == '\n' || c == '\\') continue;
+      if (ascii_only && static_cast<unsigned char>(c) >= 0x80) c = '_';
+      out += c;
+    }
+    return out;
+  };
+  const std::string name = clean(file_name, false);
+  std::string line = "Content-Disposition: form-data; name=\"" + clean(field_name, true) + "\"; filename=\"" +
+                     clean(name, true) + "\"";
+  const bool ascii = std::all_of(name.begin(), name.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
+  if (!ascii) {
+    static constexpr char kHex[] = "0123456789ABCDEF";
+    std::string encoded;
+    for (char ch : name) {
+      const auto c = static_cast<unsigned char>(ch);
+      const bool plain = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                         c == '.' || c == '_' || c == '~';
+      if (plain) {
+        encoded += static_cast<char>(c);
+      } else {
+        encoded += '%';
+        encoded += kHex[c >> 4];
+        encoded += kHex[c & 15];
+      }
+    }
+    line += "; filename*=UTF-8''" + encoded;
+  }
+  return line;
+}
+
 const std::string* HttpResponse::header(std::string_view name) const {
   for (const auto& [n, v] : headers) {
     if (iequals_ascii(n, name)) return &v;
@@ -262,7 +296,11 @@ CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Tr
       curl_mimepart* p = curl_mime_addpart(mime.get());
       curl_mime_name(p, part.name.c_str());
       curl_mime_data(p, part.data.data(), part.data.size());
-      if (part.file_name) curl_mime_filename(p, part.file_name->c_str());
+      if (part.file_name) {
+        // Our own disposition: curl writes the name as given, quotes and line breaks included.
+        curl_slist* disposition = curl_slist_append(nullptr, file_part_disposition(part.name, *part.file_name).c_str());
+        curl_mime_headers(p, disposition, 1);
+      }
       if (part.content_type) curl_mime_type(p, part.content_type->c_str());
     }
     curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());

@@ -459,5 +459,41 @@ TEST_F(BridgedCallTest, GiganticEventClosesTheStreamWithAFailure) {
   EXPECT_EQ(items[1].failure->kind, ApiFailureKind::transient);
 }
 
+// A file name cannot end the part's header or add one; a non-ASCII name keeps its UTF-8 form.
+TEST(FilePartDisposition, NamesAreCleanedAndEncoded) {
+  struct Case {
+    const char* name;
+    const char* want;
+  };
+  for (const Case& c : {
+           Case{"latte.png", R"(Content-Disposition: form-data; name="image"; filename="latte.png")"},
+           Case{"a\"b\r\nX-Evil: 1.png", R"(Content-Disposition: form-data; name="image"; filename="abX-Evil: 1.png")"},
+           Case{"لاتيه.png",
+                "Content-Disposition: form-data; name=\"image\"; filename=\"__________.png\"; "
+                "filename*=UTF-8''%D9%84%D8%A7%D8%AA%D9%8A%D9%87.png"},
+       }) {
+    EXPECT_EQ(file_part_disposition("image", c.name), c.want) << c.name;
+  }
+}
+
+TEST_F(BridgedCallTest, UploadsCarryTheCleanedFileName) {
+  std::string seen_name, seen_type, seen_bytes;
+  server.server().Post("/up", [&](const httplib::Request& req, httplib::Response& res) {
+    if (req.has_file("image")) {
+      const auto f = req.get_file_value("image");
+      seen_name = f.filename;
+      seen_type = f.content_type;
+      seen_bytes = f.content;
+    }
+    res.set_content("{}", "application/json");
+  });
+  ApiCall upload{"POST", "/up", {}, {}, std::nullopt, {}, {{"image", "a\"b\r\n.png", "image/png", "PNGDATA"}}};
+  auto out = request(*client, upload, context);
+  ASSERT_TRUE(std::holds_alternative<ApiReply>(out));
+  EXPECT_EQ(seen_name, "ab.png");
+  EXPECT_EQ(seen_type, "image/png");
+  EXPECT_EQ(seen_bytes, "PNGDATA");
+}
+
 }  // namespace
 }  // namespace palvo::http::api_raw

@@ -52,6 +52,11 @@ struct MultipartPart {
   std::optional<std::string> content_type;  // set for file parts with a type
 };
 
+// The Content-Disposition header of a file part: the file name without quotes,
+// CR and LF (a name cannot end the header or add one), non-ASCII bytes as "_"
+// in filename= and the UTF-8 name percent-encoded in filename*= (RFC 5987).
+std::string file_part_disposition(const std::string& field_name, const std::string& file_name);
+
 struct HttpRequest {
   enum class BodyKind : uint8_t { None, Bytes, Multipart };
   std::string method;  // upper case

@@ -1,0 +1,87 @@
+#pragma once
+// The menu area's reads: one provider per list, each tied to the API path it
+// reads. A write names the path prefixes it changed (MenuInvalidator); every
+// provider whose path starts with one of them reads again.
+
+#include "palvo/api/costing_api.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/state/container.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::menu {
+
+// Path keys (cache keys: the id goes in unchanged, not percent-encoded).
+namespace MenuPaths {
+inline constexpr const char* kStudioWildcard = "/menu-items/*/studio";
+std::string menu_item(const std::string& id);
+std::string studio(const std::string& id);
+std::string recipe_link(const std::string& id);
+std::string addon_ingredients(const std::string& id);
+std::string ingredient_catalog(const std::string& org_id);
+std::string ingredient_categories(const std::string& org_id);
+std::string base_usage(const std::string& id);
+std::string group_usage(const std::string& id);
+}  // namespace MenuPaths
+
+// Makes the calling provider read again when any prefix of `path` is invalidated.
+void watch_menu_path(Ref& ref, const std::string& path);
+void watch_studio_paths(Ref& ref, const std::string& item_id);
+
+// The invalidation lists posted after a successful write.
+class MenuInvalidator {
+ public:
+  explicit MenuInvalidator(std::shared_ptr<RealtimeBus> bus) : bus_(std::move(bus)) {}
+  static const std::vector<std::string>& catalog_prefixes();
+  void catalog() const;
+  void studio() const;
+  void pricing_overrides() const;
+  void recipes() const;
+  void paths(const std::vector<std::string>& prefixes) const;
+  void ingredient_costs(const std::string& org_id) const;
+
+ private:
+  std::shared_ptr<RealtimeBus> bus_;
+};
+MenuInvalidator menu_invalidate(Container& container);
+
+// The key of a catalogue page; equal queries share one cached answer.
+struct CatalogQuery {
+  std::optional<std::string> category_id{};
+  std::optional<bool> has_recipe{};
+  std::string org_id{};
+  int64_t page = 1;
+  std::optional<std::string> search{};
+  std::string key() const;
+  static CatalogQuery from_key(const std::string& key);
+  friend bool operator==(const CatalogQuery&, const CatalogQuery&) = default;
+};
+inline constexpr int64_t kCatalogPageSize = 24;
+
+// The key of a modifier group list.
+struct GroupListKey {
+  bool include_inactive = false;
+  std::string org_id{};
+  std::string key() const;
+  static GroupListKey from_key(const std::string& key);
+};
+
+// Families keyed by organisation id (branch id for the override lists).
+extern FutureProvider<std::vector<api::Category>> menuCategoriesProvider;
+extern FutureProvider<std::vector<api::AddonItem>> addonItemsProvider;
+extern FutureProvider<std::vector<api::BranchMenuOverride>> branchMenuOverridesProvider;
+extern FutureProvider<std::vector<api::BranchAddonOverride>> branchAddonOverridesProvider;
+extern FutureProvider<std::vector<api::AddonCost>> addonCostsProvider;
+// Keyed by GroupListKey::key().
+extern FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider;
+// Keyed by CatalogQuery::key().
+extern FutureProvider<api::PaginatedMenuItems> menuCatalogProvider;
+
+// Warms the first catalogue page, the categories and the add-on items of the organisation.
+void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id);
+
+}  // namespace palvo::app::menu

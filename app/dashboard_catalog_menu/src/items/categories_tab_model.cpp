@@ -1,0 +1,149 @@
+#include "categories_tab_model.h"
+
+#include "palvo/app/catalog_menu/menu_text.h"
+
+#include <QVariantMap>
+
+namespace palvo::app::menu {
+
+namespace {
+QVariantMap row_of(const api::Category& c, const std::string& shown) {
+  QVariantMap m;
+  m["id"] = QString::fromStdString(c.id);
+  m["name"] = QString::fromStdString(c.name);
+  m["shownName"] = QString::fromStdString(shown);
+  m["isActive"] = c.is_active;
+  m["imageUrl"] = QString::fromStdString(c.image_url.value_or(""));
+  return m;
+}
+}  // namespace
+
+CategoriesTabModel::CategoriesTabModel(QObject* parent)
+    : MenuScreenModel(parent), rows_({"id", "name", "shownName", "isActive", "imageUrl"}, "id", this) {
+  // canReorder also depends on the permissions.
+  connect(this, &MenuScreenModel::permissionsChanged, this, &CategoriesTabModel::rowsChanged);
+}
+
+void CategoriesTabModel::setReordering(bool on) {
+  if (on == reordering_) return;
+  reordering_ = on;
+  emit reorderingChanged();
+}
+
+CategoriesTabModel::~CategoriesTabModel() {
+  categories_.cancel();
+}
+
+void CategoriesTabModel::onScopeChanged() {
+  categories_.cancel();
+  if (org().empty()) {
+    setReady();
+    show({});
+    return;
+  }
+  categories_ = container()->listen(
+      menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) { apply(v); }, true);
+}
+
+void CategoriesTabModel::apply(const AsyncValue<std::vector<api::Category>>& v) {
+  if (v.has_value()) {
+    given_ = *v.value;
+    // A new list replaces the order only while no reorder is being saved.
+    if (!in_flight_) show(given_);
+  }
+  if (v.has_error() && !v.has_value() && !v.retrying) {
+    setError(error_text(v.error));
+  } else if (v.has_value()) {
+    setReady();
+  } else {
+    setLoading();
+  }
+}
+
+void CategoriesTabModel::retry() {
+  if (!org().empty()) container()->invalidate(menuCategoriesProvider, org());
+}
+
+void CategoriesTabModel::show(std::vector<api::Category> order) {
+  order_ = std::move(order);
+  std::vector<QVariantMap> rows;
+  rows.reserve(order_.size());
+  for (const auto& c : order_) rows.push_back(row_of(c, shown_name(c.name, &c.name_translations)));
+  rows_.setRows(std::move(rows));
+  emit rowsChanged();
+}
+
+void CategoriesTabModel::move(int from, int to) {
+  const int n = static_cast<int>(order_.size());
+  if (!canEditCategories() || from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  auto next = order_;
+  auto moved = next[static_cast<size_t>(from)];
+  next.erase(next.begin() + from);
+  next.insert(next.begin() + to, std::move(moved));
+  show(std::move(next));
+  if (in_flight_) {
+    order_pending_ = true;  // sent when the request in flight ends
+    return;
+  }
+  send_order();
+}
+
+void CategoriesTabModel::send_order() {
+  in_flight_ = true;
+  order_pending_ = false;
+  emit committingChanged();
+  api::ReorderCategoriesRequest body{.org_id = org()};
+  for (const auto& c : order_) body.ordered_ids.push_back(c.id);
+  Future<std::vector<api::Category>> call;
+  try {
+    call = api().menu().reorder_categories(body);
+  } catch (...) {
+    call = Future<std::vector<api::Category>>::failed(std::current_exception());
+  }
+  auto bus = invalidator();
+  call.on_complete([this, g = guard(), bus](const Future<std::vector<api::Category>>& f) {
+    if (!f.has_error()) bus.catalog();
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      // The order shown goes back to the service's; later moves are dropped with it.
+      in_flight_ = false;
+      order_pending_ = false;
+      emit committingChanged();
+      show(given_);
+      toast_error(f.error());
+      return;
+    }
+    if (order_pending_) {
+      send_order();
+      return;
+    }
+    in_flight_ = false;
+    emit committingChanged();
+    toast_success();
+  });
+}
+
+void CategoriesTabModel::commit(const QString& id, const QString& field, const QVariant& value) {
+  if (!canEditCategories()) return;
+  api::UpdateCategoryRequest body;
+  if (field == "name") {
+    const std::string name = value.toString().trimmed().toStdString();
+    if (name.empty()) return;
+    body.name = name;
+  } else if (field == "is_active") {
+    body.is_active = value.toBool();
+  } else {
+    return;
+  }
+  const std::string category_id = id.toStdString();
+  write<api::Category>(
+      [body, category_id](api::DashboardApi& a) { return a.menu().update_category(body, category_id); });
+}
+
+void CategoriesTabModel::remove(const QString& id) {
+  if (!canDeleteCategories()) return;
+  const std::string category_id = id.toStdString();
+  write<Done>([category_id](api::DashboardApi& a) { return a.menu().delete_category(category_id); });
+}
+
+}  // namespace palvo::app::menu

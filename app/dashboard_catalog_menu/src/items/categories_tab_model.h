@@ -1,0 +1,70 @@
+#pragma once
+// The categories tab: the organisation's menu categories as editable cards, and
+// the reorder mode in which each move is saved as the complete new order.
+//
+// Reorder requests never overlap: while one is in flight, later moves only
+// change the order shown, and the latest order is sent when it ends, so the
+// service always ends with the order the user sees.
+
+#include "shared/menu_screen_model.h"
+
+#include "palvo/app/scaffold/record_list_model.h"
+
+#include <QVariant>
+#include <optional>
+#include <vector>
+
+namespace palvo::app::menu {
+
+class CategoriesTabModel : public MenuScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(bool reordering READ reordering WRITE setReordering NOTIFY reorderingChanged)
+  Q_PROPERTY(bool committing READ committing NOTIFY committingChanged)
+  Q_PROPERTY(bool canReorder READ canReorder NOTIFY rowsChanged)
+  Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
+
+ public:
+  explicit CategoriesTabModel(QObject* parent = nullptr);
+  ~CategoriesTabModel() override;
+
+  RecordListModel* rows() { return &rows_; }
+  bool reordering() const { return reordering_; }
+  void setReordering(bool on);
+  bool committing() const { return in_flight_; }
+  bool canReorder() const { return order_.size() >= 2 && canEditCategories(); }
+  bool empty() const { return order_.empty(); }
+  const std::vector<api::Category>& order() const { return order_; }
+
+  // Moves the row at `from` to `to` (ignored outside the list) and saves the order.
+  Q_INVOKABLE void move(int from, int to);
+  // One edited card field: "name" (text) or "is_active" (boolean).
+  Q_INVOKABLE void commit(const QString& id, const QString& field, const QVariant& value);
+  // After the user confirmed the delete.
+  Q_INVOKABLE void remove(const QString& id);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void reorderingChanged();
+  void committingChanged();
+  void rowsChanged();
+
+ protected:
+  void onScopeChanged() override;
+
+ private:
+  void show(std::vector<api::Category> order);
+  void apply(const AsyncValue<std::vector<api::Category>>& value);
+  void send_order();
+
+  RecordListModel rows_;
+  std::vector<api::Category> given_;  // the list last read from the service
+  std::vector<api::Category> order_;  // the list shown
+  bool reordering_ = false;
+  bool in_flight_ = false;
+  bool order_pending_ = false;  // the user moved rows while a request was in flight
+  Subscription categories_;
+};
+
+}  // namespace palvo::app::menu

@@ -1,0 +1,542 @@
+#include "item_dialog_model.h"
+
+#include "palvo/api/uploads_api.h"
+#include "palvo/app/catalog_menu/menu_text.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QVariantMap>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <map>
+
+namespace palvo::app::menu {
+
+std::optional<std::string> image_type_of(const std::string& b) {
+  const auto starts = [&](std::string_view sig, size_t at = 0) {
+    return b.size() >= at + sig.size() && std::string_view(b).substr(at, sig.size()) == sig;
+  };
+  if (starts("\x89PNG\r\n\x1a\n")) return "image/png";
+  if (starts("\xff\xd8\xff")) return "image/jpeg";
+  if (starts("RIFF") && starts("WEBP", 8)) return "image/webp";
+  return std::nullopt;
+}
+
+std::string safe_file_name(const std::string& name) {
+  std::string out;
+  for (char c : name) {
+    if (c == '"' || c == '\r' || c == '\n') continue;
+    out += c;
+  }
+  return out;
+}
+
+namespace {
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+std::string trim(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+constexpr const char* kRequired = "common.requiredField";
+}  // namespace
+
+ItemDialogModel::ItemDialogModel(QObject* parent) : MenuScreenModel(parent) {
+  size_rows_.push_back({next_key_++, "one_size", "0", "", ""});
+}
+
+ItemDialogModel::~ItemDialogModel() {
+  categories_sub_.cancel();
+  addons_sub_.cancel();
+  groups_sub_.cancel();
+}
+
+void ItemDialogModel::onScopeChanged() {
+  categories_sub_.cancel();
+  addons_sub_.cancel();
+  groups_sub_.cancel();
+  setReady();
+  if (org().empty()) return;
+  categories_sub_ = container()->listen(
+      menuCategoriesProvider, org(),
+      [this](const AsyncValue<std::vector<api::Category>>& v) {
+        categories_ = v.value.value_or(std::vector<api::Category>{});
+        category_options_.clear();
+        for (const auto& c : categories_) {
+          QVariantMap o;
+          o["value"] = QString::fromStdString(c.id);
+          o["label"] = QString::fromStdString(shown_name(c.name, &c.name_translations));
+          category_options_.push_back(o);
+        }
+        emit categoriesChanged();
+      },
+      true);
+  addons_sub_ = container()->listen(
+      addonItemsProvider, org(),
+      [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+        addons_ = v.value.value_or(std::vector<api::AddonItem>{});
+        emit addonsChanged();
+      },
+      true);
+  groups_sub_ = container()->listen(
+      modifierGroupsProvider, GroupListKey{.org_id = org()}.key(),
+      [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
+        groups_ = v.value;
+        emit addonsChanged();
+      },
+      true);
+}
+
+#define PALVO_SETTER(fn, member)               \
+  void ItemDialogModel::fn(const QString& v) { \
+    if (v.toStdString() == member) return;     \
+    member = v.toStdString();                  \
+    emit formChanged();                        \
+  }
+PALVO_SETTER(setName, name_)
+PALVO_SETTER(setNameAr, name_ar_)
+PALVO_SETTER(setDescription, description_)
+PALVO_SETTER(setDescriptionAr, description_ar_)
+#undef PALVO_SETTER
+
+void ItemDialogModel::setCategoryId(const QString& v) {
+  category_id_ = v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
+  category_error_.clear();
+  emit formChanged();
+}
+
+void ItemDialogModel::setActive(bool v) {
+  if (v == active_) return;
+  active_ = v;
+  emit formChanged();
+}
+
+QVariantList ItemDialogModel::sizes() const {
+  QVariantList out;
+  for (const auto& r : size_rows_) {
+    QVariantMap m;
+    m["key"] = r.key;
+    m["label"] = QString::fromStdString(r.label);
+    m["priceText"] = QString::fromStdString(r.price_text);
+    m["labelError"] = QString::fromStdString(r.label_error.empty() ? "" : text(r.label_error, "Required"));
+    m["priceError"] = QString::fromStdString(r.price_error.empty() ? "" : text(r.price_error, "Price too large"));
+    out.push_back(m);
+  }
+  return out;
+}
+
+void ItemDialogModel::setSizeLabel(int key, const QString& label) {
+  for (auto& r : size_rows_) {
+    if (r.key != key) continue;
+    r.label = label.toStdString();
+    r.label_error.clear();
+  }
+  emit formChanged();
+}
+
+void ItemDialogModel::setSizePrice(int key, const QString& price) {
+  for (auto& r : size_rows_) {
+    if (r.key != key) continue;
+    r.price_text = price.toStdString();
+    r.price_error.clear();
+  }
+  emit formChanged();
+}
+
+void ItemDialogModel::addSize() {
+  if (singlePrice()) size_rows_.front().label.clear();
+  size_rows_.push_back({next_key_++, "", "0", "", ""});
+  emit formChanged();
+}
+
+void ItemDialogModel::removeSize(int key) {
+  if (size_rows_.size() < 2) return;
+  std::erase_if(size_rows_, [key](const SizeRow& r) { return r.key == key; });
+  emit formChanged();
+}
+
+void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
+  recipe_rows_.clear();
+  for (const QVariant& v : rows) {
+    const QVariantMap m = v.toMap();
+    RecipeRow r;
+    r.size_label = m.value("sizeLabel").toString().toStdString();
+    const QString ing = m.value("ingredientId").toString();
+    if (!ing.isEmpty()) r.ingredient_id = ing.toStdString();
+    r.unit = m.value("unit").toString().toStdString();
+    r.quantity = m.value("quantity").toDouble();
+    recipe_rows_.push_back(std::move(r));
+  }
+}
+
+bool ItemDialogModel::pickImage(const QString& path) {
+  QFile file(path);
+  if (QFileInfo(path).size() > kMaxImageBytes) {
+    image_error_ = "menu.imageTooLarge";
+    emit formChanged();
+    return false;
+  }
+  if (!file.open(QIODevice::ReadOnly)) {
+    image_error_ = "menu.imageUnreadable";
+    emit formChanged();
+    return false;
+  }
+  const QByteArray bytes = file.read(kMaxImageBytes + 1);
+  return setImage(QFileInfo(path).fileName().toStdString(), bytes.toStdString());
+}
+
+bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) {
+  image_error_.clear();
+  if (static_cast<int64_t>(bytes.size()) > kMaxImageBytes) {
+    image_error_ = "menu.imageTooLarge";
+  } else if (bytes.empty()) {
+    image_error_ = "menu.imageUnreadable";
+  }
+  const auto type = image_type_of(bytes);
+  if (image_error_.empty() && !type) image_error_ = "menu.imageNotSupported";
+  if (!image_error_.empty()) {
+    emit formChanged();
+    return false;
+  }
+  image_ = Image{safe_file_name(file_name), std::move(bytes), *type, ++image_generation_};
+  emit formChanged();
+  return true;
+}
+
+void ItemDialogModel::clearImage() {
+  image_.reset();
+  image_error_.clear();
+  emit formChanged();
+}
+
+void ItemDialogModel::setAddonSearch(const QString& v) {
+  addon_search_ = v.trimmed().toStdString();
+  emit addonsChanged();
+}
+
+std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> ItemDialogModel::picker_groups() const {
+  const std::string q = lower(trim(addon_search_));
+  std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> groups;
+  for (const auto& a : addons_) {
+    if (!q.empty()) {
+      const bool hit = lower(a.name).find(q) != std::string::npos ||
+                       lower(shown_name(a.name, &a.name_translations)).find(q) != std::string::npos;
+      if (!hit) continue;
+    }
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == a.addon_type; });
+    if (it == groups.end()) it = groups.insert(groups.end(), {a.addon_type, {}});
+    it->second.push_back(&a);
+  }
+  return groups;
+}
+
+QVariantList ItemDialogModel::addonGroups() const {
+  QVariantList out;
+  for (const auto& [type, list] : picker_groups()) {
+    std::string title = humanize_addon_type(type);
+    if (groups_) {
+      for (const auto& g : *groups_) {
+        if (g.legacy_addon_type && *g.legacy_addon_type == type) {
+          title = shown_name(g.name, &g.name_translations);
+          break;
+        }
+      }
+    }
+    QVariantList addons;
+    bool all = true;
+    for (const auto* a : list) {
+      const bool on = std::find(selected_.begin(), selected_.end(), a->id) != selected_.end();
+      all = all && on;
+      QVariantMap m;
+      m["id"] = QString::fromStdString(a->id);
+      m["name"] = QString::fromStdString(shown_name(a->name, &a->name_translations));
+      m["selected"] = on;
+      addons.push_back(m);
+    }
+    QVariantMap g;
+    g["type"] = QString::fromStdString(type);
+    g["title"] = QString::fromStdString(title);
+    g["count"] = static_cast<int>(list.size());
+    g["allSelected"] = all;
+    g["addons"] = addons;
+    out.push_back(g);
+  }
+  return out;
+}
+
+QVariantList ItemDialogModel::selectedAddons() const {
+  QVariantList out;
+  for (const auto& a : addons_) {  // in the order of the add-on list
+    if (std::find(selected_.begin(), selected_.end(), a.id) == selected_.end()) continue;
+    QVariantMap m;
+    m["id"] = QString::fromStdString(a.id);
+    m["name"] = QString::fromStdString(shown_name(a.name, &a.name_translations));
+    out.push_back(m);
+  }
+  return out;
+}
+
+void ItemDialogModel::toggleAddon(const QString& id) {
+  const std::string s = id.toStdString();
+  auto it = std::find(selected_.begin(), selected_.end(), s);
+  if (it != selected_.end()) {
+    selected_.erase(it);
+  } else {
+    selected_.push_back(s);
+  }
+  emit addonsChanged();
+}
+
+void ItemDialogModel::toggleGroup(const QString& type) {
+  for (const auto& [t, list] : picker_groups()) {
+    if (t != type.toStdString()) continue;
+    const bool all = std::all_of(list.begin(), list.end(), [&](const api::AddonItem* a) {
+      return std::find(selected_.begin(), selected_.end(), a->id) != selected_.end();
+    });
+    for (const auto* a : list) {
+      auto it = std::find(selected_.begin(), selected_.end(), a->id);
+      if (all && it != selected_.end()) selected_.erase(it);
+      if (!all && it == selected_.end()) selected_.push_back(a->id);
+    }
+  }
+  emit addonsChanged();
+}
+
+void ItemDialogModel::retryGroups() {
+  if (!org().empty()) container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+}
+
+std::string ItemDialogModel::selection_key() const {
+  auto ids = selected_;
+  std::sort(ids.begin(), ids.end());
+  std::string out;
+  for (const auto& id : ids) out += (out.empty() ? "" : ",") + id;
+  return out;
+}
+
+std::vector<api::GroupAttachInput> ItemDialogModel::attachments() const {
+  std::map<std::string, std::string> type_of;
+  for (const auto& a : addons_) type_of[a.id] = a.addon_type;
+  std::map<std::string, const api::GroupOut*> group_by;
+  if (groups_) {
+    for (const auto& g : *groups_) group_by[g.legacy_addon_type.value_or(g.name)] = &g;
+  }
+  std::vector<std::pair<std::string, std::vector<std::string>>> by_type;
+  for (const auto& id : selected_) {
+    const auto t = type_of.find(id);
+    if (t == type_of.end()) continue;
+    auto it = std::find_if(by_type.begin(), by_type.end(), [&](const auto& e) { return e.first == t->second; });
+    if (it == by_type.end()) it = by_type.insert(by_type.end(), {t->second, {}});
+    it->second.push_back(id);
+  }
+  std::vector<api::GroupAttachInput> out;
+  for (size_t i = 0; i < by_type.size(); ++i) {
+    const auto g = group_by.find(by_type[i].first);
+    if (g == group_by.end()) continue;
+    out.push_back(
+        {.group_id = g->second->id, .included_option_ids = by_type[i].second, .sort = static_cast<int64_t>(i)});
+  }
+  return out;
+}
+
+int64_t ItemDialogModel::piastres_of(const SizeRow& row) const {
+  return egp_text_to_piastres(row.price_text).value_or(0);
+}
+
+bool ItemDialogModel::validate() {
+  name_error_ = name_.empty() ? kRequired : "";
+  category_error_ = (!category_id_ || category_id_->empty()) ? kRequired : "";
+  sizes_error_ = size_rows_.empty() ? "menu.needsOneSize" : "";
+  bool rows_ok = true;
+  for (auto& r : size_rows_) {
+    r.label_error = r.label.empty() ? kRequired : "";
+    // An amount beyond what piastres hold is refused, not wrapped; unreadable text counts as 0.
+    r.price_error.clear();
+    if (!std::isnan(js_parse_float(r.price_text)) && !egp_text_to_piastres(r.price_text))
+      r.price_error = "menu.priceTooLarge";
+    rows_ok = rows_ok && r.label_error.empty() && r.price_error.empty();
+  }
+  emit formChanged();
+  return name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok;
+}
+
+void ItemDialogModel::save() {
+  if (saving_ || !attached()) return;
+  if (!canCreateItems()) return;
+  if (!validate()) return;
+  if (!groups_ && selection_key() != "") {
+    groups_missing_ = true;
+    emit addonsChanged();
+    return;
+  }
+  saving_ = true;
+  emit savingChanged();
+  run(created_id_ ? Step::Basics : Step::Create);
+}
+
+void ItemDialogModel::fail(Step, std::exception_ptr error) {
+  // The item exists once created: the lists must show what was written.
+  if (created_id_) invalidator().catalog();
+  saving_ = false;
+  emit savingChanged();
+  toast_error(error);
+}
+
+void ItemDialogModel::run(Step step) {
+  auto facade = api_ptr();
+  auto& menu = facade->menu();
+  const auto next = [this, g = guard(), facade](Step after) {
+    return [this, g, after](bool ok, std::exception_ptr error) {
+      if (!g.alive()) return;
+      if (!ok) {
+        fail(after, error);
+        return;
+      }
+      run(after);
+    };
+  };
+  const auto watch = [](auto future, auto then) {
+    future.on_complete([then](const auto& f) { then(!f.has_error(), f.has_error() ? f.error() : nullptr); });
+  };
+  std::optional<int64_t> cheapest;
+  for (const auto& r : size_rows_) cheapest = std::min(cheapest.value_or(piastres_of(r)), piastres_of(r));
+  const auto translations = [](const std::string& ar) -> std::optional<Json> {
+    if (ar.empty()) return std::nullopt;
+    Json m = Json::object();
+    m.add("ar", ar);
+    return m;
+  };
+
+  switch (step) {
+    case Step::Create: {
+      api::CreateMenuItemRequest body{.base_price = cheapest.value_or(0),
+                                      .category_id = category_id_,
+                                      .description_translations = translations(description_ar_),
+                                      .name = name_,
+                                      .name_translations = translations(name_ar_),
+                                      .org_id = org(),
+                                      .explicit_nulls = {"description"}};
+      if (!description_.empty()) body.description = description_;
+      menu.create_menu_item(body).on_complete([this, g = guard()](const Future<api::MenuItemFull>& f) {
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          fail(Step::Create, f.error());
+          return;
+        }
+        created_id_ = f.get().id;
+        run(Step::Sizes);
+      });
+      return;
+    }
+    case Step::Basics: {
+      // Resuming: the item exists; bring it up to date with the form.
+      api::UpdateMenuItemRequest body{.base_price = cheapest.value_or(0),
+                                      .category_id = category_id_,
+                                      .description_translations = translations(description_ar_),
+                                      .name = name_,
+                                      .name_translations = translations(name_ar_)};
+      if (!description_.empty()) {
+        body.description = description_;
+      } else {
+        body.explicit_nulls.insert("description");
+      }
+      watch(menu.update_menu_item(body, *created_id_), next(Step::Sizes));
+      return;
+    }
+    case Step::Sizes: {
+      api::PutSizesRequest body;
+      int64_t i = 0;
+      for (const auto& r : size_rows_) {
+        body.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = i++});
+      }
+      menu.put_sizes(body, *created_id_).on_complete([this, g = guard()](const Future<api::StudioAggregate>& f) {
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          fail(Step::Sizes, f.error());
+          return;
+        }
+        saved_sizes_ = f.get().sizes;
+        recipe_index_ = 0;
+        run(Step::Recipes);
+      });
+      return;
+    }
+    case Step::Recipes: {
+      if (recipe_index_ >= saved_sizes_.size()) {
+        run(Step::Image);
+        return;
+      }
+      const auto& size = saved_sizes_[recipe_index_];
+      api::PutRecipeRequest body;
+      for (const auto& r : recipe_rows_) {
+        if (r.size_label != size.label || !r.ingredient_id) continue;
+        body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
+      }
+      menu.put_size_recipe(body, size.id).on_complete([this, g = guard()](const Future<api::RecipeCostResult>& f) {
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          fail(Step::Recipes, f.error());
+          return;
+        }
+        ++recipe_index_;
+        run(Step::Recipes);
+      });
+      return;
+    }
+    case Step::Image: {
+      if (!image_ || image_sent_ == image_->generation) {
+        run(Step::Groups);
+        return;
+      }
+      const uint64_t generation = image_->generation;
+      api::UploadImageMultipart upload{ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
+      facade->uploads()
+          .upload_menu_item_image(upload, *created_id_)
+          .on_complete([this, g = guard(), generation](const Future<api::UploadResponse>& f) {
+            if (!g.alive()) return;
+            if (f.has_error()) {
+              fail(Step::Image, f.error());
+              return;
+            }
+            image_sent_ = generation;
+            run(Step::Groups);
+          });
+      return;
+    }
+    case Step::Groups: {
+      if (selection_key().empty()) {
+        run(Step::Active);
+        return;
+      }
+      watch(menu.put_modifier_groups({.groups = attachments()}, *created_id_), next(Step::Active));
+      return;
+    }
+    case Step::Active: {
+      // The create request has no active flag: an item saved with the switch off is switched off after.
+      if (active_) {
+        run(Step::Finish);
+        return;
+      }
+      watch(menu.update_menu_item({.is_active = false}, *created_id_), next(Step::Finish));
+      return;
+    }
+    case Step::Finish: {
+      auto bus = invalidator();
+      bus.catalog();
+      bus.recipes();
+      const QString id = QString::fromStdString(*created_id_);
+      saving_ = false;
+      emit savingChanged();
+      toast_success();
+      emit saved(id);
+      return;
+    }
+  }
+}
+
+}  // namespace palvo::app::menu

@@ -1,0 +1,168 @@
+#pragma once
+// The new-item dialog: names in two languages, description, category, one
+// price or named sizes, a recipe per size, an image and add-ons; one save
+// creates the item and writes its sizes, recipes, image, groups and active flag.
+//
+// The save is a sequence of steps. Once the item exists its id is kept: a save
+// after a failed step resumes from that step (bringing the item's basics up to
+// date with the form) instead of creating a second item.
+
+#include "shared/menu_screen_model.h"
+
+#include <QByteArray>
+#include <QVariant>
+#include <QVariantList>
+#include <optional>
+#include <set>
+#include <vector>
+
+namespace palvo::app::menu {
+
+// The content type of an image from its first bytes (PNG, JPEG, WebP); none for anything else.
+std::optional<std::string> image_type_of(const std::string& bytes);
+// A file name safe to send in a multipart header: quotes, CR and LF removed.
+std::string safe_file_name(const std::string& name);
+
+class ItemDialogModel : public MenuScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY formChanged)
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY formChanged)
+  Q_PROPERTY(QString descriptionAr READ descriptionAr WRITE setDescriptionAr NOTIFY formChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
+  Q_PROPERTY(QVariantList sizes READ sizes NOTIFY formChanged)
+  Q_PROPERTY(bool singlePrice READ singlePrice NOTIFY formChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
+  Q_PROPERTY(QString categoryError READ categoryError NOTIFY formChanged)
+  Q_PROPERTY(QString sizesError READ sizesError NOTIFY formChanged)
+  Q_PROPERTY(QString imageName READ imageName NOTIFY formChanged)
+  Q_PROPERTY(QString imageError READ imageError NOTIFY formChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  Q_PROPERTY(bool groupsMissing READ groupsMissing NOTIFY addonsChanged)
+  Q_PROPERTY(QString addonSearch READ addonSearch WRITE setAddonSearch NOTIFY addonsChanged)
+  Q_PROPERTY(QVariantList addonGroups READ addonGroups NOTIFY addonsChanged)
+  Q_PROPERTY(QVariantList selectedAddons READ selectedAddons NOTIFY addonsChanged)
+  Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
+
+ public:
+  static constexpr int64_t kMaxImageBytes = 5'242'880;
+
+  explicit ItemDialogModel(QObject* parent = nullptr);
+  ~ItemDialogModel() override;
+
+  struct SizeRow {
+    int key = 0;
+    std::string label;
+    std::string price_text;
+    std::string label_error;
+    std::string price_error;
+  };
+  struct RecipeRow {
+    std::string size_label;
+    std::optional<std::string> ingredient_id;
+    std::string unit;
+    double quantity = 0;
+  };
+
+  QString name() const { return QString::fromStdString(name_); }
+  void setName(const QString& v);
+  QString nameAr() const { return QString::fromStdString(name_ar_); }
+  void setNameAr(const QString& v);
+  QString description() const { return QString::fromStdString(description_); }
+  void setDescription(const QString& v);
+  QString descriptionAr() const { return QString::fromStdString(description_ar_); }
+  void setDescriptionAr(const QString& v);
+  QString categoryId() const { return QString::fromStdString(category_id_.value_or("")); }
+  void setCategoryId(const QString& v);
+  bool active() const { return active_; }
+  void setActive(bool v);
+  QVariantList sizes() const;
+  bool singlePrice() const { return size_rows_.size() == 1 && size_rows_.front().label == "one_size"; }
+  QString nameError() const { return QString::fromStdString(name_error_); }
+  QString categoryError() const { return QString::fromStdString(category_error_); }
+  QString sizesError() const { return QString::fromStdString(sizes_error_); }
+  QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
+  QString imageError() const { return QString::fromStdString(image_error_); }
+  bool saving() const { return saving_; }
+  bool groupsMissing() const { return groups_missing_ && !groups_; }
+  QString addonSearch() const { return QString::fromStdString(addon_search_); }
+  void setAddonSearch(const QString& v);
+  QVariantList addonGroups() const;
+  QVariantList selectedAddons() const;
+  QVariantList categoryOptions() const { return category_options_; }
+
+  const std::vector<SizeRow>& size_rows() const { return size_rows_; }
+  const std::optional<std::string>& created_id() const { return created_id_; }
+
+  Q_INVOKABLE void setSizeLabel(int key, const QString& label);
+  Q_INVOKABLE void setSizePrice(int key, const QString& text);
+  Q_INVOKABLE void addSize();
+  Q_INVOKABLE void removeSize(int key);
+  // The recipe builder's cleaned rows: maps of sizeLabel, ingredientId, unit, quantity.
+  Q_INVOKABLE void setRecipeRows(const QVariantList& rows);
+  // A picked image file; the content type comes from the bytes, not the name.
+  Q_INVOKABLE bool pickImage(const QString& path);
+  bool setImage(const std::string& file_name, std::string bytes);
+  Q_INVOKABLE void clearImage();
+  Q_INVOKABLE void toggleAddon(const QString& id);
+  Q_INVOKABLE void toggleGroup(const QString& type);
+  Q_INVOKABLE void retryGroups();
+  Q_INVOKABLE void save();
+
+ signals:
+  void formChanged();
+  void savingChanged();
+  void addonsChanged();
+  void categoriesChanged();
+  // The item was saved: the dialog closes.
+  void saved(const QString& id);
+
+ protected:
+  void onScopeChanged() override;
+
+ private:
+  enum class Step { Create, Basics, Sizes, Recipes, Image, Groups, Active, Finish };
+  struct Image {
+    std::string file_name;
+    std::string bytes;
+    std::string content_type;
+    uint64_t generation = 0;
+  };
+  bool validate();
+  void run(Step step);
+  void fail(Step step, std::exception_ptr error);
+  std::vector<api::GroupAttachInput> attachments() const;
+  std::string selection_key() const;
+  std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> picker_groups() const;
+  int64_t piastres_of(const SizeRow& row) const;
+
+  std::string name_, name_ar_, description_, description_ar_;
+  std::optional<std::string> category_id_;
+  bool active_ = true;
+  std::vector<SizeRow> size_rows_;
+  int next_key_ = 1;
+  std::vector<RecipeRow> recipe_rows_;
+  std::vector<std::string> selected_;  // insertion order
+  std::string addon_search_;
+  std::optional<Image> image_;
+  uint64_t image_generation_ = 0;
+  std::string name_error_, category_error_, sizes_error_, image_error_;
+  bool groups_missing_ = false;
+  bool saving_ = false;
+
+  // The save in progress, or the one to resume.
+  std::optional<std::string> created_id_;
+  std::optional<uint64_t> image_sent_;
+  std::vector<api::SizeOut> saved_sizes_;
+  size_t recipe_index_ = 0;
+
+  std::vector<api::Category> categories_;
+  QVariantList category_options_;
+  std::vector<api::AddonItem> addons_;
+  std::optional<std::vector<api::GroupOut>> groups_;
+  Subscription categories_sub_, addons_sub_, groups_sub_;
+};
+
+}  // namespace palvo::app::menu

@@ -1,0 +1,484 @@
+#include "items_tab_model.h"
+
+#include "items_bulk.h"
+#include "items_export.h"
+#include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+
+#include <QVariantMap>
+
+#include <utility>
+
+namespace palvo::app::menu {
+
+ItemsTabModel::ItemsTabModel(QObject* parent)
+    : MenuScreenModel(parent),
+      rows_({"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo", "imageUrl",
+             "cost", "costMissing", "marginPct", "available", "switchBusy"},
+            "id", this) {}
+
+ItemsTabModel::~ItemsTabModel() {
+  catalog_sub_.cancel();
+  categories_sub_.cancel();
+  overrides_sub_.cancel();
+  addons_sub_.cancel();
+}
+
+CatalogQuery ItemsTabModel::query() const {
+  CatalogQuery q;
+  q.org_id = org();
+  q.category_id = category_;
+  if (canReadRecipes() && recipe_ != "all") q.has_recipe = recipe_ == "has";
+  q.page = page_ + 1;
+  if (!search_.empty()) q.search = search_;
+  return q;
+}
+
+void ItemsTabModel::setSearch(const QString& text) {
+  const std::string t = text.trimmed().toStdString();
+  if (t == search_) return;
+  search_ = t;
+  page_ = 0;
+  emit queryChanged();
+  follow_query();
+}
+
+void ItemsTabModel::setCategory(const QString& id) {
+  std::optional<std::string> c;
+  if (!id.isEmpty()) c = id.toStdString();
+  if (c == category_) return;
+  category_ = c;
+  page_ = 0;
+  emit queryChanged();
+  follow_query();
+}
+
+void ItemsTabModel::setRecipe(const QString& value) {
+  const std::string v = (value == "has" || value == "missing") ? value.toStdString() : "all";
+  if (v == recipe_) return;
+  recipe_ = v;
+  page_ = 0;
+  emit queryChanged();
+  follow_query();
+}
+
+void ItemsTabModel::setPage(int index) {
+  if (index < 0 || index == page_) return;
+  page_ = index;
+  emit queryChanged();
+  follow_query();
+}
+
+void ItemsTabModel::onScopeChanged() {
+  categories_sub_.cancel();
+  overrides_sub_.cancel();
+  addons_sub_.cancel();
+  overrides_.clear();
+  if (!org().empty()) {
+    addons_sub_ = container()->listen(
+        addonItemsProvider, org(),
+        [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+          if (v.has_value()) addons_ = *v.value;
+        },
+        true);
+    categories_sub_ = container()->listen(
+        menuCategoriesProvider, org(),
+        [this](const AsyncValue<std::vector<api::Category>>& v) {
+          if (!v.has_value()) return;
+          categories_ = *v.value;
+          category_options_.clear();
+          for (const auto& c : categories_) {
+            QVariantMap o;
+            o["value"] = QString::fromStdString(c.id);
+            o["label"] = QString::fromStdString(shown_name(c.name, &c.name_translations));
+            category_options_.push_back(o);
+          }
+          emit categoriesChanged();
+        },
+        true);
+  }
+  if (!branch().empty()) {
+    overrides_sub_ = container()->listen(
+        branchMenuOverridesProvider, branch(),
+        [this](const AsyncValue<std::vector<api::BranchMenuOverride>>& v) {
+          if (!v.has_value()) return;
+          overrides_.clear();
+          for (const auto& o : *v.value) overrides_.insert_or_assign(o.menu_item_id, o);
+          rebuild_rows();
+        },
+        true);
+  }
+  follow_query();
+}
+
+void ItemsTabModel::follow_query() {
+  if (!attached()) return;
+  catalog_sub_.cancel();
+  if (org().empty()) {
+    shown_.reset();
+    rebuild_rows();
+    setReady();
+    return;
+  }
+  catalog_sub_ = container()->listen(
+      menuCatalogProvider, query().key(), [this](const AsyncValue<api::PaginatedMenuItems>& v) { apply(v); }, true);
+}
+
+void ItemsTabModel::apply(const AsyncValue<api::PaginatedMenuItems>& v) {
+  // The last page stays shown until the new query's answer arrives.
+  if (v.has_value()) {
+    shown_ = *v.value;
+    rebuild_rows();
+    setReady();
+  } else if (v.has_error() && !v.retrying) {
+    if (shown_) {
+      setReady();  // a failed later read keeps the last page
+    } else {
+      setError(error_text(v.error));
+    }
+  } else if (!shown_) {
+    setLoading();
+  }
+}
+
+void ItemsTabModel::retry() {
+  if (!org().empty()) container()->invalidate(menuCatalogProvider, query().key());
+}
+
+void ItemsTabModel::exportMenu() {
+  if (exporting_ || org().empty()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  auto export_api = api_with_headers(container()->read(transportProvider));
+  const auto categories = categories_;
+  const auto addons = addons_;
+  const auto finish = [this]() {
+    exporting_ = false;
+    emit exportingChanged();
+  };
+  fetch_menu_items(export_api, query())
+      .on_complete([this, g = guard(), categories, addons,
+                    finish](const Future<std::vector<api::MenuItemWithCosts>>& f) {
+        if (!g.alive()) return;
+        std::shared_ptr<DashExporter> exporter;
+        std::optional<Translator> t;
+        try {
+          exporter = container()->read(exporterProvider);
+          t = container()->read(tProvider);
+        } catch (...) {
+          toast_error(std::current_exception());
+          finish();
+          return;
+        }
+        if (f.has_error()) {
+          try {
+            std::rethrow_exception(f.error());
+          } catch (const ExportTooLargeError& e) {
+            emit toast(Error, QString::fromStdString(e.message(*t)));
+          } catch (...) {
+            toast_error(f.error());
+          }
+          finish();
+          return;
+        }
+        const auto& items = f.get();
+        if (items.empty() && categories.empty() && addons.empty()) {
+          emit toast(Error, QString::fromStdString(text("excel.nothingToExport", "Nothing to export")));
+          finish();
+          return;
+        }
+        const auto words = [this](const std::string& key, const std::string& fallback) { return text(key, fallback); };
+        const ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
+          if (!g.alive()) return;
+          if (done.has_error()) {
+            toast_error(done.error());
+          } else if (const auto message = done.get().message(*t)) {
+            emit toast(done.get().kind == ExportOutcome::Kind::Failed ? Error : Success,
+                       QString::fromStdString(*message));
+          }
+          finish();
+        });
+      });
+}
+
+namespace {
+PasteRow paste_row_of(const QVariantMap& m) {
+  PasteRow row;
+  for (const char* key : {"name", "base_price", "category", "description"}) {
+    if (m.contains(key)) row[key] = m.value(key).toString().trimmed().toStdString();
+  }
+  return row;
+}
+}  // namespace
+
+QString ItemsTabModel::pasteRowProblem(const QVariantMap& row) const {
+  const auto problem = paste_row_error(paste_row_of(row), categories_);
+  if (!problem) return {};
+  return QString::fromStdString(text(*problem, *problem));
+}
+
+void ItemsTabModel::createFromPaste(const QVariantList& rows) {
+  if (!canCreateItems() || org().empty()) return;
+  std::vector<PasteRow> list;
+  for (const QVariant& v : rows) {
+    PasteRow row = paste_row_of(v.toMap());
+    if (!paste_row_error(row, categories_)) list.push_back(std::move(row));  // invalid rows never reach the service
+  }
+  run_paste(std::move(list));
+}
+
+void ItemsTabModel::retryFailedPaste() {
+  if (failed_paste_.empty()) return;
+  run_paste(std::exchange(failed_paste_, {}));
+}
+
+void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
+  auto facade = api_ptr();
+  const std::string org_id = org();
+  const auto categories = categories_;
+  auto bus = invalidator();
+  run_bulk(std::move(rows), [facade, org_id, categories](const PasteRow& row) {
+    return create_pasted_item(*facade, org_id, categories, row);
+  }).on_complete([this, g = guard(), bus](const Future<BulkOutcome>& f) {
+    bus.catalog();  // whatever the outcome
+    if (!g.alive() || f.has_error()) return;
+    const BulkOutcome& out = f.get();
+    if (!out.failed.empty()) {
+      failed_paste_ = out.failed;
+      Json args = Json::object();
+      args.add("ok", static_cast<int64_t>(out.ok.size()));
+      args.add("failed", static_cast<int64_t>(out.failed.size()));
+      emit pasteFailed(
+          QString::fromStdString(text("menu.grid.bulkCreateFailed", "Created {{ok}}, {{failed}} failed", args)));
+      return;
+    }
+    Json args = Json::object();
+    args.add("count", static_cast<int64_t>(out.ok.size()));
+    toast_success("menu.grid.bulkCreated", "Created {{count}} items", args);
+  });
+}
+
+void ItemsTabModel::warmPage(int index) {
+  if (index < 0 || index >= pageCount() || org().empty()) return;
+  CatalogQuery q = query();
+  q.page = index + 1;
+  prefetch(*container(), menuCatalogProvider, q.key());
+}
+
+void ItemsTabModel::rebuild_rows() {
+  std::vector<QVariantMap> rows;
+  if (shown_) {
+    for (const auto& item : shown_->data) {
+      QVariantMap m;
+      m["id"] = QString::fromStdString(item.id);
+      m["name"] = QString::fromStdString(item.name);
+      m["shownName"] = QString::fromStdString(shown_name(item.name, &item.name_translations));
+      m["basePrice"] = QVariant::fromValue<qlonglong>(item.base_price);
+      m["priceText"] = QString::fromStdString(egp_text(item.base_price));
+      m["categoryId"] = QString::fromStdString(item.category_id.value_or(""));
+      m["isActive"] = item.is_active;
+      m["isCombo"] = item.kind.value_or("") == "combo";
+      m["imageUrl"] = QString::fromStdString(item.image_url.value_or(""));
+      if (!item.sku_costs.empty()) {
+        const auto& c = item.sku_costs.front();
+        m["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();
+        m["costMissing"] = c.cost_missing;
+        m["marginPct"] = c.margin_pct ? QVariant(*c.margin_pct) : QVariant();
+      } else {
+        m["cost"] = QVariant();
+        m["costMissing"] = false;
+        m["marginPct"] = QVariant();
+      }
+      const auto o = overrides_.find(item.id);
+      m["available"] = o == overrides_.end() ? true : o->second.is_available;
+      m["switchBusy"] = switching_.count(item.id) != 0;
+      rows.push_back(std::move(m));
+    }
+  }
+  rows_.setRows(std::move(rows));
+  emit rowsChanged();
+}
+
+const api::MenuItemWithCosts* ItemsTabModel::row_by_id(const std::string& id) const {
+  if (!shown_) return nullptr;
+  for (const auto& r : shown_->data) {
+    if (r.id == id) return &r;
+  }
+  return nullptr;
+}
+
+void ItemsTabModel::commit(const QString& id, const QString& field, const QVariant& value) {
+  if (!canEditItems()) return;
+  api::UpdateMenuItemRequest body;
+  if (field == "name") {
+    const std::string name = value.toString().trimmed().toStdString();
+    if (name.empty()) return;
+    body.name = name;
+  } else if (field == "category_id") {
+    const std::string c = value.toString().toStdString();
+    if (c.empty()) {
+      body.explicit_nulls = {"category_id"};
+    } else {
+      body.category_id = c;
+    }
+  } else if (field == "is_active") {
+    body.is_active = value.toBool();
+  } else {
+    return;
+  }
+  const std::string item_id = id.toStdString();
+  write<api::MenuItem>([body, item_id](api::DashboardApi& a) { return a.menu().update_menu_item(body, item_id); });
+}
+
+void ItemsTabModel::remove(const QString& id) {
+  if (!canDeleteItems()) return;
+  const std::string item_id = id.toStdString();
+  write<Done>([item_id](api::DashboardApi& a) { return a.menu().delete_menu_item(item_id); });
+}
+
+void ItemsTabModel::duplicate(const QString& id) {
+  if (!canEditItems()) return;
+  const std::string source_id = id.toStdString();
+  const auto* row = row_by_id(source_id);
+  const std::string shown = row ? shown_name(row->name, &row->name_translations) : source_id;
+  auto bus = invalidator();
+  auto facade = api_ptr();
+  facade->menu().duplicate_item(source_id).on_complete(
+      [this, g = guard(), bus, shown, facade](const Future<api::StudioAggregate>& made) {
+        if (made.has_error()) {
+          if (g.alive()) toast_error(made.error());
+          return;
+        }
+        const std::string copy_id = made.get().id;
+        // The copy starts inactive, so it does not reach the tills before it is checked.
+        facade->menu()
+            .update_menu_item({.is_active = false}, copy_id)
+            .on_complete([this, g, bus, shown](const Future<api::MenuItem>& off) {
+              // The copy exists either way: the lists must show it.
+              bus.catalog();
+              if (!g.alive()) return;
+              if (off.has_error()) {
+                Json args = Json::object();
+                args.add("name", shown);
+                args.add("error", error_text(off.error()).toStdString());
+                emit toast(Error, QString::fromStdString(
+                                      text("menu.grid.duplicateStillActive",
+                                           "The copy of {{name}} was made but is still active: {{error}}", args)));
+                return;
+              }
+              Json args = Json::object();
+              args.add("name", shown);
+              toast_success("menu.grid.duplicated", "Duplicated {{name}}", args);
+            });
+      });
+}
+
+void ItemsTabModel::setAvailable(const QString& id, bool available) {
+  if (!canEditItems() || branch().empty()) return;
+  const std::string item_id = id.toStdString();
+  if (switching_.count(item_id)) return;
+  switching_.insert(item_id);
+  rebuild_rows();
+  run_switch(item_id, available);
+}
+
+namespace {
+
+// The per-size writes of one switch change, sent one after another.
+struct SwitchRun {
+  std::shared_ptr<api::DashboardApi> facade;
+  api::MenuApi* menu = nullptr;  // facade's
+  std::string branch;
+  std::vector<api::PriceOverrideRequest> puts;  // in size order, with the deletes marked
+  std::vector<bool> is_delete;
+  size_t next = 0;
+  size_t done = 0;
+  Promise<Done> finished;
+};
+
+void step(const std::shared_ptr<SwitchRun>& run) {
+  if (run->next == run->puts.size()) {
+    run->finished.complete(Done{});
+    return;
+  }
+  const size_t i = run->next++;
+  auto after = [run](bool failed, std::exception_ptr error) {
+    if (failed) {
+      run->finished.fail(error);
+      return;
+    }
+    ++run->done;
+    step(run);
+  };
+  if (run->is_delete[i]) {
+    run->menu->delete_price_override(run->puts[i]).on_complete([after](const Future<Done>& f) {
+      after(f.has_error(), f.has_error() ? f.error() : nullptr);
+    });
+  } else {
+    run->menu->put_price_override(run->puts[i]).on_complete([after](const Future<api::PriceOverrideOut>& f) {
+      after(f.has_error(), f.has_error() ? f.error() : nullptr);
+    });
+  }
+}
+
+}  // namespace
+
+void ItemsTabModel::run_switch(const std::string& item_id, bool available) {
+  auto bus = invalidator();
+  auto run = std::make_shared<SwitchRun>();
+  run->facade = api_ptr();
+  run->menu = &run->facade->menu();
+  run->branch = branch();
+  const auto finish = [this, g = guard(), bus, run, item_id](const Future<Done>& f) {
+    // A change that wrote anything before failing still invalidates what it changed.
+    if (!f.has_error() || run->done > 0) bus.catalog();
+    if (!g.alive()) return;
+    switching_.erase(item_id);
+    rebuild_rows();
+    if (f.has_error()) {
+      toast_error(f.error());
+    } else {
+      toast_success();
+    }
+  };
+  run->finished.future().on_complete(finish);
+  run->menu->get_studio(item_id).on_complete([run, available](const Future<api::StudioAggregate>& got) {
+    if (got.has_error()) {
+      run->finished.fail(got.error());
+      return;
+    }
+    const auto& studio = got.get();
+    std::map<std::string, api::SizeOverrideOut> by_size;
+    for (const auto& b : studio.availability.branches) {
+      if (b.branch_id != run->branch) continue;
+      for (const auto& s : b.sizes) by_size.insert_or_assign(s.size_id, s);
+    }
+    for (const auto& size : studio.sizes) {
+      const auto o = by_size.find(size.id);
+      api::PriceOverrideRequest r{
+          .branch_id = run->branch, .scope = "branch", .target_id = size.id, .target_type = "menu_item_size"};
+      if (!available) {
+        if (o != by_size.end()) r.price = o->second.price;
+        r.is_available = false;
+        r.explicit_nulls = {"price", "is_available"};
+        run->puts.push_back(r);
+        run->is_delete.push_back(false);
+      } else if (o != by_size.end() && o->second.price) {
+        r.price = o->second.price;
+        r.explicit_nulls = {"price", "is_available"};
+        run->puts.push_back(r);
+        run->is_delete.push_back(false);
+      } else if (o != by_size.end()) {
+        run->puts.push_back(r);
+        run->is_delete.push_back(true);
+      }
+    }
+    step(run);
+  });
+}
+
+}  // namespace palvo::app::menu

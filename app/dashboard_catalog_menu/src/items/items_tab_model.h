@@ -1,0 +1,112 @@
+#pragma once
+// The items tab: one page of the organisation's menu catalogue (24 items with
+// their costs), filtered by category and recipe and searched on the service;
+// inline edits, duplicate, delete, and the branch availability switch of each
+// card while a branch is in scope.
+
+#include "shared/menu_screen_model.h"
+
+#include "palvo/app/scaffold/record_list_model.h"
+
+#include <QVariant>
+#include <QVariantList>
+#include <map>
+#include <optional>
+#include <set>
+
+namespace palvo::app::menu {
+
+class ItemsTabModel : public MenuScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY queryChanged)
+  Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY queryChanged)
+  // "all", "has" or "missing".
+  Q_PROPERTY(QString recipe READ recipe WRITE setRecipe NOTIFY queryChanged)
+  Q_PROPERTY(int page READ page WRITE setPage NOTIFY queryChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
+  Q_PROPERTY(int total READ total NOTIFY rowsChanged)
+  Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
+  Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY branchIdChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+
+ public:
+  explicit ItemsTabModel(QObject* parent = nullptr);
+  ~ItemsTabModel() override;
+
+  RecordListModel* rows() { return &rows_; }
+  QString search() const { return QString::fromStdString(search_); }
+  void setSearch(const QString& text);
+  QString category() const { return QString::fromStdString(category_.value_or("")); }
+  void setCategory(const QString& id);
+  QString recipe() const { return QString::fromStdString(recipe_); }
+  void setRecipe(const QString& value);
+  int page() const { return page_; }
+  void setPage(int index);
+  int pageCount() const { return shown_ ? static_cast<int>(shown_->total_pages) : 0; }
+  int total() const { return shown_ ? static_cast<int>(shown_->total) : 0; }
+  bool empty() const { return !shown_ || shown_->data.empty(); }
+  QVariantList categoryOptions() const { return category_options_; }
+  bool showsBranchSwitch() const { return !branch().empty(); }
+  bool exporting() const { return exporting_; }
+
+  // The catalogue query of the current state.
+  CatalogQuery query() const;
+
+  // One edited card field: "name" (text), "category_id" (id) or "is_active" (boolean).
+  Q_INVOKABLE void commit(const QString& id, const QString& field, const QVariant& value);
+  Q_INVOKABLE void duplicate(const QString& id);
+  // After the user confirmed the delete.
+  Q_INVOKABLE void remove(const QString& id);
+  // The branch switch of a card: available or not at the branch in scope.
+  Q_INVOKABLE void setAvailable(const QString& id, bool available);
+  Q_INVOKABLE void retry();
+  // Checks one pasted row (maps of name, base_price, category, description): the problem's text, or "".
+  Q_INVOKABLE QString pasteRowProblem(const QVariantMap& row) const;
+  // Creates an item per pasted row, at most four at a time; reports and keeps the failed rows.
+  Q_INVOKABLE void createFromPaste(const QVariantList& rows);
+  // Sends the rows that failed in the last paste run again.
+  Q_INVOKABLE void retryFailedPaste();
+  // Saves the menu workbook: every matching item, the categories and the add-ons.
+  Q_INVOKABLE void exportMenu();
+  // Warms the catalogue page `index` (0-based) of the current query.
+  Q_INVOKABLE void warmPage(int index);
+
+ signals:
+  void queryChanged();
+  void rowsChanged();
+  void categoriesChanged();
+  void exportingChanged();
+  // Some pasted rows failed: the toast offers retryFailedPaste().
+  void pasteFailed(const QString& text);
+
+ protected:
+  void onScopeChanged() override;
+
+ private:
+  void follow_query();
+  void apply(const AsyncValue<api::PaginatedMenuItems>& v);
+  void rebuild_rows();
+  void run_switch(const std::string& item_id, bool available);
+  const api::MenuItemWithCosts* row_by_id(const std::string& id) const;
+
+  RecordListModel rows_;
+  std::string search_;
+  std::optional<std::string> category_;
+  std::string recipe_ = "all";
+  int page_ = 0;
+  std::optional<api::PaginatedMenuItems> shown_;
+  std::vector<api::Category> categories_;
+  QVariantList category_options_;
+  std::map<std::string, api::BranchMenuOverride> overrides_;
+  std::set<std::string> switching_;
+  std::vector<api::AddonItem> addons_;
+  bool exporting_ = false;
+  std::vector<std::map<std::string, std::string>> failed_paste_;
+  void run_paste(std::vector<std::map<std::string, std::string>> rows);
+  Subscription catalog_sub_, categories_sub_, overrides_sub_, addons_sub_;
+};
+
+}  // namespace palvo::app::menu

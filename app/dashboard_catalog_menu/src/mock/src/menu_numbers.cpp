@@ -1,0 +1,91 @@
+#include "palvo/app/catalog_menu/menu_mocks.h"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+
+namespace palvo::app::mock {
+
+namespace {
+std::string_view trim(std::string_view s) {
+  const auto blank = [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; };
+  while (!s.empty() && blank(s.front())) s.remove_prefix(1);
+  while (!s.empty() && blank(s.back())) s.remove_suffix(1);
+  return s;
+}
+}  // namespace
+
+double js_number(const Json* value) {
+  if (value == nullptr || value->is_null()) return 0;
+  if (value->is_number()) return value->as_double().value_or(std::numeric_limits<double>::quiet_NaN());
+  const std::string text = text_form(*value);
+  std::string_view s = trim(text);
+  if (s.empty()) return 0;
+  if (s.front() == '+') s.remove_prefix(1);
+  double out = 0;
+  const auto [end, ec] = std::from_chars(s.data(), s.data() + s.size(), out);
+  if (ec != std::errc() || end != s.data() + s.size()) return std::numeric_limits<double>::quiet_NaN();
+  return out;
+}
+
+std::string js_number_text(double x) {
+  if (!std::isfinite(x)) return "NaN";
+  if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<int64_t>(x));
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
+  return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
+}
+
+double round3(double x) {
+  return std::round(x * 1000.0) / 1000.0;
+}
+
+double usable_qty(double quantity, std::optional<double> yield_pct) {
+  const double y = (!yield_pct || !std::isfinite(*yield_pct) || *yield_pct <= 0) ? 100.0 : *yield_pct;
+  return round3(quantity * y / 100.0);
+}
+
+std::string fmt_qty(double x) {
+  if (!std::isfinite(x)) return "0.000";
+  char buf[64];
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, round3(x), std::chars_format::fixed, 3);
+  return ec == std::errc() ? std::string(buf, end) : std::string("0.000");
+}
+
+namespace MenuSeedIds {
+std::string category(std::string_view key) {
+  return mock_uuid("category:" + std::string(key));
+}
+std::string item(std::string_view key) {
+  return mock_uuid("menu-item:" + std::string(key));
+}
+std::string size(std::string_view item_key, std::string_view label) {
+  return mock_uuid("size:" + std::string(item_key) + ":" + std::string(label));
+}
+std::string group(std::string_view key) {
+  return mock_uuid("group:" + std::string(key));
+}
+std::string option(std::string_view g, std::string_view o) {
+  return mock_uuid("option:" + std::string(g) + ":" + std::string(o));
+}
+std::string ingredient(std::string_view key) {
+  return mock_uuid("ingredient:" + std::string(key));
+}
+std::string ingredient_category(std::string_view slug) {
+  return mock_uuid("ingredient-category:" + std::string(slug));
+}
+std::string base(std::string_view key) {
+  return mock_uuid("recipe-base:" + std::string(key));
+}
+std::string rule(std::string_view key) {
+  return mock_uuid("packaging-rule:" + std::string(key));
+}
+std::string base_line(std::string_view b, size_t index) {
+  return mock_uuid("recipe-base-line:" + std::string(b) + ":" + std::to_string(index));
+}
+std::string group_link(std::string_view item_key, std::string_view g) {
+  return mock_uuid("item-group-link:" + std::string(item_key) + ":" + std::string(g));
+}
+}  // namespace MenuSeedIds
+
+}  // namespace palvo::app::mock

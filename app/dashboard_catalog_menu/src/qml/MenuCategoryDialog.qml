@@ -1,0 +1,74 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// Creates a category, or edits the name, Arabic name and active flag of one.
+MenuDialogFrame {
+    id: dialog
+    objectName: "menuCategoryDialog"
+    property string categoryId
+    maxWidth: 512
+
+    onAboutToShow: form.categoryId = dialog.categoryId
+
+    CategoryDialogModel {
+        id: form
+        language: Tr.lang.language
+        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
+        onSaved: (id, name) => dialog.done({ id: id, name: name })
+    }
+
+    contentItem: Column {
+        padding: 24
+        spacing: 16
+        Column {
+            spacing: 4
+            Text {
+                text: form.editing ? Tr.lang.t("menu.editCategory", "Edit category") : Tr.lang.t("menu.newCategory", "New category")
+                font: Theme.paneTitle; color: Theme.textPrimary
+            }
+            Text { text: Tr.lang.t("menu.categoryDesc", "Categories group the menu on the tills."); font: Theme.small; color: Theme.textMuted }
+        }
+        Row {
+            width: parent.width - 48
+            spacing: 12
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: Tr.lang.t("common.name", "Name")
+                error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+                DashTextInput {
+                    objectName: "categoryName"
+                    width: parent.width
+                    value: form.name
+                    onEdited: (text) => form.name = text
+                    onSubmitted: form.save()
+                }
+            }
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: Tr.lang.t("menu.arabicName", "Arabic name")
+                DashTextInput {
+                    width: parent.width
+                    value: form.nameAr
+                    textDirection: Kit.RightToLeft
+                    onEdited: (text) => form.nameAr = text
+                    onSubmitted: form.save()
+                }
+            }
+        }
+        Row {
+            spacing: 8
+            DashSwitch { value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
+            Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save", "Save"); loading: form.saving; onClicked: form.save() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }
+        }
+    }
+}

@@ -1,0 +1,28 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// A yes/no question before a destructive write: `answered(true)` only when confirmed.
+MenuDialogFrame {
+    id: confirm
+    property string heading
+    property string message
+    property string confirmLabel
+    property string cancelLabel: Kit.lang.text("common.cancel")
+    signal answered(bool confirmed)
+    onFinished: (r) => answered(r === true)
+
+    contentItem: Column {
+        padding: 24
+        spacing: 16
+        Text { width: parent.width - 48; text: confirm.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        Text { width: parent.width - 48; text: confirm.message; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton { objectName: "confirmButton"; text: confirm.confirmLabel; variant: Kit.Destructive; onClicked: confirm.done(true) }
+            DashButton { objectName: "cancelButton"; text: confirm.cancelLabel; variant: Kit.Outline; onClicked: confirm.done(false) }
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// One item of the grid: picture, name, price and cost, category, the active
+// switch, the branch switch while a branch is in scope, and the row actions.
+DashCard {
+    id: card
+    required property var model
+    required property int index
+    property ItemsTabModel tabModel
+    signal deleteRequested(string id, string name)
+    objectName: "item-card-" + model.id
+    insets: 12
+
+    Column {
+        width: card.width - 24
+        spacing: 8
+        Row {
+            spacing: 12
+            width: parent.width
+            Rectangle {
+                width: 44; height: 44; radius: 10
+                color: Theme.surfaceSunken
+                Image {
+                    anchors.fill: parent
+                    visible: card.model.imageUrl.length > 0
+                    source: card.model.imageUrl
+                    fillMode: Image.PreserveAspectCrop
+                    asynchronous: true
+                }
+                DashIcon { anchors.centerIn: parent; name: "cup-soda"; visible: card.model.imageUrl.length === 0 }
+            }
+            Column {
+                width: parent.width - 56
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: card.model.shownName
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                    elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    text: Kit.money(card.model.basePrice)
+                          + (card.model.cost !== undefined && card.model.cost !== null
+                             ? "  ·  " + Tr.lang.t("menu.cost", "Cost") + " " + Kit.money(card.model.cost) : "")
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+        }
+        Item {
+            width: parent.width; height: 28
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("common.active", "Active")
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashSwitch {
+                objectName: "active-switch-" + card.model.id
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                value: card.model.isActive
+                label: Tr.lang.t("common.active", "Active")
+                changeable: card.tabModel.canEditItems
+                onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
+            }
+        }
+        Item {
+            visible: card.tabModel.showsBranchSwitch
+            width: parent.width; height: 28
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("menu.overrides.available", "Available here")
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashSwitch {
+                objectName: "branch-switch-" + card.model.id
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                value: card.model.available
+                label: Tr.lang.t("menu.overrides.available", "Available here")
+                enabled: !card.model.switchBusy
+                changeable: card.tabModel.canEditItems
+                onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+            }
+        }
+        Row {
+            spacing: 4
+            DashButton {
+                objectName: "duplicate-" + card.model.id
+                visible: card.tabModel.canEditItems && !card.model.isCombo
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "copy"
+                text: Tr.lang.t("menu.grid.duplicate", "Duplicate")
+                onClicked: card.tabModel.duplicate(card.model.id)
+            }
+            DashButton {
+                objectName: "delete-" + card.model.id
+                visible: card.tabModel.canDeleteItems
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "trash-2"
+                text: Tr.lang.t("common.delete", "Delete")
+                onClicked: card.deleteRequested(card.model.id, card.model.shownName)
+            }
+        }
+    }
+}

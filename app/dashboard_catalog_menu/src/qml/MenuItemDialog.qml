@@ -1,0 +1,204 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The new-item dialog: names, category, active switch, image, one price or
+// named sizes, and add-ons; Save runs the dialog model's save steps.
+MenuDialogFrame {
+    id: dialog
+    objectName: "menuItemDialog"
+    property string categoryId
+    maxWidth: 672
+
+    onAboutToShow: form.categoryId = dialog.categoryId
+
+    ItemDialogModel {
+        id: form
+        language: Tr.lang.language
+        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
+        onSaved: dialog.done(true)
+    }
+
+    contentItem: Flickable {
+        implicitHeight: Math.min(content.implicitHeight, 640)
+        contentHeight: content.implicitHeight
+        clip: true
+        Column {
+            id: content
+            width: parent.width
+            padding: 24
+            spacing: 16
+            Column {
+                spacing: 4
+                Text { text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
+            }
+            Row {
+                width: content.width - 48
+                spacing: 12
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("common.name", "Name")
+                    error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+                    DashTextInput {
+                        objectName: "itemName"
+                        width: parent.width
+                        value: form.name
+                        placeholder: "English"
+                        onEdited: (text) => form.name = text
+                        onSubmitted: form.save()
+                    }
+                }
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("menu.arabicName", "Arabic name")
+                    DashTextInput {
+                        objectName: "itemNameAr"
+                        width: parent.width
+                        value: form.nameAr
+                        textDirection: Kit.RightToLeft
+                        placeholder: "العربية"
+                        onEdited: (text) => form.nameAr = text
+                        onSubmitted: form.save()
+                    }
+                }
+            }
+            Row {
+                width: content.width - 48
+                spacing: 12
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("common.category", "Category")
+                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
+                    DashSelect {
+                        objectName: "itemCategory"
+                        width: parent.width
+                        placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
+                        options: form.categoryOptions
+                        value: form.categoryId
+                        invalid: form.categoryError.length > 0
+                        onChanged: (value) => form.categoryId = value
+                    }
+                }
+                Item {
+                    width: (parent.width - 12) / 2; height: 60
+                    Row {
+                        anchors.bottom: parent.bottom
+                        spacing: 8
+                        DashSwitch {
+                            objectName: "itemActive"
+                            value: form.active
+                            label: Tr.lang.t("common.active", "Active")
+                            onChanged: (on) => form.active = on
+                        }
+                        Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                }
+            }
+            DashSectionHeader {
+                width: content.width - 48
+                title: form.singlePrice ? Tr.lang.t("menu.priceSection", "Price") : Tr.lang.t("menu.sizes", "Sizes")
+            }
+            Repeater {
+                model: form.sizes
+                delegate: Row {
+                    required property var modelData
+                    width: content.width - 48
+                    spacing: 12
+                    DashFormField {
+                        visible: !form.singlePrice
+                        width: (parent.width - 60) / 2
+                        label: Tr.lang.t("menu.sizeLabel", "Size")
+                        error: modelData.labelError
+                        DashTextInput {
+                            width: parent.width
+                            value: modelData.label
+                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder", "Regular")
+                            onEdited: (text) => form.setSizeLabel(modelData.key, text)
+                        }
+                    }
+                    DashFormField {
+                        width: form.singlePrice ? parent.width : (parent.width - 60) / 2
+                        label: Tr.lang.t("common.price", "Price") + " (" + Kit.currencyLabel() + ")"
+                        error: modelData.priceError
+                        DashTextInput {
+                            objectName: "sizePrice-" + modelData.key
+                            width: parent.width
+                            value: modelData.priceText
+                            onEdited: (text) => form.setSizePrice(modelData.key, text)
+                            onSubmitted: form.save()
+                        }
+                    }
+                    DashIconButton {
+                        visible: !form.singlePrice
+                        icon.name: "trash-2"
+                        label: Tr.lang.t("menu.removeSize", "Remove size")
+                        enabled: form.sizes.length > 1
+                        onClicked: form.removeSize(modelData.key)
+                    }
+                }
+            }
+            DashButton {
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("menu.addSize", "Add size")
+                onClicked: form.addSize()
+            }
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
+            Text {
+                visible: form.selectedAddons.length === 0
+                text: Tr.lang.t("menu.addonsEmpty", "No add-ons chosen")
+                font: Theme.small; color: Theme.textMuted
+            }
+            Repeater {
+                model: form.addonGroups
+                delegate: Column {
+                    required property var modelData
+                    objectName: "addon-group-" + modelData.type
+                    width: content.width - 48
+                    spacing: 6
+                    Text { text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
+                    Flow {
+                        width: parent.width
+                        spacing: 6
+                        Repeater {
+                            model: modelData.addons
+                            delegate: DashCheckChip {
+                                required property var modelData
+                                objectName: "addon-pick-" + modelData.id
+                                text: modelData.name
+                                value: modelData.selected
+                                onChanged: form.toggleAddon(modelData.id)
+                            }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "addon-groups-missing"
+                visible: form.groupsMissing
+                text: Tr.lang.t("menu.addonGroupsNotReady", "The add-on groups have not loaded yet.")
+                font: Theme.small; color: Theme.errorText
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: content.width - 48
+                DashButton {
+                    objectName: "itemSave"
+                    text: Tr.lang.t("common.save", "Save")
+                    loading: form.saving
+                    enabled: form.canCreateItems
+                    onClicked: form.save()
+                }
+                DashButton {
+                    variant: Kit.Outline
+                    text: Tr.lang.t("common.cancel", "Cancel")
+                    onClicked: dialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,124 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The items tab: filters, search and export above a grid of item cards, one
+// page of 24 at a time.
+Column {
+    id: tab
+    objectName: "menu-grid-items"
+    required property ItemsTabModel model
+    spacing: 16
+
+    Flow {
+        width: tab.width
+        spacing: 8
+        DashSearchInput {
+            objectName: "itemsSearch"
+            width: 240
+            debounce: 300
+            placeholder: Tr.lang.t("common.search", "Search")
+            value: tab.model.search
+            onSearched: (text) => tab.model.search = text
+        }
+        DashSelect {
+            objectName: "filter-category"
+            width: 144
+            placeholder: Tr.lang.t("menu.allCategories", "All categories")
+            options: [{ value: "", label: Tr.lang.t("menu.allCategories", "All categories") }].concat(tab.model.categoryOptions)
+            value: tab.model.category
+            onChanged: (value) => tab.model.category = value
+        }
+        DashSelect {
+            objectName: "filter-recipe"
+            visible: tab.model.canReadRecipes
+            width: 144
+            options: [
+                { value: "all", label: Tr.lang.t("menu.recipeAll", "All recipes") },
+                { value: "missing", label: Tr.lang.t("menu.recipeMissing", "No recipe") },
+                { value: "has", label: Tr.lang.t("menu.recipeHas", "Has recipe") }
+            ]
+            value: tab.model.recipe
+            onChanged: (value) => tab.model.recipe = value
+        }
+        DashButton {
+            objectName: "menuExport"
+            variant: Kit.Outline
+            icon.name: "download"
+            text: Tr.lang.t("common.export", "Export")
+            loading: tab.model.exporting
+            onClicked: tab.model.exportMenu()
+        }
+        DashButton {
+            objectName: "menuNewItem"
+            visible: tab.model.canCreateItems
+            icon.name: "plus"
+            text: Tr.lang.t("menu.newItem", "New item")
+            onClicked: dialog.open()
+        }
+    }
+
+    DashErrorState {
+        visible: tab.model.status === ViewModel.Error
+        width: tab.width
+        message: tab.model.errorText
+        canRetry: true
+        onRetry: tab.model.retry()
+    }
+    DashEmptyState {
+        objectName: "itemsEmpty"
+        visible: tab.model.status === ViewModel.Ready && tab.model.empty
+        width: tab.width
+        icon: "utensils-crossed"
+        title: Tr.lang.t("menu.noItems", "No menu items yet")
+    }
+    Grid {
+        id: grid
+        visible: tab.model.status !== ViewModel.Error
+        width: tab.width
+        columns: Math.max(1, Math.floor((tab.width + 12) / 292))
+        spacing: 12
+        Repeater {
+            model: tab.model.status === ViewModel.Loading ? 6 : 0
+            delegate: skeleton
+        }
+        Repeater {
+            objectName: "itemCards"
+            model: tab.model.rows
+            delegate: card
+        }
+    }
+    DashPagination {
+        visible: !tab.model.loading && tab.model.pageCount > 1
+        page: tab.model.page
+        totalPages: tab.model.pageCount
+        onPageRequested: (index) => tab.model.page = index
+        onPageIntent: (index) => tab.model.warmPage(index)
+    }
+
+    Component {
+        id: skeleton
+        DashSkeleton { width: (grid.width - (grid.columns - 1) * 12) / grid.columns; height: 132 }
+    }
+    Component {
+        id: card
+        MenuItemCard {
+            width: (grid.width - (grid.columns - 1) * 12) / grid.columns
+            tabModel: tab.model
+            onDeleteRequested: (id, name) => { confirm.itemId = id; confirm.itemName = name; confirm.open() }
+        }
+    }
+
+    MenuItemDialog { id: dialog; categoryId: tab.model.category }
+    MenuConfirm {
+        id: confirm
+        property string itemId
+        property string itemName
+        heading: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.itemName })
+        message: Tr.lang.t("menu.deleteItemConsequence", "It leaves the menu and the tills.")
+        confirmLabel: Tr.lang.t("common.delete", "Delete")
+        onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.itemId) }
+    }
+}

@@ -1,0 +1,155 @@
+// The menu workbook: its pages, its sheets and the export action of the items tab.
+#include "items/items_export.h"
+#include "items/items_tab_model.h"
+#include "menu_harness.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/testing/app/native_rules.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace palvo::app::menu {
+namespace {
+
+using testing::MenuHarness;
+
+std::string items_json(int from, int count, int total) {
+  std::string rows;
+  for (int i = from; i < from + count; ++i) {
+    rows += (rows.empty() ? "" : ",") + std::string(R"({"base_price":100,"created_at":"2026-01-01T00:00:00Z",)") +
+            R"("description_translations":{},"id":"m)" + std::to_string(i) + R"(","is_active":true,"name":"Item )" +
+            std::to_string(i) + R"(","name_translations":{},"org_id":"o1","updated_at":"2026-01-01T00:00:00Z"})";
+  }
+  return R"({"data":[)" + rows + R"(],"page":1,"per_page":500,"total":)" + std::to_string(total) +
+         R"(,"total_pages":3})";
+}
+
+TEST(MenuExport, FetchesEveryMatchingPageMarkedAsAnExport) {
+  MenuHarness h;
+  h.t->answer(200, items_json(0, 500, 1200));
+  h.t->answer(200, items_json(500, 500, 1200));
+  h.t->answer(200, items_json(1000, 200, 1200));
+  auto export_api = api_with_headers(h.t);
+  const CatalogQuery q{.category_id = "c1", .org_id = "o1", .page = 7, .search = "lat"};
+  auto got = fetch_menu_items(export_api, q);
+  h.settle();
+  ASSERT_TRUE(got.is_ready());
+  EXPECT_EQ(got.get().size(), 1200u);
+  ASSERT_EQ(h.t->sent.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(h.sent()[i], "GET /costing/catalog?org_id=o1&category_id=c1&search=lat&page=" + std::to_string(i + 1) +
+                               "&per_page=500");
+    EXPECT_EQ(h.t->sent[i].headers.find("X-Palvo-Export") ? *h.t->sent[i].headers.find("X-Palvo-Export") : "", "1");
+  }
+}
+
+TEST(MenuExport, SheetsHoldNamesCategoriesAndTypes) {
+  const auto item = api::MenuItemWithCosts::from_json(
+      json::parse(
+          R"({"base_price":4500,"category_id":"gone","created_at":"2026-01-01T00:00:00Z","description_translations":{},)"
+          R"("id":"m1","is_active":false,"name":"Latte","name_translations":{"ar":"لاتيه"},"org_id":"o1",)"
+          R"("updated_at":"2026-01-01T00:00:00Z"})")
+          .value());
+  const auto addon = api::AddonItem::from_json(
+      json::parse(
+          R"({"addon_type":"milk_type","created_at":"2026-01-01","default_price":2500,"id":"a","is_active":true,)"
+          R"("name":"Oat","name_translations":{},"org_id":"o1","updated_at":"2026-01-01"})")
+          .value());
+  const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
+  const ExcelConfig c = menu_workbook({item}, {}, {addon}, words, "ar");
+  EXPECT_EQ(c.file_base_name, "Palvo-Menu");
+  ASSERT_EQ(c.sheets.size(), 3u);
+  EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][0]), "لاتيه");
+  EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][1]), "\xE2\x80\x94");  // its category is not loaded
+  EXPECT_EQ(std::get<int64_t>(c.sheets[0].raw_rows[0][2]), 4500);
+  EXPECT_EQ(std::get<std::string>(c.sheets[0].raw_rows[0][3]), "Inactive");
+  EXPECT_TRUE(c.sheets[0].totals);
+  EXPECT_FALSE(c.sheets[1].totals);
+  EXPECT_EQ(std::get<std::string>(c.sheets[2].raw_rows[0][1]), "milk_type");
+}
+
+TEST(MenuExport, TypedFileNamesLoseSeparatorsAndControlCharacters) {
+  struct Case {
+    const char* typed;
+    const char* want;
+  };
+  for (const Case& c :
+       {Case{"Palvo-Menu", "Palvo-Menu"}, Case{"../../etc/passwd", "....etcpasswd"}, Case{"a\\b", "ab"},
+        Case{"menu\r\n\t1", "menu1"}, Case{"..", "export"}, Case{"/", "export"}, Case{"منيو", "منيو"}}) {
+    EXPECT_EQ(safe_export_name(c.typed), c.want) << c.typed;
+  }
+}
+
+class FakeExports final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
+};
+class FakeFiles final : public FileGateway {
+ public:
+  std::vector<std::string> names;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string& name,
+                                                const std::string&) override {
+    names.push_back(name);
+    return Future<std::optional<std::string>>::ready("/tmp/" + name);
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+};
+
+TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
+  MenuHarness h;
+  auto exports = std::make_shared<FakeExports>();
+  auto files = std::make_shared<FakeFiles>();
+  auto strings = load_dash_strings(qt_asset_reader(), {});
+  h.c->override_value(tProvider, Translator(strings, "en"));
+  h.c->override_value(
+      exporterProvider,
+      std::make_shared<DashExporter>(exports, files, DashFormat(palvo::app::testing::native_rules(), "en", "UTC"),
+                                     Translator(strings, "en")));
+  h.serve("/costing/catalog", items_json(0, 0, 0), 1);
+  h.serve("/categories", "[]", 1);
+  h.serve("/addon-items", "[]", 1);
+  auto m = std::make_unique<ItemsTabModel>();
+  m->setOrgId("o1");
+  m->setBranchId("");
+  m->attach(h.c);
+  h.settle();
+  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  h.t->answer(200, items_json(0, 0, 0));
+  m->exportMenu();
+  h.settle();
+  ASSERT_EQ(toasts.size(), 1);
+  EXPECT_EQ(toasts[0].at(1).toString(), "Nothing to export");
+  EXPECT_TRUE(exports->built.empty());
+
+  const size_t pending = h.t->pending.size();
+  m->exportMenu();
+  m->exportMenu();  // while one runs: nothing
+  ASSERT_EQ(h.t->pending.size(), pending + 1);
+  EXPECT_TRUE(m->exporting());
+  h.t->pending.back().complete(ApiResponse{200, {}, items_json(0, 2, 2)});
+  h.settle();
+  EXPECT_EQ(exports->built.size(), 1u);
+  ASSERT_EQ(files->names.size(), 1u);
+  EXPECT_EQ(files->names[0].rfind("Palvo-Menu-", 0), 0u);
+  EXPECT_EQ(toasts.size(), 2);
+  EXPECT_EQ(toasts[1].at(0).toInt(), MenuScreenModel::Success) << toasts[1].at(1).toString().toStdString();
+  EXPECT_FALSE(m->exporting());
+}
+
+}  // namespace
+}  // namespace palvo::app::menu

@@ -1,0 +1,171 @@
+// The menu items page loaded offscreen over the menu demo: it shows the seeded
+// menu, its write controls follow the permissions, and screenshots of the
+// items tab, the item dialog and the categories tab are saved in both themes
+// and both languages for a person to look at.
+#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::app::menu {
+namespace {
+
+struct MenuWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+
+  explicit MenuWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    server->persona = persona;
+    mock::register_core_mocks(*server, *db);
+    mock::register_catalog_menu_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = "u1";
+    s.user.name = "Owner";
+    s.user.role = persona == mock::Persona::limited ? "waiter" : "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"catalog_menu",
+                                              {"packages/dashboard_catalog_menu/assets/i18n/en.json",
+                                               "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+class MenuView {
+ public:
+  explicit MenuView(MenuWorld& w) : world(w) {
+    palvo::qml::register_palvo_app_scaffold();
+    palvo::qml::register_palvo_design_system();
+    palvo::qml::register_palvo_dashboard_kit();
+    palvo::qml::register_palvo_dashboard_catalog_menu();
+    palvo::design::registerBundledFonts();
+    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+    install_app_services(harness.engine(), w.container);
+    theme()->setReducedMotion(true);
+  }
+  design::Theme* theme() {
+    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
+  }
+  QQuickItem* load(int width = 1280, int height = 900) {
+    root = harness.load(
+        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { color: "
+        "Theme.background; "
+        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
+        "MenuItemsPage { anchors.fill: parent } }");
+    if (!root) ADD_FAILURE() << harness.errors().toStdString();
+    if (harness.window()) harness.window()->resize(width, height);
+    if (root) root->setSize(QSizeF(width, height));
+    pump();
+    return root;
+  }
+  void pump() {
+    for (int i = 0; i < 6; ++i) {
+      world.clock.run_pending();
+      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(10));
+    }
+  }
+  // An item of the visual tree by its objectName (delegates included).
+  QQuickItem* find(const QString& name) { return root ? find_in(root, name) : nullptr; }
+  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_in(child, name)) return hit;
+    }
+    return nullptr;
+  }
+  MenuWorld& world;
+  palvo::testing::QmlHarness harness;
+  QQuickItem* root = nullptr;
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_MENU_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  EXPECT_TRUE(view.find("item-card-" + latte)) << "the first page holds the latte";
+  ASSERT_TRUE(view.find("menuNewItem"));
+  EXPECT_TRUE(view.find("menuNewItem")->isVisible());
+  EXPECT_TRUE(view.find("delete-" + latte)->isVisible());
+}
+
+TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
+  MenuWorld w(mock::Persona::limited);
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  ASSERT_TRUE(view.find("item-card-" + latte));
+  EXPECT_FALSE(view.find("menuNewItem")->isVisible());
+  EXPECT_FALSE(view.find("delete-" + latte)->isVisible());
+  EXPECT_FALSE(view.find("duplicate-" + latte)->isVisible());
+}
+
+TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/items-" + tag + ".png"));
+      auto* page = view.find("menuItemsPage");
+      ASSERT_TRUE(page);
+      QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/item-dialog-" + tag + ".png"));
+      auto* dialog = view.root->findChild<QObject*>("menuItemDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "close");
+      page->setProperty("tab", "categories");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::menu

@@ -1,0 +1,174 @@
+// The items tab with 2,000 demo items: one search keystroke, from the search
+// setter to the tab's rebuilt rows (the service's answer included, in-process);
+// and the menu export of the 2,000 items (fetched page by page, sheets built,
+// the workbook specification made and written) against writing the same
+// specification with the workbook writer alone.
+#include <benchmark/benchmark.h>
+
+#include "items/items_export.h"
+#include "items/items_tab_model.h"
+#include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/workbook/writer.h"
+
+#include <QCoreApplication>
+
+#include <chrono>
+
+#include <cstdio>
+#include <map>
+#include <string>
+
+namespace {
+
+using namespace palvo::app;
+using namespace palvo::app::menu;
+namespace api = palvo::api;
+
+constexpr int kItems = 2000;
+
+// Every zone read as UTC: the export's dates do not matter here.
+class UtcZones final : public ZoneRules {
+ public:
+  static std::string date_of(int64_t at_ms) {
+    const auto day = std::chrono::floor<std::chrono::days>(
+        std::chrono::sys_time<std::chrono::milliseconds>(std::chrono::milliseconds(at_ms)));
+    const std::chrono::year_month_day ymd(day);
+    char buf[16];
+    std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                  static_cast<unsigned>(ymd.day()));
+    return buf;
+  }
+  std::optional<ZoneLocalParts> local_parts(const std::string&, int64_t at_ms) const override {
+    const int64_t in_day = ((at_ms % 86'400'000) + 86'400'000) % 86'400'000;
+    return ZoneLocalParts{date_of(at_ms), static_cast<int>(in_day / 3'600'000), static_cast<int>(in_day / 60'000 % 60)};
+  }
+  std::optional<int64_t> local_instant(const std::string&, const std::string&, int, int) const override {
+    return std::nullopt;
+  }
+  std::optional<std::string> business_date(const std::string&, int64_t at_ms) const override { return date_of(at_ms); }
+  std::optional<std::pair<int64_t, int64_t>> day_bounds(const std::string&, const std::string&) const override {
+    return std::nullopt;
+  }
+};
+
+struct World {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  World() {
+    mock::register_core_mocks(*server, *db);
+    mock::register_catalog_menu_mocks(*server, *db);
+    // The seeded 40 items, then copies up to 2,000.
+    auto& items = db->table("menu_items");
+    const std::vector<mock::Row> seeded(items.view().begin(), items.view().end());
+    for (int i = static_cast<int>(seeded.size()); i < kItems; ++i) {
+      mock::Row r = seeded[static_cast<size_t>(i) % seeded.size()];
+      mock::set_member(r, "id", mock::mock_uuid("bench-item:" + std::to_string(i)));
+      mock::set_member(r, "name", mock::text_of(r, "name").value_or("") + " " + std::to_string(i));
+      items.insert(r, false);
+    }
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    MyAuthz a;
+    a.capabilities = {"menu.items.read", "menu.items.edit", "recipes.read"};
+    a.user_id = "u1";
+    c->override_value(authzProvider, Authz::from(a));
+  }
+  void settle() { clock.run_pending(); }
+};
+
+std::map<std::string, double> g_ns;
+
+void BM_ItemsSearchKeystroke(benchmark::State& state) {
+  World w;
+  ItemsTabModel tab;
+  tab.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  tab.setBranchId("");
+  tab.attach(w.c);
+  w.settle();
+  const char* typed[] = {"l", "la", "lat", "latt", "latte", "latt", "lat", "la"};
+  size_t i = 0;
+  for (auto _ : state) {
+    // Past the answers' fresh time, so every keystroke reads the service again.
+    state.PauseTiming();
+    w.clock.advance(kQueryStaleMs + 1);
+    state.ResumeTiming();
+    tab.setSearch(typed[i++ % std::size(typed)]);
+    w.settle();
+    benchmark::DoNotOptimize(tab.rows()->count());
+  }
+}
+BENCHMARK(BM_ItemsSearchKeystroke)->Unit(benchmark::kMillisecond);
+
+struct ExportWorld : World {
+  std::vector<api::Category> categories;
+  std::vector<api::AddonItem> addons;
+  DashExporter exporter{nullptr, nullptr, DashFormat(std::make_shared<UtcZones>(), "en", "UTC"),
+                        Translator(std::make_shared<const Strings>(std::map<std::string, StringTable>{}), "en")};
+  CatalogQuery query;
+  ExportWorld() {
+    query.org_id = mock::SeedIds::cafe_org();
+    auto api = c->read(apiProvider);
+    api->menu().list_categories(query.org_id).on_complete([this](const auto& f) { categories = f.get(); });
+    api->menu().list_addon_items(query.org_id).on_complete([this](const auto& f) { addons = f.get(); });
+    settle();
+  }
+  std::string spec_json(const std::vector<api::MenuItemWithCosts>& items) const {
+    const auto words = [](const std::string&, const std::string& fallback) { return fallback; };
+    return palvo::json::write(exporter.workbook_spec(menu_workbook(items, categories, addons, words, "en")).to_json());
+  }
+};
+
+void BM_MenuExport(benchmark::State& state) {
+  ExportWorld w;
+  auto export_api = api_with_headers(w.server);
+  for (auto _ : state) {
+    std::vector<api::MenuItemWithCosts> items;
+    fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) { items = f.get(); });
+    w.settle();
+    auto bytes = palvo::workbook::xlsx_write(w.spec_json(items), std::nullopt);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_MenuExport)->Unit(benchmark::kMillisecond);
+
+void BM_WorkbookWriterAlone(benchmark::State& state) {
+  ExportWorld w;
+  std::vector<api::MenuItemWithCosts> items;
+  fetch_menu_items(api_with_headers(w.server), w.query).on_complete([&](const auto& f) { items = f.get(); });
+  w.settle();
+  const std::string spec = w.spec_json(items);
+  for (auto _ : state) {
+    auto bytes = palvo::workbook::xlsx_write(spec, std::nullopt);
+    benchmark::DoNotOptimize(bytes);
+  }
+}
+BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
+
+class Recorder : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    for (const auto& r : runs) g_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    ConsoleReporter::ReportRuns(runs);
+  }
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication app(argc, argv);
+  benchmark::Initialize(&argc, argv);
+  Recorder reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  const double keystroke = g_ns["BM_ItemsSearchKeystroke"];
+  const double exported = g_ns["BM_MenuExport"];
+  const double alone = g_ns["BM_WorkbookWriterAlone"];
+  std::printf("search keystroke to rebuilt rows: %.2f ms (goal under 16 ms to the next frame)\n", keystroke);
+  if (alone > 0) std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
+  return 0;
+}
