@@ -143,6 +143,7 @@ void CoreSync::warn(std::string category, std::string message) {
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<api::models::AssetBundleRef>& bundle) {
   // Assets live beside the database only; an in-memory store keeps none.
+  core_.project_pull_mirrors(branch_id);
   auto dir = sync::assets::dir_for(core_.config().db_path);
   if (!dir || branch_id.empty()) return;
   // The step never fails the pull; its trouble is noted.
@@ -201,13 +202,7 @@ class CoreHeal final : public queue::HealHost {
 }  // namespace
 
 void PalvoCore::heal_queue() {
-  held::Services svc;
-  svc.session_branch_id = [this] { return session_branch_id(); };
-  svc.device_id = [this] { return lan_device_id(); };
-  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
-  if (auto s = current_session()) svc.user_id = s->user_id;
-  svc.clock_offset_ms = clock_skew() * 1000;
-  CoreHeal host(*this, std::move(svc));
+  CoreHeal host(*this, floor_services());
   // The queue lock: a user switch does not park carts meanwhile.
   std::lock_guard lock(cart_mutex_);
   queue::heal_queue(host);

@@ -16,6 +16,7 @@
 #include "palvo/core/reports.h"
 #include "palvo/core/secret_store.h"
 #include "palvo/core/session_keeper.h"
+#include "palvo/cart/held.h"
 #include "palvo/core/session_state.h"
 #include "palvo/core_error.h"
 #include "palvo/diagnostics.h"
@@ -172,6 +173,8 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   // device, `branch_id`, the session's organisation and the corrected clock.
   std::optional<session::AuthzGrants> verified_grants(std::string_view branch_id, std::string_view user_id);
   SnapshotVerdict verify_stored_snapshot(std::string_view branch_id);
+  // The stored snapshot's body when it verifies as above; none otherwise.
+  std::optional<authz::snapshot::SnapshotBody> verified_snapshot(std::string_view branch_id);
 
   // --- Scope, locale and time
   std::optional<ActiveScopeView> active_scope() const { return context_.active_scope(); }
@@ -206,6 +209,19 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool refresh_connectivity();
   // The start-up repair of carts and the held-table mirror; run once by create().
   void heal_queue();
+  // Whether a complete snapshot of the branch's feed has landed.
+  bool pull_feed_complete(std::string_view branch_id);
+  // Rebuilds the offline mirrors (catalogue lists, floor, transfer queue,
+  // delivery time), the session's permissions and its tax policy from the
+  // branch's feed rows. Each step stands alone; never fails.
+  void project_pull_mirrors(const std::string& branch_id);
+  // The signed-in teller's feed row as the session's permission list and
+  // grants, with a verified snapshot at least as new overriding the grants.
+  // Only rows the cloud sent count: a row a local-network peer passed on is
+  // unsigned and never decides permissions.
+  void adopt_feed_permissions(const std::string& branch_id);
+  // What the floor commands need of the core object.
+  held::Services floor_services();
 
   // --- Attendance requests
   // The signed-in user's id; Unauthenticated("sign in again") without one.
