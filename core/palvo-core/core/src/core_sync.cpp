@@ -1,6 +1,8 @@
 #include "palvo/core/core_sync.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdint>
 
 #include "palvo/cart/cart.h"
@@ -14,7 +16,9 @@
 #include "palvo/ledger/apply.h"
 #include "palvo/ledger/fold.h"
 #include "palvo/ledger/views.h"
+#include "palvo/queue/envelope.h"
 #include "palvo/queue/heal.h"
+#include "palvo/core/reconfigure.h"
 #include "palvo/store/store.h"
 #include "palvo/sync/assets.h"
 
@@ -206,6 +210,69 @@ void PalvoCore::heal_queue() {
   // The queue lock: a user switch does not park carts meanwhile.
   std::lock_guard lock(cart_mutex_);
   queue::heal_queue(host);
+}
+
+PalvoCore::OutboxStamp PalvoCore::outbox_meta() const {
+  OutboxStamp stamp;
+  if (auto s = current_session()) stamp.user_id = s->user_id;
+  int64_t ms = 0;
+  const int64_t skew = clock_skew();
+  if (__builtin_mul_overflow(skew, int64_t{1000}, &ms)) ms = skew < 0 ? INT64_MIN : INT64_MAX;
+  stamp.clock_offset_ms = ms;
+  return stamp;
+}
+
+void PalvoCore::send_in_background(std::vector<std::string> ids) {
+  auto self = weak_from_this().lock();
+  if (!self) return;
+  std::thread([self = std::move(self), ids = std::move(ids)] {
+    (void)self->drain_outbox();
+    self->publish_queued(ids);
+  }).detach();
+}
+
+namespace {
+
+// The queued commands the branch's other terminals hear about, and as what.
+std::optional<std::string_view> event_of(std::string_view op_type) {
+  static constexpr std::pair<std::string_view, std::string_view> kEvents[] = {
+      {"create_order", "order.created"},       {"void_order", "order.voided"},
+      {"refund_order", "order.refunded"},      {"cash_movement", "till.cash_movement"},
+      {"void_ticket", "ticket.voided"},        {"void_ticket_line", "ticket.line_voided"},
+      {"settle_open_ticket", "ticket.settled"},
+  };
+  for (const auto& [op, event] : kEvents)
+    if (op == op_type) return event;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void PalvoCore::publish_queued(const std::vector<std::string>& ids) {
+  for (const auto& id : ids) {
+    if (!relay_slot_->get()) continue;
+    auto pending = store().pending();
+    if (!pending) continue;
+    auto row = std::find_if(pending->begin(), pending->end(), [&](const store::OutboxItem& r) { return r.id == id; });
+    if (row == pending->end()) continue;
+    auto event = event_of(row->op_type);
+    if (!event) continue;
+    auto envelope = queue::replay_envelope(*sync_, *row);
+    auto* built = std::get_if<queue::Envelope>(&envelope);
+    if (built == nullptr) continue;
+    const std::string replay_op = json::write(built->body);
+    const std::string topic = event->substr(0, 7) == "ticket." ? "tickets" : "orders";
+    const std::string msg_id = reconfigure::new_device_id();
+    const std::string key = lan_sync::event_key(msg_id, replay_op);
+    const int64_t now = corrected_now_ms();
+    const int64_t version =
+        store().with_conn([&](store::Connection& c) { return lan_sync::next_line_version(c, key, now); });
+    if (auto branch = session_branch_id()) {
+      lan_sync::LogEntry entry{key, topic, std::string(*event), "{}", lan_device_id(), replay_op, version};
+      (void)store().with_conn([&](store::Connection& c) { return lan_sync::log_insert(c, *branch, entry, now); });
+    }
+    if (auto relay = relay_slot_->get()) relay->publish_with_id(msg_id, topic, std::string(*event), "{}", replay_op, version);
+  }
 }
 
 Status PalvoCore::drain_outbox() {

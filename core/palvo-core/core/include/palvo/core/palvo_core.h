@@ -24,6 +24,7 @@
 #include "palvo/queue/outcome.h"
 #include "palvo/store/outbox.h"
 #include "palvo/sync.h"
+#include "palvo/sync/lan.h"
 
 #include <atomic>
 #include <chrono>
@@ -209,6 +210,22 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool refresh_connectivity();
   // The start-up repair of carts and the held-table mirror; run once by create().
   void heal_queue();
+  // The stamp of a new outbox row: who queued it and the clock offset in
+  // force (the skew in milliseconds, saturating).
+  struct OutboxStamp {
+    std::optional<std::string> user_id;
+    int64_t clock_offset_ms = 0;
+  };
+  OutboxStamp outbox_meta() const;
+  // Drains the queue in a detached task, then tells the branch's other
+  // terminals about each of the commands that is still unsent.
+  void send_in_background(std::vector<std::string> ids);
+  // The telling step of that task, run in place: for each still-queued
+  // command of a published kind, records the event in the local-network log
+  // and publishes it through the running relay. Silent on every failure.
+  void publish_queued(const std::vector<std::string>& ids);
+  // The running local-network relay, if any.
+  const std::shared_ptr<lan::RelaySlot>& relay_slot() const { return relay_slot_; }
   // Whether a complete snapshot of the branch's feed has landed.
   bool pull_feed_complete(std::string_view branch_id);
   // Rebuilds the offline mirrors (catalogue lists, floor, transfer queue,
@@ -266,6 +283,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   Mutex fill_mutex_;
   std::set<std::string, std::less<>> fill_attempted_ GUARDED_BY(fill_mutex_);
   std::mutex cart_mutex_;  // serialises multi-step changes of the carts
+  std::shared_ptr<lan::RelaySlot> relay_slot_ = std::make_shared<lan::RelaySlot>();
 };
 
 }  // namespace palvo
