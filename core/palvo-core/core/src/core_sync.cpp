@@ -6,6 +6,10 @@
 #include <cstdint>
 
 #include "palvo/cart/cart.h"
+#include "palvo/cart/customers.h"
+#include "palvo/cart/staff_drink.h"
+#include "palvo/cart/till_kelmo.h"
+#include "palvo/ledger/retention.h"
 #include "palvo/cart/held.h"
 #include "palvo/cart/till_review.h"
 #include "palvo/core/palvo_core.h"
@@ -133,6 +137,56 @@ std::optional<Result<json::Value>> CoreSync::attendance_send(const store::Outbox
 }
 queue::SendOutcome CoreSync::attendance_refusal(const store::OutboxItem& item, CoreError error) {
   return core_.kelmo_refusal(item, std::move(error));
+}
+
+void CoreSync::prune_stale_caches() {
+  (void)ledger::retention::prune(store(), core_.corrected_now_ms());
+}
+
+namespace {
+
+customers::Services customer_services(PalvoCore& core) {
+  customers::Services svc;
+  svc.corrected_now_text = [&core] { return timefmt::ms_to_rfc3339_utc(core.corrected_now_ms()); };
+  svc.now_text = [] {
+    return timefmt::ms_to_rfc3339_utc(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+  };
+  auto stamp = core.outbox_meta();
+  svc.user_id = stamp.user_id;
+  svc.clock_offset_ms = stamp.clock_offset_ms;
+  svc.report = [&core](std::string_view tag, std::string_view message) {
+    core.push_diag("warn", std::string(tag) + ": " + std::string(message));
+  };
+  return svc;
+}
+
+}  // namespace
+
+void CoreSync::staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) {
+  staff_drink::Services svc;
+  svc.tr = [this](std::string_view key) { return core_.tr(key); };
+  svc.lan_device_id = [this] { return core_.lan_device_id(); };
+  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
+  staff_drink::staff_drinks_acked(store(), svc, row, answer);
+}
+void CoreSync::rekey_ticket_customer(std::string_view temp_id, std::string_view server_id,
+                                     std::optional<int64_t> ack_seq) {
+  customers::rekey_ticket_customer(store(), customer_services(core_), temp_id, server_id, ack_seq);
+}
+void CoreSync::reconcile_settled_customer(std::string_view ticket_id, const json::Value& answer) {
+  customers::reconcile_settled_customer(store(), customer_services(core_), ticket_id, answer);
+}
+void CoreSync::note_ticket_customer_sent(std::string_view payload, std::optional<int64_t> ack_seq) {
+  customers::note_ticket_customer_sent(store(), payload, ack_seq);
+}
+std::optional<store::OutboxItem> CoreSync::drop_refused_advance_tag(const store::OutboxItem& row,
+                                                                    const CoreError& error) {
+  till_kelmo::Services svc;
+  svc.tr = [this](std::string_view key) { return core_.tr(key); };
+  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
+  return till_kelmo::drop_refused_advance_tag(store(), svc, row, error);
 }
 
 std::optional<std::string> CoreSync::sync_branch() {
