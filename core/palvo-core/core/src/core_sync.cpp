@@ -6,6 +6,7 @@
 #include <cstdint>
 
 #include "palvo/cart/cart.h"
+#include "palvo/cart/checkout.h"
 #include "palvo/cart/customers.h"
 #include "palvo/cart/staff_drink.h"
 #include "palvo/cart/till_kelmo.h"
@@ -137,6 +138,14 @@ std::optional<Result<json::Value>> CoreSync::attendance_send(const store::Outbox
 }
 queue::SendOutcome CoreSync::attendance_refusal(const store::OutboxItem& item, CoreError error) {
   return core_.kelmo_refusal(item, std::move(error));
+}
+
+std::optional<std::variant<json::Value, std::string>> CoreSync::order_envelope(const json::Value& command,
+                                                                              const json::Value& teller_id) {
+  auto cmd = ledger::local::CheckoutCommand::read(json::write(command));
+  if (!cmd) return std::variant<json::Value, std::string>("payload: " + cmd.error().to_string());
+  const std::string teller = teller_id.is_string() ? teller_id.text() : std::string();
+  return std::variant<json::Value, std::string>(checkout::order_envelope(*cmd, teller, core_.lan_device_id()));
 }
 
 void CoreSync::prune_stale_caches() {

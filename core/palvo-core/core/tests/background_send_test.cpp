@@ -115,5 +115,27 @@ TEST_F(BackgroundSendTest, AnOfflineDrainLeavesTheCommandToBeTold) {
   EXPECT_EQ(captured->size(), 1u);
 }
 
+TEST_F(BackgroundSendTest, TheCreateOrderReplayBodyIsTheCheckoutsOwn) {
+  start_relay();
+  add("c1", "create_order",
+      R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","shift_id":"00000000-0000-4000-8000-0000000000c1",)"
+      R"("items":[],"payment_method":"cash","created_at":"2024-05-01T10:00:00+00:00"}})");
+  add("c2", "create_order", R"({"request":{"items":"not a list"}})");
+  core->publish_queued({"c1", "c2"});
+  ASSERT_EQ(captured->size(), 1u);  // the unreadable checkout gives no envelope
+  // Unwrap the frame, the message and the replay operation it carries.
+  const std::string& line = captured->lines[0];
+  auto frame = json::parse(std::string_view(line).substr(4));
+  ASSERT_TRUE(frame.ok());
+  auto msg = json::parse(frame.value().find("msg")->text());
+  ASSERT_TRUE(msg.ok());
+  auto op = json::parse(msg.value().find("replay_op")->text());
+  ASSERT_TRUE(op.ok());
+  // The checkout stamps this terminal's id into the body and its request.
+  EXPECT_EQ(op.value().find("device_id")->text(), core->lan_device_id());
+  EXPECT_EQ(op.value().find("request")->find("device_id")->text(), core->lan_device_id());
+  EXPECT_EQ(op.value().find("teller_id")->text(), "teller-a");
+}
+
 }  // namespace
 }  // namespace palvo

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -87,6 +88,13 @@ class QueueHost {
     return std::nullopt;
   }
 
+  // The create-order replay body of the checkout that queued the command
+  // (given with its request's time already corrected): the body, or the
+  // failure text. None: the queue builds its own.
+  virtual std::optional<std::variant<json::Value, std::string>> order_envelope(const json::Value& /*command*/,
+                                                                              const json::Value& /*teller_id*/) {
+    return std::nullopt;
+  }
   // Bounds the ledger's caches; run at the start of a drain. Errors are the
   // host's to drop.
   virtual void prune_stale_caches() {}
