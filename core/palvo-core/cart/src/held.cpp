@@ -190,6 +190,11 @@ Result<std::vector<json::Value>> load_transfers(store::Store& st) {
   return load(st, "transfers:mirror", kTransfer, "transfer");
 }
 Status save_transfers(store::Store& st, const std::vector<json::Value>& t) { return save(st, "transfers:mirror", t); }
+std::optional<json::Value> read_transfer(const json::Value& row) {
+  auto n = normalise(row, kTransfer, "transfer");
+  if (!n) return std::nullopt;
+  return std::move(*n);
+}
 
 std::optional<std::string> table_label(store::Store& st, std::optional<std::string_view> table_id) {
   if (!table_id) return std::nullopt;

@@ -88,6 +88,12 @@ SnapshotVerdict PalvoCore::verify_stored_snapshot(std::string_view branch_id) {
   return judge_stored(*this, branch_id, nullptr);
 }
 
+std::optional<authz::snapshot::SnapshotBody> PalvoCore::verified_snapshot(std::string_view branch_id) {
+  std::optional<authz::snapshot::SignedSnapshot> snapshot;
+  if (judge_stored(*this, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;
+  return std::move(snapshot->body);
+}
+
 std::optional<session::AuthzGrants> PalvoCore::verified_grants(std::string_view branch_id, std::string_view user_id) {
   std::optional<authz::snapshot::SignedSnapshot> snapshot;
   if (judge_stored(*this, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;

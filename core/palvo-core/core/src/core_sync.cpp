@@ -1,9 +1,16 @@
 #include "palvo/core/core_sync.h"
 
+#include <algorithm>
 #include <chrono>
+#include <thread>
 #include <cstdint>
 
 #include "palvo/cart/cart.h"
+#include "palvo/cart/checkout.h"
+#include "palvo/cart/customers.h"
+#include "palvo/cart/staff_drink.h"
+#include "palvo/cart/till_kelmo.h"
+#include "palvo/ledger/retention.h"
 #include "palvo/cart/held.h"
 #include "palvo/cart/till_review.h"
 #include "palvo/core/palvo_core.h"
@@ -14,7 +21,9 @@
 #include "palvo/ledger/apply.h"
 #include "palvo/ledger/fold.h"
 #include "palvo/ledger/views.h"
+#include "palvo/queue/envelope.h"
 #include "palvo/queue/heal.h"
+#include "palvo/core/reconfigure.h"
 #include "palvo/store/store.h"
 #include "palvo/sync/assets.h"
 
@@ -131,6 +140,64 @@ queue::SendOutcome CoreSync::attendance_refusal(const store::OutboxItem& item, C
   return core_.kelmo_refusal(item, std::move(error));
 }
 
+std::optional<std::variant<json::Value, std::string>> CoreSync::order_envelope(const json::Value& command,
+                                                                              const json::Value& teller_id) {
+  auto cmd = ledger::local::CheckoutCommand::read(json::write(command));
+  if (!cmd) return std::variant<json::Value, std::string>("payload: " + cmd.error().to_string());
+  const std::string teller = teller_id.is_string() ? teller_id.text() : std::string();
+  return std::variant<json::Value, std::string>(checkout::order_envelope(*cmd, teller, core_.lan_device_id()));
+}
+
+void CoreSync::prune_stale_caches() {
+  (void)ledger::retention::prune(store(), core_.corrected_now_ms());
+}
+
+namespace {
+
+customers::Services customer_services(PalvoCore& core) {
+  customers::Services svc;
+  svc.corrected_now_text = [&core] { return timefmt::ms_to_rfc3339_utc(core.corrected_now_ms()); };
+  svc.now_text = [] {
+    return timefmt::ms_to_rfc3339_utc(std::chrono::duration_cast<std::chrono::milliseconds>(
+                                          std::chrono::system_clock::now().time_since_epoch())
+                                          .count());
+  };
+  auto stamp = core.outbox_meta();
+  svc.user_id = stamp.user_id;
+  svc.clock_offset_ms = stamp.clock_offset_ms;
+  svc.report = [&core](std::string_view tag, std::string_view message) {
+    core.push_diag("warn", std::string(tag) + ": " + std::string(message));
+  };
+  return svc;
+}
+
+}  // namespace
+
+void CoreSync::staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) {
+  staff_drink::Services svc;
+  svc.tr = [this](std::string_view key) { return core_.tr(key); };
+  svc.lan_device_id = [this] { return core_.lan_device_id(); };
+  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
+  staff_drink::staff_drinks_acked(store(), svc, row, answer);
+}
+void CoreSync::rekey_ticket_customer(std::string_view temp_id, std::string_view server_id,
+                                     std::optional<int64_t> ack_seq) {
+  customers::rekey_ticket_customer(store(), customer_services(core_), temp_id, server_id, ack_seq);
+}
+void CoreSync::reconcile_settled_customer(std::string_view ticket_id, const json::Value& answer) {
+  customers::reconcile_settled_customer(store(), customer_services(core_), ticket_id, answer);
+}
+void CoreSync::note_ticket_customer_sent(std::string_view payload, std::optional<int64_t> ack_seq) {
+  customers::note_ticket_customer_sent(store(), payload, ack_seq);
+}
+std::optional<store::OutboxItem> CoreSync::drop_refused_advance_tag(const store::OutboxItem& row,
+                                                                    const CoreError& error) {
+  till_kelmo::Services svc;
+  svc.tr = [this](std::string_view key) { return core_.tr(key); };
+  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
+  return till_kelmo::drop_refused_advance_tag(store(), svc, row, error);
+}
+
 std::optional<std::string> CoreSync::sync_branch() {
   auto s = core_.current_session();
   if (!s || !s->branch_id || s->branch_id->empty()) return std::nullopt;
@@ -143,6 +210,7 @@ void CoreSync::warn(std::string category, std::string message) {
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<api::models::AssetBundleRef>& bundle) {
   // Assets live beside the database only; an in-memory store keeps none.
+  core_.project_pull_mirrors(branch_id);
   auto dir = sync::assets::dir_for(core_.config().db_path);
   if (!dir || branch_id.empty()) return;
   // The step never fails the pull; its trouble is noted.
@@ -201,16 +269,73 @@ class CoreHeal final : public queue::HealHost {
 }  // namespace
 
 void PalvoCore::heal_queue() {
-  held::Services svc;
-  svc.session_branch_id = [this] { return session_branch_id(); };
-  svc.device_id = [this] { return lan_device_id(); };
-  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
-  if (auto s = current_session()) svc.user_id = s->user_id;
-  svc.clock_offset_ms = clock_skew() * 1000;
-  CoreHeal host(*this, std::move(svc));
+  CoreHeal host(*this, floor_services());
   // The queue lock: a user switch does not park carts meanwhile.
   std::lock_guard lock(cart_mutex_);
   queue::heal_queue(host);
+}
+
+PalvoCore::OutboxStamp PalvoCore::outbox_meta() const {
+  OutboxStamp stamp;
+  if (auto s = current_session()) stamp.user_id = s->user_id;
+  int64_t ms = 0;
+  const int64_t skew = clock_skew();
+  if (__builtin_mul_overflow(skew, int64_t{1000}, &ms)) ms = skew < 0 ? INT64_MIN : INT64_MAX;
+  stamp.clock_offset_ms = ms;
+  return stamp;
+}
+
+void PalvoCore::send_in_background(std::vector<std::string> ids) {
+  auto self = weak_from_this().lock();
+  if (!self) return;
+  std::thread([self = std::move(self), ids = std::move(ids)] {
+    (void)self->drain_outbox();
+    self->publish_queued(ids);
+  }).detach();
+}
+
+namespace {
+
+// The queued commands the branch's other terminals hear about, and as what.
+std::optional<std::string_view> event_of(std::string_view op_type) {
+  static constexpr std::pair<std::string_view, std::string_view> kEvents[] = {
+      {"create_order", "order.created"},       {"void_order", "order.voided"},
+      {"refund_order", "order.refunded"},      {"cash_movement", "till.cash_movement"},
+      {"void_ticket", "ticket.voided"},        {"void_ticket_line", "ticket.line_voided"},
+      {"settle_open_ticket", "ticket.settled"},
+  };
+  for (const auto& [op, event] : kEvents)
+    if (op == op_type) return event;
+  return std::nullopt;
+}
+
+}  // namespace
+
+void PalvoCore::publish_queued(const std::vector<std::string>& ids) {
+  for (const auto& id : ids) {
+    if (!relay_slot_->get()) continue;
+    auto pending = store().pending();
+    if (!pending) continue;
+    auto row = std::find_if(pending->begin(), pending->end(), [&](const store::OutboxItem& r) { return r.id == id; });
+    if (row == pending->end()) continue;
+    auto event = event_of(row->op_type);
+    if (!event) continue;
+    auto envelope = queue::replay_envelope(*sync_, *row);
+    auto* built = std::get_if<queue::Envelope>(&envelope);
+    if (built == nullptr) continue;
+    const std::string replay_op = json::write(built->body);
+    const std::string topic = event->substr(0, 7) == "ticket." ? "tickets" : "orders";
+    const std::string msg_id = reconfigure::new_device_id();
+    const std::string key = lan_sync::event_key(msg_id, replay_op);
+    const int64_t now = corrected_now_ms();
+    const int64_t version =
+        store().with_conn([&](store::Connection& c) { return lan_sync::next_line_version(c, key, now); });
+    if (auto branch = session_branch_id()) {
+      lan_sync::LogEntry entry{key, topic, std::string(*event), "{}", lan_device_id(), replay_op, version};
+      (void)store().with_conn([&](store::Connection& c) { return lan_sync::log_insert(c, *branch, entry, now); });
+    }
+    if (auto relay = relay_slot_->get()) relay->publish_with_id(msg_id, topic, std::string(*event), "{}", replay_op, version);
+  }
 }
 
 Status PalvoCore::drain_outbox() {

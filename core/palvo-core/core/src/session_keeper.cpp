@@ -15,6 +15,8 @@ namespace {
 using json::Value;
 using session::SessionSnapshot;
 using session::SessionState;
+using session::AuthzGrants;
+using session::PermissionEntry;
 
 constexpr std::string_view kSessionBlob = "session:blob";
 constexpr std::string_view kStaffDevice = "staff:device";
@@ -223,6 +225,29 @@ void SessionKeeper::note_api_refusal(bool unauthenticated, bool had_bearer, std:
     session_refused_.store(true);
   }
   diagnostics_.push("warn", "dashboard call refused the session: " + std::string(path));
+}
+
+std::optional<AuthzGrants> SessionKeeper::current_grants() const {
+  ReaderLock lock(session_mutex_);
+  if (!session_) return std::nullopt;
+  return session_->authz;
+}
+
+bool SessionKeeper::adopt_permissions(std::string_view user_id, std::optional<std::vector<PermissionEntry>> items,
+                                      std::optional<AuthzGrants> grants) {
+  std::optional<SessionState> copy;
+  {
+    WriterLock lock(session_mutex_);
+    // The user may have changed since the caller looked: one teller's
+    // permissions never land in another's session.
+    if (!session_ || session_->snapshot.user_id != user_id) return false;
+    if (items) session_->permissions = std::move(*items);
+    if (grants) session_->authz = std::move(*grants);
+    session_->snapshot.permissions_loaded = true;
+    copy = *session_;
+  }
+  write_session_blob(*copy);
+  return true;
 }
 
 void SessionKeeper::adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate,

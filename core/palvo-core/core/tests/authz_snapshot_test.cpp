@@ -1,4 +1,6 @@
 #include "palvo/core/authz_snapshot.h"
+#include "palvo/core/feed_mirrors.h"
+#include "palvo/sync/page.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/temp_dir.h"
@@ -163,6 +165,96 @@ TEST_F(SnapshotTest, TheSessionsOrganisationMustMatch) {
   EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::WrongOrg);
   ASSERT_TRUE(core->store().kv_delete("authz:keys").ok());
   EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
+}
+
+// Teller rows of the change feed, from the cloud (seq > 0) or passed on by a
+// local-network peer (seq 0 with the position the peer claimed).
+void put_teller(PalvoCore& core, const std::string& data, bool from_peer = false) {
+  auto parsed = json::parse(data);
+  ASSERT_TRUE(parsed.ok());
+  const std::string id = parsed.value().find("id")->text();
+  auto done = core.store().with_conn([&](store::Connection& c) -> Status {
+    if (!from_peer) {
+      auto r = sync::upsert_row(c, "branch-1", "teller", id, 5, parsed.value(), false);
+      if (!r) return r.error();
+      return ok_status();
+    }
+    auto st = c.prepare("INSERT OR REPLACE INTO sync_rows(type,id,branch_id,seq,data,peer_seq) VALUES('teller',?1,'branch-1',0,?2,99)");
+    if (!st) return st.error();
+    st->bind(1, id).bind(2, data);
+    return st->run();
+  });
+  ASSERT_TRUE(done.ok());
+}
+
+session::SessionState signed_in(std::string user) {
+  session::SessionState s;
+  s.snapshot.user_id = std::move(user);
+  s.snapshot.org_id = "org-1";
+  s.snapshot.branch_id = "branch-1";
+  return s;
+}
+
+TEST(FeedGrants, TellerRowMembersOfTheWrongTypeCountAsAbsent) {
+  auto g = feed_mirrors::grants_from_teller_row(json::parse(
+      R"({"capabilities":["a",3,"b"],"ask_manager":"x","limits":{"b":{"max_amount":5000.5,"max_percent":12,"own":"yes"},"a":{"own":true},"c":7},"is_owner":1})").value());
+  ASSERT_TRUE(g.has_value());
+  EXPECT_EQ(g->capabilities, (std::vector<std::string>{"a", "b"}));
+  EXPECT_TRUE(g->ask_manager.empty());
+  ASSERT_EQ(g->limits.size(), 3u);
+  EXPECT_EQ(g->limits.begin()->first, "a");  // ordered by key
+  EXPECT_TRUE(g->limits.at("a").own);
+  EXPECT_FALSE(g->limits.at("b").max_amount.has_value());
+  EXPECT_EQ(g->limits.at("b").max_percent, 12);
+  EXPECT_FALSE(g->limits.at("b").own);
+  EXPECT_EQ(g->limits.at("c"), session::Limits{});
+  EXPECT_FALSE(g->owner);
+  EXPECT_FALSE(feed_mirrors::grants_from_teller_row(json::parse(R"({"capabilities":"a"})").value()).has_value());
+}
+
+TEST_F(SnapshotTest, FeedPermissionsComeFromTheTellerRowAndANewerSnapshotWins) {
+  auto core = core_with({signer.public_hex});
+  core->adopt_feed_permissions("branch-1");  // signed out: nothing happens
+  core->persist_and_set(signed_in("u1"));
+  put_teller(*core, R"({"id":"u0","permissions":["x:y"],"capabilities":["other"]})");
+  put_teller(*core, R"({"id":"u1","authz_epoch":7,"permissions":["orders:read","a:b:c","nocolon",5],"capabilities":["till.close"]})");
+  core->adopt_feed_permissions("branch-1");
+  auto state = core->current_session();
+  ASSERT_TRUE(state.has_value());
+  EXPECT_TRUE(state->permissions_loaded);
+  EXPECT_TRUE(core->has_permission("orders", "read"));
+  EXPECT_TRUE(core->has_permission("a", "b:c"));
+  EXPECT_FALSE(core->has_permission("x", "y"));
+  // Stored with the session, sealed.
+  auto blob = core->store().blob_get("session:blob");
+  ASSERT_TRUE(blob.ok() && blob.value().has_value());
+  EXPECT_TRUE(SecretStore::looks_sealed(std::string(blob.value()->begin(), blob.value()->end())));
+
+  // Snapshot epoch 6 is older than the row's 7: the row's grants stay.
+  auto body = body_for(*core);
+  body.org_epoch = 6;
+  store_snapshot(*core, body, keys());
+  core->adopt_feed_permissions("branch-1");
+  EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"till.close"});
+  // Equal epochs favour the snapshot.
+  body.org_epoch = 7;
+  store_snapshot(*core, body, keys());
+  core->adopt_feed_permissions("branch-1");
+  EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"orders.read"});
+}
+
+TEST_F(SnapshotTest, APeersTellerRowNeverOverridesThePermissions) {
+  auto core = core_with({signer.public_hex});
+  core->persist_and_set(signed_in("u1"));
+  auto body = body_for(*core);
+  body.org_epoch = 3;
+  store_snapshot(*core, body, keys());
+  // A peer claims owner rights with an epoch above the signed snapshot's.
+  put_teller(*core, R"({"id":"u1","authz_epoch":9000,"permissions":["staff:delete"],"capabilities":["everything"],"is_owner":true})",
+             true);
+  core->adopt_feed_permissions("branch-1");
+  EXPECT_FALSE(core->has_permission("staff", "delete"));
+  EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"orders.read"});
 }
 
 }  // namespace

@@ -96,6 +96,23 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   extra.emplace_back(std::string(kIdempotencyHeader), row.idempotency_key.empty() ? row.id : row.idempotency_key);
   auto outcome = host_.api().post_json_seq_raw("/sync/replay", env.body, extra);
   if (auto* failure = std::get_if<http::CallFailure>(&outcome)) {
+    // A refused employee advance: the movement goes once more without it.
+    if (auto rewritten = host_.drop_refused_advance_tag(row, failure->error)) {
+      auto again = replay_envelope(host_, *rewritten);
+      if (auto* f = std::get_if<std::string>(&again)) return Rejected{*f};
+      Envelope& env2 = std::get<Envelope>(again);
+      auto second = host_.api().post_json_seq_raw("/sync/replay", env2.body, extra);
+      if (auto* failure2 = std::get_if<http::CallFailure>(&second)) {
+        if (failure2->status) report.error_answer = std::pair{*failure2->status, failure2->body};
+        return classify_send(std::move(failure2->error), env2.reading);
+      }
+      auto& answer2 = std::get<http::SeqAnswer>(second);
+      report.ack_seq = answer2.sync_seq;
+      auto obj2 = replay_backend_object(answer2.body);
+      if (!obj2) return unreadable("not a JSON object");
+      report.answer = *obj2;
+      return Acked{};
+    }
     if (failure->status) report.error_answer = std::pair{*failure->status, failure->body};
     return classify_send(std::move(failure->error), env.reading);
   }
@@ -147,14 +164,18 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
         }
       }
       note_loyalty_refusal(host_, row.id, obj);
+      host_.staff_drinks_acked(row, obj);
     } else if (op == "open_ticket") {
       (void)host_.store().id_map_put("open_ticket", row.id, *id);
+      host_.rekey_ticket_customer(row.id, *id, report.ack_seq);
     } else if (op == "settle_open_ticket") {
       (void)host_.store().id_map_put("order", row.id, *id);
       note_loyalty_refusal(host_, row.id, obj);
+      if (row.entity_id) host_.reconcile_settled_customer(*row.entity_id, obj);
     }
     return Acked{*id};
   }
+  if (op == "set_ticket_customer") host_.note_ticket_customer_sent(row.payload, report.ack_seq);
   return Acked{};
 }
 
@@ -200,6 +221,7 @@ Status Drainer::drain() {
   store::Store& store = host_.store();
   (void)store.recover_inflight();
   (void)store.purge_acked_older_than(host_.now_ms() - kAckedKeepMs);
+  host_.prune_stale_caches();
   if (host_.sync_paused()) return ok_status();
   if (!host_.api().has_bearer()) {
     if (host_.session_user()) host_.pause_sync();

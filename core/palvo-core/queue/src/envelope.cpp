@@ -417,6 +417,11 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
         if (host.crosses_branch_day(tp(*t0_at), tp(*moved_at))) put(request, "created_at", Value(*t0));
       }
     }
+    *cmd.find("request") = request;
+    if (auto own = host.order_envelope(cmd, teller)) {
+      if (auto* failure = std::get_if<std::string>(&*own)) return *failure;
+      return envelope(std::move(std::get<Value>(*own)), ReplayReading::Plain);
+    }
     Value body = Value::object();
     if (const Value* d = cmd.find("device"); d != nullptr && !d->is_null()) body.add("device", *d);
     body.add("op", Value("create_order"));

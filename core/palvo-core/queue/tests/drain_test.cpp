@@ -259,3 +259,80 @@ TEST_F(DrainTest, ARefusedTicketCustomerLeavesNoRow) {
 
 }  // namespace
 }  // namespace palvo::queue
+
+namespace palvo::queue {
+namespace {
+
+// Records the follow-ups the drain asks of its host.
+class FollowHost : public testing::FakeHost {
+ public:
+  using FakeHost::FakeHost;
+  void prune_stale_caches() override { note("prune"); }
+  void staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) override {
+    note("drinks " + row.id + " " + json::write(answer));
+  }
+  void rekey_ticket_customer(std::string_view temp, std::string_view server, std::optional<int64_t> seq) override {
+    note("rekey " + std::string(temp) + "->" + std::string(server) + " @" + std::to_string(seq.value_or(-1)));
+  }
+  void reconcile_settled_customer(std::string_view ticket, const json::Value&) override {
+    note("reconcile " + std::string(ticket));
+  }
+  void note_ticket_customer_sent(std::string_view, std::optional<int64_t> seq) override {
+    note("customer sent @" + std::to_string(seq.value_or(-1)));
+  }
+  std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem& row, const CoreError&) override {
+    if (row.op_type != "refund_order") return std::nullopt;
+    note("advance dropped " + row.id);
+    store::OutboxItem again = row;
+    again.payload = R"({"request":{"order_id":"o2"}})";
+    return again;
+  }
+  void note(std::string s) {
+    std::lock_guard lock(mutex);
+    follow.push_back(std::move(s));
+  }
+  std::vector<std::string> follow;
+};
+
+class FollowUpTest : public DrainTest {
+ protected:
+  void SetUp() override {
+    DrainTest::SetUp();
+    auto h = std::make_unique<FollowHost>(store, cloud.server.base_url());
+    follow = h.get();
+    drainer = std::make_unique<Drainer>(*h);
+    host = std::move(h);
+  }
+  FollowHost* follow = nullptr;
+};
+
+TEST_F(FollowUpTest, AcknowledgementsRunTheirFollowUpsAfterTheCachesArePruned) {
+  add("o", "create_order", R"({"request":{"total":100}})");
+  add("t", "open_ticket", R"({"ticket_id":"tmp-1","request":{}})");
+  add("s", "settle_open_ticket", R"({"ticket_id":"tmp-1","request":{}})");
+  add("c", "set_ticket_customer", R"({"ticket_id":"tmp-1","customer_id":"cu"})");
+  ASSERT_TRUE(drainer->drain());
+  ASSERT_FALSE(follow->follow.empty());
+  EXPECT_EQ(follow->follow.front(), "prune");
+  auto has = [&](const std::string& s) {
+    return std::find(follow->follow.begin(), follow->follow.end(), s) != follow->follow.end();
+  };
+  EXPECT_TRUE(has(R"(drinks o {"id":"srv-101"})"));
+  EXPECT_TRUE(has("rekey t->srv-102 @102"));
+  EXPECT_TRUE(has("reconcile ent-s"));
+  EXPECT_TRUE(has("customer sent @104")) << ::testing::PrintToString(follow->follow);
+}
+
+TEST_F(FollowUpTest, ARefusedAdvanceIsSentOnceMoreWithoutIt) {
+  const int64_t a = refund("a");
+  cloud.push({422, R"({"error":"advance_refused"})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "acked");
+  auto seen = cloud.server.requests();
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_NE(seen[1].body.find("o2"), std::string::npos);
+  EXPECT_EQ(seen[1].header("Idempotency-Key"), "key-a");
+}
+
+}  // namespace
+}  // namespace palvo::queue

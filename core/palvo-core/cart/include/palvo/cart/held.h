@@ -34,6 +34,9 @@ Result<std::optional<json::Value>> held_on_table(store::Store& st, std::string_v
 std::optional<std::string> draft_table(store::Store& st, std::string_view id);
 Result<std::vector<json::Value>> load_transfers(store::Store& st);
 Status save_transfers(store::Store& st, const std::vector<json::Value>& transfers);
+// One transfer record read from a feed row (reduced to its known keys); none
+// when the row does not read as one.
+std::optional<json::Value> read_transfer(const json::Value& row);
 
 // Local state changes, ahead of the server.
 struct Parked {

@@ -56,6 +56,16 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
   std::optional<Result<json::Value>> attendance_send(const store::OutboxItem& item) override;
   queue::SendOutcome attendance_refusal(const store::OutboxItem& item, CoreError error) override;
+  std::optional<std::variant<json::Value, std::string>> order_envelope(const json::Value& command,
+                                                                      const json::Value& teller_id) override;
+  void prune_stale_caches() override;
+  void staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) override;
+  void rekey_ticket_customer(std::string_view temp_id, std::string_view server_id,
+                             std::optional<int64_t> ack_seq) override;
+  void reconcile_settled_customer(std::string_view ticket_id, const json::Value& answer) override;
+  void note_ticket_customer_sent(std::string_view payload, std::optional<int64_t> ack_seq) override;
+  std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem& row,
+                                                            const CoreError& error) override;
 
   // The pull.
   std::optional<std::string> sync_branch() override;

@@ -16,6 +16,7 @@
 #include "palvo/core/reports.h"
 #include "palvo/core/secret_store.h"
 #include "palvo/core/session_keeper.h"
+#include "palvo/cart/held.h"
 #include "palvo/core/session_state.h"
 #include "palvo/core_error.h"
 #include "palvo/diagnostics.h"
@@ -23,6 +24,7 @@
 #include "palvo/queue/outcome.h"
 #include "palvo/store/outbox.h"
 #include "palvo/sync.h"
+#include "palvo/sync/lan.h"
 
 #include <atomic>
 #include <chrono>
@@ -172,6 +174,8 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   // device, `branch_id`, the session's organisation and the corrected clock.
   std::optional<session::AuthzGrants> verified_grants(std::string_view branch_id, std::string_view user_id);
   SnapshotVerdict verify_stored_snapshot(std::string_view branch_id);
+  // The stored snapshot's body when it verifies as above; none otherwise.
+  std::optional<authz::snapshot::SnapshotBody> verified_snapshot(std::string_view branch_id);
 
   // --- Scope, locale and time
   std::optional<ActiveScopeView> active_scope() const { return context_.active_scope(); }
@@ -206,6 +210,35 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   bool refresh_connectivity();
   // The start-up repair of carts and the held-table mirror; run once by create().
   void heal_queue();
+  // The stamp of a new outbox row: who queued it and the clock offset in
+  // force (the skew in milliseconds, saturating).
+  struct OutboxStamp {
+    std::optional<std::string> user_id;
+    int64_t clock_offset_ms = 0;
+  };
+  OutboxStamp outbox_meta() const;
+  // Drains the queue in a detached task, then tells the branch's other
+  // terminals about each of the commands that is still unsent.
+  void send_in_background(std::vector<std::string> ids);
+  // The telling step of that task, run in place: for each still-queued
+  // command of a published kind, records the event in the local-network log
+  // and publishes it through the running relay. Silent on every failure.
+  void publish_queued(const std::vector<std::string>& ids);
+  // The running local-network relay, if any.
+  const std::shared_ptr<lan::RelaySlot>& relay_slot() const { return relay_slot_; }
+  // Whether a complete snapshot of the branch's feed has landed.
+  bool pull_feed_complete(std::string_view branch_id);
+  // Rebuilds the offline mirrors (catalogue lists, floor, transfer queue,
+  // delivery time), the session's permissions and its tax policy from the
+  // branch's feed rows. Each step stands alone; never fails.
+  void project_pull_mirrors(const std::string& branch_id);
+  // The signed-in teller's feed row as the session's permission list and
+  // grants, with a verified snapshot at least as new overriding the grants.
+  // Only rows the cloud sent count: a row a local-network peer passed on is
+  // unsigned and never decides permissions.
+  void adopt_feed_permissions(const std::string& branch_id);
+  // What the floor commands need of the core object.
+  held::Services floor_services();
 
   // --- Attendance requests
   // The signed-in user's id; Unauthenticated("sign in again") without one.
@@ -250,6 +283,7 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   Mutex fill_mutex_;
   std::set<std::string, std::less<>> fill_attempted_ GUARDED_BY(fill_mutex_);
   std::mutex cart_mutex_;  // serialises multi-step changes of the carts
+  std::shared_ptr<lan::RelaySlot> relay_slot_ = std::make_shared<lan::RelaySlot>();
 };
 
 }  // namespace palvo

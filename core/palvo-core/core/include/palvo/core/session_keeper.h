@@ -74,6 +74,8 @@ class SessionKeeper {
   Result<OrgAndBranch> org_branch() const;
   Result<std::string> branch_id() const;
   bool has_permission(std::string_view resource, std::string_view action) const;
+  // The session's capability grants; none without a session or grants.
+  std::optional<session::AuthzGrants> current_grants() const EXCLUDES(session_mutex_);
   std::string work_kind() const;
 
   void set_online(bool online);
@@ -95,6 +97,12 @@ class SessionKeeper {
   // unauthenticated and the path is not public, drops a borrowed token (or
   // marks the session refused) and notes it in the diagnostics.
   void note_api_refusal(bool unauthenticated, bool had_bearer, std::string_view path);
+  // Adopts a permission list and grants for `user_id` when the session still
+  // belongs to that user (the list and the grants each only when given),
+  // marks them loaded and stores the session. False when the session is
+  // another user's or nobody's: nothing changes then.
+  bool adopt_permissions(std::string_view user_id, std::optional<std::vector<session::PermissionEntry>> items,
+                         std::optional<session::AuthzGrants> grants) EXCLUDES(session_mutex_);
   void adopt_tax_policy(double tax_rate, bool tax_inclusive, double service_charge_rate, bool service_charge_taxable,
                         bool require_table_for_orders);
 

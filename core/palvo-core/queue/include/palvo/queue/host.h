@@ -9,6 +9,7 @@
 #include <chrono>
 #include <cstdint>
 #include <optional>
+#include <variant>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -84,6 +85,32 @@ class QueueHost {
   }
   // The capability a refused command needed, when one is known.
   virtual std::optional<std::string> capability_for_op(std::string_view /*op_type*/, std::string_view /*payload*/) {
+    return std::nullopt;
+  }
+
+  // The create-order replay body of the checkout that queued the command
+  // (given with its request's time already corrected): the body, or the
+  // failure text. None: the queue builds its own.
+  virtual std::optional<std::variant<json::Value, std::string>> order_envelope(const json::Value& /*command*/,
+                                                                              const json::Value& /*teller_id*/) {
+    return std::nullopt;
+  }
+  // Bounds the ledger's caches; run at the start of a drain. Errors are the
+  // host's to drop.
+  virtual void prune_stale_caches() {}
+  // Follow-ups of acknowledged commands; each reports nothing back.
+  // A create-order with staff drinks: record them on the staff pool ledger.
+  virtual void staff_drinks_acked(const store::OutboxItem&, const json::Value& /*answer*/) {}
+  // An opened ticket: its queued customer attachment moves to the service's id.
+  virtual void rekey_ticket_customer(std::string_view /*temp_id*/, std::string_view /*server_id*/,
+                                     std::optional<int64_t> /*ack_seq*/) {}
+  // A settled ticket: its customer is reconciled with the service's order.
+  virtual void reconcile_settled_customer(std::string_view /*ticket_id*/, const json::Value& /*answer*/) {}
+  // A ticket's customer attachment went through.
+  virtual void note_ticket_customer_sent(std::string_view /*payload*/, std::optional<int64_t> /*ack_seq*/) {}
+  // A cash movement whose employee advance was refused: the row without
+  // its advance tag, to send once more; none for any other refusal.
+  virtual std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem&, const CoreError&) {
     return std::nullopt;
   }
 
