@@ -88,8 +88,8 @@ TEST_P(DrainCrash, EveryCommandReachesTheServiceOnce) {
   const int kill_at = GetParam();
   palvo::testing::TempDir dir;
   const std::string db = (dir / "core.db").string();
+  std::atomic<int> seen{0};  // outlives the fake cloud's threads
   queue::testing::FakeCloud cloud;
-  std::atomic<int> seen{0};
   cloud.server.server().set_pre_routing_handler([&](const httplib::Request& req, httplib::Response&) {
     if (req.path == "/sync/replay" && ++seen == kill_at + 1) kill_child();  // dies as the next one is asked
     return httplib::Server::HandlerResponse::Unhandled;
@@ -158,9 +158,11 @@ TEST_P(PullCrash, APageIsAppliedWholeOrNotAtAllAndTheCursorNeverGoesBack) {
     auto store = *store::Store::open(db);
     ASSERT_TRUE(store->kv_put(std::string("sync:next:") + kBranch, "5"));
   }
-  palvo::testing::TestHttpServer server;
+  // Declared before the server, so they outlive its threads: a handler may
+  // still be answering when the killed child's test body moves on.
   std::atomic<int> asked{0};
   const std::string page1 = rows_page(0, kRows, 10, true);
+  palvo::testing::TestHttpServer server;
   server.post("/sync/pull", [&](const httplib::Request&, httplib::Response& res) {
     const int n = ++asked;
     if (n == 2 && delay < 0) {
@@ -178,10 +180,14 @@ TEST_P(PullCrash, APageIsAppliedWholeOrNotAtAllAndTheCursorNeverGoesBack) {
   }
   reap(pid);
 
-  auto store = *store::Store::open(db);
+  auto opened = store::Store::open(db);
+  ASSERT_TRUE(opened.ok()) << opened.error().to_string();
+  auto store = *opened;
   EXPECT_EQ(integrity(*store), "ok");
   const int64_t rows = scalar(*store, "SELECT COUNT(*) FROM sync_rows");
-  const std::string cursor = store->kv_get(std::string("sync:next:") + kBranch)->value_or("");
+  auto stored_cursor = store->kv_get(std::string("sync:next:") + kBranch);
+  ASSERT_TRUE(stored_cursor.ok()) << stored_cursor.error().to_string();
+  const std::string cursor = stored_cursor->value_or("");
   // Whole or nothing, and the cursor moves with the page.
   if (cursor == "5") {
     EXPECT_EQ(rows, 0);
