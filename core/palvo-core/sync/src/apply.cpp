@@ -87,6 +87,18 @@ Status each_row(const DecodedPage& page, std::string_view type, Step&& step) {
   return ok_status();
 }
 
+// Staff drinks are mirrored into the ledger's own table as the feed writes
+// them; a drink a queued command still holds keeps its local form.
+Status mirror_written(Connection& c, std::string_view type, const json::Value& row) {
+  if (type != "staff_drink") return ok_status();
+  const json::Value* id = row.is_object() ? row.find("id") : nullptr;
+  if (id == nullptr || !id->is_string() || id->text().empty()) return ok_status();
+  auto held = ledger::is_protected(c, "record_staff_drink", id->text());
+  if (!held) return held.error();
+  if (*held) return ok_status();
+  return ledger::staff_drinks::upsert(c, row, "server");
+}
+
 Status mirror_deleted(Connection& c, std::string_view type, std::string_view id) {
   if (type != "staff_drink") return ok_status();
   auto held = ledger::is_protected(c, "record_staff_drink", id);
@@ -438,7 +450,9 @@ Result<bool> upsert_row(Connection& c, std::string_view branch_id, std::string_v
     if (!st) return st.error();
     st->bind(1, type).bind(2, id).bind(3, branch_id).bind(4, seq).bind(5, json::write(data));
     if (auto s = st->run(); !s) return s.error();
-    return c.changes() > 0;
+    if (c.changes() == 0) return false;
+    if (auto m = mirror_written(c, type, data); !m) return m.error();
+    return true;
   }
   std::optional<int64_t> stored;
   {
@@ -467,6 +481,7 @@ Result<bool> upsert_row(Connection& c, std::string_view branch_id, std::string_v
   if (!st) return st.error();
   st->bind(1, type).bind(2, id).bind(3, branch_id).bind(4, seq).bind(5, json::write(data));
   if (auto s = st->run(); !s) return s.error();
+  if (auto m = mirror_written(c, type, data); !m) return m.error();
   return true;
 }
 

@@ -171,5 +171,44 @@ TEST_F(ApplyTest, TicketCustomerMarksRetireWithoutWildcardsFromTheTicketId) {
   EXPECT_EQ(kv("ticket_customer:tkXZ"), R"({"sent_seq":1})");  // its command still pending
 }
 
+TEST_F(ApplyTest, StaffDrinksAreMirroredUnlessAQueuedCommandHoldsThem) {
+  auto inc = [&](const std::string& changes) {
+    return R"({"full":false,"has_more":false,"server_time":"x","next":60,"changes":[)" + changes + "]}";
+  };
+  auto drink = [&](const std::string& id, int quantity) {
+    return std::string(R"({"id":")") + id + R"(","branch_id":")" + kBranch +
+           R"(","business_date":"2024-05-01","quantity":)" + std::to_string(quantity) +
+           R"(,"recorded_at":"2024-05-01T10:00:00Z"})";
+  };
+  auto mirrored = [&](const std::string& id) {
+    return *store->with_conn([&](store::Connection& c) -> Result<std::string> {
+      auto st = c.prepare("SELECT quantity || ':' || origin FROM ledger_staff_drinks WHERE id=?1");
+      st->bind(1, id);
+      if (!*st->step()) return std::string("<none>");
+      return st->as_text(0);
+    });
+  };
+  ASSERT_TRUE(apply(inc(change("upsert", "staff_drink", kA, 3, drink(kA, 2)))));
+  EXPECT_EQ(mirrored(kA), "2:server");
+  ASSERT_TRUE(apply(inc(change("upsert", "staff_drink", kA, 4, drink(kA, 3)))));
+  EXPECT_EQ(mirrored(kA), "3:server");
+
+  // A drink recorded here and still queued keeps its own row.
+  store::NewOutboxOp op;
+  op.id = "drink-b";
+  op.op_type = "record_staff_drink";
+  op.entity_type = "record_staff_drink";
+  op.entity_id = kB;
+  op.idempotency_key = "kb";
+  op.payload = "{}";
+  op.event_at = "2024-05-01T10:00:00Z";
+  ASSERT_TRUE(store->enqueue(op));
+  ASSERT_TRUE(apply(inc(change("upsert", "staff_drink", kB, 5, drink(kB, 7)))));
+  EXPECT_EQ(mirrored(kB), "<none>");
+
+  ASSERT_TRUE(apply(inc(change("delete", "staff_drink", kA, 6, "{}"))));
+  EXPECT_EQ(mirrored(kA), "<none>");
+}
+
 }  // namespace
 }  // namespace palvo::sync
