@@ -189,6 +189,25 @@ QVariant KitLogic::moneyCommit(const QString& t) const {
   return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
 }
 
+QVariant KitLogic::moneyMinor(const QVariant& amount) const {
+  std::optional<double> a;
+  if (amount.isValid() && !amount.isNull()) {
+    bool ok = false;
+    const double d = amount.toDouble(&ok);
+    if (ok) a = d;
+  }
+  auto v = kit::moneyMinor(a);
+  return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {
+  QVariantList out;
+  for (const auto& o : kit::timezoneOptions(zones, value))
+    out << QVariantMap{{QStringLiteral("value"), o.value}, {QStringLiteral("label"), o.value},
+                       {QStringLiteral("hint"), o.detail}, {QStringLiteral("enabled"), true}};
+  return out;
+}
+
 QVariantMap KitLogic::parsePasted(const QString& t) const {
   const auto r = kit::parsePasted(t);
   QVariantList rows;

@@ -198,4 +198,25 @@ Column {
             pageCount: 3
         }
     }
+    Section {
+        title: Kit.lang.text("common.selectTimezone")
+        Flow {
+            width: parent.width
+            spacing: 16
+            DashTextField { width: 288; label: "Name"; value: "Flat white"; description: Kit.lang.text("common.optional") }
+            DashTextField { width: 288; label: "Code"; value: ""; placeholder: "A-100"; errorText: Kit.lang.text("common.requiredField"); mono: true }
+            DashMoneyField { width: 288; label: "Price"; value: 1999 }
+            DashNumberField { width: 288; label: "Stock"; value: 12; steppers: true; hint: Kit.lang.text("common.optional") }
+            DashSelectField { width: 288; label: "Size"; options: [{ value: "s", label: "Small" }, { value: "l", label: "Large" }]; value: "l" }
+            DashTimezoneSelect { width: 288; label: "Zone"; zones: ["Africa/Cairo", "America/New_York"]; value: "Africa/Cairo" }
+            DashDateFormField { width: 288; label: "Opens"; value: "2024-03-05" }
+            DashTimeFormField { width: 288; label: "At"; value: "09:30" }
+            DashTextAreaField { width: 288; label: "Notes"; value: "Oat milk on request" }
+            DashSwitchField { width: 288; title: "Open late"; description: "Until 2 am"; value: true }
+            DashCheckboxField { title: "Send receipts"; description: "By email"; value: true }
+            DashCheckboxField { title: "Locked"; enabled: false }
+            DashSegmentedControl { value: "week"; options: [{ value: "day", label: "Day" }, { value: "week", label: "Week", icon: "calendar" }, { value: "month", label: "Month" }] }
+            DashBilingualField { width: 592; windowWidth: 1232; label: "Name"; englishValue: "Latte"; arabicValue: "لاتيه" }
+        }
+    }
 }
