@@ -1,5 +1,7 @@
 #include "kit_logic_object.h"
 
+#include <QQuickItem>
+
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
@@ -198,6 +200,21 @@ QVariant KitLogic::moneyMinor(const QVariant& amount) const {
   }
   auto v = kit::moneyMinor(a);
   return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QObject* KitLogic::surfaceScopeOf(QObject* item) const {
+  static const char* kScope = "surfaceScopeMode";
+  auto* at = qobject_cast<QQuickItem*>(item);
+  if (at != nullptr) at = at->parentItem();
+  while (at != nullptr) {
+    if (at->property(kScope).isValid()) return at;
+    // A popup's content sits in the popup's own item, whose QObject parent is the popup.
+    if (QObject* owner = at->parent(); owner != nullptr && qobject_cast<QQuickItem*>(owner) == nullptr) {
+      if (owner->property(kScope).isValid()) return owner;
+    }
+    at = at->parentItem();
+  }
+  return nullptr;
 }
 
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {

@@ -76,6 +76,9 @@ class KitLogic : public QObject {
   Q_INVOKABLE QVariant moneyCommit(const QString& text) const;  // undefined when refused
   // An amount (or undefined/NaN) as piastres, undefined for none.
   Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
+  // The nearest surface scope above `item`: an item or popup with a
+  // `surfaceScopeMode` property ("dialog", "panel", "fullScreen"); null for none.
+  Q_INVOKABLE QObject* surfaceScopeOf(QObject* item) const;
   // [{value, label, hint, enabled}] for the time zone select.
   Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.

@@ -219,4 +219,31 @@ Column {
             DashBilingualField { width: 592; windowWidth: 1232; label: "Name"; englishValue: "Latte"; arabicValue: "لاتيه" }
         }
     }
+    Section {
+        title: Kit.lang.text("common.close")
+        Row {
+            spacing: 16
+            Rectangle {
+                width: 420; height: dialogSurface.height
+                radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider
+                DashSurface {
+                    id: dialogSurface
+                    title: "Edit item"; subtitle: "Latte · Zamalek"
+                    headerTrailing: Component { DashStatusPill { label: "Paid" } }
+                    actions: [ DashButton { text: Kit.lang.text("common.cancel"); variant: Kit.Outline }, DashButton { text: "Save" } ]
+                    DashTextField { width: parent.width; label: "Name"; value: "Latte" }
+                }
+            }
+            DashSurfaceScope {
+                surfaceScopeMode: "panel"
+                width: 360; height: 260
+                Rectangle { anchors.fill: parent; color: Theme.background; border.width: 1; border.color: Theme.divider }
+                DashSurface {
+                    title: "Filters"
+                    actions: [ DashButton { text: "Apply" } ]
+                    DashSwitchField { width: parent.width; title: "Open only"; value: true }
+                }
+            }
+        }
+    }
 }
