@@ -202,5 +202,26 @@ TEST(DashTextFieldTest, AnOutsideErrorTurnsTheBorderRedAndAValidatorWaitsForVali
   EXPECT_FALSE(checked->property("invalid").toBool());
 }
 
+TEST(DashTimeFieldTest, EachSlotRowShowsItsNoteWhenThereIsOne) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashTimeField { objectName: "end"; x: 10; y: 10; value: "09:30"
+                    slotNote: (slot) => slot === "10:00" ? "30 min" : (slot === "00:00" ? "+1 day" : "") })", 640, 600));
+  QObject* pop = h.find("end")->property("popover").value<QObject*>();
+  QMetaObject::invokeMethod(pop, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return pop->property("opened").toBool(); }, 3000));
+  auto* list = h.harness.window()->contentItem();
+  auto noteOf = [&](const char* slot) -> QQuickItem* {
+    auto* row = testing::findItem(list, QStringLiteral("slot-") + QLatin1String(slot));
+    return row ? testing::findItem(row, QStringLiteral("slotNote")) : nullptr;
+  };
+  auto* slotList = testing::findItem(list, QStringLiteral("timeSlots"));
+  ASSERT_NE(slotList, nullptr);
+  ASSERT_TRUE(QTest::qWaitFor([&] { return noteOf("00:00") != nullptr && noteOf("00:15") != nullptr; }, 3000));
+  EXPECT_EQ(noteOf("00:00")->property("text").toString(), "+1 day");
+  EXPECT_TRUE(noteOf("00:00")->isVisible());
+  EXPECT_FALSE(noteOf("00:15")->isVisible());
+}
+
 }  // namespace
 }  // namespace palvo::kit

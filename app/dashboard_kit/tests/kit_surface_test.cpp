@@ -102,11 +102,11 @@ TEST(DashSurfaceTest, TheCloseButtonRunsTheCloseActionOrClosesItsDialog) {
 
   QObject* dlg = h.root->findChild<QObject*>("dlg");
   QMetaObject::invokeMethod(dlg, "open");
-  QTRY_VERIFY(dlg->property("opened").toBool());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
   auto* inner = dlg->property("contentItem").value<QQuickItem*>();
   EXPECT_EQ(inner->property("mode").toString(), "dialog");
   clickOn(findItem(inner, "surfaceClose"));
-  QTRY_VERIFY(!dlg->property("visible").toBool());
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
 
   QObject* side = h.root->findChild<QObject*>("side");
   auto* panelInner = side->property("contentItem").value<QQuickItem*>();
