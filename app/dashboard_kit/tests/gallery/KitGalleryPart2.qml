@@ -246,4 +246,25 @@ Column {
             }
         }
     }
+    Section {
+        title: Kit.lang.text("menu.costMissingFix")
+        Row {
+            spacing: 24
+            Column {
+                spacing: 12
+                Row { spacing: 8; DashFoodCostChip { cost: 2900; price: 10000 } DashFoodCostChip { cost: 3500; price: 10000 } DashFoodCostChip { cost: 4500; price: 10000 } }
+                DashItemCostCell { skus: [{ label: "Small", cost: 2900, price: 10000 }, { label: "Large", costMissing: true, price: 12000 }] }
+                DashAddonCostCell { cost: 150; price: 500 }
+                DashAddonCostCell { price: 500 }
+            }
+            DashPeopleList {
+                width: 700
+                searchPlaceholder: Kit.lang.text("common.searchPlaceholder")
+                countText: "4"
+                filters: [ DashFilterToggle { text: "Members" } ]
+                actions: [ DashExportButton { } ]
+                DashListCard { width: 700; DashListRow { title: "Mona Salah" } DashListRow { title: "سارة حسن" } }
+            }
+        }
+    }
 }
