@@ -13,6 +13,7 @@ namespace palvo::kit {
 namespace {
 
 using testing::KitHarness;
+using testing::findItem;
 
 void typeText(QQuickWindow* w, const QString& text) {
   for (QChar c : text) {
@@ -221,6 +222,33 @@ TEST(DashTimeFieldTest, EachSlotRowShowsItsNoteWhenThereIsOne) {
   EXPECT_EQ(noteOf("00:00")->property("text").toString(), "+1 day");
   EXPECT_TRUE(noteOf("00:00")->isVisible());
   EXPECT_FALSE(noteOf("00:15")->isVisible());
+}
+
+TEST(DashDateRangeFieldTest, AnEndBeforeTheStartIsFlaggedAndChipsMatchTheirRanges) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property string from: "2025-03-08"
+    property string to: "2025-03-14"
+    DashDateRangeField { objectName: "r"; width: 560; from: root.from; to: root.to; today: "2025-03-10"
+                         periodStartDay: 25; quickRanges: ["thisWeek", "lastWeek", "thisPeriod"]
+                         onChanged: (f, t) => { root.from = f; root.to = t } })", 640, 400));
+  auto* r = h.find("r");
+  EXPECT_TRUE(findItem(r, "quick-thisWeek")->property("isSelected").toBool());
+  EXPECT_FALSE(findItem(r, "quick-lastWeek")->property("isSelected").toBool());
+  EXPECT_FALSE(findItem(r, "rangeMessage")->isVisible());
+
+  const QPointF c = findItem(r, "quick-thisPeriod")->mapToScene(QPointF(20, 22));
+  QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, c.toPoint());
+  EXPECT_EQ(h.root->property("from").toString(), "2025-02-25");
+  EXPECT_EQ(h.root->property("to").toString(), "2025-03-24");
+
+  h.root->setProperty("from", "2025-03-10");
+  h.root->setProperty("to", "2025-03-09");
+  EXPECT_TRUE(findItem(r, "rangeMessage")->isVisible());
+  EXPECT_TRUE(findItem(r, "rangeFrom")->property("invalid").toBool());
+  EXPECT_TRUE(findItem(r, "rangeTo")->property("invalid").toBool());
+  h.root->setProperty("to", "2025-03-10");
+  EXPECT_FALSE(findItem(r, "rangeMessage")->isVisible());
 }
 
 }  // namespace

@@ -217,6 +217,8 @@ Column {
             DashCheckboxField { title: "Locked"; enabled: false }
             DashSegmentedControl { value: "week"; options: [{ value: "day", label: "Day" }, { value: "week", label: "Week", icon: "calendar" }, { value: "month", label: "Month" }] }
             DashBilingualField { width: 592; windowWidth: 1232; label: "Name"; englishValue: "Latte"; arabicValue: "لاتيه" }
+            DashDateRangeField { width: 592; from: "2025-03-10"; to: "2025-03-09"; today: "2025-03-10"; periodStartDay: 25
+                                 quickRanges: ["thisWeek", "lastWeek", "thisMonth", "thisPeriod"] }
         }
     }
     Section {
