@@ -13,6 +13,8 @@ T.Dialog {
     property bool barrierDismissible: true
     property var outcome
     property bool reported: false
+    // Read by a DashSurface inside to lay itself out for this opener.
+    property string surfaceScopeMode: "dialog"
     signal closedWith(var outcome)
 
     function finish(value) { outcome = value; close() }

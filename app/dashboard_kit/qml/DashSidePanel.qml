@@ -8,6 +8,7 @@ import Palvo.Kit
 DashDialog {
     id: panel
     property real panelWidth: 480
+    surfaceScopeMode: "panel"
     anchors.centerIn: undefined
     width: KitLogic.sidePanelWidth(panelWidth, parent ? parent.width : panelWidth)
     height: parent ? parent.height : 0

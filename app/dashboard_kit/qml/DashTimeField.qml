@@ -17,6 +17,8 @@ Column {
     property int defaultMinutes: -1
     property var typed: null
     property string unreadable
+    // function(slot "HH:mm") → a short note for the end of that slot's row, or "".
+    property var slotNote: null
     property alias popover: pop
     readonly property string current: KitLogic.toHHMM(value)
     readonly property string typedTime: typed !== null ? KitLogic.parseTime(typed) : ""
@@ -113,13 +115,28 @@ Column {
                 focusPolicy: Qt.NoFocus
                 onActivated: { field.commit(modelData); pop.close() }
                 background: Rectangle { radius: 8; color: slotRow.hot || slotRow.modelData === field.typedTime ? Theme.primaryShade2 : Theme.transparent }
-                contentItem: Text {
-                    leftPadding: 10
-                    verticalAlignment: Text.AlignVCenter
-                    text: String.fromCharCode(0x2068) + KitLogic.twelveHour(slotRow.modelData, Kit.language) + String.fromCharCode(0x2069)
-                    font: Theme.font("body", -1, slotRow.modelData === field.current ? 600 : -1)
-                    color: Theme.textPrimary
-                    textFormat: Text.PlainText
+                contentItem: Item {
+                    readonly property string note: field.slotNote ? (field.slotNote(slotRow.modelData) || "") : ""
+                    Text {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: String.fromCharCode(0x2068) + KitLogic.twelveHour(slotRow.modelData, Kit.language) + String.fromCharCode(0x2069)
+                        font: Theme.font("body", -1, slotRow.modelData === field.current ? 600 : -1)
+                        color: Theme.textPrimary
+                        textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "slotNote"
+                        visible: text.length > 0
+                        anchors.right: parent.right
+                        anchors.rightMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: parent.note
+                        font: Theme.small
+                        color: Theme.textSecondary
+                        textFormat: Text.PlainText
+                    }
                 }
             }
         }

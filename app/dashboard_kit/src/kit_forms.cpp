@@ -3,6 +3,7 @@
 #include "palvo/app/kit/kit_inputs.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace palvo::kit {
 
@@ -162,6 +163,27 @@ QByteArray contentDisposition(const QString& fieldName, const QString& fileName)
   }
   QByteArray out = "form-data; name=\"" + cleanName(fieldName).toUtf8() + "\"; filename=\"" + ascii + "\"";
   if (nonAscii) out += "; filename*=UTF-8''" + name.toUtf8().toPercentEncoding();
+  return out;
+}
+
+std::optional<int64_t> moneyMinor(std::optional<double> amount) {
+  if (!amount || !std::isfinite(*amount)) return std::nullopt;
+  const double scaled = std::round(*amount * 100.0);  // halves away from zero
+  if (scaled >= 9.2e18 || scaled <= -9.2e18) return std::nullopt;
+  return static_cast<int64_t>(scaled);
+}
+
+std::vector<ZoneOption> timezoneOptions(const QStringList& zones, const QString& value) {
+  std::vector<ZoneOption> out;
+  auto add = [&out](const QString& zone) {
+    for (const ZoneOption& o : out)
+      if (o.value == zone) return;
+    QString detail = zone;
+    detail.replace(QLatin1Char('/'), QLatin1Char(' ')).replace(QLatin1Char('_'), QLatin1Char(' '));
+    out.push_back({zone, detail});
+  };
+  if (!value.isEmpty() && !zones.contains(value)) add(value);
+  for (const QString& zone : zones) add(zone);
   return out;
 }
 

@@ -1,5 +1,10 @@
 #include "kit_logic_object.h"
 
+#include <QQuickItem>
+
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/bridge/rules.h"
+
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
@@ -187,6 +192,51 @@ QString KitLogic::moneyEditText(double piastres) const {
 QVariant KitLogic::moneyCommit(const QString& t) const {
   auto v = kit::moneyCommit(t);
   return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QVariant KitLogic::moneyMinor(const QVariant& amount) const {
+  std::optional<double> a;
+  if (amount.isValid() && !amount.isNull()) {
+    bool ok = false;
+    const double d = amount.toDouble(&ok);
+    if (ok) a = d;
+  }
+  auto v = kit::moneyMinor(a);
+  return v ? QVariant(static_cast<qlonglong>(*v)) : QVariant();
+}
+
+QObject* KitLogic::surfaceScopeOf(QObject* item) const {
+  static const char* kScope = "surfaceScopeMode";
+  auto* at = qobject_cast<QQuickItem*>(item);
+  if (at != nullptr) at = at->parentItem();
+  while (at != nullptr) {
+    if (at->property(kScope).isValid()) return at;
+    // A popup's content sits in the popup's own item, whose QObject parent is the popup.
+    if (QObject* owner = at->parent(); owner != nullptr && qobject_cast<QQuickItem*>(owner) == nullptr) {
+      if (owner->property(kScope).isValid()) return owner;
+    }
+    at = at->parentItem();
+  }
+  return nullptr;
+}
+
+QString KitLogic::foodCostBand(double costPiastres, double pricePiastres) const {
+  if (!std::isfinite(costPiastres) || !std::isfinite(pricePiastres) || pricePiastres <= 0) return {};
+  if (!app::DashboardBridge::is_initialized()) return {};
+  try {
+    const auto band = app::rules::food_cost_band(static_cast<int64_t>(costPiastres), static_cast<int64_t>(pricePiastres));
+    return band ? QString::fromStdString(*band) : QString();
+  } catch (const std::exception&) {
+    return {};  // a core that cannot answer shows no chip rather than a wrong one
+  }
+}
+
+QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {
+  QVariantList out;
+  for (const auto& o : kit::timezoneOptions(zones, value))
+    out << QVariantMap{{QStringLiteral("value"), o.value}, {QStringLiteral("label"), o.value},
+                       {QStringLiteral("hint"), o.detail}, {QStringLiteral("enabled"), true}};
+  return out;
 }
 
 QVariantMap KitLogic::parsePasted(const QString& t) const {

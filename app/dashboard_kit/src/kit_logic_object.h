@@ -74,6 +74,16 @@ class KitLogic : public QObject {
   Q_INVOKABLE QString text(const QString& language, const QString& key, const QVariantMap& args = {}) const;
   Q_INVOKABLE QString moneyEditText(double piastres) const;
   Q_INVOKABLE QVariant moneyCommit(const QString& text) const;  // undefined when refused
+  // An amount (or undefined/NaN) as piastres, undefined for none.
+  Q_INVOKABLE QVariant moneyMinor(const QVariant& amount) const;
+  // The nearest surface scope above `item`: an item or popup with a
+  // `surfaceScopeMode` property ("dialog", "panel", "fullScreen"); null for none.
+  Q_INVOKABLE QObject* surfaceScopeOf(QObject* item) const;
+  // The food-cost band of a cost against a price ("good", "fair", "poor"), as
+  // the native core decides it; "" for none or while the core is not loaded.
+  Q_INVOKABLE QString foodCostBand(double costPiastres, double pricePiastres) const;
+  // [{value, label, hint, enabled}] for the time zone select.
+  Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.
   Q_INVOKABLE QVariantMap parsePasted(const QString& text) const;
   Q_INVOKABLE QStringList initialMapping(int pastedColumns, const QStringList& columnKeys) const;

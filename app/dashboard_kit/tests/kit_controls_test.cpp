@@ -59,6 +59,35 @@ TEST(DashButtonTest, ClicksEnterAndEverySpaceRepeatActivate) {
   EXPECT_EQ(root->property("taps").toInt(), 5);
 }
 
+// A hover hint rides on top of the button; it must leave the click to the button,
+// and a long press still shows it.
+TEST(DashButtonTest, AButtonWithAHintStillActivatesOnAMouseClick) {
+  KitHarness h;
+  QQuickItem* root = h.load(R"(
+    property int taps: 0
+    property int iconTaps: 0
+    DashButton { objectName: "b"; x: 20; y: 20; text: "Save"; tooltip: "Saves the page"; onActivated: root.taps++ }
+    DashIconButton { objectName: "i"; x: 20; y: 100; icon.name: "plus"; label: "Add"; onActivated: root.iconTaps++ })");
+  ASSERT_TRUE(root);
+  auto* w = h.harness.window();
+  QTest::mouseMove(w, QPoint(40, 40));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 40));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(42, 41));
+  QTest::mouseMove(w, QPoint(40, 120));
+  QTest::mouseClick(w, Qt::LeftButton, {}, QPoint(40, 120));
+  EXPECT_EQ(root->property("taps").toInt(), 2);
+  EXPECT_EQ(root->property("iconTaps").toInt(), 1);
+
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(40, 120));
+  QTest::qWait(1000);
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(40, 120));
+  bool shown = false;
+  for (auto* item : h.find("i")->findChildren<QQuickItem*>())
+    if (item->property("shown").isValid() && item->property("message").toString() == QLatin1String("Add"))
+      shown = item->property("shown").toBool();
+  EXPECT_TRUE(shown) << "a long press shows the hint";
+}
+
 TEST(DashButtonTest, ALoadingButtonKeepsItsFillShowsASpinnerAndIgnoresPresses) {
   KitHarness h;
   QQuickItem* root = h.load(R"(

@@ -18,11 +18,28 @@ Item {
         id: hover
         enabled: hint.active
     }
-    TapHandler {
+    // A long press is read with a passive PointHandler and a timer: a TapHandler
+    // here would take the press away from the button the hint sits on.
+    PointHandler {
+        id: hold
         enabled: hint.active
         acceptedButtons: Qt.LeftButton
-        gesturePolicy: TapHandler.DragThreshold
-        onLongPressed: { bubble.pressShown = true; pressTimer.restart() }
+        onActiveChanged: {
+            if (active) holdTimer.restart()
+            else holdTimer.stop()
+        }
+    }
+    Timer {
+        id: holdTimer
+        interval: Application.styleHints.mousePressAndHoldInterval
+        onTriggered: {
+            const p = hold.point
+            const moved = Math.hypot(p.position.x - p.pressPosition.x, p.position.y - p.pressPosition.y)
+            if (hold.active && moved <= Application.styleHints.startDragDistance) {
+                bubble.pressShown = true
+                pressTimer.restart()
+            }
+        }
     }
     Timer {
         id: pressTimer

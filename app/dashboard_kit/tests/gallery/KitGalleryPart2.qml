@@ -198,4 +198,75 @@ Column {
             pageCount: 3
         }
     }
+    Section {
+        title: Kit.lang.text("common.selectTimezone")
+        Flow {
+            width: parent.width
+            spacing: 16
+            DashTextField { width: 288; label: "Name"; value: "Flat white"; description: Kit.lang.text("common.optional") }
+            DashTextField { width: 288; label: "Code"; value: ""; placeholder: "A-100"; errorText: Kit.lang.text("common.requiredField"); mono: true }
+            DashMoneyField { width: 288; label: "Price"; value: 1999 }
+            DashNumberField { width: 288; label: "Stock"; value: 12; steppers: true; hint: Kit.lang.text("common.optional") }
+            DashSelectField { width: 288; label: "Size"; options: [{ value: "s", label: "Small" }, { value: "l", label: "Large" }]; value: "l" }
+            DashTimezoneSelect { width: 288; label: "Zone"; zones: ["Africa/Cairo", "America/New_York"]; value: "Africa/Cairo" }
+            DashDateFormField { width: 288; label: "Opens"; value: "2024-03-05" }
+            DashTimeFormField { width: 288; label: "At"; value: "09:30" }
+            DashTextAreaField { width: 288; label: "Notes"; value: "Oat milk on request" }
+            DashSwitchField { width: 288; title: "Open late"; description: "Until 2 am"; value: true }
+            DashCheckboxField { title: "Send receipts"; description: "By email"; value: true }
+            DashCheckboxField { title: "Locked"; enabled: false }
+            DashSegmentedControl { value: "week"; options: [{ value: "day", label: "Day" }, { value: "week", label: "Week", icon: "calendar" }, { value: "month", label: "Month" }] }
+            DashBilingualField { width: 592; windowWidth: 1232; label: "Name"; englishValue: "Latte"; arabicValue: "لاتيه" }
+            DashDateRangeField { width: 592; from: "2025-03-10"; to: "2025-03-09"; today: "2025-03-10"; periodStartDay: 25
+                                 quickRanges: ["thisWeek", "lastWeek", "thisMonth", "thisPeriod"] }
+        }
+    }
+    Section {
+        title: Kit.lang.text("common.close")
+        Row {
+            spacing: 16
+            Rectangle {
+                width: 420; height: dialogSurface.height
+                radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider
+                DashSurface {
+                    id: dialogSurface
+                    title: "Edit item"; subtitle: "Latte · Zamalek"
+                    headerTrailing: Component { DashStatusPill { label: "Paid" } }
+                    actions: [ DashButton { text: Kit.lang.text("common.cancel"); variant: Kit.Outline }, DashButton { text: "Save" } ]
+                    DashTextField { width: parent.width; label: "Name"; value: "Latte" }
+                }
+            }
+            DashSurfaceScope {
+                surfaceScopeMode: "panel"
+                width: 360; height: 260
+                Rectangle { anchors.fill: parent; color: Theme.background; border.width: 1; border.color: Theme.divider }
+                DashSurface {
+                    title: "Filters"
+                    actions: [ DashButton { text: "Apply" } ]
+                    DashSwitchField { width: parent.width; title: "Open only"; value: true }
+                }
+            }
+        }
+    }
+    Section {
+        title: Kit.lang.text("menu.costMissingFix")
+        Row {
+            spacing: 24
+            Column {
+                spacing: 12
+                Row { spacing: 8; DashFoodCostChip { cost: 2900; price: 10000 } DashFoodCostChip { cost: 3500; price: 10000 } DashFoodCostChip { cost: 4500; price: 10000 } }
+                DashItemCostCell { skus: [{ label: "Small", cost: 2900, price: 10000 }, { label: "Large", costMissing: true, price: 12000 }] }
+                DashAddonCostCell { cost: 150; price: 500 }
+                DashAddonCostCell { price: 500 }
+            }
+            DashPeopleList {
+                width: 700
+                searchPlaceholder: Kit.lang.text("common.searchPlaceholder")
+                countText: "4"
+                filters: [ DashFilterToggle { text: "Members" } ]
+                actions: [ DashExportButton { } ]
+                DashListCard { width: 700; DashListRow { title: "Mona Salah" } DashListRow { title: "سارة حسن" } }
+            }
+        }
+    }
 }

@@ -34,6 +34,20 @@ QString moneyEditText(int64_t piastres);
 // number, a negative amount, or one beyond 64-bit piastres.
 std::optional<int64_t> moneyCommit(const QString& text);
 
+// The money field's minor units: an amount (already rounded to cents by the
+// number input) times 100, halves away from zero; none for no amount, for
+// not-a-number, and for amounts beyond 64-bit piastres.
+std::optional<int64_t> moneyMinor(std::optional<double> amount);
+
+// The time zone select's options: a stored zone missing from `zones` first,
+// then every zone once, in order. `detail` is the name with "/" and "_" read
+// as spaces, so "new york" finds America/New_York.
+struct ZoneOption {
+  QString value;
+  QString detail;
+};
+std::vector<ZoneOption> timezoneOptions(const QStringList& zones, const QString& value);
+
 // Pasted rows. Tab-separated when any line holds a tab, else comma-separated;
 // blank lines dropped; cells trimmed. Past the caps the rows are cut and
 // `refusal` names the cap ("grid.pasteTooManyRows" / "grid.pasteCellTooLong").

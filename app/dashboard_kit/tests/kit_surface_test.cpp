@@ -1,0 +1,117 @@
+// The surface inside dialogs, side panels and full-screen sheets: its layout
+// by mode and window width, its close button and its footer.
+#include "kit_fixture.h"
+
+#include <QTest>
+
+namespace palvo::kit {
+namespace {
+
+using testing::KitHarness;
+using testing::findItem;
+
+QQuickItem* part(KitHarness& h, const char* surface, const char* name) {
+  return findItem(h.find(surface), QString::fromLatin1(name));
+}
+
+TEST(DashSurfaceTest, WithoutAScopeItLaysOutAsADialog) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashSurface { objectName: "s"; width: 480; title: "Edit item"; subtitle: "Latte"
+      Text { text: "Body"; height: 40 } })", 900, 600));
+  auto* s = h.find("s");
+  EXPECT_EQ(s->property("mode").toString(), "dialog");
+  auto* title = part(h, "s", "surfaceTitle");
+  EXPECT_EQ(title->mapToItem(s, QPointF(0, 0)).x(), 24);
+  EXPECT_EQ(title->property("font").value<QFont>(), h.theme()->paneTitleFont());
+  auto* close = part(h, "s", "surfaceCloseHolder");
+  EXPECT_GT(close->x(), title->mapToItem(s, QPointF(title->width(), 0)).x()) << "close ends the header";
+  EXPECT_FALSE(part(h, "s", "surfaceFooter")->isVisible());
+  EXPECT_LT(s->height(), 200) << "a dialog is as tall as its content";
+}
+
+TEST(DashSurfaceTest, APhoneDialogCentresItsTitleAndStacksActionsLastOnTop) {
+  for (int width : {759, 760}) {
+    KitHarness h;
+    ASSERT_TRUE(h.load(R"(
+      DashSurface { objectName: "s"; width: 420; title: "Delete item"
+        actions: [ DashButton { objectName: "cancel"; text: "Cancel"; variant: Kit.Outline },
+                   DashButton { objectName: "confirm"; text: "Delete" } ]
+        Text { text: "Sure?" } })", width, 600));
+    auto* cancel = h.find("cancel");
+    auto* confirm = h.find("confirm");
+    const bool phone = width < 760;
+    EXPECT_EQ(part(h, "s", "surfaceTitle")->property("horizontalAlignment").toInt(),
+              phone ? int(Qt::AlignHCenter) : int(Qt::AlignLeft));
+    if (phone) {
+      EXPECT_LT(confirm->y(), cancel->y()) << "the last action on top";
+      EXPECT_EQ(confirm->width(), 420 - 48);
+    } else {
+      EXPECT_EQ(confirm->y(), cancel->y());
+      EXPECT_LT(cancel->x(), confirm->x());
+      EXPECT_NEAR(confirm->x() + confirm->width(), 420 - 48, 0.5) << "aligned to the end";
+    }
+    EXPECT_FALSE(part(h, "s", "surfaceFooterBorder")->isVisible()) << "no border in a dialog";
+  }
+}
+
+TEST(DashSurfaceTest, PanelAndFullScreenScopes) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashSurfaceScope { surfaceScopeMode: "panel"; width: 400; height: 500
+      DashSurface { objectName: "p"; title: "Filters"; actions: [ DashButton { text: "Apply" } ]
+        Text { text: "short" } } }
+    DashSurfaceScope { x: 420; surfaceScopeMode: "fullScreen"; width: 360; height: 500
+      DashSurface { objectName: "f"; title: "Order"
+        actions: [ DashButton { objectName: "first"; text: "Back" }, DashButton { objectName: "last"; text: "Pay" } ]
+        Text { text: "short" } } }
+    DashSurfaceScope { y: 520; surfaceScopeMode: "panel"; width: 400; height: 100
+      DashSurface { objectName: "bare"; title: "Plain"; showClose: false } })", 900, 700));
+  auto* panel = h.find("p");
+  EXPECT_EQ(panel->height(), 500) << "a panel takes the full height";
+  EXPECT_TRUE(part(h, "p", "surfaceFooterBorder")->isVisible());
+  EXPECT_EQ(part(h, "p", "surfaceTitle")->property("font").value<QFont>(), h.theme()->sectionTitleFont());
+  EXPECT_EQ(part(h, "p", "surfaceTitle")->mapToItem(panel, QPointF(0, 0)).x(), 20);
+
+  auto* full = h.find("f");
+  auto* close = part(h, "f", "surfaceCloseHolder");
+  auto* title = part(h, "f", "surfaceTitle");
+  EXPECT_LT(close->x(), title->mapToItem(full, QPointF(0, 0)).x()) << "close opens the header";
+  EXPECT_EQ(part(h, "f", "surfaceClose")->property("iconSize").toReal(), 18);
+  EXPECT_LT(h.find("last")->y(), h.find("first")->y());
+
+  EXPECT_FALSE(part(h, "bare", "surfaceCloseHolder")->isVisible());
+  EXPECT_FALSE(part(h, "bare", "surfaceFooter")->isVisible());
+}
+
+TEST(DashSurfaceTest, TheCloseButtonRunsTheCloseActionOrClosesItsDialog) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property int closes: 0
+    DashSurface { objectName: "own"; width: 400; title: "Own"; closeAction: () => root.closes++ }
+    DashDialog { id: dlg; objectName: "dlg"
+      contentItem: DashSurface { objectName: "inner"; title: "In a dialog" } }
+    DashSidePanel { id: side; objectName: "side"
+      contentItem: DashSurface { objectName: "panelInner"; title: "In a panel" } })", 900, 600));
+  auto clickOn = [&](QQuickItem* item) {
+    const QPointF c = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+    QTest::mouseClick(h.harness.window(), Qt::LeftButton, {}, c.toPoint());
+  };
+  clickOn(part(h, "own", "surfaceClose"));
+  EXPECT_EQ(h.root->property("closes").toInt(), 1);
+
+  QObject* dlg = h.root->findChild<QObject*>("dlg");
+  QMetaObject::invokeMethod(dlg, "open");
+  ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+  auto* inner = dlg->property("contentItem").value<QQuickItem*>();
+  EXPECT_EQ(inner->property("mode").toString(), "dialog");
+  clickOn(findItem(inner, "surfaceClose"));
+  ASSERT_TRUE(QTest::qWaitFor([&] { return !dlg->property("visible").toBool(); }, 3000));
+
+  QObject* side = h.root->findChild<QObject*>("side");
+  auto* panelInner = side->property("contentItem").value<QQuickItem*>();
+  EXPECT_EQ(panelInner->property("mode").toString(), "panel");
+}
+
+}  // namespace
+}  // namespace palvo::kit
