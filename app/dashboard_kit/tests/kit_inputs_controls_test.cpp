@@ -390,6 +390,96 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// Every item with that object name, in visual-tree order.
+void findAll(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+  if (!root) return;
+  if (root->objectName() == name) out << root;
+  for (auto* c : root->childItems()) findAll(c, name, out);
+}
+
+TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "r1"; name: "Latte"; price: 45; note: "hot" }
+      ListElement { key: "r2"; name: "Mocha"; price: 55; note: "iced" } }
+    property string tapped
+    property string warmed
+    DashDataTable { objectName: "t"; width: 360; source: rows; rowKeyRole: "key"; activeKey: "r2"
+      rowsPressable: true
+      onRowTapped: (row, record) => root.tapped = record.name
+      onRowIntent: (row, record) => root.warmed = record.name
+      trailing: Component { Text { objectName: "rowAction"; text: "⋯" } }
+      trailingWidth: 40
+      columns: [{id: "note", label: "Note", phoneRole: "hidden"}, {id: "price", label: "Price", numeric: true},
+                {id: "name", label: "Name", phoneRole: "title"}] })",
+                     360, 800));
+  auto* t = h.find("t");
+  ASSERT_TRUE(t->property("phone").toBool());
+  settle(h);
+  QList<QQuickItem*> cards, titles, labels, actions;
+  findAll(t, "phoneCard", cards);
+  findAll(t, "phoneCardTitle", titles);
+  findAll(t, "phoneCardLabel", labels);
+  findAll(t, "rowAction", actions);
+  actions.removeIf([](QQuickItem* i) { return !i->isVisible(); });  // the hidden grid's own cells
+  ASSERT_EQ(cards.size(), 2);
+  ASSERT_EQ(titles.size(), 2);
+  // The title column comes first whatever its place; the hidden column stays off.
+  EXPECT_EQ(titles[0]->property("text").toString(), "Latte");
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0]->property("text").toString(), "Price");
+  EXPECT_EQ(actions.size(), 2);  // the trailing view sits on every card's top line
+  EXPECT_FALSE(cards[0]->property("selected").toBool());
+  EXPECT_TRUE(cards[1]->property("selected").toBool());  // the active row's card
+  click(h, cards[1]);
+  EXPECT_EQ(h.root->property("tapped").toString(), "Mocha");
+
+  // A caller's card replaces the default one and is pressable the same way.
+  KitHarness h2;
+  ASSERT_TRUE(h2.load(R"(
+    ListModel { id: rows; ListElement { key: "r1"; name: "Latte" } ListElement { key: "r2"; name: "Mocha" } }
+    property string tapped
+    DashDataTable { objectName: "t"; width: 360; source: rows; rowKeyRole: "key"; rowsPressable: true
+      onRowTapped: (row, record) => root.tapped = record.name
+      phoneCard: Component { Text { objectName: "mine"; height: 60; text: "Card " + record.name } }
+      columns: [{id: "name", label: "Name"}] })",
+                      360, 800));
+  settle(h2);
+  QList<QQuickItem*> mine, defaults, custom;
+  findAll(h2.find("t"), "mine", mine);
+  findAll(h2.find("t"), "phoneCard", defaults);
+  findAll(h2.find("t"), "phoneCustomCard", custom);
+  ASSERT_EQ(mine.size(), 2);
+  EXPECT_EQ(mine[1]->property("text").toString(), "Card Mocha");
+  for (auto* d : defaults) EXPECT_FALSE(d->isVisible());
+  ASSERT_EQ(custom.size(), 2);
+  EXPECT_EQ(custom[0]->property("semanticLabel").toString(), "Latte");
+  click(h2, custom[1]);
+  EXPECT_EQ(h2.root->property("tapped").toString(), "Mocha");
+}
+
+TEST(DashDataTableTest, SkeletonRowsDrawABarPerColumnSizedByItsWidth) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows }
+    DashDataTable { objectName: "t"; width: 916; pageSize: 3; source: rows; loading: true
+      columns: [{id: "a", label: "A", width: 100}, {id: "b", label: "B", width: 400}, {id: "c", label: "C", width: 20},
+                {id: "d", label: "D", width: 380}] })",
+                     1000, 700));
+  settle(h);
+  QList<QQuickItem*> bars;
+  findAll(h.find("t"), "skeletonBar", bars);
+  ASSERT_EQ(bars.size(), 12);  // three rows of four columns
+  const double expected[] = {57, 160, 0, 160};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(bars[i]->width(), expected[i]) << i;
+    EXPECT_DOUBLE_EQ(bars[i]->height(), 16);
+  }
+}
+
 TEST(DashCalendarTest, ArrowKeysMoveTheCursorAndEnterPicksAnAllowedDay) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
