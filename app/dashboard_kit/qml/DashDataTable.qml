@@ -379,6 +379,7 @@ Column {
                                     id: titleText
                                     objectName: "phoneCardTitle"
                                     width: parent.width - (cardTrailing.active ? cardTrailing.width + 8 : 0)
+                                    anchors.left: parent.left  // mirrored with the layout, like the trailing slot
                                     anchors.verticalCenter: parent.verticalCenter
                                     readonly property var col: defaultCard.layout.title
                                     text: col ? table.cellText(col, cardSlot.record) : ""

@@ -669,5 +669,74 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
   for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].toLongLong(), want[i].toLongLong()) << i;
 }
 
+
+TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var commits: []
+    property string chosen
+    DashEditableCardGrid { objectName: "g"; width: 1200
+      items: [{id: "1", name: "Latte", price: 4500, size: "s", active: true}, {id: "2", name: "Mocha", price: 5000, size: "l", active: false}]
+      selection: ["2"]
+      titleField: ({key: "name", label: "Name", type: "text"})
+      fields: [{key: "price", label: "Price", type: "money"}, {key: "size", label: "Size", type: "text"}, {key: "active", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Delete " + record.name}]
+      onMenuTriggered: (record, i) => root.chosen = record.name + ":" + i
+      onCommitted: (record, change) => root.commits = root.commits.concat([record.id + "=" + JSON.stringify(change)]) })",
+                     1300, 900));
+  auto* g = h.find("g");
+  struct Case {
+    double width;
+    int columns;
+  };
+  for (const auto& c : {Case{1151, 3}, Case{1152, 4}, Case{607, 1}, Case{608, 2}, Case{896, 3}, Case{895, 2}}) {
+    g->setWidth(c.width);
+    EXPECT_EQ(g->property("columns").toInt(), c.columns) << c.width;
+  }
+  g->setWidth(1200);
+  settle(h);
+  QList<QQuickItem*> cards, boxes, labels, dividers;
+  findAll(g, "editableCard", cards);
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_DOUBLE_EQ(cards[0]->width(), 291);
+  // The selected card wears a 2-pixel primary border, the other a 1-pixel divider one.
+  EXPECT_EQ(cards[0]->property("border").value<QObject*>()->property("width").toInt(), 1);
+  EXPECT_EQ(cards[1]->property("border").value<QObject*>()->property("width").toInt(), 2);
+  // Three fields: two on the first line, the third below; the switch sits beside its label.
+  findAll(cards[0], "fieldBox", boxes);
+  ASSERT_EQ(boxes.size(), 3);
+  EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
+  EXPECT_GT(boxes[2]->y(), boxes[0]->y());
+  EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
+  findAll(cards[0], "fieldLabel", labels);
+  ASSERT_EQ(labels.size(), 3);
+  EXPECT_LT(labels[2]->height(), boxes[2]->height());           // one line: label beside the switch
+  EXPECT_GE(boxes[0]->height(), labels[0]->height() + 32);      // a column: label above the cell
+  findAll(cards[0], "footerDivider", dividers);
+  ASSERT_EQ(dividers.size(), 1);
+  EXPECT_FALSE(dividers[0]->isVisible());  // no footer, no line
+  // The menu button toggles the card's menu; its rows come from the card's record.
+  auto* button = findItem(cards[1], "cardMenuButton");
+  auto* menu = cards[1]->findChild<QObject*>("cardMenu");
+  ASSERT_NE(menu, nullptr);
+  click(h, button);
+  EXPECT_TRUE(menu->property("opened").toBool());
+  EXPECT_EQ(menu->property("items").toList().value(0).toMap().value("label").toString(), "Delete Mocha");
+  QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 0));
+  EXPECT_EQ(h.root->property("chosen").toString(), "Mocha:0");
+  EXPECT_FALSE(menu->property("opened").toBool());
+  click(h, button);
+  EXPECT_TRUE(menu->property("opened").toBool());
+  click(h, button);
+  EXPECT_FALSE(menu->property("opened").toBool());
+  // Editing the title commits a one-entry change keyed by the title field.
+  auto* title = findItem(cards[0], "titleCell");
+  QMetaObject::invokeMethod(title, "startEditing");
+  title->setProperty("editedText", "Flat white");
+  QMetaObject::invokeMethod(title, "commit");
+  EXPECT_EQ(h.root->property("commits").toList().value(0).toString(), R"(1={"name":"Flat white"})");
+}
+
 }  // namespace
 }  // namespace palvo::kit

@@ -220,6 +220,10 @@ Column {
             items: [{ id: "1", name: "Latte", price: 4500, size: "s", active: true }, { id: "2", name: "Cappuccino", price: 4050, size: "l", active: false },
                     { id: "3", name: "Cold brew", price: 5500, size: "l", active: true }]
             pageCount: 3
+            selection: ["2"]
+            menuItems: (record) => [{ label: Kit.lang.text("common.edit") }, { label: Kit.lang.text("common.delete"), danger: true }]
+            leading: Component { DashIcon { name: "coffee"; size: 20 } }
+            footer: Component { Text { text: "SKU " + record.id; font: Theme.small; color: Theme.textSecondary } }
         }
     }
     Section {
