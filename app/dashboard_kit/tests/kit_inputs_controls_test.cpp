@@ -738,5 +738,25 @@ TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
   EXPECT_EQ(h.root->property("commits").toList().value(0).toString(), R"(1={"name":"Flat white"})");
 }
 
+
+TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashListSkeletonRow { objectName: "s"; width: 400 })"));
+  auto* s = h.find("s");
+  EXPECT_DOUBLE_EQ(s->height(), 56);
+  auto* tile = findItem(s, "skeletonTile");
+  auto* title = findItem(s, "skeletonTitle");
+  auto* subtitle = findItem(s, "skeletonSubtitle");
+  ASSERT_TRUE(tile && title && subtitle);
+  EXPECT_DOUBLE_EQ(tile->width(), 36);
+  EXPECT_DOUBLE_EQ(title->width(), 78);  // (400 - 40 - 36 - 12) / 4
+  EXPECT_DOUBLE_EQ(subtitle->width(), 104);
+  EXPECT_DOUBLE_EQ(title->height(), 14);
+  EXPECT_DOUBLE_EQ(subtitle->height(), 12);
+  s->setWidth(50);  // narrower than the tile and its padding: no negative bars
+  EXPECT_DOUBLE_EQ(title->width(), 0);
+}
+
 }  // namespace
 }  // namespace palvo::kit

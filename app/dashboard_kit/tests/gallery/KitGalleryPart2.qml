@@ -147,6 +147,11 @@ Column {
             spacing: 16
             DashListCard {
                 width: 420
+                DashListSkeletonRow { width: 420 }
+                DashListSkeletonRow { width: 420 }
+            }
+            DashListCard {
+                width: 420
                 DashListRow { title: "Opening float"; subtitle: "Till 2 · 08:02"; variant: DashListRow.Ledger; credit: true; value: "500.00"; figure: true }
                 DashListRow { title: "Supplier payment"; subtitle: "Dairy"; variant: DashListRow.Ledger; credit: false; value: "−120.00"; figure: true }
                 DashListRow { title: "Branches"; glyph: "store"; variant: DashListRow.Nav; value: "3"; pressable: true; selected: true }
