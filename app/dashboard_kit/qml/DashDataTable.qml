@@ -29,6 +29,8 @@ Column {
     property bool canRetry: false
     property var activeKey
     property bool rowsPressable: false
+    // The accessible label of a row (function record → text); without it, the first non-empty cell.
+    property var rowLabel: null
     property string searchHint
     property Component toolbar: null
     property Component trailing: null        // built with {row: shownRow, record}
@@ -326,7 +328,10 @@ Column {
                     required property int index
                     readonly property var record: tableState.rowAt(index)
                     readonly property bool active: table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey
-                    readonly property string label: tableState.firstText(index)
+                    readonly property string label: {
+                        const l = table.rowLabel ? table.rowLabel(record) : ""
+                        return l ? String(l) : tableState.firstText(index)
+                    }
                     width: cards.width
                     height: table.phoneCard ? customCard.height : defaultCard.height
                     function tap() { table.rowTapped(tableState.sourceRow(index), record) }

@@ -443,6 +443,7 @@ TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
     property string tapped
     DashDataTable { objectName: "t"; width: 360; source: rows; rowKeyRole: "key"; rowsPressable: true
       onRowTapped: (row, record) => root.tapped = record.name
+      rowLabel: (record) => record.key === "r2" ? "Order " + record.name : ""
       phoneCard: Component { Text { objectName: "mine"; height: 60; text: "Card " + record.name } }
       columns: [{id: "name", label: "Name"}] })",
                       360, 800));
@@ -455,7 +456,8 @@ TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
   EXPECT_EQ(mine[1]->property("text").toString(), "Card Mocha");
   for (auto* d : defaults) EXPECT_FALSE(d->isVisible());
   ASSERT_EQ(custom.size(), 2);
-  EXPECT_EQ(custom[0]->property("semanticLabel").toString(), "Latte");
+  EXPECT_EQ(custom[0]->property("semanticLabel").toString(), "Latte");  // no label given: the first cell
+  EXPECT_EQ(custom[1]->property("semanticLabel").toString(), "Order Mocha");
   click(h2, custom[1]);
   EXPECT_EQ(h2.root->property("tapped").toString(), "Mocha");
 }
