@@ -29,16 +29,21 @@ Column {
     property bool canRetry: false
     property var activeKey
     property bool rowsPressable: false
+    // The accessible label of a row (function record → text); without it, the first non-empty cell.
+    property var rowLabel: null
     property string searchHint
     property Component toolbar: null
     property Component trailing: null        // built with {row: shownRow, record}
+    // Replaces the default phone card; built with {record, row: shownRow}.
+    property Component phoneCard: null
     property real trailingWidth: 0
     property bool hideColumnsMenu: false
     property bool framed: false
     property var loadMore: null              // {hasMore, loading}
     property real viewHeight: 0              // > 0: the rows scroll inside this height
     property string emptyTitle: Kit.lang.text("common.noResults")
-    readonly property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
+    // Cards instead of the grid; follows the window unless set (previews).
+    property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
     // Column facts read once per change, not per cell.
     readonly property var cols: tableState.visibleColumns
     readonly property var aligns: cols.map(c => alignOf(c))
@@ -65,6 +70,13 @@ Column {
         id: tableState
         onPageRequested: (p) => table.pageRequested(p)
         loadMore: table.loadMore !== null
+    }
+
+    // A cell's text on a phone card (figures kept left to right in Arabic).
+    function cellText(col, record) {
+        const v = record ? record[col.role || col.id] : undefined
+        const t = v === undefined || v === null ? "" : String(v)
+        return col.numeric ? Kit.lang.dashFigure(t) : t
     }
 
     function alignOf(col) {
@@ -193,6 +205,8 @@ Column {
             Repeater {
                 model: table.loading ? (table.phone ? 4 : Math.min(table.pageSize, 6)) : 0
                 delegate: Item {
+                    required property int index
+                    Accessible.ignored: true
                     width: parent.width
                     height: table.phone ? 96 : 57
                     Rectangle {
@@ -203,14 +217,27 @@ Column {
                     }
                     Row {
                         visible: !table.phone
-                        x: 16; spacing: 16
-                        anchors.verticalCenter: parent.verticalCenter
+                        x: 8
+                        height: parent.height
                         Repeater {
                             model: table.phone ? 0 : table.cols.length
-                            delegate: Rectangle { width: Math.max(24, (table.widths[index] || 60) * 0.6); height: 12; radius: 6; color: Theme.surfaceSunken }
+                            delegate: Item {
+                                required property int index
+                                readonly property real columnWidth: table.widths[index] || 0
+                                width: columnWidth
+                                height: parent.height
+                                DashSkeleton {
+                                    objectName: "skeletonBar"
+                                    x: Kit.rightToLeft ? parent.width - 12 - width : 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: tableState.skeletonBar(parent.columnWidth, parent.index === 0)
+                                    height: 16
+                                    radiusValue: 8
+                                }
+                            }
                         }
                     }
-                    Rectangle { visible: !table.phone; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                    Rectangle { visible: !table.phone && index < Math.min(table.pageSize, 6) - 1; anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                 }
             }
         }
@@ -296,39 +323,103 @@ Column {
             spacing: 8
             Repeater {
                 model: table.phone && !table.loading ? tableState.shownCount : 0
-                delegate: Rectangle {
-                    id: card
+                delegate: Item {
+                    id: cardSlot
                     required property int index
                     readonly property var record: tableState.rowAt(index)
-                    readonly property var cols: table.cols
+                    readonly property bool active: table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey
+                    readonly property string label: {
+                        const l = table.rowLabel ? table.rowLabel(record) : ""
+                        return l ? String(l) : tableState.firstText(index)
+                    }
                     width: cards.width
-                    height: cardBody.implicitHeight + 32
-                    radius: 16
-                    color: Theme.surface
-                    border.width: 1
-                    border.color: Theme.divider
-                    Column {
-                        id: cardBody
-                        x: 16; y: 16
-                        width: parent.width - 32
-                        spacing: 8
-                        Text { width: parent.width; text: card.cols.length > 0 ? String(card.record[card.cols[0].role || card.cols[0].id] ?? "") : ""; font: Theme.sectionTitle; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                        Flow {
-                            width: parent.width
-                            spacing: 16
-                            Repeater {
-                                model: card.cols.slice(1)
-                                delegate: Column {
-                                    required property var modelData
-                                    width: (cardBody.width - 16) / 2
-                                    spacing: 2
-                                    Text { text: modelData.label || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                    Text { width: parent.width; text: String(card.record[modelData.role || modelData.id] ?? ""); font: modelData.numeric ? Theme.mono : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    height: table.phoneCard ? customCard.height : defaultCard.height
+                    function tap() { table.rowTapped(tableState.sourceRow(index), record) }
+                    function intent() { table.rowIntent(tableState.sourceRow(index), record) }
+
+                    // The caller's card, made pressable like a row when rows are.
+                    DashPressable {
+                        id: customCard
+                        objectName: "phoneCustomCard"
+                        visible: table.phoneCard !== null
+                        width: parent.width
+                        height: visible ? customLoader.implicitHeight : 0
+                        interactive: table.rowsPressable
+                        announceAsButton: table.rowsPressable
+                        tactile: true
+                        selected: cardSlot.active
+                        semanticLabel: cardSlot.label
+                        onActivated: cardSlot.tap()
+                        onIntent: cardSlot.intent()
+                        background: Item { DashFocusRing { shown: customCard.focusShown; cornerRadius: 16 } }
+                        contentItem: Loader {
+                            id: customLoader
+                            active: table.phoneCard !== null
+                            sourceComponent: table.phoneCard
+                            property var record: cardSlot.record
+                            property int row: cardSlot.index
+                            property bool current: cardSlot.active
+                        }
+                    }
+                    DashCard {
+                        id: defaultCard
+                        objectName: "phoneCard"
+                        readonly property var layout: tableState.phoneLayout
+                        visible: table.phoneCard === null
+                        width: parent.width
+                        height: visible ? cardBody.implicitHeight + 32 : 0
+                        tappable: table.rowsPressable
+                        selected: cardSlot.active
+                        semanticLabel: cardSlot.label
+                        onTapped: cardSlot.tap()
+                        onIntent: cardSlot.intent()
+                        Column {
+                            id: cardBody
+                            width: defaultCard.width - 32
+                            spacing: 8
+                            Item {
+                                width: parent.width
+                                height: Math.max(titleText.implicitHeight, cardTrailing.item ? cardTrailing.item.implicitHeight : 0)
+                                Text {
+                                    id: titleText
+                                    objectName: "phoneCardTitle"
+                                    width: parent.width - (cardTrailing.active ? cardTrailing.width + 8 : 0)
+                                    anchors.left: parent.left  // mirrored with the layout, like the trailing slot
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    readonly property var col: defaultCard.layout.title
+                                    text: col ? table.cellText(col, cardSlot.record) : ""
+                                    font: Theme.sectionTitle
+                                    color: Theme.textPrimary
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                }
+                                Loader {
+                                    id: cardTrailing
+                                    active: table.trailing !== null
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: table.trailingWidth
+                                    sourceComponent: table.trailing
+                                    property int row: cardSlot.index
+                                }
+                            }
+                            Flow {
+                                visible: defaultCard.layout.details.length > 0
+                                width: parent.width
+                                spacing: 16
+                                Repeater {
+                                    model: defaultCard.layout.details
+                                    delegate: Column {
+                                        required property var modelData
+                                        width: (cardBody.width - 16) / 2
+                                        spacing: 2
+                                        Text { objectName: "phoneCardLabel"; width: parent.width; text: modelData.label || ""; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                        Text { objectName: "phoneCardValue"; width: parent.width; text: table.cellText(modelData, cardSlot.record); font: modelData.numeric ? Theme.mono : Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                    }
                                 }
                             }
                         }
                     }
-                    TapHandler { enabled: table.rowsPressable; onTapped: table.rowTapped(tableState.sourceRow(card.index), card.record) }
                 }
             }
         }

@@ -26,6 +26,9 @@ Column {
     property int page: 0
     property int pageCount: 1
     property var selection: []
+    property Component leading: null        // built with {record}: start of a card's first line
+    property Component footer: null         // built with {record}: under the fields, after a divider
+    property var menuItems: null            // function (record) → DashMenu items; none: no menu button
     readonly property int columns: width >= 1152 ? 4 : width >= 896 ? 3 : width >= 608 ? 2 : 1
     signal committed(var record, var change)
     signal searched(string text)
@@ -35,6 +38,7 @@ Column {
     signal pageRequested(int page)
     signal pageIntent(int page)
     signal warm(var record)
+    signal menuTriggered(var record, int index)
     spacing: 12
     width: 960
 
@@ -97,47 +101,124 @@ Column {
         readonly property real cardWidth: (width - (columns - 1) * spacing) / columns
         Repeater {
             model: grid.loading ? 8 : 0
-            Rectangle { width: cards.cardWidth; height: 112; radius: 16; color: Theme.surfaceSunken }
+            DashSkeleton { objectName: "cardSkeleton"; width: cards.cardWidth; height: 112; radiusValue: 16 }
         }
         Repeater {
             model: grid.loading ? [] : grid.items
             delegate: Rectangle {
                 id: card
+                objectName: "editableCard"
                 required property var modelData
+                required property int index
                 readonly property var key: modelData[grid.keyRole]
                 readonly property bool isSelected: grid.selection.indexOf(key) >= 0
+                readonly property real innerWidth: width - 24
                 width: cards.cardWidth
-                height: cardColumn.implicitHeight + 32
+                height: cardColumn.implicitHeight + 24
                 radius: 16
                 color: Theme.surface
-                border.width: 1
+                border.width: isSelected ? 2 : 1
                 border.color: isSelected ? Theme.primary : Theme.divider
                 HoverHandler { onHoveredChanged: if (hovered) grid.warm(card.modelData) }
+                function commit(change) { grid.committed(card.modelData, change) }
                 Column {
                     id: cardColumn
-                    x: 16; y: 16
-                    width: parent.width - 32
-                    spacing: 4
-                    DashInlineCell {
+                    x: 12; y: 12
+                    width: card.innerWidth
+                    spacing: 8
+                    // First line: the caller's leading view, the title cell, the menu button.
+                    Item {
                         width: parent.width
-                        field: grid.titleField
-                        fieldValue: card.modelData[grid.titleField.key]
-                        emphasized: true
-                        onCommitted: (c) => grid.committed(card.modelData, c)
+                        height: Math.max(leadingView.height, titleCell.implicitHeight, menuButton.implicitHeight)
+                        Loader {
+                            id: leadingView
+                            active: grid.leading !== null
+                            anchors.left: parent.left
+                            sourceComponent: grid.leading
+                            property var record: card.modelData
+                        }
+                        DashInlineCell {
+                            id: titleCell
+                            objectName: "titleCell"
+                            anchors.left: leadingView.active ? leadingView.right : parent.left
+                            anchors.leftMargin: leadingView.active ? 8 : 0
+                            anchors.right: menuButton.visible ? menuButton.left : parent.right
+                            anchors.rightMargin: menuButton.visible ? 8 : 0
+                            field: grid.titleField
+                            fieldValue: card.modelData[grid.titleField.key]
+                            emphasized: true
+                            onCommitted: (c) => card.commit(c)
+                        }
+                        DashIconButton {
+                            id: menuButton
+                            objectName: "cardMenuButton"
+                            visible: grid.menuItems !== null
+                            anchors.right: parent.right
+                            icon.name: "more-horizontal"
+                            label: Kit.lang.text("common.moreActions")
+                            variant: Kit.Ghost
+                            iconSize: 16
+                            onActivated: cardMenu.opened ? cardMenu.close() : cardMenu.open()
+                        }
+                        DashMenu {
+                            id: cardMenu
+                            objectName: "cardMenu"
+                            anchor: menuButton
+                            panelWidth: 224
+                            items: grid.menuItems ? grid.menuItems(card.modelData) : []
+                            onTriggered: (i) => grid.menuTriggered(card.modelData, i)
+                        }
                     }
-                    Repeater {
-                        model: grid.fields
-                        Row {
-                            required property var modelData
-                            width: cardColumn.width
-                            spacing: 8
-                            Text { width: parent.width * 0.4; text: modelData.label; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter; elide: Text.ElideRight; textFormat: Text.PlainText }
-                            DashInlineCell {
-                                width: parent.width * 0.6 - 8
-                                field: modelData
-                                fieldValue: card.modelData[modelData.key]
-                                onCommitted: (c) => grid.committed(card.modelData, c)
+                    // The other fields, two to a line.
+                    Flow {
+                        objectName: "cardFields"
+                        visible: grid.fields.length > 0
+                        width: parent.width
+                        spacing: 12
+                        Repeater {
+                            model: grid.fields
+                            delegate: Item {
+                                id: fieldBox
+                                objectName: "fieldBox"
+                                required property var modelData
+                                readonly property bool oneLine: modelData.type === "boolean"
+                                width: (card.innerWidth - 12) / 2
+                                height: (oneLine ? Math.max(fieldLabel.implicitHeight, fieldCell.implicitHeight) : fieldLabel.implicitHeight + fieldCell.implicitHeight) + 6
+                                Text {
+                                    id: fieldLabel
+                                    objectName: "fieldLabel"
+                                    anchors.left: parent.left
+                                    width: fieldBox.oneLine ? parent.width - fieldCell.width - 8 : parent.width
+                                    y: fieldBox.oneLine ? (fieldCell.implicitHeight - implicitHeight) / 2 : 0
+                                    text: fieldBox.modelData.label
+                                    font: Theme.small
+                                    color: Theme.textSecondary
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                }
+                                DashInlineCell {
+                                    id: fieldCell
+                                    anchors.right: parent.right
+                                    y: fieldBox.oneLine ? 0 : fieldLabel.implicitHeight
+                                    width: fieldBox.oneLine ? 56 : parent.width  // a switch
+                                    field: fieldBox.modelData
+                                    fieldValue: card.modelData[fieldBox.modelData.key]
+                                    onCommitted: (c) => card.commit(c)
+                                }
                             }
+                        }
+                    }
+                    // The caller's footer under a divider.
+                    Column {
+                        visible: grid.footer !== null
+                        width: parent.width
+                        spacing: 8
+                        Rectangle { objectName: "footerDivider"; width: parent.width; height: 1; color: Theme.divider }
+                        Loader {
+                            active: grid.footer !== null
+                            width: parent.width
+                            sourceComponent: grid.footer
+                            property var record: card.modelData
                         }
                     }
                 }

@@ -136,6 +136,38 @@ TablePage tablePage(PagingMode mode, int rowCount, int pageSize, int statePage, 
 
 int skeletonRows(int pageSize) { return std::clamp(pageSize, 0, 6); }
 
+double skeletonBarWidth(double columnWidth, bool firstColumn) {
+  return std::clamp((columnWidth - 24) * (firstColumn ? 0.75 : 0.5), 0.0, 160.0);
+}
+
+PhoneRole parsePhoneRole(const QString& text) {
+  if (text == u"title") return PhoneRole::Title;
+  if (text == u"hidden") return PhoneRole::Hidden;
+  return PhoneRole::Auto;
+}
+
+PhoneCardLayout phoneCardLayout(const std::vector<PhoneRole>& roles) {
+  PhoneCardLayout layout;
+  for (size_t i = 0; i < roles.size(); ++i) {
+    if (roles[i] == PhoneRole::Title) {
+      layout.title = static_cast<int>(i);
+      break;
+    }
+  }
+  if (!layout.title) {
+    for (size_t i = 0; i < roles.size(); ++i) {
+      if (roles[i] != PhoneRole::Hidden) {
+        layout.title = static_cast<int>(i);
+        break;
+      }
+    }
+  }
+  for (size_t i = 0; i < roles.size(); ++i) {
+    if (roles[i] != PhoneRole::Hidden && static_cast<int>(i) != layout.title) layout.details.push_back(static_cast<int>(i));
+  }
+  return layout;
+}
+
 std::string tableMemoryKey(const QStringList& columnIds) {
   return "dash.table:" + columnIds.join(u',').toStdString();
 }

@@ -84,6 +84,7 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     c.size.minWidth = m.value(QStringLiteral("minWidth"), 96).toDouble();
     c.hideable = m.value(QStringLiteral("hideable")).toBool();
     c.searchable = m.value(QStringLiteral("searchable"), true).toBool();
+    c.phoneRole = parsePhoneRole(m.value(QStringLiteral("phoneRole")).toString());
     parsed_.push_back(c);
   }
   emit columnsChanged();
@@ -161,6 +162,18 @@ void DashTableModel::setLoadMore(bool on) {
 QVariantList DashTableModel::visibleColumns() const {
   QVariantList out;
   for (int i : visible_) out << columns_[i];
+  return out;
+}
+
+QVariantMap DashTableModel::phoneLayout() const {
+  std::vector<PhoneRole> roles;
+  for (int i : visible_) roles.push_back(parsed_[static_cast<size_t>(i)].phoneRole);
+  const auto layout = phoneCardLayout(roles);
+  QVariantMap out;
+  if (layout.title) out[QStringLiteral("title")] = columns_[visible_[static_cast<size_t>(*layout.title)]];
+  QVariantList details;
+  for (int d : layout.details) details << columns_[visible_[static_cast<size_t>(d)]];
+  out[QStringLiteral("details")] = details;
   return out;
 }
 

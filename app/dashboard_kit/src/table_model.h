@@ -50,6 +50,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_PROPERTY(QStringList hiddenColumns READ hiddenColumns NOTIFY columnsShownChanged)
   Q_PROPERTY(QVariantList visibleColumns READ visibleColumns NOTIFY columnsShownChanged)
   Q_PROPERTY(QVariantList chooserColumns READ chooserColumns NOTIFY columnsShownChanged)
+  // The default phone card: {title: column or undefined, details: [columns]}
+  // over the visible columns by their `phoneRole` ("auto", "title", "hidden").
+  Q_PROPERTY(QVariantMap phoneLayout READ phoneLayout NOTIFY columnsShownChanged)
   Q_PROPERTY(QString sortColumn READ sortColumn NOTIFY sortChanged)
   Q_PROPERTY(bool sortDescending READ sortDescending NOTIFY sortChanged)
 
@@ -93,12 +96,17 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   QStringList hiddenColumns() const { return hidden_; }
   QVariantList visibleColumns() const;
   QVariantList chooserColumns() const;
+  QVariantMap phoneLayout() const;
   QString sortColumn() const { return sort_ ? sort_->column : QString(); }
   bool sortDescending() const { return sort_ && sort_->descending; }
 
   // Widths of the visible columns on `available` pixels (trailing ≤ 0: none).
   Q_INVOKABLE QVariantList widths(double available, double trailingWidth) const;
   Q_INVOKABLE double reserved(double trailingWidth) const;
+  // The bar of a loading placeholder cell of that column width.
+  Q_INVOKABLE double skeletonBar(double columnWidth, bool firstColumn) const {
+    return skeletonBarWidth(columnWidth, firstColumn);
+  }
   // Client paging sets the page; server paging only asks for it (pageRequested).
   Q_INVOKABLE void goPage(int page);
   Q_INVOKABLE void toggleColumn(const QString& id);
@@ -134,6 +142,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     TableColumnSize size;
     bool hideable = false;
     bool searchable = false;
+    PhoneRole phoneRole = PhoneRole::Auto;
   };
   void sourceRowsChanged();
   void recompute();

@@ -390,6 +390,98 @@ TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {
   EXPECT_TRUE(t->findChild<QQuickItem*>("tableEmpty")->isVisible());
 }
 
+// Every item with that object name, in visual-tree order.
+void findAll(QQuickItem* root, const QString& name, QList<QQuickItem*>& out) {
+  if (!root) return;
+  if (root->objectName() == name) out << root;
+  for (auto* c : root->childItems()) findAll(c, name, out);
+}
+
+TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "r1"; name: "Latte"; price: 45; note: "hot" }
+      ListElement { key: "r2"; name: "Mocha"; price: 55; note: "iced" } }
+    property string tapped
+    property string warmed
+    DashDataTable { objectName: "t"; width: 360; source: rows; rowKeyRole: "key"; activeKey: "r2"
+      rowsPressable: true
+      onRowTapped: (row, record) => root.tapped = record.name
+      onRowIntent: (row, record) => root.warmed = record.name
+      trailing: Component { Text { objectName: "rowAction"; text: "⋯" } }
+      trailingWidth: 40
+      columns: [{id: "note", label: "Note", phoneRole: "hidden"}, {id: "price", label: "Price", numeric: true},
+                {id: "name", label: "Name", phoneRole: "title"}] })",
+                     360, 800));
+  auto* t = h.find("t");
+  ASSERT_TRUE(t->property("phone").toBool());
+  settle(h);
+  QList<QQuickItem*> cards, titles, labels, actions;
+  findAll(t, "phoneCard", cards);
+  findAll(t, "phoneCardTitle", titles);
+  findAll(t, "phoneCardLabel", labels);
+  findAll(t, "rowAction", actions);
+  actions.removeIf([](QQuickItem* i) { return !i->isVisible(); });  // the hidden grid's own cells
+  ASSERT_EQ(cards.size(), 2);
+  ASSERT_EQ(titles.size(), 2);
+  // The title column comes first whatever its place; the hidden column stays off.
+  EXPECT_EQ(titles[0]->property("text").toString(), "Latte");
+  ASSERT_EQ(labels.size(), 2);
+  EXPECT_EQ(labels[0]->property("text").toString(), "Price");
+  EXPECT_EQ(actions.size(), 2);  // the trailing view sits on every card's top line
+  EXPECT_FALSE(cards[0]->property("selected").toBool());
+  EXPECT_TRUE(cards[1]->property("selected").toBool());  // the active row's card
+  click(h, cards[1]);
+  EXPECT_EQ(h.root->property("tapped").toString(), "Mocha");
+
+  // A caller's card replaces the default one and is pressable the same way.
+  KitHarness h2;
+  ASSERT_TRUE(h2.load(R"(
+    ListModel { id: rows; ListElement { key: "r1"; name: "Latte" } ListElement { key: "r2"; name: "Mocha" } }
+    property string tapped
+    DashDataTable { objectName: "t"; width: 360; source: rows; rowKeyRole: "key"; rowsPressable: true
+      onRowTapped: (row, record) => root.tapped = record.name
+      rowLabel: (record) => record.key === "r2" ? "Order " + record.name : ""
+      phoneCard: Component { Text { objectName: "mine"; height: 60; text: "Card " + record.name } }
+      columns: [{id: "name", label: "Name"}] })",
+                      360, 800));
+  settle(h2);
+  QList<QQuickItem*> mine, defaults, custom;
+  findAll(h2.find("t"), "mine", mine);
+  findAll(h2.find("t"), "phoneCard", defaults);
+  findAll(h2.find("t"), "phoneCustomCard", custom);
+  ASSERT_EQ(mine.size(), 2);
+  EXPECT_EQ(mine[1]->property("text").toString(), "Card Mocha");
+  for (auto* d : defaults) EXPECT_FALSE(d->isVisible());
+  ASSERT_EQ(custom.size(), 2);
+  EXPECT_EQ(custom[0]->property("semanticLabel").toString(), "Latte");  // no label given: the first cell
+  EXPECT_EQ(custom[1]->property("semanticLabel").toString(), "Order Mocha");
+  click(h2, custom[1]);
+  EXPECT_EQ(h2.root->property("tapped").toString(), "Mocha");
+}
+
+TEST(DashDataTableTest, SkeletonRowsDrawABarPerColumnSizedByItsWidth) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows }
+    DashDataTable { objectName: "t"; width: 916; pageSize: 3; source: rows; loading: true
+      columns: [{id: "a", label: "A", width: 100}, {id: "b", label: "B", width: 400}, {id: "c", label: "C", width: 20},
+                {id: "d", label: "D", width: 380}] })",
+                     1000, 700));
+  settle(h);
+  QList<QQuickItem*> bars;
+  findAll(h.find("t"), "skeletonBar", bars);
+  ASSERT_EQ(bars.size(), 12);  // three rows of four columns
+  const double expected[] = {57, 160, 0, 160};
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_DOUBLE_EQ(bars[i]->width(), expected[i]) << i;
+    EXPECT_DOUBLE_EQ(bars[i]->height(), 16);
+  }
+}
+
 TEST(DashCalendarTest, ArrowKeysMoveTheCursorAndEnterPicksAnAllowedDay) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(
@@ -577,6 +669,95 @@ TEST(DashInlineCellTest, MoneyCellsEditFromPiastresAndCommitExactAmounts) {
   const auto got = h.root->property("changes").toList();
   ASSERT_EQ(got.size(), want.size());
   for (int i = 0; i < got.size(); ++i) EXPECT_EQ(got[i].toLongLong(), want[i].toLongLong()) << i;
+}
+
+
+TEST(DashEditableCardGridTest, ColumnsFollowTheWidthAndCardsLayOutTheirFields) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    property var commits: []
+    property string chosen
+    DashEditableCardGrid { objectName: "g"; width: 1200
+      items: [{id: "1", name: "Latte", price: 4500, size: "s", active: true}, {id: "2", name: "Mocha", price: 5000, size: "l", active: false}]
+      selection: ["2"]
+      titleField: ({key: "name", label: "Name", type: "text"})
+      fields: [{key: "price", label: "Price", type: "money"}, {key: "size", label: "Size", type: "text"}, {key: "active", label: "On sale", type: "boolean"}]
+      menuItems: (record) => [{label: "Delete " + record.name}]
+      onMenuTriggered: (record, i) => root.chosen = record.name + ":" + i
+      onCommitted: (record, change) => root.commits = root.commits.concat([record.id + "=" + JSON.stringify(change)]) })",
+                     1300, 900));
+  auto* g = h.find("g");
+  struct Case {
+    double width;
+    int columns;
+  };
+  for (const auto& c : {Case{1151, 3}, Case{1152, 4}, Case{607, 1}, Case{608, 2}, Case{896, 3}, Case{895, 2}}) {
+    g->setWidth(c.width);
+    EXPECT_EQ(g->property("columns").toInt(), c.columns) << c.width;
+  }
+  g->setWidth(1200);
+  settle(h);
+  QList<QQuickItem*> cards, boxes, labels, dividers;
+  findAll(g, "editableCard", cards);
+  ASSERT_EQ(cards.size(), 2);
+  EXPECT_DOUBLE_EQ(cards[0]->width(), 291);
+  // The selected card wears a 2-pixel primary border, the other a 1-pixel divider one.
+  EXPECT_EQ(cards[0]->property("border").value<QObject*>()->property("width").toInt(), 1);
+  EXPECT_EQ(cards[1]->property("border").value<QObject*>()->property("width").toInt(), 2);
+  // Three fields: two on the first line, the third below; the switch sits beside its label.
+  findAll(cards[0], "fieldBox", boxes);
+  ASSERT_EQ(boxes.size(), 3);
+  EXPECT_DOUBLE_EQ(boxes[0]->y(), boxes[1]->y());
+  EXPECT_GT(boxes[2]->y(), boxes[0]->y());
+  EXPECT_DOUBLE_EQ(boxes[0]->width(), (291 - 24 - 12) / 2.0);
+  findAll(cards[0], "fieldLabel", labels);
+  ASSERT_EQ(labels.size(), 3);
+  EXPECT_LT(labels[2]->height(), boxes[2]->height());           // one line: label beside the switch
+  EXPECT_GE(boxes[0]->height(), labels[0]->height() + 32);      // a column: label above the cell
+  findAll(cards[0], "footerDivider", dividers);
+  ASSERT_EQ(dividers.size(), 1);
+  EXPECT_FALSE(dividers[0]->isVisible());  // no footer, no line
+  // The menu button toggles the card's menu; its rows come from the card's record.
+  auto* button = findItem(cards[1], "cardMenuButton");
+  auto* menu = cards[1]->findChild<QObject*>("cardMenu");
+  ASSERT_NE(menu, nullptr);
+  click(h, button);
+  EXPECT_TRUE(menu->property("opened").toBool());
+  EXPECT_EQ(menu->property("items").toList().value(0).toMap().value("label").toString(), "Delete Mocha");
+  QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 0));
+  EXPECT_EQ(h.root->property("chosen").toString(), "Mocha:0");
+  EXPECT_FALSE(menu->property("opened").toBool());
+  click(h, button);
+  EXPECT_TRUE(menu->property("opened").toBool());
+  click(h, button);
+  EXPECT_FALSE(menu->property("opened").toBool());
+  // Editing the title commits a one-entry change keyed by the title field.
+  auto* title = findItem(cards[0], "titleCell");
+  QMetaObject::invokeMethod(title, "startEditing");
+  title->setProperty("editedText", "Flat white");
+  QMetaObject::invokeMethod(title, "commit");
+  EXPECT_EQ(h.root->property("commits").toList().value(0).toString(), R"(1={"name":"Flat white"})");
+}
+
+
+TEST(DashListSkeletonRowTest, BarsShareTheWidthLeftBesideTheTile) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashListSkeletonRow { objectName: "s"; width: 400 })"));
+  auto* s = h.find("s");
+  EXPECT_DOUBLE_EQ(s->height(), 56);
+  auto* tile = findItem(s, "skeletonTile");
+  auto* title = findItem(s, "skeletonTitle");
+  auto* subtitle = findItem(s, "skeletonSubtitle");
+  ASSERT_TRUE(tile && title && subtitle);
+  EXPECT_DOUBLE_EQ(tile->width(), 36);
+  EXPECT_DOUBLE_EQ(title->width(), 78);  // (400 - 40 - 36 - 12) / 4
+  EXPECT_DOUBLE_EQ(subtitle->width(), 104);
+  EXPECT_DOUBLE_EQ(title->height(), 14);
+  EXPECT_DOUBLE_EQ(subtitle->height(), 12);
+  s->setWidth(50);  // narrower than the tile and its padding: no negative bars
+  EXPECT_DOUBLE_EQ(title->width(), 0);
 }
 
 }  // namespace

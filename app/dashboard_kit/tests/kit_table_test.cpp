@@ -103,3 +103,49 @@ TEST(TableMemoryTest, RoundTripsAndRefusesASortOfAnUnknownColumn) {
 
 }  // namespace
 }  // namespace palvo::kit
+
+namespace palvo::kit {
+namespace {
+
+TEST(TableSkeletonTest, BarIsAShareOfTheInnerWidthCappedAndNeverNegative) {
+  struct Case {
+    double width;
+    bool first;
+    double bar;
+  };
+  const Case cases[] = {{100, true, 57}, {400, false, 160}, {20, true, 0}, {20, false, 0}, {124, false, 50},
+                        {24, true, 0},   {400, true, 160}};
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(skeletonBarWidth(c.width, c.first), c.bar) << c.width << (c.first ? " first" : " other");
+  }
+}
+
+TEST(TablePhoneCardTest, TitleAndDetailsFollowThePhoneRoles) {
+  using R = PhoneRole;
+  struct Case {
+    const char* name;
+    std::vector<PhoneRole> roles;
+    std::optional<int> title;
+    std::vector<int> details;
+  };
+  const Case cases[] = {
+      {"all auto: first is the title", {R::Auto, R::Auto, R::Auto}, 0, {1, 2}},
+      {"explicit title later", {R::Auto, R::Title, R::Auto}, 1, {0, 2}},
+      {"first of two titles", {R::Title, R::Title}, 0, {1}},
+      {"hidden first column skipped", {R::Hidden, R::Auto, R::Auto}, 1, {2}},
+      {"all hidden", {R::Hidden, R::Hidden}, std::nullopt, {}},
+      {"no columns", {}, std::nullopt, {}},
+  };
+  for (const auto& c : cases) {
+    const auto layout = phoneCardLayout(c.roles);
+    EXPECT_EQ(layout.title, c.title) << c.name;
+    EXPECT_EQ(layout.details, c.details) << c.name;
+  }
+  EXPECT_EQ(parsePhoneRole("title"), R::Title);
+  EXPECT_EQ(parsePhoneRole("hidden"), R::Hidden);
+  EXPECT_EQ(parsePhoneRole(""), R::Auto);
+  EXPECT_EQ(parsePhoneRole("bogus"), R::Auto);
+}
+
+}  // namespace
+}  // namespace palvo::kit

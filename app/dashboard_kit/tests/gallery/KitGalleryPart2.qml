@@ -116,11 +116,40 @@ Column {
             DashDataTable { width: 600; loading: true; pageSize: 3; columns: [{ id: "a", label: "A" }, { id: "b", label: "B" }] }
             DashDataTable { width: 600; error: Kit.lang.text("common.loadFailed"); canRetry: true; columns: [{ id: "a", label: "A" }] }
         }
+        Row {
+            spacing: 16
+            // Phone cards: the customer as title, the code left off, row actions on the top line.
+            DashDataTable {
+                width: 360
+                phone: true
+                source: orders
+                pageSize: 2
+                rowKeyRole: "code"
+                activeKey: "A-1043"
+                rowsPressable: true
+                trailing: Component { DashIconButton { icon.name: "ellipsis"; label: Kit.lang.text("common.actions"); showHint: false } }
+                trailingWidth: 40
+                columns: [{ id: "code", label: "Code", phoneRole: "hidden" }, { id: "customer", label: "Customer", phoneRole: "title" },
+                          { id: "branch", label: "Branch" }, { id: "total", label: "Total", numeric: true }, { id: "status", label: "Status" }]
+            }
+            DashDataTable { width: 360; phone: true; loading: true; columns: [{ id: "a", label: "A" }] }
+            DashDataTable {
+                width: 480
+                loading: true
+                pageSize: 2
+                columns: [{ id: "a", label: "A", width: 100 }, { id: "b", label: "B", width: 200 }, { id: "c", label: "C", width: 164 }]
+            }
+        }
     }
     Section {
         title: Kit.lang.text("common.details")
         Row {
             spacing: 16
+            DashListCard {
+                width: 420
+                DashListSkeletonRow { width: 420 }
+                DashListSkeletonRow { width: 420 }
+            }
             DashListCard {
                 width: 420
                 DashListRow { title: "Opening float"; subtitle: "Till 2 · 08:02"; variant: DashListRow.Ledger; credit: true; value: "500.00"; figure: true }
@@ -196,6 +225,10 @@ Column {
             items: [{ id: "1", name: "Latte", price: 4500, size: "s", active: true }, { id: "2", name: "Cappuccino", price: 4050, size: "l", active: false },
                     { id: "3", name: "Cold brew", price: 5500, size: "l", active: true }]
             pageCount: 3
+            selection: ["2"]
+            menuItems: (record) => [{ label: Kit.lang.text("common.edit") }, { label: Kit.lang.text("common.delete"), danger: true }]
+            leading: Component { DashIcon { name: "coffee"; size: 20 } }
+            footer: Component { Text { text: "SKU " + record.id; font: Theme.small; color: Theme.textSecondary } }
         }
     }
     Section {

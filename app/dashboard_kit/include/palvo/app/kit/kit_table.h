@@ -57,6 +57,21 @@ TablePage tablePage(PagingMode mode, int rowCount, int pageSize, int statePage, 
                     std::optional<int> serverPageCount);
 // Skeleton rows while loading: the lesser of the page size and 6.
 int skeletonRows(int pageSize);
+// The placeholder bar of a skeleton cell `columnWidth` wide (12 px padding on
+// each side): three quarters of the inner width in the first column, half in
+// the others, at most 160 and never below 0.
+double skeletonBarWidth(double columnWidth, bool firstColumn);
+
+// Where a column goes on a phone card.
+enum class PhoneRole { Auto, Title, Hidden };
+PhoneRole parsePhoneRole(const QString& text);
+struct PhoneCardLayout {
+  std::optional<int> title;  // index among the given columns
+  std::vector<int> details;  // the other shown columns, in order
+};
+// The title is the first column marked title, else the first column not
+// hidden from cards; the details are the other columns not hidden, in order.
+PhoneCardLayout phoneCardLayout(const std::vector<PhoneRole>& roles);
 
 // The record remembered per page under "dash.table:" + the column ids.
 struct TableMemory {
