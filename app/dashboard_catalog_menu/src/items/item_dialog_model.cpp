@@ -66,13 +66,7 @@ void ItemDialogModel::onScopeChanged() {
       menuCategoriesProvider, org(),
       [this](const AsyncValue<std::vector<api::Category>>& v) {
         categories_ = v.value.value_or(std::vector<api::Category>{});
-        category_options_.clear();
-        for (const auto& c : categories_) {
-          QVariantMap o;
-          o["value"] = QString::fromStdString(c.id);
-          o["label"] = QString::fromStdString(shown_name(c.name, &c.name_translations));
-          category_options_.push_back(o);
-        }
+        category_options_ = category_options_of(categories_);
         emit categoriesChanged();
       },
       true);

@@ -89,13 +89,7 @@ void ItemsTabModel::onScopeChanged() {
         [this](const AsyncValue<std::vector<api::Category>>& v) {
           if (!v.has_value()) return;
           categories_ = *v.value;
-          category_options_.clear();
-          for (const auto& c : categories_) {
-            QVariantMap o;
-            o["value"] = QString::fromStdString(c.id);
-            o["label"] = QString::fromStdString(shown_name(c.name, &c.name_translations));
-            category_options_.push_back(o);
-          }
+          category_options_ = category_options_of(categories_);
           emit categoriesChanged();
         },
         true);

@@ -123,4 +123,15 @@ std::string MenuScreenModel::shown_name(const std::string& name, const Json* tra
   return translated_name(name, translations, language_);
 }
 
+QVariantList MenuScreenModel::category_options_of(const std::vector<api::Category>& categories) const {
+  QVariantList options;
+  for (const auto& c : categories) {
+    QVariantMap o;
+    o["value"] = QString::fromStdString(c.id);
+    o["label"] = QString::fromStdString(shown_name(c.name, &c.name_translations));
+    options.push_back(o);
+  }
+  return options;
+}
+
 }  // namespace palvo::app::menu

@@ -10,6 +10,8 @@
 
 #include <QtQml/qqmlregistration.h>
 #include <QString>
+#include <QVariantList>
+#include <QVariantMap>
 
 #include <exception>
 #include <functional>
@@ -110,6 +112,8 @@ class MenuScreenModel : public ViewModel {
   MenuInvalidator invalidator() const { return menu_invalidate(*container()); }
   // The shown name of a record in the current language.
   std::string shown_name(const std::string& name, const Json* translations) const;
+  // The categories as select options (value: id, label: shown name).
+  QVariantList category_options_of(const std::vector<api::Category>& categories) const;
 
  private:
   void follow_scope();
