@@ -1,6 +1,5 @@
 #include "qml_modules.h"
 
-#include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_catalog_menu.h"
@@ -20,7 +19,6 @@ void install_qml_modules(QQmlEngine& engine) {
   palvo::qml::register_palvo_dashboard_shell();
   palvo::qml::register_palvo_dashboard_overview();
   palvo::qml::register_palvo_dashboard_catalog_menu();
-  palvo::design::registerBundledFonts();
   engine.addImportPath(QStringLiteral("qrc:/qt/qml"));
   AppServices::of(&engine);
 }

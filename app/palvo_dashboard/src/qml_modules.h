@@ -1,8 +1,9 @@
 #pragma once
 // Makes the application's QML modules importable in an engine: registers the
 // C++ types of every module (explicitly: the modules are static libraries
-// without plugins), registers the bundled fonts, and puts the modules' resource
-// root on the import path. Boot calls it before the first QML file is loaded.
+// without plugins) and puts the modules' resource root on the import path.
+// Boot calls it before the first QML file is loaded. The bundled fonts are
+// registered by the theme when a page first uses it, off the first frame's path.
 
 class QQmlEngine;
 
