@@ -25,6 +25,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include "palvo/api/authz_api.h"
+#include "palvo/api/orgs_api.h"
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::shell {
@@ -146,7 +150,9 @@ TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
 
 TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   World w(user("p1", "super_admin"), false);
-  w.core->answer_on("/orgs", 200, R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])");
+  w.core->answer_on("/orgs", 200,
+                    app::testing::full_record<api::Org>(
+                        R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();
@@ -287,7 +293,8 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   ASSERT_TRUE(view.find("authzLoadError"));
   EXPECT_FALSE(view.find("placeholderPage"));
   // Retry: the permissions arrive without the capability, so the page stays withheld.
-  w.core->answer_on("/authz/me", 200, R"({"capabilities":["inventory.read"],"user_id":"u1"})");
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["inventory.read"],"user_id":"u1"})"));
   QMetaObject::invokeMethod(view.find("authz-retry"), "clicked");
   view.pump();
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);

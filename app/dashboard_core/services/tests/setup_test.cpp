@@ -1,6 +1,8 @@
 #include "palvo/app/services/setup.h"
 #include "harness.h"
 
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -97,8 +99,8 @@ struct SetupWorld : Harness {
 
 TEST(Setup, TheFourReadsMakeTheProgressForAUserWhoMayEditTheRules) {
   SetupWorld w(R"(["hr.rules.edit"])");
-  w.core->answer_on("/branches", 200, R"([{"id":"b1","is_active":true,"latitude":30.1,"longitude":31.2,
-                                         "geo_radius_meters":100}])");
+  w.core->answer_on("/branches", 200, testing::full_record<api::Branch>(R"([{"id":"b1","is_active":true,"latitude":30.1,
+                                         "longitude":31.2,"geo_radius_meters":100}])"));
   w.core->answer_on("/staff/employees", 200, employees_json({"active"}));
   w.core->answer_on("/staff/work-shifts", 200, shifts_json({false}));
   w.core->answer_on("/staff/attendance/settings", 200, settings_json(false));
