@@ -4,29 +4,54 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Shell
 
-// The page slot: the not-found page, the page gate's placeholder, the
-// restricted view or the permissions' load error, or the route's page (the
-// shell's placeholder while its feature area has no screen yet).
-Item {
+// The page slot: the not-found page, or the route's page through its route
+// host (the page gate's placeholder, the restricted view or the permissions'
+// load error, else the page; the shell's placeholder while its feature area
+// has no screen yet). The page is built afresh for another organisation.
+Rectangle {
     id: host
     objectName: "pageHost"
     required property ShellModel shell
     clip: true
+    color: Theme.background
+    Behavior on color { ColorAnimation { duration: 200 } }
+
+    DashRouteHost {
+        id: route
+        objectName: "routeHost"
+        location: host.shell.view === ShellModel.Page ? host.shell.location : ""
+    }
+
     Loader {
         id: page
         objectName: "pageLoader"
         anchors.fill: parent
-        readonly property bool gated: host.shell.view === ShellModel.Page && host.shell.gate !== ShellModel.Open
+        readonly property bool gated: host.shell.view === ShellModel.Page && route.gate !== DashRouteHost.Open
         sourceComponent: host.shell.view === ShellModel.NotFound ? notFound
                          : !gated ? (host.shell.pageUrl.length > 0 ? null : placeholder)
-                         : host.shell.gate === ShellModel.Loading ? gateLoading
-                         : host.shell.gate === ShellModel.LoadError ? loadError : restricted
+                         : route.gate === DashRouteHost.Loading ? gateLoading
+                         : route.gate === DashRouteHost.LoadError ? loadError : restricted
         source: host.shell.view !== ShellModel.NotFound && !gated ? host.shell.pageUrl : ""
-        onLoaded: if (item && ("shell" in item)) item.shell = host.shell
+        onLoaded: {
+            if (item && ("shell" in item))
+                item.shell = host.shell
+            if (item && ("routeHost" in item))
+                item.routeHost = route
+        }
+    }
+    // Another organisation: the page is built afresh.
+    Connections {
+        target: route
+        function onGenerationChanged() {
+            if (!page.active)
+                return
+            page.active = false
+            page.active = true
+        }
     }
     Component { id: notFound; DashNotFoundPage { shell: host.shell } }
-    Component { id: placeholder; DashPlaceholderPage { title: Tr.lang.t(host.shell.titleKey, host.shell.defaultTitle) } }
+    Component { id: placeholder; DashPlaceholderPage { title: route.title } }
     Component { id: gateLoading; Item { objectName: "gateLoading" } }
     Component { id: loadError; AuthzLoadError { shell: host.shell } }
-    Component { id: restricted; Restricted { title: Tr.lang.t(host.shell.titleKey, host.shell.defaultTitle) } }
+    Component { id: restricted; Restricted { title: route.title } }
 }

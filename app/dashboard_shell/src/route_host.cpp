@@ -69,7 +69,8 @@ void DashRouteHost::update_title() {
 }
 
 void DashRouteHost::update_gate() {
-  Gate g = Gate::Open;
+  // Before the services are reached nothing is known: the page waits.
+  Gate g = container() ? Gate::Open : Gate::Loading;
   if (route_ && container()) {
     switch (page_gate(*route_, container()->read(authzProvider))) {
       case GateState::page:

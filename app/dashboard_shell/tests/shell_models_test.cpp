@@ -335,5 +335,32 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   }
 }
 
+TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
+  auto platform = user("p1", "super_admin");
+  platform.user.org_id.reset();
+  World w(platform, false);
+  w.prefs->values["palvo.scope.org"] = R"({"id":"o1","logo":null})";
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  view.shell()->navigate("/floor");
+  view.pump();
+  QPointer<QQuickItem> first = view.find("placeholderPage");
+  ASSERT_TRUE(first);
+  first->setProperty("builtFor", QStringLiteral("o1"));
+  ASSERT_TRUE(view.find<QObject>("routeHost"));
+  const int generation = view.find<QObject>("routeHost")->property("generation").toInt();
+  view.shell()->selectOrg("o1");
+  view.pump();
+  EXPECT_EQ(view.find("placeholderPage")->property("builtFor").toString(), "o1");
+  view.shell()->selectOrg("o2");
+  view.pump();
+  EXPECT_EQ(view.find<QObject>("routeHost")->property("generation").toInt(), generation + 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page taken down
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(view.find("placeholderPage"));
+  EXPECT_FALSE(view.find("placeholderPage")->property("builtFor").isValid());
+  EXPECT_EQ(view.find<QObject>("routeHost")->property("title").toString(), "Floor");
+}
+
 }  // namespace
 }  // namespace palvo::app::shell

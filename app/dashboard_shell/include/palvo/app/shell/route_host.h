@@ -73,7 +73,7 @@ class DashRouteHost : public ViewModel {
   std::vector<DashArea> areas_;
   const DashRoute* route_ = nullptr;
   QString title_;
-  Gate gate_ = Gate::Open;
+  Gate gate_ = Gate::Loading;
   int generation_ = 0;
   std::optional<std::string> org_;
   bool org_known_ = false;
