@@ -7,6 +7,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
+#include "palvo/app/shell/route_prefetch.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
@@ -360,6 +361,25 @@ TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
   ASSERT_TRUE(view.find("placeholderPage"));
   EXPECT_FALSE(view.find("placeholderPage")->property("builtFor").isValid());
   EXPECT_EQ(view.find<QObject>("routeHost")->property("title").toString(), "Floor");
+}
+
+TEST(ShellQml, PrefetchOnIntentWarmsThePageItLeadsTo) {
+  World w(user("u1"), false);
+  std::vector<std::string> warmed;
+  w.c.read(routePrefetchHooksProvider)->add("/orders", [&warmed](const DashPrefetcher&, const PrefetchScope& scope) {
+    warmed.push_back(scope.org_id.value_or("-"));
+  });
+  ShellView view(w);
+  QQuickItem* link = view.harness.load(
+      "import QtQuick\nimport Palvo.Shell\nPrefetchOnIntent { path: \"/orders?status=open\"; width: 40; height: 20;"
+      " Rectangle { width: 40; height: 20 } }");
+  ASSERT_TRUE(link) << view.harness.errors().toStdString();
+  QMetaObject::invokeMethod(link, "intent");
+  QMetaObject::invokeMethod(link, "intent");  // resting, then pressing: warmed twice, harmlessly
+  EXPECT_EQ(warmed, (std::vector<std::string>{"org-1", "org-1"}));
+  link->setProperty("path", QStringLiteral("/floor"));
+  QMetaObject::invokeMethod(link, "intent");
+  EXPECT_EQ(warmed.size(), 2u);
 }
 
 }  // namespace
