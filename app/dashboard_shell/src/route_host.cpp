@@ -19,19 +19,17 @@ DashRouteHost::~DashRouteHost() = default;
 
 void DashRouteHost::onAttached(Container& c) {
   areas_ = c.read(dashAreasProvider);
-  keep(c.listen(
-      orgIdProvider,
-      guarded([this](const std::optional<std::string>& org) {
-        if (org_known_ && org == org_) return;
-        const bool first = !org_known_;
-        org_ = org;
-        org_known_ = true;
-        if (first) return;
-        // Another organisation: the page and its storage start afresh.
-        ++generation_;
-        emit generationChanged();
-      }),
-      /*fire_now=*/true));
+  keep(c.listen(orgIdProvider, guarded([this](const std::optional<std::string>& org) {
+                  if (org_known_ && org == org_) return;
+                  const bool first = !org_known_;
+                  org_ = org;
+                  org_known_ = true;
+                  if (first) return;
+                  // Another organisation: the page and its storage start afresh.
+                  ++generation_;
+                  emit generationChanged();
+                }),
+                /*fire_now=*/true));
   keep(c.listen(wordsProvider, guarded([this](const std::shared_ptr<Words>&) { update_title(); })));
   keep(c.listen(authzProvider, guarded([this](const Authz&) { update_gate(); })));
   resolve();

@@ -151,9 +151,9 @@ TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
 
 TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   World w(user("p1", "super_admin"), false);
-  w.core->answer_on("/orgs", 200,
-                    app::testing::full_record<api::Org>(
-                        R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
+  w.core->answer_on(
+      "/orgs", 200,
+      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();

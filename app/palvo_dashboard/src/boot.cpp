@@ -7,8 +7,8 @@
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
-#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/preferences.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
@@ -76,10 +76,9 @@ void register_area_services(Container& c) {
   // install theirs, the shell's openers take the user to those areas' pages.
   c.override_value(areaOpenersProvider, shell::shell_area_openers());
   // The routes' warm-ups, run when the user shows the intent to open them.
-  c.read(routePrefetchHooksProvider)
-      ->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
-        menu::prefetch_menu_items(warm.container(), scope.org_id);
-      });
+  c.read(routePrefetchHooksProvider)->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+    menu::prefetch_menu_items(warm.container(), scope.org_id);
+  });
 }
 
 Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {

@@ -1,8 +1,8 @@
 #include "palvo/app/services/permissions.h"
 
 #include "palvo/api/api_codec.h"
-#include "palvo/app/services/api_provider.h"
 #include "palvo/api/orgs_api.h"
+#include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/core_api.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -216,8 +216,9 @@ FutureProvider<bool> onboardingStatusProvider(
       web_cache(ref);
       const std::string org = ref.key();
       ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
-      return ref.read(apiProvider)->orgs().get_onboarding(org).then(
-          [](const palvo::api::OnboardingStatus& status) { return status.completed; });
+      return ref.read(apiProvider)->orgs().get_onboarding(org).then([](const palvo::api::OnboardingStatus& status) {
+        return status.completed;
+      });
     },
     /*auto_dispose=*/true);
 

@@ -11,7 +11,8 @@ PrefetchScope prefetch_scope(Container& container) {
   return s;
 }
 
-Provider<std::shared_ptr<RoutePrefetchHooks>> routePrefetchHooksProvider(
-    "routePrefetchHooksProvider", [](Ref&) { return std::make_shared<RoutePrefetchHooks>(); });
+Provider<std::shared_ptr<RoutePrefetchHooks>> routePrefetchHooksProvider("routePrefetchHooksProvider", [](Ref&) {
+  return std::make_shared<RoutePrefetchHooks>();
+});
 
 }  // namespace palvo::app

@@ -279,7 +279,9 @@ FutureProvider<std::optional<OrgRecord>> currentOrgProvider(
       web_cache(ref);
       const auto org = ref.watch(orgIdProvider);
       if (!org || !ref.watch(canReadOrgSettingsProvider)) return Future<std::optional<OrgRecord>>::ready(std::nullopt);
-      return ref.read(coreApiProvider)->get_org(*org).then([](const OrgRecord& o) { return std::optional<OrgRecord>(o); });
+      return ref.read(coreApiProvider)->get_org(*org).then([](const OrgRecord& o) {
+        return std::optional<OrgRecord>(o);
+      });
     },
     /*auto_dispose=*/true);
 

@@ -35,18 +35,17 @@ std::exception_ptr failure_without_value(const AsyncValue<T>& v) {
 }
 }  // namespace
 
-FutureProvider<std::vector<Employee>> staffActiveEmployeesProvider =
-    staff_query<std::vector<Employee>>("staffActiveEmployeesProvider", "/staff/employees", [](palvo::api::StaffApi& s) {
-      return s.list_employees(std::nullopt, std::string("active"));
-    });
+FutureProvider<std::vector<Employee>> staffActiveEmployeesProvider = staff_query<std::vector<Employee>>(
+    "staffActiveEmployeesProvider", "/staff/employees",
+    [](palvo::api::StaffApi& s) { return s.list_employees(std::nullopt, std::string("active")); });
 
-FutureProvider<std::vector<LinkableUser>> staffLinkableUsersProvider = staff_query<std::vector<LinkableUser>>(
-    "staffLinkableUsersProvider", "/staff/employees/linkable",
-    [](palvo::api::StaffApi& s) { return s.linkable_users(); });
+FutureProvider<std::vector<LinkableUser>> staffLinkableUsersProvider =
+    staff_query<std::vector<LinkableUser>>("staffLinkableUsersProvider", "/staff/employees/linkable",
+                                           [](palvo::api::StaffApi& s) { return s.linkable_users(); });
 
-FutureProvider<AttendanceSettings> staffAttendanceSettingsProvider = staff_query<AttendanceSettings>(
-    "staffAttendanceSettingsProvider", "/staff/attendance/settings",
-    [](palvo::api::StaffApi& s) { return s.get_attendance_settings(); });
+FutureProvider<AttendanceSettings> staffAttendanceSettingsProvider =
+    staff_query<AttendanceSettings>("staffAttendanceSettingsProvider", "/staff/attendance/settings",
+                                    [](palvo::api::StaffApi& s) { return s.get_attendance_settings(); });
 
 FutureProvider<std::vector<WorkShift>> staffWorkShiftsProvider = staff_query<std::vector<WorkShift>>(
     "staffWorkShiftsProvider", "/staff/work-shifts", [](palvo::api::StaffApi& s) { return s.list_work_shifts(); });
@@ -86,9 +85,8 @@ SetupProgress setup_progress(const SetupData& data) {
   SetupProgress p;
   const bool branches = data.branches && !data.branches->empty() &&
                         std::all_of(data.branches->begin(), data.branches->end(), branch_pinned);
-  const bool employees =
-      data.statuses && std::any_of(data.statuses->begin(), data.statuses->end(),
-                                   [](const std::string& s) { return s == "active"; });
+  const bool employees = data.statuses && std::any_of(data.statuses->begin(), data.statuses->end(),
+                                                      [](const std::string& s) { return s == "active"; });
   const bool shifts = data.shifts_active &&
                       std::any_of(data.shifts_active->begin(), data.shifts_active->end(), [](bool a) { return a; });
   const bool rules = data.rules_saved_at && data.rules_saved_at->has_value();
@@ -107,41 +105,47 @@ Provider<bool> setupEnabledProvider("setupEnabledProvider", [](Ref& ref) {
   return can_edit_rules && ref.watch(orgIdProvider).has_value();
 });
 
-Provider<SetupData> setupDataProvider("setupDataProvider", [](Ref& ref) {
-  SetupData data;
-  if (!ref.watch(setupEnabledProvider)) return data;
-  const auto branches = ref.watch(branchesProvider);
-  const auto employees = ref.watch(staffActiveEmployeesProvider);
-  const auto shifts = ref.watch(staffWorkShiftsProvider);
-  const auto settings = ref.watch(staffAttendanceSettingsProvider);
+Provider<SetupData> setupDataProvider(
+    "setupDataProvider",
+    [](Ref& ref) {
+      SetupData data;
+      if (!ref.watch(setupEnabledProvider)) return data;
+      const auto branches = ref.watch(branchesProvider);
+      const auto employees = ref.watch(staffActiveEmployeesProvider);
+      const auto shifts = ref.watch(staffWorkShiftsProvider);
+      const auto settings = ref.watch(staffAttendanceSettingsProvider);
 
-  if (branches.value && *branches.value) data.branches = **branches.value;
-  if (employees.value) {
-    std::vector<std::string> statuses;
-    for (const auto& e : *employees.value) statuses.push_back(e.employment_status);
-    data.statuses = std::move(statuses);
-  }
-  if (shifts.value) {
-    std::vector<bool> active;
-    for (const auto& s : *shifts.value) active.push_back(s.is_active);
-    data.shifts_active = std::move(active);
-  }
-  if (settings.value) data.rules_saved_at = settings.value->rules_saved_at;
-  data.ready = data.rules_saved_at.has_value();
-  for (auto e : {failure_without_value(branches), failure_without_value(employees), failure_without_value(shifts),
-                 failure_without_value(settings)}) {
-    if (e) {
-      data.error = e;
-      break;
-    }
-  }
-  return data;
-}, /*auto_dispose=*/true);
+      if (branches.value && *branches.value) data.branches = **branches.value;
+      if (employees.value) {
+        std::vector<std::string> statuses;
+        for (const auto& e : *employees.value) statuses.push_back(e.employment_status);
+        data.statuses = std::move(statuses);
+      }
+      if (shifts.value) {
+        std::vector<bool> active;
+        for (const auto& s : *shifts.value) active.push_back(s.is_active);
+        data.shifts_active = std::move(active);
+      }
+      if (settings.value) data.rules_saved_at = settings.value->rules_saved_at;
+      data.ready = data.rules_saved_at.has_value();
+      for (auto e : {failure_without_value(branches), failure_without_value(employees), failure_without_value(shifts),
+                     failure_without_value(settings)}) {
+        if (e) {
+          data.error = e;
+          break;
+        }
+      }
+      return data;
+    },
+    /*auto_dispose=*/true);
 
-Provider<SetupProgress> setupProgressProvider("setupProgressProvider", [](Ref& ref) {
-  if (!ref.watch(setupEnabledProvider)) return SetupProgress::empty();
-  return setup_progress(ref.watch(setupDataProvider));
-}, /*auto_dispose=*/true);
+Provider<SetupProgress> setupProgressProvider(
+    "setupProgressProvider",
+    [](Ref& ref) {
+      if (!ref.watch(setupEnabledProvider)) return SetupProgress::empty();
+      return setup_progress(ref.watch(setupDataProvider));
+    },
+    /*auto_dispose=*/true);
 
 Provider<AuthzState> authzStateProvider("authzStateProvider", [](Ref& ref) {
   ref.watch(sendsToOnboardingProvider);

@@ -86,10 +86,9 @@ TEST(CoreApi, AnAnswerMissingARequiredKeyIsADecodeFailureNamingIt) {
       {R"([{"id":"b1","name":"Main"}])",
        [&] { return api.list_branches("o1").then([](const auto&) { return Done{}; }); }, "Branch."},
       {R"({"id":"o1"})", [&] { return api.get_org("o1").then([](const auto&) { return Done{}; }); }, "Org."},
-      {R"({"currency_code":"EGP"})", [&] { return api.me().then([](const auto&) { return Done{}; }); },
-       "MeResponse."},
-      {R"({"capabilities":"orders.read"})",
-       [&] { return api.get_my_authz().then([](const auto&) { return Done{}; }); }, "MyAuthz."},
+      {R"({"currency_code":"EGP"})", [&] { return api.me().then([](const auto&) { return Done{}; }); }, "MeResponse."},
+      {R"({"capabilities":"orders.read"})", [&] { return api.get_my_authz().then([](const auto&) { return Done{}; }); },
+       "MyAuthz."},
   };
   for (const auto& c : cases) {
     transport->answer(200, c.body);

@@ -33,8 +33,7 @@ TEST(DashKitScope, FollowsTheTranslatorAndTheSessionsCurrency) {
   EXPECT_EQ(dollars.c.read(dashKitScopeProvider).currency, "USD");
 
   testing::Harness arabic(testing::user("u1"));
-  arabic.c.override_with(wordsProvider,
-                         [](Ref&) -> std::shared_ptr<Words> { return std::make_shared<ArabicWords>(); });
+  arabic.c.override_with(wordsProvider, [](Ref&) -> std::shared_ptr<Words> { return std::make_shared<ArabicWords>(); });
   const auto scope = arabic.c.read(dashKitScopeProvider);
   EXPECT_EQ(scope.language, "ar");
   const struct {

@@ -66,8 +66,10 @@ TEST(Setup, ProgressCountsTheStepsAndIsReadyOnlyWhenEverythingIsKnown) {
        {{{pinned("b1")}}, {{"active"}}, std::nullopt, true, saved, nullptr},
        {true, true, false, true},
        false},
-      {"everything but the rules", {{{pinned("b1")}}, {{"active"}}, {{true}}, false, std::nullopt, nullptr},
-       {true, true, true, false}, false},
+      {"everything but the rules",
+       {{{pinned("b1")}}, {{"active"}}, {{true}}, false, std::nullopt, nullptr},
+       {true, true, true, false},
+       false},
   };
   for (const auto& c : cases) {
     const auto p = setup_progress(c.data);

@@ -10,9 +10,9 @@
 #include "palvo/app/services/words.h"
 #include "palvo/app/shell/routes.h"
 
+#include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariant>
-#include <QtQml/qqmlregistration.h>
 
 #include <memory>
 #include <optional>
