@@ -191,6 +191,29 @@ TEST(RoutePrefetch, AWarmUpFillsTheQueryCacheSoTheOpenedPageReadsNoMore) {
   sub.cancel();
 }
 
+TEST(RoutePrefetch, AFailedWarmUpLeavesNoFailureForThePageToFind) {
+  World w(user("u1"), /*with_router=*/false);
+  w.c.read(routePrefetchHooksProvider)->add("/branches", [](const DashPrefetcher& p, const PrefetchScope&) {
+    p(branchesProvider);
+  });
+  w.core->refuse_on("/branches", ApiException(503, std::nullopt, "Service down"));
+  ASSERT_TRUE(prefetch_route(w.c, "/branches"));
+  w.clock.run_pending();
+  // The page opens later: it finds a fresh read under way, not the failure.
+  auto sub = w.c.listen(branchesProvider, [](const auto&) {});
+  const auto opened = w.c.read(branchesProvider);
+  EXPECT_FALSE(opened.has_error());
+  EXPECT_TRUE(opened.is_loading());
+  ASSERT_FALSE(w.core->pending.empty());
+  w.core->pending.back().complete(
+      ApiResponse{200, {}, app::testing::full_record<api::Branch>(R"([{"id":"b1","is_active":true}])")});
+  w.clock.run_pending();
+  const auto list = w.c.read(branchesProvider);
+  ASSERT_TRUE(list.value && *list.value);
+  EXPECT_EQ((*list.value)->size(), 1u);
+  sub.cancel();
+}
+
 TEST(AreaOpeners, EmptyUnlessInstalledAndTheShellsOpenTheOwningPage) {
   PrefetchWorld w;
   const auto none = w.c.read(areaOpenersProvider);
