@@ -83,27 +83,6 @@ Rectangle {
         }
         DashThemeToggle {}
         DashLanguageToggle {}
-        DashIconButton {
-            id: userButton
-            objectName: "user-menu"
-            icon.name: "person"
-            label: header.shell.userName
-            onClicked: userMenu.open()
-            DashMenu {
-                id: userMenu
-                panelWidth: 256
-                items: [
-                    { label: header.shell.userName, hint: header.shell.userEmail, enabled: false },
-                    { divider: true },
-                    { label: Tr.lang.t("nav.language", "Language"), icon: "languages", hint: Tr.rightToLeft ? "English" : "العربية" },
-                    { divider: true },
-                    { label: Tr.lang.t("nav.signOut", "Sign Out"), icon: "log-out", danger: true }
-                ]
-                onTriggered: (i) => {
-                    if (i === 2) ShellServices.toggleLanguage()
-                    else if (i === 4) header.shell.signOut()
-                }
-            }
-        }
+        DashUserMenu { shell: header.shell; ringColor: Theme.textPrimary }
     }
 }

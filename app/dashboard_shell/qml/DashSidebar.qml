@@ -7,19 +7,28 @@ import Palvo.Shell
 
 // The navigation sidebar: the wordmark, then the groups and entries the user
 // may see; parents open and close their children; the active entry is marked.
+// In the phone's drawer it is always drawn expanded, and each navigation from
+// it first tells the drawer to close (`navigating`).
 Rectangle {
     id: sidebar
     objectName: "sidebar"
     required property ShellModel shell
     property bool collapsed: false
-    readonly property bool rail: collapsed
-    width: rail ? 56 : 256
+    property bool drawer: false
+    readonly property bool rail: collapsed && !drawer
+    signal navigating()
+    width: drawer ? 288 : rail ? 56 : 256
     color: Theme.chromeBackground
     Accessible.role: Accessible.Pane
-    Accessible.name: Tr.lang.t("shell.navigation", "Navigation")
+    Accessible.name: drawer ? Tr.lang.t("ui.sidebar.title", "Navigation") : Tr.lang.t("shell.navigation", "Navigation")
+    Accessible.description: drawer ? Tr.lang.t("ui.sidebar.description", "") : ""
     property var openParents: ({})
+    function go(path) {
+        navigating()
+        shell.navigate(path)
+    }
 
-    Rectangle { anchors { top: parent.top; bottom: parent.bottom; right: parent.right } width: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
+    Rectangle { visible: !sidebar.drawer; anchors { top: parent.top; bottom: parent.bottom; right: parent.right } width: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
 
     DashPressable {
         id: brand
@@ -29,7 +38,7 @@ Rectangle {
         implicitHeight: 48
         semanticLabel: Tr.lang.t("app.name", "Palvo")
         contentItem: Item { DashWordmark { markHeight: 28; onDark: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
-        onClicked: sidebar.shell.navigate("/")
+        onClicked: sidebar.go("/")
     }
 
     Flickable {
@@ -81,7 +90,7 @@ Rectangle {
                                         m[entry.modelData.labelKey] = !entry.open
                                         sidebar.openParents = m
                                     } else {
-                                        sidebar.shell.navigate(entry.modelData.path)
+                                        sidebar.go(entry.modelData.path)
                                     }
                                 }
                             }
@@ -96,7 +105,7 @@ Rectangle {
                                     label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
                                     active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
                                     objectName: "nav-" + modelData.path
-                                    onClicked: sidebar.shell.navigate(modelData.path)
+                                    onClicked: sidebar.go(modelData.path)
                                 }
                             }
                         }
