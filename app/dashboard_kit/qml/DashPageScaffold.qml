@@ -101,6 +101,8 @@ Flickable {
         id: pull
         objectName: "pullIndicator"
         property bool spinning: false
+        // Shown in a window: a refresh started elsewhere may show this spinner.
+        readonly property bool mounted: page.visible && page.Window.window !== null
         readonly property real reach: Math.min(page.pullThreshold, Math.max(0, -page.verticalOvershoot))
         function show() {
             spinning = true

@@ -23,7 +23,7 @@ QtObject {
     }
     function refresh() {
         const indicator = indicators.length > 0 ? indicators[indicators.length - 1] : null
-        if (busy || !indicator || !indicator.visible) go()
+        if (busy || !indicator || !indicator.mounted) go()
         else indicator.show()
     }
 }
