@@ -57,6 +57,9 @@ Rectangle {
         panelWidth: 320
         maxHeight: 360
         contentItem: Flickable {
+            // The window's overlay sits outside the mirrored root: mirror here.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
             implicitHeight: pickers.implicitHeight + 40
             contentHeight: pickers.implicitHeight + 40
             clip: true

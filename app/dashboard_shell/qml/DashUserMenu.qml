@@ -108,6 +108,9 @@ DashPressable {
         maxHeight: 360
         align: 2
         contentItem: Flickable {
+            // The window's overlay sits outside the mirrored root: mirror here.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
             implicitHeight: body.implicitHeight + 8
             contentHeight: body.implicitHeight + 8
             clip: true
@@ -122,6 +125,7 @@ DashPressable {
                     spacing: 2
                     Text {
                         width: parent.width - 16
+                        horizontalAlignment: Text.AlignLeft
                         text: trigger.shell.userName
                         font: Theme.bodyStrong
                         color: Theme.textPrimary
@@ -131,6 +135,7 @@ DashPressable {
                     Text {
                         visible: trigger.shell.userEmail.length > 0
                         width: parent.width - 16
+                        horizontalAlignment: Text.AlignLeft
                         text: trigger.shell.userEmail
                         font: Theme.small
                         color: Theme.textMuted
@@ -141,6 +146,7 @@ DashPressable {
                         visible: trigger.shell.userRole.length > 0
                         topPadding: 4
                         width: parent.width - 16
+                        horizontalAlignment: Text.AlignLeft
                         text: Tr.lang.t("roles." + trigger.shell.userRole, trigger.shell.userRole)
                         font: Theme.small
                         color: Theme.textMuted

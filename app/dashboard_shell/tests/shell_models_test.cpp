@@ -568,3 +568,28 @@ TEST(PageScaffold, PullsToRefreshJoinsARunningRefreshAndTakesBackRequests) {
 
 }  // namespace
 }  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, ScreenshotsOfTheUserMenuAndThePeriodPickerOpen) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    QMetaObject::invokeMethod(v.item("user-menu"), "activated");
+    v.view->pump();
+    ASSERT_TRUE(v.item("user-menu-sign-out"));
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/user-menu-" + lang + ".png"));
+    QMetaObject::invokeMethod(v.item("user-menu")->findChild<QObject*>("user-menu-popover"), "close");
+    v.view->pump();
+    auto* trigger = in_scene(v.item("period-picker"), "rangeTrigger");
+    ASSERT_TRUE(trigger);
+    QMetaObject::invokeMethod(trigger, "activated");
+    v.view->pump();
+    EXPECT_TRUE(v.item("rangeCalendar"));
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/period-" + lang + ".png"));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
