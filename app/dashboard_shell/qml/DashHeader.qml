@@ -11,6 +11,7 @@ Rectangle {
     objectName: "dashHeader"
     required property ShellModel shell
     signal paletteRequested()
+    signal refreshRequested()
     height: 64
     color: Theme.background
     Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
@@ -79,7 +80,7 @@ Rectangle {
             icon.name: "refresh-cw"
             label: Tr.lang.t("common.refresh", "Refresh")
             loading: header.shell.refreshing
-            onClicked: header.shell.refresh()
+            onClicked: header.refreshRequested()
         }
         DashThemeToggle {}
         DashLanguageToggle {}

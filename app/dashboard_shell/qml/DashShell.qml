@@ -62,6 +62,7 @@ Rectangle {
             shell: frame.shell
             anchors { top: parent.top; left: parent.left; right: parent.right }
             onPaletteRequested: palette.open()
+            onRefreshRequested: pageRefresh.refresh()
         }
         DashPhoneBar {
             id: phoneBar
