@@ -93,6 +93,7 @@ Rectangle {
                     onChanged: (v) => bar.shell.setBranch(v === "__all__" ? "" : v)
                 }
                 DashPeriodPicker {
+                    objectName: "phone-period-picker"
                     shell: bar.shell
                     width: parent.width
                     expand: true

@@ -461,6 +461,12 @@ TEST(ShellQml, ScreenshotsOfThePhoneFrameWithTheDrawerShutAndOpen) {
       const QPointF at = drawer->mapToScene(QPointF(0, 0));
       EXPECT_DOUBLE_EQ(at.x(), std::string(lang) == "ar" ? 390 - 288 : 0) << lang;
       EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/phone-drawer-" + tag + ".png"));
+      // The filters stack the scope pickers in a popover.
+      v.frame()->setProperty("drawerOpen", false);
+      QMetaObject::invokeMethod(v.item("phone-filters"), "activated");
+      v.view->pump();
+      EXPECT_TRUE(v.item("phone-period-picker") && v.item("phone-period-picker")->isVisible());
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/phone-filters-" + tag + ".png"));
     }
   }
 }
