@@ -30,6 +30,17 @@ Rectangle {
         if (!systemBackDispatcher.dispatch()) shell.back()
     }
     onPhoneChanged: if (!phone) drawerOpen = false
+    // The open drawer takes the keyboard focus and gives it back when it closes.
+    property Item focusBeforeDrawer: null
+    onDrawerOpenChanged: {
+        if (drawerOpen) {
+            focusBeforeDrawer = Window.activeFocusItem
+            drawer.forceActiveFocus()
+        } else if (focusBeforeDrawer) {
+            focusBeforeDrawer.forceActiveFocus()
+            focusBeforeDrawer = null
+        }
+    }
 
     DashPageRefresh {
         id: pageRefresh
@@ -146,6 +157,7 @@ Rectangle {
         Behavior on progress { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.OutCubic } }
         x: Tr.rightToLeft ? frame.width - width * progress : -width + width * progress
         visible: progress > 0
+        focus: frame.drawerOpen
         Keys.onEscapePressed: frame.drawerOpen = false
         DashSidebar {
             id: drawerSidebar

@@ -42,7 +42,7 @@ Rectangle {
     }
 
     Flickable {
-        anchors { top: brand.visible ? brand.bottom : parent.top; bottom: parent.bottom; left: parent.left; right: parent.right; topMargin: 8 }
+        anchors { top: brand.visible ? brand.bottom : parent.top; bottom: foot.top; left: parent.left; right: parent.right; topMargin: 8 }
         contentHeight: groups.implicitHeight + 16
         clip: true
         Basic.ScrollBar.vertical: Basic.ScrollBar {}
@@ -111,6 +111,35 @@ Rectangle {
                         }
                     }
                 }
+            }
+        }
+    }
+
+    // The drawer's foot: the copyright line and the legal links on the chrome.
+    Item {
+        id: foot
+        objectName: "drawerFoot"
+        visible: sidebar.drawer
+        anchors { left: parent.left; right: parent.right; bottom: parent.bottom }
+        height: visible ? footColumn.implicitHeight + 16 : 0
+        Rectangle { anchors { left: parent.left; right: parent.right; top: parent.top } height: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
+        Column {
+            id: footColumn
+            y: 8
+            x: 16
+            width: parent.width - 32
+            Text {
+                width: parent.width
+                text: ShellServices.copyrightLine
+                font: Theme.small
+                color: Theme.chromeMuted
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                textFormat: Text.PlainText
+            }
+            DashLegalLinks {
+                anchors.horizontalCenter: parent.horizontalCenter
+                textColor: Theme.chromeMuted
             }
         }
     }

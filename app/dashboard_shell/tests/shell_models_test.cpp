@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -396,6 +397,16 @@ TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {
   auto* drawer = phone.view->find("drawerSidebar");
   ASSERT_TRUE(drawer);
   EXPECT_EQ(drawer->width(), 288);
+  ASSERT_TRUE(in_scene(drawer, "drawerFoot"));
+  EXPECT_TRUE(in_scene(drawer, "drawerFoot")->isVisible());
+  EXPECT_TRUE(in_scene(drawer, "legal-privacy"));
+  // Escape closes it; it opens again from the bottom bar.
+  QTest::keyClick(phone.view->harness.window(), Qt::Key_Escape);
+  phone.view->pump();
+  EXPECT_FALSE(phone.frame()->property("drawerOpen").toBool());
+  QMetaObject::invokeMethod(phone.item("bottom-more"), "activated");
+  phone.view->pump();
+  EXPECT_TRUE(phone.frame()->property("drawerOpen").toBool());
   QQuickItem* orders = in_scene(drawer, QStringLiteral("nav-/orders"));
   ASSERT_TRUE(orders);
   QMetaObject::invokeMethod(orders, "clicked");
