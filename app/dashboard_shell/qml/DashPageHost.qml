@@ -18,12 +18,13 @@ Item {
     readonly property string shownPath: shell.path
     clip: true
     onShownPathChanged: fade.restart()
+    // Read from the setting itself so that a change of it applies at once.
     NumberAnimation {
         id: fade
         target: page
         property: "opacity"
         from: 0; to: 1
-        duration: Theme.motion(220)
+        duration: Theme.reducedMotion ? 0 : 220
         easing.type: Easing.OutCubic
     }
     Loader {

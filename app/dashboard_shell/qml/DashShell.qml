@@ -139,7 +139,7 @@ Rectangle {
         visible: opacity > 0
         opacity: frame.phone && frame.drawerOpen ? 1 : 0
         color: Theme.scrim
-        Behavior on opacity { NumberAnimation { duration: Theme.motion(220) } }
+        Behavior on opacity { NumberAnimation { duration: Theme.reducedMotion ? 0 : 220 } }
         MouseArea {
             anchors.fill: parent
             enabled: scrim.visible
@@ -154,7 +154,7 @@ Rectangle {
         // Slid out past the start edge while closed (mirrored in Arabic).
         readonly property real shown: frame.phone && frame.drawerOpen ? 1 : 0
         property real progress: shown
-        Behavior on progress { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.OutCubic } }
+        Behavior on progress { NumberAnimation { duration: Theme.reducedMotion ? 0 : 220; easing.type: Easing.OutCubic } }
         x: Tr.rightToLeft ? frame.width - width * progress : -width + width * progress
         visible: progress > 0
         focus: frame.drawerOpen

@@ -47,6 +47,7 @@ Rectangle {
             clip: true
             ColumnLayout {
                 id: form
+                objectName: "signInForm"
                 width: Math.min(384, formPanel.width - 32)
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Math.max(0, (parent.height - implicitHeight) / 2)

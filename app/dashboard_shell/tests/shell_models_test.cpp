@@ -610,3 +610,35 @@ TEST(ShellQml, ScreenshotsOfTheUserMenuAndThePeriodPickerOpen) {
 
 }  // namespace
 }  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, TheSignInFormFadesUpAndEachNewPageFadesIn) {
+  World w(std::nullopt, false);
+  ShellView view(w);
+  view.theme()->setReducedMotion(false);
+  ASSERT_TRUE(view.load());
+  auto* form = in_scene(view.root, "signInForm");
+  ASSERT_TRUE(form);
+  // It starts faded and settles fully shown.
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return form->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
+  view.pump();
+  auto* page = view.find("pageLoader");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return page->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  view.shell()->navigate("/settings");
+  // Not yet: the new page is on its way in.
+  QCoreApplication::processEvents();
+  EXPECT_LT(page->opacity(), 1.0);
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return page->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  // Under reduced motion the page is there at once.
+  view.theme()->setReducedMotion(true);
+  view.shell()->navigate("/floor");
+  view.pump();
+  EXPECT_EQ(page->opacity(), 1.0);
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
