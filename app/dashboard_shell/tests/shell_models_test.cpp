@@ -642,3 +642,32 @@ TEST(ShellQml, TheSignInFormFadesUpAndEachNewPageFadesIn) {
 
 }  // namespace
 }  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(PageScaffold, AShortPageDraggedDownPastItsTopRefreshes) {
+  World w(std::nullopt, false);
+  ShellView view(w);
+  QQuickItem* root = view.harness.load(kScaffoldHost);
+  ASSERT_TRUE(root) << view.harness.errors().toStdString();
+  QQuickWindow* window = view.harness.window();
+  auto drag = [&](int distance) {
+    QPoint at(200, 300);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int moved = 0; moved < distance; moved += 10) {
+      at.ry() += 10;
+      QTest::mouseMove(window, at, 16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at, 16);
+    view.pump();
+  };
+  drag(40);  // a short pull: nothing
+  EXPECT_EQ(root->property("runs").toInt(), 0);
+  drag(400);
+  EXPECT_EQ(root->property("runs").toInt(), 1);
+  EXPECT_TRUE(in_scene(root, "pullIndicator")->property("spinning").toBool());
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
