@@ -23,6 +23,8 @@ Rectangle {
     Accessible.name: drawer ? Tr.lang.t("ui.sidebar.title", "Navigation") : Tr.lang.t("shell.navigation", "Navigation")
     Accessible.description: drawer ? Tr.lang.t("ui.sidebar.description", "") : ""
     property var openParents: ({})
+    // Long groups (five entries or more) the user has shown whole.
+    property var expandedGroups: ({})
     function go(path) {
         navigating()
         shell.navigate(path)
@@ -53,7 +55,21 @@ Rectangle {
             Repeater {
                 model: sidebar.shell.navGroups
                 delegate: Column {
+                    id: group
                     required property var modelData
+                    readonly property int count: modelData.entries.length
+                    readonly property bool isLong: count > 4
+                    // A hidden entry (the fifth on) that holds the location shows the group whole.
+                    readonly property bool hiddenHere: {
+                        const at = sidebar.shell.path
+                        for (let i = 4; i < count; ++i) {
+                            const e = modelData.entries[i]
+                            const paths = [e.path].concat(e.children.map(c => c.path))
+                            if (paths.some(p => at === p || at.startsWith(p + "/"))) return true
+                        }
+                        return false
+                    }
+                    readonly property bool whole: !isLong || sidebar.expandedGroups[modelData.labelKey] === true || hiddenHere
                     width: groups.width
                     Text {
                         visible: !sidebar.rail
@@ -69,6 +85,8 @@ Rectangle {
                         delegate: Column {
                             id: entry
                             required property var modelData
+                            required property int index
+                            visible: index < 4 || group.whole
                             readonly property bool parentEntry: modelData.children.length > 0
                             // Re-evaluated on every change of the location shown.
                             readonly property bool active: sidebar.shell.location.length >= 0 && (parentEntry
@@ -87,8 +105,10 @@ Rectangle {
                                 onClicked: {
                                     if (entry.parentEntry) {
                                         const m = Object.assign({}, sidebar.openParents)
-                                        m[entry.modelData.labelKey] = !entry.open
+                                        // On the rail a parent opens and the sidebar expands to show it.
+                                        m[entry.modelData.labelKey] = sidebar.rail ? true : !entry.open
                                         sidebar.openParents = m
+                                        if (sidebar.rail) sidebar.shell.toggleSidebar()
                                     } else {
                                         sidebar.go(entry.modelData.path)
                                     }
@@ -98,7 +118,7 @@ Rectangle {
                                 model: entry.modelData.children
                                 delegate: DashNavRow {
                                     required property var modelData
-                                    visible: entry.open
+                                    visible: entry.open && !sidebar.rail
                                     rail: sidebar.rail
                                     indent: sidebar.rail ? 0 : 24
                                     glyph: modelData.icon
@@ -108,6 +128,22 @@ Rectangle {
                                     onClicked: sidebar.go(modelData.path)
                                 }
                             }
+                        }
+                    }
+                    DashNavRow {
+                        objectName: "nav-more-" + group.modelData.labelKey
+                        visible: group.isLong
+                        rail: sidebar.rail
+                        muted: true
+                        glyph: group.whole ? "chevron-up" : "chevron-down"
+                        label: group.whole ? Tr.lang.t("nav.showLess", "Show less")
+                                           : Tr.lang.t("nav.showMoreCount", "{{count}} more", { count: group.count - 4 })
+                        railHint: group.whole ? Tr.lang.t("nav.showLess", "Show less") : Tr.lang.t("nav.showMore", "Show more")
+                        onClicked: {
+                            const m = Object.assign({}, sidebar.expandedGroups)
+                            if (m[group.modelData.labelKey]) delete m[group.modelData.labelKey]
+                            else m[group.modelData.labelKey] = true
+                            sidebar.expandedGroups = m
                         }
                     }
                 }

@@ -671,3 +671,60 @@ TEST(PageScaffold, AShortPageDraggedDownPastItsTopRefreshes) {
 
 }  // namespace
 }  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown) {
+  World w(std::nullopt, false);
+  w.core->answer_on("/authz/me", 200,
+                    R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                    R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
+                    R"("user_id":"u1"})");
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
+  view.pump();
+  auto* sidebar = view.find("sidebar");
+  ASSERT_TRUE(sidebar);
+  auto shown = [&](const char* path) {
+    auto* row = in_scene(sidebar, QString::fromLatin1(path));
+    return row && row->isVisible();
+  };
+  auto* more = in_scene(sidebar, "nav-more-nav.reports");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(shown("nav-/reports/staff-pool") == false);
+  EXPECT_TRUE(shown("nav-/reports/legal"));
+  EXPECT_FALSE(shown("nav-/reports/loyalty"));
+  EXPECT_EQ(more->property("label").toString(), "5 more");
+  // The location of a hidden entry shows the group whole.
+  view.shell()->navigate("/reports/tills");
+  view.pump();
+  EXPECT_TRUE(shown("nav-/reports/tills"));
+  EXPECT_TRUE(shown("nav-/reports/loyalty"));
+  EXPECT_EQ(more->property("label").toString(), "Show less");
+  // Elsewhere it folds again, until the toggle shows it whole.
+  view.shell()->navigate("/orders");
+  view.pump();
+  EXPECT_FALSE(shown("nav-/reports/tills"));
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump();
+  EXPECT_TRUE(shown("nav-/reports/tills"));
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump();
+  EXPECT_FALSE(shown("nav-/reports/tills"));
+  // A parent tapped on the rail opens and the sidebar expands.
+  view.shell()->toggleSidebar();
+  view.pump();
+  EXPECT_EQ(sidebar->width(), 56);
+  auto* inventory = in_scene(sidebar, "nav-/inventory");
+  ASSERT_TRUE(inventory);
+  EXPECT_FALSE(shown("nav-/inventory/today"));
+  QMetaObject::invokeMethod(inventory, "clicked");
+  view.pump();
+  EXPECT_EQ(sidebar->width(), 256);
+  EXPECT_TRUE(shown("nav-/inventory/today"));
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
