@@ -790,7 +790,8 @@ def param_cpp(model, p):
 
 def query_text_expr(model, p, value):
     if p.type.kind == "named":
-        return f"{value}.wire()"
+        # An optional value arrives dereferenced ("*status"): bind the star first.
+        return f"({value}).wire()" if value.startswith("*") else f"{value}.wire()"
     return f"query_text({value})"
 
 

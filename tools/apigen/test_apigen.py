@@ -231,6 +231,11 @@ class Parts(unittest.TestCase):
           createOrder:
             http: POST /orders -> Order
             body: Order
+          listOrders:
+            http: GET /orders -> [Order]
+            query:
+              - kind:Kind
+              - other_kind?:Kind
         """
 
     def test_parts_join_their_area(self):
@@ -239,6 +244,7 @@ class Parts(unittest.TestCase):
         self.assertNotIn("stock_api.h", out)
         self.assertNotIn("orders_api.cpp", out)
         header = out["shop_api.h"]
+        src = out["shop_api.cpp"]
         self.assertIn("shop.yaml and its parts. Do not edit", header)
         self.assertEqual(header.count('#include "palvo/api/other_api.h"'), 1)
         # One class holds the operations of every file, the area's own first.
@@ -249,8 +255,10 @@ class Parts(unittest.TestCase):
         self.assertLess(header.index("struct StockRow {"), header.index("struct Thing {"))
         self.assertIn("class Unit : public OpenEnum<Unit>", header)
         self.assertEqual(out["dashboard_api.h"].count("ShopApi& shop() const;"), 1)
+        # Enumerations go into the query by their wire text, optional ones only when given.
+        self.assertIn('request.query.set("kind", {kind.wire()});', src)
+        self.assertIn('if (other_kind) request.query.set("other_kind", {(*other_kind).wire()});', src)
         # A key marked `last` is written after the alphabetical ones.
-        src = out["shop_api.cpp"]
         writer = src[src.index("Json Order::write_json"):]
         keys = [k for k in ("alpha", "kind", "things", "zeta", "branch_id")]
         positions = [writer.index(f'"{k}"') for k in keys]
