@@ -3,7 +3,8 @@
 
 One schema (YAML) per service area describes its open enumerations, records,
 unions, upload records and operations; see app/dashboard_api/schema/README.md
-for the format. Each area becomes one header and one translation unit:
+for the format. An area may be split over part files, which its schema lists
+and which join its client. Each area becomes one header and one translation unit:
 
     <out>/include/palvo/api/<area>_api.h
     <out>/src/<area>_api.cpp
@@ -1205,10 +1206,26 @@ def write_if_changed(path, text):
     os.replace(tmp, path)
 
 
-def generate(schema_paths, out_dir, samples=None, facade=True, source_root=None):
+def check_listed_parts(areas, listed):
+    """The build regenerates when a listed file changes, so every part must be listed."""
+    loaded = {os.path.abspath(p.path): (a, p) for a in areas for p in a.parts}
+    listed = {os.path.abspath(p) for p in listed}
+    for path, (area, _) in sorted(loaded.items()):
+        if path not in listed:
+            rel = os.path.relpath(path, os.path.dirname(os.path.abspath(area.path)))
+            raise SchemaError(f"{at(area, area.data.lines['parts'])}: part '{rel}' is not among "
+                              f"the part files given to the generator (PALVO_API_SCHEMA_PARTS)")
+    for path in sorted(listed - set(loaded)):
+        raise SchemaError(f"{path}:1: given as a part, but no schema lists it")
+
+
+def generate(schema_paths, out_dir, samples=None, facade=True, source_root=None, parts=None):
+    """With `parts` (the part files the build knows of), they must be exactly those the schemas list."""
     areas = []
     for path in schema_paths:
         areas.append(parse_area(path, load_schema(path)))
+    if parts is not None:
+        check_listed_parts(areas, parts)
     model = Model(areas)
     model.resolve()
     files = {}
@@ -1237,11 +1254,13 @@ def main(argv=None):
     ap.add_argument("--samples", action="store_true", help="also write the record samples for tests")
     ap.add_argument("--stamp", help="file to touch after a successful run")
     ap.add_argument("--source-root", help="schema paths in file notes are relative to this folder")
+    ap.add_argument("--part", action="append", default=[],
+                    help="a part file that the schemas list (repeat); every listed part must be given")
     ap.add_argument("schemas", nargs="+")
     args = ap.parse_args(argv)
     try:
         generate(args.schemas, args.out, samples=args.samples, facade=not args.no_facade,
-                 source_root=args.source_root)
+                 source_root=args.source_root, parts=args.part)
     except SchemaError as e:
         print(f"apigen: {e}", file=sys.stderr)
         return 1

@@ -168,7 +168,7 @@ class RefusesBadSchemas(unittest.TestCase):
 class Parts(unittest.TestCase):
     """An area split over several files still makes one client and one header."""
 
-    def generate(self, files):
+    def generate(self, files, listed=None):
         with tempfile.TemporaryDirectory() as tmp:
             paths = []
             for name, text in files.items():
@@ -178,7 +178,8 @@ class Parts(unittest.TestCase):
                     f.write(textwrap.dedent(text))
                 if "/" not in name:
                     paths.append(path)
-            apigen.generate(sorted(paths), os.path.join(tmp, "out"), samples=True)
+            parts = None if listed is None else [os.path.join(tmp, p) for p in listed]
+            apigen.generate(sorted(paths), os.path.join(tmp, "out"), samples=True, parts=parts)
             out = {}
             for root, _, names in os.walk(os.path.join(tmp, "out")):
                 for n in names:
@@ -186,9 +187,9 @@ class Parts(unittest.TestCase):
                         out[n] = f.read()
             return out
 
-    def refuse(self, files, where, words):
+    def refuse(self, files, where, words, listed=None):
         with self.assertRaises(apigen.SchemaError) as caught:
-            self.generate(files)
+            self.generate(files, listed)
         message = str(caught.exception)
         self.assertIn(where, message)
         for w in words:
@@ -284,6 +285,14 @@ class Parts(unittest.TestCase):
         with self.subTest("a part listed twice"):
             self.refuse(dict(base, **{"shop.yaml": self.SHOP.replace("shop/orders.yaml", "shop/stock.yaml"),
                                       "shop/stock.yaml": self.STOCK}), "shop.yaml:5:", ["listed twice"])
+        full = dict(base, **{"shop/stock.yaml": self.STOCK})
+        self.generate(full, listed=["shop/stock.yaml", "shop/orders.yaml"])
+        with self.subTest("a part the build was not told of"):
+            self.refuse(full, "shop.yaml:5:", ["'shop/stock.yaml'", "not among the part files"],
+                        listed=["shop/orders.yaml"])
+        with self.subTest("a file given as a part that no schema lists"):
+            self.refuse(dict(full, **{"shop/old.yaml": self.STOCK}), "old.yaml:1:", ["no schema lists it"],
+                        listed=["shop/stock.yaml", "shop/orders.yaml", "shop/old.yaml"])
         with self.subTest("a part's import of an unknown area"):
             self.refuse(dict(base, **{"shop/stock.yaml": "imports: [nowhere]\n" + self.STOCK}),
                         "stock.yaml:1:", ["imports unknown area 'nowhere'"])
