@@ -1,9 +1,9 @@
 #pragma once
 // One table drives the tests of a client: each row calls one operation against a
 // canned answer and says what the request must carry. The same row is then run
-// against answers of the wrong shape, so every operation is also checked for the
-// decode failures its result kind must give (or, without a result, for not
-// reading the answer at all).
+// against a refusal (passed on unchanged) and against answers of the wrong
+// shape, so every operation is also checked for the decode failures its result
+// kind must give (or, without a result, for not reading the answer at all).
 
 #include "palvo/api/dashboard_api.h"
 #include "palvo/testing/app/fakes.h"
@@ -68,6 +68,15 @@ inline void check_operations(palvo::app::testing::ScriptedTransport& transport, 
     EXPECT_EQ(got.body, c.want.body);
     EXPECT_TRUE(request.headers.empty());
     EXPECT_TRUE(request.files.empty());
+
+    // A refusal reaches the caller as the transport raised it, nothing added or retried.
+    const size_t before = transport.sent.size();
+    transport.refuse(ApiException(409, std::string("STEP_NOT_OPEN"), "Not now."));
+    const ApiException refused = failure_of([&] { c.call(api); });
+    EXPECT_EQ(refused.status(), 409);
+    EXPECT_EQ(refused.code(), "STEP_NOT_OPEN");
+    EXPECT_EQ(refused.message(), "Not now.");
+    EXPECT_EQ(transport.sent.size(), before + 1);
 
     switch (c.result) {
       case Result::none:
