@@ -7,14 +7,30 @@ import Palvo.Shell
 // The page slot: the not-found page, or the route's page through its route
 // host (the page gate's placeholder, the restricted view or the permissions'
 // load error, else the page; the shell's placeholder while its feature area
-// has no screen yet). The page is built afresh for another organisation.
+// has no screen yet). Each new page fades in over 220 ms (at once under
+// reduced motion), and the page is built afresh for another organisation.
+// Pages find the frame's refresh controller and back dispatcher here, when
+// the frame gives them.
 Rectangle {
     id: host
     objectName: "pageHost"
     required property ShellModel shell
+    property var dashPageRefresh: null
+    property var dashSystemBack: null
+    readonly property string shownPath: shell.path
     clip: true
     color: Theme.background
     Behavior on color { ColorAnimation { duration: 200 } }
+    onShownPathChanged: fade.restart()
+    // Read from the setting itself so that a change of it applies at once.
+    NumberAnimation {
+        id: fade
+        target: page
+        property: "opacity"
+        from: 0; to: 1
+        duration: Theme.reducedMotion ? 0 : 220
+        easing.type: Easing.OutCubic
+    }
 
     DashRouteHost {
         id: route
