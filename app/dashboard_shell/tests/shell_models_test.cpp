@@ -409,9 +409,9 @@ struct SignedInView {
                        std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
     w.c.notifier(localeProvider).set(lang);
     w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
-    w.core->answer_on("/authz/me", 200,
-                      app::testing::full_record<api::MyAuthz>(
-                          R"({"capabilities":["orders.read","inventory.read"],"user_id":"u1"})"));
+    w.core->answer_on(
+        "/authz/me", 200,
+        app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","inventory.read"],"user_id":"u1"})"));
     w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
     view = std::make_unique<ShellView>(w);
     if (!view->load(width, height)) return;
