@@ -77,7 +77,8 @@ void HomeEqualRow::geometryChange(const QRectF& next, const QRectF& previous) {
 std::vector<QQuickItem*> HomeEqualRow::shown_children() const {
   std::vector<QQuickItem*> out;
   for (QQuickItem* child : childItems()) {
-    if (child->isVisible()) out.push_back(child);
+    // A Repeater that makes the children is an item among them, but takes no place.
+    if (child->isVisible() && !child->inherits("QQuickRepeater")) out.push_back(child);
   }
   return out;
 }

@@ -15,7 +15,7 @@ Flickable {
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
     contentHeight: body.implicitHeight + 48
     clip: true
-    HomeModel { id: home }
+    HomeModel { id: homeModel }
 
     Column {
         id: body
@@ -39,20 +39,20 @@ Flickable {
                 spacing: 8
                 DashIcon { name: "store"; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: !home.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
-                          : home.branchName.length > 0 ? home.branchName : Tr.lang.t("scope.branch", "Branch")
+                    text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
+                          : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch", "Branch")
                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
                 DashIcon { name: "calendar-range"; anchors.verticalCenter: parent.verticalCenter }
                 Text {
-                    text: Tr.lang.t(home.presetKey, home.presetDefault)
+                    text: Tr.lang.t(homeModel.presetKey, homeModel.presetDefault)
                     font: Theme.body; color: Theme.textSecondary
                 }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
                 Text {
                     objectName: "homeZone"
-                    text: Tr.lang.t(home.zoneKey, home.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: home.zoneCity })
+                    text: Tr.lang.t(homeModel.zoneKey, homeModel.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: homeModel.zoneCity })
                     font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
@@ -60,7 +60,7 @@ Flickable {
 
         HomeKeepBuildingCard {
             width: body.width
-            home: home
+            home: homeModel
             shell: page.shell
         }
 
@@ -76,48 +76,56 @@ Flickable {
                     compact: true
                     items: {
                         const list = [
-                            { id: "revenue", label: Tr.lang.t("dashboard.revenue", "Revenue"), value: home.revenue, format: Kit.Money, icon: "coins", loading: home.kpiLoading },
-                            { id: "orders", label: Tr.lang.t("nav.orders", "Orders"), value: home.orders, format: Kit.Number, icon: "receipt", loading: home.kpiLoading },
-                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: home.avgTicket, format: Kit.Money, icon: "trending-up", loading: home.kpiLoading },
-                            { id: "voided", label: Tr.lang.t("dashboard.voided", "Voided"), value: home.voided, format: Kit.Number, icon: "ban", tone: home.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: home.kpiLoading }
+                            { id: "revenue", label: Tr.lang.t("dashboard.revenue", "Revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", loading: homeModel.kpiLoading },
+                            { id: "orders", label: Tr.lang.t("nav.orders", "Orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
+                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading },
+                            { id: "voided", label: Tr.lang.t("dashboard.voided", "Voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading }
                         ]
-                        if (home.tips !== 0)
-                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips", "Tips"), value: home.tips, format: Kit.Money, icon: "hand-coins", loading: home.kpiLoading })
+                        if (homeModel.tips !== 0)
+                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips", "Tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading })
                         return list
                     }
                 }
                 HomeOpenTillsCard {
-                    visible: home.branchScope
+                    visible: homeModel.branchScope
                     width: parent.width
                     height: visible ? implicitHeight : 0
-                    home: home
+                    home: homeModel
                     shell: page.shell
                 }
             }
         }
 
         // Side by side from 1024 px of window width (2 : 1, level), else one below the other.
-        HomeEqualRow {
-            objectName: "homeTrendRow"
-            visible: page.wide
+        Loader {
             width: body.width
-            height: visible ? implicitHeight : 0
-            flex: [2, 1]
-            gap: 16
-            rightToLeft: Tr.lang.rightToLeft
-            HomeReveal { index: 0; HomeRevenueTrendCard { width: parent.width; height: parent.height; home: home } }
-            HomeReveal { index: 1; HomePaymentMixCard { width: parent.width; height: parent.height; home: home } }
+            height: item ? item.implicitHeight : 0
+            sourceComponent: page.wide ? sideBySide : stacked
         }
-        Column {
-            visible: !page.wide
-            width: body.width
-            spacing: 16
-            HomeReveal { index: 0; width: parent.width; height: implicitHeight; HomeRevenueTrendCard { width: parent.width; home: home } }
-            HomeReveal { index: 1; width: parent.width; height: implicitHeight; HomePaymentMixCard { width: parent.width; home: home } }
+        Component {
+            id: sideBySide
+            HomeEqualRow {
+                objectName: "homeTrendRow"
+                width: body.width
+                flex: [2, 1]
+                gap: 16
+                rightToLeft: Tr.lang.rightToLeft
+                HomeReveal { index: 0; HomeRevenueTrendCard { width: parent.width; height: parent.height; home: homeModel } }
+                HomeReveal { index: 1; HomePaymentMixCard { width: parent.width; height: parent.height; home: homeModel } }
+            }
+        }
+        Component {
+            id: stacked
+            Column {
+                width: body.width
+                spacing: 16
+                HomeReveal { index: 0; width: parent.width; height: implicitHeight; HomeRevenueTrendCard { width: parent.width; home: homeModel } }
+                HomeReveal { index: 1; width: parent.width; height: implicitHeight; HomePaymentMixCard { width: parent.width; home: homeModel } }
+            }
         }
 
-        HomeBranchPerformanceCard { width: body.width; home: home }
-        HomeMarginWatchCard { width: body.width; home: home; shell: page.shell }
-        HomeDeliverySection { width: body.width; home: home }
+        HomeBranchPerformanceCard { width: body.width; home: homeModel }
+        HomeMarginWatchCard { width: body.width; home: homeModel; shell: page.shell }
+        HomeDeliverySection { width: body.width; home: homeModel }
     }
 }

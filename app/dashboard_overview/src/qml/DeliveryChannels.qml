@@ -2,6 +2,7 @@ import QtQuick
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
+import Palvo.Overview
 
 // The delivery strip (revenue, delivered orders, average ticket, fees) over
 // one card per channel, paired two to a row on windows from 640 px wide.

@@ -44,6 +44,7 @@ DashChartCard {
                     implicitHeight: 44
                     Text {
                         id: rank
+                        anchors.left: parent.left
                         width: 24
                         horizontalAlignment: Text.AlignRight
                         text: Kit.lang.number(rowReveal.index + 1)

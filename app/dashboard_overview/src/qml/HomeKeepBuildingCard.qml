@@ -20,8 +20,10 @@ Rectangle {
     border.color: Theme.alpha(Theme.accent, 0.2)
     Row {
         id: content
-        x: 16; y: 16
-        width: parent.width - 32 - 32
+        // The end side keeps room for the dismiss button.
+        anchors.left: parent.left; anchors.leftMargin: 16
+        anchors.right: parent.right; anchors.rightMargin: 48
+        y: 16
         spacing: 12
         Rectangle {
             width: 40; height: 40; radius: 10

@@ -20,6 +20,7 @@ DashPressable {
     contentItem: Item {
         Row {
             id: row
+            anchors.left: parent.left
             anchors.verticalCenter: parent.verticalCenter
             spacing: 4
             Text {

@@ -167,6 +167,7 @@ DashChartCard {
             Rectangle { width: parent.width; height: 1; color: Theme.divider }
             HomeLink {
                 objectName: "homeMarginViewAll"
+                anchors.left: parent.left
                 label: Tr.lang.t("insights.watch.viewAll", "View profitability")
                 arrow: true
                 onTapped: if (card.shell) card.shell.navigate("/reports/operations/profitability")

@@ -26,6 +26,7 @@ Item {
                 width: parent.width
                 height: 44
                 Row {
+                    anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 8
                     DashIcon { name: "wallet"; anchors.verticalCenter: parent.verticalCenter }
