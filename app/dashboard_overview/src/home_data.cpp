@@ -1,7 +1,9 @@
 #include "palvo/app/overview/home_data.h"
 
 #include "palvo/api/api_codec.h"
+#include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
@@ -227,8 +229,27 @@ FutureProvider<std::vector<Till>> homeOpenTillsProvider(
 NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider("homeNudgeDismissedProvider",
                                                             [] { return std::make_shared<NudgeDismissed>(); });
 
+FutureProvider<api::OnboardingStatus> homeOnboardingProvider(
+    "homeOnboardingProvider", [](Ref& ref) -> Future<api::OnboardingStatus> {
+      web_cache(ref);
+      const std::string org = ref.key();
+      ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
+      return ref.read(apiProvider)->orgs().get_onboarding(org);
+    });
+
 Provider<std::optional<SetupProgress>> homeSetupProgressProvider(
-    "homeSetupProgressProvider", [](Ref&) -> std::optional<SetupProgress> { return std::nullopt; });
+    "homeSetupProgressProvider",
+    [](Ref& ref) -> std::optional<SetupProgress> {
+      const auto org = ref.watch(orgIdProvider);
+      if (!org) return std::nullopt;
+      const auto status = ref.watch(homeOnboardingProvider, *org);
+      if (!status.value) return std::nullopt;
+      SetupProgress p;
+      p.total = static_cast<int>(status.value->steps.size());
+      for (const auto& step : status.value->steps) p.done += step.done ? 1 : 0;
+      return p;
+    },
+    /*auto_dispose=*/true);
 
 bool nudge_visible(bool organisation_known, bool can_edit_settings, bool dismissed,
                    const std::optional<SetupProgress>& progress) {

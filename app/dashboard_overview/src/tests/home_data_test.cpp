@@ -252,6 +252,19 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   EXPECT_TRUE(model.tills().value("rows").toList().isEmpty());
 }
 
+TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
+  World w;
+  w.core->answer_on("/orgs/org-1/onboarding", 200,
+                    R"({"can_complete":false,"completed":false,"org_id":"org-1","recipe_coverage":0.5,
+                        "steps":[{"count":1,"done":true,"key":"menu","required":true},
+                                 {"count":0,"done":false,"key":"staff","required":true},
+                                 {"count":2,"done":true,"key":"tables","required":false}]})");
+  auto sub = w.c.listen(homeSetupProgressProvider, [](const auto&) {});
+  w.clock.run_pending();
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{3, 2})));
+  sub.cancel();
+}
+
 TEST(HomeModel, TheNudgeFollowsTheProgressThePermissionAndTheDismissal) {
   World w;
   w.c.override_value(homeSetupProgressProvider, std::optional<SetupProgress>(SetupProgress{5, 2}));

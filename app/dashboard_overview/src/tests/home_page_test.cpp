@@ -64,7 +64,6 @@ struct HomeWorld {
                                                "packages/dashboard_overview/assets/i18n/ar.json"}}})));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
-    c.override_value(homeSetupProgressProvider, std::optional<SetupProgress>(SetupProgress{6, 4}));
     c.notifier(localeProvider).set(lang);
     clock.run_pending();
   }

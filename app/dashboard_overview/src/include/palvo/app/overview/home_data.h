@@ -6,6 +6,7 @@
 // wording of margin signals, the setup nudge's test). Nothing here draws.
 
 #include "palvo/api/api_model.h"
+#include "palvo/api/orgs_api.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/i18n/translator.h"
 #include "palvo/app/state/container.h"
@@ -142,8 +143,11 @@ struct SetupProgress {
   int done = 0;
   friend bool operator==(const SetupProgress&, const SetupProgress&) = default;
 };
-// The checklist's progress for the organisation in scope; none while it is
-// unknown. The setup services supply it; by default there is none.
+// The organisation's onboarding status (keyed by organisation id), refreshed
+// by the realtime epoch of its path.
+extern FutureProvider<palvo::api::OnboardingStatus> homeOnboardingProvider;
+// The checklist's progress for the organisation in scope, from its
+// onboarding status; none while there is no organisation or no answer.
 extern Provider<std::optional<SetupProgress>> homeSetupProgressProvider;
 
 // The nudge shows while an organisation is known, the user may edit its
