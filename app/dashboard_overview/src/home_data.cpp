@@ -2,6 +2,8 @@
 
 #include "palvo/api/api_codec.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/period.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/query_cache.h"
@@ -346,6 +348,58 @@ std::string signal_reason(const Translator& t, const DashFormat& format, const S
   if (kind == "removal_candidate") return text("insights.signals.reason.removal_candidate", Json::object());
   if (kind == "recipe_incomplete") return text("insights.signals.reason.recipe_incomplete", Json::object());
   return kind;
+}
+
+HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<std::string>& branch,
+                   const std::string& from, const std::string& to, const std::string& preset_wire) {
+  HomeKeys k;
+  const ScopePreset preset = preset_from_wire(preset_wire).value_or(ScopePreset::Last30Days);
+  k.granularity = preset == ScopePreset::Today || preset == ScopePreset::Yesterday ? "hourly" : "daily";
+  if (org) {
+    k.org_range = RangeKey{from, *org, to}.str();
+    k.waste_range = RangeKey{from, branch ? *branch : std::string(kAllBranches), to}.str();
+    k.series = k.waste_range + "\n" + k.granularity;
+  }
+  if (branch) {
+    k.branch_range = RangeKey{from, *branch, to}.str();
+    k.till = *branch;
+  }
+  return k;
+}
+
+HomeKeys home_keys(Container& c) {
+  const PeriodRange range = c.read(periodRangeProvider);
+  const ScopeState& scope = c.read(scopeProvider);
+  return home_keys(c.read(orgIdProvider), scope.branch_id, range.from, range.to, scope.preset);
+}
+
+namespace {
+
+// Holds one read until it settles; a failed one is invalidated for the page.
+template <typename P>
+void warm(Container& c, const P& provider, const std::string& key) {
+  if (key.empty()) return;
+  auto sub = std::make_shared<Subscription>();
+  auto settle = [&c, &provider, key, sub](const typename P::Value& state) {
+    if (state.loading || !*sub) return;
+    const bool failed = state.error != nullptr && !state.retrying;
+    // Let go after the listeners of this change have run.
+    c.clock().post([&c, &provider, key, sub, failed] {
+      sub->cancel();
+      if (failed) c.invalidate(provider, key);
+    });
+  };
+  *sub = c.listen(provider, key, settle);
+  settle(c.read(provider, key));  // already settled (a cached answer)
+}
+
+}  // namespace
+
+void prefetch_home(Container& c) {
+  const HomeKeys k = home_keys(c);
+  warm(c, homeBranchSalesProvider, k.branch_range);
+  warm(c, homeTimeseriesProvider, k.series);
+  warm(c, homeComparisonProvider, k.org_range);
 }
 
 int64_t HomeKpis::avg_ticket() const {

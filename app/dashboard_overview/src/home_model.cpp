@@ -120,20 +120,16 @@ void HomeModel::onAttached(Container& c) {
 
 void HomeModel::rescope() {
   Container& c = *container();
-  const auto org = c.read(orgIdProvider);
   const auto branch = c.read(scopeProvider).branch_id;
-  const PeriodRange range = c.read(periodRangeProvider);
-  const std::string org_key = org ? RangeKey{range.from, *org, range.to}.str() : std::string();
-  const std::string branch_key = branch ? RangeKey{range.from, *branch, range.to}.str() : std::string();
-  // The delivery and margin reads take the branch, or every branch; the trend too, by the hour for a day.
-  const std::string all_or_branch = branch ? *branch : std::string(kAllBranches);
-  const std::string waste_key = org ? RangeKey{range.from, all_or_branch, range.to}.str() : std::string();
+  const HomeKeys keys = home_keys(c);
+  const std::string& org_key = keys.org_range;
+  const std::string& branch_key = keys.branch_range;
+  const std::string& waste_key = keys.waste_range;
+  const std::string& series_key = keys.series;
+  const std::string& till_key = keys.till;
+  const std::string& granularity = keys.granularity;
   const ScopePreset scope_preset =
       preset_from_wire(c.read(scopeProvider).preset).value_or(ScopePreset::Last30Days);
-  const std::string granularity =
-      scope_preset == ScopePreset::Today || scope_preset == ScopePreset::Yesterday ? "hourly" : "daily";
-  const std::string series_key = org ? waste_key + "\n" + granularity : std::string();
-  const std::string till_key = branch ? *branch : std::string();
   granularity_ = granularity;
   data_.branch_id = branch;
   // The scope line: the period's label and the business time zone.

@@ -24,9 +24,11 @@ Flickable {
         spacing: 16
 
         Column {
+            width: body.width
             spacing: 4
             Text {
                 objectName: "homeGreeting"
+                width: parent.width
                 text: page.shell && page.shell.userName.length > 0
                       ? Tr.lang.t("dashboard.greetingName", "Welcome, {{name}}", { name: page.shell.userName })
                       : Tr.lang.t("dashboard.greeting", "Welcome")
@@ -34,26 +36,39 @@ Flickable {
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
-            Row {
+            // Which branch, period and time zone the figures cover; each part
+            // wraps only as a whole (its spaces do not break).
+            Flow {
+                id: scopeLine
                 objectName: "homeScopeLine"
+                width: body.width
                 spacing: 8
-                DashIcon { name: "store"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
+                function keep(text) { return text.replace(/ /g, "\u00a0") }
+                component ScopePart: Row {
+                    id: part
+                    property string icon
+                    property string text
+                    spacing: 6
+                    DashIcon { visible: part.icon.length > 0; name: part.icon; anchors.verticalCenter: parent.verticalCenter }
+                    PalvoClippedText {
+                        width: Math.min(implicitWidth, scopeLine.width - 22)
+                        text: scopeLine.keep(part.text)
+                        font: Theme.body; color: Theme.textSecondary
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
+                }
+                ScopePart {
+                    icon: "store"
                     text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
                           : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch", "Branch")
-                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                DashIcon { name: "calendar-range"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: Tr.lang.t(homeModel.presetKey, homeModel.presetDefault)
-                    font: Theme.body; color: Theme.textSecondary
-                }
+                ScopePart { icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey, homeModel.presetDefault) }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                Text {
+                ScopePart {
                     objectName: "homeZone"
                     text: Tr.lang.t(homeModel.zoneKey, homeModel.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: homeModel.zoneCity })
-                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
         }

@@ -252,6 +252,38 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   EXPECT_TRUE(model.tills().value("rows").toList().isEmpty());
 }
 
+TEST(HomePrefetch, WarmsTheSeriesAndComparisonAndTheBranchReportOnlyInBranchScope) {
+  World w;
+  w.clock.run_pending();  // the session and its organisation
+  const std::string all = kAllBranches;
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, R"({"branches":[]})");
+  w.core->refuse_on("/reports/branches/" + all + "/sales/timeseries", ApiException(404, std::nullopt, "gone"));
+  prefetch_home(w.c);
+  w.clock.run_pending();
+  std::vector<std::string> paths;
+  for (const auto& r : w.core->sent)
+    if (r.path.starts_with("/reports") || r.path.starts_with("/insights") || r.path.starts_with("/tills"))
+      paths.push_back(r.path);
+  // The series and then the comparison; the series failed while warmed, so it was invalidated and read afresh.
+  EXPECT_EQ(paths, (std::vector<std::string>{"/reports/branches/" + all + "/sales/timeseries",
+                                             "/reports/orgs/org-1/comparison",
+                                             "/reports/branches/" + all + "/sales/timeseries"}));
+  EXPECT_EQ(home_keys(w.c).branch_range, "");
+
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.core->sent.clear();
+  prefetch_home(w.c);
+  w.clock.run_pending();
+  bool branch_sales = false;
+  for (const auto& r : w.core->sent) {
+    branch_sales = branch_sales || r.path == "/reports/branches/b1/sales";
+    EXPECT_EQ(r.path.find("margin-watch"), std::string::npos);
+    EXPECT_EQ(r.path.find("delivery-sales"), std::string::npos);
+    EXPECT_EQ(r.path.find("/tills/"), std::string::npos);
+  }
+  EXPECT_TRUE(branch_sales);
+}
+
 TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
   World w;
   w.core->answer_on("/orgs/org-1/onboarding", 200,

@@ -121,6 +121,22 @@ struct RangeKey {
 // The id that stands for every branch of the organisation.
 inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
 
+// The keys of the home reads for one scope; a key is empty when the scope
+// lacks what its read needs (no read is started for it).
+struct HomeKeys {
+  std::string org_range;     // organisation: the branch comparison
+  std::string branch_range;  // branch: its sales report
+  std::string series;        // branch or all branches, with the granularity
+  std::string waste_range;   // branch or all branches: delivery and margin watch
+  std::string till;          // branch id: its open tills
+  std::string granularity;   // "hourly" for today and yesterday, else "daily"
+  friend bool operator==(const HomeKeys&, const HomeKeys&) = default;
+};
+HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<std::string>& branch,
+                   const std::string& from, const std::string& to, const std::string& preset_wire);
+// The keys of the container's current scope.
+HomeKeys home_keys(Container& c);
+
 extern FutureProvider<OrgComparisonReport> homeComparisonProvider;           // keyed by RangeKey (organisation)
 extern FutureProvider<BranchSalesReport> homeBranchSalesProvider;            // keyed by RangeKey (branch)
 extern FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider;  // RangeKey + "\n" + granularity
@@ -209,6 +225,13 @@ struct HomeData {
   // branch) or the generic branch label (not in the comparison).
   std::optional<std::string> branch_name() const;
 };
+
+// Warms the home page's most important reads for the current scope before
+// the page opens: the branch's sales report in branch scope, then the sales
+// curve and the branch comparison once an organisation is known. Each read is
+// held until it settles; one that fails is invalidated, so the page reads it
+// afresh. The delivery, margin and till reads are left to the page.
+void prefetch_home(Container& c);
 
 // The margin watch's headline: empty (nothing to show), the change of the
 // known margin against the previous period (none without a previous margin),
