@@ -373,33 +373,11 @@ HomeKeys home_keys(Container& c) {
   return home_keys(c.read(orgIdProvider), scope.branch_id, range.from, range.to, scope.preset);
 }
 
-namespace {
-
-// Holds one read until it settles; a failed one is invalidated for the page.
-template <typename P>
-void warm(Container& c, const P& provider, const std::string& key) {
-  if (key.empty()) return;
-  auto sub = std::make_shared<Subscription>();
-  auto settle = [&c, &provider, key, sub](const typename P::Value& state) {
-    if (state.loading || !*sub) return;
-    const bool failed = state.error != nullptr && !state.retrying;
-    // Let go after the listeners of this change have run.
-    c.clock().post([&c, &provider, key, sub, failed] {
-      sub->cancel();
-      if (failed) c.invalidate(provider, key);
-    });
-  };
-  *sub = c.listen(provider, key, settle);
-  settle(c.read(provider, key));  // already settled (a cached answer)
-}
-
-}  // namespace
-
 void prefetch_home(Container& c) {
   const HomeKeys k = home_keys(c);
-  warm(c, homeBranchSalesProvider, k.branch_range);
-  warm(c, homeTimeseriesProvider, k.series);
-  warm(c, homeComparisonProvider, k.org_range);
+  if (!k.branch_range.empty()) prefetch(c, homeBranchSalesProvider, k.branch_range);
+  if (!k.series.empty()) prefetch(c, homeTimeseriesProvider, k.series);
+  if (!k.org_range.empty()) prefetch(c, homeComparisonProvider, k.org_range);
 }
 
 int64_t HomeKpis::avg_ticket() const {

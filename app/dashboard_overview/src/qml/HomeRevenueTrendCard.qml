@@ -43,8 +43,10 @@ DashChartCard {
             width: parent.width
             height: 256
             labels: card.state.labels || []
-            series: [{ name: Tr.lang.t("dashboard.revenue", "Revenue"), values: card.values, color: Theme.accent }]
-            tipFormat: (v) => Kit.money(v)
+            // The chart's axis writes plain figures: give it pounds so that the axis
+            // reads in the currency's units; the hover shows the full money.
+            series: [{ name: Tr.lang.t("dashboard.revenue", "Revenue"), values: card.values.map(v => v / 100), color: Theme.accent }]
+            tipFormat: (v) => Kit.money(Math.round(v * 100))
         }
     }
 }
