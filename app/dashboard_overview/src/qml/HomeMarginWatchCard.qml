@@ -48,13 +48,22 @@ DashChartCard {
                     Item {
                         width: parent.width
                         implicitHeight: name.implicitHeight
-                        Text {
+                        Row {
                             id: name
                             anchors.left: parent.left
-                            width: Math.min(implicitWidth, parent.width - figure.implicitWidth - 8)
-                            text: row.modelData.name + (row.modelData.size.length > 0 ? " · " : "")
-                                  + (row.modelData.size.length > 0 ? row.modelData.size : "")
-                            font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            readonly property real room: parent.width - figure.implicitWidth - 8
+                            Text {
+                                id: itemName
+                                width: Math.min(implicitWidth, name.room)
+                                text: row.modelData.name
+                                font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: row.modelData.size.length > 0
+                                width: Math.max(0, Math.min(implicitWidth, name.room - itemName.width))
+                                text: " · " + row.modelData.size
+                                font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
                         }
                         Text {
                             id: figure
