@@ -114,7 +114,6 @@ class HomeModel : public ViewModel {
   void refresh_nudge();
   std::string org_key_, branch_key_, series_key_, waste_key_, till_key_, granularity_;
   std::vector<Subscription> reads_;
-  std::vector<Subscription> nudge_reads_;
   QVariantMap trend_, tills_, margin_, delivery_, nudge_;
   HomeData data_;
   HomeKpis kpis_;
