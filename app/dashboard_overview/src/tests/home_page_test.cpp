@@ -155,6 +155,13 @@ TEST(HomePage, EveryCardShowsTheDemoFiguresAndABranchAddsItsTills) {
   EXPECT_NEAR(trend->width(), 2 * mix->width(), 1.0);
   EXPECT_EQ(trend->height(), mix->height());
 
+  // A channel far below the largest still shows a bar of 2 % of it.
+  QQuickItem* in_mall = view.find("deliveryShare-in_mall");
+  ASSERT_TRUE(in_mall);
+  const double max = home->delivery().value("maxRevenue").toDouble();
+  EXPECT_DOUBLE_EQ(in_mall->property("max").toDouble(), max);
+  EXPECT_GE(in_mall->property("value").toDouble(), 0.02 * max);
+
   w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
   view.pump();
   EXPECT_TRUE(shown(view.find("homeOpenTills")));
