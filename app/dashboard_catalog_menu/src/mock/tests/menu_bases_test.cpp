@@ -112,14 +112,14 @@ TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
   EXPECT_EQ(lines("latte", "Large"), (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27",
                                                                 "rule:16oz paper cup:1", "rule:Hot cup lid:1",
                                                                 "rule:Cup sleeve:1"}));
-  EXPECT_EQ(lines("latte", "Regular")[1], "base:House espresso blend:18");
-  EXPECT_EQ(lines("espresso", "Single")[0], "base:House espresso blend:18");  // the "Double" line stays off Single
+  EXPECT_EQ(lines("latte", "Regular").at(1), "base:House espresso blend:18");
+  EXPECT_EQ(lines("espresso", "Single").at(0), "base:House espresso blend:18");  // the "Double" line stays off Single
 
   const Reply off = call("PATCH", "/recipe-bases/" + espresso, obj(R"({"is_active":false})"));
   ASSERT_EQ(off.status, 200) << off.error();
   EXPECT_GT(int_of(off.body, "sizes_changed"), 0);
   EXPECT_EQ(int_of(off.body, "catalog_revision"), 2);
-  EXPECT_EQ(lines("latte", "Large")[1], "rule:16oz paper cup:1");
+  EXPECT_EQ(lines("latte", "Large").at(1), "rule:16oz paper cup:1");
   // Nothing to rebuild the second time, yet the revision still rises.
   const Reply again = call("PATCH", "/recipe-bases/" + espresso, obj(R"({"is_active":false})"));
   EXPECT_EQ(int_of(again.body, "sizes_changed"), 0);
@@ -127,11 +127,12 @@ TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
 
   // Deleting a base frees its sizes and removes what it derived.
   const std::string iced = MenuSeedIds::base("iced_build");
-  EXPECT_EQ(lines("cold_brew", "Large")[1], "base:Ice:200");
+  EXPECT_EQ(lines("cold_brew", "Large").at(1), "base:Ice:200");
   EXPECT_EQ(call("DELETE", "/recipe-bases/" + iced).status, 204);
   EXPECT_TRUE(member(row("item_sizes", MenuSeedIds::size("cold_brew", "Large")), "base_id")->is_null());
-  EXPECT_EQ(lines("cold_brew", "Large")[1], "rule:16oz clear cup:1");
-  for (const Json& b : call("GET", "/recipe-bases").body.items()) EXPECT_NE(text_of(b, "id"), iced);
+  EXPECT_EQ(lines("cold_brew", "Large").at(1), "rule:16oz clear cup:1");
+  const Reply listed = call("GET", "/recipe-bases");
+  for (const Json& b : listed.body.items()) EXPECT_NE(text_of(b, "id"), iced);
   EXPECT_EQ(call("PATCH", "/recipe-bases/" + iced, obj("{}")).error(), "Not found: Recipe base not found");
 }
 
@@ -148,8 +149,8 @@ TEST_F(MenuBases, UsageCountsItemsAndSizes) {
   ASSERT_EQ(usage.status, 200) << usage.error();
   EXPECT_EQ(int_of(usage.body, "item_count"), 1);
   EXPECT_EQ(int_of(usage.body, "size_count"), 2);
-  EXPECT_EQ(text_of(member(usage.body, "sizes")->items()[0], "menu_item_name"), "Mocha");
-  EXPECT_EQ(lines("mocha", "Large")[2], "base:Vanilla syrup:10");
+  EXPECT_EQ(text_of(member(usage.body, "sizes")->items().at(0), "menu_item_name"), "Mocha");
+  EXPECT_EQ(lines("mocha", "Large").at(2), "base:Vanilla syrup:10");
 }
 
 TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
@@ -176,8 +177,8 @@ TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
   const Reply made = call("POST", "/packaging-rules", obj(R"({"name":"Latte glass","match_item_id":")" + latte +
                                                               R"(","sort":9,"lines":[)" + cup + "]}"));
   ASSERT_EQ(made.status, 201) << made.error();
-  EXPECT_EQ(text_of(member(made.body, "lines")->items()[0], "ingredient_name"), "12oz paper cup");
-  EXPECT_EQ(lines("latte", "Large")[2], "rule:16oz paper cup:1");
+  EXPECT_EQ(text_of(member(made.body, "lines")->items().at(0), "ingredient_name"), "12oz paper cup");
+  EXPECT_EQ(lines("latte", "Large").at(2), "rule:16oz paper cup:1");
   const Reply applied = call("POST", "/packaging-rules/apply");
   ASSERT_EQ(applied.status, 200) << applied.error();
   EXPECT_EQ(int_of(applied.body, "catalog_revision"), 2);
@@ -296,7 +297,7 @@ TEST_F(MenuBases, CostingCatalogueWhenNoOtherGroupServesIt) {
   }
   const Reply latte = call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"search", " LATTE"}});
   ASSERT_GE(member(latte.body, "data")->items().size(), 1u);
-  const Json& first = member(latte.body, "data")->items()[0];
+  const Json& first = member(latte.body, "data")->items().at(0);
   EXPECT_EQ(member(first, "sku_costs")->items().size(), 2u);
   EXPECT_EQ(call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "1"}}, Persona::limited)
                 .status,
