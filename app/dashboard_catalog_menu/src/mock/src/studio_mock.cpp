@@ -4,6 +4,7 @@
 #include "palvo/app/catalog_menu/menu_mocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -490,6 +491,534 @@ class StudioBackend {
     return MockResponse::ok(studio(*db_.table("menu_items").find(item_id)));
   }
 
+  // ---- Recipe link --------------------------------------------------------------------------------
+  // Each line of the sizes whose label is in `labels`, as label|ingredient|quantity|unit.
+  std::string fingerprint(std::string_view item_id, const std::vector<std::string>& labels) {
+    CatalogMenuData data(db_);
+    std::string out;
+    for (const Row* s : data.sizes_of(item_id)) {
+      const std::string label = text_of(*s, "label").value_or("");
+      if (std::find(labels.begin(), labels.end(), label) == labels.end()) continue;
+      for (const Row* l : data.lines_of(text_of(*s, "id").value_or(""))) {
+        if (!out.empty()) out += ",";
+        out += label + "|" + text_form(value_at(*l, "ingredient_id")) + "|" +
+               js_number_text(js_number(member(*l, "quantity"))) + "|" + text_form(value_at(*l, "unit"));
+      }
+    }
+    return out;
+  }
+
+  Json link_info(const Row& item_row) {
+    const std::string item_id = text_of(item_row, "id").value_or("");
+    const auto source_id = text_of(item_row, "recipe_source_item_id");
+    const Row* source = source_id ? db_.table("menu_items").find(*source_id) : nullptr;
+    Json out = Json::object();
+    out.add("menu_item_id", item_id);
+    out.add("recipe_source_item_id", value_at(item_row, "recipe_source_item_id"));
+    out.add("recipe_source_item_name", source ? value_at(*source, "name") : Json());
+    out.add("linked_copy_ids", copies_of(item_id));
+    if (source == nullptr) {
+      out.add("in_sync", Json());
+    } else {
+      std::vector<std::string> labels;
+      for (const Row* s : CatalogMenuData(db_).sizes_of(item_id)) labels.push_back(text_of(*s, "label").value_or(""));
+      out.add("in_sync", fingerprint(item_id, labels) == fingerprint(*source_id, labels));
+    }
+    return out;
+  }
+
+  MockResponse get_recipe_link(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    return MockResponse::ok(link_info(item(r, r.param("id"))));
+  }
+
+  MockResponse delete_recipe_link(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    if (!is_none(member(it, "recipe_source_item_id"))) {
+      set_member(it, "recipe_source_item_id", Json());
+      // The copied lines stay as the item's own recipe.
+      for (Row* l : db_.table("size_recipe_lines").where([&](const Row& line) {
+             return text_of(line, "menu_item_id") == item_id &&
+                    text_of(line, "source") == std::optional<std::string>("linked");
+           })) {
+        set_member(*l, "source", "own");
+      }
+      ++revision;
+    }
+    return MockResponse::ok(link_info(*db_.table("menu_items").find(item_id)));
+  }
+
+  // ---- The item's own options ---------------------------------------------------------------------
+  Json item_options_out(const Row* group) {
+    CatalogMenuData data(db_);
+    Json options = Json::array();
+    if (group == nullptr) return options;
+    for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+      if (menu_rows::is_true(member(o, "deleted"))) continue;
+      const std::string oid = text_of(o, "id").value_or("");
+      const Json& recipe_lines = menu_rows::list_or_empty(member(o, "recipe"));
+      const auto cost = recipe_lines.items().empty() ? CatalogMenuData::Cost{} : data.option_cost(o);
+      Json recipe = Json::array();
+      size_t i = 0;
+      for (const Json& l : recipe_lines.items()) {
+        recipe.push(studio_line_view(l, mock_uuid("option-line:" + oid + ":" + std::to_string(i++)), data));
+      }
+      Json e = Json::object();
+      e.add("id", oid);
+      e.add("name", value_at(o, "name"));
+      e.add("price", value_at(o, "price"));
+      e.add("is_active", value_at(o, "is_active"));
+      e.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
+      e.add("cost_incomplete", cost.missing);
+      e.add("recipe", std::move(recipe));
+      options.push(std::move(e));
+    }
+    return options;
+  }
+
+  MockResponse put_item_options(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const auto org = text_of(it, "org_id");
+    const Json body = r.json();
+    std::vector<Json> sent;
+    for (const Json& o : menu_rows::list_or_empty(member(body, "options")).items()) {
+      sent.push_back(o.is_object() ? o : Json::object());
+    }
+    // Every option is checked before anything is written.
+    for (const Json& o : sent) {
+      const Json* name = member(o, "name");
+      if (name == nullptr || !name->is_string()) r.bad_request("Json deserialize error: missing field `name`");
+      const Json* price = member(o, "price");
+      if (price == nullptr || !price->is_integer()) r.bad_request("Json deserialize error: invalid type: price");
+      std::vector<Json> seen;
+      for (const Json& l : menu_rows::list_or_empty(member(o, "recipe")).items()) {
+        const Json ing = value_at(l, "ingredient_id");
+        if (std::find(seen.begin(), seen.end(), ing) != seen.end()) {
+          r.bad_request("Duplicate ingredient in an option recipe");
+        }
+        seen.push_back(ing);
+        const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
+        if (row == nullptr || text_of(*row, "org_id") != org) r.bad_request("Ingredient not found in this organization");
+        const Json* q = member(l, "quantity");
+        if (q != nullptr && !q->is_null() && !q->is_number()) {
+          r.bad_request("Json deserialize error: invalid type: quantity");
+        }
+      }
+    }
+    auto& groups = db_.table("modifier_groups");
+    const Row* existing = options_group(item_id);
+    std::string group_id;
+    if (existing != nullptr) {
+      group_id = text_of(*existing, "id").value_or("");
+    } else {
+      Json g = Json::object();
+      g.add("org_id", org ? Json(*org) : Json());
+      g.add("name", "Options");
+      g.add("name_translations", Json::object());
+      g.add("selection_type", "multi");
+      g.add("min_selections", int64_t{0});
+      g.add("max_selections", Json());
+      g.add("is_required", false);
+      g.add("is_active", true);
+      g.add("effect", "none");
+      g.add("legacy_addon_type", Json());
+      g.add("sort", static_cast<int64_t>(groups.length()));
+      g.add("swap_category_id", Json());
+      g.add("swap_category_slug", Json());
+      g.add("is_item_options", true);
+      g.add("options", Json::array());
+      group_id = text_of(groups.insert(g), "id").value_or("");
+      Json link = Json::object();
+      link.add("menu_item_id", item_id);
+      link.add("group_id", group_id);
+      link.add("sort", int64_t{0});
+      link.add("included_option_ids", Json());
+      link.add("legacy_origin", "options");
+      db_.table("item_group_links").insert(link, false);
+    }
+    CatalogMenuData data(db_);
+    const Json current = value_at(*groups.find(group_id), "options");
+    Json next = Json::array();
+    int64_t i = 0;
+    for (const Json& o : sent) {
+      const Json* sent_id = member(o, "id");
+      Json opt;
+      for (const Json& c : menu_rows::list_or_empty(&current).items()) {
+        if (sent_id != nullptr && sent_id->is_string() && value_at(c, "id") == *sent_id) opt = c;
+      }
+      if (opt.is_null()) {
+        opt = Json::object();
+        opt.add("id", db_.new_id("modifier_options"));
+        opt.add("name_translations", Json::object());
+        opt.add("is_default", false);
+        opt.add("replaces_ingredient_id", Json());
+        opt.add("recipe", Json::array());
+      }
+      set_member(opt, "name", value_at(o, "name"));
+      set_member(opt, "price", value_at(o, "price"));
+      const Json* active = member(o, "is_active");
+      set_member(opt, "is_active", (active && active->is_bool()) ? *active : Json(true));
+      set_member(opt, "sort", i++);
+      if (const Json* lines = member(o, "recipe"); lines && lines->is_array()) {
+        const Json former = value_at(opt, "recipe");
+        Json recipe = Json::array();
+        for (const Json& l : lines->items()) {
+          const Json ing = value_at(l, "ingredient_id");
+          const Json label = value_at(l, "size_label");
+          const std::string unit = text_form(value_at(l, "unit"));
+          const Json* q = member(l, "quantity");
+          const double quantity = (q && q->is_number()) ? q->as_double().value_or(0) : 0;
+          std::optional<double> previous;
+          for (const Json& f : menu_rows::list_or_empty(&former).items()) {
+            if (value_at(f, "ingredient_id") == ing && value_at(f, "size_label") == label) {
+              previous = js_number(member(f, "quantity"));
+              break;
+            }
+          }
+          const double stored = data.stored_of(&ing, quantity, unit, unit, previous).value_or(quantity);
+          Json line = Json::object();
+          line.add("ingredient_id", ing);
+          line.add("ingredient_name", data.ingredient_name(&ing));
+          line.add("quantity", stored);
+          const Json stored_json(stored);
+          line.add("usable_quantity", data.usable_of(&ing, &stored_json));
+          line.add("unit", value_at(l, "unit"));
+          line.add("size_label", label);
+          recipe.push(std::move(line));
+        }
+        set_member(opt, "recipe", std::move(recipe));
+      }
+      next.push(std::move(opt));
+    }
+    Row& group = *groups.find(group_id);
+    set_member(group, "options", std::move(next));
+    ++revision;
+    return MockResponse::ok(item_options_out(groups.find(group_id)));
+  }
+
+  // ---- Preparation steps ----------------------------------------------------------------------------
+  static size_t utf16_length(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) {
+      if ((c & 0xC0) == 0x80) continue;
+      n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+  }
+
+  MockResponse step_presets(MockRequest& r) {
+    r.require_cap("recipes.read");
+    QueryOptions q;
+    q.where = [](const Row& row) { return not_false(member(row, "is_active")); };
+    Json out = Json::array();
+    for (const Row* p : db_.table("recipe_step_presets").query(q, std::string("sort_order"))) out.push(*p);
+    return MockResponse::ok(out);
+  }
+
+  MockResponse step_animation(MockRequest& r) {
+    const std::string slug = r.param("slug");
+    if (db_.table("recipe_step_presets").find(slug) == nullptr) r.not_found("Step animation not found");
+    std::string name;
+    json::write_string(name, slug);
+    return MockResponse::bytes(
+        R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":)" + name +
+        R"(,"ddd":0,"assets":[],"layers":[{"ddd":0,"ind":1,"ty":4,"nm":"dot","sr":1,"ks":{"o":{"a":0,"k":100},)"
+        R"("r":{"a":0,"k":0},"p":{"a":1,"k":[{"t":0,"s":[30,50,0],"i":{"x":[0.5],"y":[1]},"o":{"x":[0.5],"y":[0]}},)"
+        R"({"t":60,"s":[70,50,0]}]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},"ao":0,"shapes":[)"
+        R"({"ty":"el","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[24,24]},"nm":"circle"},{"ty":"fl","c":{"a":0,)"
+        R"("k":[0.2,0.5,0.5,1]},"o":{"a":0,"k":100},"nm":"fill"}],"ip":0,"op":60,"st":0,"bm":0}]})");
+  }
+
+  MockResponse get_steps(MockRequest& r) {
+    r.require_cap("recipes.read");
+    const Row& it = item(r, r.param("menu_item_id"));
+    return MockResponse::ok(steps(text_of(it, "id").value_or("")));
+  }
+
+  MockResponse put_steps(MockRequest& r) {
+    r.require_cap("recipes.edit");
+    const Row& it = item(r, r.param("menu_item_id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const Json body = r.json();
+    const Json& list = menu_rows::list_or_empty(member(body, "steps"));
+    if (list.items().size() > 40) r.bad_request("At most 40 steps");
+    const auto clean = [](const Json* v) -> Json {
+      const auto t = menu_rows::clean_opt(v);
+      return t ? Json(*t) : Json();
+    };
+    std::vector<Json> built;
+    size_t n = 0;
+    for (const Json& e : list.items()) {
+      const std::string step = "Step " + std::to_string(++n);
+      const Json note = clean(member(e, "note"));
+      const Json note_ar = clean(member(e, "note_ar"));
+      for (const Json* v : {&note, &note_ar}) {
+        if (v->is_string() && utf16_length(v->text()) > 280) r.bad_request(step + "'s note is too long");
+      }
+      const Json kind = value_at(e, "kind");
+      Json s = Json::object();
+      if (kind == Json("custom")) {
+        const Json title = clean(member(e, "title"));
+        const Json title_ar = clean(member(e, "title_ar"));
+        if (title.is_null() && title_ar.is_null()) r.bad_request(step + " needs a name");
+        for (const Json* v : {&title, &title_ar}) {
+          if (v->is_string() && utf16_length(v->text()) > 120) r.bad_request(step + "'s name is too long");
+        }
+        s.add("kind", "custom");
+        s.add("preset_slug", Json());
+        s.add("name", title.is_null() ? title_ar : title);
+        s.add("name_ar", title_ar.is_null() ? title : title_ar);
+      } else if (kind == Json("preset")) {
+        const Json slug = clean(member(e, "preset_slug"));
+        if (slug.is_null()) r.bad_request(step + " needs a preset");
+        const Row* preset = db_.table("recipe_step_presets").find(slug.text());
+        if (preset == nullptr || !not_false(member(*preset, "is_active"))) {
+          r.bad_request(step + ": no such step '" + slug.text() + "'");
+        }
+        s.add("kind", "preset");
+        s.add("preset_slug", slug);
+        s.add("name", Json());
+        s.add("name_ar", Json());
+      } else {
+        r.bad_request(step + ": unknown kind '" + (kind.is_string() ? kind.text() : text_form(kind)) + "'");
+      }
+      s.add("note", note);
+      s.add("note_ar", note_ar);
+      built.push_back(std::move(s));
+    }
+    auto& table = db_.table("recipe_steps");
+    table.remove_where([&](const Row& row) { return text_of(row, "menu_item_id") == item_id; });
+    int64_t position = 1;
+    for (const Json& s : built) {
+      Json row = Json::object();
+      row.add("id", db_.new_id("recipe_steps"));
+      row.add("menu_item_id", item_id);
+      row.add("position", position++);
+      for (const auto& [k, v] : s.members()) row.add(k, v);
+      table.insert(row, false);
+    }
+    return MockResponse::ok(steps(item_id));
+  }
+
+  // ---- Order preview --------------------------------------------------------------------------------
+  static std::optional<std::string> swap_slug(const Row& group) {
+    const auto slug = text_of(group, "swap_category_slug");
+    if (text_of(group, "effect") == std::optional<std::string>("swaps") && slug) return slug;
+    const auto type = text_of(group, "legacy_addon_type");
+    if (type == std::optional<std::string>("milk_type")) return std::string("milk");
+    if (type == std::optional<std::string>("coffee_type")) return std::string("coffee_bean");
+    return std::nullopt;
+  }
+
+  std::string slug_of(const Json* ingredient_id) {
+    const Row* ing = CatalogMenuData(db_).ingredient(ingredient_id);
+    return ing ? text_of(*ing, "category_slug").value_or("") : std::string();
+  }
+
+  bool is_packaging(const Json* ingredient_id) {
+    const Row* ing = CatalogMenuData(db_).ingredient(ingredient_id);
+    const auto cat = ing ? text_of(*ing, "category_id") : std::nullopt;
+    const Row* c = cat ? db_.table("ingredient_categories").find(*cat) : nullptr;
+    if (c == nullptr) return false;
+    return menu_rows::is_true(member(*c, "is_packaging")) ||
+           text_of(*c, "slug") == std::optional<std::string>("packaging");
+  }
+
+  MockResponse preview(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const Json body = r.json();
+    CatalogMenuData data(db_);
+
+    const Json* q = member(body, "quantity");
+    if (!is_none(q) && !q->is_number()) r.bad_request("Json deserialize error: invalid type: quantity");
+    const int64_t quantity = std::clamp<int64_t>(menu_rows::truncated(q).value_or(1), 1, 999);
+    const bool dine_in = text_of(body, "service_mode") == std::optional<std::string>("dine_in");
+
+    const Json* wanted = member(body, "size_label");
+    if (!is_none(wanted) && !wanted->is_string()) r.bad_request("Json deserialize error: invalid type: size_label");
+    const Row* size = nullptr;
+    for (const Row* s : data.sizes_of(item_id)) {
+      if (!not_false(member(*s, "is_active"))) continue;
+      if (is_none(wanted) || value_at(*s, "label") == *wanted) {
+        size = s;
+        break;
+      }
+    }
+    if (size == nullptr && !is_none(wanted)) r.bad_request("Unknown size '" + wanted->text() + "' for this item");
+    const int64_t base = size ? CatalogMenuData::price_of(*size, it) : int_of(it, "base_price");
+    std::vector<Row*> recipe;
+    if (size != nullptr) recipe = data.lines_of(text_of(*size, "id").value_or(""));
+
+    // What the item offers, and the option each swap group's recipe already holds.
+    const Row* own = options_group(item_id);
+    const auto own_id = own ? text_of(*own, "id") : std::nullopt;
+    std::vector<const Row*> links;
+    for (const Row& l : db_.table("item_group_links").view()) {
+      if (text_of(l, "menu_item_id") == item_id) links.push_back(&l);
+    }
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Row* a, const Row* b) { return int_of(*a, "sort") < int_of(*b, "sort"); });
+    struct Offered {
+      const Row* group;
+      const Json* option;
+    };
+    std::map<std::string, Offered> offered;
+    std::map<std::string, std::string> defaults;  // group id -> option id
+    Json warnings = Json::array();
+    Json defaults_out = Json::object();
+    for (const Row* link : links) {
+      const auto gid = text_of(*link, "group_id");
+      const Row* group = gid ? db_.table("modifier_groups").find(*gid) : nullptr;
+      if (group == nullptr) continue;
+      const bool is_own = gid == own_id;
+      const Json* included = member(*link, "included_option_ids");
+      const auto in_link = [&](const Json& o) {
+        if (is_own || included == nullptr || !included->is_array()) return true;
+        const auto& ids = included->items();
+        return std::find(ids.begin(), ids.end(), value_at(o, "id")) != ids.end();
+      };
+      for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+        if (menu_rows::is_true(member(o, "is_active")) && in_link(o)) {
+          offered[text_of(o, "id").value_or("")] = Offered{group, &o};
+        }
+      }
+      const auto slug = swap_slug(*group);
+      if (is_own || !slug) continue;
+      const Row* line = nullptr;
+      for (const Row* l : recipe) {
+        if (slug_of(member(*l, "ingredient_id")) == *slug) {
+          line = l;
+          break;
+        }
+      }
+      if (line == nullptr) {
+        Json w = Json::object();
+        w.add("rule", "F4");
+        w.add("message", "\"" + text_of(*group, "name").value_or("") + "\" swaps the drink's " + *slug +
+                             " but this recipe has no " + *slug + " line: no swap, no default, full option price charged");
+        warnings.push(std::move(w));
+        continue;
+      }
+      const Json line_ing = value_at(*line, "ingredient_id");
+      for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+        if (!menu_rows::is_true(member(o, "is_active")) || !in_link(o)) continue;
+        bool holds = value_at(o, "replaces_ingredient_id") == line_ing;
+        for (const Json& rl : menu_rows::list_or_empty(member(o, "recipe")).items()) {
+          holds = holds || value_at(rl, "ingredient_id") == line_ing;
+        }
+        if (holds) {
+          defaults[*gid] = text_of(o, "id").value_or("");
+          set_member(defaults_out, *gid, defaults[*gid]);
+          break;
+        }
+      }
+    }
+
+    // The chosen options: priced, and either swapping an ingredient or adding their lines.
+    Json prices = Json::array();
+    int64_t deltas = 0;
+    std::map<std::string, Json> swaps;  // category slug -> the replacing line
+    std::vector<Json> option_lines;
+    for (const Json& id : menu_rows::list_or_empty(member(body, "option_ids")).items()) {
+      const std::string oid = id.is_string() ? id.text() : text_form(id);
+      const auto found = offered.find(oid);
+      if (found == offered.end()) r.bad_request("Option " + oid + " is not offered on this item");
+      const Row& group = *found->second.group;
+      const Json& option = *found->second.option;
+      const std::string gid = text_of(group, "id").value_or("");
+      const Json& option_recipe = menu_rows::list_or_empty(member(option, "recipe"));
+      const auto slug = gid == own_id ? std::nullopt : swap_slug(group);
+      const auto def = defaults.find(gid);
+      Json entry = Json::object();
+      entry.add("option_id", oid);
+      entry.add("name", value_at(option, "name"));
+      if (!slug || def == defaults.end()) {
+        const int64_t delta = int_of(option, "price");
+        deltas += delta;
+        entry.add("price_delta", delta);
+        entry.add("reason", option_recipe.items().empty() ? "none" : "adds");
+        for (const Json& l : option_recipe.items()) option_lines.push_back(l);
+      } else {
+        const Json* default_option = nullptr;
+        for (const Json& o : menu_rows::list_or_empty(member(group, "options")).items()) {
+          if (text_of(o, "id") == def->second) default_option = &o;
+        }
+        const int64_t delta = int_of(option, "price") - (default_option ? int_of(*default_option, "price") : 0);
+        deltas += delta;
+        entry.add("price_delta", delta);
+        entry.add("reason", "swap over " + (default_option ? text_of(*default_option, "name").value_or("") : ""));
+        if (oid != def->second && !option_recipe.items().empty()) swaps[*slug] = option_recipe.items().front();
+      }
+      prices.push(std::move(entry));
+    }
+
+    Json deductions = Json::array();
+    double cost = 0;
+    bool cost_missing = false;
+    const auto add = [&](const Json& ingredient_id, const Json& line, const char* source, const Json& note) {
+      const bool packaging = is_packaging(&ingredient_id);
+      const bool skipped = packaging && dine_in;
+      double amount = js_number(member(line, "quantity")) * static_cast<double>(quantity);
+      if (!std::isfinite(amount)) amount = 0;
+      Json d = Json::object();
+      d.add("ingredient_id", ingredient_id);
+      d.add("name", data.ingredient_name(&ingredient_id));
+      d.add("category_slug", slug_of(&ingredient_id));
+      d.add("quantity", amount);
+      d.add("unit", value_at(line, "unit"));
+      d.add("source", packaging ? "packaging" : source);
+      d.add("note", skipped ? Json("skipped on dine-in") : note);
+      d.add("skipped", skipped);
+      deductions.push(std::move(d));
+      if (skipped) return;
+      const Row* ing = data.ingredient(&ingredient_id);
+      const Json* cpu = ing ? member(*ing, "cost_per_unit") : nullptr;
+      if (cpu != nullptr && cpu->is_number()) {
+        cost += cpu->as_double().value_or(0) * amount;
+      } else {
+        cost_missing = true;
+      }
+    };
+    for (const Row* l : recipe) {
+      const Json ing = value_at(*l, "ingredient_id");
+      const auto swap = swaps.find(slug_of(&ing));
+      if (swap != swaps.end()) {
+        add(value_at(swap->second, "ingredient_id"), *l, "swap", Json("swapped from " + data.ingredient_name(&ing)));
+      } else {
+        add(ing, *l, "recipe", Json());
+      }
+    }
+    for (const Json& l : option_lines) add(value_at(l, "ingredient_id"), l, "option", Json());
+
+    const int64_t total = quantity * (base + deltas);
+    const auto cost_total = static_cast<int64_t>(std::floor(cost + 0.5));
+    Json price = Json::object();
+    price.add("base", base);
+    price.add("options", std::move(prices));
+    price.add("total", total);
+    Json cost_out = Json::object();
+    cost_out.add("total", cost_total);
+    cost_out.add("cost_missing", cost_missing);
+    cost_out.add("margin_pct", (cost_missing || total <= 0)
+                                   ? Json()
+                                   : Json(static_cast<double>(total - cost_total) / static_cast<double>(total)));
+    Json out = Json::object();
+    out.add("size_label", size ? value_at(*size, "label") : Json());
+    out.add("quantity", quantity);
+    out.add("price", std::move(price));
+    out.add("deductions", std::move(deductions));
+    out.add("cost", std::move(cost_out));
+    out.add("warnings", std::move(warnings));
+    out.add("defaults", std::move(defaults_out));
+    return MockResponse::ok(out);
+  }
+
  private:
   MockDb& db_;
 };
@@ -506,6 +1035,14 @@ void register_studio_mocks(MockServer& server, MockDb& db) {
   route("PUT", "/menu-item-sizes/{size_id}/base", &StudioBackend::put_size_base);
   route("PUT", "/menu-item-sizes/{size_id}/recipe", &StudioBackend::put_size_recipe);
   route("PUT", "/menu-items/{id}/modifier-groups", &StudioBackend::put_attachments);
+  route("PUT", "/menu-items/{id}/options", &StudioBackend::put_item_options);
+  route("GET", "/recipes/step-presets", &StudioBackend::step_presets);
+  route("GET", "/recipes/step-presets/{slug}/animation", &StudioBackend::step_animation);
+  route("GET", "/recipes/steps/{menu_item_id}", &StudioBackend::get_steps);
+  route("PUT", "/recipes/steps/{menu_item_id}", &StudioBackend::put_steps);
+  route("GET", "/menu-items/{id}/recipe-link", &StudioBackend::get_recipe_link);
+  route("DELETE", "/menu-items/{id}/recipe-link", &StudioBackend::delete_recipe_link);
+  route("POST", "/menu-items/{id}/preview", &StudioBackend::preview);
 }
 
 }  // namespace palvo::app::mock
