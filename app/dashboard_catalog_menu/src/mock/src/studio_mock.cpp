@@ -1019,6 +1019,328 @@ class StudioBackend {
     return MockResponse::ok(out);
   }
 
+  // ---- Item reads and writes for a server without the items group ------------------------------------
+  Json menu_item_full(const Row& it) {
+    CatalogMenuData data(db_);
+    const std::string item_id = text_of(it, "id").value_or("");
+    Json out = it;
+    Json all = Json::array(), named = Json::array();
+    for (const Row* s : data.sizes_of(item_id)) {
+      Json e = Json::object();
+      e.add("id", value_at(*s, "id"));
+      e.add("menu_item_id", value_at(*s, "menu_item_id"));
+      e.add("label", value_at(*s, "label"));
+      e.add("price_override", CatalogMenuData::price_of(*s, it));
+      e.add("is_active", not_false(member(*s, "is_active")));
+      if (text_of(*s, "label") != std::optional<std::string>("one_size")) named.push(e);
+      all.push(std::move(e));
+    }
+    set_member(out, "all_sizes", std::move(all));
+    set_member(out, "sizes", std::move(named));
+    for (const char* key : {"addon_slots", "allowed_addon_ids", "optional_fields", "recipes"}) {
+      set_member(out, key, Json::array());
+    }
+    set_member(out, "recipe_steps", steps(item_id));
+    return out;
+  }
+
+  MockResponse list_items(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    auto org = r.q("org_id");
+    if (!org) org = r.org_id();
+    r.require_same_org(org);
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()}};
+    if (const auto category = r.q("category_id")) q.filters.emplace_back("category_id", Json(*category));
+    q.where = [](const Row& row) { return is_live(row); };
+    const bool full = r.q_bool("full").value_or(false);
+    Json out = Json::array();
+    for (const Row* row : db_.table("menu_items").query(q, std::string("name"))) {
+      out.push(full ? menu_item_full(*row) : *row);
+    }
+    return MockResponse::ok(out);
+  }
+
+  MockResponse get_item(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    return MockResponse::ok(menu_item_full(item(r, r.param("id"))));
+  }
+
+  // Translations merge: only non-empty texts are written, so none is ever removed.
+  static Json merged(const Json* stored, const Json& given) {
+    Json out = (stored && stored->is_object()) ? *stored : Json::object();
+    for (const auto& [k, v] : given.members()) {
+      if (v.is_string() && !v.text().empty()) set_member(out, k, v);
+    }
+    return out;
+  }
+
+  MockResponse patch_item(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const Json body = r.json();
+    if (const Json* name = member(body, "name")) {
+      if (!name->is_string() || menu_rows::trimmed(name->text()).empty()) r.bad_request("Name is required");
+    }
+    const Json* category = member(body, "category_id");
+    if (!is_none(category)) {
+      const Row* c = category->is_string() ? db_.table("categories").find(category->text()) : nullptr;
+      if (c == nullptr || text_of(*c, "org_id") != text_of(it, "org_id")) r.bad_request("Category not found");
+    }
+    if (const Json* name = member(body, "name")) set_member(it, "name", *name);
+    for (const char* key : {"name_translations", "description_translations"}) {
+      const Json* v = member(body, key);
+      if (v && v->is_object()) set_member(it, key, merged(member(it, key), *v));
+    }
+    if (const Json* v = member(body, "description")) set_member(it, "description", *v);
+    if (category != nullptr) set_member(it, "category_id", *category);
+    if (const Json* v = member(body, "is_active"); v && v->is_bool()) set_member(it, "is_active", *v);
+    if (const Json* v = member(body, "image_url")) {
+      set_member(it, "image_url", *v);
+      if (v->is_null()) set_member(it, "image", Json());
+    }
+    if (const Json* v = member(body, "base_price"); v && v->is_integer()) set_member(it, "base_price", *v);
+    set_member(it, "updated_at", db_.now_iso());
+    ++revision;
+    return MockResponse::ok(it);
+  }
+
+  MockResponse duplicate(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    const Row source = item(r, r.param("id"));
+    const std::string source_id = text_of(source, "id").value_or("");
+    CatalogMenuData data(db_);
+    Json copy = source;
+    for (const char* key : {"id", "recipe_source_item_id", "meal", "created_at", "updated_at"}) {
+      set_member(copy, key, Json());
+    }
+    set_member(copy, "name", text_of(source, "name").value_or("") + " (Copy)");
+    const std::string copy_id = text_of(db_.table("menu_items").insert(copy), "id").value_or("");
+    std::vector<std::pair<std::string, std::string>> size_ids;
+    std::vector<Row> sizes;
+    for (const Row* s : data.sizes_of(source_id)) sizes.push_back(*s);
+    for (Row s : sizes) {
+      const std::string old_id = text_of(s, "id").value_or("");
+      const std::string new_id = db_.new_id("item_sizes");
+      size_ids.emplace_back(old_id, new_id);
+      std::vector<Row> own;
+      for (const Row* l : data.lines_of(old_id)) {
+        const Json* kind = member(*l, "source");
+        if (is_none(kind) || (kind->is_string() && kind->text() == "own")) own.push_back(*l);
+      }
+      set_member(s, "id", new_id);
+      set_member(s, "menu_item_id", copy_id);
+      db_.table("item_sizes").insert(s, false);
+      for (Row l : own) {
+        set_member(l, "id", db_.new_id("size_recipe_lines"));
+        set_member(l, "size_id", new_id);
+        set_member(l, "menu_item_id", copy_id);
+        db_.table("size_recipe_lines").insert(l, false);
+      }
+    }
+    const Row* own_group = options_group(source_id);
+    const auto own_id = own_group ? text_of(*own_group, "id") : std::nullopt;
+    std::vector<Row> links;
+    for (const Row& l : db_.table("item_group_links").view()) {
+      if (text_of(l, "menu_item_id") == source_id) links.push_back(l);
+    }
+    for (Row l : links) {
+      auto group_id = text_of(l, "group_id");
+      if (own_id && group_id == own_id) {
+        Json g = *db_.table("modifier_groups").find(*own_id);
+        set_member(g, "id", db_.new_id("modifier_groups"));
+        if (Json* options = g.find("options"); options && options->is_array()) {
+          for (Json& o : options->items()) set_member(o, "id", db_.new_id("modifier_options"));
+        }
+        group_id = text_of(db_.table("modifier_groups").insert(g), "id");
+      }
+      set_member(l, "id", db_.new_id("item_group_links"));
+      set_member(l, "menu_item_id", copy_id);
+      set_member(l, "group_id", group_id ? Json(*group_id) : Json());
+      db_.table("item_group_links").insert(l, false);
+    }
+    std::vector<Row> overrides;
+    for (const Row& o : db_.table("menu_price_overrides").view()) {
+      const auto target = text_of(o, "target_id");
+      for (const auto& [old_id, new_id] : size_ids) {
+        if (target == old_id) {
+          Row c = o;
+          set_member(c, "target_id", new_id);
+          overrides.push_back(std::move(c));
+        }
+      }
+    }
+    for (Row o : overrides) {
+      set_member(o, "id", db_.new_id("menu_price_overrides"));
+      db_.table("menu_price_overrides").insert(o, false);
+    }
+    data.rebuild_item(copy_id);
+    ++revision;
+    return MockResponse::created(studio(*db_.table("menu_items").find(copy_id)));
+  }
+
+  MockResponse upload(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    const std::string item_id = text_of(item(r, r.param("menu_item_id")), "id").value_or("");
+    const ApiFilePart* image = r.file("image");
+    if (image == nullptr) r.bad_request("Missing image file");
+    if (image->content_type.value_or("").rfind("image/", 0) != 0) r.bad_request("The file is not an image");
+    if (image->bytes.size() > 5242880) r.bad_request("Image is larger than 5 MB");
+    const std::string url = std::string("https://images.demo.palvo.invalid/menu-items/") + item_id + "/" +
+                            db_.new_id("menu_item_images") + ".webp";
+    Json patch = Json::object();
+    patch.add("image_url", url);
+    db_.table("menu_items").update(item_id, patch);
+    Json out = Json::object();
+    out.add("asset_job_id", db_.new_id("asset_jobs"));
+    out.add("image_url", url);
+    out.add("status", "done");
+    return MockResponse::ok(out);
+  }
+
+  // ---- Meals, ingredients and combos -------------------------------------------------------------
+  MockResponse put_meal(MockRequest& r) {
+    r.require_cap("menu.combos.edit");
+    Row* it = db_.table("menu_items").find(r.param("id"));
+    if (it == nullptr || text_of(*it, "org_id") != r.org_id() || !is_live(*it)) r.not_found("Menu item not found");
+    const Json body = r.json();
+    const Json combo_id = value_at(body, "combo_id");
+    const Json slot_id = value_at(body, "slot_id");
+    const std::string code = "MEAL_TARGET_INVALID";
+    if (combo_id.is_null() != slot_id.is_null()) r.bad_request("Give both the combo and its slot, or neither.", code);
+    Json meal;
+    if (!combo_id.is_null()) {
+      if (text_of(*it, "kind").value_or("item") != "item") r.bad_request("Only an item can be made a meal.", code);
+      const Row* combo = combo_id.is_string() ? db_.table("menu_items").find(combo_id.text()) : nullptr;
+      const Row* spec = combo_id.is_string() ? db_.table("combo_specs").find(combo_id.text()) : nullptr;
+      const Json* slot = nullptr;
+      for (const Json& s : menu_rows::list_or_empty(spec ? member(*spec, "slots") : nullptr).items()) {
+        if (slot == nullptr && value_at(s, "id") == slot_id) slot = &s;
+      }
+      bool fits = false;
+      if (combo != nullptr && text_of(*combo, "kind") == std::optional<std::string>("combo") && is_live(*combo) &&
+          text_of(*combo, "org_id") == text_of(*it, "org_id") && slot != nullptr) {
+        const auto category = text_of(*it, "category_id");
+        for (const Json& choice : menu_rows::list_or_empty(member(*slot, "choices")).items()) {
+          const Json* chosen = member(choice, "menu_item_id");
+          if (!is_none(chosen)) {
+            fits = fits || *chosen == value_at(*it, "id");
+          } else {
+            fits = fits || (category && text_of(choice, "category_id") == category);
+          }
+        }
+      }
+      if (!fits) r.bad_request("That combo has no slot for this item.", code);
+      meal = Json::object();
+      meal.add("combo_id", combo_id);
+      meal.add("slot_id", slot_id);
+    }
+    set_member(*it, "meal", meal);
+    ++revision;
+    return MockResponse::empty();
+  }
+
+  MockResponse patch_ingredient(MockRequest& r) {
+    r.require_cap("inventory.adjust");
+    const std::string org = r.param("org_id");
+    r.require_same_org(org);
+    Row* ing = db_.table("org_ingredients").find(r.param("id"));
+    if (ing == nullptr || text_of(*ing, "org_id") != org) r.not_found("Ingredient not found");
+    const Json body = r.json();
+    const Json* cost = member(body, "cost_per_unit");
+    if (!is_none(cost) && !cost->is_number()) r.bad_request("Json deserialize error: invalid type: cost_per_unit");
+    if (!is_none(cost) && cost->as_double().value_or(0) < 0) r.bad_request("cost_per_unit must be zero or more");
+    const Json* name = member(body, "name");
+    if (!is_none(name) && !name->is_string()) r.bad_request("Json deserialize error: invalid type: name");
+    const Json* unit = member(body, "unit");
+    if (!is_none(unit) && !(unit->is_string() && unit_family(unit->text()))) {
+      r.bad_request("Unit must be one of: g, kg, ml, l, pcs");
+    }
+    const Json* active = member(body, "is_active");
+    if (!is_none(active) && !active->is_bool()) r.bad_request("Json deserialize error: invalid type: is_active");
+    for (const char* key : {"name", "unit", "is_active", "cost_per_unit"}) {
+      if (const Json* v = member(body, key)) set_member(*ing, key, *v);
+    }
+    set_member(*ing, "updated_at", db_.now_iso());
+    return MockResponse::ok(*ing);
+  }
+
+  Json combo_summary(const Row& row) {
+    const Json& slots = menu_rows::list_or_empty(
+        db_.table("combo_specs").find(text_of(row, "id").value_or("")) != nullptr
+            ? member(*db_.table("combo_specs").find(text_of(row, "id").value_or("")), "slots")
+            : nullptr);
+    bool fixed = true;
+    for (const Json& s : slots.items()) fixed = fixed && menu_rows::list_or_empty(member(s, "choices")).items().size() < 2;
+    const Json* tr = member(row, "name_translations");
+    Json out = Json::object();
+    out.add("id", value_at(row, "id"));
+    out.add("name", value_at(row, "name"));
+    out.add("name_translations", (tr && tr->is_object()) ? *tr : Json::object());
+    out.add("category_id", value_at(row, "category_id"));
+    out.add("image_url", value_at(row, "image_url"));
+    out.add("price", value_at(row, "base_price"));
+    out.add("is_active", value_at(row, "is_active"));
+    out.add("is_fixed", fixed);
+    out.add("available_now", menu_rows::is_true(member(row, "is_active")));
+    out.add("slot_count", static_cast<int64_t>(slots.items().size()));
+    out.add("window_count", int64_t{0});
+    out.add("warning_count", int64_t{0});
+    out.add("margin_default", Json());
+    return out;
+  }
+
+  MockResponse list_combos(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const auto org = r.org_id();
+    const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 200);
+    const int64_t page = std::max<int64_t>(r.q_int("page").value_or(1), 1);
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()}};
+    q.where = [&](const Row& row) {
+      return org && text_of(row, "kind") == std::optional<std::string>("combo") && is_live(row);
+    };
+    const auto combos = db_.table("menu_items").query(q, std::string("name"));
+    const auto total = static_cast<int64_t>(combos.size());
+    Json data = Json::array();
+    for (int64_t i = per_page * (page - 1); i < total && i < per_page * page; ++i) {
+      data.push(combo_summary(*combos[static_cast<size_t>(i)]));
+    }
+    Json out = Json::object();
+    out.add("data", std::move(data));
+    out.add("page", page);
+    out.add("per_page", per_page);
+    out.add("total", total);
+    out.add("total_pages", (total + per_page - 1) / per_page);
+    return MockResponse::ok(out);
+  }
+
+  MockResponse get_combo(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const Row* row = db_.table("menu_items").find(r.param("id"));
+    if (row == nullptr || text_of(*row, "kind") != std::optional<std::string>("combo") || !is_live(*row)) {
+      r.not_found("Combo not found");
+    }
+    r.require_same_org(text_of(*row, "org_id"));
+    Json out = combo_summary(*row);
+    const Json* dtr = member(*row, "description_translations");
+    const Row* spec = db_.table("combo_specs").find(text_of(*row, "id").value_or(""));
+    const int64_t price = int_of(*row, "base_price");
+    out.add("kind", "combo");
+    out.add("description", value_at(*row, "description"));
+    out.add("description_translations", (dtr && dtr->is_object()) ? *dtr : Json::object());
+    out.add("created_at", value_at(*row, "created_at"));
+    out.add("updated_at", value_at(*row, "updated_at"));
+    out.add("slots", spec ? menu_rows::list_or_empty(member(*spec, "slots")) : Json::array());
+    out.add("windows", Json::array());
+    Json economics = Json::object();
+    for (const char* key : {"price", "list_default", "list_min", "list_max"}) economics.add(key, price);
+    economics.add("saving_default", int64_t{0});
+    economics.add("warnings", Json::array());
+    out.add("economics", std::move(economics));
+    return MockResponse::ok(out);
+  }
+
  private:
   MockDb& db_;
 };
@@ -1043,6 +1365,20 @@ void register_studio_mocks(MockServer& server, MockDb& db) {
   route("GET", "/menu-items/{id}/recipe-link", &StudioBackend::get_recipe_link);
   route("DELETE", "/menu-items/{id}/recipe-link", &StudioBackend::delete_recipe_link);
   route("POST", "/menu-items/{id}/preview", &StudioBackend::preview);
+  // Served here only when no other group serves them.
+  const auto route_if_free = [&](const char* method, const char* path,
+                                 MockResponse (StudioBackend::*fn)(MockRequest&)) {
+    if (!server.handles(method, path)) route(method, path, fn);
+  };
+  route_if_free("GET", "/menu-items", &StudioBackend::list_items);
+  route_if_free("GET", "/menu-items/{id}", &StudioBackend::get_item);
+  route_if_free("PATCH", "/menu-items/{id}", &StudioBackend::patch_item);
+  route_if_free("POST", "/menu-items/{id}/duplicate", &StudioBackend::duplicate);
+  route_if_free("POST", "/uploads/menu-items/{menu_item_id}", &StudioBackend::upload);
+  route_if_free("PUT", "/menu-items/{id}/meal", &StudioBackend::put_meal);
+  route_if_free("PATCH", "/inventory/orgs/{org_id}/catalog/{id}", &StudioBackend::patch_ingredient);
+  route_if_free("GET", "/combos", &StudioBackend::list_combos);
+  route_if_free("GET", "/combos/{id}", &StudioBackend::get_combo);
 }
 
 }  // namespace palvo::app::mock

@@ -299,5 +299,163 @@ TEST_F(MenuPreview, AnItemWithoutActiveSizesPricesAtItsBasePrice) {
   EXPECT_EQ(int_of(*member(preview("latte", R"({"option_ids":[")" + oat + R"("]})").body, "price"), "total"), 11500);
 }
 
+
+class MenuStudioRoutes : public MenuDemoTest {
+ protected:
+  // A combo with a slot that takes any hot drink and one that takes the croissant.
+  std::string add_combo(const std::string& name, const std::string& combo_org, int choices_in_main = 1) {
+    Json combo = Json::object();
+    combo.add("org_id", combo_org);
+    combo.add("kind", "combo");
+    combo.add("name", name);
+    combo.add("base_price", 15000);
+    combo.add("is_active", true);
+    const std::string id = text_of(db->table("menu_items").insert(combo), "id").value();
+    std::string main;
+    for (int i = 0; i < choices_in_main; ++i) {
+      main += std::string(i ? "," : "") + R"({"menu_item_id":")" + MenuSeedIds::item("croissant") + "\"}";
+    }
+    Json spec = obj(R"({"slots":[{"id":"drink","choices":[{"category_id":")" + MenuSeedIds::category("hot") +
+                    R"("}]},{"id":"main","choices":[)" + main + "]}]}");
+    spec.add("id", id);
+    db->table("combo_specs").put(spec);
+    return id;
+  }
+};
+
+TEST_F(MenuStudioRoutes, MealLinksNameAComboSlotThatTakesTheItem) {
+  const std::string breakfast = add_combo("Breakfast", org);
+  const std::string foreign = add_combo("Elsewhere", SeedIds::bakehouse_org());
+  const std::string latte = "/menu-items/" + MenuSeedIds::item("latte") + "/meal";
+  struct Case {
+    std::string body;
+    int status;
+    std::string error;
+  };
+  const Case cases[] = {
+      {R"({"combo_id":")" + breakfast + R"("})", 400, "Give both the combo and its slot, or neither."},
+      {R"({"combo_id":")" + breakfast + R"(","slot_id":"main"})", 400, "That combo has no slot for this item."},
+      {R"({"combo_id":")" + foreign + R"(","slot_id":"drink"})", 400, "That combo has no slot for this item."},
+      {R"({"combo_id":")" + breakfast + R"(","slot_id":"drink"})", 204, ""},
+  };
+  for (const Case& c : cases) {
+    const Reply r = call("PUT", latte, obj(c.body));
+    EXPECT_EQ(r.status, c.status) << c.body;
+    if (c.status == 400) {
+      EXPECT_EQ(r.error(), c.error);
+      EXPECT_EQ(text_of(r.body, "code"), "MEAL_TARGET_INVALID");
+    }
+  }
+  EXPECT_EQ(text_of(*member(row("menu_items", MenuSeedIds::item("latte")), "meal"), "slot_id"), "drink");
+  EXPECT_EQ(call("PUT", "/menu-items/" + breakfast + "/meal", obj(R"({"combo_id":")" + breakfast + R"(","slot_id":"drink"})"))
+                .error(),
+            "Only an item can be made a meal.");
+  EXPECT_EQ(call("PUT", latte, obj(R"({"combo_id":null,"slot_id":null})")).status, 204);
+  EXPECT_TRUE(member(row("menu_items", MenuSeedIds::item("latte")), "meal")->is_null());
+  EXPECT_EQ(call("PUT", "/menu-items/nope/meal", obj("{}")).error(), "Not found: Menu item not found");
+  EXPECT_EQ(call("PUT", latte, obj("{}"), {}, Persona::limited).status, 403);
+}
+
+TEST_F(MenuStudioRoutes, CombosArePagedAndRead) {
+  add_combo("Alpha", org, 3);
+  add_combo("Beta", org);
+  Json bare = Json::object();
+  bare.add("org_id", org);
+  bare.add("kind", "combo");
+  bare.add("name", "Gamma");
+  bare.add("is_active", false);
+  const std::string gamma = text_of(db->table("menu_items").insert(bare), "id").value();
+
+  const Reply ones = call("GET", "/combos", std::nullopt, {{"per_page", "0"}, {"page", "2"}});
+  ASSERT_EQ(ones.status, 200) << ones.error();
+  EXPECT_EQ(int_of(ones.body, "per_page"), 1);
+  EXPECT_EQ(int_of(ones.body, "total_pages"), 3);
+  EXPECT_EQ(text_of(member(ones.body, "data")->items().at(0), "name"), "Beta");
+  EXPECT_EQ(int_of(call("GET", "/combos", std::nullopt, {{"per_page", "500"}}).body, "per_page"), 200);
+  const Reply beyond = call("GET", "/combos", std::nullopt, {{"page", "4"}});
+  EXPECT_EQ(member(beyond.body, "data")->items().size(), 0u);
+  EXPECT_EQ(int_of(beyond.body, "total"), 3);
+
+  const Reply all = call("GET", "/combos");
+  const Json& alpha = member(all.body, "data")->items().at(0);
+  EXPECT_FALSE(member(alpha, "is_fixed")->as_bool());
+  EXPECT_EQ(int_of(alpha, "slot_count"), 2);
+  const Reply g = call("GET", "/combos/" + gamma);
+  ASSERT_EQ(g.status, 200) << g.error();
+  EXPECT_TRUE(member(g.body, "is_fixed")->as_bool());
+  EXPECT_EQ(int_of(g.body, "slot_count"), 0);
+  EXPECT_FALSE(member(g.body, "available_now")->as_bool());
+  EXPECT_EQ(int_of(*member(g.body, "economics"), "list_max"), 0);
+  EXPECT_EQ(call("GET", "/combos/" + MenuSeedIds::item("latte")).error(), "Not found: Combo not found");
+}
+
+TEST_F(MenuStudioRoutes, IngredientPatchAndTheItemList) {
+  const std::string path = "/inventory/orgs/" + org + "/catalog/" + MenuSeedIds::ingredient("sugar");
+  EXPECT_EQ(call("PATCH", path, obj(R"({"cost_per_unit":-0.5})")).error(), "Bad request: cost_per_unit must be zero or more");
+  EXPECT_EQ(call("PATCH", path, obj(R"({"unit":"cup"})")).error(), "Bad request: Unit must be one of: g, kg, ml, l, pcs");
+  const Reply ok = call("PATCH", path, obj(R"({"name":"Cane sugar","cost_per_unit":4,"is_active":false})"));
+  ASSERT_EQ(ok.status, 200) << ok.error();
+  EXPECT_EQ(text_of(ok.body, "name"), "Cane sugar");
+  EXPECT_EQ(int_of(ok.body, "cost_per_unit"), 4);
+  EXPECT_EQ(text_of(ok.body, "unit"), "g");
+  EXPECT_EQ(call("PATCH", "/inventory/orgs/" + org + "/catalog/nope", obj("{}")).error(), "Not found: Ingredient not found");
+  EXPECT_EQ(call("PATCH", "/inventory/orgs/" + SeedIds::bakehouse_org() + "/catalog/x", obj("{}")).status, 403);
+  EXPECT_EQ(call("PATCH", path, obj("{}"), {}, Persona::limited).status, 403);
+
+  const Reply items = call("GET", "/menu-items", std::nullopt, {{"full", "true"}, {"category_id", MenuSeedIds::category("hot")}});
+  ASSERT_EQ(items.status, 200) << items.error();
+  ASSERT_FALSE(items.body.items().empty());
+  for (const Json& it : items.body.items()) {
+    EXPECT_EQ(text_of(it, "category_id"), MenuSeedIds::category("hot"));
+    EXPECT_TRUE(member(it, "all_sizes")->is_array());
+  }
+}
+
+TEST_F(MenuStudioRoutes, ItemWritesWhenNoItemsGroupServesThem) {
+  only([](MockServer& s, MockDb& d) { register_studio_mocks(s, d); });
+  const std::string latte = MenuSeedIds::item("latte");
+  const std::string path = "/menu-items/" + latte;
+  EXPECT_EQ(call("PATCH", path, obj(R"({"name":"  "})")).error(), "Bad request: Name is required");
+  EXPECT_EQ(call("PATCH", path, obj(R"({"category_id":"nope"})")).error(), "Bad request: Category not found");
+  const Reply patched = call("PATCH", path,
+                             obj(R"({"name_translations":{"ar":"","en":"Latte"},"image_url":null,"base_price":12.5,)"
+                                 R"("category_id":null})"));
+  ASSERT_EQ(patched.status, 200) << patched.error();
+  EXPECT_EQ(text_of(*member(patched.body, "name_translations"), "ar"), "لاتيه");
+  EXPECT_EQ(text_of(*member(patched.body, "name_translations"), "en"), "Latte");
+  EXPECT_TRUE(member(patched.body, "image")->is_null());
+  EXPECT_TRUE(member(patched.body, "category_id")->is_null());
+  EXPECT_NE(int_of(patched.body, "base_price"), 12);
+  EXPECT_EQ(int_of(call("GET", path + "/studio").body, "catalog_revision"), 2);
+
+  // The duplicate copies sizes, own lines, links (with a fresh own options group) and size prices.
+  ASSERT_EQ(call("PUT", path + "/options", obj(R"({"options":[{"name":"Honey","price":300}]})")).status, 200);
+  const Reply copy = call("POST", path + "/duplicate");
+  ASSERT_EQ(copy.status, 201) << copy.error();
+  EXPECT_EQ(text_of(copy.body, "name"), "Caffè Latte (Copy)");
+  EXPECT_EQ(member(copy.body, "sizes")->items().size(), 2u);
+  EXPECT_EQ(member(copy.body, "modifier_groups")->items().size(), 2u);
+  ASSERT_EQ(member(copy.body, "options")->items().size(), 1u);
+  const Reply source = call("GET", path + "/studio");
+  EXPECT_NE(text_of(member(copy.body, "options")->items().at(0), "id"),
+            text_of(member(source.body, "options")->items().at(0), "id"));
+  EXPECT_TRUE(member(copy.body, "recipe_source_item_id")->is_null());
+  const std::string copy_id = text_of(copy.body, "id").value();
+  EXPECT_EQ(text_of(member(member(copy.body, "sizes")->items().at(0), "recipe")->items().at(0), "source"), "own");
+
+  const auto upload = [&](const std::string& field, std::string bytes, const char* type) {
+    return call("POST", "/uploads/menu-items/" + copy_id, std::nullopt, {}, Persona::owner,
+                {ApiFilePart{field, "p.png", std::move(bytes), std::string(type)}});
+  };
+  EXPECT_EQ(upload("file", "x", "image/png").error(), "Bad request: Missing image file");
+  EXPECT_EQ(upload("image", "x", "text/plain").error(), "Bad request: The file is not an image");
+  EXPECT_EQ(upload("image", std::string(5242881, 'x'), "image/png").error(), "Bad request: Image is larger than 5 MB");
+  const Reply up = upload("image", std::string(5242880, 'x'), "image/png");
+  ASSERT_EQ(up.status, 200) << up.error();
+  EXPECT_EQ(text_of(up.body, "status"), "done");
+  EXPECT_EQ(text_of(row("menu_items", copy_id), "image_url"), text_of(up.body, "image_url"));
+  EXPECT_NE(text_of(up.body, "image_url")->find("/menu-items/" + copy_id + "/"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock::testing
