@@ -193,6 +193,7 @@ Json CatalogMenuData::sku_costs(const Row& item) {
 Json CatalogMenuData::addon_items() {
   struct Entry {
     std::string type;
+    int64_t position;
     Json row;
   };
   std::vector<Entry> entries;
@@ -217,11 +218,15 @@ Json CatalogMenuData::addon_items() {
       r.add("created_at", created ? *created : iso(utc(2026, 1, 10, 9) + std::chrono::minutes(j)));
       const auto updated = text_at(g, "updated_at");
       r.add("updated_at", updated ? *updated : iso(utc(2026, 9, 1, 9)));
-      entries.push_back({*type, std::move(r)});
+      entries.push_back({*type, j, std::move(r)});
       ++j;
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.type < b.type; });
+  // By add-on type, then by the option's position in its group.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.type != b.type) return a.type < b.type;
+    return a.position < b.position;
+  });
   Json out = Json::array();
   for (auto& e : entries) out.push(std::move(e.row));
   return out;
