@@ -108,8 +108,10 @@ std::vector<Row*> CatalogMenuData::sizes_of(std::string_view item_id) {
 }
 
 int64_t CatalogMenuData::price_of(const Row& size, const Row& item) {
-  if (auto p = whole(member(size, "price_override"))) return *p;
-  if (auto p = whole(member(item, "base_price"))) return *p;
+  const Json* own = member(size, "price_override");
+  if (own != nullptr && own->is_integer()) return own->as_i64().value_or(0);
+  const Json* base = member(item, "base_price");
+  if (base != nullptr && base->is_integer()) return base->as_i64().value_or(0);
   return 0;
 }
 

@@ -386,14 +386,11 @@ class StudioBackend {
       const double sent = member(l, "quantity")->as_double().value_or(0);
       // The client sends usable quantities; the table keeps gross ones. An unchanged
       // usable amount keeps its stored quantity exactly.
-      const auto yield = data.ingredient_num(&ing, "yield_pct");
-      double stored = usable_qty(sent, std::nullopt);
+      const std::string unit = text_form(value_at(l, "unit"));
       const auto prev = previous.find(text_form(ing));
-      if (prev != previous.end() && usable_qty(prev->second, yield) == round3(sent)) {
-        stored = prev->second;
-      } else if (yield && *yield > 0) {
-        stored = round3(sent / (*yield / 100.0));
-      }
+      const std::optional<double> before =
+          prev == previous.end() ? std::nullopt : std::optional<double>(prev->second);
+      const double stored = data.stored_of(&ing, sent, unit, unit, before).value_or(sent);
       Json row = Json::object();
       row.add("size_id", size_id);
       row.add("menu_item_id", item_id);

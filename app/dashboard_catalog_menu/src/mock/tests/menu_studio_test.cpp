@@ -175,6 +175,30 @@ TEST_F(MenuStudio, ItemOptionsLiveInAPrivateGroup) {
   EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(), 1u);
 }
 
+TEST_F(MenuStudio, SizeRecipesKeepAnUnchangedUsableAmountAndGiveWayToBaseLines) {
+  const std::string blend = MenuSeedIds::ingredient("house_blend");
+  set_member(row("org_ingredients", blend), "yield_pct", 45);
+  const std::string regular = MenuSeedIds::size("latte", "Regular"), large = MenuSeedIds::size("latte", "Large");
+  const auto put = [&](const std::string& size, const std::string& quantity) {
+    return call("PUT", "/menu-item-sizes/" + size + "/recipe",
+                obj(R"({"lines":[{"ingredient_id":")" + blend + R"(","quantity":)" + quantity + R"(,"unit":"g"}]})"));
+  };
+  // An own line of the base's ingredient takes the base line's place.
+  ASSERT_EQ(put(regular, "0.45").status, 200);
+  EXPECT_EQ(lines("latte", "Regular").at(0), "own:House espresso blend:1");
+  EXPECT_EQ(lines("latte", "Regular").at(1), "rule:12oz paper cup:1");
+  for (Row* l : db->table("size_recipe_lines").where([&](const Row& r) { return text_of(r, "size_id") == regular; })) {
+    if (text_of(*l, "source") == std::optional<std::string>("own")) set_member(*l, "quantity", "1.001");
+  }
+  const Reply kept = put(regular, "0.45");
+  EXPECT_EQ(text_of(member(kept.body, "recipe")->items().at(0), "quantity"), "1.001");
+  EXPECT_EQ(text_of(member(kept.body, "recipe")->items().at(0), "usable_quantity"), "0.450");
+  EXPECT_EQ(text_of(member(put(large, "0.45").body, "recipe")->items().at(0), "quantity"), "1.000");
+  // Without the own line the base line comes back.
+  const Reply cleared = call("PUT", "/menu-item-sizes/" + regular + "/recipe", obj(R"({"lines":[]})"));
+  EXPECT_EQ(text_of(member(cleared.body, "recipe")->items().at(0), "source"), "base");
+}
+
 class MenuPreview : public MenuDemoTest {
  protected:
   Reply preview(const std::string& item_key, const std::string& body) {
