@@ -937,7 +937,7 @@ class StudioBackend {
       entry.add("name", value_at(option, "name"));
       if (!slug || def == defaults.end()) {
         const int64_t delta = int_of(option, "price");
-        deltas += delta;
+        if (__builtin_add_overflow(deltas, delta, &deltas)) r.bad_request("Price is too large");
         entry.add("price_delta", delta);
         entry.add("reason", option_recipe.items().empty() ? "none" : "adds");
         for (const Json& l : option_recipe.items()) option_lines.push_back(l);
@@ -946,8 +946,12 @@ class StudioBackend {
         for (const Json& o : menu_rows::list_or_empty(member(group, "options")).items()) {
           if (text_of(o, "id") == def->second) default_option = &o;
         }
-        const int64_t delta = int_of(option, "price") - (default_option ? int_of(*default_option, "price") : 0);
-        deltas += delta;
+        int64_t delta = 0;
+        if (__builtin_sub_overflow(int_of(option, "price"), default_option ? int_of(*default_option, "price") : 0,
+                                   &delta) ||
+            __builtin_add_overflow(deltas, delta, &deltas)) {
+          r.bad_request("Price is too large");
+        }
         entry.add("price_delta", delta);
         entry.add("reason", "swap over " + (default_option ? text_of(*default_option, "name").value_or("") : ""));
         if (oid != def->second && !option_recipe.items().empty()) swaps[*slug] = option_recipe.items().front();
@@ -993,7 +997,11 @@ class StudioBackend {
     }
     for (const Json& l : option_lines) add(value_at(l, "ingredient_id"), l, "option", Json());
 
-    const int64_t total = quantity * (base + deltas);
+    // Stored prices are whole piastres of any size; a sum that does not fit is refused, not wrapped.
+    int64_t unit_price = 0, total = 0;
+    if (__builtin_add_overflow(base, deltas, &unit_price) || __builtin_mul_overflow(quantity, unit_price, &total)) {
+      r.bad_request("Price is too large");
+    }
     const auto cost_total = static_cast<int64_t>(std::floor(cost + 0.5));
     Json price = Json::object();
     price.add("base", base);

@@ -323,6 +323,18 @@ TEST_F(MenuPreview, AnItemWithoutActiveSizesPricesAtItsBasePrice) {
   EXPECT_EQ(int_of(*member(preview("latte", R"({"option_ids":[")" + oat + R"("]})").body, "price"), "total"), 11500);
 }
 
+TEST_F(MenuPreview, ATotalBeyondWholePiastresIsRefusedNotWrapped) {
+  const Reply put = call("PUT", "/menu-items/" + MenuSeedIds::item("latte") + "/options",
+                         obj(R"({"options":[{"name":"Gold leaf","price":9000000000000000000}]})"));
+  ASSERT_EQ(put.status, 200) << put.error();
+  const std::string gold = text_of(put.body.items().at(0), "id").value();
+  EXPECT_EQ(preview("latte", R"({"option_ids":[")" + gold + R"("]})").status, 200);
+  EXPECT_EQ(preview("latte", R"({"quantity":2,"option_ids":[")" + gold + R"("]})").error(),
+            "Bad request: Price is too large");
+  EXPECT_EQ(preview("latte", R"({"option_ids":[")" + gold + R"(",")" + gold + R"("]})").error(),
+            "Bad request: Price is too large");
+}
+
 
 class MenuStudioRoutes : public MenuDemoTest {
  protected:
