@@ -45,7 +45,10 @@ class BasesBackend {
   static std::string clean_name(const MockRequest& r, const Json* v) {
     const std::string name = (v != nullptr && v->is_string()) ? trimmed(v->text()) : std::string();
     const size_t n = code_points(name);
-    if (n < 1 || n > 120) r.bad_request("Name must be 1\xE2\x80\x93" "120 characters");
+    if (n < 1 || n > 120)
+      r.bad_request(
+          "Name must be 1\xE2\x80\x93"
+          "120 characters");
     return name;
   }
 
@@ -289,7 +292,8 @@ class BasesBackend {
       const auto clean = clean_opt(ar);
       set_member(b, "name_ar", clean ? Json(*clean) : Json());
     }
-    if (const Json* active = member(body, "is_active"); active && active->is_bool()) set_member(b, "is_active", *active);
+    if (const Json* active = member(body, "is_active"); active && active->is_bool())
+      set_member(b, "is_active", *active);
     set_member(b, "updated_at", db_.now_iso());
     return MockResponse::ok(rebuild_using(id));
   }
@@ -439,8 +443,10 @@ class BasesBackend {
     set_member(row, "match_item_id", item);
     set_member(row, "updated_at", db_.now_iso());
     if (name) set_member(row, "name", *name);
-    if (const Json* sort = member(body, "sort"); sort && sort->is_integer()) set_member(row, "sort", int_of(body, "sort"));
-    if (const Json* active = member(body, "is_active"); active && active->is_bool()) set_member(row, "is_active", *active);
+    if (const Json* sort = member(body, "sort"); sort && sort->is_integer())
+      set_member(row, "sort", int_of(body, "sort"));
+    if (const Json* active = member(body, "is_active"); active && active->is_bool())
+      set_member(row, "is_active", *active);
     if (lines) set_member(row, "lines", std::move(*lines));
     return MockResponse::ok(rule_out(row));
   }

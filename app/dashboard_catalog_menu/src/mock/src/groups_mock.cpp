@@ -54,24 +54,80 @@ struct SeedGroupRow {
 
 const std::vector<SeedGroupRow>& seed_rows() {
   static const std::vector<SeedGroupRow> rows = {
-      {"beans", "Coffee beans", "البن", "single", 1, 1, true, "swaps", "coffee_type", "coffee_bean", true,
+      {"beans",
+       "Coffee beans",
+       "البن",
+       "single",
+       1,
+       1,
+       true,
+       "swaps",
+       "coffee_type",
+       "coffee_bean",
+       true,
        {"espresso", "americano", "cortado"},
        {{"house", "House blend", "الخلطة الأساسية", 0, true, "house_blend", {{nullptr, "house_blend", 1}}},
-        {"ethiopia", "Ethiopia Yirgacheffe", "إثيوبيا يرغاتشيفي", 2500, false, "ethiopia", {{nullptr, "ethiopia", 1}}}}},
-      {"sweetness", "Sweetness", "درجة السكر", "single", 1, 1, true, "none", "sweetness", nullptr, true,
+        {"ethiopia",
+         "Ethiopia Yirgacheffe",
+         "إثيوبيا يرغاتشيفي",
+         2500,
+         false,
+         "ethiopia",
+         {{nullptr, "ethiopia", 1}}}}},
+      {"sweetness",
+       "Sweetness",
+       "درجة السكر",
+       "single",
+       1,
+       1,
+       true,
+       "none",
+       "sweetness",
+       nullptr,
+       true,
        {"turkish"},
        {{"plain", "Plain", "سادة", 0, false, nullptr, {}},
         {"hint", "A hint of sugar", "على الريحة", 0, false, nullptr, {}},
         {"medium", "Medium", "مظبوط", 0, true, nullptr, {}},
         {"sweet", "Sweet", "زيادة", 0, false, nullptr, {}}}},
-      {"toppings", "Toppings", "الإضافات العلوية", "multi", 0, 2, false, "adds", "toppings", nullptr, true,
+      {"toppings",
+       "Toppings",
+       "الإضافات العلوية",
+       "multi",
+       0,
+       2,
+       false,
+       "adds",
+       "toppings",
+       nullptr,
+       true,
        {"frappe", "iced_mocha"},
-       {{"caramel", "Caramel drizzle", "صوص كراميل", 1000, false, nullptr,
+       {{"caramel",
+         "Caramel drizzle",
+         "صوص كراميل",
+         1000,
+         false,
+         nullptr,
          {{nullptr, "caramel_syrup", 10}, {"Large", "caramel_syrup", 15}}},
-        {"chocolate", "Chocolate drizzle", "صوص شوكولاتة", 1000, false, nullptr,
+        {"chocolate",
+         "Chocolate drizzle",
+         "صوص شوكولاتة",
+         1000,
+         false,
+         nullptr,
          {{nullptr, "chocolate_sauce", 10}, {"Large", "chocolate_sauce", 15}}},
         {"cream", "Whipped cream", "كريمة مخفوقة", 1500, false, nullptr, {{nullptr, "whipped_cream", 25}}}}},
-      {"serving", "Serving cup", "نوع الكوب", "multi", 0, std::nullopt, false, "none", "serving_cup", nullptr, false,
+      {"serving",
+       "Serving cup",
+       "نوع الكوب",
+       "multi",
+       0,
+       std::nullopt,
+       false,
+       "none",
+       "serving_cup",
+       nullptr,
+       false,
        {},
        {{"mug", "Ceramic mug", "كوب سيراميك", 0, true, nullptr, {}},
         {"paper", "Paper cup", "كوب ورقي", 0, false, nullptr, {}}}},
@@ -190,7 +246,8 @@ class GroupsBackend {
     return (current.is_null() || is_swap_type(current)) ? Json("extra") : current;
   }
   static void force_swap_shape(Row& g) {
-    if (text_of(g, "effect") != std::optional<std::string>("swaps") && !is_swap_type(value_at(g, "legacy_addon_type"))) {
+    if (text_of(g, "effect") != std::optional<std::string>("swaps") &&
+        !is_swap_type(value_at(g, "legacy_addon_type"))) {
       return;
     }
     set_member(g, "selection_type", "single");
@@ -372,8 +429,10 @@ class GroupsBackend {
     if (list == nullptr || !list->is_array()) return;
     auto& items = list->items();
     std::stable_sort(items.begin(), items.end(), [](const Json& a, const Json& b) {
-      const double sa = member(a, "sort") && member(a, "sort")->is_number() ? member(a, "sort")->as_double().value_or(0) : 0;
-      const double sb = member(b, "sort") && member(b, "sort")->is_number() ? member(b, "sort")->as_double().value_or(0) : 0;
+      const double sa =
+          member(a, "sort") && member(a, "sort")->is_number() ? member(a, "sort")->as_double().value_or(0) : 0;
+      const double sb =
+          member(b, "sort") && member(b, "sort")->is_number() ? member(b, "sort")->as_double().value_or(0) : 0;
       if (sa != sb) return sa < sb;
       return compare_json(member(a, "name"), member(b, "name")) < 0;
     });
@@ -543,7 +602,8 @@ class GroupsBackend {
       const auto gid = text_of(e, "group_id");
       const Row* g = gid ? groups().find(*gid) : nullptr;
       if (g == nullptr || text_of(*g, "org_id") != org) r.bad_request("Modifier group not found in this organization");
-      if (std::find(ids.begin(), ids.end(), *gid) != ids.end()) r.bad_request("A group can be attached to an item once");
+      if (std::find(ids.begin(), ids.end(), *gid) != ids.end())
+        r.bad_request("A group can be attached to an item once");
       ids.push_back(*gid);
       const Json* included = member(e, "included_option_ids");
       if (!is_none(included)) {
@@ -776,15 +836,17 @@ class GroupsBackend {
     std::vector<Json> all;
     for (const Row* s : data.sizes_of(text_of(it, "id").value_or(""))) {
       Json e = Json::object();
-      for (const char* key : {"id", "menu_item_id", "label", "price_override", "is_active"}) e.add(key, value_at(*s, key));
+      for (const char* key : {"id", "menu_item_id", "label", "price_override", "is_active"})
+        e.add(key, value_at(*s, key));
       all.push_back(std::move(e));
     }
     std::vector<Json> named;
     for (const Json& e : all) {
       if (text_of(e, "label") != std::optional<std::string>("one_size")) named.push_back(e);
     }
-    std::stable_sort(named.begin(), named.end(),
-                     [](const Json& a, const Json& b) { return compare_json(member(a, "label"), member(b, "label")) < 0; });
+    std::stable_sort(named.begin(), named.end(), [](const Json& a, const Json& b) {
+      return compare_json(member(a, "label"), member(b, "label")) < 0;
+    });
     Json all_list = Json::array(), named_list = Json::array();
     for (Json& e : all) all_list.push(std::move(e));
     for (Json& e : named) named_list.push(std::move(e));

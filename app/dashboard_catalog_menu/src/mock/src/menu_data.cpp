@@ -276,7 +276,7 @@ Json CatalogMenuData::addon_costs() {
 }
 
 std::optional<double> CatalogMenuData::stored_of(const Json* ingredient_id, double quantity, std::string_view line_unit,
-                                                std::string_view ingredient_unit, std::optional<double> previous) {
+                                                 std::string_view ingredient_unit, std::optional<double> previous) {
   const auto yield = ingredient_num(ingredient_id, "yield_pct");
   const auto density = ingredient_num(ingredient_id, "density_g_per_ml");
   const std::optional<double> entered =

@@ -24,9 +24,15 @@ inline Json value_at(const Json& row, std::string_view key) {
   const Json* v = member(row, key);
   return v ? *v : Json();
 }
-inline bool is_live(const Json& row) { return is_none(member(row, "deleted_at")); }
-inline bool is_true(const Json* v) { return v != nullptr && v->is_bool() && v->as_bool(); }
-inline bool not_false(const Json* v) { return !(v != nullptr && v->is_bool() && !v->as_bool()); }
+inline bool is_live(const Json& row) {
+  return is_none(member(row, "deleted_at"));
+}
+inline bool is_true(const Json* v) {
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
+inline bool not_false(const Json* v) {
+  return !(v != nullptr && v->is_bool() && !v->as_bool());
+}
 // A JSON number cut toward zero; none for anything else.
 inline std::optional<int64_t> truncated(const Json* v) {
   if (v == nullptr || !v->is_number()) return std::nullopt;

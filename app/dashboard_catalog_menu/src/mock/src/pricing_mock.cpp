@@ -79,7 +79,8 @@ class PricingBackend {
     const Row* branch = db_.table("branches").find(*branch_id);
     if (branch == nullptr || !is_live(*branch)) r.not_found("Branch not found");
     if (r.persona != Persona::platform) {
-      if (text_of(*branch, "org_id") != r.org_id()) r.fail(MockResponse::forbidden("Branch belongs to a different org"));
+      if (text_of(*branch, "org_id") != r.org_id())
+        r.fail(MockResponse::forbidden("Branch belongs to a different org"));
       r.require_branch(*branch_id);
     }
     if (std::find(std::begin(kChannels), std::end(kChannels), *channel) == std::end(kChannels)) {

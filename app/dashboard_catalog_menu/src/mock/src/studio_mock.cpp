@@ -388,8 +388,7 @@ class StudioBackend {
       // usable amount keeps its stored quantity exactly.
       const std::string unit = text_form(value_at(l, "unit"));
       const auto prev = previous.find(text_form(ing));
-      const std::optional<double> before =
-          prev == previous.end() ? std::nullopt : std::optional<double>(prev->second);
+      const std::optional<double> before = prev == previous.end() ? std::nullopt : std::optional<double>(prev->second);
       const double stored = data.stored_of(&ing, sent, unit, unit, before).value_or(sent);
       Json row = Json::object();
       row.add("size_id", size_id);
@@ -599,7 +598,8 @@ class StudioBackend {
         }
         seen.push_back(ing);
         const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
-        if (row == nullptr || text_of(*row, "org_id") != org) r.bad_request("Ingredient not found in this organization");
+        if (row == nullptr || text_of(*row, "org_id") != org)
+          r.bad_request("Ingredient not found in this organization");
         const Json* q = member(l, "quantity");
         if (q != nullptr && !q->is_null() && !q->is_number()) {
           r.bad_request("Json deserialize error: invalid type: quantity");
@@ -898,7 +898,8 @@ class StudioBackend {
         Json w = Json::object();
         w.add("rule", "F4");
         w.add("message", "\"" + text_of(*group, "name").value_or("") + "\" swaps the drink's " + *slug +
-                             " but this recipe has no " + *slug + " line: no swap, no default, full option price charged");
+                             " but this recipe has no " + *slug +
+                             " line: no swap, no default, full option price charged");
         warnings.push(std::move(w));
         continue;
       }
@@ -1271,12 +1272,13 @@ class StudioBackend {
   }
 
   Json combo_summary(const Row& row) {
-    const Json& slots = menu_rows::list_or_empty(
-        db_.table("combo_specs").find(text_of(row, "id").value_or("")) != nullptr
-            ? member(*db_.table("combo_specs").find(text_of(row, "id").value_or("")), "slots")
-            : nullptr);
+    const Json& slots =
+        menu_rows::list_or_empty(db_.table("combo_specs").find(text_of(row, "id").value_or("")) != nullptr
+                                     ? member(*db_.table("combo_specs").find(text_of(row, "id").value_or("")), "slots")
+                                     : nullptr);
     bool fixed = true;
-    for (const Json& s : slots.items()) fixed = fixed && menu_rows::list_or_empty(member(s, "choices")).items().size() < 2;
+    for (const Json& s : slots.items())
+      fixed = fixed && menu_rows::list_or_empty(member(s, "choices")).items().size() < 2;
     const Json* tr = member(row, "name_translations");
     Json out = Json::object();
     out.add("id", value_at(row, "id"));

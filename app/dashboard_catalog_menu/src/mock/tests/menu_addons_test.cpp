@@ -23,7 +23,8 @@ TEST_F(MenuAddons, CatalogueFiltersAndOrdersByBranchPriceRows) {
   EXPECT_EQ(names(call("GET", "/addon-items/catalog", std::nullopt,
                        {{"org_id", org}, {"branch_id", zamalek}, {"overridden", "true"}})),
             (std::vector<std::string>{"Oat milk"}));
-  EXPECT_TRUE(names(call("GET", "/addon-items/catalog", std::nullopt, {{"org_id", org}, {"overridden", "true"}})).empty());
+  EXPECT_TRUE(
+      names(call("GET", "/addon-items/catalog", std::nullopt, {{"org_id", org}, {"overridden", "true"}})).empty());
   EXPECT_EQ(names(call("GET", "/addon-items/catalog", std::nullopt, {{"org_id", org}, {"overridden", "false"}})).size(),
             total);
   const auto sorted = names(call("GET", "/addon-items/catalog", std::nullopt,
@@ -33,14 +34,15 @@ TEST_F(MenuAddons, CatalogueFiltersAndOrdersByBranchPriceRows) {
   EXPECT_EQ(names(call("GET", "/addon-items/catalog", std::nullopt,
                        {{"org_id", org}, {"addon_type", "milk_type"}, {"search", " MILK "}})),
             (std::vector<std::string>{"Almond milk", "Coconut milk", "Oat milk"}));
-  EXPECT_EQ(call("GET", "/addon-items/catalog").error(), "Bad request: Query deserialize error: missing field `org_id`");
+  EXPECT_EQ(call("GET", "/addon-items/catalog").error(),
+            "Bad request: Query deserialize error: missing field `org_id`");
   EXPECT_EQ(call("GET", "/addon-items/catalog", std::nullopt, {{"org_id", SeedIds::bakehouse_org()}}).status, 403);
 }
 
 TEST_F(MenuAddons, ChannelPricesAtOneBranch) {
   const std::string zamalek = MockSeed::branch_id_of("zamalek");
-  const Reply r = call("GET", "/delivery/channel-addon-overrides", std::nullopt,
-                       {{"branch_id", zamalek}, {"channel", "in_mall"}});
+  const Reply r =
+      call("GET", "/delivery/channel-addon-overrides", std::nullopt, {{"branch_id", zamalek}, {"channel", "in_mall"}});
   ASSERT_EQ(r.status, 200) << r.error();
   ASSERT_EQ(r.body.items().size(), 1u);
   EXPECT_EQ(text_of(r.body.items().at(0), "addon_item_id"), MenuSeedIds::option("milk", "almond"));
@@ -55,14 +57,20 @@ TEST_F(MenuAddons, ChannelPricesAtOneBranch) {
     std::string error;
   };
   const Case cases[] = {
-      {{{"channel", "in_mall"}}, Persona::owner, 400, "Bad request: Query deserialize error: missing field `branch_id`"},
+      {{{"channel", "in_mall"}},
+       Persona::owner,
+       400,
+       "Bad request: Query deserialize error: missing field `branch_id`"},
       {{{"branch_id", zamalek}}, Persona::owner, 400, "Bad request: Query deserialize error: missing field `channel`"},
       {{{"branch_id", "nope"}, {"channel", "in_mall"}}, Persona::owner, 404, "Not found: Branch not found"},
       {{{"branch_id", zamalek}, {"channel", "drone"}},
        Persona::owner,
        400,
        "Bad request: channel must be 'in_mall', 'outside', 'umbrella' or 'pickup'"},
-      {{{"branch_id", dokki}, {"channel", "pickup"}}, Persona::owner, 403, "Forbidden: Branch belongs to a different org"},
+      {{{"branch_id", dokki}, {"channel", "pickup"}},
+       Persona::owner,
+       403,
+       "Forbidden: Branch belongs to a different org"},
       {{{"branch_id", dokki}, {"channel", "pickup"}}, Persona::platform, 200, ""},
   };
   for (const Case& c : cases) {

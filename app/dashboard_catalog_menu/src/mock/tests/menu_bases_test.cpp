@@ -48,8 +48,8 @@ TEST_F(MenuBases, BaseLinesAreCheckedAndKeptInTheIngredientsUnit) {
     }
   }
   // 1.5 kg of an ingredient kept in grams is kept as 1500 g.
-  const Reply kilo = call("POST", "/recipe-bases", obj(R"({"name":"Kilo","lines":[)" +
-                                                           line_json("sugar", "1.5", "kg") + "]}"));
+  const Reply kilo =
+      call("POST", "/recipe-bases", obj(R"({"name":"Kilo","lines":[)" + line_json("sugar", "1.5", "kg") + "]}"));
   ASSERT_EQ(kilo.status, 201) << kilo.error();
   const Json& line = member(kilo.body, "lines")->items().at(0);
   EXPECT_EQ(text_of(line, "quantity"), "1500");
@@ -60,8 +60,8 @@ TEST_F(MenuBases, BaseLinesAreCheckedAndKeptInTheIngredientsUnit) {
 
 TEST_F(MenuBases, UsableQuantitiesRoundTripWithoutDrift) {
   set_member(row("org_ingredients", MenuSeedIds::ingredient("sugar")), "yield_pct", 90);
-  const Reply made = call("POST", "/recipe-bases", obj(R"({"name":"Yield","lines":[)" + line_json("sugar", "20", "g") +
-                                                           "]}"));
+  const Reply made =
+      call("POST", "/recipe-bases", obj(R"({"name":"Yield","lines":[)" + line_json("sugar", "20", "g") + "]}"));
   ASSERT_EQ(made.status, 201) << made.error();
   const Json& stored = member(made.body, "lines")->items().at(0);
   EXPECT_EQ(text_of(stored, "quantity"), "22.222");
@@ -88,7 +88,8 @@ TEST_F(MenuBases, BaseNamesAreUniqueIgnoringCaseAmongLiveBases) {
   EXPECT_EQ(call("POST", "/recipe-bases", obj(R"({"name":"  espresso SHOT "})")).error(),
             "Conflict: A recipe base with this name already exists");
   EXPECT_EQ(call("POST", "/recipe-bases", obj(R"({"name":"   "})")).error(),
-            "Bad request: Name must be 1\xE2\x80\x93" "120 characters");
+            "Bad request: Name must be 1\xE2\x80\x93"
+            "120 characters");
   EXPECT_EQ(call("POST", "/recipe-bases", obj(R"({"name":")" + std::string(121, 'x') + "\"}")).status, 400);
   std::string arabic;
   for (int i = 0; i < 120; ++i) arabic += "\xD8\xA8";  // 120 code points, 240 bytes
@@ -109,9 +110,9 @@ TEST_F(MenuBases, BaseNamesAreUniqueIgnoringCaseAmongLiveBases) {
 
 TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
   const std::string espresso = MenuSeedIds::base("espresso");
-  EXPECT_EQ(lines("latte", "Large"), (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27",
-                                                                "rule:16oz paper cup:1", "rule:Hot cup lid:1",
-                                                                "rule:Cup sleeve:1"}));
+  EXPECT_EQ(lines("latte", "Large"),
+            (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27",
+                                      "rule:16oz paper cup:1", "rule:Hot cup lid:1", "rule:Cup sleeve:1"}));
   EXPECT_EQ(lines("latte", "Regular").at(1), "base:House espresso blend:18");
   EXPECT_EQ(lines("espresso", "Single").at(0), "base:House espresso blend:18");  // the "Double" line stays off Single
 
@@ -137,8 +138,8 @@ TEST_F(MenuBases, BaseChangesRebuildTheItemsThatUseItAndRaiseTheRevision) {
 }
 
 TEST_F(MenuBases, UsageCountsItemsAndSizes) {
-  const Reply made = call("POST", "/recipe-bases", obj(R"({"name":"Shared syrup","lines":[)" +
-                                                           line_json("vanilla_syrup", "10", "ml") + "]}"));
+  const Reply made = call("POST", "/recipe-bases",
+                          obj(R"({"name":"Shared syrup","lines":[)" + line_json("vanilla_syrup", "10", "ml") + "]}"));
   const std::string id = text_of(made.body, "id").value();
   for (const char* label : {"Large", "Regular"}) {
     const Reply put = call("PUT", "/menu-item-sizes/" + MenuSeedIds::size("mocha", label) + "/base",
@@ -174,8 +175,9 @@ TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
 
   // A rule for one item beats its category's sized rule, but only once applied.
   const std::string latte = MenuSeedIds::item("latte");
-  const Reply made = call("POST", "/packaging-rules", obj(R"({"name":"Latte glass","match_item_id":")" + latte +
-                                                              R"(","sort":9,"lines":[)" + cup + "]}"));
+  const Reply made =
+      call("POST", "/packaging-rules",
+           obj(R"({"name":"Latte glass","match_item_id":")" + latte + R"(","sort":9,"lines":[)" + cup + "]}"));
   ASSERT_EQ(made.status, 201) << made.error();
   EXPECT_EQ(text_of(member(made.body, "lines")->items().at(0), "ingredient_name"), "12oz paper cup");
   EXPECT_EQ(lines("latte", "Large").at(2), "rule:16oz paper cup:1");
@@ -184,8 +186,9 @@ TEST_F(MenuBases, RulesMatchSomethingRealAndKeepTheirLinesUntilApplied) {
   EXPECT_EQ(int_of(applied.body, "catalog_revision"), 2);
   EXPECT_GT(int_of(applied.body, "sizes_changed"), 0);
   EXPECT_EQ(int_of(applied.body, "sizes_with_manual_packaging"), 1);  // green tea's own cup
-  EXPECT_EQ(lines("latte", "Large"), (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27",
-                                                                "rule:12oz paper cup:1"}));
+  EXPECT_EQ(
+      lines("latte", "Large"),
+      (std::vector<std::string>{"own:Full cream milk:240", "base:House espresso blend:27", "rule:12oz paper cup:1"}));
   const Reply second = call("POST", "/packaging-rules/apply");
   EXPECT_EQ(int_of(second.body, "catalog_revision"), 3);
   EXPECT_EQ(int_of(second.body, "sizes_changed"), 0);
@@ -264,8 +267,9 @@ TEST_F(MenuBases, RebuildKeepsOwnLinesAndFollowsTheRecipeSource) {
   own.add("sort", 1);
   db->table("size_recipe_lines").insert(own, false);
   EXPECT_EQ(data.rebuild_item(latte), 1);
-  EXPECT_EQ(lines("latte", "Regular"), (std::vector<std::string>{"own:Full cream milk:180", "own:12oz paper cup:1",
-                                                                  "base:House espresso blend:18", "rule:Hot cup lid:1"}));
+  EXPECT_EQ(lines("latte", "Regular"),
+            (std::vector<std::string>{"own:Full cream milk:180", "own:12oz paper cup:1", "base:House espresso blend:18",
+                                      "rule:Hot cup lid:1"}));
   const auto ids_before = data.lines_of(MenuSeedIds::size("latte", "Regular"));
   std::vector<std::string> before;
   for (const Row* l : ids_before) before.push_back(text_of(*l, "id").value());
@@ -299,9 +303,9 @@ TEST_F(MenuBases, CostingCatalogueWhenNoOtherGroupServesIt) {
   ASSERT_GE(member(latte.body, "data")->items().size(), 1u);
   const Json& first = member(latte.body, "data")->items().at(0);
   EXPECT_EQ(member(first, "sku_costs")->items().size(), 2u);
-  EXPECT_EQ(call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "1"}}, Persona::limited)
-                .status,
-            403);
+  EXPECT_EQ(
+      call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "1"}}, Persona::limited).status,
+      403);
 }
 
 }  // namespace

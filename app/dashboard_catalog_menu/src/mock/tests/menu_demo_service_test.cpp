@@ -1,6 +1,6 @@
 // The local demo service serves the menu area's routes over HTTP on 127.0.0.1.
-#include "palvo/app/mock/demo_service.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/mock/demo_service.h"
 
 #include <httplib.h>
 

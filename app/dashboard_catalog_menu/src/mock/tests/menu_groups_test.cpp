@@ -26,8 +26,8 @@ TEST_F(MenuGroups, TheGroupsSeedLoadsOnce) {
 TEST_F(MenuGroups, CreatingAGroupDerivesItsLegacyTypeAndShape) {
   struct Case {
     std::string body;
-    std::string error;         // empty: created
-    std::string legacy = "";   // expected legacy type ("null" for none)
+    std::string error;        // empty: created
+    std::string legacy = "";  // expected legacy type ("null" for none)
     std::string selection = "";
   };
   const std::string milk = cat("milk"), syrup = cat("syrup");
@@ -35,8 +35,8 @@ TEST_F(MenuGroups, CreatingAGroupDerivesItsLegacyTypeAndShape) {
       {R"({"name":"Milk 2","selection_type":"multi","min_selections":3,"max_selections":4,"effect":"swaps","swap_category_id":")" +
            milk + "\"}",
        "", "milk_type", "single"},
-      {R"({"name":"Syrups","selection_type":"multi","effect":"swaps","swap_category_id":")" + syrup + "\"}", "", "extra",
-       "single"},
+      {R"({"name":"Syrups","selection_type":"multi","effect":"swaps","swap_category_id":")" + syrup + "\"}", "",
+       "extra", "single"},
       {R"({"name":"Beans 2","selection_type":"multi","legacy_addon_type":"coffee_type"})", "", "coffee_type", "single"},
       {R"({"name":"Plain","selection_type":"multi"})", "", "null", "multi"},
       {R"({"name":"x","selection_type":"multi","effect":"none","legacy_addon_type":"milk_type"})",
@@ -50,13 +50,16 @@ TEST_F(MenuGroups, CreatingAGroupDerivesItsLegacyTypeAndShape) {
       {R"({"selection_type":"single"})", "Bad request: Json deserialize error: missing field `name`"},
       {R"({"name":"x"})", "Bad request: Json deserialize error: missing field `selection_type`"},
       {R"({"name":"x","selection_type":"some"})", "Bad request: selection_type must be 'single' or 'multi'"},
-      {R"({"name":"x","selection_type":"single","effect":"melts"})", "Bad request: effect must be 'none', 'adds' or 'swaps'"},
-      {R"({"name":"x","selection_type":"single","effect":"swaps"})", "Bad request: effect 'swaps' needs swap_category_id"},
+      {R"({"name":"x","selection_type":"single","effect":"melts"})",
+       "Bad request: effect must be 'none', 'adds' or 'swaps'"},
+      {R"({"name":"x","selection_type":"single","effect":"swaps"})",
+       "Bad request: effect 'swaps' needs swap_category_id"},
       {R"({"name":"x","selection_type":"single","swap_category_id":")" + milk + "\"}",
        "Bad request: swap_category_id is only valid with effect 'swaps'"},
       {R"({"name":"x","selection_type":"single","effect":"swaps","swap_category_id":"nope"})",
        "Bad request: Swap category not found in this organization"},
-      {R"({"name":"x","selection_type":"single","sort":"first"})", "Bad request: Json deserialize error: invalid type: sort"},
+      {R"({"name":"x","selection_type":"single","sort":"first"})",
+       "Bad request: Json deserialize error: invalid type: sort"},
   };
   for (const Case& c : cases) {
     const Reply r = call("POST", "/modifier-groups", obj(c.body));
@@ -136,7 +139,8 @@ TEST_F(MenuGroups, OptionsAreKeptInSortThenNameOrder) {
     order.push_back(text_of(o, "name").value());
   }
   EXPECT_EQ(order, (std::vector<std::string>{"Honey", "Plain", "A hint of sugar", "Medium", "Sweet"}));
-  EXPECT_EQ(call("POST", path, obj(R"({"name":"x"})")).error(), "Bad request: Json deserialize error: missing field `price`");
+  EXPECT_EQ(call("POST", path, obj(R"({"name":"x"})")).error(),
+            "Bad request: Json deserialize error: missing field `price`");
   EXPECT_EQ(call("POST", path, obj(R"({"name":"x","price":1,"replaces_ingredient_id":"nope"})")).error(),
             "Bad request: Ingredient not found in this organization's catalog");
   const Reply moved = call("PATCH", "/modifier-options/" + text_of(made.body, "id").value(), obj(R"({"sort":9})"));
@@ -217,8 +221,9 @@ TEST_F(MenuGroups, ItemRoutesWhenNoOtherGroupServesThem) {
   const std::string twice = R"({"groups":[{"group_id":")" + milk + R"("},{"group_id":")" + milk + R"("}]})";
   EXPECT_EQ(call("PUT", "/menu-items/" + latte + "/modifier-groups", obj(twice)).error(),
             "Bad request: A group can be attached to an item once");
-  const Reply put = call("PUT", "/menu-items/" + latte + "/modifier-groups",
-                         obj(R"({"groups":[{"group_id":")" + milk + R"(","min_override":2.7,"included_option_ids":[]}]})"));
+  const Reply put =
+      call("PUT", "/menu-items/" + latte + "/modifier-groups",
+           obj(R"({"groups":[{"group_id":")" + milk + R"(","min_override":2.7,"included_option_ids":[]}]})"));
   ASSERT_EQ(put.status, 200) << put.error();
   EXPECT_EQ(int_of(put.body, "catalog_revision"), 1);
   const Json& attached = member(put.body, "modifier_groups")->items().at(0);

@@ -43,7 +43,8 @@ TEST_F(MenuStudio, StepsAreCheckedBeforeTheListIsReplaced) {
   };
   const Case cases[] = {
       {forty + "," + step("bogus", ""), "Bad request: At most 40 steps"},
-      {step("custom", R"("title":"x","note":")" + std::string(281, 'n') + "\""), "Bad request: Step 1's note is too long"},
+      {step("custom", R"("title":"x","note":")" + std::string(281, 'n') + "\""),
+       "Bad request: Step 1's note is too long"},
       {step("custom", R"("title":"x")") + "," + step("poured", ""), "Bad request: Step 2: unknown kind 'poured'"},
       {R"({"title":"x"})", "Bad request: Step 1: unknown kind ''"},
       {step("custom", R"("title":"  ","title_ar":null)"), "Bad request: Step 1 needs a name"},
@@ -83,7 +84,9 @@ TEST_F(MenuStudio, StepsAreCheckedBeforeTheListIsReplaced) {
 
 TEST_F(MenuStudio, RecipeLinkReportsSyncAndUnlinkKeepsTheLines) {
   const std::string latte = MenuSeedIds::item("latte"), cappuccino = MenuSeedIds::item("cappuccino");
-  const auto revision = [&] { return int_of(call("GET", "/menu-items/" + latte + "/studio").body, "catalog_revision"); };
+  const auto revision = [&] {
+    return int_of(call("GET", "/menu-items/" + latte + "/studio").body, "catalog_revision");
+  };
   set_member(row("menu_items", cappuccino), "recipe_source_item_id", latte);
   CatalogMenuData(*db).rebuild_item(cappuccino);
 
@@ -96,15 +99,16 @@ TEST_F(MenuStudio, RecipeLinkReportsSyncAndUnlinkKeepsTheLines) {
   const Reply copy = call("GET", "/menu-items/" + cappuccino + "/recipe-link");
   EXPECT_EQ(text_of(copy.body, "recipe_source_item_name"), "Caffè Latte");
   EXPECT_TRUE(member(copy.body, "in_sync")->as_bool());
-  EXPECT_EQ(call("PUT", "/menu-item-sizes/" + MenuSeedIds::size("cappuccino", "Regular") + "/recipe",
-                 obj(R"({"lines":[]})"))
-                .error(),
-            "Conflict: This item's recipe follows another item; unlink it first");
+  EXPECT_EQ(
+      call("PUT", "/menu-item-sizes/" + MenuSeedIds::size("cappuccino", "Regular") + "/recipe", obj(R"({"lines":[]})"))
+          .error(),
+      "Conflict: This item's recipe follows another item; unlink it first");
 
   // A base change on the source does not reach the copy until the next rebuild.
-  ASSERT_EQ(call("PUT", "/menu-item-sizes/" + MenuSeedIds::size("latte", "Regular") + "/base", obj(R"({"base_id":null})"))
-                .status,
-            200);
+  ASSERT_EQ(
+      call("PUT", "/menu-item-sizes/" + MenuSeedIds::size("latte", "Regular") + "/base", obj(R"({"base_id":null})"))
+          .status,
+      200);
   EXPECT_FALSE(member(call("GET", "/menu-items/" + cappuccino + "/recipe-link").body, "in_sync")->as_bool());
 
   const int64_t before = revision();
@@ -138,12 +142,14 @@ TEST_F(MenuStudio, ItemOptionsLiveInAPrivateGroup) {
   for (const Case& c : cases) {
     EXPECT_EQ(call("PUT", path, obj(R"({"options":)" + c.options + "}")).error(), c.error) << c.options;
   }
-  EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(), 0u);
+  EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(),
+            0u);
 
   set_member(row("org_ingredients", syrup), "yield_pct", 80);
-  const Reply first = call("PUT", path,
-                           obj(R"({"options":[{"id":"made-up","name":"Syrup shot","price":500,"recipe":[{"ingredient_id":")" +
-                               syrup + R"(","quantity":16,"unit":"ml"}]},{"name":"Ice","price":0,"is_active":false}]})"));
+  const Reply first =
+      call("PUT", path,
+           obj(R"({"options":[{"id":"made-up","name":"Syrup shot","price":500,"recipe":[{"ingredient_id":")" + syrup +
+               R"(","quantity":16,"unit":"ml"}]},{"name":"Ice","price":0,"is_active":false}]})"));
   ASSERT_EQ(first.status, 200) << first.error();
   ASSERT_EQ(first.body.items().size(), 2u);
   const Json& shot = first.body.items().at(0);
@@ -155,13 +161,15 @@ TEST_F(MenuStudio, ItemOptionsLiveInAPrivateGroup) {
   const auto groups = db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; });
   ASSERT_EQ(groups.size(), 1u);
   EXPECT_TRUE(member(*groups[0], "is_item_options")->as_bool());
-  const Row* link = db->table("item_group_links").first_where(
-      [&](const Row& l) { return text_of(l, "group_id") == text_of(*groups[0], "id"); });
+  const Row* link = db->table("item_group_links").first_where([&](const Row& l) {
+    return text_of(l, "group_id") == text_of(*groups[0], "id");
+  });
   ASSERT_NE(link, nullptr);
   EXPECT_EQ(text_of(*link, "legacy_origin"), "options");
 
   // Sent again without a recipe the option keeps it; the option left out goes; an empty recipe clears.
-  const Reply second = call("PUT", path, obj(R"({"options":[{"id":")" + shot_id + R"(","name":"Syrup","price":600}]})"));
+  const Reply second =
+      call("PUT", path, obj(R"({"options":[{"id":")" + shot_id + R"(","name":"Syrup","price":600}]})"));
   ASSERT_EQ(second.body.items().size(), 1u);
   EXPECT_EQ(text_of(second.body.items().at(0), "id"), shot_id);
   EXPECT_EQ(member(second.body.items().at(0), "recipe")->items().size(), 1u);
@@ -172,7 +180,8 @@ TEST_F(MenuStudio, ItemOptionsLiveInAPrivateGroup) {
       call("PUT", path, obj(R"({"options":[{"id":")" + shot_id + R"(","name":"Syrup","price":600,"recipe":[]}]})"));
   EXPECT_TRUE(member(cleared.body.items().at(0), "cost_piastres")->is_null());
   EXPECT_EQ(call("PUT", path, obj(R"({"options":[]})")).body.items().size(), 0u);
-  EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(), 1u);
+  EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(),
+            1u);
 }
 
 TEST_F(MenuStudio, SizeRecipesKeepAnUnchangedUsableAmountAndGiveWayToBaseLines) {
@@ -219,8 +228,11 @@ class MenuPreview : public MenuDemoTest {
 };
 
 TEST_F(MenuPreview, QuantityIsClampedAndScalesDeductionsAndTotal) {
-  const std::pair<std::string, int64_t> cases[] = {{"", 1}, {R"("quantity":0,)", 1}, {R"("quantity":1500,)", 999},
-                                                   {R"("quantity":2.9,)", 2}, {R"("quantity":-3,)", 1}};
+  const std::pair<std::string, int64_t> cases[] = {{"", 1},
+                                                   {R"("quantity":0,)", 1},
+                                                   {R"("quantity":1500,)", 999},
+                                                   {R"("quantity":2.9,)", 2},
+                                                   {R"("quantity":-3,)", 1}};
   for (const auto& [field, want] : cases) {
     const Reply r = preview("latte", "{" + field + R"("size_label":"Regular"})");
     ASSERT_EQ(r.status, 200) << r.error();
@@ -228,7 +240,8 @@ TEST_F(MenuPreview, QuantityIsClampedAndScalesDeductionsAndTotal) {
     EXPECT_EQ(int_of(*member(r.body, "price"), "total"), 11500 * want);
     EXPECT_EQ(member(member(r.body, "deductions")->items().at(0), "quantity")->as_double(), 180.0 * want);
   }
-  EXPECT_EQ(preview("latte", R"({"quantity":"2"})").error(), "Bad request: Json deserialize error: invalid type: quantity");
+  EXPECT_EQ(preview("latte", R"({"quantity":"2"})").error(),
+            "Bad request: Json deserialize error: invalid type: quantity");
 }
 
 TEST_F(MenuPreview, SwapGroupsPriceAgainstTheDefaultAndSwapTheIngredient) {
@@ -273,7 +286,8 @@ TEST_F(MenuPreview, OptionsOutsideTheOfferAndSizesOutOfReachAreRefused) {
             "Bad request: Option " + beans + " is not offered on this item");
   // Narrowing the milk link to full cream leaves oat out.
   Row* link = db->table("item_group_links").first_where([&](const Row& l) {
-    return text_of(l, "menu_item_id") == MenuSeedIds::item("latte") && text_of(l, "group_id") == MenuSeedIds::group("milk");
+    return text_of(l, "menu_item_id") == MenuSeedIds::item("latte") &&
+           text_of(l, "group_id") == MenuSeedIds::group("milk");
   });
   ASSERT_NE(link, nullptr);
   Json only_full = Json::array();
@@ -335,7 +349,6 @@ TEST_F(MenuPreview, ATotalBeyondWholePiastresIsRefusedNotWrapped) {
             "Bad request: Price is too large");
 }
 
-
 class MenuStudioRoutes : public MenuDemoTest {
  protected:
   // A combo with a slot that takes any hot drink and one that takes the croissant.
@@ -383,9 +396,10 @@ TEST_F(MenuStudioRoutes, MealLinksNameAComboSlotThatTakesTheItem) {
     }
   }
   EXPECT_EQ(text_of(*member(row("menu_items", MenuSeedIds::item("latte")), "meal"), "slot_id"), "drink");
-  EXPECT_EQ(call("PUT", "/menu-items/" + breakfast + "/meal", obj(R"({"combo_id":")" + breakfast + R"(","slot_id":"drink"})"))
-                .error(),
-            "Only an item can be made a meal.");
+  EXPECT_EQ(
+      call("PUT", "/menu-items/" + breakfast + "/meal", obj(R"({"combo_id":")" + breakfast + R"(","slot_id":"drink"})"))
+          .error(),
+      "Only an item can be made a meal.");
   EXPECT_EQ(call("PUT", latte, obj(R"({"combo_id":null,"slot_id":null})")).status, 204);
   EXPECT_TRUE(member(row("menu_items", MenuSeedIds::item("latte")), "meal")->is_null());
   EXPECT_EQ(call("PUT", "/menu-items/nope/meal", obj("{}")).error(), "Not found: Menu item not found");
@@ -427,18 +441,22 @@ TEST_F(MenuStudioRoutes, CombosArePagedAndRead) {
 
 TEST_F(MenuStudioRoutes, IngredientPatchAndTheItemList) {
   const std::string path = "/inventory/orgs/" + org + "/catalog/" + MenuSeedIds::ingredient("sugar");
-  EXPECT_EQ(call("PATCH", path, obj(R"({"cost_per_unit":-0.5})")).error(), "Bad request: cost_per_unit must be zero or more");
-  EXPECT_EQ(call("PATCH", path, obj(R"({"unit":"cup"})")).error(), "Bad request: Unit must be one of: g, kg, ml, l, pcs");
+  EXPECT_EQ(call("PATCH", path, obj(R"({"cost_per_unit":-0.5})")).error(),
+            "Bad request: cost_per_unit must be zero or more");
+  EXPECT_EQ(call("PATCH", path, obj(R"({"unit":"cup"})")).error(),
+            "Bad request: Unit must be one of: g, kg, ml, l, pcs");
   const Reply ok = call("PATCH", path, obj(R"({"name":"Cane sugar","cost_per_unit":4,"is_active":false})"));
   ASSERT_EQ(ok.status, 200) << ok.error();
   EXPECT_EQ(text_of(ok.body, "name"), "Cane sugar");
   EXPECT_EQ(int_of(ok.body, "cost_per_unit"), 4);
   EXPECT_EQ(text_of(ok.body, "unit"), "g");
-  EXPECT_EQ(call("PATCH", "/inventory/orgs/" + org + "/catalog/nope", obj("{}")).error(), "Not found: Ingredient not found");
+  EXPECT_EQ(call("PATCH", "/inventory/orgs/" + org + "/catalog/nope", obj("{}")).error(),
+            "Not found: Ingredient not found");
   EXPECT_EQ(call("PATCH", "/inventory/orgs/" + SeedIds::bakehouse_org() + "/catalog/x", obj("{}")).status, 403);
   EXPECT_EQ(call("PATCH", path, obj("{}"), {}, Persona::limited).status, 403);
 
-  const Reply items = call("GET", "/menu-items", std::nullopt, {{"full", "true"}, {"category_id", MenuSeedIds::category("hot")}});
+  const Reply items =
+      call("GET", "/menu-items", std::nullopt, {{"full", "true"}, {"category_id", MenuSeedIds::category("hot")}});
   ASSERT_EQ(items.status, 200) << items.error();
   ASSERT_FALSE(items.body.items().empty());
   for (const Json& it : items.body.items()) {
