@@ -597,7 +597,7 @@ class GroupsBackend {
     std::vector<std::string> ids;
     std::vector<Json> built;
     int64_t i = 0;
-    for (const Json& e : list_or_empty(member(body, "groups")).items()) {
+    for (const Json& e : list_field(r, body, "groups").items()) {
       const int64_t index = i++;
       const auto gid = text_of(e, "group_id");
       const Row* g = gid ? groups().find(*gid) : nullptr;

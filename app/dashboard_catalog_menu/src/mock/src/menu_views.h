@@ -63,6 +63,15 @@ inline const Json& list_or_empty(const Json* v) {
   static const Json empty = Json::array();
   return (v != nullptr && v->is_array()) ? *v : empty;
 }
+// A list field of a body: missing or null is empty; any other value but a list
+// is refused, so a malformed body never empties what is stored.
+inline const Json& list_field(const MockRequest& r, const Json& body, const char* key) {
+  const Json* v = member(body, key);
+  if (v != nullptr && !v->is_null() && !v->is_array()) {
+    r.bad_request(std::string("Json deserialize error: invalid type: ") + key);
+  }
+  return list_or_empty(v);
+}
 }  // namespace menu_rows
 
 }  // namespace palvo::app::mock

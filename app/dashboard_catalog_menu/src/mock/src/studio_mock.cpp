@@ -352,8 +352,8 @@ class StudioBackend {
     const auto org = text_of(*it, "org_id");
     const Json body = r.json();
     std::vector<Json> lines;
-    if (const Json* list = member(body, "lines"); list && list->is_array()) {
-      for (const Json& l : list->items()) lines.push_back(l.is_object() ? l : Json::object());
+    for (const Json& l : menu_rows::list_field(r, body, "lines").items()) {
+      lines.push_back(l.is_object() ? l : Json::object());
     }
     // Every line is checked before anything is written.
     std::vector<Json> seen;
@@ -432,7 +432,10 @@ class StudioBackend {
     std::vector<Json> built;
     int64_t i = 0;
     auto& links = db_.table("item_group_links");
-    for (const Json& e : groups->is_array() ? groups->items() : Json::array().items()) {
+    if (!groups->is_array()) r.bad_request("Json deserialize error: invalid type: groups");
+    const Json& entries = *groups;
+    // Every entry names a distinct group of the item's organisation; checked before the rest.
+    for (const Json& e : entries.items()) {
       const auto gid = text_of(e, "group_id");
       if (!gid || std::find(ids.begin(), ids.end(), *gid) != ids.end()) r.bad_request("Duplicate group in attach-set");
       ids.push_back(*gid);
@@ -440,6 +443,10 @@ class StudioBackend {
       if (g == nullptr || text_of(*g, "org_id") != org) {
         r.bad_request("One or more modifier groups do not exist in this organization");
       }
+    }
+    for (const Json& e : entries.items()) {
+      const auto gid = text_of(e, "group_id");
+      const Row* g = db_.table("modifier_groups").find(*gid);
       const int64_t index = i++;
       if (gid == own_id) continue;
       const Row* current = links.first_where([&](const Row& l) {
@@ -581,7 +588,7 @@ class StudioBackend {
     const auto org = text_of(it, "org_id");
     const Json body = r.json();
     std::vector<Json> sent;
-    for (const Json& o : menu_rows::list_or_empty(member(body, "options")).items()) {
+    for (const Json& o : menu_rows::list_field(r, body, "options").items()) {
       sent.push_back(o.is_object() ? o : Json::object());
     }
     // Every option is checked before anything is written.
@@ -591,7 +598,7 @@ class StudioBackend {
       const Json* price = member(o, "price");
       if (price == nullptr || !price->is_integer()) r.bad_request("Json deserialize error: invalid type: price");
       std::vector<Json> seen;
-      for (const Json& l : menu_rows::list_or_empty(member(o, "recipe")).items()) {
+      for (const Json& l : menu_rows::list_field(r, o, "recipe").items()) {
         const Json ing = value_at(l, "ingredient_id");
         if (std::find(seen.begin(), seen.end(), ing) != seen.end()) {
           r.bad_request("Duplicate ingredient in an option recipe");
@@ -741,7 +748,7 @@ class StudioBackend {
     const Row& it = item(r, r.param("menu_item_id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const Json body = r.json();
-    const Json& list = menu_rows::list_or_empty(member(body, "steps"));
+    const Json& list = menu_rows::list_field(r, body, "steps");
     if (list.items().size() > 40) r.bad_request("At most 40 steps");
     const auto clean = [](const Json* v) -> Json {
       const auto t = menu_rows::clean_opt(v);

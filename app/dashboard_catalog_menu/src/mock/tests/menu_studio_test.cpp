@@ -55,6 +55,8 @@ TEST_F(MenuStudio, StepsAreCheckedBeforeTheListIsReplaced) {
   for (const Case& c : cases) {
     EXPECT_EQ(call("PUT", latte, obj(R"({"steps":[)" + c.steps + "]}")).error(), c.error) << c.steps;
   }
+  EXPECT_EQ(call("PUT", latte, obj(R"({"steps":"none"})")).error(),
+            "Bad request: Json deserialize error: invalid type: steps");
   EXPECT_EQ(call("GET", latte).body.items().size(), 3u);  // unchanged
 
   EXPECT_EQ(call("PUT", latte, obj(R"({"steps":[)" + forty + "]}")).body.items().size(), 40u);
@@ -142,6 +144,8 @@ TEST_F(MenuStudio, ItemOptionsLiveInAPrivateGroup) {
   for (const Case& c : cases) {
     EXPECT_EQ(call("PUT", path, obj(R"({"options":)" + c.options + "}")).error(), c.error) << c.options;
   }
+  EXPECT_EQ(call("PUT", path, obj(R"({"options":{"name":"a"}})")).error(),
+            "Bad request: Json deserialize error: invalid type: options");
   EXPECT_EQ(db->table("modifier_groups").where([](const Row& g) { return text_of(g, "name") == "Options"; }).size(),
             0u);
 
@@ -206,6 +210,26 @@ TEST_F(MenuStudio, SizeRecipesKeepAnUnchangedUsableAmountAndGiveWayToBaseLines) 
   // Without the own line the base line comes back.
   const Reply cleared = call("PUT", "/menu-item-sizes/" + regular + "/recipe", obj(R"({"lines":[]})"));
   EXPECT_EQ(text_of(member(cleared.body, "recipe")->items().at(0), "source"), "base");
+}
+
+TEST_F(MenuStudio, AttachmentsCheckEveryGroupBeforeTheirOptions) {
+  const std::string path = "/menu-items/" + MenuSeedIds::item("latte") + "/modifier-groups";
+  const std::string extras = MenuSeedIds::group("extras");
+  const Reply r = call(
+      "PUT", path,
+      obj(R"({"groups":[{"group_id":")" + extras + R"(","included_option_ids":["nope"]},{"group_id":"missing"}]})"));
+  EXPECT_EQ(r.error(), "Bad request: One or more modifier groups do not exist in this organization");
+  EXPECT_EQ(member(call("GET", "/menu-items/" + MenuSeedIds::item("latte") + "/studio").body, "modifier_groups")
+                ->items()
+                .size(),
+            2u);
+  // A "groups" value that is not a list is refused; the attachments stay.
+  EXPECT_EQ(call("PUT", path, obj(R"({"groups":5})")).error(),
+            "Bad request: Json deserialize error: invalid type: groups");
+  EXPECT_EQ(db->table("item_group_links")
+                .where([](const Row& l) { return text_of(l, "menu_item_id") == MenuSeedIds::item("latte"); })
+                .size(),
+            2u);
 }
 
 class MenuPreview : public MenuDemoTest {
