@@ -90,6 +90,8 @@ DashChartCard {
                         anchors.left: dot.right; anchors.leftMargin: 8
                         width: line.compact ? line.width - 16 : line.width - 16 - amount.implicitWidth - 72
                         text: Tr.lang.t("payments." + line.modelData.method, line.modelData.method)
+                        // Start-aligned whatever the method's own script (mirrored for Arabic).
+                        horizontalAlignment: Text.AlignLeft
                         font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                     }
                     Text {
