@@ -108,8 +108,10 @@ std::vector<Row*> CatalogMenuData::sizes_of(std::string_view item_id) {
 }
 
 int64_t CatalogMenuData::price_of(const Row& size, const Row& item) {
-  if (auto p = whole(member(size, "price_override"))) return *p;
-  if (auto p = whole(member(item, "base_price"))) return *p;
+  const Json* own = member(size, "price_override");
+  if (own != nullptr && own->is_integer()) return own->as_i64().value_or(0);
+  const Json* base = member(item, "base_price");
+  if (base != nullptr && base->is_integer()) return base->as_i64().value_or(0);
   return 0;
 }
 
@@ -193,6 +195,7 @@ Json CatalogMenuData::sku_costs(const Row& item) {
 Json CatalogMenuData::addon_items() {
   struct Entry {
     std::string type;
+    int64_t position;
     Json row;
   };
   std::vector<Entry> entries;
@@ -217,11 +220,15 @@ Json CatalogMenuData::addon_items() {
       r.add("created_at", created ? *created : iso(utc(2026, 1, 10, 9) + std::chrono::minutes(j)));
       const auto updated = text_at(g, "updated_at");
       r.add("updated_at", updated ? *updated : iso(utc(2026, 9, 1, 9)));
-      entries.push_back({*type, std::move(r)});
+      entries.push_back({*type, j, std::move(r)});
       ++j;
     }
   }
-  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) { return a.type < b.type; });
+  // By add-on type, then by the option's position in its group.
+  std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.type != b.type) return a.type < b.type;
+    return a.position < b.position;
+  });
   Json out = Json::array();
   for (auto& e : entries) out.push(std::move(e.row));
   return out;
@@ -268,12 +275,91 @@ Json CatalogMenuData::addon_costs() {
   return out;
 }
 
+std::optional<double> CatalogMenuData::stored_of(const Json* ingredient_id, double quantity, std::string_view line_unit,
+                                                 std::string_view ingredient_unit, std::optional<double> previous) {
+  const auto yield = ingredient_num(ingredient_id, "yield_pct");
+  const auto density = ingredient_num(ingredient_id, "density_g_per_ml");
+  const std::optional<double> entered =
+      line_unit == ingredient_unit ? std::optional<double>(quantity)
+                                   : recipe_base_qty(quantity, line_unit, ingredient_unit, density, std::nullopt);
+  if (previous && entered && usable_qty(*previous, yield) == *entered) return previous;
+  if (line_unit == ingredient_unit && !unit_family(line_unit)) {
+    // Same unit on both sides (also one outside the table): no conversion, only the yield.
+    const double y = (yield && std::isfinite(*yield) && *yield > 0) ? *yield / 100.0 : 1.0;
+    return round3(quantity / y);
+  }
+  return recipe_base_qty(quantity, line_unit, ingredient_unit, density, yield);
+}
+
+const Row* CatalogMenuData::best_rule_for(const Row& item, const std::optional<std::string>& size_label) {
+  const auto org = text_of(item, "org_id");
+  const auto item_id = text_of(item, "id");
+  const auto category = text_of(item, "category_id");
+  const Row* best = nullptr;
+  int best_score = -1;
+  double best_sort = 0;
+  for (const Row& rule : db_.table("packaging_rules").view()) {
+    const Json* active = member(rule, "is_active");
+    if (active == nullptr || !active->is_bool() || !active->as_bool()) continue;
+    if (!org || text_of(rule, "org_id") != org) continue;
+    const Json* mi = member(rule, "match_item_id");
+    const Json* mc = member(rule, "match_category_id");
+    const Json* ms = member(rule, "match_size_label");
+    if (!matches_or_null(mi, item_id) || !matches_or_null(mc, category) || !matches_or_null(ms, size_label)) continue;
+    const int score = (is_none(mi) ? 0 : 4) + (is_none(mc) ? 0 : 2) + (is_none(ms) ? 0 : 1);
+    if (score > best_score || (score == best_score && sort_of(rule) < best_sort)) {
+      best = &rule;
+      best_score = score;
+      best_sort = sort_of(rule);
+    }
+  }
+  return best;
+}
+
+Json CatalogMenuData::apply_rules() {
+  std::vector<std::string> packaging;
+  for (const Row& c : db_.table("ingredient_categories").view()) {
+    const Json* p = member(c, "is_packaging");
+    if (p && p->is_bool() && p->as_bool()) packaging.push_back(text_of(c, "id").value_or(""));
+  }
+  int64_t seen = 0, with_rule = 0, changed = 0, manual = 0;
+  std::vector<std::string> live;
+  for (const Row& item : db_.table("menu_items").view()) {
+    if (is_none(member(item, "deleted_at"))) live.push_back(text_of(item, "id").value_or(""));
+  }
+  for (const std::string& id : live) {
+    const Row* item = db_.table("menu_items").find(id);
+    if (item == nullptr) continue;
+    for (Row* size : sizes_of(id)) {
+      ++seen;
+      const auto label = text_of(*size, "label");
+      if (best_rule_for(*item, label) != nullptr) ++with_rule;
+      for (Row* line : lines_of(text_of(*size, "id").value_or(""))) {
+        if (!is_own(*line)) continue;
+        const Row* ing = ingredient(member(*line, "ingredient_id"));
+        const auto cat = ing ? text_of(*ing, "category_id") : std::nullopt;
+        if (cat && std::find(packaging.begin(), packaging.end(), *cat) != packaging.end()) {
+          ++manual;
+          break;
+        }
+      }
+    }
+    changed += rebuild_item(id);
+  }
+  Json out = Json::object();
+  out.add("catalog_revision", int64_t{1});
+  out.add("sizes_seen", seen);
+  out.add("sizes_with_rule", with_rule);
+  out.add("sizes_changed", changed);
+  out.add("sizes_with_manual_packaging", manual);
+  return out;
+}
+
 int CatalogMenuData::rebuild_item(std::string_view item_id) {
   const Row* found = db_.table("menu_items").find(item_id);
   if (found == nullptr) return 0;
   const Row item = *found;  // a copy: rows move as lines are removed
   const std::optional<std::string> source_item = text_of(item, "recipe_source_item_id");
-  const std::optional<std::string> category = text_of(item, "category_id");
   auto& lines_table = db_.table("size_recipe_lines");
   int changed = 0;
   std::vector<Row> sizes;
@@ -324,27 +410,7 @@ int CatalogMenuData::rebuild_item(std::string_view item_id) {
           for (const auto& p : picked) add_unseen(*p.second, "base");
         }
       }
-      // The most specific active packaging rule that matches the item and size.
-      const Row* best = nullptr;
-      int best_score = -1;
-      double best_sort = 0;
-      for (const Row& rule : db_.table("packaging_rules").view()) {
-        const Json* active = member(rule, "is_active");
-        if (active == nullptr || !active->is_bool() || !active->as_bool()) continue;
-        const Json* mi = member(rule, "match_item_id");
-        const Json* mc = member(rule, "match_category_id");
-        const Json* ms = member(rule, "match_size_label");
-        if (!matches_or_null(mi, std::string(item_id)) || !matches_or_null(mc, category) ||
-            !matches_or_null(ms, label)) {
-          continue;
-        }
-        const int score = (is_none(mi) ? 0 : 4) + (is_none(mc) ? 0 : 2) + (is_none(ms) ? 0 : 1);
-        if (score > best_score || (score == best_score && sort_of(rule) < best_sort)) {
-          best = &rule;
-          best_score = score;
-          best_sort = sort_of(rule);
-        }
-      }
+      const Row* best = best_rule_for(item, label);
       if (best != nullptr) {
         for (const Json& l : list_at(*best, "lines").items()) add_unseen(l, "rule");
       }

@@ -31,9 +31,21 @@ double js_number(const Json* value) {
 std::string js_number_text(double x) {
   if (!std::isfinite(x)) return "NaN";
   if (x == std::trunc(x) && std::fabs(x) < 1e15) return std::to_string(static_cast<int64_t>(x));
-  char buf[64];
-  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x);
-  return ec == std::errc() ? std::string(buf, end) : std::string("NaN");
+  char buf[400];
+  const double a = std::fabs(x);
+  // Plain decimals between 1e-6 and 1e21, as a script engine writes numbers; an exponent outside.
+  const auto format = (a >= 1e-6 && a < 1e21) ? std::chars_format::fixed : std::chars_format::scientific;
+  const auto [end, ec] = std::to_chars(buf, buf + sizeof buf, x, format);
+  if (ec != std::errc()) return "NaN";
+  std::string out(buf, end);
+  if (const auto e = out.find('e'); e != std::string::npos) {
+    std::string exponent = out.substr(e + 1);
+    const bool negative = !exponent.empty() && exponent[0] == '-';
+    if (!exponent.empty() && (exponent[0] == '-' || exponent[0] == '+')) exponent.erase(0, 1);
+    while (exponent.size() > 1 && exponent[0] == '0') exponent.erase(0, 1);
+    out = out.substr(0, e) + "e" + (negative ? "-" : "+") + exponent;
+  }
+  return out;
 }
 
 double round3(double x) {
@@ -87,5 +99,36 @@ std::string group_link(std::string_view item_key, std::string_view g) {
   return mock_uuid("item-group-link:" + std::string(item_key) + ":" + std::string(g));
 }
 }  // namespace MenuSeedIds
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+std::optional<UnitFamily> unit_family(std::string_view unit) {
+  if (unit == "g") return UnitFamily{"mass", 1};
+  if (unit == "kg") return UnitFamily{"mass", 1000};
+  if (unit == "ml") return UnitFamily{"volume", 1};
+  if (unit == "l") return UnitFamily{"volume", 1000};
+  if (unit == "pcs") return UnitFamily{"count", 1};
+  return std::nullopt;
+}
+
+std::optional<double> recipe_base_qty(double quantity, std::string_view line_unit, std::string_view ingredient_unit,
+                                      std::optional<double> density, std::optional<double> yield_pct) {
+  const auto from = unit_family(line_unit);
+  const auto to = unit_family(ingredient_unit);
+  if (!from || !to) return std::nullopt;
+  double converted = 0;
+  const double base = quantity * from->factor;
+  if (from->family == to->family) {
+    converted = round3(base / to->factor);
+  } else if (density && std::isfinite(*density) && *density > 0 && from->family != "count" && to->family != "count") {
+    converted = round3((from->family == "volume" ? base * *density : base / *density) / to->factor);
+  } else {
+    return std::nullopt;
+  }
+  const double y = (yield_pct && std::isfinite(*yield_pct) && *yield_pct > 0) ? *yield_pct / 100.0 : 1.0;
+  return round3(converted / y);
+}
 
 }  // namespace palvo::app::mock

@@ -3,6 +3,10 @@
 // shared by the duplicate's answer and the studio read.
 #include "palvo/app/catalog_menu/menu_mocks.h"
 
+#include <cmath>
+#include <string>
+#include <vector>
+
 namespace palvo::app::mock {
 
 // A recipe line as the studio shows it; `id` replaces the line's own id when given.
@@ -10,5 +14,64 @@ Json studio_line_view(const Json& line, const std::optional<std::string>& id, Ca
 // One attachment of a group to an item, with the attachment's overrides in force
 // and every option of the group costed.
 Json studio_group_view(const Row& link, const Row& group, CatalogMenuData& data);
+// A recipe base as its screens read it: counts over the given sizes, each line
+// with its ingredient's name and its usable quantity.
+Json recipe_base_out(const Row& base, CatalogMenuData& data, const std::vector<Row*>& sizes);
+
+// Small readers the menu route groups share.
+namespace menu_rows {
+inline Json value_at(const Json& row, std::string_view key) {
+  const Json* v = member(row, key);
+  return v ? *v : Json();
+}
+inline bool is_live(const Json& row) {
+  return is_none(member(row, "deleted_at"));
+}
+inline bool is_true(const Json* v) {
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
+inline bool not_false(const Json* v) {
+  return !(v != nullptr && v->is_bool() && !v->as_bool());
+}
+// A JSON number cut toward zero; none for anything else.
+inline std::optional<int64_t> truncated(const Json* v) {
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  if (auto i = v->as_i64()) return i;
+  const double d = v->as_double().value_or(0);
+  if (!std::isfinite(d) || std::fabs(d) > 9.2e18) return std::nullopt;
+  return static_cast<int64_t>(std::trunc(d));
+}
+inline std::string trimmed(std::string_view s) {
+  const auto a = s.find_first_not_of(" \t\r\n\f\v");
+  if (a == std::string_view::npos) return "";
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n\f\v") - a + 1));
+}
+inline std::string lower(std::string s) {
+  for (char& c : s) {
+    if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
+  }
+  return s;
+}
+// Trimmed text; empty text and any other value are none.
+inline std::optional<std::string> clean_opt(const Json* v) {
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  std::string t = trimmed(v->text());
+  if (t.empty()) return std::nullopt;
+  return t;
+}
+inline const Json& list_or_empty(const Json* v) {
+  static const Json empty = Json::array();
+  return (v != nullptr && v->is_array()) ? *v : empty;
+}
+// A list field of a body: missing or null is empty; any other value but a list
+// is refused, so a malformed body never empties what is stored.
+inline const Json& list_field(const MockRequest& r, const Json& body, const char* key) {
+  const Json* v = member(body, key);
+  if (v != nullptr && !v->is_null() && !v->is_array()) {
+    r.bad_request(std::string("Json deserialize error: invalid type: ") + key);
+  }
+  return list_or_empty(v);
+}
+}  // namespace menu_rows
 
 }  // namespace palvo::app::mock

@@ -10,6 +10,10 @@ void register_catalog_menu_mocks(MockServer& server, MockDb& db) {
   register_shared_menu_mocks(server, db);
   register_items_mocks(server, db);
   register_studio_mocks(server, db);
+  register_recipes_mocks(server, db);
+  register_groups_mocks(server, db);
+  register_pricing_mocks(server, db);
+  register_bases_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -1,5 +1,6 @@
 // The reads several menu screens share: ingredients and their categories, menu
 // categories, modifier groups, add-on items and recipe bases.
+#include "menu_views.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 
 #include <algorithm>
@@ -10,6 +11,25 @@
 namespace palvo::app::mock {
 
 namespace {
+
+Json list_of(const std::vector<Row*>& rows) {
+  Json out = Json::array();
+  for (const Row* r : rows) out.push(*r);
+  return out;
+}
+
+std::string lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+}  // namespace
 
 Json recipe_base_out(const Row& base, CatalogMenuData& data, const std::vector<Row*>& live_sizes) {
   const std::string id = text_of(base, "id").value_or("");
@@ -43,25 +63,6 @@ Json recipe_base_out(const Row& base, CatalogMenuData& data, const std::vector<R
   out.add("updated_at", member(base, "updated_at") ? *member(base, "updated_at") : Json());
   return out;
 }
-
-Json list_of(const std::vector<Row*>& rows) {
-  Json out = Json::array();
-  for (const Row* r : rows) out.push(*r);
-  return out;
-}
-
-std::string lower(std::string s) {
-  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
-  return s;
-}
-
-std::string trimmed(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-}  // namespace
 
 std::string claims_org(const MockRequest& request) {
   auto org = request.org_id();

@@ -4,6 +4,7 @@
 #include "palvo/app/catalog_menu/menu_mocks.h"
 
 #include <algorithm>
+#include <cmath>
 #include <map>
 #include <memory>
 #include <set>
@@ -351,8 +352,8 @@ class StudioBackend {
     const auto org = text_of(*it, "org_id");
     const Json body = r.json();
     std::vector<Json> lines;
-    if (const Json* list = member(body, "lines"); list && list->is_array()) {
-      for (const Json& l : list->items()) lines.push_back(l.is_object() ? l : Json::object());
+    for (const Json& l : menu_rows::list_field(r, body, "lines").items()) {
+      lines.push_back(l.is_object() ? l : Json::object());
     }
     // Every line is checked before anything is written.
     std::vector<Json> seen;
@@ -385,14 +386,10 @@ class StudioBackend {
       const double sent = member(l, "quantity")->as_double().value_or(0);
       // The client sends usable quantities; the table keeps gross ones. An unchanged
       // usable amount keeps its stored quantity exactly.
-      const auto yield = data.ingredient_num(&ing, "yield_pct");
-      double stored = usable_qty(sent, std::nullopt);
+      const std::string unit = text_form(value_at(l, "unit"));
       const auto prev = previous.find(text_form(ing));
-      if (prev != previous.end() && usable_qty(prev->second, yield) == round3(sent)) {
-        stored = prev->second;
-      } else if (yield && *yield > 0) {
-        stored = round3(sent / (*yield / 100.0));
-      }
+      const std::optional<double> before = prev == previous.end() ? std::nullopt : std::optional<double>(prev->second);
+      const double stored = data.stored_of(&ing, sent, unit, unit, before).value_or(sent);
       Json row = Json::object();
       row.add("size_id", size_id);
       row.add("menu_item_id", item_id);
@@ -435,7 +432,10 @@ class StudioBackend {
     std::vector<Json> built;
     int64_t i = 0;
     auto& links = db_.table("item_group_links");
-    for (const Json& e : groups->is_array() ? groups->items() : Json::array().items()) {
+    if (!groups->is_array()) r.bad_request("Json deserialize error: invalid type: groups");
+    const Json& entries = *groups;
+    // Every entry names a distinct group of the item's organisation; checked before the rest.
+    for (const Json& e : entries.items()) {
       const auto gid = text_of(e, "group_id");
       if (!gid || std::find(ids.begin(), ids.end(), *gid) != ids.end()) r.bad_request("Duplicate group in attach-set");
       ids.push_back(*gid);
@@ -443,6 +443,10 @@ class StudioBackend {
       if (g == nullptr || text_of(*g, "org_id") != org) {
         r.bad_request("One or more modifier groups do not exist in this organization");
       }
+    }
+    for (const Json& e : entries.items()) {
+      const auto gid = text_of(e, "group_id");
+      const Row* g = db_.table("modifier_groups").find(*gid);
       const int64_t index = i++;
       if (gid == own_id) continue;
       const Row* current = links.first_where([&](const Row& l) {
@@ -490,6 +494,867 @@ class StudioBackend {
     return MockResponse::ok(studio(*db_.table("menu_items").find(item_id)));
   }
 
+  // ---- Recipe link --------------------------------------------------------------------------------
+  // Each line of the sizes whose label is in `labels`, as label|ingredient|quantity|unit.
+  std::string fingerprint(std::string_view item_id, const std::vector<std::string>& labels) {
+    CatalogMenuData data(db_);
+    std::string out;
+    for (const Row* s : data.sizes_of(item_id)) {
+      const std::string label = text_of(*s, "label").value_or("");
+      if (std::find(labels.begin(), labels.end(), label) == labels.end()) continue;
+      for (const Row* l : data.lines_of(text_of(*s, "id").value_or(""))) {
+        if (!out.empty()) out += ",";
+        out += label + "|" + text_form(value_at(*l, "ingredient_id")) + "|" +
+               js_number_text(js_number(member(*l, "quantity"))) + "|" + text_form(value_at(*l, "unit"));
+      }
+    }
+    return out;
+  }
+
+  Json link_info(const Row& item_row) {
+    const std::string item_id = text_of(item_row, "id").value_or("");
+    const auto source_id = text_of(item_row, "recipe_source_item_id");
+    const Row* source = source_id ? db_.table("menu_items").find(*source_id) : nullptr;
+    Json out = Json::object();
+    out.add("menu_item_id", item_id);
+    out.add("recipe_source_item_id", value_at(item_row, "recipe_source_item_id"));
+    out.add("recipe_source_item_name", source ? value_at(*source, "name") : Json());
+    out.add("linked_copy_ids", copies_of(item_id));
+    if (source == nullptr) {
+      out.add("in_sync", Json());
+    } else {
+      std::vector<std::string> labels;
+      for (const Row* s : CatalogMenuData(db_).sizes_of(item_id)) labels.push_back(text_of(*s, "label").value_or(""));
+      out.add("in_sync", fingerprint(item_id, labels) == fingerprint(*source_id, labels));
+    }
+    return out;
+  }
+
+  MockResponse get_recipe_link(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    return MockResponse::ok(link_info(item(r, r.param("id"))));
+  }
+
+  MockResponse delete_recipe_link(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    if (!is_none(member(it, "recipe_source_item_id"))) {
+      set_member(it, "recipe_source_item_id", Json());
+      // The copied lines stay as the item's own recipe.
+      for (Row* l : db_.table("size_recipe_lines").where([&](const Row& line) {
+             return text_of(line, "menu_item_id") == item_id &&
+                    text_of(line, "source") == std::optional<std::string>("linked");
+           })) {
+        set_member(*l, "source", "own");
+      }
+      ++revision;
+    }
+    return MockResponse::ok(link_info(*db_.table("menu_items").find(item_id)));
+  }
+
+  // ---- The item's own options ---------------------------------------------------------------------
+  Json item_options_out(const Row* group) {
+    CatalogMenuData data(db_);
+    Json options = Json::array();
+    if (group == nullptr) return options;
+    for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+      if (menu_rows::is_true(member(o, "deleted"))) continue;
+      const std::string oid = text_of(o, "id").value_or("");
+      const Json& recipe_lines = menu_rows::list_or_empty(member(o, "recipe"));
+      const auto cost = recipe_lines.items().empty() ? CatalogMenuData::Cost{} : data.option_cost(o);
+      Json recipe = Json::array();
+      size_t i = 0;
+      for (const Json& l : recipe_lines.items()) {
+        recipe.push(studio_line_view(l, mock_uuid("option-line:" + oid + ":" + std::to_string(i++)), data));
+      }
+      Json e = Json::object();
+      e.add("id", oid);
+      e.add("name", value_at(o, "name"));
+      e.add("price", value_at(o, "price"));
+      e.add("is_active", value_at(o, "is_active"));
+      e.add("cost_piastres", cost.cost ? Json(*cost.cost) : Json());
+      e.add("cost_incomplete", cost.missing);
+      e.add("recipe", std::move(recipe));
+      options.push(std::move(e));
+    }
+    return options;
+  }
+
+  MockResponse put_item_options(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const auto org = text_of(it, "org_id");
+    const Json body = r.json();
+    std::vector<Json> sent;
+    for (const Json& o : menu_rows::list_field(r, body, "options").items()) {
+      sent.push_back(o.is_object() ? o : Json::object());
+    }
+    // Every option is checked before anything is written.
+    for (const Json& o : sent) {
+      const Json* name = member(o, "name");
+      if (name == nullptr || !name->is_string()) r.bad_request("Json deserialize error: missing field `name`");
+      const Json* price = member(o, "price");
+      if (price == nullptr || !price->is_integer()) r.bad_request("Json deserialize error: invalid type: price");
+      std::vector<Json> seen;
+      for (const Json& l : menu_rows::list_field(r, o, "recipe").items()) {
+        const Json ing = value_at(l, "ingredient_id");
+        if (std::find(seen.begin(), seen.end(), ing) != seen.end()) {
+          r.bad_request("Duplicate ingredient in an option recipe");
+        }
+        seen.push_back(ing);
+        const Row* row = ing.is_string() ? db_.table("org_ingredients").find(ing.text()) : nullptr;
+        if (row == nullptr || text_of(*row, "org_id") != org)
+          r.bad_request("Ingredient not found in this organization");
+        const Json* q = member(l, "quantity");
+        if (q != nullptr && !q->is_null() && !q->is_number()) {
+          r.bad_request("Json deserialize error: invalid type: quantity");
+        }
+      }
+    }
+    auto& groups = db_.table("modifier_groups");
+    const Row* existing = options_group(item_id);
+    std::string group_id;
+    if (existing != nullptr) {
+      group_id = text_of(*existing, "id").value_or("");
+    } else {
+      Json g = Json::object();
+      g.add("org_id", org ? Json(*org) : Json());
+      g.add("name", "Options");
+      g.add("name_translations", Json::object());
+      g.add("selection_type", "multi");
+      g.add("min_selections", int64_t{0});
+      g.add("max_selections", Json());
+      g.add("is_required", false);
+      g.add("is_active", true);
+      g.add("effect", "none");
+      g.add("legacy_addon_type", Json());
+      g.add("sort", static_cast<int64_t>(groups.length()));
+      g.add("swap_category_id", Json());
+      g.add("swap_category_slug", Json());
+      g.add("is_item_options", true);
+      g.add("options", Json::array());
+      group_id = text_of(groups.insert(g), "id").value_or("");
+      Json link = Json::object();
+      link.add("menu_item_id", item_id);
+      link.add("group_id", group_id);
+      link.add("sort", int64_t{0});
+      link.add("included_option_ids", Json());
+      link.add("legacy_origin", "options");
+      db_.table("item_group_links").insert(link, false);
+    }
+    CatalogMenuData data(db_);
+    const Json current = value_at(*groups.find(group_id), "options");
+    Json next = Json::array();
+    int64_t i = 0;
+    for (const Json& o : sent) {
+      const Json* sent_id = member(o, "id");
+      Json opt;
+      for (const Json& c : menu_rows::list_or_empty(&current).items()) {
+        if (sent_id != nullptr && sent_id->is_string() && value_at(c, "id") == *sent_id) opt = c;
+      }
+      if (opt.is_null()) {
+        opt = Json::object();
+        opt.add("id", db_.new_id("modifier_options"));
+        opt.add("name_translations", Json::object());
+        opt.add("is_default", false);
+        opt.add("replaces_ingredient_id", Json());
+        opt.add("recipe", Json::array());
+      }
+      set_member(opt, "name", value_at(o, "name"));
+      set_member(opt, "price", value_at(o, "price"));
+      const Json* active = member(o, "is_active");
+      set_member(opt, "is_active", (active && active->is_bool()) ? *active : Json(true));
+      set_member(opt, "sort", i++);
+      if (const Json* lines = member(o, "recipe"); lines && lines->is_array()) {
+        const Json former = value_at(opt, "recipe");
+        Json recipe = Json::array();
+        for (const Json& l : lines->items()) {
+          const Json ing = value_at(l, "ingredient_id");
+          const Json label = value_at(l, "size_label");
+          const std::string unit = text_form(value_at(l, "unit"));
+          const Json* q = member(l, "quantity");
+          const double quantity = (q && q->is_number()) ? q->as_double().value_or(0) : 0;
+          std::optional<double> previous;
+          for (const Json& f : menu_rows::list_or_empty(&former).items()) {
+            if (value_at(f, "ingredient_id") == ing && value_at(f, "size_label") == label) {
+              previous = js_number(member(f, "quantity"));
+              break;
+            }
+          }
+          const double stored = data.stored_of(&ing, quantity, unit, unit, previous).value_or(quantity);
+          Json line = Json::object();
+          line.add("ingredient_id", ing);
+          line.add("ingredient_name", data.ingredient_name(&ing));
+          line.add("quantity", stored);
+          const Json stored_json(stored);
+          line.add("usable_quantity", data.usable_of(&ing, &stored_json));
+          line.add("unit", value_at(l, "unit"));
+          line.add("size_label", label);
+          recipe.push(std::move(line));
+        }
+        set_member(opt, "recipe", std::move(recipe));
+      }
+      next.push(std::move(opt));
+    }
+    Row& group = *groups.find(group_id);
+    set_member(group, "options", std::move(next));
+    ++revision;
+    return MockResponse::ok(item_options_out(groups.find(group_id)));
+  }
+
+  // ---- Preparation steps ----------------------------------------------------------------------------
+  static size_t utf16_length(std::string_view s) {
+    size_t n = 0;
+    for (unsigned char c : s) {
+      if ((c & 0xC0) == 0x80) continue;
+      n += c >= 0xF0 ? 2 : 1;
+    }
+    return n;
+  }
+
+  MockResponse step_presets(MockRequest& r) {
+    r.require_cap("recipes.read");
+    QueryOptions q;
+    q.where = [](const Row& row) { return not_false(member(row, "is_active")); };
+    Json out = Json::array();
+    for (const Row* p : db_.table("recipe_step_presets").query(q, std::string("sort_order"))) out.push(*p);
+    return MockResponse::ok(out);
+  }
+
+  MockResponse step_animation(MockRequest& r) {
+    const std::string slug = r.param("slug");
+    if (db_.table("recipe_step_presets").find(slug) == nullptr) r.not_found("Step animation not found");
+    std::string name;
+    json::write_string(name, slug);
+    return MockResponse::bytes(
+        R"({"v":"5.7.4","fr":30,"ip":0,"op":60,"w":100,"h":100,"nm":)" + name +
+        R"(,"ddd":0,"assets":[],"layers":[{"ddd":0,"ind":1,"ty":4,"nm":"dot","sr":1,"ks":{"o":{"a":0,"k":100},)"
+        R"("r":{"a":0,"k":0},"p":{"a":1,"k":[{"t":0,"s":[30,50,0],"i":{"x":[0.5],"y":[1]},"o":{"x":[0.5],"y":[0]}},)"
+        R"({"t":60,"s":[70,50,0]}]},"a":{"a":0,"k":[0,0,0]},"s":{"a":0,"k":[100,100,100]}},"ao":0,"shapes":[)"
+        R"({"ty":"el","p":{"a":0,"k":[0,0]},"s":{"a":0,"k":[24,24]},"nm":"circle"},{"ty":"fl","c":{"a":0,)"
+        R"("k":[0.2,0.5,0.5,1]},"o":{"a":0,"k":100},"nm":"fill"}],"ip":0,"op":60,"st":0,"bm":0}]})");
+  }
+
+  MockResponse get_steps(MockRequest& r) {
+    r.require_cap("recipes.read");
+    const Row& it = item(r, r.param("menu_item_id"));
+    return MockResponse::ok(steps(text_of(it, "id").value_or("")));
+  }
+
+  MockResponse put_steps(MockRequest& r) {
+    r.require_cap("recipes.edit");
+    const Row& it = item(r, r.param("menu_item_id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const Json body = r.json();
+    const Json& list = menu_rows::list_field(r, body, "steps");
+    if (list.items().size() > 40) r.bad_request("At most 40 steps");
+    const auto clean = [](const Json* v) -> Json {
+      const auto t = menu_rows::clean_opt(v);
+      return t ? Json(*t) : Json();
+    };
+    std::vector<Json> built;
+    size_t n = 0;
+    for (const Json& e : list.items()) {
+      const std::string step = "Step " + std::to_string(++n);
+      const Json note = clean(member(e, "note"));
+      const Json note_ar = clean(member(e, "note_ar"));
+      for (const Json* v : {&note, &note_ar}) {
+        if (v->is_string() && utf16_length(v->text()) > 280) r.bad_request(step + "'s note is too long");
+      }
+      const Json kind = value_at(e, "kind");
+      Json s = Json::object();
+      if (kind == Json("custom")) {
+        const Json title = clean(member(e, "title"));
+        const Json title_ar = clean(member(e, "title_ar"));
+        if (title.is_null() && title_ar.is_null()) r.bad_request(step + " needs a name");
+        for (const Json* v : {&title, &title_ar}) {
+          if (v->is_string() && utf16_length(v->text()) > 120) r.bad_request(step + "'s name is too long");
+        }
+        s.add("kind", "custom");
+        s.add("preset_slug", Json());
+        s.add("name", title.is_null() ? title_ar : title);
+        s.add("name_ar", title_ar.is_null() ? title : title_ar);
+      } else if (kind == Json("preset")) {
+        const Json slug = clean(member(e, "preset_slug"));
+        if (slug.is_null()) r.bad_request(step + " needs a preset");
+        const Row* preset = db_.table("recipe_step_presets").find(slug.text());
+        if (preset == nullptr || !not_false(member(*preset, "is_active"))) {
+          r.bad_request(step + ": no such step '" + slug.text() + "'");
+        }
+        s.add("kind", "preset");
+        s.add("preset_slug", slug);
+        s.add("name", Json());
+        s.add("name_ar", Json());
+      } else {
+        r.bad_request(step + ": unknown kind '" + (kind.is_string() ? kind.text() : text_form(kind)) + "'");
+      }
+      s.add("note", note);
+      s.add("note_ar", note_ar);
+      built.push_back(std::move(s));
+    }
+    auto& table = db_.table("recipe_steps");
+    table.remove_where([&](const Row& row) { return text_of(row, "menu_item_id") == item_id; });
+    int64_t position = 1;
+    for (const Json& s : built) {
+      Json row = Json::object();
+      row.add("id", db_.new_id("recipe_steps"));
+      row.add("menu_item_id", item_id);
+      row.add("position", position++);
+      for (const auto& [k, v] : s.members()) row.add(k, v);
+      table.insert(row, false);
+    }
+    return MockResponse::ok(steps(item_id));
+  }
+
+  // ---- Order preview --------------------------------------------------------------------------------
+  static std::optional<std::string> swap_slug(const Row& group) {
+    const auto slug = text_of(group, "swap_category_slug");
+    if (text_of(group, "effect") == std::optional<std::string>("swaps") && slug) return slug;
+    const auto type = text_of(group, "legacy_addon_type");
+    if (type == std::optional<std::string>("milk_type")) return std::string("milk");
+    if (type == std::optional<std::string>("coffee_type")) return std::string("coffee_bean");
+    return std::nullopt;
+  }
+
+  std::string slug_of(const Json* ingredient_id) {
+    const Row* ing = CatalogMenuData(db_).ingredient(ingredient_id);
+    return ing ? text_of(*ing, "category_slug").value_or("") : std::string();
+  }
+
+  bool is_packaging(const Json* ingredient_id) {
+    const Row* ing = CatalogMenuData(db_).ingredient(ingredient_id);
+    const auto cat = ing ? text_of(*ing, "category_id") : std::nullopt;
+    const Row* c = cat ? db_.table("ingredient_categories").find(*cat) : nullptr;
+    if (c == nullptr) return false;
+    return menu_rows::is_true(member(*c, "is_packaging")) ||
+           text_of(*c, "slug") == std::optional<std::string>("packaging");
+  }
+
+  MockResponse preview(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const Row& it = item(r, r.param("id"));
+    const std::string item_id = text_of(it, "id").value_or("");
+    const Json body = r.json();
+    CatalogMenuData data(db_);
+
+    const Json* q = member(body, "quantity");
+    if (!is_none(q) && !q->is_number()) r.bad_request("Json deserialize error: invalid type: quantity");
+    const int64_t quantity = std::clamp<int64_t>(menu_rows::truncated(q).value_or(1), 1, 999);
+    const bool dine_in = text_of(body, "service_mode") == std::optional<std::string>("dine_in");
+
+    const Json* wanted = member(body, "size_label");
+    if (!is_none(wanted) && !wanted->is_string()) r.bad_request("Json deserialize error: invalid type: size_label");
+    const Row* size = nullptr;
+    for (const Row* s : data.sizes_of(item_id)) {
+      if (!not_false(member(*s, "is_active"))) continue;
+      if (is_none(wanted) || value_at(*s, "label") == *wanted) {
+        size = s;
+        break;
+      }
+    }
+    if (size == nullptr && !is_none(wanted)) r.bad_request("Unknown size '" + wanted->text() + "' for this item");
+    const int64_t base = size ? CatalogMenuData::price_of(*size, it) : int_of(it, "base_price");
+    std::vector<Row*> recipe;
+    if (size != nullptr) recipe = data.lines_of(text_of(*size, "id").value_or(""));
+
+    // What the item offers, and the option each swap group's recipe already holds.
+    const Row* own = options_group(item_id);
+    const auto own_id = own ? text_of(*own, "id") : std::nullopt;
+    std::vector<const Row*> links;
+    for (const Row& l : db_.table("item_group_links").view()) {
+      if (text_of(l, "menu_item_id") == item_id) links.push_back(&l);
+    }
+    std::stable_sort(links.begin(), links.end(),
+                     [](const Row* a, const Row* b) { return int_of(*a, "sort") < int_of(*b, "sort"); });
+    struct Offered {
+      const Row* group;
+      const Json* option;
+    };
+    std::map<std::string, Offered> offered;
+    std::map<std::string, std::string> defaults;  // group id -> option id
+    Json warnings = Json::array();
+    Json defaults_out = Json::object();
+    for (const Row* link : links) {
+      const auto gid = text_of(*link, "group_id");
+      const Row* group = gid ? db_.table("modifier_groups").find(*gid) : nullptr;
+      if (group == nullptr) continue;
+      const bool is_own = gid == own_id;
+      const Json* included = member(*link, "included_option_ids");
+      const auto in_link = [&](const Json& o) {
+        if (is_own || included == nullptr || !included->is_array()) return true;
+        const auto& ids = included->items();
+        return std::find(ids.begin(), ids.end(), value_at(o, "id")) != ids.end();
+      };
+      for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+        if (menu_rows::is_true(member(o, "is_active")) && in_link(o)) {
+          offered[text_of(o, "id").value_or("")] = Offered{group, &o};
+        }
+      }
+      const auto slug = swap_slug(*group);
+      if (is_own || !slug) continue;
+      const Row* line = nullptr;
+      for (const Row* l : recipe) {
+        if (slug_of(member(*l, "ingredient_id")) == *slug) {
+          line = l;
+          break;
+        }
+      }
+      if (line == nullptr) {
+        Json w = Json::object();
+        w.add("rule", "F4");
+        w.add("message", "\"" + text_of(*group, "name").value_or("") + "\" swaps the drink's " + *slug +
+                             " but this recipe has no " + *slug +
+                             " line: no swap, no default, full option price charged");
+        warnings.push(std::move(w));
+        continue;
+      }
+      const Json line_ing = value_at(*line, "ingredient_id");
+      for (const Json& o : menu_rows::list_or_empty(member(*group, "options")).items()) {
+        if (!menu_rows::is_true(member(o, "is_active")) || !in_link(o)) continue;
+        bool holds = value_at(o, "replaces_ingredient_id") == line_ing;
+        for (const Json& rl : menu_rows::list_or_empty(member(o, "recipe")).items()) {
+          holds = holds || value_at(rl, "ingredient_id") == line_ing;
+        }
+        if (holds) {
+          defaults[*gid] = text_of(o, "id").value_or("");
+          set_member(defaults_out, *gid, defaults[*gid]);
+          break;
+        }
+      }
+    }
+
+    // The chosen options: priced, and either swapping an ingredient or adding their lines.
+    Json prices = Json::array();
+    int64_t deltas = 0;
+    std::map<std::string, Json> swaps;  // category slug -> the replacing line
+    std::vector<Json> option_lines;
+    for (const Json& id : menu_rows::list_or_empty(member(body, "option_ids")).items()) {
+      const std::string oid = id.is_string() ? id.text() : text_form(id);
+      const auto found = offered.find(oid);
+      if (found == offered.end()) r.bad_request("Option " + oid + " is not offered on this item");
+      const Row& group = *found->second.group;
+      const Json& option = *found->second.option;
+      const std::string gid = text_of(group, "id").value_or("");
+      const Json& option_recipe = menu_rows::list_or_empty(member(option, "recipe"));
+      const auto slug = gid == own_id ? std::nullopt : swap_slug(group);
+      const auto def = defaults.find(gid);
+      Json entry = Json::object();
+      entry.add("option_id", oid);
+      entry.add("name", value_at(option, "name"));
+      if (!slug || def == defaults.end()) {
+        const int64_t delta = int_of(option, "price");
+        if (__builtin_add_overflow(deltas, delta, &deltas)) r.bad_request("Price is too large");
+        entry.add("price_delta", delta);
+        entry.add("reason", option_recipe.items().empty() ? "none" : "adds");
+        for (const Json& l : option_recipe.items()) option_lines.push_back(l);
+      } else {
+        const Json* default_option = nullptr;
+        for (const Json& o : menu_rows::list_or_empty(member(group, "options")).items()) {
+          if (text_of(o, "id") == def->second) default_option = &o;
+        }
+        int64_t delta = 0;
+        if (__builtin_sub_overflow(int_of(option, "price"), default_option ? int_of(*default_option, "price") : 0,
+                                   &delta) ||
+            __builtin_add_overflow(deltas, delta, &deltas)) {
+          r.bad_request("Price is too large");
+        }
+        entry.add("price_delta", delta);
+        entry.add("reason", "swap over " + (default_option ? text_of(*default_option, "name").value_or("") : ""));
+        if (oid != def->second && !option_recipe.items().empty()) swaps[*slug] = option_recipe.items().front();
+      }
+      prices.push(std::move(entry));
+    }
+
+    Json deductions = Json::array();
+    double cost = 0;
+    bool cost_missing = false;
+    const auto add = [&](const Json& ingredient_id, const Json& line, const char* source, const Json& note) {
+      const bool packaging = is_packaging(&ingredient_id);
+      const bool skipped = packaging && dine_in;
+      double amount = js_number(member(line, "quantity")) * static_cast<double>(quantity);
+      if (!std::isfinite(amount)) amount = 0;
+      Json d = Json::object();
+      d.add("ingredient_id", ingredient_id);
+      d.add("name", data.ingredient_name(&ingredient_id));
+      d.add("category_slug", slug_of(&ingredient_id));
+      d.add("quantity", amount);
+      d.add("unit", value_at(line, "unit"));
+      d.add("source", packaging ? "packaging" : source);
+      d.add("note", skipped ? Json("skipped on dine-in") : note);
+      d.add("skipped", skipped);
+      deductions.push(std::move(d));
+      if (skipped) return;
+      const Row* ing = data.ingredient(&ingredient_id);
+      const Json* cpu = ing ? member(*ing, "cost_per_unit") : nullptr;
+      if (cpu != nullptr && cpu->is_number()) {
+        cost += cpu->as_double().value_or(0) * amount;
+      } else {
+        cost_missing = true;
+      }
+    };
+    for (const Row* l : recipe) {
+      const Json ing = value_at(*l, "ingredient_id");
+      const auto swap = swaps.find(slug_of(&ing));
+      if (swap != swaps.end()) {
+        add(value_at(swap->second, "ingredient_id"), *l, "swap", Json("swapped from " + data.ingredient_name(&ing)));
+      } else {
+        add(ing, *l, "recipe", Json());
+      }
+    }
+    for (const Json& l : option_lines) add(value_at(l, "ingredient_id"), l, "option", Json());
+
+    // Stored prices are whole piastres of any size; a sum that does not fit is refused, not wrapped.
+    int64_t unit_price = 0, total = 0;
+    if (__builtin_add_overflow(base, deltas, &unit_price) || __builtin_mul_overflow(quantity, unit_price, &total)) {
+      r.bad_request("Price is too large");
+    }
+    const auto cost_total = static_cast<int64_t>(std::floor(cost + 0.5));
+    Json price = Json::object();
+    price.add("base", base);
+    price.add("options", std::move(prices));
+    price.add("total", total);
+    Json cost_out = Json::object();
+    cost_out.add("total", cost_total);
+    cost_out.add("cost_missing", cost_missing);
+    cost_out.add("margin_pct", (cost_missing || total <= 0)
+                                   ? Json()
+                                   : Json(static_cast<double>(total - cost_total) / static_cast<double>(total)));
+    Json out = Json::object();
+    out.add("size_label", size ? value_at(*size, "label") : Json());
+    out.add("quantity", quantity);
+    out.add("price", std::move(price));
+    out.add("deductions", std::move(deductions));
+    out.add("cost", std::move(cost_out));
+    out.add("warnings", std::move(warnings));
+    out.add("defaults", std::move(defaults_out));
+    return MockResponse::ok(out);
+  }
+
+  // ---- Item reads and writes for a server without the items group ------------------------------------
+  Json menu_item_full(const Row& it) {
+    CatalogMenuData data(db_);
+    const std::string item_id = text_of(it, "id").value_or("");
+    Json out = it;
+    Json all = Json::array(), named = Json::array();
+    for (const Row* s : data.sizes_of(item_id)) {
+      Json e = Json::object();
+      e.add("id", value_at(*s, "id"));
+      e.add("menu_item_id", value_at(*s, "menu_item_id"));
+      e.add("label", value_at(*s, "label"));
+      e.add("price_override", CatalogMenuData::price_of(*s, it));
+      e.add("is_active", not_false(member(*s, "is_active")));
+      if (text_of(*s, "label") != std::optional<std::string>("one_size")) named.push(e);
+      all.push(std::move(e));
+    }
+    set_member(out, "all_sizes", std::move(all));
+    set_member(out, "sizes", std::move(named));
+    for (const char* key : {"addon_slots", "allowed_addon_ids", "optional_fields", "recipes"}) {
+      set_member(out, key, Json::array());
+    }
+    set_member(out, "recipe_steps", steps(item_id));
+    return out;
+  }
+
+  MockResponse list_items(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    auto org = r.q("org_id");
+    if (!org) org = r.org_id();
+    r.require_same_org(org);
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()}};
+    if (const auto category = r.q("category_id")) q.filters.emplace_back("category_id", Json(*category));
+    q.where = [](const Row& row) { return is_live(row); };
+    const bool full = r.q_bool("full").value_or(false);
+    Json out = Json::array();
+    for (const Row* row : db_.table("menu_items").query(q, std::string("name"))) {
+      out.push(full ? menu_item_full(*row) : *row);
+    }
+    return MockResponse::ok(out);
+  }
+
+  MockResponse get_item(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    return MockResponse::ok(menu_item_full(item(r, r.param("id"))));
+  }
+
+  // Translations merge: only non-empty texts are written, so none is ever removed.
+  static Json merged(const Json* stored, const Json& given) {
+    Json out = (stored && stored->is_object()) ? *stored : Json::object();
+    for (const auto& [k, v] : given.members()) {
+      if (v.is_string() && !v.text().empty()) set_member(out, k, v);
+    }
+    return out;
+  }
+
+  MockResponse patch_item(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    Row& it = item(r, r.param("id"));
+    const Json body = r.json();
+    if (const Json* name = member(body, "name")) {
+      if (!name->is_string() || menu_rows::trimmed(name->text()).empty()) r.bad_request("Name is required");
+    }
+    const Json* category = member(body, "category_id");
+    if (!is_none(category)) {
+      const Row* c = category->is_string() ? db_.table("categories").find(category->text()) : nullptr;
+      if (c == nullptr || text_of(*c, "org_id") != text_of(it, "org_id")) r.bad_request("Category not found");
+    }
+    if (const Json* name = member(body, "name")) set_member(it, "name", *name);
+    for (const char* key : {"name_translations", "description_translations"}) {
+      const Json* v = member(body, key);
+      if (v && v->is_object()) set_member(it, key, merged(member(it, key), *v));
+    }
+    if (const Json* v = member(body, "description")) set_member(it, "description", *v);
+    if (category != nullptr) set_member(it, "category_id", *category);
+    if (const Json* v = member(body, "is_active"); v && v->is_bool()) set_member(it, "is_active", *v);
+    if (const Json* v = member(body, "image_url")) {
+      set_member(it, "image_url", *v);
+      if (v->is_null()) set_member(it, "image", Json());
+    }
+    if (const Json* v = member(body, "base_price"); v && v->is_integer()) set_member(it, "base_price", *v);
+    set_member(it, "updated_at", db_.now_iso());
+    ++revision;
+    return MockResponse::ok(it);
+  }
+
+  MockResponse duplicate(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    const Row source = item(r, r.param("id"));
+    const std::string source_id = text_of(source, "id").value_or("");
+    CatalogMenuData data(db_);
+    Json copy = source;
+    for (const char* key : {"id", "recipe_source_item_id", "meal", "created_at", "updated_at"}) {
+      set_member(copy, key, Json());
+    }
+    set_member(copy, "name", text_of(source, "name").value_or("") + " (Copy)");
+    const std::string copy_id = text_of(db_.table("menu_items").insert(copy), "id").value_or("");
+    std::vector<std::pair<std::string, std::string>> size_ids;
+    std::vector<Row> sizes;
+    for (const Row* s : data.sizes_of(source_id)) sizes.push_back(*s);
+    for (Row s : sizes) {
+      const std::string old_id = text_of(s, "id").value_or("");
+      const std::string new_id = db_.new_id("item_sizes");
+      size_ids.emplace_back(old_id, new_id);
+      std::vector<Row> own;
+      for (const Row* l : data.lines_of(old_id)) {
+        const Json* kind = member(*l, "source");
+        if (is_none(kind) || (kind->is_string() && kind->text() == "own")) own.push_back(*l);
+      }
+      set_member(s, "id", new_id);
+      set_member(s, "menu_item_id", copy_id);
+      db_.table("item_sizes").insert(s, false);
+      for (Row l : own) {
+        set_member(l, "id", db_.new_id("size_recipe_lines"));
+        set_member(l, "size_id", new_id);
+        set_member(l, "menu_item_id", copy_id);
+        db_.table("size_recipe_lines").insert(l, false);
+      }
+    }
+    const Row* own_group = options_group(source_id);
+    const auto own_id = own_group ? text_of(*own_group, "id") : std::nullopt;
+    std::vector<Row> links;
+    for (const Row& l : db_.table("item_group_links").view()) {
+      if (text_of(l, "menu_item_id") == source_id) links.push_back(l);
+    }
+    for (Row l : links) {
+      auto group_id = text_of(l, "group_id");
+      if (own_id && group_id == own_id) {
+        Json g = *db_.table("modifier_groups").find(*own_id);
+        set_member(g, "id", db_.new_id("modifier_groups"));
+        if (Json* options = g.find("options"); options && options->is_array()) {
+          for (Json& o : options->items()) set_member(o, "id", db_.new_id("modifier_options"));
+        }
+        group_id = text_of(db_.table("modifier_groups").insert(g), "id");
+      }
+      set_member(l, "id", db_.new_id("item_group_links"));
+      set_member(l, "menu_item_id", copy_id);
+      set_member(l, "group_id", group_id ? Json(*group_id) : Json());
+      db_.table("item_group_links").insert(l, false);
+    }
+    std::vector<Row> overrides;
+    for (const Row& o : db_.table("menu_price_overrides").view()) {
+      const auto target = text_of(o, "target_id");
+      for (const auto& [old_id, new_id] : size_ids) {
+        if (target == old_id) {
+          Row c = o;
+          set_member(c, "target_id", new_id);
+          overrides.push_back(std::move(c));
+        }
+      }
+    }
+    for (Row o : overrides) {
+      set_member(o, "id", db_.new_id("menu_price_overrides"));
+      db_.table("menu_price_overrides").insert(o, false);
+    }
+    data.rebuild_item(copy_id);
+    ++revision;
+    return MockResponse::created(studio(*db_.table("menu_items").find(copy_id)));
+  }
+
+  MockResponse upload(MockRequest& r) {
+    r.require_cap("menu.items.edit");
+    const std::string item_id = text_of(item(r, r.param("menu_item_id")), "id").value_or("");
+    const ApiFilePart* image = r.file("image");
+    if (image == nullptr) r.bad_request("Missing image file");
+    if (image->content_type.value_or("").rfind("image/", 0) != 0) r.bad_request("The file is not an image");
+    if (image->bytes.size() > 5242880) r.bad_request("Image is larger than 5 MB");
+    const std::string url = std::string("https://images.demo.palvo.invalid/menu-items/") + item_id + "/" +
+                            db_.new_id("menu_item_images") + ".webp";
+    Json patch = Json::object();
+    patch.add("image_url", url);
+    db_.table("menu_items").update(item_id, patch);
+    Json out = Json::object();
+    out.add("asset_job_id", db_.new_id("asset_jobs"));
+    out.add("image_url", url);
+    out.add("status", "done");
+    return MockResponse::ok(out);
+  }
+
+  // ---- Meals, ingredients and combos -------------------------------------------------------------
+  MockResponse put_meal(MockRequest& r) {
+    r.require_cap("menu.combos.edit");
+    Row* it = db_.table("menu_items").find(r.param("id"));
+    if (it == nullptr || text_of(*it, "org_id") != r.org_id() || !is_live(*it)) r.not_found("Menu item not found");
+    const Json body = r.json();
+    const Json combo_id = value_at(body, "combo_id");
+    const Json slot_id = value_at(body, "slot_id");
+    const std::string code = "MEAL_TARGET_INVALID";
+    if (combo_id.is_null() != slot_id.is_null()) r.bad_request("Give both the combo and its slot, or neither.", code);
+    Json meal;
+    if (!combo_id.is_null()) {
+      if (text_of(*it, "kind").value_or("item") != "item") r.bad_request("Only an item can be made a meal.", code);
+      const Row* combo = combo_id.is_string() ? db_.table("menu_items").find(combo_id.text()) : nullptr;
+      const Row* spec = combo_id.is_string() ? db_.table("combo_specs").find(combo_id.text()) : nullptr;
+      const Json* slot = nullptr;
+      for (const Json& s : menu_rows::list_or_empty(spec ? member(*spec, "slots") : nullptr).items()) {
+        if (slot == nullptr && value_at(s, "id") == slot_id) slot = &s;
+      }
+      bool fits = false;
+      if (combo != nullptr && text_of(*combo, "kind") == std::optional<std::string>("combo") && is_live(*combo) &&
+          text_of(*combo, "org_id") == text_of(*it, "org_id") && slot != nullptr) {
+        const auto category = text_of(*it, "category_id");
+        for (const Json& choice : menu_rows::list_or_empty(member(*slot, "choices")).items()) {
+          const Json* chosen = member(choice, "menu_item_id");
+          if (!is_none(chosen)) {
+            fits = fits || *chosen == value_at(*it, "id");
+          } else {
+            fits = fits || (category && text_of(choice, "category_id") == category);
+          }
+        }
+      }
+      if (!fits) r.bad_request("That combo has no slot for this item.", code);
+      meal = Json::object();
+      meal.add("combo_id", combo_id);
+      meal.add("slot_id", slot_id);
+    }
+    set_member(*it, "meal", meal);
+    ++revision;
+    return MockResponse::empty();
+  }
+
+  MockResponse patch_ingredient(MockRequest& r) {
+    r.require_cap("inventory.adjust");
+    const std::string org = r.param("org_id");
+    r.require_same_org(org);
+    Row* ing = db_.table("org_ingredients").find(r.param("id"));
+    if (ing == nullptr || text_of(*ing, "org_id") != org) r.not_found("Ingredient not found");
+    const Json body = r.json();
+    const Json* cost = member(body, "cost_per_unit");
+    if (!is_none(cost) && !cost->is_number()) r.bad_request("Json deserialize error: invalid type: cost_per_unit");
+    if (!is_none(cost) && cost->as_double().value_or(0) < 0) r.bad_request("cost_per_unit must be zero or more");
+    const Json* name = member(body, "name");
+    if (!is_none(name) && !name->is_string()) r.bad_request("Json deserialize error: invalid type: name");
+    const Json* unit = member(body, "unit");
+    if (!is_none(unit) && !(unit->is_string() && unit_family(unit->text()))) {
+      r.bad_request("Unit must be one of: g, kg, ml, l, pcs");
+    }
+    const Json* active = member(body, "is_active");
+    if (!is_none(active) && !active->is_bool()) r.bad_request("Json deserialize error: invalid type: is_active");
+    for (const char* key : {"name", "unit", "is_active", "cost_per_unit"}) {
+      if (const Json* v = member(body, key)) set_member(*ing, key, *v);
+    }
+    set_member(*ing, "updated_at", db_.now_iso());
+    return MockResponse::ok(*ing);
+  }
+
+  Json combo_summary(const Row& row) {
+    const Json& slots =
+        menu_rows::list_or_empty(db_.table("combo_specs").find(text_of(row, "id").value_or("")) != nullptr
+                                     ? member(*db_.table("combo_specs").find(text_of(row, "id").value_or("")), "slots")
+                                     : nullptr);
+    bool fixed = true;
+    for (const Json& s : slots.items())
+      fixed = fixed && menu_rows::list_or_empty(member(s, "choices")).items().size() < 2;
+    const Json* tr = member(row, "name_translations");
+    Json out = Json::object();
+    out.add("id", value_at(row, "id"));
+    out.add("name", value_at(row, "name"));
+    out.add("name_translations", (tr && tr->is_object()) ? *tr : Json::object());
+    out.add("category_id", value_at(row, "category_id"));
+    out.add("image_url", value_at(row, "image_url"));
+    out.add("price", value_at(row, "base_price"));
+    out.add("is_active", value_at(row, "is_active"));
+    out.add("is_fixed", fixed);
+    out.add("available_now", menu_rows::is_true(member(row, "is_active")));
+    out.add("slot_count", static_cast<int64_t>(slots.items().size()));
+    out.add("window_count", int64_t{0});
+    out.add("warning_count", int64_t{0});
+    out.add("margin_default", Json());
+    return out;
+  }
+
+  MockResponse list_combos(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const auto org = r.org_id();
+    const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 200);
+    const int64_t page = std::max<int64_t>(r.q_int("page").value_or(1), 1);
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()}};
+    q.where = [&](const Row& row) {
+      return org && text_of(row, "kind") == std::optional<std::string>("combo") && is_live(row);
+    };
+    const auto combos = db_.table("menu_items").query(q, std::string("name"));
+    const auto total = static_cast<int64_t>(combos.size());
+    Json data = Json::array();
+    for (int64_t i = per_page * (page - 1); i < total && i < per_page * page; ++i) {
+      data.push(combo_summary(*combos[static_cast<size_t>(i)]));
+    }
+    Json out = Json::object();
+    out.add("data", std::move(data));
+    out.add("page", page);
+    out.add("per_page", per_page);
+    out.add("total", total);
+    out.add("total_pages", (total + per_page - 1) / per_page);
+    return MockResponse::ok(out);
+  }
+
+  MockResponse get_combo(MockRequest& r) {
+    r.require_cap("menu.items.read");
+    const Row* row = db_.table("menu_items").find(r.param("id"));
+    if (row == nullptr || text_of(*row, "kind") != std::optional<std::string>("combo") || !is_live(*row)) {
+      r.not_found("Combo not found");
+    }
+    r.require_same_org(text_of(*row, "org_id"));
+    Json out = combo_summary(*row);
+    const Json* dtr = member(*row, "description_translations");
+    const Row* spec = db_.table("combo_specs").find(text_of(*row, "id").value_or(""));
+    const int64_t price = int_of(*row, "base_price");
+    out.add("kind", "combo");
+    out.add("description", value_at(*row, "description"));
+    out.add("description_translations", (dtr && dtr->is_object()) ? *dtr : Json::object());
+    out.add("created_at", value_at(*row, "created_at"));
+    out.add("updated_at", value_at(*row, "updated_at"));
+    out.add("slots", spec ? menu_rows::list_or_empty(member(*spec, "slots")) : Json::array());
+    out.add("windows", Json::array());
+    Json economics = Json::object();
+    for (const char* key : {"price", "list_default", "list_min", "list_max"}) economics.add(key, price);
+    economics.add("saving_default", int64_t{0});
+    economics.add("warnings", Json::array());
+    out.add("economics", std::move(economics));
+    return MockResponse::ok(out);
+  }
+
  private:
   MockDb& db_;
 };
@@ -506,6 +1371,28 @@ void register_studio_mocks(MockServer& server, MockDb& db) {
   route("PUT", "/menu-item-sizes/{size_id}/base", &StudioBackend::put_size_base);
   route("PUT", "/menu-item-sizes/{size_id}/recipe", &StudioBackend::put_size_recipe);
   route("PUT", "/menu-items/{id}/modifier-groups", &StudioBackend::put_attachments);
+  route("PUT", "/menu-items/{id}/options", &StudioBackend::put_item_options);
+  route("GET", "/recipes/step-presets", &StudioBackend::step_presets);
+  route("GET", "/recipes/step-presets/{slug}/animation", &StudioBackend::step_animation);
+  route("GET", "/recipes/steps/{menu_item_id}", &StudioBackend::get_steps);
+  route("PUT", "/recipes/steps/{menu_item_id}", &StudioBackend::put_steps);
+  route("GET", "/menu-items/{id}/recipe-link", &StudioBackend::get_recipe_link);
+  route("DELETE", "/menu-items/{id}/recipe-link", &StudioBackend::delete_recipe_link);
+  route("POST", "/menu-items/{id}/preview", &StudioBackend::preview);
+  // Served here only when no other group serves them.
+  const auto route_if_free = [&](const char* method, const char* path,
+                                 MockResponse (StudioBackend::*fn)(MockRequest&)) {
+    if (!server.handles(method, path)) route(method, path, fn);
+  };
+  route_if_free("GET", "/menu-items", &StudioBackend::list_items);
+  route_if_free("GET", "/menu-items/{id}", &StudioBackend::get_item);
+  route_if_free("PATCH", "/menu-items/{id}", &StudioBackend::patch_item);
+  route_if_free("POST", "/menu-items/{id}/duplicate", &StudioBackend::duplicate);
+  route_if_free("POST", "/uploads/menu-items/{menu_item_id}", &StudioBackend::upload);
+  route_if_free("PUT", "/menu-items/{id}/meal", &StudioBackend::put_meal);
+  route_if_free("PATCH", "/inventory/orgs/{org_id}/catalog/{id}", &StudioBackend::patch_ingredient);
+  route_if_free("GET", "/combos", &StudioBackend::list_combos);
+  route_if_free("GET", "/combos/{id}", &StudioBackend::get_combo);
 }
 
 }  // namespace palvo::app::mock

@@ -239,7 +239,8 @@ TEST_F(MenuDemo, CostingCatalogPagesAndFilters) {
       call("GET", "/costing/catalog", std::nullopt, {{"org_id", org}, {"has_recipe", "true"}}, Persona::limited).status,
       403);
   const Reply addon_costs = call("GET", "/costing/addon-items", std::nullopt, {{"org_id", org}});
-  ASSERT_EQ(addon_costs.body.items().size(), 11u);
+  // The milk and extras options, then the options of the four groups the groups seed adds.
+  ASSERT_EQ(addon_costs.body.items().size(), 22u);
 }
 
 TEST_F(MenuDemo, UploadStartsAJobThatFinishesOnTheSecondPoll) {

@@ -29,6 +29,19 @@ double round3(double x);
 double usable_qty(double quantity, std::optional<double> yield_pct);
 // Three decimals, as the studio writes recipe quantities ("18.000"); "0.000" when not finite.
 std::string fmt_qty(double x);
+// The gross amount in the ingredient's unit for a quantity in the line's unit:
+// converted (mass and volume meet only through a positive density in g/ml),
+// divided by yield / 100 and rounded to three decimals; none when the units do
+// not convert.
+std::optional<double> recipe_base_qty(double quantity, std::string_view line_unit, std::string_view ingredient_unit,
+                                      std::optional<double> density, std::optional<double> yield_pct);
+// The unit's family ("mass", "volume", "count") and its factor to the family's
+// smallest unit; none for a unit outside g, kg, ml, l, pcs.
+struct UnitFamily {
+  std::string_view family;
+  double factor;
+};
+std::optional<UnitFamily> unit_family(std::string_view unit);
 
 // ---- Ids ----------------------------------------------------------------------------------------
 namespace MenuSeedIds {
@@ -71,6 +84,16 @@ class CatalogMenuData {
   // The add-on items made of the options of every group with a legacy add-on type.
   Json addon_items();
   Json addon_costs();
+  // The stored (gross) quantity for a usable quantity entered in `line_unit`;
+  // an unchanged usable amount keeps the previous stored quantity exactly.
+  std::optional<double> stored_of(const Json* ingredient_id, double quantity, std::string_view line_unit,
+                                  std::string_view ingredient_unit, std::optional<double> previous);
+  // The most specific active packaging rule of the item's organisation that
+  // matches the item, its category and the size label; the first stored wins a tie.
+  const Row* best_rule_for(const Row& item, const std::optional<std::string>& size_label);
+  // Re-derives every live item and counts sizes seen, with a rule, changed and
+  // with packaging entered by hand.
+  Json apply_rules();
   // The first option with that id, walking the groups in table order.
   const Json* option(std::string_view id);
   // The organisation of the group holding the option, or none.
@@ -94,6 +117,12 @@ void load_catalog_menu_seed(MockDb& db);
 void register_shared_menu_mocks(MockServer& server, MockDb& db);
 void register_items_mocks(MockServer& server, MockDb& db);
 void register_studio_mocks(MockServer& server, MockDb& db);
+void register_recipes_mocks(MockServer& server, MockDb& db);
+// Seeds the extra modifier groups once, then the group, option and attachment routes.
+void register_groups_mocks(MockServer& server, MockDb& db);
+void load_groups_seed(MockDb& db);
+void register_pricing_mocks(MockServer& server, MockDb& db);
+void register_bases_mocks(MockServer& server, MockDb& db);
 // The whole menu area: the shared tables, the seed, then each route group.
 void register_catalog_menu_mocks(MockServer& server, MockDb& db);
 
