@@ -1,5 +1,6 @@
 #include "palvo/app/boot.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/overview/home_data.h"
 
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -76,7 +77,9 @@ void register_area_services(Container& c) {
   // install theirs, the shell's openers take the user to those areas' pages.
   c.override_value(areaOpenersProvider, shell::shell_area_openers());
   // The routes' warm-ups, run when the user shows the intent to open them.
-  c.read(routePrefetchHooksProvider)->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+  auto hooks = c.read(routePrefetchHooksProvider);
+  hooks->add("/", [](const DashPrefetcher& warm, const PrefetchScope&) { overview::prefetch_home(warm.container()); });
+  hooks->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
     menu::prefetch_menu_items(warm.container(), scope.org_id);
   });
 }

@@ -148,7 +148,8 @@ TEST(Boot, InstallsTheCrossAreaOpenersAndTheRoutesWarmUps) {
   const auto openers = c.read(areaOpenersProvider);
   EXPECT_TRUE(openers.customer_sheet && openers.order_sheet && openers.add_employee);
   EXPECT_TRUE(c.read(routePrefetchHooksProvider)->find("/menu/items"));
-  EXPECT_EQ(c.read(shell::routePrefetchesProvider).hooks.count("/menu/items"), 1u);
+  const auto& warm_ups = c.read(shell::routePrefetchesProvider).hooks;
+  for (const char* path : {"/", "/menu/items"}) EXPECT_EQ(warm_ups.count(path), 1u) << path;
 }
 
 TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {
