@@ -139,6 +139,7 @@ void collect_tables(KeySet& keys) {
     keys.add(e.key, "sign-in field check");
   }
   keys.add("auth.errors.invalid", "sign-in refused");
+  keys.add("errors.unknown", "sign-in failure, permissions failure");
   for (const char* zone : {"Africa/Cairo", "Asia/Dubai"})
     keys.add(overview::timezone_label(zone).first, "home scope line");
 }
@@ -232,8 +233,8 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);
     testing::World w(std::nullopt, false);
-    w.c.override_value(stringsProvider,
-                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+    const std::shared_ptr<const Strings> strings = load_dash_strings(qt_asset_reader(), default_area_assets());
+    w.c.override_value(stringsProvider, strings);
     w.c.notifier(localeProvider).set(c.lang);
     w.core->answer_on("/authz/me", 200,
                       R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
@@ -272,11 +273,11 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
     ASSERT_TRUE(drawer);
     auto label = [&](const char* name) {
       auto* row = in_scene(drawer, QString::fromLatin1(name));
-      return row ? row->property("label").toString() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+      return row ? row->property("label").toString().toStdString() : std::string("<no ") + name + ">";
     };
-    EXPECT_EQ(label("nav-/reports/operations"), QString::fromUtf8(c.operations));
-    EXPECT_EQ(label("nav-/reports/financial"), QString::fromUtf8(c.financial));
-    EXPECT_EQ(label("nav-more-nav.reports"), QString::fromUtf8(c.more));
+    EXPECT_EQ(label("nav-/reports/operations"), c.operations);
+    EXPECT_EQ(label("nav-/reports/financial"), c.financial);
+    EXPECT_EQ(label("nav-more-nav.reports"), c.more);
     EXPECT_TRUE(harness.save_png(shots + "/texts-drawer-" + c.lang + ".png"));
     ASSERT_TRUE(in_scene(scene, "dashShell"));
     in_scene(scene, "dashShell")->setProperty("drawerOpen", false);
@@ -288,8 +289,11 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
     pump();
     QQuickItem* role = in_scene(scene, "user-role");
     ASSERT_TRUE(role);
-    EXPECT_EQ(role->property("text").toString(), QString::fromUtf8(c.role));
+    EXPECT_EQ(role->property("text").toString().toStdString(), c.role);
     EXPECT_TRUE(harness.save_png(shots + "/texts-user-menu-" + c.lang + ".png"));
+    // Nothing drawn on the way was answered from the English table in Arabic.
+    EXPECT_EQ(strings->missing_key_log().english_fallback, std::set<std::string>{})
+        << strings->missing_key_log().to_string();
   }
 }
 
