@@ -121,9 +121,7 @@ struct Running {
     }
     return nullptr;
   }
-  bool wait(const std::function<bool()>& done, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
-    return palvo::testing::wait_until(done, limit);
-  }
+  bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
   void click(const QString& name) {
     QQuickItem* control = find(name);
     ASSERT_TRUE(control) << name.toStdString();
@@ -184,8 +182,12 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   app.sign_in(service.access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
 
-  // The old menu address leads to the items page the menu area registered.
-  app.shell()->navigate("/menu");
+  // Open the menu from the sidebar (its rows come with the permissions): the
+  // Menu entry unfolds, Items opens the page the menu area registered.
+  ASSERT_TRUE(app.wait([&] { return app.find("nav-/menu") != nullptr; }));
+  app.click("nav-/menu");
+  ASSERT_TRUE(app.wait([&] { return app.find("nav-/menu/items") && app.find("nav-/menu/items")->isVisible(); }));
+  app.click("nav-/menu/items");
   ASSERT_TRUE(app.wait([&] { return app.find("menuItemsPage") != nullptr; })) << app.shell()->location().toStdString();
   EXPECT_EQ(app.shell()->path(), "/menu/items");
   QQuickItem* page = app.find("menuItemsPage");
@@ -305,8 +307,7 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   QMetaObject::invokeMethod(app.find("itemsSearch"), "searched", Q_ARG(QString, QString()));
   ASSERT_TRUE(app.wait([&] { return items->status() == ViewModel::Status::Ready && items->total() == all_items + 1; }));
   app.click("menuExport");
-  ASSERT_TRUE(app.wait([&] { return items->exporting(); }) || !app.save_panel.saved.empty());
-  ASSERT_TRUE(app.wait([&] { return !items->exporting(); }, std::chrono::seconds(20)));
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !items->exporting(); }));
   ASSERT_EQ(app.save_panel.saved.size(), 1u);
   QFile saved(app.save_panel.saved.front());
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();
