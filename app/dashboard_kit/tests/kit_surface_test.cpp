@@ -116,6 +116,14 @@ TEST(DashOverlayMirroringTest, DialogsAndPopoversInTheOverlayFollowTheReadingDir
       QMetaObject::invokeMethod(p, "close");
       ASSERT_TRUE(QTest::qWaitFor([&] { return !p->property("visible").toBool(); }, 3000)) << popup;
     }
+    // The language changes while the window is open: the overlay follows.
+    h.services->setFallbackLanguage(rtl ? QStringLiteral("en") : QStringLiteral("ar"));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    QMetaObject::invokeMethod(dlg, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(dlg->property("mirrored").toBool(), !rtl) << language;
+    auto* content = dlg->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(findItem(content, "dlgFirst")->x() > findItem(content, "dlgSecond")->x(), !rtl) << language;
   }
 }
 
