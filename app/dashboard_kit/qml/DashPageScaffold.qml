@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates as T
 import Palvo.Design
 import Palvo.Kit
 
@@ -6,6 +7,12 @@ import Palvo.Kit
 // window width (16 on phones, 24 below 1024, 32 above), the content capped at
 // `maxContentWidth` (1600 full, 880 reading, 560 narrow) and centred;
 // scrolling with the page unless `fill`.
+//
+// Inside a frame that offers a page refresh controller the page can be pulled
+// down to refresh (even when it is short), the header's refresh action runs
+// the frame's refresh, and a refresh started elsewhere shows the pull
+// spinner. With a back action (`canGoBack`) the platform's back request runs
+// it while this page is shown and no overlay panel is open.
 Flickable {
     id: page
     property alias title: header.title
@@ -15,19 +22,130 @@ Flickable {
     property alias toolbar: header.toolbar
     property alias canGoBack: header.canGoBack
     property alias showRefresh: header.showRefresh
-    property alias refreshing: header.refreshing
+    property bool refreshing: false
     property real maxContentWidth: 1600
     property bool fill: false
     default property alias body: bodyHolder.data
     readonly property real inset: Theme.isPhone(width) ? 16 : width < 1024 ? 24 : 32
+    // The frame's services, found up the parent chain (none outside a frame).
+    property var refreshController: null
+    property var systemBack: null
+    // How far the page must be pulled past its top to refresh.
+    readonly property real pullThreshold: 72
+    readonly property bool pullable: refreshController !== null && !fill
     signal back()
     signal refresh()
+
+    function lookUp(name) {
+        for (let p = parent; p; p = p.parent) {
+            if (p[name] !== undefined && p[name] !== null) return p[name]
+        }
+        return null
+    }
+    function attach() {
+        const controller = lookUp("dashPageRefresh")
+        if (controller !== refreshController) {
+            if (refreshController) refreshController.unregister(pull)
+            refreshController = controller
+            if (controller) controller.register(pull)
+        }
+        const dispatcher = lookUp("dashSystemBack")
+        if (dispatcher !== systemBack) {
+            if (systemBack) systemBack.remove(takeBack)
+            systemBack = dispatcher
+            if (dispatcher) dispatcher.add(takeBack)
+        }
+    }
+    function detach() {
+        if (refreshController) refreshController.unregister(pull)
+        if (systemBack) systemBack.remove(takeBack)
+        refreshController = null
+        systemBack = null
+    }
+    // A back request: taken only with a back action, while shown, and with no
+    // overlay panel (menu, dialog, popover) open above the page.
+    function takeBack() {
+        if (!canGoBack || !visible || !Window.window) return false
+        const overlay = T.Overlay.overlay
+        if (overlay) {
+            for (let i = 0; i < overlay.children.length; ++i) {
+                if (overlay.children[i].visible) return false
+            }
+        }
+        back()
+        return true
+    }
+    function headerRefresh() {
+        if (refreshController) refreshController.refresh()
+        else refresh()
+    }
+    // The drag ended: far enough past the top starts the refresh.
+    function released(overshoot) {
+        if (pullable && overshoot <= -pullThreshold) pull.show()
+    }
+
+    Component.onCompleted: attach()
+    onParentChanged: attach()
+    Component.onDestruction: detach()
 
     contentWidth: width
     contentHeight: fill ? height : column.implicitHeight + 2 * inset
     interactive: !fill
-    boundsBehavior: Flickable.StopAtBounds
+    flickableDirection: pullable ? Flickable.VerticalFlick : Flickable.AutoFlickDirection
+    boundsBehavior: pullable ? Flickable.DragOverBounds : Flickable.StopAtBounds
     clip: true
+    onDragEnded: released(verticalOvershoot)
+
+    // The pull spinner: follows the pull, then spins while the refresh runs.
+    Item {
+        id: pull
+        objectName: "pullIndicator"
+        property bool spinning: false
+        // Shown in a window: a refresh started elsewhere may show this spinner.
+        readonly property bool mounted: page.visible && page.Window.window !== null
+        readonly property real reach: Math.min(page.pullThreshold, Math.max(0, -page.verticalOvershoot))
+        function show() {
+            spinning = true
+            if (page.refreshController) page.refreshController.go()
+            if (!page.refreshController || !page.refreshController.busy) spinning = false
+        }
+        Connections {
+            target: page.refreshController
+            ignoreUnknownSignals: true
+            function onBusyChanged() { if (!page.refreshController.busy) pull.spinning = false }
+        }
+        parent: page
+        z: 2
+        width: 36; height: 36
+        x: (page.width - width) / 2
+        y: pull.spinning ? 12 : pull.reach - height
+        visible: pull.spinning || pull.reach > 0
+        opacity: pull.spinning ? 1 : pull.reach / page.pullThreshold
+        Behavior on y { enabled: !Theme.reducedMotion; NumberAnimation { duration: Theme.motion(160) } }
+        Rectangle {
+            anchors.fill: parent
+            radius: width / 2
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+        }
+        PalvoSpinner {
+            anchors.centerIn: parent
+            size: 20
+            color: Theme.primary
+            visible: pull.spinning
+        }
+        DashIcon {
+            anchors.centerIn: parent
+            visible: !pull.spinning
+            name: "refresh-cw"
+            size: 16
+            color: Theme.primary
+            rotation: 360 * pull.reach / page.pullThreshold
+        }
+        Accessible.role: Accessible.Animation
+        Accessible.name: Kit.lang.text("common.refresh")
+    }
 
     Column {
         id: column
@@ -38,8 +156,9 @@ Flickable {
         DashPageHeader {
             id: header
             width: parent.width
+            refreshing: page.refreshing || (page.refreshController !== null && page.refreshController.busy)
             onBack: page.back()
-            onRefresh: page.refresh()
+            onRefresh: page.headerRefresh()
         }
         Item {
             id: bodyHolder

@@ -53,8 +53,19 @@ Rectangle {
     DashToastStack {}
 
     Shortcut { sequences: ["Ctrl+B"]; enabled: shellModel.view === ShellModel.Page; onActivated: if (view.item && view.item.toggleSidebar) view.item.toggleSidebar() }
-    Shortcut { sequences: ["Ctrl+R", "F5"]; onActivated: shellModel.refresh() }
-    Shortcut { sequences: ["Alt+Left"]; onActivated: shellModel.back() }
+    // The frame's refresh shows the page's pull spinner when it has one.
+    Shortcut { sequences: ["Ctrl+R", "F5"]; onActivated: view.item && view.item.refreshPage ? view.item.refreshPage() : shellModel.refresh() }
+    Shortcut { sequences: ["Alt+Left", "Back"]; onActivated: root.systemBack() }
+    // The mouse's back and forward buttons; other presses go through.
+    MouseArea {
+        anchors.fill: parent
+        acceptedButtons: Qt.BackButton | Qt.ForwardButton
+        onClicked: (mouse) => mouse.button === Qt.BackButton ? root.systemBack() : shellModel.forward()
+    }
+    function systemBack() {
+        if (view.item && view.item.systemBack) view.item.systemBack()
+        else shellModel.back()
+    }
     Shortcut { sequences: ["Alt+Right"]; onActivated: shellModel.forward() }
     Shortcut { sequences: ["Ctrl+K"]; enabled: shellModel.view === ShellModel.Page || shellModel.view === ShellModel.NotFound; onActivated: if (view.item && view.item.openPalette) view.item.openPalette() }
 }

@@ -11,6 +11,7 @@ Rectangle {
     objectName: "dashHeader"
     required property ShellModel shell
     signal paletteRequested()
+    signal refreshRequested()
     height: 64
     color: Theme.background
     Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.divider }
@@ -79,31 +80,10 @@ Rectangle {
             icon.name: "refresh-cw"
             label: Tr.lang.t("common.refresh", "Refresh")
             loading: header.shell.refreshing
-            onClicked: header.shell.refresh()
+            onClicked: header.refreshRequested()
         }
         DashThemeToggle {}
         DashLanguageToggle {}
-        DashIconButton {
-            id: userButton
-            objectName: "user-menu"
-            icon.name: "person"
-            label: header.shell.userName
-            onClicked: userMenu.open()
-            DashMenu {
-                id: userMenu
-                panelWidth: 256
-                items: [
-                    { label: header.shell.userName, hint: header.shell.userEmail, enabled: false },
-                    { divider: true },
-                    { label: Tr.lang.t("nav.language", "Language"), icon: "languages", hint: Tr.rightToLeft ? "English" : "العربية" },
-                    { divider: true },
-                    { label: Tr.lang.t("nav.signOut", "Sign Out"), icon: "log-out", danger: true }
-                ]
-                onTriggered: (i) => {
-                    if (i === 2) ShellServices.toggleLanguage()
-                    else if (i === 4) header.shell.signOut()
-                }
-            }
-        }
+        DashUserMenu { shell: header.shell; ringColor: Theme.textPrimary }
     }
 }

@@ -11,10 +11,14 @@ DashPressable {
     property string chevron
     property bool rail: false
     property bool active: false
+    // A quieter row (the groups' show more / show less).
+    property bool muted: false
+    // The rail's hold hint when it differs from the label.
+    property string railHint
     property real indent: 0
     width: parent ? parent.width : 256
     implicitHeight: 36
-    holdHint: rail ? label : ""
+    holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""
     semanticLabel: label
     background: Rectangle {
         x: 8; width: row.width - 16; height: row.height
@@ -28,6 +32,7 @@ DashPressable {
             name: row.glyph
             size: 16
             color: row.active ? Theme.chromeText : Theme.chromeMuted
+            opacity: row.muted ? 0.8 : 1
             anchors.verticalCenter: parent.verticalCenter
             anchors.left: parent.left
             anchors.leftMargin: row.rail ? (row.width - width) / 2 : 20 + row.indent

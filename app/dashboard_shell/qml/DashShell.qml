@@ -4,20 +4,55 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Shell
 
-// The frame around every page but sign-in and onboarding: the sidebar beside
-// a column of header, offline banner, page and footer.
+// The frame around every page but sign-in and onboarding. On a wide window:
+// the sidebar beside a column of header, offline banner, page and footer,
+// with the edge strip along the sidebar's edge. Below 760 px: the phone
+// header, the offline banner, the page and the bottom bar, with the sidebar
+// in a drawer. Both layouts show the one page host; resizing switches them.
 Rectangle {
     id: frame
     objectName: "dashShell"
     required property ShellModel shell
     readonly property bool collapsed: shell.sidebarCollapsed
+    readonly property bool phone: Theme.isPhone(width)
+    property bool drawerOpen: false
     color: Theme.chromeBackground
 
-    function toggleSidebar() { shell.toggleSidebar() }
+    function toggleSidebar() {
+        if (phone) drawerOpen = !drawerOpen
+        else shell.toggleSidebar()
+    }
     function openPalette() { palette.open() }
+    function refreshPage() { pageRefresh.refresh() }
+    // The platform's back request: the shown page's back action when it has
+    // one, else the router's back.
+    function systemBack() {
+        if (!systemBackDispatcher.dispatch()) shell.back()
+    }
+    onPhoneChanged: if (!phone) drawerOpen = false
+    // The open drawer takes the keyboard focus and gives it back when it closes.
+    property Item focusBeforeDrawer: null
+    onDrawerOpenChanged: {
+        if (drawerOpen) {
+            focusBeforeDrawer = Window.activeFocusItem
+            drawer.forceActiveFocus()
+        } else if (focusBeforeDrawer) {
+            focusBeforeDrawer.forceActiveFocus()
+            focusBeforeDrawer = null
+        }
+    }
 
+    DashPageRefresh {
+        id: pageRefresh
+        busy: frame.shell.refreshing
+        action: () => frame.shell.refresh()
+    }
+    DashSystemBack { id: systemBackDispatcher }
+
+    // Wide: sidebar, then header, banner, page and footer.
     DashSidebar {
         id: sidebar
+        visible: !frame.phone
         shell: frame.shell
         collapsed: frame.collapsed
         anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
@@ -25,26 +60,114 @@ Rectangle {
     Rectangle {
         id: main
         color: Theme.background
-        anchors { top: parent.top; bottom: parent.bottom; right: parent.right; left: sidebar.right }
+        anchors {
+            top: parent.top
+            bottom: frame.phone ? bottomBar.top : parent.bottom
+            right: parent.right
+            left: frame.phone ? parent.left : sidebar.right
+        }
         DashHeader {
             id: header
+            visible: !frame.phone
+            height: visible ? 64 : 0
             shell: frame.shell
             anchors { top: parent.top; left: parent.left; right: parent.right }
+            onPaletteRequested: palette.open()
+            onRefreshRequested: pageRefresh.refresh()
+        }
+        DashPhoneBar {
+            id: phoneBar
+            visible: frame.phone
+            height: visible ? 56 : 0
+            shell: frame.shell
+            anchors { top: header.bottom; left: parent.left; right: parent.right }
             onPaletteRequested: palette.open()
         }
         DashOfflineBanner {
             id: offline
             shell: frame.shell
-            anchors { top: header.bottom; left: parent.left; right: parent.right }
+            anchors { top: phoneBar.bottom; left: parent.left; right: parent.right }
         }
         DashPageHost {
+            id: host
             shell: frame.shell
+            dashPageRefresh: pageRefresh
+            dashSystemBack: systemBackDispatcher
             anchors { top: offline.bottom; bottom: footer.top; left: parent.left; right: parent.right }
         }
         DashFooter {
             id: footer
+            visible: !frame.phone
+            height: visible ? 44 : 0
             anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
         }
     }
+    // The edge strip along the wide sidebar: a press toggles the rail.
+    DashPressable {
+        id: edge
+        objectName: "sidebar-edge"
+        visible: !frame.phone
+        focusPolicy: Qt.NoFocus
+        width: 8
+        anchors { top: parent.top; bottom: parent.bottom; left: sidebar.right }
+        semanticLabel: Tr.lang.t("ui.sidebar.toggle", "Toggle sidebar")
+        holdHint: semanticLabel
+        onActivated: frame.shell.toggleSidebar()
+        background: Item {
+            Rectangle {
+                anchors { top: parent.top; bottom: parent.bottom; left: parent.left }
+                width: 2
+                visible: edge.hot
+                color: Theme.border
+            }
+        }
+    }
+
+    // Phone: the bottom bar, and the drawer over everything.
+    DashBottomBar {
+        id: bottomBar
+        visible: frame.phone
+        height: visible ? 56 : 0
+        shell: frame.shell
+        anchors { bottom: parent.bottom; left: parent.left; right: parent.right }
+        onMoreRequested: frame.drawerOpen = true
+    }
+    Rectangle {
+        id: scrim
+        objectName: "drawerScrim"
+        anchors.fill: parent
+        visible: opacity > 0
+        opacity: frame.phone && frame.drawerOpen ? 1 : 0
+        color: Theme.scrim
+        Behavior on opacity { NumberAnimation { duration: Theme.reducedMotion ? 0 : 220 } }
+        MouseArea {
+            anchors.fill: parent
+            enabled: scrim.visible
+            onClicked: frame.drawerOpen = false
+        }
+    }
+    Item {
+        id: drawer
+        objectName: "drawer"
+        width: 288
+        anchors { top: parent.top; bottom: parent.bottom }
+        // Slid out past the start edge while closed (mirrored in Arabic).
+        readonly property real shown: frame.phone && frame.drawerOpen ? 1 : 0
+        property real progress: shown
+        Behavior on progress { NumberAnimation { duration: Theme.reducedMotion ? 0 : 220; easing.type: Easing.OutCubic } }
+        x: Tr.rightToLeft ? frame.width - width * progress : -width + width * progress
+        visible: progress > 0
+        focus: frame.drawerOpen
+        Keys.onEscapePressed: frame.drawerOpen = false
+        DashSidebar {
+            id: drawerSidebar
+            objectName: "drawerSidebar"
+            anchors.fill: parent
+            shell: frame.shell
+            drawer: true
+            onNavigating: frame.drawerOpen = false
+        }
+    }
+
     DashCommandPalette { id: palette; shell: frame.shell }
 }

@@ -7,6 +7,7 @@ import Palvo.Shell
 
 // The sign-in page: the brand panel on the start side of wide windows and the
 // form (e-mail, password with its show/hide button, sign-in) in the rest.
+// The form fades up when the page is first shown.
 Rectangle {
     id: page
     objectName: "signInPage"
@@ -46,10 +47,21 @@ Rectangle {
             clip: true
             ColumnLayout {
                 id: form
+                objectName: "signInForm"
                 width: Math.min(384, formPanel.width - 32)
                 anchors.horizontalCenter: parent.horizontalCenter
                 y: Math.max(0, (parent.height - implicitHeight) / 2)
                 spacing: 0
+                // It fades in while rising 6 px when first shown.
+                opacity: 0
+                transform: Translate { id: rise; y: 6 }
+                Component.onCompleted: fadeUp.start()
+                ParallelAnimation {
+                    id: fadeUp
+                    readonly property var curve: [0.25, 1.0, 0.5, 1.0, 1, 1]
+                    NumberAnimation { target: form; property: "opacity"; to: 1; duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: fadeUp.curve }
+                    NumberAnimation { target: rise; property: "y"; to: 0; duration: Theme.motion(160); easing.type: Easing.Bezier; easing.bezierCurve: fadeUp.curve }
+                }
 
                 DashWordmark { Layout.alignment: page.brandShown ? Qt.AlignLeft : Qt.AlignHCenter; height: 36 }
                 Item { Layout.preferredHeight: 24 }

@@ -200,4 +200,78 @@ std::vector<BottomShortcut> bottom_shortcuts(const LeafPredicate& visible, const
   return out;
 }
 
+namespace {
+
+SettingsNavLeaf setting(std::string path, std::string key, std::string title, std::string icon,
+                        std::vector<std::string> capabilities = {}) {
+  return SettingsNavLeaf{std::move(path), std::move(key), std::move(title), std::move(icon), std::move(capabilities)};
+}
+
+std::vector<SettingsNavGroup> make_settings_groups() {
+  SettingsNavLeaf whatsapp = setting("/settings/whatsapp", "nav.whatsapp", "WhatsApp", "message-circle");
+  whatsapp.platform_only = true;
+  return {
+      {"settings.groupThisApp",
+       "This app",
+       {setting("/settings", "settings.appearance", "Appearance", "palette"),
+        setting("/settings/brand", "settings.brand", "Brand", "image"),
+        setting("/settings/links", "settings.linksPage", "Links page", "link-2")}},
+      {"settings.groupChannels",
+       "Ways to sell",
+       {setting("/settings/delivery", "nav.delivery", "Delivery", "truck", {"delivery.settings.read"}),
+        setting("/settings/bookings", "nav.bookings", "Bookings", "utensils", {"bookings.edit"}),
+        setting("/settings/loyalty", "nav.loyalty", "Loyalty", "star", {"loyalty.use", "loyalty.members.list"}),
+        setting("/settings/qr", "nav.qr", "QR codes", "qr-code")}},
+      {"settings.groupMenu",
+       "Menu",
+       {setting("/settings/combos", "nav.combosSettings", "Combos and deals", "sandwich",
+                {"org.settings.read", "menu.combos.edit"})}},
+      {"settings.groupTakingMoney",
+       "Taking money",
+       {setting("/settings/payment-methods", "nav.paymentMethods", "Payment methods", "credit-card",
+                {"payment_methods.edit"}),
+        setting("/settings/staff-pool", "nav.staffPool", "Staff drinks", "cup-soda",
+                {"org.settings.read", "org.settings.edit"})}},
+      {"settings.groupKitchen",
+       "Kitchen",
+       {setting("/settings/kitchen-stations", "nav.kitchenStations", "Stations", "chef-hat", {"kitchen.stations.edit"}),
+        setting("/settings/kitchen-routing", "nav.kitchenRouting", "Order routing", "layers",
+                {"kitchen.stations.edit"})}},
+      {"settings.groupSystem",
+       "System",
+       {setting("/settings/integrations", "nav.integrations", "Integrations", "plug", {"integrations.read"}),
+        whatsapp}},
+  };
+}
+
+}  // namespace
+
+const std::vector<SettingsNavGroup>& settings_nav_groups() {
+  static const std::vector<SettingsNavGroup> groups = make_settings_groups();
+  return groups;
+}
+
+bool setting_visible(const SettingsNavLeaf& leaf, const Authz& authz) {
+  if (leaf.platform_only) return authz.platform();
+  if (leaf.capabilities.empty()) return true;
+  return authz.can_any(leaf.capabilities);
+}
+
+std::vector<SettingsNavLeaf> visible_setting_items(const SettingsNavGroup& group, const Authz& authz) {
+  std::vector<SettingsNavLeaf> out;
+  for (const auto& leaf : group.leaves) {
+    if (setting_visible(leaf, authz)) out.push_back(leaf);
+  }
+  return out;
+}
+
+std::vector<SettingsNavGroup> visible_settings(const Authz& authz) {
+  std::vector<SettingsNavGroup> out;
+  for (const auto& group : settings_nav_groups()) {
+    auto leaves = visible_setting_items(group, authz);
+    if (!leaves.empty()) out.push_back({group.label_key, group.default_label, std::move(leaves)});
+  }
+  return out;
+}
+
 }  // namespace palvo::app::shell

@@ -5,6 +5,10 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
 
+#include <QDate>
+
+#include <cstdio>
+
 namespace palvo::app::shell {
 
 Provider<bool> canPickBranchProvider("canPickBranchProvider", [](Ref& ref) {
@@ -57,6 +61,31 @@ void apply_scope_from_location(Container& c, const Location& location) {
     return;
   }
   if (*preset != c.read(scopeProvider).preset) scope.set_preset(*preset);
+}
+
+std::optional<CalendarDate> parse_ymd(const std::string& text) {
+  if (text.size() != 10 || text[4] != '-' || text[7] != '-') return std::nullopt;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u, 8u, 9u}) {
+    if (text[i] < '0' || text[i] > '9') return std::nullopt;
+  }
+  const CalendarDate d{std::stoi(text.substr(0, 4)), std::stoi(text.substr(5, 2)), std::stoi(text.substr(8, 2))};
+  if (!QDate::isValid(d.year, d.month, d.day)) return std::nullopt;
+  return d;
+}
+
+std::string ymd_text(const CalendarDate& d) {
+  char out[16];
+  std::snprintf(out, sizeof out, "%04d-%02d-%02d", d.year, d.month, d.day);
+  return out;
+}
+
+std::optional<std::pair<CalendarDate, CalendarDate>> custom_days_of(const std::string& first, const std::string& last) {
+  auto a = parse_ymd(first);
+  auto b = parse_ymd(last);
+  if (!a || !b) return std::nullopt;
+  const auto key = [](const CalendarDate& d) { return d.year * 10000 + d.month * 100 + d.day; };
+  if (key(*b) < key(*a)) std::swap(a, b);
+  return std::make_pair(*a, *b);
 }
 
 }  // namespace palvo::app::shell

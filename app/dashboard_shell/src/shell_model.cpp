@@ -1,5 +1,7 @@
 #include "shell_model.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -52,6 +54,7 @@ void ShellModel::onAttached(Container& c) {
       container()->notifier(shellPathProvider).set(normalize_path(router_->current().location.path));
     update_gate();
     update_nav();
+    update_bottom();
     update_live();
     // A scope given in the location is applied after this change is shown.
     if (router_->current().kind == DashRouter::Kind::page && carries_scope(router_->current().location)) {
@@ -65,12 +68,14 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(authzProvider, guarded([this](const Authz&) {
                   update_gate();
                   update_nav();
+                  update_bottom();
                 })));
   keep(c.listen(sessionProvider, guarded([this](const auto&) {
                   update_user();
                   update_orgs();
                 })));
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
+  keep(c.listen(periodRangeProvider, guarded([this](const PeriodRange&) { update_period(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
@@ -89,6 +94,8 @@ void ShellModel::onAttached(Container& c) {
   update_offline();
   update_live();
   update_orgs();
+  update_bottom();
+  update_period();
   setReady();
   emit_later(&ShellModel::locationChanged);
 }
@@ -183,8 +190,21 @@ void ShellModel::update_nav() {
     groups.push_back(
         QVariantMap{{"labelKey", q(group.label_key)}, {"defaultLabel", q(group.default_label)}, {"entries", entries}});
   }
-  if (groups == nav_groups_) return;
+  QVariantList settings;
+  for (const auto& group : visible_settings(authz)) {
+    QVariantList entries;
+    for (const auto& leaf : group.leaves) {
+      entries.push_back(QVariantMap{{"path", q(leaf.path)},
+                                    {"titleKey", q(leaf.title_key)},
+                                    {"defaultTitle", q(leaf.default_title)},
+                                    {"icon", q(leaf.icon)}});
+    }
+    settings.push_back(
+        QVariantMap{{"labelKey", q(group.label_key)}, {"defaultLabel", q(group.default_label)}, {"entries", entries}});
+  }
+  if (groups == nav_groups_ && settings == settings_groups_) return;
   nav_groups_ = groups;
+  settings_groups_ = settings;
   emit_later(&ShellModel::navChanged);
 }
 
@@ -200,7 +220,9 @@ void ShellModel::update_user() {
     email = q(session->user.email.value_or(""));
     role = q(session->user.role);
   }
-  if (name == user_name_ && email == user_email_ && role == user_role_) return;
+  const QString letters = q(initials(name.toStdString()));
+  if (name == user_name_ && email == user_email_ && role == user_role_ && letters == user_initials_) return;
+  user_initials_ = letters;
   user_name_ = name;
   user_email_ = email;
   user_role_ = role;
@@ -230,6 +252,56 @@ void ShellModel::setPreset(const QString& wire) {
   if (!container()) return;
   if (auto preset = preset_of_query(wire.toStdString()); preset && *preset != "custom")
     container()->notifier(scopeProvider).set_preset(*preset);
+}
+
+void ShellModel::update_bottom() {
+  if (!container() || !router_) return;
+  const Authz authz = container()->read(authzProvider);
+  QVariantList list;
+  for (const auto& s : bottom_shortcuts([&](const NavLeaf& l) { return leaf_visible(l, authz, false); },
+                                        router_->current().location.path)) {
+    list.push_back(QVariantMap{{"id", q(s.id)},
+                               {"path", q(s.path)},
+                               {"labelKey", q(s.label_key)},
+                               {"defaultLabel", q(s.default_label)},
+                               {"icon", q(s.icon)},
+                               {"active", s.active}});
+  }
+  if (list == bottom_shortcuts_) return;
+  bottom_shortcuts_ = list;
+  emit_later(&ShellModel::bottomShortcutsChanged);
+}
+
+void ShellModel::update_period() {
+  Container& c = *container();
+  QString from, to, today;
+  try {
+    const auto rules = c.read(zoneRulesProvider);
+    const std::string zone = c.read(businessTimeZoneProvider);
+    const PeriodRange range = c.read(periodRangeProvider);
+    from = q(ymd_text(calendar_date_in(*rules, range.from_instant(), zone)));
+    to = q(ymd_text(calendar_date_in(*rules, range.to_instant(), zone)));
+    today = q(ymd_text(calendar_date_in(*rules, from_unix_ms(c.clock().now_ms()), zone)));
+  } catch (const std::exception&) {
+    // No time rules reachable (a container without the bridge): the picker
+    // shows its presets without days.
+  }
+  if (from == period_from_ && to == period_to_ && today == today_) return;
+  period_from_ = from;
+  period_to_ = to;
+  today_ = today;
+  emit_later(&ShellModel::periodChanged);
+}
+
+bool ShellModel::chooseDays(const QString& first, const QString& last) {
+  if (!container()) return false;
+  const auto days = custom_days_of(first.toStdString(), last.toStdString());
+  if (!days) return false;
+  Container& c = *container();
+  const PeriodRange r =
+      custom_days_range(*c.read(zoneRulesProvider), c.read(businessTimeZoneProvider), days->first, days->second);
+  c.notifier(scopeProvider).set_custom_range(r.from, r.to);
+  return true;
 }
 
 void ShellModel::update_orgs() {

@@ -45,6 +45,17 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(QString orgId READ orgId NOTIFY orgsChanged)
   Q_PROPERTY(bool sidebarCollapsed READ sidebarCollapsed NOTIFY sidebarCollapsedChanged)
   Q_PROPERTY(QString gateErrorText READ gateErrorText NOTIFY gateChanged)
+  // The avatar's letters: the first letters of the name's first two words
+  // (empty without a session or with an empty name).
+  Q_PROPERTY(QString userInitials READ userInitials NOTIFY userChanged)
+  // The phone's bottom shortcuts: {id, path, labelKey, defaultLabel, icon, active}.
+  Q_PROPERTY(QVariantList bottomShortcuts READ bottomShortcuts NOTIFY bottomShortcutsChanged)
+  // The settings area's rail: [{labelKey, defaultLabel, entries: [{path, titleKey, defaultTitle, icon}]}].
+  Q_PROPERTY(QVariantList settingsGroups READ settingsGroups NOTIFY navChanged)
+  // The period in force as the calendar days it covers ("yyyy-mm-dd", business time zone).
+  Q_PROPERTY(QString periodFrom READ periodFrom NOTIFY periodChanged)
+  Q_PROPERTY(QString periodTo READ periodTo NOTIFY periodChanged)
+  Q_PROPERTY(QString today READ today NOTIFY periodChanged)
 
  public:
   // What the window shows: nothing yet (the session is being restored), the
@@ -83,6 +94,12 @@ class ShellModel : public ViewModel {
   QVariantList orgs() const { return orgs_; }
   QString orgId() const { return org_id_; }
   QString gateErrorText() const { return gate_error_text_; }
+  QString userInitials() const { return user_initials_; }
+  QVariantList bottomShortcuts() const { return bottom_shortcuts_; }
+  QVariantList settingsGroups() const { return settings_groups_; }
+  QString periodFrom() const { return period_from_; }
+  QString periodTo() const { return period_to_; }
+  QString today() const { return today_; }
   DashRouter* router() const { return router_.get(); }
 
   // Whether the sidebar entry of `path` is the active one for the location shown.
@@ -98,6 +115,9 @@ class ShellModel : public ViewModel {
   Q_INVOKABLE void signOut();
   Q_INVOKABLE void setBranch(const QString& branchId);
   Q_INVOKABLE void setPreset(const QString& wire);
+  // A custom run of whole days ("yyyy-mm-dd" each, either order); false and
+  // nothing changes unless both are real dates.
+  Q_INVOKABLE bool chooseDays(const QString& first, const QString& last);
   // A platform user's organisation in scope; the branch goes back to all branches.
   Q_INVOKABLE void selectOrg(const QString& orgId);
   Q_INVOKABLE void toggleSidebar();
@@ -113,6 +133,8 @@ class ShellModel : public ViewModel {
   void refreshingChanged();
   void sidebarCollapsedChanged();
   void orgsChanged();
+  void bottomShortcutsChanged();
+  void periodChanged();
   // The text of the error toast of a refresh that failed.
   void refreshFailed(const QString& message);
 
@@ -127,6 +149,8 @@ class ShellModel : public ViewModel {
   void update_offline();
   void update_live();
   void update_orgs();
+  void update_bottom();
+  void update_period();
   void emit_later(void (ShellModel::*signal)());
   const DashRoute* route() const;
 
@@ -150,6 +174,10 @@ class ShellModel : public ViewModel {
   Subscription orgs_sub_;
   TimerHandle apply_scope_;
   QString gate_error_text_;
+  QString user_initials_;
+  QVariantList bottom_shortcuts_;
+  QVariantList settings_groups_;
+  QString period_from_, period_to_, today_;
   // The branch's live connection, held while the frame is shown.
   std::shared_ptr<BranchRealtime> live_;
 };

@@ -24,6 +24,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -343,6 +344,403 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-" + tag + ".png"));
     }
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+// An item by its objectName anywhere in the window's scene, the overlay
+// included (a Repeater's rows are not QObject children of their parent).
+QQuickItem* in_scene(QQuickItem* from, const QString& name) {
+  if (!from) return nullptr;
+  if (from->objectName() == name) return from;
+  for (auto* child : from->childItems()) {
+    if (auto* hit = in_scene(child, name)) return hit;
+  }
+  return nullptr;
+}
+
+// A signed-in shell at a given window size, with the application's texts.
+struct SignedInView {
+  World w{std::nullopt, false};
+  std::unique_ptr<ShellView> view;
+  SignedInView(int width, int height, const char* lang = "en", bool dark = false) {
+    w.c.override_value(stringsProvider,
+                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+    w.c.notifier(localeProvider).set(lang);
+    w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
+    w.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read","inventory.read"],"user_id":"u1"})");
+    w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
+    view = std::make_unique<ShellView>(w);
+    if (!view->load(width, height)) return;
+    w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
+    view->pump();
+  }
+  QQuickItem* frame() { return view->find("dashShell"); }
+  QQuickItem* item(const char* name) {
+    return in_scene(view->harness.window()->contentItem(), QString::fromLatin1(name));
+  }
+};
+
+TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {
+  SignedInView wide(760, 800);
+  ASSERT_TRUE(wide.frame());
+  EXPECT_FALSE(wide.frame()->property("phone").toBool());
+  EXPECT_TRUE(wide.view->find("sidebar")->isVisible());
+  EXPECT_FALSE(wide.view->find("bottomBar")->isVisible());
+
+  SignedInView phone(759, 800);
+  ASSERT_TRUE(phone.frame());
+  EXPECT_TRUE(phone.frame()->property("phone").toBool());
+  EXPECT_TRUE(phone.view->find("phoneBar")->isVisible());
+  EXPECT_TRUE(phone.view->find("bottomBar")->isVisible());
+  EXPECT_FALSE(phone.view->find("dashHeader")->isVisible());
+  EXPECT_FALSE(phone.view->find("dashFooter")->isVisible());
+  EXPECT_FALSE(phone.view->find("drawer")->isVisible());
+  // The user's initials in the avatar.
+  ASSERT_TRUE(phone.view->find("user-initials"));
+  EXPECT_EQ(phone.view->find("user-initials")->property("text").toString(), "MA");
+
+  // "More" opens the drawer; a navigation from the drawer closes it and goes there.
+  ASSERT_TRUE(phone.item("bottom-home"));
+  EXPECT_TRUE(phone.item("bottom-home")->property("selected").toBool());
+  QMetaObject::invokeMethod(phone.item("bottom-more"), "activated");
+  phone.view->pump();
+  EXPECT_TRUE(phone.frame()->property("drawerOpen").toBool());
+  EXPECT_TRUE(phone.view->find("drawer")->isVisible());
+  auto* drawer = phone.view->find("drawerSidebar");
+  ASSERT_TRUE(drawer);
+  EXPECT_EQ(drawer->width(), 288);
+  ASSERT_TRUE(in_scene(drawer, "drawerFoot"));
+  EXPECT_TRUE(in_scene(drawer, "drawerFoot")->isVisible());
+  EXPECT_TRUE(in_scene(drawer, "legal-privacy"));
+  // Escape closes it; it opens again from the bottom bar.
+  QTest::keyClick(phone.view->harness.window(), Qt::Key_Escape);
+  phone.view->pump();
+  EXPECT_FALSE(phone.frame()->property("drawerOpen").toBool());
+  QMetaObject::invokeMethod(phone.item("bottom-more"), "activated");
+  phone.view->pump();
+  EXPECT_TRUE(phone.frame()->property("drawerOpen").toBool());
+  QQuickItem* orders = in_scene(drawer, QStringLiteral("nav-/orders"));
+  ASSERT_TRUE(orders);
+  QMetaObject::invokeMethod(orders, "clicked");
+  phone.view->pump();
+  EXPECT_FALSE(phone.frame()->property("drawerOpen").toBool());
+  EXPECT_EQ(phone.view->shell()->path(), "/orders");
+  EXPECT_TRUE(phone.item("bottom-orders")->property("selected").toBool());
+  EXPECT_FALSE(phone.item("bottom-more")->property("selected").toBool());
+  // The sidebar shortcut opens and closes the drawer on a phone...
+  QMetaObject::invokeMethod(phone.frame(), "toggleSidebar");
+  EXPECT_TRUE(phone.frame()->property("drawerOpen").toBool());
+  QMetaObject::invokeMethod(phone.frame(), "toggleSidebar");
+  EXPECT_FALSE(phone.frame()->property("drawerOpen").toBool());
+  // ...and widening the window goes back to the wide frame, drawer shut.
+  QMetaObject::invokeMethod(phone.frame(), "toggleSidebar");
+  phone.view->harness.window()->resize(1100, 800);
+  phone.view->root->setWidth(1100);
+  phone.view->pump();
+  EXPECT_FALSE(phone.frame()->property("phone").toBool());
+  EXPECT_FALSE(phone.frame()->property("drawerOpen").toBool());
+  EXPECT_EQ(phone.view->shell()->path(), "/orders");
+  // ...where it collapses the sidebar to its rail.
+  QMetaObject::invokeMethod(phone.frame(), "toggleSidebar");
+  phone.view->pump();
+  EXPECT_EQ(phone.view->find("sidebar")->width(), 56);
+}
+
+TEST(ShellQml, TheUserMenuTicksTheThemeInForceAndClosesBeforeItActs) {
+  SignedInView v(1300, 820);
+  auto* trigger = v.view->find("user-menu");
+  ASSERT_TRUE(trigger);
+  QMetaObject::invokeMethod(trigger, "activated");
+  v.view->pump();
+  auto* popover = trigger->findChild<QObject*>("user-menu-popover");
+  ASSERT_TRUE(popover);
+  EXPECT_TRUE(popover->property("opened").toBool() || popover->property("visible").toBool());
+  auto* light = v.item("user-menu-theme-light");
+  auto* dark = v.item("user-menu-theme-dark");
+  ASSERT_TRUE(light && dark);
+  EXPECT_TRUE(light->property("ticked").toBool());
+  EXPECT_FALSE(dark->property("ticked").toBool());
+  QMetaObject::invokeMethod(dark, "activated");
+  v.view->pump();
+  EXPECT_FALSE(popover->property("visible").toBool());
+  EXPECT_EQ(v.w.c.read(themePrefProvider), "dark");
+  EXPECT_EQ(v.w.prefs->get_string("palvo.theme"), std::optional<std::string>("dark"));
+  EXPECT_TRUE(dark->property("ticked").toBool());
+}
+
+TEST(ShellQml, ScreenshotsOfThePhoneFrameWithTheDrawerShutAndOpen) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SignedInView v(390, 780, lang, dark);
+      ASSERT_TRUE(v.frame());
+      ASSERT_TRUE(v.frame()->property("phone").toBool());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/phone-" + tag + ".png"));
+      QMetaObject::invokeMethod(v.item("bottom-more"), "activated");
+      v.view->pump();
+      auto* drawer = v.view->find("drawer");
+      ASSERT_TRUE(drawer && drawer->isVisible());
+      // The drawer opens from the reading start: the left in English, the right in Arabic.
+      const QPointF at = drawer->mapToScene(QPointF(0, 0));
+      EXPECT_DOUBLE_EQ(at.x(), std::string(lang) == "ar" ? 390 - 288 : 0) << lang;
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/phone-drawer-" + tag + ".png"));
+      // The filters stack the scope pickers in a popover.
+      v.frame()->setProperty("drawerOpen", false);
+      QMetaObject::invokeMethod(v.item("phone-filters"), "activated");
+      v.view->pump();
+      EXPECT_TRUE(v.item("phone-period-picker") && v.item("phone-period-picker")->isVisible());
+      EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/phone-filters-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+// A page scaffold inside a host that offers a refresh controller and a back
+// dispatcher, as the frame's page host does.
+const char* const kScaffoldHost = R"(
+import QtQuick
+import Palvo.Kit
+import Palvo.Shell
+Item {
+    id: root
+    width: 400; height: 600
+    property int runs: 0
+    property int backs: 0
+    property bool withPage: true
+    property bool canGoBack: true
+    DashPageRefresh { id: controller; objectName: "controller"; action: () => { root.runs++; controller.busy = true } }
+    DashSystemBack { id: dispatcher; objectName: "dispatcher" }
+    Item {
+        anchors.fill: parent
+        property var dashPageRefresh: controller
+        property var dashSystemBack: dispatcher
+        Loader {
+            anchors.fill: parent
+            active: root.withPage
+            sourceComponent: DashPageScaffold {
+                objectName: "scaffold"
+                title: "Orders"
+                showRefresh: true
+                canGoBack: root.canGoBack
+                onBack: root.backs++
+                Item { width: 10; height: 100 }
+            }
+        }
+    }
+}
+)";
+
+TEST(PageScaffold, PullsToRefreshJoinsARunningRefreshAndTakesBackRequests) {
+  World w(std::nullopt, false);
+  ShellView view(w);
+  QQuickItem* root = view.harness.load(kScaffoldHost);
+  ASSERT_TRUE(root) << view.harness.errors().toStdString();
+  auto* controller = root->findChild<QObject*>("controller");
+  auto* dispatcher = root->findChild<QObject*>("dispatcher");
+  auto* scaffold = in_scene(root, "scaffold");
+  auto* pull = in_scene(root, "pullIndicator");
+  ASSERT_TRUE(controller && dispatcher && scaffold && pull);
+  EXPECT_EQ(controller->property("indicators").toList().size(), 1);
+  // Short as it is, the page can be pulled.
+  EXPECT_EQ(scaffold->property("flickableDirection").toInt(), 2);  // vertical
+  EXPECT_EQ(scaffold->property("boundsBehavior").toInt(), 1);      // drag over bounds
+  auto refresh = [&](const char* how) { QMetaObject::invokeMethod(controller, how); };
+
+  // A refresh from the keyboard shows the pull spinner; a second one joins.
+  refresh("refresh");
+  EXPECT_EQ(root->property("runs").toInt(), 1);
+  EXPECT_TRUE(pull->property("spinning").toBool());
+  refresh("refresh");
+  EXPECT_EQ(root->property("runs").toInt(), 1);
+  controller->setProperty("busy", false);
+  EXPECT_FALSE(pull->property("spinning").toBool());
+  // The header's button goes through the controller too.
+  QMetaObject::invokeMethod(in_scene(root, "pageRefresh"), "activated");
+  EXPECT_EQ(root->property("runs").toInt(), 2);
+  controller->setProperty("busy", false);
+
+  // A pull released past the threshold refreshes; a short one does not.
+  struct Pull {
+    double overshoot;
+    int runs;
+  } pulls[] = {{-30, 2}, {-71, 2}, {-72, 3}, {-140, 4}};
+  for (const auto& p : pulls) {
+    QMetaObject::invokeMethod(scaffold, "released", Q_ARG(QVariant, p.overshoot));
+    controller->setProperty("busy", false);
+    EXPECT_EQ(root->property("runs").toInt(), p.runs) << p.overshoot;
+  }
+
+  // A back request runs the page's back action; without one it goes on.
+  QVariant taken;
+  QMetaObject::invokeMethod(dispatcher, "dispatch", Q_RETURN_ARG(QVariant, taken));
+  EXPECT_TRUE(taken.toBool());
+  EXPECT_EQ(root->property("backs").toInt(), 1);
+  root->setProperty("canGoBack", false);
+  QMetaObject::invokeMethod(dispatcher, "dispatch", Q_RETURN_ARG(QVariant, taken));
+  EXPECT_FALSE(taken.toBool());
+  EXPECT_EQ(root->property("backs").toInt(), 1);
+
+  // A page that goes takes its indicator and its back handler with it.
+  root->setProperty("canGoBack", true);
+  root->setProperty("withPage", false);
+  view.pump();
+  EXPECT_TRUE(controller->property("indicators").toList().isEmpty());
+  EXPECT_TRUE(dispatcher->property("handlers").toList().isEmpty());
+  refresh("refresh");  // no indicator: the refresh still runs
+  EXPECT_EQ(root->property("runs").toInt(), 5);
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, ScreenshotsOfTheUserMenuAndThePeriodPickerOpen) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    QMetaObject::invokeMethod(v.item("user-menu"), "activated");
+    v.view->pump();
+    ASSERT_TRUE(v.item("user-menu-sign-out"));
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/user-menu-" + lang + ".png"));
+    QMetaObject::invokeMethod(v.item("user-menu")->findChild<QObject*>("user-menu-popover"), "close");
+    v.view->pump();
+    auto* trigger = in_scene(v.item("period-picker"), "rangeTrigger");
+    ASSERT_TRUE(trigger);
+    QMetaObject::invokeMethod(trigger, "activated");
+    v.view->pump();
+    EXPECT_TRUE(v.item("rangeCalendar"));
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/period-" + lang + ".png"));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, TheSignInFormFadesUpAndEachNewPageFadesIn) {
+  World w(std::nullopt, false);
+  ShellView view(w);
+  view.theme()->setReducedMotion(false);
+  ASSERT_TRUE(view.load());
+  auto* form = in_scene(view.root, "signInForm");
+  ASSERT_TRUE(form);
+  // It starts faded and settles fully shown.
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return form->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
+  view.pump();
+  auto* page = view.find("pageLoader");
+  ASSERT_TRUE(page);
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return page->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  view.shell()->navigate("/settings");
+  // Not yet: the new page is on its way in.
+  QCoreApplication::processEvents();
+  EXPECT_LT(page->opacity(), 1.0);
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return page->opacity() == 1.0; }, std::chrono::milliseconds(2000)));
+  // Under reduced motion the page is there at once.
+  view.theme()->setReducedMotion(true);
+  view.shell()->navigate("/floor");
+  view.pump();
+  EXPECT_EQ(page->opacity(), 1.0);
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(PageScaffold, AShortPageDraggedDownPastItsTopRefreshes) {
+  World w(std::nullopt, false);
+  ShellView view(w);
+  QQuickItem* root = view.harness.load(kScaffoldHost);
+  ASSERT_TRUE(root) << view.harness.errors().toStdString();
+  QQuickWindow* window = view.harness.window();
+  auto drag = [&](int distance) {
+    QPoint at(200, 300);
+    QTest::mousePress(window, Qt::LeftButton, {}, at);
+    for (int moved = 0; moved < distance; moved += 10) {
+      at.ry() += 10;
+      QTest::mouseMove(window, at, 16);
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, at, 16);
+    view.pump();
+  };
+  drag(40);  // a short pull: nothing
+  EXPECT_EQ(root->property("runs").toInt(), 0);
+  drag(400);
+  EXPECT_EQ(root->property("runs").toInt(), 1);
+  EXPECT_TRUE(in_scene(root, "pullIndicator")->property("spinning").toBool());
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown) {
+  World w(std::nullopt, false);
+  w.core->answer_on("/authz/me", 200,
+                    R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                    R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
+                    R"("user_id":"u1"})");
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");
+  view.pump();
+  auto* sidebar = view.find("sidebar");
+  ASSERT_TRUE(sidebar);
+  auto shown = [&](const char* path) {
+    auto* row = in_scene(sidebar, QString::fromLatin1(path));
+    return row && row->isVisible();
+  };
+  auto* more = in_scene(sidebar, "nav-more-nav.reports");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(shown("nav-/reports/staff-pool") == false);
+  EXPECT_TRUE(shown("nav-/reports/legal"));
+  EXPECT_FALSE(shown("nav-/reports/loyalty"));
+  EXPECT_EQ(more->property("label").toString(), "5 more");
+  // The location of a hidden entry shows the group whole.
+  view.shell()->navigate("/reports/tills");
+  view.pump();
+  EXPECT_TRUE(shown("nav-/reports/tills"));
+  EXPECT_TRUE(shown("nav-/reports/loyalty"));
+  EXPECT_EQ(more->property("label").toString(), "Show less");
+  // Elsewhere it folds again, until the toggle shows it whole.
+  view.shell()->navigate("/orders");
+  view.pump();
+  EXPECT_FALSE(shown("nav-/reports/tills"));
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump();
+  EXPECT_TRUE(shown("nav-/reports/tills"));
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump();
+  EXPECT_FALSE(shown("nav-/reports/tills"));
+  // A parent tapped on the rail opens and the sidebar expands.
+  view.shell()->toggleSidebar();
+  view.pump();
+  EXPECT_EQ(sidebar->width(), 56);
+  auto* inventory = in_scene(sidebar, "nav-/inventory");
+  ASSERT_TRUE(inventory);
+  EXPECT_FALSE(shown("nav-/inventory/today"));
+  QMetaObject::invokeMethod(inventory, "clicked");
+  view.pump();
+  EXPECT_EQ(sidebar->width(), 256);
+  EXPECT_TRUE(shown("nav-/inventory/today"));
 }
 
 }  // namespace

@@ -58,4 +58,27 @@ struct BottomShortcut {
 };
 std::vector<BottomShortcut> bottom_shortcuts(const LeafPredicate& visible, const std::string& location);
 
+// The settings area's rail: groups of pages, each entry shown by the same
+// rules as a sidebar leaf (no set-up-only entries here).
+struct SettingsNavLeaf {
+  std::string path;
+  std::string title_key;
+  std::string default_title;
+  std::string icon;
+  std::vector<std::string> capabilities;  // any one is enough; empty: everyone
+  bool platform_only = false;
+};
+struct SettingsNavGroup {
+  std::string label_key;
+  std::string default_label;
+  std::vector<SettingsNavLeaf> leaves;
+};
+
+const std::vector<SettingsNavGroup>& settings_nav_groups();
+bool setting_visible(const SettingsNavLeaf& leaf, const Authz& authz);
+// The entries of one group the user may see, in table order.
+std::vector<SettingsNavLeaf> visible_setting_items(const SettingsNavGroup& group, const Authz& authz);
+// The rail as one user sees it: groups left empty are dropped.
+std::vector<SettingsNavGroup> visible_settings(const Authz& authz);
+
 }  // namespace palvo::app::shell

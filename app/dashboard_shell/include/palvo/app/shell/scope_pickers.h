@@ -2,11 +2,13 @@
 // What the header's scope pickers need: who may pick a branch, the sidebar's
 // collapsed preference, and the scope a location carries in its query.
 
+#include "palvo/app/format/period.h"
 #include "palvo/app/shell/routes.h"
 #include "palvo/app/state/container.h"
 
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace palvo::app::shell {
 
@@ -34,5 +36,13 @@ std::optional<std::string> preset_of_query(const std::string& value);
 // force changes nothing.
 void apply_scope_from_location(Container& container, const Location& location);
 bool carries_scope(const Location& location);
+
+// The run of whole days a custom period covers, from the picker's two
+// "yyyy-mm-dd" texts: none unless both are real calendar dates; the earlier
+// day comes first whichever end was picked first.
+std::optional<std::pair<CalendarDate, CalendarDate>> custom_days_of(const std::string& first, const std::string& last);
+// "yyyy-mm-dd", or none unless the text is exactly a real calendar date.
+std::optional<CalendarDate> parse_ymd(const std::string& text);
+std::string ymd_text(const CalendarDate& date);
 
 }  // namespace palvo::app::shell

@@ -1,0 +1,104 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Shell
+
+// The phone's header on the chrome: the brand mark, search (the command
+// palette), then at the end the filters (the scope pickers stacked in a
+// popover), the theme menu, the language switch and the user menu.
+Rectangle {
+    id: bar
+    objectName: "phoneBar"
+    required property ShellModel shell
+    signal paletteRequested()
+    height: 56
+    color: Theme.chromeBackground
+    Rectangle { anchors { left: parent.left; right: parent.right; bottom: parent.bottom } height: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
+
+    Row {
+        anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
+        spacing: 4
+        AnimatedBrandMark {
+            size: 28
+            color: Theme.chromeText
+            anchors.verticalCenter: parent.verticalCenter
+            Accessible.role: Accessible.Graphic
+            Accessible.name: Tr.lang.t("app.name", "Palvo")
+        }
+        DashIconButton {
+            objectName: "phone-search"
+            icon.name: "search"
+            color: Theme.chromeMuted
+            label: Tr.lang.t("common.search", "Search")
+            onActivated: bar.paletteRequested()
+        }
+    }
+    Row {
+        anchors { right: parent.right; rightMargin: 4; verticalCenter: parent.verticalCenter }
+        spacing: 0
+        DashIconButton {
+            id: filters
+            objectName: "phone-filters"
+            icon.name: "sliders-horizontal"
+            color: Theme.chromeMuted
+            label: Tr.lang.t("common.filters", "Filters")
+            onActivated: filtersPanel.opened ? filtersPanel.close() : filtersPanel.open()
+        }
+        DashThemeToggle { color: Theme.chromeMuted }
+        DashLanguageToggle { textColor: Theme.chromeMuted }
+        DashUserMenu { shell: bar.shell }
+    }
+    DashPopover {
+        id: filtersPanel
+        objectName: "phone-filters-panel"
+        anchor: filters
+        align: 2
+        panelWidth: 320
+        maxHeight: 360
+        contentItem: Flickable {
+            // The window's overlay sits outside the mirrored root: mirror here.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            implicitHeight: pickers.implicitHeight + 40
+            contentHeight: pickers.implicitHeight + 40
+            clip: true
+            Column {
+                id: pickers
+                x: 20; y: 20
+                width: parent.width - 40
+                spacing: 8
+                DashSelect {
+                    objectName: "phone-org-picker"
+                    visible: bar.shell.platformUser
+                    width: parent.width
+                    searchable: true
+                    semanticLabel: Tr.lang.t("scope.pickOrg", "Select a shop")
+                    placeholder: Tr.lang.t("scope.pickOrg", "Select a shop")
+                    searchHint: Tr.lang.t("scope.searchOrgs", "Search shops…")
+                    emptyText: Tr.lang.t("scope.noOrgs", "No shops found")
+                    value: bar.shell.orgId
+                    options: bar.shell.orgs
+                    onChanged: (v) => bar.shell.selectOrg(v)
+                }
+                DashSelect {
+                    objectName: "phone-branch-picker"
+                    visible: bar.shell.canPickBranch
+                    width: parent.width
+                    semanticLabel: Tr.lang.t("nav.branches", "Branches")
+                    leadingIcon: "store"
+                    value: bar.shell.branchId.length > 0 ? bar.shell.branchId : "__all__"
+                    options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches", "All branches") }]
+                             .concat(bar.shell.branches.map(b => ({ value: b.id, label: b.name })))
+                    onChanged: (v) => bar.shell.setBranch(v === "__all__" ? "" : v)
+                }
+                DashPeriodPicker {
+                    objectName: "phone-period-picker"
+                    shell: bar.shell
+                    width: parent.width
+                    expand: true
+                }
+            }
+        }
+    }
+}
