@@ -202,7 +202,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   QMetaObject::invokeMethod(app.find("itemsSearch"), "searched", Q_ARG(QString, QStringLiteral("latte")));
   ASSERT_TRUE(app.wait([&] { return items->status() == ViewModel::Status::Ready && items->total() < all_items; }));
   ASSERT_GT(items->rows()->count(), 0);
-  for (const auto& name : shown_names(items->rows())) EXPECT_TRUE(name.contains("latte", Qt::CaseInsensitive)) << name.toStdString();
+  for (const auto& name : shown_names(items->rows()))
+    EXPECT_TRUE(name.contains("latte", Qt::CaseInsensitive)) << name.toStdString();
   ASSERT_TRUE(app.wait([&] { return app.find("item-card-" + latte) != nullptr; }));
   QMetaObject::invokeMethod(app.find("itemsSearch"), "searched", Q_ARG(QString, QString()));
   ASSERT_TRUE(app.wait([&] { return items->status() == ViewModel::Status::Ready && items->total() == all_items; }));
@@ -254,7 +255,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   const QString branch = app.shell()->branches().front().toMap().value("id").toString();
   app.shell()->setBranch(branch);
   ASSERT_TRUE(app.wait([&] { return items->showsBranchSwitch() && items->status() == ViewModel::Status::Ready; }));
-  const auto size = row_where(service, "item_sizes", [&](const Json& r) { return mock::text_of(r, "menu_item_id") == item_id; });
+  const auto size =
+      row_where(service, "item_sizes", [&](const Json& r) { return mock::text_of(r, "menu_item_id") == item_id; });
   ASSERT_TRUE(size);
   const std::string size_id = mock::text_of(*size, "id").value_or("");
   api::PriceOverrideRequest price{.branch_id = branch.toStdString(),
@@ -263,17 +265,26 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
                                   .target_id = size_id,
                                   .target_type = "menu_item_size"};
   bool priced = false;
-  app.container->read(apiProvider)->menu().put_price_override(price).on_complete(
-      [&](const Future<api::PriceOverrideOut>& f) { priced = !f.has_error(); });
+  app.container->read(apiProvider)
+      ->menu()
+      .put_price_override(price)
+      .on_complete([&](const Future<api::PriceOverrideOut>& f) { priced = !f.has_error(); });
   ASSERT_TRUE(app.wait([&] { return priced; }));
   const QString switch_name = "branch-switch-" + QString::fromStdString(item_id);
   ASSERT_TRUE(app.wait([&] { return app.find(switch_name) && app.find(switch_name)->isVisible(); }));
   EXPECT_TRUE(app.find(switch_name)->property("value").toBool());
   QMetaObject::invokeMethod(app.find(switch_name), "activated");
   ASSERT_TRUE(app.wait([&] { return app.find(switch_name) && !app.find(switch_name)->property("value").toBool(); }));
-  const auto branch_row = row_where(service, "menu_price_overrides", [&](const Json& r) {
-    return mock::text_of(r, "target_id") == size_id && mock::text_of(r, "branch_id") == branch.toStdString();
-  });
+  const auto branch_row_now = [&] {
+    return row_where(service, "menu_price_overrides", [&](const Json& r) {
+      return mock::text_of(r, "target_id") == size_id && mock::text_of(r, "branch_id") == branch.toStdString();
+    });
+  };
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = branch_row_now();
+    return row && row->find("is_available") && !row->find("is_available")->as_bool();
+  }));
+  const auto branch_row = branch_row_now();
   ASSERT_TRUE(branch_row);
   EXPECT_EQ(mock::int_of(*branch_row, "price"), 4700);
   ASSERT_TRUE(branch_row->find("is_available"));
@@ -285,7 +296,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
 
   // The categories, reordered: the first moves down one place.
   QMetaObject::invokeMethod(app.find("menuTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("categories"))));
-  ASSERT_TRUE(app.wait([&] { return categories->status() == ViewModel::Status::Ready && categories->rows()->count() > 1; }));
+  ASSERT_TRUE(
+      app.wait([&] { return categories->status() == ViewModel::Status::Ready && categories->rows()->count() > 1; }));
   const QString first = categories->rows()->get(0).value("id").toString();
   const QString second = categories->rows()->get(1).value("id").toString();
   app.click("categoriesReorder");
@@ -296,7 +308,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
            categories->rows()->get(1).value("id").toString() == first;
   }));
   const auto order_of = [&](const QString& id) {
-    const auto row = row_where(service, "categories", [&](const Json& r) { return mock::text_of(r, "id") == id.toStdString(); });
+    const auto row =
+        row_where(service, "categories", [&](const Json& r) { return mock::text_of(r, "id") == id.toStdString(); });
     return row ? mock::int_of(*row, "display_order") : -1;
   };
   ASSERT_TRUE(app.wait([&] { return order_of(second) < order_of(first); }));
@@ -306,6 +319,11 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   QMetaObject::invokeMethod(app.find("menuTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("items"))));
   QMetaObject::invokeMethod(app.find("itemsSearch"), "searched", Q_ARG(QString, QString()));
   ASSERT_TRUE(app.wait([&] { return items->status() == ViewModel::Status::Ready && items->total() == all_items + 1; }));
+  // The items tab has read the categories again in their new order.
+  ASSERT_TRUE(app.wait([&] {
+    const auto options = items->categoryOptions();
+    return options.size() > 1 && options[0].toMap().value("value").toString() == second;
+  }));
   app.click("menuExport");
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !items->exporting(); }));
   ASSERT_EQ(app.save_panel.saved.size(), 1u);
@@ -315,8 +333,9 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   EXPECT_TRUE(workbook.startsWith("PK"));
   std::vector<SheetData> sheets;
   bool read = false;
-  app.container->read(exportGatewayProvider)->read_xlsx(workbook).on_complete(
-      [&](const Future<std::vector<SheetData>>& f) {
+  app.container->read(exportGatewayProvider)
+      ->read_xlsx(workbook)
+      .on_complete([&](const Future<std::vector<SheetData>>& f) {
         ASSERT_FALSE(f.has_error());
         sheets = f.get();
         read = true;
@@ -335,7 +354,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   EXPECT_EQ((*rose)[2], "42.5");
   EXPECT_EQ((*rose)[3], "Active");
   const auto named = std::count_if(item_rows.begin(), item_rows.end(), [&](const auto& r) {
-    return !r.empty() && std::find_if(r.begin(), r.end(), [](const std::string& c) { return c == "Active" || c == "Inactive"; }) != r.end();
+    return !r.empty() && std::find_if(r.begin(), r.end(),
+                                      [](const std::string& c) { return c == "Active" || c == "Inactive"; }) != r.end();
   });
   EXPECT_EQ(named, all_items + 1);
   // The categories sheet lists them in their new order.

@@ -80,14 +80,14 @@ TEST(Paths, RoutesMatchLiteralSegmentsBeforeParameters) {
 TEST(AreaScreens, AnAreaSetsThePagesOfItsOwnRoutesOnly) {
   // The shell's own table names no screen.
   for (const auto& [path, route] : flatten_routes(dash_areas())) EXPECT_TRUE(route->page.empty()) << path;
-  const auto areas = areas_with_screens({{"catalog_menu", {{"/menu/items/:itemId", "qrc:/studio.qml"}}},
-                                         {"overview", {{"/", "qrc:/home.qml"}}}});
+  const auto areas = areas_with_screens(
+      {{"catalog_menu", {{"/menu/items/:itemId", "qrc:/studio.qml"}}}, {"overview", {{"/", "qrc:/home.qml"}}}});
   std::map<std::string, std::string> pages;
   for (const auto& [path, route] : flatten_routes(areas)) {
     if (!route->page.empty()) pages[path] = route->page;
   }
-  EXPECT_EQ(pages, (std::map<std::string, std::string>{{"/", "qrc:/home.qml"},
-                                                        {"/menu/items/:itemId", "qrc:/studio.qml"}}));
+  EXPECT_EQ(pages,
+            (std::map<std::string, std::string>{{"/", "qrc:/home.qml"}, {"/menu/items/:itemId", "qrc:/studio.qml"}}));
   EXPECT_EQ(match_route(areas, "/menu/items/i7")->route->page, "qrc:/studio.qml");
   EXPECT_TRUE(match_route(areas, "/menu/items")->route->page.empty());
   // A page for an area or a route the table does not hold is a wiring fault, never dropped quietly.
