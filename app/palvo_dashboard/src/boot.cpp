@@ -1,5 +1,8 @@
 #include "palvo/app/boot.h"
 
+#include "palvo/app/catalog_menu/menu_area.h"
+#include "palvo/app/overview/overview_area.h"
+
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/core_transport.h"
@@ -124,6 +127,9 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
           // The modules' own wiring.
           register_permissions(*c);
+          // The feature areas' screens on the shell's routes.
+          c->override_value(shell::dashAreasProvider,
+                            shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
           // 11. The language in force goes to the native core.
           // (A stored language other than "ar" or "en" is not in force.)
           c->read(localeSinkProvider)(c->read(localeProvider));
