@@ -84,10 +84,10 @@ class MenuView {
   }
   QQuickItem* load(int width = 1280, int height = 900) {
     root = harness.load(
-        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { color: "
-        "Theme.background; "
+        "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { "
+        "color: Theme.background; "
         "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-        "MenuItemsPage { anchors.fill: parent } }");
+        "DashOverlayMirroring {} MenuItemsPage { anchors.fill: parent } }");
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     if (harness.window()) harness.window()->resize(width, height);
     if (root) root->setSize(QSizeF(width, height));

@@ -276,6 +276,23 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
 }
 
+TEST(ShellQml, ShowsThePagesTheAreasRegisteredAndThePlaceholderElsewhere) {
+  World w(user("u1"), false);
+  // An area that has built only its "/floor" screen (the home page stands in for it).
+  w.c.override_value(dashAreasProvider,
+                     areas_with_screens({{"sell", {{"/floor", "qrc:/qt/qml/Palvo/Overview/DashHomePage.qml"}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  const std::pair<const char*, bool> cases[] = {{"/floor", true}, {"/orders", false}, {"/", false}};
+  for (const auto& [path, registered] : cases) {
+    view.shell()->navigate(path);
+    view.pump();
+    EXPECT_EQ(view.shell()->path(), path);
+    EXPECT_EQ(view.find("homePage") != nullptr, registered) << path;
+    EXPECT_EQ(view.find("placeholderPage") != nullptr, !registered) << path;
+  }
+}
+
 TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   World w(user("u1"), false);
   ShellView view(w);

@@ -1,6 +1,9 @@
 #include "palvo/app/boot.h"
+
+#include "palvo/app/catalog_menu/menu_area.h"
 #include "palvo/app/catalog_menu/menu_providers.h"
 #include "palvo/app/overview/home_data.h"
+#include "palvo/app/overview/overview_area.h"
 
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -141,6 +144,9 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
           // The modules' own wiring.
           register_permissions(*c);
+          // The feature areas' screens on the shell's routes.
+          c->override_value(shell::dashAreasProvider,
+                            shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
           register_area_services(*c);
           // 11. The language in force goes to the native core.
           // (A stored language other than "ar" or "en" is not in force.)
