@@ -321,8 +321,8 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   ASSERT_TRUE(app.wait([&] { return items->status() == ViewModel::Status::Ready && items->total() == all_items + 1; }));
   // The items tab has read the categories again in their new order.
   ASSERT_TRUE(app.wait([&] {
-    const auto options = items->categoryOptions();
-    return options.size() > 1 && options[0].toMap().value("value").toString() == second;
+    const auto shown = items->categoryOptions();
+    return shown.size() > 1 && shown[0].toMap().value("value").toString() == second;
   }));
   app.click("menuExport");
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !items->exporting(); }));

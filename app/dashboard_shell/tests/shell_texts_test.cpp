@@ -71,7 +71,10 @@ std::vector<DynamicPrefix> dynamic_prefixes() {
   return {
       {"roles.", roles},                                          // the user menu's role line
       {"theme.", {"light", "dark", "system"}},                    // the user menu's theme choices
-      {"payment.", {"cash", "card", "wallet", "digital_wallet"}}  // the home page's payment mix
+      {"payment.", {"cash", "card", "wallet", "digital_wallet"}},  // the home page's payment mix
+      {"payments.",
+       {"cash", "card", "wallet", "digital_wallet", "mixed", "talabat_online", "talabat_cash"}},  // its legend
+      {"auth.orbit.", {"till", "kitchen", "dashboard", "ordering", "rewards", "kelmo"}}  // the brand panel's orbit
   };
 }
 
