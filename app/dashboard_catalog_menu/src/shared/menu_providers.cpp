@@ -157,6 +157,13 @@ FutureProvider<std::vector<api::AddonCost>> addonCostsProvider("addonCostsProvid
   return api_of(ref)->costing().list_addon_costs(ref.key());
 });
 
+FutureProvider<std::vector<api::AddonIngredient>> addonIngredientsProvider(
+    "addonIngredientsProvider", [](Ref& ref) {
+      web_cache(ref);
+      watch_menu_path(ref, MenuPaths::addon_ingredients(ref.key()));
+      return api_of(ref)->recipes().list_addon_ingredients(ref.key());
+    });
+
 FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider("modifierGroupsProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, "/modifier-groups");

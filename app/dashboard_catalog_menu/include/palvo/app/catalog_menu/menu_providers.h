@@ -5,6 +5,7 @@
 
 #include "palvo/api/costing_api.h"
 #include "palvo/api/menu_api.h"
+#include "palvo/api/recipes_api.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/state/container.h"
 
@@ -76,6 +77,8 @@ extern FutureProvider<std::vector<api::AddonItem>> addonItemsProvider;
 extern FutureProvider<std::vector<api::BranchMenuOverride>> branchMenuOverridesProvider;
 extern FutureProvider<std::vector<api::BranchAddonOverride>> branchAddonOverridesProvider;
 extern FutureProvider<std::vector<api::AddonCost>> addonCostsProvider;
+// The stored recipe lines of one add-on, keyed by the add-on id.
+extern FutureProvider<std::vector<api::AddonIngredient>> addonIngredientsProvider;
 // Keyed by GroupListKey::key().
 extern FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider;
 // Keyed by CatalogQuery::key().
