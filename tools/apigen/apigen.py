@@ -164,8 +164,9 @@ def parse_type(text, where):
 
 
 class Field:
-    def __init__(self, key, type_, optional, always, secret, line):
+    def __init__(self, key, type_, optional, always, secret, line, last=False):
         self.key = key
+        self.last = last  # written after the record's other own keys
         self.type = type_
         self.optional = optional
         self.always = always
@@ -196,14 +197,15 @@ def parse_field(key, spec, where):
         type_text = type_text[:-1]
     flags = words[1:]
     for flag in flags:
-        if flag not in ("secret", "always"):
+        if flag not in ("secret", "always", "last"):
             raise SchemaError(f"{where}: unknown flag '{flag}' on field '{key}'")
     type_ = parse_type(type_text, where)
     if "always" in flags and not optional:
         raise SchemaError(f"{where}: 'always' applies to optional fields only")
     if type_.kind == "any" and optional:
         raise SchemaError(f"{where}: an 'any' field is never optional: absent reads as null")
-    return Field(key, type_, optional, "always" in flags, "secret" in flags, int(where.rsplit(":", 1)[1]))
+    return Field(key, type_, optional, "always" in flags, "secret" in flags, int(where.rsplit(":", 1)[1]),
+                 last="last" in flags)
 
 
 class Record:
@@ -283,26 +285,45 @@ class Area:
         self.unions = []
         self.uploads = []
         self.operations = []
+        self.parent = None  # for a part: the area whose client and header it joins
+        self.parts = []
+
+    @property
+    def home(self):
+        return self.parent or self
+
+    @property
+    def family(self):
+        """The area and its parts, in the order the area lists them."""
+        return [self] + self.parts
 
 
 def at(area, line):
     return f"{area.path}:{line}"
 
 
-def parse_area(path, data):
+def parse_area(path, data, parent=None):
+    """An area's schema; with `parent`, one of the parts that add to that area."""
     area = Area(path, data)
-    known_top = {"area", "client", "field", "imports", "enums", "records", "unions", "uploads", "operations"}
+    sections = {"imports", "enums", "records", "unions", "uploads", "operations"}
+    known_top = sections if parent else sections | {"area", "client", "field", "parts"}
     for key in data:
         if key not in known_top:
-            raise SchemaError(f"{at(area, data.lines[key])}: unknown section '{key}'")
-    for key in ("area", "client", "field"):
-        if key not in data or not isinstance(data[key], str):
-            raise SchemaError(f"{path}:1: the schema needs '{key}'")
-    area.name = data["area"]
-    area.client = data["client"]
-    area.field = data["field"]
-    if not IDENT.match(area.name) or not TYPE_NAME.match(area.client) or not IDENT.match(area.field):
-        raise SchemaError(f"{at(area, data.lines['area'])}: area, client and field must be identifiers")
+            hint = " (a part takes its area, client and field from the schema that lists it)" \
+                if parent and key in ("area", "client", "field", "parts") else ""
+            raise SchemaError(f"{at(area, data.lines[key])}: unknown section '{key}'{hint}")
+    if parent:
+        area.parent = parent
+        area.name, area.client, area.field = parent.name, parent.client, parent.field
+    else:
+        for key in ("area", "client", "field"):
+            if key not in data or not isinstance(data[key], str):
+                raise SchemaError(f"{path}:1: the schema needs '{key}'")
+        area.name = data["area"]
+        area.client = data["client"]
+        area.field = data["field"]
+        if not IDENT.match(area.name) or not TYPE_NAME.match(area.client) or not IDENT.match(area.field):
+            raise SchemaError(f"{at(area, data.lines['area'])}: area, client and field must be identifiers")
     area.imports = data.get("imports") or []
     if not isinstance(area.imports, list) or not all(isinstance(i, str) for i in area.imports):
         raise SchemaError(f"{at(area, data.lines['imports'])}: imports is a list of area names")
@@ -376,6 +397,21 @@ def parse_area(path, data):
     ops = data.get("operations") or LineDict()
     for name, spec in ops.items():
         area.operations.append(parse_operation(area, name, spec, ops.lines[name]))
+
+    if "parts" in data:
+        where = at(area, data.lines["parts"])
+        parts = data["parts"]
+        if not isinstance(parts, list) or not all(isinstance(p, str) and p for p in parts):
+            raise SchemaError(f"{where}: parts is a list of schema files, relative to this one")
+        seen = set()
+        for rel in parts:
+            part_path = os.path.normpath(os.path.join(os.path.dirname(path), rel))
+            if part_path in seen or part_path == os.path.normpath(path):
+                raise SchemaError(f"{where}: part '{rel}' is listed twice")
+            seen.add(part_path)
+            if not os.path.isfile(part_path):
+                raise SchemaError(f"{where}: part '{rel}' is not a file")
+            area.parts.append(parse_area(part_path, load_schema(part_path), parent=area))
     return area
 
 
@@ -495,7 +531,7 @@ class Model:
     def __init__(self, areas):
         self.areas = areas
         self.types = {}  # name -> (kind, obj)
-        for area in areas:
+        for area in [m for a in areas for m in a.family]:
             for kind, items in (("enum", area.enums), ("record", area.records), ("union", area.unions),
                                 ("upload", area.uploads)):
                 for item in items:
@@ -510,6 +546,7 @@ class Model:
         for area in areas:
             if names.count(area.name) > 1:
                 raise SchemaError(f"{area.path}:1: area '{area.name}' is defined twice")
+        for area in [m for a in areas for m in a.family]:
             for imp in area.imports:
                 if imp not in names:
                     raise SchemaError(f"{at(area, area.data.lines['imports'])}: imports unknown area '{imp}'")
@@ -520,11 +557,19 @@ class Model:
                 raise SchemaError(f"{area.path}:1: facade field '{area.field}' or client '{area.client}' "
                                   f"is used by two areas")
 
+    @staticmethod
+    def imports_of(area):
+        """The areas whose types an area and its parts may use."""
+        out = []
+        for member in area.home.family:
+            out += [i for i in member.imports if i not in out and i != area.home.name]
+        return out
+
     def visible(self, area, name):
         if name not in self.types:
             return None
         kind, obj = self.types[name]
-        if obj.area is area or obj.area.name in area.imports:
+        if obj.area.home is area.home or obj.area.home.name in self.imports_of(area):
             return kind, obj
         return None
 
@@ -543,7 +588,7 @@ class Model:
                 raise SchemaError(f"{where}: '{t.name}' is a {found[0]} and cannot be used here")
 
     def resolve(self):
-        for area in self.areas:
+        for area in [m for a in self.areas for m in a.family]:
             for rec in area.records:
                 self.resolve_record(rec, [])
             for u in area.unions:
@@ -561,17 +606,21 @@ class Model:
                     self.check_type(area, Type("named", name=op.body[1]), where, allow=("upload",))
                 if op.result and op.result[0] in ("record", "list"):
                     self.check_type(area, Type("named", name=op.result[1]), where, allow=("record", "union"))
+        for home in self.areas:
             ids = {}
             names = {}
-            for op in area.operations:
-                if op.op_id in ids:
-                    raise SchemaError(f"{at(area, op.line)}: duplicate operation id '{op.op_id}' "
-                                      f"(first at line {ids[op.op_id]})")
-                ids[op.op_id] = op.line
-                if op.method_name in names:
-                    raise SchemaError(f"{at(area, op.line)}: operation '{op.name}' clashes with the one at line "
-                                      f"{names[op.method_name]}")
-                names[op.method_name] = op.line
+            for area in home.family:
+                for op in area.operations:
+                    # The line of the first use, with its file when that is another part of the client.
+                    here = lambda first: f"line {first[1]}" if first[0] is area else at(*first)  # noqa: E731
+                    if op.op_id in ids:
+                        raise SchemaError(f"{at(area, op.line)}: duplicate operation id '{op.op_id}' "
+                                          f"(first at {here(ids[op.op_id])})")
+                    ids[op.op_id] = (area, op.line)
+                    if op.method_name in names:
+                        raise SchemaError(f"{at(area, op.line)}: operation '{op.name}' clashes with the one at "
+                                          f"{here(names[op.method_name])}")
+                    names[op.method_name] = (area, op.line)
 
     def resolve_record(self, rec, chain):
         if rec.fields:
@@ -595,8 +644,10 @@ class Model:
                     Field("per_page", Type("int"), False, False, False, line),
                     Field("total", Type("int"), False, False, False, line),
                     Field("total_pages", Type("int"), False, False, False, line)]
+        # Own keys alphabetically, except those the service wants at the end (in the order listed).
+        own_order = sorted((f for f in own if not f.last), key=lambda x: x.key) + [f for f in own if f.last]
         seen = {}
-        for f in fields + sorted(own, key=lambda x: x.key):
+        for f in fields + own_order:
             if f.key in seen:
                 raise SchemaError(f"{at(rec.area, f.line)}: duplicate field '{rec.name}.{f.key}'")
             seen[f.key] = f
@@ -605,7 +656,7 @@ class Model:
         if len(set(members)) != len(members):
             raise SchemaError(f"{at(rec.area, rec.line)}: two keys of '{rec.name}' map to one C++ member")
         # Keys of an included record first, then the record's own, each group in alphabetical order.
-        rec.fields = fields + sorted(own, key=lambda x: x.key)
+        rec.fields = fields + own_order
 
     def deps(self, name):
         kind, obj = self.types[name]
@@ -625,7 +676,7 @@ class Model:
 
     def ordered(self, area):
         """The area's records and unions, each after what it holds."""
-        items = [(r.name) for r in area.records] + [u.name for u in area.unions]
+        items = [r.name for m in area.family for r in m.records] + [u.name for m in area.family for u in m.unions]
         local = set(items)
         done, out, visiting = set(), [], []
 
@@ -972,18 +1023,23 @@ HEADER_NOTE = "// Generated by tools/apigen/apigen.py from {src}. Do not edit: c
 
 
 def emit_area(model, area, src_rel):
-    h = ["#pragma once", HEADER_NOTE.format(src=src_rel), "",
+    """One header and one translation unit for an area with all its parts."""
+    note = HEADER_NOTE.format(src=src_rel)
+    if area.parts:
+        note = note.replace(". Do not edit", " and its parts. Do not edit")
+    h = ["#pragma once", note, "",
          '#include "palvo/api/runtime.h"']
-    for imp in area.imports:
+    for imp in model.imports_of(area):
         h.append(f'#include "palvo/api/{imp}_api.h"')
     h += ["", "namespace palvo::api {", ""]
-    c = [HEADER_NOTE.format(src=src_rel), f'#include "palvo/api/{area.name}_api.h"', "",
+    c = [note, f'#include "palvo/api/{area.name}_api.h"', "",
          "namespace palvo::api {", ""]
-    for e in area.enums:
+    enums = [e for m in area.family for e in m.enums]
+    for e in enums:
         eh, ec = emit_enum(e)
         h += [eh, ""]
         c += [ec, ""]
-    for up in area.uploads:
+    for up in [u for m in area.family for u in m.uploads]:
         h += [emit_upload(up), ""]
     for kind, obj in model.ordered(area):
         if kind == "record":
@@ -996,12 +1052,12 @@ def emit_area(model, area, src_rel):
           f"class {area.client} {{", " public:",
           f"  explicit {area.client}(std::shared_ptr<ApiTransport> transport) : transport_(std::move(transport)) {{}}",
           ""]
-    for op in area.operations:
+    for op in [o for m in area.family for o in m.operations]:
         sig, body = emit_operation(model, area, op)
         h.append(sig)
         c += [body, ""]
     h += ["", " private:", "  std::shared_ptr<ApiTransport> transport_;", "};", ""]
-    for e in area.enums:
+    for e in enums:
         h.append(f"}}  // namespace palvo::api")
         h.append(f"template <>\nstruct std::hash<palvo::api::{e.name}> {{\n"
                  f"  size_t operator()(const palvo::api::{e.name}& v) const noexcept "

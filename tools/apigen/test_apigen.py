@@ -165,5 +165,121 @@ class RefusesBadSchemas(unittest.TestCase):
             self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
 
 
+class Parts(unittest.TestCase):
+    """An area split over several files still makes one client and one header."""
+
+    def generate(self, files):
+        with tempfile.TemporaryDirectory() as tmp:
+            paths = []
+            for name, text in files.items():
+                path = os.path.join(tmp, name)
+                os.makedirs(os.path.dirname(path), exist_ok=True)
+                with open(path, "w", encoding="utf-8") as f:
+                    f.write(textwrap.dedent(text))
+                if "/" not in name:
+                    paths.append(path)
+            apigen.generate(sorted(paths), os.path.join(tmp, "out"), samples=True)
+            out = {}
+            for root, _, names in os.walk(os.path.join(tmp, "out")):
+                for n in names:
+                    with open(os.path.join(root, n), encoding="utf-8") as f:
+                        out[n] = f.read()
+            return out
+
+    def refuse(self, files, where, words):
+        with self.assertRaises(apigen.SchemaError) as caught:
+            self.generate(files)
+        message = str(caught.exception)
+        self.assertIn(where, message)
+        for w in words:
+            self.assertIn(w, message)
+
+    SHOP = """\
+        area: shop
+        client: ShopApi
+        field: shop
+        imports: [other]
+        parts: [shop/stock.yaml, shop/orders.yaml]
+        records:
+          Thing:
+            id: text
+            row: StockRow?
+        operations:
+          getThing: GET /things/{id} -> Thing
+        """
+    OTHER = "area: other\nclient: OtherApi\nfield: other\nenums:\n  Kind: [a, b]\n"
+    STOCK = textwrap.dedent("""\
+        enums:
+          Unit: [g, kg]
+        records:
+          StockRow:
+            unit: Unit
+            thing: text
+        operations:
+          listStock: GET /stock -> [StockRow]
+        """)
+    ORDERS = """\
+        imports: [other]
+        records:
+          Order:
+            kind: Kind
+            things: Thing[]
+            zeta: text
+            branch_id: text? last
+            alpha: int
+        operations:
+          createOrder:
+            http: POST /orders -> Order
+            body: Order
+        """
+
+    def test_parts_join_their_area(self):
+        out = self.generate({"shop.yaml": self.SHOP, "other.yaml": self.OTHER,
+                             "shop/stock.yaml": self.STOCK, "shop/orders.yaml": self.ORDERS})
+        self.assertNotIn("stock_api.h", out)
+        self.assertNotIn("orders_api.cpp", out)
+        header = out["shop_api.h"]
+        self.assertIn("shop.yaml and its parts. Do not edit", header)
+        self.assertEqual(header.count('#include "palvo/api/other_api.h"'), 1)
+        # One class holds the operations of every file, the area's own first.
+        cls = header[header.index("class ShopApi {"):]
+        self.assertLess(cls.index("get_thing("), cls.index("list_stock("))
+        self.assertLess(cls.index("list_stock("), cls.index("create_order("))
+        # Records reach each other across files; each is declared before it is held.
+        self.assertLess(header.index("struct StockRow {"), header.index("struct Thing {"))
+        self.assertIn("class Unit : public OpenEnum<Unit>", header)
+        self.assertEqual(out["dashboard_api.h"].count("ShopApi& shop() const;"), 1)
+        # A key marked `last` is written after the alphabetical ones.
+        src = out["shop_api.cpp"]
+        writer = src[src.index("Json Order::write_json"):]
+        keys = [k for k in ("alpha", "kind", "things", "zeta", "branch_id")]
+        positions = [writer.index(f'"{k}"') for k in keys]
+        self.assertEqual(positions, sorted(positions))
+
+    def test_part_faults_name_the_part(self):
+        base = {"shop.yaml": self.SHOP, "other.yaml": self.OTHER, "shop/orders.yaml": self.ORDERS}
+        cases = [
+            ("a part that sets its own area", "area: x\n" + self.STOCK, "stock.yaml:1:", ["unknown section 'area'"]),
+            ("unknown type in a part", self.STOCK.replace("unit: Unit", "unit: Grams"), "stock.yaml:5:",
+             ["unknown type 'Grams'"]),
+            ("operation id used by the area", self.STOCK.replace("listStock: GET /stock",
+                                                                 "getThing: GET /stock"),
+             "stock.yaml:8:", ["duplicate operation id 'get_thing'", "shop.yaml:11"]),
+            ("type defined twice", self.STOCK.replace("StockRow:", "Thing:"), "stock.yaml:", ["already defined"]),
+        ]
+        for name, stock, where, words in cases:
+            with self.subTest(name):
+                self.refuse(dict(base, **{"shop/stock.yaml": stock}), where, words)
+        with self.subTest("a missing part file"):
+            self.refuse({"shop.yaml": self.SHOP, "other.yaml": self.OTHER, "shop/orders.yaml": self.ORDERS},
+                        "shop.yaml:5:", ["'shop/stock.yaml' is not a file"])
+        with self.subTest("a part listed twice"):
+            self.refuse(dict(base, **{"shop.yaml": self.SHOP.replace("shop/orders.yaml", "shop/stock.yaml"),
+                                      "shop/stock.yaml": self.STOCK}), "shop.yaml:5:", ["listed twice"])
+        with self.subTest("a part's import of an unknown area"):
+            self.refuse(dict(base, **{"shop/stock.yaml": "imports: [nowhere]\n" + self.STOCK}),
+                        "stock.yaml:1:", ["imports unknown area 'nowhere'"])
+
+
 if __name__ == "__main__":
     unittest.main()
