@@ -1,6 +1,7 @@
 #include "item_dialog_model.h"
 
 #include "palvo/api/uploads_api.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 
 #include <QFile>
@@ -120,6 +121,44 @@ QVariantList ItemDialogModel::sizes() const {
     m["labelError"] = QString::fromStdString(r.label_error.empty() ? "" : text(r.label_error, "Required"));
     m["priceError"] = QString::fromStdString(r.price_error.empty() ? "" : text(r.price_error, "Price too large"));
     out.push_back(m);
+  }
+  return out;
+}
+
+QStringList ItemDialogModel::recipeSizes() const {
+  QStringList out;
+  for (const auto& r : size_rows_) {
+    if (!r.label.empty()) out.push_back(QString::fromStdString(r.label));
+  }
+  if (out.isEmpty()) out.push_back("one_size");
+  return out;
+}
+
+QVariantMap ItemDialogModel::sizePrices() const {
+  // The native unit price rule over the rows as sizes: active, no branch price.
+  Json item = Json::object();
+  item.add("id", "");
+  item.add("branch_price", Json());
+  Json sizes = Json::array();
+  for (const auto& r : size_rows_) {
+    Json s = Json::object();
+    s.add("label", r.label);
+    const auto p = egp_text_to_piastres(r.price_text);
+    s.add("price", p ? Json(*p) : Json());
+    s.add("is_active", true);
+    s.add("branch_price", Json());
+    sizes.push(std::move(s));
+  }
+  item.add("sizes", std::move(sizes));
+  const std::string text = json::write(item);
+  QVariantMap out;
+  for (const QString& label : recipeSizes()) {
+    try {
+      if (const auto p = rules::unit_price(text, label.toStdString()))
+        out[label] = QVariant::fromValue<qlonglong>(*p);
+    } catch (const std::exception&) {
+      return {};  // without the native core there is no price to show margins against
+    }
   }
   return out;
 }
