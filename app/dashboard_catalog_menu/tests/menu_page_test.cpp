@@ -109,6 +109,15 @@ class MenuView {
     }
     return nullptr;
   }
+  // The first visible item whose objectName starts with `prefix`.
+  QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
+  static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
+    if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_prefix_in(child, prefix)) return hit;
+    }
+    return nullptr;
+  }
   MenuWorld& world;
   palvo::testing::QmlHarness harness;
   QQuickItem* root = nullptr;
@@ -142,6 +151,24 @@ TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   EXPECT_FALSE(view.find("duplicate-" + latte)->isVisible());
 }
 
+TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+    MenuWorld w(persona);
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QQuickItem* card = view.find_prefix("addon-card-");
+    ASSERT_TRUE(card) << "the seeded add-ons show";
+    const QString id = card->objectName().mid(QStringLiteral("addon-card-").size());
+    const bool owner = persona == mock::Persona::owner;
+    EXPECT_EQ(view.find("menuNewAddon")->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-delete-" + id)->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-edit-" + id)->isVisible(), owner);
+    EXPECT_TRUE(view.find("filter-addon-type")->isVisible());
+  }
+}
+
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -163,6 +190,24 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "categories");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+      page->setProperty("tab", "addons");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));
+      QQuickItem* edit = view.find_prefix("addon-edit-");
+      ASSERT_TRUE(edit);
+      QMetaObject::invokeMethod(edit, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-dialog-" + tag + ".png"));
+      auto* addon_dialog = view.root->findChild<QObject*>("menuAddonDialog");
+      ASSERT_TRUE(addon_dialog);
+      QMetaObject::invokeMethod(addon_dialog, "close");
+      view.pump();
+      QQuickItem* recipe = view.find_prefix("addon-recipe-");
+      ASSERT_TRUE(recipe);
+      QMetaObject::invokeMethod(recipe, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-recipe-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("menuAddonRecipeDialog"), "close");
     }
   }
 }

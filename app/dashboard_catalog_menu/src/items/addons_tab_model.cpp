@@ -122,6 +122,7 @@ void AddonsTabModel::warmGroups() {
 void AddonsTabModel::warmRecipe(const QString& id) {
   if (id.isEmpty()) return;
   prefetch(*container(), addonIngredientsProvider, id.toStdString());
+  if (!org().empty()) prefetch(*container(), ingredientCatalogProvider, org());
 }
 
 void AddonsTabModel::rebuild_rows() {

@@ -20,6 +20,7 @@ Flickable {
     }
 
     ItemsTabModel { id: items; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
+    AddonsTabModel { id: addons; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
     CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
 
     Column {
@@ -37,21 +38,28 @@ Flickable {
             objectName: "menuTabs"
             width: body.width
             selected: page.tab
+            // Each tab with the number of its records: the items matching the
+            // filters, every add-on, every category.
             tabs: [
-                { value: "items", label: Tr.lang.t("menu.tabs.items", "Items") },
-                { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") },
-                { value: "categories", label: Tr.lang.t("menu.categories", "Categories") }
+                { value: "items", label: Tr.lang.t("menu.tabs.items", "Items") + "  " + Kit.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") + "  " + Kit.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories", "Categories") + "  " + Kit.number(categories.rows.count) }
             ]
             onSelect: (value) => page.tab = value
         }
+        Row {
+            objectName: "branchToggleHint"
+            visible: items.branchId.length === 0 && page.tab !== "categories"
+            spacing: 8
+            DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: Tr.lang.t("menu.branchToggleHint", "Pick a branch to switch items on or off there.")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+        }
 
         MenuItemsTab { visible: page.tab === "items"; width: body.width; model: items }
-        Text {
-            visible: page.tab === "addons"
-            objectName: "addonsTab"
-            text: Tr.lang.t("menu.addonsHint", "Add-ons are the options of your choice groups.")
-            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-        }
+        MenuAddonsTab { visible: page.tab === "addons"; width: body.width; model: addons }
         MenuCategoriesTab { visible: page.tab === "categories"; width: body.width; model: categories }
     }
 }

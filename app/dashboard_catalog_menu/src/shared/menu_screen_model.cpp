@@ -96,6 +96,8 @@ std::shared_ptr<api::DashboardApi> MenuScreenModel::api_ptr() const {
 }
 
 std::string MenuScreenModel::text(const std::string& key, const std::string& fallback, const Json& args) const {
+  // A control may ask before the page has attached its model.
+  if (!container()) return fill_placeholders(fallback, args);
   try {
     return container()->read(wordsProvider)->text(key, fallback, args);
   } catch (const std::exception&) {
