@@ -2,6 +2,7 @@
 // margins from the native rules, scaling, the live and save forms, the add-on
 // recipe dialog and the item dialog's recipe sizes and prices.
 #include "items/addon_recipe_dialog_model.h"
+#include "items/create_ingredient_model.h"
 #include "items/item_dialog_model.h"
 #include "items/recipe_builder_model.h"
 #include "menu_harness.h"
@@ -306,6 +307,100 @@ TEST_F(RecipeTest, ItemDialogGivesTheEditorItsSizesAndPrices) {
   const QVariantMap prices = d->sizePrices();
   EXPECT_EQ(prices.value("S").toLongLong(), 1250);
   EXPECT_EQ(prices.value("L").toLongLong(), 1250);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+namespace palvo::app::menu {
+namespace {
+
+constexpr const char* kIngredientCategories =
+    R"([{"created_at":"2026-01-01T00:00:00Z","id":"k1","ingredient_count":0,"is_packaging":false,"name":"Dairy",)"
+    R"("org_id":"o1","slug":"dairy","sort_order":0,"updated_at":"2026-01-01T00:00:00Z"},)"
+    R"({"created_at":"2026-01-01T00:00:00Z","id":"k2","ingredient_count":0,"is_packaging":false,"name":"General",)"
+    R"("org_id":"o1","slug":"general","sort_order":1,"updated_at":"2026-01-01T00:00:00Z"}])";
+constexpr const char* kMadeIngredient =
+    R"({"category_id":"k2","category_name":"General","category_slug":"general","created_at":"2026-01-01T00:00:00Z",)"
+    R"("id":"new-ing","is_active":true,"name":"Cardamom","org_id":"o1","unit":"kg","updated_at":"2026-01-01T00:00:00Z"})";
+
+std::unique_ptr<CreateIngredientModel> ingredient_form(MenuHarness& h, const char* categories) {
+  if (*categories) h.serve("/inventory/orgs/o1/categories", categories);
+  auto m = std::make_unique<CreateIngredientModel>();
+  m->setOrgId("o1");
+  m->setBranchId("");
+  m->attach(h.c);
+  h.settle();
+  return m;
+}
+
+TEST_F(RecipeTest, QuickIngredientCreationSendsTheTypedValuesAndNullsForTheMissingOnes) {
+  const struct {
+    const char* categories;
+    const char* name;
+    const char* unit;
+    const char* cost;
+    const char* sent;  // "" when nothing may be sent
+  } cases[] = {
+      {kIngredientCategories, "  Cardamom ", "kg", "12.5",
+       R"(POST /inventory/orgs/o1/catalog {"category_id":"k2","cost_per_unit":1250.0,"name":"Cardamom","unit":"kg"})"},
+      {"[]", "Salt", "stone", "",  // an unknown unit keeps "g"; no category and no cost go out as null
+       R"(POST /inventory/orgs/o1/catalog {"category_id":null,"cost_per_unit":null,"name":"Salt","unit":"g"})"},
+      {kIngredientCategories, "   ", "g", "1", ""},
+  };
+  for (const auto& c : cases) {
+    MenuHarness h({"inventory.items.create"});
+    auto m = ingredient_form(h, c.categories);
+    QSignalSpy created(m.get(), &CreateIngredientModel::created);
+    m->setName(c.name);
+    m->setUnit(c.unit);
+    m->setCostText(c.cost);
+    EXPECT_EQ(m->canSave(), *c.sent != '\0') << c.name;
+    h.t->answer(201, kMadeIngredient);
+    m->save();
+    h.settle();
+    if (!*c.sent) {
+      EXPECT_TRUE(h.writes().empty());
+      continue;
+    }
+    EXPECT_EQ(h.writes().back(), c.sent);
+    ASSERT_EQ(created.size(), 1);
+    EXPECT_EQ(created[0].at(0).toString(), "new-ing");
+    ASSERT_EQ(h.invalidations.size(), 1u);
+    EXPECT_EQ(h.invalidations[0].back(), "/inventory");  // the recipe paths, catalogue included
+  }
+}
+
+TEST_F(RecipeTest, QuickIngredientNeedsItsCapabilityAndKeepsTheFormOnFailure) {
+  {
+    MenuHarness h;
+    auto m = ingredient_form(h, kIngredientCategories);
+    m->setName("Cardamom");
+    EXPECT_FALSE(m->canSave());
+    m->save();
+    EXPECT_TRUE(h.writes().empty());
+  }
+  MenuHarness h({"inventory.items.create"});
+  auto m = ingredient_form(h, kIngredientCategories);
+  m->setName("Cardamom");
+  m->setCategoryId("k1");
+  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  h.t->refuse(server_error("Duplicate"));
+  m->save();
+  h.settle();
+  EXPECT_NE(h.writes().back().find(R"("category_id":"k1")"), std::string::npos);
+  EXPECT_EQ(toasts.size(), 1);
+  EXPECT_EQ(m->name(), "Cardamom");
+  EXPECT_TRUE(m->canSave());
+  EXPECT_TRUE(h.invalidations.empty());
+
+  // The editor adds a line for the new ingredient in its base size, without a quantity.
+  auto b = builder(h, true, {"S", "L"});
+  b->appendIngredient("new-ing", "Cardamom", "kg");
+  ASSERT_EQ(b->rows().size(), 1u);
+  EXPECT_EQ(b->rows()[0].size_label, "S");
+  EXPECT_EQ(b->rows()[0].ingredient_id, "new-ing");
+  EXPECT_EQ(b->rows()[0].quantity, "");
 }
 
 }  // namespace

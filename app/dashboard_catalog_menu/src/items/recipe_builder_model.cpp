@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/words.h"
 
 #include <algorithm>
@@ -136,6 +137,22 @@ void RecipeBuilderModel::set_ingredients(std::vector<api::OrgIngredient> ingredi
 
 void RecipeBuilderModel::retryCatalog() {
   if (!org().empty()) container()->invalidate(ingredientCatalogProvider, org());
+}
+
+void RecipeBuilderModel::appendIngredient(const QString& id, const QString& name, const QString& unit) {
+  auto rows = rows_;
+  RecipeDraftRow r;
+  r.id = next_id_++;
+  r.size_label = base_size();
+  r.ingredient_id = id.toStdString();
+  r.ingredient_name = name.toStdString();
+  r.ingredient_unit = unit.toStdString();
+  rows.push_back(std::move(r));
+  set_rows(std::move(rows));
+}
+
+void RecipeBuilderModel::warmCategories() {
+  if (!org().empty()) prefetch(*container(), ingredientCategoriesProvider, org());
 }
 
 QString RecipeBuilderModel::pickerEmptyText() const {

@@ -80,6 +80,10 @@ class RecipeBuilderModel : public MenuScreenModel {
   // The host's answer to saveRequested().
   Q_INVOKABLE void finishSave(bool ok);
   Q_INVOKABLE void retryCatalog();
+  // A line for an ingredient just made, in the base size, without a quantity.
+  Q_INVOKABLE void appendIngredient(const QString& id, const QString& name, const QString& unit);
+  // Warms the ingredient categories before the ingredient dialog opens.
+  Q_INVOKABLE void warmCategories();
 
   const std::vector<RecipeDraftRow>& rows() const { return rows_; }
   std::vector<RecipeLine> clean() const { return clean_recipe_rows(rows_); }

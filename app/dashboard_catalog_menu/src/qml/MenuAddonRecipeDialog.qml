@@ -62,6 +62,7 @@ MenuDialogFrame {
                 initialRows: recipe.initialRows
                 prices: recipe.prices
                 live: false
+                canCreateIngredient: true
                 Connections {
                     target: editor.model
                     function onSaveRequested(rows, removed) { recipe.save(rows) }

@@ -15,11 +15,27 @@ Column {
     property alias initialRows: builder.initialRows
     property alias prices: builder.prices
     property alias live: builder.live
+    // Offers making a missing ingredient on the spot.
+    property bool canCreateIngredient: false
     property bool showFooter: !builder.live
     spacing: 20
 
     RecipeBuilderModel { id: builder; language: Tr.lang.language }
 
+    DashButton {
+        objectName: "recipeNewIngredient"
+        visible: root.canCreateIngredient && builder.canCreateIngredients
+        variant: Kit.Outline; size: Kit.Compact
+        icon.name: "plus"
+        text: Tr.lang.t("recipes.newIngredient", "New ingredient")
+        onHoveredChanged: if (hovered) builder.warmCategories()
+        onPressed: builder.warmCategories()
+        onClicked: newIngredient.open()
+    }
+    MenuCreateIngredientDialog {
+        id: newIngredient
+        onMade: (id, name, unit) => builder.appendIngredient(id, name, unit)
+    }
     Row {
         visible: builder.canScale
         spacing: 8
