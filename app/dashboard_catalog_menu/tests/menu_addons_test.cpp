@@ -411,5 +411,23 @@ TEST(AddonDialog, AnAddonInNoActiveGroupCannotBeSaved) {
   EXPECT_TRUE(h.writes().empty());
 }
 
+
+TEST(AddonDialog, OpeningAgainStartsAFreshForm) {
+  MenuHarness h;
+  h.serve("/modifier-groups", kGroups);
+  h.serve("/addon-items", list({addon("oat", "Oat milk", "milk_type", 500)}));
+  auto d = addon_dialog(h, "oat");
+  d->setName("Typed");
+  d->start("");
+  EXPECT_FALSE(d->editing());
+  EXPECT_EQ(d->name(), "");
+  EXPECT_EQ(d->priceText(), "0");
+  EXPECT_EQ(d->groupId(), "");
+  d->start("oat");  // the list is followed again: nothing was edited in this opening
+  h.settle();
+  EXPECT_EQ(d->name(), "Oat milk");
+  EXPECT_EQ(d->groupId(), "g-milk");
+}
+
 }  // namespace
 }  // namespace palvo::app::menu

@@ -469,6 +469,32 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
   EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
 }
 
+// A dialog opened again after a save makes a new item; it never changes the one made before.
+TEST(ItemDialog, ASaveAfterASuccessfulOneCreatesANewItem) {
+  MenuHarness h;
+  auto d = dialog(h);
+  QSignalSpy saved(d.get(), &ItemDialogModel::saved);
+  for (const char* name : {"Latte", "Mocha"}) {
+    d->reset();
+    EXPECT_EQ(d->name(), "");
+    EXPECT_TRUE(d->singlePrice());
+    d->setName(name);
+    d->setCategoryId("c1");
+    h.t->answer(201, kItemFull);
+    h.t->answer(200, studio("new1", size("s1", "one_size")));
+    h.t->answer(200, R"({"catalog_revision":2,"cost_incomplete":false,"recipe":[],"size_id":"s1"})");
+    d->save();
+    h.settle();
+  }
+  EXPECT_EQ(saved.size(), 2);
+  int creates = 0;
+  for (const auto& line : h.writes()) {
+    creates += line.rfind("POST /menu-items ", 0) == 0;
+    EXPECT_EQ(line.rfind("PATCH /menu-items/new1", 0), std::string::npos) << line;
+  }
+  EXPECT_EQ(creates, 2);
+}
+
 // ---- Category dialog ----------------------------------------------------------------------------
 
 TEST(CategoryDialog, CreatesWithTheArabicNameAndRefusesAnEmptyName) {

@@ -24,6 +24,22 @@ void AddonDialogModel::setAddonId(const QString& id) {
   if (attached()) onScopeChanged();
 }
 
+void AddonDialogModel::start(const QString& id) {
+  if (saving_) return;
+  addon_id_ = id.toStdString();
+  name_.clear();
+  name_ar_.clear();
+  price_text_ = "0";
+  active_ = true;
+  selected_group_.reset();
+  name_error_.clear();
+  group_error_.clear();
+  price_error_.clear();
+  edited_ = false;
+  emit formChanged();
+  if (attached()) onScopeChanged();
+}
+
 void AddonDialogModel::setName(const QString& v) {
   edited_ = true;
   name_ = v.toStdString();

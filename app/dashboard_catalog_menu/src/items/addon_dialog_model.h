@@ -56,6 +56,8 @@ class AddonDialogModel : public MenuScreenModel {
   // Starts from an add-on read elsewhere (the card that was edited).
   void start_from(const api::AddonItem& a);
   Q_INVOKABLE void save();
+  // A fresh form for the add-on `id` (empty for a new one): the dialog opens again.
+  Q_INVOKABLE void start(const QString& id);
 
  signals:
   void formChanged();

@@ -57,6 +57,33 @@ ItemDialogModel::~ItemDialogModel() {
   groups_sub_.cancel();
 }
 
+void ItemDialogModel::reset() {
+  if (saving_) return;
+  name_.clear();
+  name_ar_.clear();
+  description_.clear();
+  description_ar_.clear();
+  category_id_.reset();
+  active_ = true;
+  size_rows_.clear();
+  size_rows_.push_back({next_key_++, "one_size", "0", "", ""});
+  recipe_rows_.clear();
+  selected_.clear();
+  addon_search_.clear();
+  image_.reset();
+  name_error_.clear();
+  category_error_.clear();
+  sizes_error_.clear();
+  image_error_.clear();
+  groups_missing_ = false;
+  created_id_.reset();
+  image_sent_.reset();
+  saved_sizes_.clear();
+  recipe_index_ = 0;
+  emit formChanged();
+  emit addonsChanged();
+}
+
 void ItemDialogModel::onScopeChanged() {
   categories_sub_.cancel();
   addons_sub_.cancel();
@@ -566,6 +593,9 @@ void ItemDialogModel::run(Step step) {
       saving_ = false;
       emit savingChanged();
       toast_success();
+      // The item is done: a later save starts a new one rather than changing this one.
+      created_id_.reset();
+      image_sent_.reset();
       emit saved(id);
       return;
     }

@@ -118,6 +118,8 @@ class ItemDialogModel : public MenuScreenModel {
   Q_INVOKABLE void toggleGroup(const QString& type);
   Q_INVOKABLE void retryGroups();
   Q_INVOKABLE void save();
+  // A fresh form: the dialog opens again (an item made before is not touched).
+  Q_INVOKABLE void reset();
 
  signals:
   void formChanged();

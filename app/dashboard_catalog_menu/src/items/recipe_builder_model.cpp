@@ -82,6 +82,11 @@ void RecipeBuilderModel::seed() {
   set_rows(std::move(rows));
 }
 
+void RecipeBuilderModel::restart() {
+  if (saving_) return;
+  seed();
+}
+
 void RecipeBuilderModel::setLive(bool on) {
   if (on == live_) return;
   live_ = on;

@@ -80,6 +80,8 @@ class RecipeBuilderModel : public MenuScreenModel {
   // The host's answer to saveRequested().
   Q_INVOKABLE void finishSave(bool ok);
   Q_INVOKABLE void retryCatalog();
+  // Back to the given rows, dropping unsaved edits (the dialog opens again).
+  Q_INVOKABLE void restart();
   // A line for an ingredient just made, in the base size, without a quantity.
   Q_INVOKABLE void appendIngredient(const QString& id, const QString& name, const QString& unit);
   // Warms the ingredient categories before the ingredient dialog opens.

@@ -12,7 +12,7 @@ MenuDialogFrame {
     property string addonId
     maxWidth: 512
 
-    onAboutToShow: form.addonId = dialog.addonId
+    onAboutToShow: form.start(dialog.addonId)
 
     AddonDialogModel {
         id: form

@@ -11,7 +11,10 @@ MenuDialogFrame {
     property string addonId
     maxWidth: 672
 
-    onAboutToShow: recipe.addonId = dialog.addonId
+    onAboutToShow: {
+        recipe.addonId = dialog.addonId
+        editor.model.restart()
+    }
 
     AddonRecipeDialogModel {
         id: recipe

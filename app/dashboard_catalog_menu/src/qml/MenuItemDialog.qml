@@ -12,7 +12,11 @@ MenuDialogFrame {
     property string categoryId
     maxWidth: 672
 
-    onAboutToShow: form.categoryId = dialog.categoryId
+    onAboutToShow: {
+        form.reset()
+        recipe.model.restart()
+        form.categoryId = dialog.categoryId
+    }
 
     ItemDialogModel {
         id: form
