@@ -25,6 +25,9 @@ MenuDialogFrame {
     }
 
     contentItem: Flickable {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: Math.min(content.implicitHeight, 640)
         contentHeight: content.implicitHeight
         clip: true

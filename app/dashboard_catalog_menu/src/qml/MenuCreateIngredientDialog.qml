@@ -22,6 +22,9 @@ MenuDialogFrame {
     }
 
     contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         id: content
         padding: 24
         spacing: 16
