@@ -431,3 +431,59 @@ TEST(AddonDialog, OpeningAgainStartsAFreshForm) {
 
 }  // namespace
 }  // namespace palvo::app::menu
+
+#include "palvo/app/services/words.h"
+#include "shared/menu_controls.h"
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(MenuControls, TheImageAddressPrefersTheReadyTile) {
+  const auto ready = [](std::optional<std::string> tile, std::optional<std::string> full) {
+    api::ReadyGroupRef r;
+    if (tile) r.variants.tile = api::VariantRef{.url = *tile};
+    if (full) r.variants.full = api::VariantRef{.url = *full};
+    r.variants.thumb = api::VariantRef{.url = "thumb"};
+    return api::AssetGroupRef{r};
+  };
+  const api::AssetGroupRef processing{api::ProcessingGroupRef{.job_id = "j", .status = "processing"}};
+  const struct {
+    const char* name;
+    std::optional<api::AssetGroupRef> image;
+    std::optional<std::string> plain;
+    std::optional<std::string> shown;
+  } cases[] = {
+      {"tile", ready("tile", "full"), "plain", "tile"},
+      {"tile without address", ready("", "full"), "plain", "plain"},  // not the full variant
+      {"no tile", ready(std::nullopt, "full"), "plain", "full"},
+      {"processing", processing, "plain", "plain"},
+      {"nothing", std::nullopt, "", std::nullopt},
+      {"plain only", std::nullopt, "plain", "plain"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(menu_image_url(c.image, c.plain), c.shown) << c.name;
+}
+
+TEST(MenuControls, TheTaxHintFollowsTheOrganisation) {
+  const BuiltInWords words;
+  EXPECT_EQ(price_tax_hint(words, 0.14, true),
+            "Prices include \u206614%\u2069 tax · branches may set their own prices");
+  EXPECT_EQ(price_tax_hint(words, 0.125, false),
+            "Prices exclude \u206612.5%\u2069 tax · branches may set their own prices");
+  EXPECT_EQ(price_tax_hint(words, 0, true), "");
+  EXPECT_EQ(price_tax_hint(words, std::nullopt, true), "");
+}
+
+TEST(MenuControls, TheTaxHintModelReadsTheOrganisationOnce) {
+  MenuHarness h;
+  h.serve("/orgs/o1",
+          R"({"currency_code":"EGP","custom_branding":false,"id":"o1","is_active":true,"name":"Cafe",)"
+          R"("require_table_for_orders":false,"service_charge_rate":0,"service_charge_taxable":false,)"
+          R"("social_links":{},"tax_inclusive":true,"tax_rate":0.14,"timezone":"Africa/Cairo"})",
+          1);
+  auto m = make<PriceTaxHintModel>(h);
+  EXPECT_TRUE(m->text().startsWith("Prices include"));
+  EXPECT_EQ(h.t->sent.size(), 1u);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu

@@ -2,6 +2,7 @@
 
 #include "items_bulk.h"
 #include "items_export.h"
+#include "shared/menu_controls.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
@@ -276,7 +277,7 @@ void ItemsTabModel::rebuild_rows() {
       m["categoryId"] = QString::fromStdString(item.category_id.value_or(""));
       m["isActive"] = item.is_active;
       m["isCombo"] = item.kind.value_or("") == "combo";
-      m["imageUrl"] = QString::fromStdString(item.image_url.value_or(""));
+      m["imageUrl"] = QString::fromStdString(menu_image_url(item.image, item.image_url).value_or(""));
       if (!item.sku_costs.empty()) {
         const auto& c = item.sku_costs.front();
         m["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();

@@ -24,11 +24,7 @@ DashCard {
         Row {
             spacing: 12
             width: parent.width
-            Rectangle {
-                width: 44; height: 44; radius: 12
-                color: Theme.surfaceSunken
-                DashIcon { anchors.centerIn: parent; name: "tag"; size: 18; color: Theme.textMuted }
-            }
+            MenuImageTile { icon: "tag"; size: 44 }
             Column {
                 width: parent.width - 56
                 spacing: 2

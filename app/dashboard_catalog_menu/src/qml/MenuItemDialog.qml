@@ -166,6 +166,7 @@ MenuDialogFrame {
                     }
                 }
             }
+            PriceTaxHint { shown: form.singlePrice; width: content.width - 48 }
             DashButton {
                 variant: Kit.Outline; size: Kit.Compact
                 icon.name: "plus"

@@ -34,8 +34,21 @@ Flickable {
             text: Tr.lang.t("nav.menu", "Menu")
             font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
+        MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
+        Column {
+            visible: items.orgId.length > 0
+            width: body.width
+            spacing: 4
+            Text {
+                width: parent.width
+                text: Tr.lang.t("menu.subtitle", "Items, add-ons and categories of your menu.")
+                font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            PriceTaxHint { width: parent.width }
+        }
         DashTabStrip {
             objectName: "menuTabs"
+            visible: items.orgId.length > 0
             width: body.width
             selected: page.tab
             // Each tab with the number of its records: the items matching the
@@ -49,7 +62,7 @@ Flickable {
         }
         Row {
             objectName: "branchToggleHint"
-            visible: items.branchId.length === 0 && page.tab !== "categories"
+            visible: items.orgId.length > 0 && items.branchId.length === 0 && page.tab !== "categories"
             spacing: 8
             DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             Text {
@@ -58,8 +71,8 @@ Flickable {
             }
         }
 
-        MenuItemsTab { visible: page.tab === "items"; width: body.width; model: items }
-        MenuAddonsTab { visible: page.tab === "addons"; width: body.width; model: addons }
-        MenuCategoriesTab { visible: page.tab === "categories"; width: body.width; model: categories }
+        MenuItemsTab { visible: items.orgId.length > 0 && page.tab === "items"; width: body.width; model: items }
+        MenuAddonsTab { visible: items.orgId.length > 0 && page.tab === "addons"; width: body.width; model: addons }
+        MenuCategoriesTab { visible: items.orgId.length > 0 && page.tab === "categories"; width: body.width; model: categories }
     }
 }

@@ -62,6 +62,7 @@ void MenuScreenModel::follow_scope() {
     } catch (const std::exception&) {
       org_id_.clear();
     }
+    emit orgIdChanged();
   }
   if (!branch_set_) {
     keep(c.listen(
@@ -78,6 +79,7 @@ void MenuScreenModel::follow_scope() {
     } catch (const std::exception&) {
       branch_id_.clear();
     }
+    emit branchIdChanged();
   }
   if (!language_set_) {
     try {
