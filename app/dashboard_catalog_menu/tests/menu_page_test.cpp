@@ -60,6 +60,9 @@ struct MenuWorld {
                          qt_asset_reader(), {{"catalog_menu",
                                               {"packages/dashboard_catalog_menu/assets/i18n/en.json",
                                                "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.notifier(localeProvider).set(lang);

@@ -29,7 +29,7 @@ MenuDialogFrame {
         padding: 24
         spacing: 16
         readonly property real bodyWidth: width - 48
-        readonly property bool wide: bodyWidth >= 512 - 48
+        readonly property bool wide: bodyWidth >= 512
         Column {
             spacing: 4
             Text {
@@ -42,34 +42,16 @@ MenuDialogFrame {
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
         }
-        Row {
+        MenuBilingualField {
+            objectName: "addonName"
             width: content.bodyWidth
-            spacing: 12
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("common.name", "Name")
-                error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
-                DashTextInput {
-                    objectName: "addonName"
-                    width: parent.width
-                    value: form.name
-                    textDirection: Kit.LeftToRight
-                    onEdited: (text) => form.name = text
-                    onSubmitted: form.save()
-                }
-            }
-            DashFormField {
-                width: (parent.width - 12) / 2
-                label: Tr.lang.t("menu.arabicName", "Arabic name")
-                DashTextInput {
-                    objectName: "addonNameAr"
-                    width: parent.width
-                    value: form.nameAr
-                    textDirection: Kit.RightToLeft
-                    onEdited: (text) => form.nameAr = text
-                    onSubmitted: form.save()
-                }
-            }
+            label: Tr.lang.t("common.name", "Name")
+            value: form.name
+            arabicValue: form.nameAr
+            error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+            onEdited: (text) => form.name = text
+            onArabicEdited: (text) => form.nameAr = text
+            onSubmitted: form.save()
         }
         Flow {
             width: content.bodyWidth
