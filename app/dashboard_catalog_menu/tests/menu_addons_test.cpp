@@ -487,3 +487,89 @@ TEST(MenuControls, TheTaxHintModelReadsTheOrganisationOnce) {
 
 }  // namespace
 }  // namespace palvo::app::menu
+
+#include "items/menu_screen_state.h"
+
+namespace palvo::app::menu {
+namespace {
+
+// The screen's remembered values, restored by the rules of each kind, reset
+// by an organisation change and kept over a branch change.
+struct RememberedScreen {
+  MenuHarness h;
+  ScopeNow scope{.branch_id = std::nullopt, .org_id = std::string("o1")};
+  std::shared_ptr<DashListMemory> memory =
+      std::make_shared<DashListMemory>([this] { return scope; });
+  RememberedScreen() { h.c->override_value(dashListMemoryProvider, memory); }
+  std::unique_ptr<MenuScreenState> open(const char* org = "o1", const char* branch = "") {
+    auto s = std::make_unique<MenuScreenState>();
+    s->setOrgId(org);
+    s->setBranchId(branch);
+    s->attach(h.c);
+    return s;
+  }
+};
+
+TEST(MenuScreenMemory, RememberedValuesAreRestoredByTheirRules) {
+  const struct {
+    MemoValues stored;
+    const char* tab;
+    const char* recipe;
+    const char* category;
+    int items_page;
+  } cases[] = {
+      {{{"tab", std::string("addons")}, {"recipe", std::string("has")}, {"category", std::string("c1")},
+        {"itemsPage", int64_t{3}}},
+       "addons", "has", "c1", 3},
+      {{{"tab", std::string("menu")}, {"recipe", std::string("some")}, {"category", std::string("")},
+        {"itemsPage", std::string("3")}},
+       "items", "all", "", 0},
+      {{{"tab", true}, {"itemsPage", 2.5}}, "items", "all", "", 0},
+  };
+  for (const auto& c : cases) {
+    RememberedScreen w;
+    w.memory->remember(MenuScreenState::kMemoryKey, c.stored);
+    auto s = w.open();
+    EXPECT_EQ(s->tab(), c.tab);
+    EXPECT_EQ(s->recipe(), c.recipe);
+    EXPECT_EQ(s->category(), c.category);
+    EXPECT_EQ(s->itemsPage(), c.items_page);
+  }
+}
+
+TEST(MenuScreenMemory, ChangesAreRememberedAndFiltersStartTheirListsAgain) {
+  RememberedScreen w;
+  {
+    auto s = w.open();
+    s->setTab("addons");
+    s->setGridPage(2);
+    s->setAddonType("extra");
+    EXPECT_EQ(s->gridPage(), 0);  // a new filter starts at the first page
+    s->setGridPage(1);
+    s->setItemsPage(4);
+    s->setItemsSearch("  lat ");
+    EXPECT_EQ(s->itemsPage(), 0);
+    s->setTab("nonsense");
+    EXPECT_EQ(s->tab(), "addons");
+  }
+  auto again = w.open();  // the screen opened again
+  EXPECT_EQ(again->tab(), "addons");
+  EXPECT_EQ(again->addonType(), "extra");
+  EXPECT_EQ(again->gridPage(), 1);
+  EXPECT_EQ(again->itemsSearch(), "lat");
+
+  w.scope.branch_id = "b2";
+  again->setBranchId("b2");  // a branch change keeps everything
+  EXPECT_EQ(again->addonType(), "extra");
+  EXPECT_EQ(again->tab(), "addons");
+
+  w.scope.org_id = "o2";
+  again->setOrgId("o2");  // another organisation: back to the defaults
+  EXPECT_EQ(again->tab(), "items");
+  EXPECT_EQ(again->addonType(), "");
+  EXPECT_EQ(again->gridPage(), 0);
+  EXPECT_EQ(again->itemsSearch(), "");
+}
+
+}  // namespace
+}  // namespace palvo::app::menu

@@ -172,6 +172,24 @@ TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
   }
 }
 
+TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
+  MenuWorld w;
+  {
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QMetaObject::invokeMethod(view.find("filter-addon-type"), "filterChanged", Q_ARG(QVariant, QVariant("extra")));
+    view.pump();
+  }
+  MenuView again(w);
+  ASSERT_TRUE(again.load());
+  EXPECT_EQ(again.find("menuItemsPage")->property("tab").toString(), "addons");
+  QQuickItem* card = again.find_prefix("addon-card-");
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
+}
+
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

@@ -68,7 +68,9 @@ MenuDialogFrame {
                 initialRows: recipe.initialRows
                 prices: recipe.prices
                 live: false
-                canCreateIngredient: true
+                // Saving is an add-on write: without it the recipe is shown, not edited.
+                showFooter: recipe.canEditAddons
+                canCreateIngredient: recipe.canEditAddons
                 Connections {
                     target: editor.model
                     function onSaveRequested(rows, removed) { recipe.save(rows) }

@@ -10,6 +10,12 @@ Column {
     id: tab
     objectName: "menu-grid-addons"
     required property AddonsTabModel model
+    // The screen's remembered state; the model follows it.
+    property MenuScreenState screen: null
+    function apply(key, modelKey, value) {
+        if (tab.screen) tab.screen[key] = value
+        else tab.model[modelKey] = value
+    }
     spacing: 16
 
     Flow {
@@ -21,7 +27,7 @@ Column {
             debounce: 300
             placeholder: Tr.lang.t("common.search", "Search")
             value: tab.model.search
-            onSearched: (text) => tab.model.search = text
+            onSearched: (text) => tab.apply("gridSearch", "search", text)
         }
         DashFilterSelect {
             objectName: "filter-addon-type"
@@ -30,7 +36,7 @@ Column {
             allLabel: Tr.lang.t("menu.allTypes", "All types")
             filterOptions: tab.model.typeOptions
             filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
-            onFilterChanged: (value) => tab.model.addonType = value === undefined ? "" : value
+            onFilterChanged: (value) => tab.apply("addonType", "addonType", value === undefined ? "" : value)
         }
         DashButton {
             objectName: "menuNewAddon"
@@ -84,7 +90,7 @@ Column {
         visible: tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
         page: tab.model.shownPage
         totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
+        onPageRequested: (index) => tab.apply("gridPage", "page", index)
     }
 
     MenuAddonDialog { id: addonDialog }

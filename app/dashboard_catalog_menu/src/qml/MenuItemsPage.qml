@@ -7,10 +7,12 @@ import Palvo.Menu
 // The menu items screen: items, add-ons and categories tabs. Every write
 // control shows only with its capability; the view-models send and report.
 Flickable {
-    id: page
+    id: menuPage
     objectName: "menuItemsPage"
     property var shell: null
-    property string tab: "items"
+    // The open tab; the screen's state remembers it.
+    property string tab: screen.tab
+    onTabChanged: screen.tab = tab
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -19,14 +21,32 @@ Flickable {
         else Toasts.error(text)
     }
 
-    ItemsTabModel { id: items; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
-    AddonsTabModel { id: addons; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
-    CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
+    MenuScreenState { id: screen; language: Tr.lang.language }
+    ItemsTabModel {
+        id: items
+        language: Tr.lang.language
+        search: screen.itemsSearch
+        category: screen.category
+        recipe: screen.recipe
+        page: screen.itemsPage
+        onToast: (kind, text) => menuPage.report(kind, text)
+    }
+    AddonsTabModel {
+        id: addons
+        language: Tr.lang.language
+        search: screen.gridSearch
+        addonType: screen.addonType
+        page: screen.gridPage
+        onToast: (kind, text) => menuPage.report(kind, text)
+        // A type filter dropped because no add-on has it any more is forgotten too.
+        onQueryChanged: { screen.addonType = addons.addonType; screen.gridPage = addons.page }
+    }
+    CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => menuPage.report(kind, text) }
 
     Column {
         id: body
         x: 24; y: 24
-        width: page.width - 48
+        width: menuPage.width - 48
         spacing: 16
 
         Text {
@@ -50,7 +70,7 @@ Flickable {
             objectName: "menuTabs"
             visible: items.orgId.length > 0
             width: body.width
-            selected: page.tab
+            selected: menuPage.tab
             // Each tab with the number of its records: the items matching the
             // filters, every add-on, every category.
             tabs: [
@@ -58,11 +78,11 @@ Flickable {
                 { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") + "  " + Kit.number(addons.total) },
                 { value: "categories", label: Tr.lang.t("menu.categories", "Categories") + "  " + Kit.number(categories.rows.count) }
             ]
-            onSelect: (value) => page.tab = value
+            onSelect: (value) => screen.tab = value
         }
         Row {
             objectName: "branchToggleHint"
-            visible: items.orgId.length > 0 && items.branchId.length === 0 && page.tab !== "categories"
+            visible: items.orgId.length > 0 && items.branchId.length === 0 && menuPage.tab !== "categories"
             spacing: 8
             DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             Text {
@@ -71,8 +91,8 @@ Flickable {
             }
         }
 
-        MenuItemsTab { visible: items.orgId.length > 0 && page.tab === "items"; width: body.width; model: items }
-        MenuAddonsTab { visible: items.orgId.length > 0 && page.tab === "addons"; width: body.width; model: addons }
-        MenuCategoriesTab { visible: items.orgId.length > 0 && page.tab === "categories"; width: body.width; model: categories }
+        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items; screen: screen }
+        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons; screen: screen }
+        MenuCategoriesTab { visible: items.orgId.length > 0 && menuPage.tab === "categories"; width: body.width; model: categories }
     }
 }
