@@ -204,6 +204,23 @@ TEST(ItemsTab, EmptyAndErrorWithRetry) {
   EXPECT_TRUE(m->empty());
 }
 
+TEST(ItemsTab, AFilterOnADeletedCategoryIsDropped) {
+  MenuHarness h;
+  for (int i = 0; i < 4; ++i) h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
+  h.t->answer_on("/categories", 200, categories({"c1", "c2"}));
+  auto m = make<ItemsTabModel>(h);
+  m->setCategory("c2");
+  m->setPage(2);
+  h.settle();
+  h.t->answer_on("/categories", 200, categories({"c1"}));
+  h.c->invalidate(menuCategoriesProvider, "o1");
+  h.settle();
+  EXPECT_EQ(m->category(), "");
+  EXPECT_EQ(m->page(), 0);
+  EXPECT_EQ(m->query().key(), CatalogQuery{.org_id = "o1"}.key());  // the first page again, unfiltered
+  EXPECT_EQ(m->rows()->count(), 1);
+}
+
 TEST(ItemsTab, DuplicateMakesAnInactiveCopy) {
   MenuHarness h;
   h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));

@@ -11,6 +11,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 namespace palvo::app::menu {
@@ -92,6 +93,14 @@ void ItemsTabModel::onScopeChanged() {
           categories_ = *v.value;
           category_options_ = category_options_of(categories_);
           emit categoriesChanged();
+          // A filter on a category that was deleted is dropped; the list starts again.
+          if (category_ && std::none_of(categories_.begin(), categories_.end(),
+                                        [&](const api::Category& c) { return c.id == *category_; })) {
+            category_.reset();
+            page_ = 0;
+            emit queryChanged();
+            follow_query();
+          }
         },
         true);
   }

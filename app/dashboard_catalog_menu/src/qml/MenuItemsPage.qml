@@ -30,6 +30,8 @@ Flickable {
         recipe: screen.recipe
         page: screen.itemsPage
         onToast: (kind, text) => menuPage.report(kind, text)
+        // A category filter dropped because the category is gone is forgotten too.
+        onQueryChanged: { screen.category = items.category; screen.itemsPage = items.page }
     }
     AddonsTabModel {
         id: addons
