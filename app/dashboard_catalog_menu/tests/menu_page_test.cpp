@@ -60,6 +60,9 @@ struct MenuWorld {
                          qt_asset_reader(), {{"catalog_menu",
                                               {"packages/dashboard_catalog_menu/assets/i18n/en.json",
                                                "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.notifier(localeProvider).set(lang);
@@ -109,6 +112,15 @@ class MenuView {
     }
     return nullptr;
   }
+  // The first visible item whose objectName starts with `prefix`.
+  QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
+  static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
+    if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_prefix_in(child, prefix)) return hit;
+    }
+    return nullptr;
+  }
   MenuWorld& world;
   palvo::testing::QmlHarness harness;
   QQuickItem* root = nullptr;
@@ -142,6 +154,42 @@ TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   EXPECT_FALSE(view.find("duplicate-" + latte)->isVisible());
 }
 
+TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+    MenuWorld w(persona);
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QQuickItem* card = view.find_prefix("addon-card-");
+    ASSERT_TRUE(card) << "the seeded add-ons show";
+    const QString id = card->objectName().mid(QStringLiteral("addon-card-").size());
+    const bool owner = persona == mock::Persona::owner;
+    EXPECT_EQ(view.find("menuNewAddon")->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-delete-" + id)->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-edit-" + id)->isVisible(), owner);
+    EXPECT_TRUE(view.find("filter-addon-type")->isVisible());
+  }
+}
+
+TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
+  MenuWorld w;
+  {
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QMetaObject::invokeMethod(view.find("filter-addon-type"), "filterChanged", Q_ARG(QVariant, QVariant("extra")));
+    view.pump();
+  }
+  MenuView again(w);
+  ASSERT_TRUE(again.load());
+  EXPECT_EQ(again.find("menuItemsPage")->property("tab").toString(), "addons");
+  QQuickItem* card = again.find_prefix("addon-card-");
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
+}
+
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -163,6 +211,24 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "categories");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+      page->setProperty("tab", "addons");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));
+      QQuickItem* edit = view.find_prefix("addon-edit-");
+      ASSERT_TRUE(edit);
+      QMetaObject::invokeMethod(edit, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-dialog-" + tag + ".png"));
+      auto* addon_dialog = view.root->findChild<QObject*>("menuAddonDialog");
+      ASSERT_TRUE(addon_dialog);
+      QMetaObject::invokeMethod(addon_dialog, "close");
+      view.pump();
+      QQuickItem* recipe = view.find_prefix("addon-recipe-");
+      ASSERT_TRUE(recipe);
+      QMetaObject::invokeMethod(recipe, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-recipe-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("menuAddonRecipeDialog"), "close");
     }
   }
 }

@@ -21,6 +21,9 @@ MenuDialogFrame {
     }
 
     contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
         Column {

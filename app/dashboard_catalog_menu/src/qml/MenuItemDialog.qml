@@ -12,7 +12,11 @@ MenuDialogFrame {
     property string categoryId
     maxWidth: 672
 
-    onAboutToShow: form.categoryId = dialog.categoryId
+    onAboutToShow: {
+        form.reset()
+        recipe.model.restart()
+        form.categoryId = dialog.categoryId
+    }
 
     ItemDialogModel {
         id: form
@@ -21,7 +25,15 @@ MenuDialogFrame {
         onSaved: dialog.done(true)
     }
 
+    MenuCategoryDialog {
+        id: categoryDialog
+        onFinished: (reply) => { if (reply && reply.id) form.categoryId = reply.id }
+    }
+
     contentItem: Flickable {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: Math.min(content.implicitHeight, 640)
         contentHeight: content.implicitHeight
         clip: true
@@ -68,18 +80,32 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 spacing: 12
-                DashFormField {
+                Row {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("common.category", "Category")
-                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
-                    DashSelect {
-                        objectName: "itemCategory"
-                        width: parent.width
-                        placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
-                        options: form.categoryOptions
-                        value: form.categoryId
-                        invalid: form.categoryError.length > 0
-                        onChanged: (value) => form.categoryId = value
+                    spacing: 8
+                    DashFormField {
+                        width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
+                        label: Tr.lang.t("common.category", "Category")
+                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
+                        DashSelect {
+                            objectName: "itemCategory"
+                            width: parent.width
+                            placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
+                            options: form.categoryOptions
+                            value: form.categoryId
+                            invalid: form.categoryError.length > 0
+                            onChanged: (value) => form.categoryId = value
+                        }
+                    }
+                    // A category made on the spot becomes the item's.
+                    DashIconButton {
+                        id: newCategory
+                        objectName: "itemNewCategory"
+                        visible: form.canCreateCategories
+                        y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
+                        icon.name: "plus"
+                        label: Tr.lang.t("menu.newCategory", "New category")
+                        onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
                     }
                 }
                 Item {
@@ -140,11 +166,32 @@ MenuDialogFrame {
                     }
                 }
             }
+            PriceTaxHint { shown: form.singlePrice; width: content.width - 48 }
             DashButton {
                 variant: Kit.Outline; size: Kit.Compact
                 icon.name: "plus"
                 text: Tr.lang.t("menu.addSize", "Add size")
                 onClicked: form.addSize()
+            }
+            DashSectionHeader {
+                visible: form.canReadRecipes
+                width: content.width - 48
+                icon: "book-open"
+                title: Tr.lang.t("menu.recipe", "Recipe")
+                subtitle: Tr.lang.t("menu.recipeHint", "What one portion of each size uses.")
+            }
+            MenuRecipeBuilder {
+                id: recipe
+                objectName: "itemRecipe"
+                visible: form.canReadRecipes
+                width: content.width - 48
+                live: true
+                sizes: form.recipeSizes
+                prices: form.sizePrices
+                Connections {
+                    target: recipe.model
+                    function onChanged(rows) { form.setRecipeRows(rows) }
+                }
             }
             DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
             Text {
