@@ -3,6 +3,7 @@
 // items tab, the item dialog and the categories tab are saved in both themes
 // and both languages for a person to look at.
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
@@ -40,6 +41,8 @@ struct MenuWorld {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
 
   explicit MenuWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    // The item dialog's recipe costs come from the native rules, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server->persona = persona;
     mock::register_core_mocks(*server, *db);
     mock::register_catalog_menu_mocks(*server, *db);
