@@ -42,10 +42,12 @@ MenuDialogFrame {
             width: parent.width
             padding: 24
             spacing: 16
+            // Texts take the full width so that their alignment follows the reading direction.
             Column {
+                width: content.width - 48
                 spacing: 4
-                Text { text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
-                Text { text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
+                Text { width: parent.width; text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
             }
             Row {
                 width: content.width - 48
@@ -167,11 +169,14 @@ MenuDialogFrame {
                 }
             }
             PriceTaxHint { shown: form.singlePrice; width: content.width - 48 }
-            DashButton {
-                variant: Kit.Outline; size: Kit.Compact
-                icon.name: "plus"
-                text: Tr.lang.t("menu.addSize", "Add size")
-                onClicked: form.addSize()
+            Row {
+                width: content.width - 48
+                DashButton {
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("menu.addSize", "Add size")
+                    onClicked: form.addSize()
+                }
             }
             DashSectionHeader {
                 visible: form.canReadRecipes
@@ -196,6 +201,7 @@ MenuDialogFrame {
             DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
             Text {
                 visible: form.selectedAddons.length === 0
+                width: content.width - 48
                 text: Tr.lang.t("menu.addonsEmpty", "No add-ons chosen")
                 font: Theme.small; color: Theme.textMuted
             }
@@ -206,7 +212,7 @@ MenuDialogFrame {
                     objectName: "addon-group-" + modelData.type
                     width: content.width - 48
                     spacing: 6
-                    Text { text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
+                    Text { width: parent.width; text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
                     Flow {
                         width: parent.width
                         spacing: 6
@@ -226,6 +232,7 @@ MenuDialogFrame {
             Text {
                 objectName: "addon-groups-missing"
                 visible: form.groupsMissing
+                width: content.width - 48
                 text: Tr.lang.t("menu.addonGroupsNotReady", "The add-on groups have not loaded yet.")
                 font: Theme.small; color: Theme.errorText
             }
