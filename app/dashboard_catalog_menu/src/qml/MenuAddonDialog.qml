@@ -31,8 +31,10 @@ MenuDialogFrame {
         readonly property real bodyWidth: width - 48
         readonly property bool wide: bodyWidth >= 512
         Column {
+            width: content.bodyWidth
             spacing: 4
             Text {
+                width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editAddon", "Edit add-on") : Tr.lang.t("menu.newAddon", "New add-on")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
@@ -95,6 +97,7 @@ MenuDialogFrame {
             }
         }
         Row {
+            width: content.bodyWidth
             spacing: 8
             DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }

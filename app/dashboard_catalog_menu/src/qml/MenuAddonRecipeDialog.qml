@@ -39,7 +39,7 @@ MenuDialogFrame {
             Column {
                 spacing: 4
                 width: content.width - 48
-                Text { text: Tr.lang.t("menu.addonRecipe.title", "Add-on recipe"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("menu.addonRecipe.title", "Add-on recipe"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text {
                     width: parent.width
                     text: recipe.addonName + " — " + Tr.lang.t("menu.addonRecipe.desc", "what one portion uses")

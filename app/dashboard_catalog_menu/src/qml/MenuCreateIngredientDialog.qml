@@ -29,7 +29,7 @@ MenuDialogFrame {
         padding: 24
         spacing: 16
         readonly property real bodyWidth: width - 48
-        Text { text: Tr.lang.t("recipes.newIngredient", "New ingredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: content.bodyWidth; text: Tr.lang.t("recipes.newIngredient", "New ingredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         DashFormField {
             width: content.bodyWidth
             label: Tr.lang.t("common.name", "Name")
