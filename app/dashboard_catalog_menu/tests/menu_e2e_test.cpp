@@ -6,32 +6,24 @@
 // with the workbook reader. Only the operating system's file dialogs are
 // stood in for: the save panel answers a path in a temporary folder.
 
-#include "core_start.h"
 #include "items/categories_tab_model.h"
 #include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
-#include "palvo/app/boot.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/platform.h"
-#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/testing/qml_harness.h"
-#include "palvo/testing/temp_dir.h"
-#include "palvo/testing/wait.h"
-#include "qml_modules.h"
-#include "shell_model.h"
+
+#include "running_app.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -65,74 +57,24 @@ class NoPicker final : public FilePickerService {
   QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
 };
 
-struct Running {
-  SystemClock clock;
-  testing::TempDir dir;
+// The running program with the save panel and file picker of this test.
+struct Running : testing::RunningApp {
   SavePanel save_panel{QString::fromStdString(dir.path().string())};
   NoPicker picker;
-  std::shared_ptr<Container> container;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
 
   bool boot(const std::string& base_url) {
-    BootDeps deps;
-    deps.app_dir = [this] { return std::optional<std::filesystem::path>(dir.path() / "app"); };
-    deps.locale_name = [] { return std::string("en_US"); };
-    deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
-    deps.start_core = [](const CoreConfig& config, int64_t window) {
-      return start_core_through_bridge(config, window);
-    };
-    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
-    deps.export_gateway = std::make_shared<CoreExportGateway>(
-        bridge_core_xlsx(),
-        [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
-    deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
-    deps.clock = &clock;
-    deps.base_url = base_url;
-    std::filesystem::create_directories(dir.path() / "app");
-    auto booted = boot_real(deps);
-    if (!palvo::testing::wait_until([&] { return booted.is_ready(); }) || booted.has_error()) return false;
-    container = booted.get();
-    install_qml_modules(harness.engine());
-    install_app_services(harness.engine(), container);
-    root = harness.load("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: 1300; height: 900 }");
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    return root != nullptr;
+    return RunningApp::boot(
+        base_url,
+        [this](BootDeps& deps) {
+          deps.export_gateway = std::make_shared<CoreExportGateway>(
+              bridge_core_xlsx(), [](const std::optional<std::string>&) {
+                return Future<std::optional<QByteArray>>::ready(std::nullopt);
+              });
+          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
+        },
+        1300, 900);
   }
-  ~Running() {
-    harness.engine().collectGarbage();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QObject* o : QCoreApplication::instance()->children()) {
-      if (qobject_cast<QQuickItem*>(o)) delete o;
-    }
-  }
-  ShellModel* shell() { return root->findChild<ShellModel*>(); }
-  // A control by its objectName: in the page's tree, or in the window's
-  // overlay layer where the dialogs open.
-  QQuickItem* find(const QString& name) {
-    if (auto* hit = find_in(root, name)) return hit;
-    if (auto* w = harness.window()) return find_in(w->contentItem(), name);
-    return nullptr;
-  }
-  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* hit = find_in(child, name)) return hit;
-    }
-    return nullptr;
-  }
-  bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
-  void click(const QString& name) {
-    QQuickItem* control = find(name);
-    ASSERT_TRUE(control) << name.toStdString();
-    ASSERT_TRUE(control->isVisible() && control->isEnabled()) << name.toStdString();
-    QMetaObject::invokeMethod(control, "clicked");
-  }
-  void sign_in(const std::string& code) {
-    QMetaObject::invokeMethod(find("signin-email"), "edited", Q_ARG(QString, QString::fromLatin1(kOwner)));
-    QMetaObject::invokeMethod(find("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
-    QMetaObject::invokeMethod(find("signin-submit"), "clicked");
-  }
+  QQuickItem* find(const QString& name) const { return control(name); }
 };
 
 // The rows of a demo table, copied under the service's lock.
@@ -179,7 +121,7 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   Running app;
   ASSERT_TRUE(app.boot(service.base_url()));
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
-  app.sign_in(service.access_code());
+  app.sign_in(kOwner, service.access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
 
   // Open the menu from the sidebar (its rows come with the permissions): the
