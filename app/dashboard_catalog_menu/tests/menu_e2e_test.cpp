@@ -45,8 +45,10 @@ class SavePanel final : public FileSelectorService {
     saved.push_back(dir_ + "/" + suggested_name);
     return saved.back();
   }
-  std::optional<QString> open_location(const QString&, const QStringList&) override { return std::nullopt; }
+  // The open panel answers the file a test put here, or is cancelled.
+  std::optional<QString> open_location(const QString&, const QStringList&) override { return open_answer; }
   std::vector<QString> saved;
+  std::optional<QString> open_answer;
 
  private:
   QString dir_;
@@ -169,8 +171,11 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   const int size_key = form->sizes().front().toMap().value("key").toInt();
   QMetaObject::invokeMethod(app.find(QStringLiteral("sizePrice-%1").arg(size_key)), "edited",
                             Q_ARG(QString, QStringLiteral("42.50")));
-  // The dialog's picture: the file the user chose, read and checked by the dialog's model.
-  ASSERT_TRUE(form->pickImage(picture)) << form->imageError().toStdString();
+  // The dialog's picture: chosen through its image field and the platform's open panel.
+  app.save_panel.open_answer = picture;
+  QMetaObject::invokeMethod(app.find("chooseImage"), "activated");
+  ASSERT_TRUE(app.wait([&] { return form->imageName() == QStringLiteral("rose.png"); }))
+      << form->imageError().toStdString();
   app.click("itemSave");
   ASSERT_TRUE(app.wait([&] { return !form->saving() && !dialog->property("visible").toBool(); }))
       << form->nameError().toStdString() << form->categoryError().toStdString() << form->sizesError().toStdString();

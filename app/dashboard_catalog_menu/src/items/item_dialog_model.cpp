@@ -3,6 +3,7 @@
 #include "palvo/api/uploads_api.h"
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/export/gateways.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -232,6 +233,27 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
     r.quantity = m.value("quantity").toDouble();
     recipe_rows_.push_back(std::move(r));
   }
+}
+
+void ItemDialogModel::chooseImage() {
+  if (!container()) return;
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    files = nullptr;  // no picker in this build: the uploader stays as it is
+  }
+  if (!files) return;
+  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+    if (picked.has_error()) {
+      image_error_ = "menu.imageUnreadable";
+      emit formChanged();
+      return;
+    }
+    const auto& file = picked.get();
+    if (!file) return;  // cancelled: nothing changes
+    setImage(file->name, file->bytes.toStdString());
+  }));
 }
 
 bool ItemDialogModel::pickImage(const QString& path) {

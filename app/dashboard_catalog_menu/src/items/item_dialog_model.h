@@ -110,6 +110,8 @@ class ItemDialogModel : public MenuScreenModel {
   Q_INVOKABLE void removeSize(int key);
   // The recipe builder's cleaned rows: maps of sizeLabel, ingredientId, unit, quantity.
   Q_INVOKABLE void setRecipeRows(const QVariantList& rows);
+  // Asks the platform's image picker; the chosen file is held until the item exists.
+  Q_INVOKABLE void chooseImage();
   // A picked image file; the content type comes from the bytes, not the name.
   Q_INVOKABLE bool pickImage(const QString& path);
   bool setImage(const std::string& file_name, std::string bytes);

@@ -198,6 +198,20 @@ MenuDialogFrame {
                     function onChanged(rows) { form.setRecipeRows(rows) }
                 }
             }
+            // The picked image is held here and uploaded once the item exists.
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage", "Item image") }
+            DashImageUploader {
+                id: imageField
+                objectName: "itemImage"
+                width: content.width - 48
+                maxBytes: 5242880
+                hint: form.imageName.length > 0 ? form.imageName
+                                                : Tr.lang.t("menu.imageAfterSave", "The image is uploaded once the item is saved.")
+                error: form.imageError.length > 0 ? Tr.lang.t(form.imageError, form.imageError) : ""
+                canRemove: form.imageName.length > 0
+                onPickRequested: form.chooseImage()
+                onRemoveRequested: { form.clearImage(); imageField.removeFinished(true, "") }
+            }
             DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
             Text {
                 visible: form.selectedAddons.length === 0
