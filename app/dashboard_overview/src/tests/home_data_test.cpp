@@ -299,6 +299,27 @@ TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
   sub.cancel();
 }
 
+// The onboarding redirect and the home page's nudge read one status: an
+// organisation admin's home sends one GET, and both answers come from it.
+TEST(HomeModel, TheRedirectAndTheNudgeShareOneOnboardingRead) {
+  World w;
+  w.core->answer_on("/orgs/org-1/onboarding", 200,
+                    R"({"can_complete":false,"completed":true,"org_id":"org-1","recipe_coverage":1,
+                        "steps":[{"count":1,"done":true,"key":"menu","required":true},
+                                 {"count":0,"done":false,"key":"staff","required":false}]})");
+  auto redirect = w.c.listen(sendsToOnboardingProvider, [](const auto&) {});
+  HomeModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_FALSE(w.c.read(sendsToOnboardingProvider));
+  EXPECT_EQ(w.c.read(onboardingCompletedProvider), std::optional<bool>(true));
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{2, 1})));
+  int reads = 0;
+  for (const auto& r : w.core->sent) reads += r.path == "/orgs/org-1/onboarding" ? 1 : 0;
+  EXPECT_EQ(reads, 1);
+  redirect.cancel();
+}
+
 TEST(HomeModel, TheNudgeFollowsTheProgressThePermissionAndTheDismissal) {
   World w;
   w.c.override_value(homeSetupProgressProvider, std::optional<SetupProgress>(SetupProgress{5, 2}));

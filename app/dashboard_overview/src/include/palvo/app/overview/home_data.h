@@ -159,11 +159,9 @@ struct SetupProgress {
   int done = 0;
   friend bool operator==(const SetupProgress&, const SetupProgress&) = default;
 };
-// The organisation's onboarding status (keyed by organisation id), refreshed
-// by the realtime epoch of its path.
-extern FutureProvider<palvo::api::OnboardingStatus> homeOnboardingProvider;
-// The checklist's progress for the organisation in scope, from its
-// onboarding status; none while there is no organisation or no answer.
+// The checklist's progress for the organisation in scope, from the services'
+// onboarding status (the read the onboarding redirect shares); none while
+// there is no organisation or no answer.
 extern Provider<std::optional<SetupProgress>> homeSetupProgressProvider;
 
 // The nudge shows while an organisation is known, the user may edit its
