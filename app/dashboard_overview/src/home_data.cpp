@@ -252,6 +252,14 @@ bool nudge_visible(bool organisation_known, bool can_edit_settings, bool dismiss
          progress->done < progress->total;
 }
 
+ChannelLabel delivery_channel_label(const std::string& channel) {
+  if (channel == "in_mall") return {"delivery.inMall", "In the mall", "store"};
+  if (channel == "outside") return {"delivery.outside", "Outside", "bike"};
+  if (channel == "umbrella") return {"delivery.umbrella", "Umbrella", "store"};
+  if (channel == "pickup") return {"delivery.pickup", "Pickup", "store"};
+  return {"", channel, "store"};
+}
+
 MarginSummary margin_summary(const std::optional<MarginWatch>& watch) {
   MarginSummary s;
   if (!watch) return s;

@@ -241,6 +241,18 @@ struct MarginSummary {
 };
 MarginSummary margin_summary(const std::optional<MarginWatch>& watch);
 
+// How a delivery channel card names a channel: a translation key with its
+// English default and an icon. The four channels of the service ("in_mall",
+// "outside", "umbrella", "pickup") have their names; any other channel has no
+// key and shows its own text.
+struct ChannelLabel {
+  std::string key;
+  std::string default_label;
+  std::string icon;
+  friend bool operator==(const ChannelLabel&, const ChannelLabel&) = default;
+};
+ChannelLabel delivery_channel_label(const std::string& channel);
+
 // The one-line reason under a margin-watch row, worded from its signal in
 // the translator's language; amounts are formatted by `format`.
 std::string signal_reason(const Translator& t, const DashFormat& format, const Signal& signal);
