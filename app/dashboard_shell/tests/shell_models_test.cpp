@@ -905,8 +905,14 @@ TEST(ShellQml, TheCreditLinkShowsOnlyForAnOrganisationsOwnBrand) {
     ASSERT_TRUE(wide.item("footerCopyright"));
     EXPECT_TRUE(wide.item("footerCopyright")->isVisible());
     if (custom) {
-      // Side by side in the band, the copyright line first.
+      // Side by side in the band, the copyright line first; with room, the
+      // credit takes its whole width and ends before the legal links.
       EXPECT_LT(wide.item("footerCopyright")->mapToScene(QPointF()).x(), credit->mapToScene(QPointF()).x());
+      EXPECT_GT(credit->width(), 60);
+      EXPECT_DOUBLE_EQ(credit->width(), credit->implicitWidth());
+      QQuickItem* privacy = in_scene(wide.view->find("dashFooter"), "legal-privacy");
+      ASSERT_TRUE(privacy);
+      EXPECT_LE(credit->mapToScene(QPointF(credit->width(), 0)).x(), privacy->mapToScene(QPointF()).x());
       QMetaObject::invokeMethod(credit, "activated");
       ASSERT_EQ(opened.size(), 1u);
       EXPECT_EQ(opened[0].rfind("https://www.palvo.app/en/?utm_source=dashboard", 0), 0u) << opened[0];
