@@ -20,6 +20,8 @@ Rectangle {
         text: ShellServices.copyrightLine
         font: Theme.small
         color: Theme.textMuted
+        // At the reading start whatever the line's own script (mirrored in Arabic).
+        horizontalAlignment: Text.AlignLeft
         elide: Text.ElideRight
         maximumLineCount: 1
         textFormat: Text.PlainText

@@ -897,13 +897,16 @@ TEST(ShellQml, TheCreditLinkShowsOnlyForAnOrganisationsOwnBrand) {
                            return Future<Done>::ready(Done{});
                          }));
     };
-    SignedInView wide(1300, 820, "en", false, brand);
+    SignedInView wide(1300, 820, custom ? "en" : "ar", false, brand);
     ASSERT_TRUE(wide.frame());
     QQuickItem* credit = wide.item("footerPoweredBy");
     ASSERT_TRUE(credit);
     EXPECT_EQ(credit->isVisible(), custom);
     ASSERT_TRUE(wide.item("footerCopyright"));
     EXPECT_TRUE(wide.item("footerCopyright")->isVisible());
+    // The copyright line stands at the reading start: the right in Arabic.
+    EXPECT_EQ(wide.item("footerCopyright")->property("effectiveHorizontalAlignment").toInt(),
+              custom ? Qt::AlignLeft : Qt::AlignRight);
     if (custom) {
       // Side by side in the band, the copyright line first; with room, the
       // credit takes its whole width and ends before the legal links.
