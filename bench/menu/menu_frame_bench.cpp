@@ -7,6 +7,8 @@
 //    16 ms), and, once the field's pause has passed, the search it reports to
 //    the frame that shows the matching cards (same goal);
 //  - a bare frame of the same window, so that the ratios mean something.
+// The shell fades a new page in: "first frame" is the first one rendered with
+// the cards in the scene, the fade just begun.
 // Medians and ratios are printed after the run.
 
 #include "items/items_tab_model.h"
@@ -135,8 +137,6 @@ struct Dashboard {
       if (done) return n;
     }
     std::fprintf(stderr, "gave up waiting for the expected frame\n");
-    if (QQuickItem* f = search_field()) std::fprintf(stderr, "search field: '%s'\n", qPrintable(f->property("text").toString()));
-    if (auto* tab = tab_model()) std::fprintf(stderr, "search: '%s'\n", qPrintable(tab->search()));
     std::abort();
   }
 
@@ -174,7 +174,9 @@ double median(std::vector<double> v) {
   std::sort(v.begin(), v.end());
   return v.empty() ? 0 : v[v.size() / 2];
 }
-double ms_since(const QElapsedTimer& t) { return static_cast<double>(t.nsecsElapsed()) / 1e6; }
+double ms_since(const QElapsedTimer& t) {
+  return static_cast<double>(t.nsecsElapsed()) / 1e6;
+}
 
 std::vector<double> g_to_tab, g_to_tab_cold, g_to_empty, g_bare, g_keystroke, g_search;
 std::vector<int> g_tab_frames, g_tab_cold_frames, g_search_frames;
@@ -220,19 +222,22 @@ void BM_NavigateToItemsTabFirstFrame(benchmark::State& state) {
     d.frames_until([&] { return d.cards() == 24; });
     g_first_visit = ms_since(t);
   }
-  navigate_from_empty(state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab, &g_tab_frames);
+  navigate_from_empty(
+      state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab, &g_tab_frames);
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_NavigateToItemsTabFirstFrameUncached(benchmark::State& state) {
   Dashboard& d = dashboard();
-  navigate_from_empty(state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab_cold, &g_tab_cold_frames, true);
+  navigate_from_empty(
+      state, "/menu/items", [&] { return d.cards() == 24; }, g_to_tab_cold, &g_tab_cold_frames, true);
 }
 BENCHMARK(BM_NavigateToItemsTabFirstFrameUncached)->Iterations(40)->Unit(benchmark::kMillisecond);
 
 void BM_NavigateToEmptyPageFirstFrame(benchmark::State& state) {
   Dashboard& d = dashboard();
-  navigate_from_empty(state, "/bookings", [&] { return d.model->path() == "/bookings"; }, g_to_empty, nullptr);
+  navigate_from_empty(
+      state, "/bookings", [&] { return d.model->path() == "/bookings"; }, g_to_empty, nullptr);
 }
 BENCHMARK(BM_NavigateToEmptyPageFirstFrame)->Iterations(40)->Unit(benchmark::kMillisecond);
 
@@ -334,20 +339,25 @@ int main(int argc, char** argv) {
   const double bare = median(g_bare);
   const double key = median(g_keystroke);
   const double search = median(g_search);
-  const auto frames = [](std::vector<int> v) { return v.empty() ? 0 : (std::sort(v.begin(), v.end()), v[v.size() / 2]); };
+  const auto frames = [](std::vector<int> v) {
+    return v.empty() ? 0 : (std::sort(v.begin(), v.end()), v[v.size() / 2]);
+  };
   std::printf("bare frame of the window: median %.2f ms\n", bare);
   std::printf("first visit to the items tab (components compiled, catalogue read): %.2f ms\n", g_first_visit);
-  std::printf("navigate to the items tab, first frame with its cards: median %.2f ms (%d frames), %.2fx a page "
-              "with no content (%.2f ms), %.1fx a bare frame\n",
-              tab, frames(g_tab_frames), empty > 0 ? tab / empty : 0, empty, bare > 0 ? tab / bare : 0);
+  std::printf(
+      "navigate to the items tab, first frame with its cards: median %.2f ms (%d frames), %.2fx a page "
+      "with no content (%.2f ms), %.1fx a bare frame\n",
+      tab, frames(g_tab_frames), empty > 0 ? tab / empty : 0, empty, bare > 0 ? tab / bare : 0);
   std::printf("the same, the page's answers not kept: median %.2f ms (%d frames), %.2fx a page with no content\n",
               median(g_to_tab_cold), frames(g_tab_cold_frames), empty > 0 ? median(g_to_tab_cold) / empty : 0);
-  std::printf("search keystroke to the next frame: median %.2f ms over %zu keys, %.2fx the 16 ms goal, %.1fx a bare "
-              "frame\n",
-              key, g_keystroke.size(), key / 16.0, bare > 0 ? key / bare : 0);
-  std::printf("reported search to the frame with its cards: median %.2f ms over %zu searches (%d frames), %.2fx the "
-              "16 ms goal\n",
-              search, g_search.size(), frames(g_search_frames), search / 16.0);
+  std::printf(
+      "search keystroke to the next frame: median %.2f ms over %zu keys, %.2fx the 16 ms goal, %.1fx a bare "
+      "frame\n",
+      key, g_keystroke.size(), key / 16.0, bare > 0 ? key / bare : 0);
+  std::printf(
+      "reported search to the frame with its cards: median %.2f ms over %zu searches (%d frames), %.2fx the "
+      "16 ms goal\n",
+      search, g_search.size(), frames(g_search_frames), search / 16.0);
   g_dash.reset();
   benchmark::Shutdown();
   return 0;
