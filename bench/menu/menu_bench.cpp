@@ -2,7 +2,9 @@
 // setter to the tab's rebuilt rows (the service's answer included, in-process);
 // and the menu export of the 2,000 items (fetched page by page, sheets built,
 // the workbook specification made and written) against writing the same
-// specification with the workbook writer alone.
+// specification with the workbook writer alone. The in-process demo's own
+// time inside the export (its handlers making the four answers) is measured
+// apart and printed, with the ratio the export has without it.
 #include <benchmark/benchmark.h>
 
 #include "items/items_export.h"
@@ -83,6 +85,24 @@ struct World {
 };
 
 std::map<std::string, double> g_ns;
+double g_demo_ms_per_export = 0;
+
+// Times the demo service's own work: its handler runs inside send().
+class TimedTransport final : public ApiTransport {
+ public:
+  explicit TimedTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    const auto start = std::chrono::steady_clock::now();
+    auto answer = inner_->send(request);
+    spent += std::chrono::steady_clock::now() - start;
+    return answer;
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::chrono::steady_clock::duration spent{};
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
 
 void BM_ItemsSearchKeystroke(benchmark::State& state) {
   World w;
@@ -126,13 +146,23 @@ struct ExportWorld : World {
 
 void BM_MenuExport(benchmark::State& state) {
   ExportWorld w;
-  auto export_api = api_with_headers(w.server);
+  auto timed = std::make_shared<TimedTransport>(w.server);
+  auto export_api = api_with_headers(timed);
+  int64_t runs = 0;
   for (auto _ : state) {
-    std::vector<api::MenuItemWithCosts> items;
-    fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) { items = f.get(); });
+    // As the items tab does: the sheets are built from the fetched items where they lie.
+    size_t written = 0;
+    fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) {
+      auto bytes = palvo::workbook::xlsx_write(w.spec_json(f.get()), std::nullopt);
+      benchmark::DoNotOptimize(bytes);
+      written += 1;
+    });
     w.settle();
-    auto bytes = palvo::workbook::xlsx_write(w.spec_json(items), std::nullopt);
-    benchmark::DoNotOptimize(bytes);
+    if (written != 1) state.SkipWithError("the export did not finish");
+    ++runs;
+  }
+  if (runs > 0) {
+    g_demo_ms_per_export = std::chrono::duration<double, std::milli>(timed->spent).count() / static_cast<double>(runs);
   }
 }
 BENCHMARK(BM_MenuExport)->Unit(benchmark::kMillisecond);
@@ -169,6 +199,10 @@ int main(int argc, char** argv) {
   const double exported = g_ns["BM_MenuExport"];
   const double alone = g_ns["BM_WorkbookWriterAlone"];
   std::printf("search keystroke to rebuilt rows: %.2f ms (goal under 16 ms to the next frame)\n", keystroke);
-  if (alone > 0) std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
+  if (alone > 0) {
+    std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
+    std::printf("of the export's %.2f ms the in-process demo's handlers took %.2f ms; without them: %.2f\n", exported,
+                g_demo_ms_per_export, (exported - g_demo_ms_per_export) / alone);
+  }
   return 0;
 }

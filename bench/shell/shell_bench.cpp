@@ -7,6 +7,7 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/overview/overview_area.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -63,6 +64,8 @@ struct Shell {
     c.override_value(stringsProvider, std::make_shared<const Strings>(std::map<std::string, StringTable>{}));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, testing::native_rules());
+    // The home page on its route, as boot registers it.
+    c.override_value(shell::dashAreasProvider, shell::areas_with_screens({overview::overview_screens()}));
     for (int i = 0; i < 64; ++i) core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
     palvo::qml::register_palvo_app_scaffold();
     palvo::qml::register_palvo_design_system();

@@ -1,6 +1,8 @@
 #include "palvo/testing/qml_harness.h"
 
+#include <QCoreApplication>
 #include <QImage>
+#include <QPointer>
 #include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
@@ -18,6 +20,18 @@ QmlHarness::QmlHarness() : impl_(std::make_unique<Impl>()) {}
 QmlHarness::~QmlHarness() {
   impl_->root.reset();
   impl_->window.reset();
+  // Delegates of closed views wait for the engine's garbage collector with the
+  // application as their parent; left there they would be destroyed after the
+  // GUI application (and its font database) is gone, so they go now.
+  impl_->engine.collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  if (QCoreApplication* app = QCoreApplication::instance()) {
+    QList<QPointer<QObject>> left;
+    for (QObject* o : app->children()) {
+      if (qobject_cast<QQuickItem*>(o)) left.append(o);
+    }
+    for (const auto& o : left) delete o.data();
+  }
 }
 
 QQmlEngine& QmlHarness::engine() { return impl_->engine; }

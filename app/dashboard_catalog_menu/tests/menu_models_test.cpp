@@ -204,6 +204,23 @@ TEST(ItemsTab, EmptyAndErrorWithRetry) {
   EXPECT_TRUE(m->empty());
 }
 
+TEST(ItemsTab, AFilterOnADeletedCategoryIsDropped) {
+  MenuHarness h;
+  for (int i = 0; i < 4; ++i) h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
+  h.t->answer_on("/categories", 200, categories({"c1", "c2"}));
+  auto m = make<ItemsTabModel>(h);
+  m->setCategory("c2");
+  m->setPage(2);
+  h.settle();
+  h.t->answer_on("/categories", 200, categories({"c1"}));
+  h.c->invalidate(menuCategoriesProvider, "o1");
+  h.settle();
+  EXPECT_EQ(m->category(), "");
+  EXPECT_EQ(m->page(), 0);
+  EXPECT_EQ(m->query().key(), CatalogQuery{.org_id = "o1"}.key());  // the first page again, unfiltered
+  EXPECT_EQ(m->rows()->count(), 1);
+}
+
 TEST(ItemsTab, DuplicateMakesAnInactiveCopy) {
   MenuHarness h;
   h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
@@ -467,6 +484,32 @@ TEST(ItemDialog, AddonsNeedTheGroupsAndImagesTheirBytes) {
       d->setImage("big.png", std::string("\x89PNG\r\n\x1a\n", 8) + std::string(ItemDialogModel::kMaxImageBytes, 'x')));
   EXPECT_EQ(d->imageError(), "menu.imageTooLarge");
   EXPECT_EQ(image_type_of(std::string("RIFF\0\0\0\0WEBPVP8 ", 16)), "image/webp");
+}
+
+// A dialog opened again after a save makes a new item; it never changes the one made before.
+TEST(ItemDialog, ASaveAfterASuccessfulOneCreatesANewItem) {
+  MenuHarness h;
+  auto d = dialog(h);
+  QSignalSpy saved(d.get(), &ItemDialogModel::saved);
+  for (const char* name : {"Latte", "Mocha"}) {
+    d->reset();
+    EXPECT_EQ(d->name(), "");
+    EXPECT_TRUE(d->singlePrice());
+    d->setName(name);
+    d->setCategoryId("c1");
+    h.t->answer(201, kItemFull);
+    h.t->answer(200, studio("new1", size("s1", "one_size")));
+    h.t->answer(200, R"({"catalog_revision":2,"cost_incomplete":false,"recipe":[],"size_id":"s1"})");
+    d->save();
+    h.settle();
+  }
+  EXPECT_EQ(saved.size(), 2);
+  int creates = 0;
+  for (const auto& line : h.writes()) {
+    creates += line.rfind("POST /menu-items ", 0) == 0;
+    EXPECT_EQ(line.rfind("PATCH /menu-items/new1", 0), std::string::npos) << line;
+  }
+  EXPECT_EQ(creates, 2);
 }
 
 // ---- Category dialog ----------------------------------------------------------------------------

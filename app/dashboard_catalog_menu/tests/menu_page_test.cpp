@@ -5,6 +5,7 @@
 #include "items/categories_tab_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
@@ -42,6 +43,8 @@ struct MenuWorld {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
 
   explicit MenuWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    // The item dialog's recipe costs come from the native rules, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server->persona = persona;
     mock::register_core_mocks(*server, *db);
     mock::register_catalog_menu_mocks(*server, *db);
@@ -62,6 +65,9 @@ struct MenuWorld {
                          qt_asset_reader(), {{"catalog_menu",
                                               {"packages/dashboard_catalog_menu/assets/i18n/en.json",
                                                "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.notifier(localeProvider).set(lang);
@@ -86,10 +92,10 @@ class MenuView {
   }
   QQuickItem* load(int width = 1280, int height = 900) {
     root = harness.load(
-        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { color: "
-        "Theme.background; "
+        "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { "
+        "color: Theme.background; "
         "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-        "MenuItemsPage { anchors.fill: parent } }");
+        "DashOverlayMirroring {} MenuItemsPage { anchors.fill: parent } }");
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     if (harness.window()) harness.window()->resize(width, height);
     if (root) root->setSize(QSizeF(width, height));
@@ -108,6 +114,15 @@ class MenuView {
     if (item->objectName() == name) return item;
     for (QQuickItem* child : item->childItems()) {
       if (QQuickItem* hit = find_in(child, name)) return hit;
+    }
+    return nullptr;
+  }
+  // The first visible item whose objectName starts with `prefix`.
+  QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
+  static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
+    if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_prefix_in(child, prefix)) return hit;
     }
     return nullptr;
   }
@@ -201,6 +216,42 @@ TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   EXPECT_FALSE(view.find("duplicate-" + latte)->isVisible());
 }
 
+TEST(MenuPage, TheAddonsTabShowsTheSeededAddonsWithTheirWriteControls) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+    MenuWorld w(persona);
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QQuickItem* card = view.find_prefix("addon-card-");
+    ASSERT_TRUE(card) << "the seeded add-ons show";
+    const QString id = card->objectName().mid(QStringLiteral("addon-card-").size());
+    const bool owner = persona == mock::Persona::owner;
+    EXPECT_EQ(view.find("menuNewAddon")->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-delete-" + id)->isVisible(), owner);
+    EXPECT_EQ(view.find("addon-edit-" + id)->isVisible(), owner);
+    EXPECT_TRUE(view.find("filter-addon-type")->isVisible());
+  }
+}
+
+TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
+  MenuWorld w;
+  {
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    view.find("menuItemsPage")->setProperty("tab", "addons");
+    view.pump();
+    QMetaObject::invokeMethod(view.find("filter-addon-type"), "filterChanged", Q_ARG(QVariant, QVariant("extra")));
+    view.pump();
+  }
+  MenuView again(w);
+  ASSERT_TRUE(again.load());
+  EXPECT_EQ(again.find("menuItemsPage")->property("tab").toString(), "addons");
+  QQuickItem* card = again.find_prefix("addon-card-");
+  ASSERT_TRUE(card);
+  EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
+}
+
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -222,6 +273,24 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "categories");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+      page->setProperty("tab", "addons");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));
+      QQuickItem* edit = view.find_prefix("addon-edit-");
+      ASSERT_TRUE(edit);
+      QMetaObject::invokeMethod(edit, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-dialog-" + tag + ".png"));
+      auto* addon_dialog = view.root->findChild<QObject*>("menuAddonDialog");
+      ASSERT_TRUE(addon_dialog);
+      QMetaObject::invokeMethod(addon_dialog, "close");
+      view.pump();
+      QQuickItem* recipe = view.find_prefix("addon-recipe-");
+      ASSERT_TRUE(recipe);
+      QMetaObject::invokeMethod(recipe, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-recipe-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("menuAddonRecipeDialog"), "close");
     }
   }
 }

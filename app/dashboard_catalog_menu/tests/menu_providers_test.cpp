@@ -3,6 +3,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
+#include <functional>
+
 namespace palvo::app::menu {
 namespace {
 
@@ -85,6 +88,51 @@ TEST(MenuProviders, InvalidatorListsAndPaths) {
   EXPECT_EQ(MenuPaths::studio("a b"), "/menu-items/a b/studio");
   prefetch_menu_items(*h.c, std::nullopt);
   EXPECT_TRUE(h.t->sent.empty());
+}
+
+
+// The recipe-side reads: their requests, and which invalidation lists reload them.
+TEST(MenuProviders, RecipeReadsAndTheListsThatReloadThem) {
+  MenuHarness h;
+  const char* paths[] = {"/inventory/orgs/o1/catalog", "/inventory/orgs/o1/categories", "/recipe-bases",
+                         "/recipes/addons/a1"};
+  for (const char* p : paths) h.serve(p, "[]", 6);
+  int reads[4] = {0, 0, 0, 0};
+  const auto count = [&](int i) {
+    return [&reads, i](const auto& v) {
+      if (!v.loading) ++reads[i];
+    };
+  };
+  std::vector<Subscription> subs;
+  subs.push_back(h.c->listen(ingredientCatalogProvider, "o1", count(0), false));
+  subs.push_back(h.c->listen(ingredientCategoriesProvider, "o1", count(1), false));
+  subs.push_back(h.c->listen(recipeBasesProvider, "o1", count(2), false));
+  subs.push_back(h.c->listen(addonIngredientsProvider, "a1", count(3), false));
+  h.settle();
+  EXPECT_EQ(h.sent(), (std::vector<std::string>{"GET /inventory/orgs/o1/catalog", "GET /inventory/orgs/o1/categories",
+                                                "GET /recipe-bases", "GET /recipes/addons/a1"}));
+  const struct {
+    const char* name;
+    std::function<void(const MenuInvalidator&)> post;
+    std::array<int, 4> reloaded;
+  } cases[] = {
+      {"catalog", [](const MenuInvalidator& m) { m.catalog(); }, {0, 0, 0, 0}},
+      {"recipes", [](const MenuInvalidator& m) { m.recipes(); }, {1, 1, 0, 1}},
+      {"ingredient costs", [](const MenuInvalidator& m) { m.ingredient_costs("o1"); }, {1, 0, 0, 0}},
+      {"bases", [](const MenuInvalidator& m) { m.paths({"/recipe-bases"}); }, {0, 0, 1, 0}},
+  };
+  for (const auto& c : cases) {
+    const std::array<int, 4> before = {reads[0], reads[1], reads[2], reads[3]};
+    c.post(menu_invalidate(*h.c));
+    h.settle();
+    for (int i = 0; i < 4; ++i) EXPECT_EQ(reads[i] - before[i], c.reloaded[i]) << c.name << " " << paths[i];
+  }
+  for (auto& s : subs) s.cancel();
+
+  EXPECT_TRUE(ingredients_by_id({}).empty());
+  api::OrgIngredient a{.id = "x", .name = "first"};
+  api::OrgIngredient b{.id = "x", .name = "second"};
+  EXPECT_EQ(ingredients_by_id({a, b}).at("x").name, "second");
 }
 
 }  // namespace

@@ -115,3 +115,22 @@ TEST(MenuTexts, NamesAndDecimals) {
 
 }  // namespace
 }  // namespace palvo::app::menu
+
+namespace palvo::app::menu {
+namespace {
+
+TEST(MenuPriceField, EditsFollowThePriceRules) {
+  const struct {
+    const char* previous;
+    const char* edited;
+    const char* shown;
+  } cases[] = {
+      {"1", "1,", "1."},        {"1.5", "1.55", "1.55"}, {"1.55", "1.555", "1.55"}, {"1.5", "1.5.", "1.5"},
+      {"", "-", ""},            {"", "1,5", "1.5"},      {"", "12 EGP", "12"},      {"", "a1b2.3c", "12.3"},
+      {"7", "1.2.3", "7"},      {"5", "", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(price_field_edit(c.previous, c.edited), c.shown) << c.edited;
+}
+
+}  // namespace
+}  // namespace palvo::app::menu

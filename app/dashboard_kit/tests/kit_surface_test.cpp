@@ -84,6 +84,49 @@ TEST(DashSurfaceTest, PanelAndFullScreenScopes) {
   EXPECT_FALSE(part(h, "bare", "surfaceFooter")->isVisible());
 }
 
+TEST(DashOverlayMirroringTest, DialogsAndPopoversInTheOverlayFollowTheReadingDirection) {
+  // The overlay layer is outside the page's tree: without the window-wide
+  // mirroring a dialog's rows would read left to right in Arabic.
+  for (const char* language : {"ar", "en"}) {
+    KitHarness h(QString::fromLatin1(language));
+    ASSERT_TRUE(h.load(R"(
+      DashOverlayMirroring {}
+      DashDialog { id: dlg; objectName: "dlg"
+        contentItem: Row { width: 300; height: 40
+          Rectangle { objectName: "dlgFirst"; width: 40; height: 40; color: Theme.primary }
+          Rectangle { objectName: "dlgSecond"; width: 40; height: 40; color: Theme.border } } }
+      Item { id: anchorItem; x: 300; y: 20; width: 40; height: 20 }
+      DashPopover { id: pop; objectName: "pop"; anchor: anchorItem
+        contentItem: Row { width: 200; height: 40
+          Rectangle { objectName: "popFirst"; width: 40; height: 40; color: Theme.primary }
+          Rectangle { objectName: "popSecond"; width: 40; height: 40; color: Theme.border } } })",
+                       900, 600));
+    const bool rtl = std::string(language) == "ar";
+    for (const char* popup : {"dlg", "pop"}) {
+      QObject* p = h.root->findChild<QObject*>(popup);
+      ASSERT_TRUE(p) << popup;
+      QMetaObject::invokeMethod(p, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return p->property("opened").toBool(); }, 3000)) << popup;
+      auto* content = p->property("contentItem").value<QQuickItem*>();
+      auto* first = findItem(content, QString::fromLatin1(popup) + "First");
+      auto* second = findItem(content, QString::fromLatin1(popup) + "Second");
+      ASSERT_TRUE(first && second) << popup;
+      EXPECT_EQ(first->x() > second->x(), rtl) << language << " " << popup;
+      EXPECT_EQ(p->property("mirrored").toBool(), rtl) << language << " " << popup;
+      QMetaObject::invokeMethod(p, "close");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return !p->property("visible").toBool(); }, 3000)) << popup;
+    }
+    // The language changes while the window is open: the overlay follows.
+    h.services->setFallbackLanguage(rtl ? QStringLiteral("en") : QStringLiteral("ar"));
+    QObject* dlg = h.root->findChild<QObject*>("dlg");
+    QMetaObject::invokeMethod(dlg, "open");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return dlg->property("opened").toBool(); }, 3000));
+    EXPECT_EQ(dlg->property("mirrored").toBool(), !rtl) << language;
+    auto* content = dlg->property("contentItem").value<QQuickItem*>();
+    EXPECT_EQ(findItem(content, "dlgFirst")->x() > findItem(content, "dlgSecond")->x(), !rtl) << language;
+  }
+}
+
 TEST(DashSurfaceTest, TheCloseButtonRunsTheCloseActionOrClosesItsDialog) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

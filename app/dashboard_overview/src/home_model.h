@@ -1,6 +1,8 @@
 #pragma once
 // The home page's view-model (`HomeModel` of Palvo.Overview): the scope's
-// key figures, payment mix and branch ranking, with loading and failure.
+// key figures, payment mix and branch ranking, the revenue trend, the open
+// tills, the margin watch, the delivery figures and the setup nudge, each
+// card with its own loading, failure and empty state and its own retry.
 
 #include "palvo/app/overview/home_data.h"
 #include "palvo/app/scaffold/view_model.h"
@@ -8,6 +10,7 @@
 #include <QtQml/qqmlregistration.h>
 #include <QString>
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace palvo::app::overview {
 
@@ -31,6 +34,19 @@ class HomeModel : public ViewModel {
   Q_PROPERTY(QString presetDefault READ presetDefault NOTIFY scopeLineChanged)
   Q_PROPERTY(QString zoneKey READ zoneKey NOTIFY scopeLineChanged)
   Q_PROPERTY(QString zoneCity READ zoneCity NOTIFY scopeLineChanged)
+  Q_PROPERTY(bool comparisonAwaiting READ comparisonAwaiting NOTIFY figuresChanged)
+  // {awaiting, failed, loading, labels, values}
+  Q_PROPERTY(QVariantMap trend READ trend NOTIFY trendChanged)
+  // {shown, awaiting, failed, loading, rows: [{teller, device, verification, flagged, since}]}
+  Q_PROPERTY(QVariantMap tills READ tills NOTIFY tillsChanged)
+  // {awaiting, failed, loading, empty, marginKnown, marginPct?, change?, up, openSignals,
+  //  costUnknown, top, bottom: [{name, size, margin?, reason}]}
+  Q_PROPERTY(QVariantMap margin READ margin NOTIFY marginChanged)
+  // {awaiting, failed, loading, revenue, orders, avg, fees, maxRevenue,
+  //  channels: [{channel, revenue, orders, fees, cancelled, share}]}
+  Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY deliveryChanged)
+  // {visible, done, total}
+  Q_PROPERTY(QVariantMap nudge READ nudge NOTIFY nudgeChanged)
 
  public:
   explicit HomeModel(QObject* parent = nullptr);
@@ -56,14 +72,34 @@ class HomeModel : public ViewModel {
   QString zoneKey() const { return zone_key_; }
   QString zoneCity() const { return zone_city_; }
 
+  bool comparisonAwaiting() const { return data_.comparison.awaiting_first(); }
+  QVariantMap trend() const { return trend_; }
+  QVariantMap tills() const { return tills_; }
+  QVariantMap margin() const { return margin_; }
+  QVariantMap delivery() const { return delivery_; }
+  QVariantMap nudge() const { return nudge_; }
+
   // Reads the failed reads again.
   Q_INVOKABLE void retry();
+  // Each card's retry: the one read that card shows.
+  Q_INVOKABLE void retryPayments();
+  Q_INVOKABLE void retryBranches();
+  Q_INVOKABLE void retryTrend();
+  Q_INVOKABLE void retryMargin();
+  Q_INVOKABLE void retryDelivery();
+  // Hides the setup nudge until the program ends.
+  Q_INVOKABLE void dismissNudge();
 
  signals:
   void figuresChanged();
   // Only when the lists' contents change: the page keeps its rows otherwise.
   void listsChanged();
   void scopeLineChanged();
+  void trendChanged();
+  void tillsChanged();
+  void marginChanged();
+  void deliveryChanged();
+  void nudgeChanged();
 
  protected:
   void onAttached(Container& container) override;
@@ -71,8 +107,14 @@ class HomeModel : public ViewModel {
  private:
   void rescope();
   void refresh_state();
-  std::string org_key_, branch_key_;
+  void refresh_trend();
+  void refresh_tills();
+  void refresh_margin();
+  void refresh_delivery();
+  void refresh_nudge();
+  std::string org_key_, branch_key_, series_key_, waste_key_, till_key_, granularity_;
   std::vector<Subscription> reads_;
+  QVariantMap trend_, tills_, margin_, delivery_, nudge_;
   HomeData data_;
   HomeKpis kpis_;
   QVariantList payments_, ranked_;

@@ -14,6 +14,8 @@ Rectangle {
     color: Theme.background
     LayoutMirroring.enabled: Tr.rightToLeft
     LayoutMirroring.childrenInherit: true
+    // The dialogs and menus in the window's overlay layer mirror too.
+    DashOverlayMirroring {}
 
     property alias shell: shellModel
     ShellModel {

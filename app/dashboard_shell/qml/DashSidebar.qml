@@ -137,7 +137,7 @@ Rectangle {
                         muted: true
                         glyph: group.whole ? "chevron-up" : "chevron-down"
                         label: group.whole ? Tr.lang.t("nav.showLess", "Show less")
-                                           : Tr.lang.t("nav.showMoreCount", "{{count}} more", { count: group.count - 4 })
+                                           : Tr.lang.t("nav.showMoreCount", "{{count}} more", {}, group.count - 4)
                         railHint: group.whole ? Tr.lang.t("nav.showLess", "Show less") : Tr.lang.t("nav.showMore", "Show more")
                         onClicked: {
                             const m = Object.assign({}, sidebar.expandedGroups)

@@ -143,6 +143,7 @@ DashPressable {
                         textFormat: Text.PlainText
                     }
                     Text {
+                        objectName: "user-role"
                         visible: trigger.shell.userRole.length > 0
                         topPadding: 4
                         width: parent.width - 16

@@ -119,11 +119,20 @@ DashRouter::DashRouter(Container& container, std::vector<DashArea> areas, std::s
     *branch = s.branch_id;
     refresh_soon();
   }));
+  // Screens outside the shell (detail links, cross-area openers) reach the
+  // router through the container.
+  auto alive = alive_;
+  container.notifier(routerLocationProvider).set_navigator(this, [this, alive](const std::string& location) {
+    if (*alive) go(location);
+  });
   navigate(initial_location, Mode::push);
 }
 
 DashRouter::~DashRouter() {
   *alive_ = false;
+  if (auto* e = container_->find(routerLocationProvider); e && e->alive()) {
+    container_->notifier(routerLocationProvider).clear_navigator(this);
+  }
   pending_refresh_.cancel();
   for (auto& s : subscriptions_) s.cancel();
 }
@@ -248,7 +257,10 @@ void DashRouter::commit(Current next, Mode mode) {
   const bool changed = !shown_ || next.location != current_.location || next.kind != current_.kind;
   current_ = std::move(next);
   shown_ = true;
-  if (changed) notify();
+  if (changed) {
+    container_->notifier(routerLocationProvider).set(current_.location.str(false));
+    notify();
+  }
 }
 
 void DashRouter::refresh_soon() {

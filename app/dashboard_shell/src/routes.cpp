@@ -3,6 +3,7 @@
 #include "palvo/text.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace palvo::app::shell {
 
@@ -63,11 +64,8 @@ std::vector<std::string> translation_files(const std::string& area, const std::v
 
 std::vector<DashArea> make_areas() {
   std::vector<DashArea> areas;
-  {
-    DashRoute home = prefetched(route("/", "nav.dashboard", "Dashboard"));
-    home.page = "qrc:/qt/qml/Palvo/Overview/DashHomePage.qml";
-    areas.push_back({"overview", {home}, translation_files("overview", {}, false)});
-  }
+  areas.push_back(
+      {"overview", {prefetched(route("/", "nav.dashboard", "Dashboard"))}, translation_files("overview", {}, false)});
   {
     DashRoute tills = prefetched(route("/tills", "nav.tills", "Tills"));
     tills.remembered_keys = {"status", "teller", "device", "flagged", "today"};
@@ -78,19 +76,15 @@ std::vector<DashArea> make_areas() {
           route("/bookings", "bookings.title", "Bookings"), tills, route("/customers", "customers.title", "Customers")},
          translation_files("sell", {"orders", "floor", "bookings", "tills", "customers"}, true)});
   }
-  {
-    DashRoute items = prefetched(route("/menu/items", "nav.menu", "Menu"));
-    items.page = "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml";
-    areas.push_back(
+  areas.push_back(
       {"catalog_menu",
-       {items,
+       {prefetched(route("/menu/items", "nav.menu", "Menu")),
         route("/menu/items/:itemId", "menu.studio.itemTitle", "Menu item"),
         route("/menu/groups", "menu.groups.title", "Choice groups"),
         prefetched(route("/menu/pricing", "menu.pricing.title", "Pricing & availability")),
         route("/menu/bases", "modeling.bases.title", "Recipe bases"),
         route("/menu/packaging", "modeling.packaging.title", "Packaging rules")},
        translation_files("catalog_menu", {"items", "studio", "recipes", "groups", "pricing", "bases"}, false)});
-  }
   areas.push_back(
       {"catalog_offers",
        {route("/menu/combos", "combos.title", "Combos"), route("/menu/combos/:comboId", "combos.title", "Combos"),
@@ -253,6 +247,22 @@ std::optional<std::string> Location::param(const std::string& name) const {
 
 const std::vector<DashArea>& dash_areas() {
   static const std::vector<DashArea> areas = make_areas();
+  return areas;
+}
+
+std::vector<DashArea> areas_with_screens(const std::vector<AreaScreens>& screens) {
+  std::vector<DashArea> areas = dash_areas();
+  for (const auto& screen : screens) {
+    auto area = std::find_if(areas.begin(), areas.end(), [&](const DashArea& a) { return a.id == screen.area_id; });
+    if (area == areas.end()) throw std::invalid_argument("no feature area \"" + screen.area_id + "\"");
+    for (const auto& page : screen.pages) {
+      auto r = std::find_if(area->routes.begin(), area->routes.end(),
+                            [&](const DashRoute& candidate) { return candidate.path == page.path; });
+      if (r == area->routes.end())
+        throw std::invalid_argument("the area \"" + screen.area_id + "\" has no route \"" + page.path + "\"");
+      r->page = page.url;
+    }
+  }
   return areas;
 }
 

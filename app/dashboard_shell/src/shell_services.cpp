@@ -1,9 +1,11 @@
 #include "shell_services.h"
 
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/shell/route_prefetch.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -52,6 +54,20 @@ void ShellServices::bind() {
         emit self->themePrefChanged();
       },
       true));
+}
+
+bool ShellServices::prefetchRoute(const QString& location) {
+  if (!container_) return false;
+  return prefetch_route(*container_, location.toStdString());
+}
+
+void ShellServices::openedFrom(const QString& detailLocation) {
+  if (container_) dash_opened_from(*container_, detailLocation.toStdString());
+}
+
+QString ShellServices::backTarget(const QString& detailPath, const QString& fallback) const {
+  if (!container_) return fallback;
+  return QString::fromStdString(dash_back_target(*container_, detailPath.toStdString(), fallback.toStdString()));
 }
 
 QString ShellServices::language() const {

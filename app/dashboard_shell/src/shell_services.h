@@ -58,6 +58,13 @@ class ShellServices : public QObject {
   Q_INVOKABLE bool openSignUp() { return open(PublicLinks::kSignUp); }
   Q_INVOKABLE bool openPrivacy() { return open(PublicLinks::kPrivacy); }
   Q_INVOKABLE bool openTerms() { return open(PublicLinks::kTerms); }
+  // Warms the page of a location the user shows the intent to open (a
+  // link's pointer rest, press or focus); true when its route has a warm-up.
+  Q_INVOKABLE bool prefetchRoute(const QString& location);
+  // Detail pages: record the list location a detail page is opened from just
+  // before navigating there, and ask where its back action goes.
+  Q_INVOKABLE void openedFrom(const QString& detailLocation);
+  Q_INVOKABLE QString backTarget(const QString& detailPath, const QString& fallback) const;
 
  signals:
   void themePrefChanged();

@@ -4,6 +4,10 @@
 #include "palvo/app/services/scope.h"
 #include "shell_world.h"
 
+#include "palvo/api/authz_api.h"
+#include "palvo/api/orgs_api.h"
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::shell {
@@ -178,7 +182,8 @@ TEST(BranchPicker, OnlyPlatformUsersAndOwnersPickABranch) {
   EXPECT_TRUE(platform.c.read(canPickBranchProvider));
   World staff(user("s1", "manager"));
   EXPECT_FALSE(staff.c.read(canPickBranchProvider));
-  staff.core->answer_on("/authz/me", 200, R"({"capabilities":[],"owner":true,"user_id":"s1"})");
+  staff.core->answer_on("/authz/me", 200,
+                        app::testing::full_record<api::MyAuthz>(R"({"capabilities":[],"owner":true,"user_id":"s1"})"));
   auto sub = staff.c.listen(canPickBranchProvider, [](bool) {});
   staff.clock.run_pending();
   for (auto& p : staff.core->pending) p.fail(std::make_exception_ptr(ApiException(0, std::nullopt, "offline")));

@@ -4,6 +4,9 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+#include <stdexcept>
+
 namespace palvo::app::shell {
 namespace {
 
@@ -72,6 +75,28 @@ TEST(Paths, RoutesMatchLiteralSegmentsBeforeParameters) {
   EXPECT_EQ(match_route({a}, "/a/7")->route->path, "/a/:id");
   EXPECT_FALSE(match_route(dash_areas(), "/nowhere"));
   EXPECT_FALSE(match_route(dash_areas(), "/menu/items/a/b"));
+}
+
+TEST(AreaScreens, AnAreaSetsThePagesOfItsOwnRoutesOnly) {
+  // The shell's own table names no screen.
+  for (const auto& [path, route] : flatten_routes(dash_areas())) EXPECT_TRUE(route->page.empty()) << path;
+  const auto areas = areas_with_screens(
+      {{"catalog_menu", {{"/menu/items/:itemId", "qrc:/studio.qml"}}}, {"overview", {{"/", "qrc:/home.qml"}}}});
+  std::map<std::string, std::string> pages;
+  for (const auto& [path, route] : flatten_routes(areas)) {
+    if (!route->page.empty()) pages[path] = route->page;
+  }
+  EXPECT_EQ(pages,
+            (std::map<std::string, std::string>{{"/", "qrc:/home.qml"}, {"/menu/items/:itemId", "qrc:/studio.qml"}}));
+  EXPECT_EQ(match_route(areas, "/menu/items/i7")->route->page, "qrc:/studio.qml");
+  EXPECT_TRUE(match_route(areas, "/menu/items")->route->page.empty());
+  // A page for an area or a route the table does not hold is a wiring fault, never dropped quietly.
+  const std::vector<AreaScreens> faults[] = {
+      {{"kitchen", {{"/kitchen", "qrc:/k.qml"}}}},
+      {{"catalog_menu", {{"/orders", "qrc:/o.qml"}}}},  // another area's route
+      {{"catalog_menu", {{"/menu/items/", "qrc:/m.qml"}}}},
+  };
+  for (const auto& f : faults) EXPECT_THROW(areas_with_screens(f), std::invalid_argument) << f[0].pages[0].path;
 }
 
 TEST(SafeReturnPath, KeepsOnlyPathsOfThisApplication) {

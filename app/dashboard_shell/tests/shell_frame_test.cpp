@@ -8,6 +8,9 @@
 #include "shell_model.h"
 #include "shell_world.h"
 
+#include "palvo/api/authz_api.h"
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::shell {
@@ -145,7 +148,8 @@ TEST(ShellFrameModel, TheAvatarShowsTheFirstLettersOfTheFirstTwoWords) {
 
 TEST(ShellFrameModel, BottomShortcutsFollowTheLocationAndThePermissions) {
   World w(user("u1"), false);
-  w.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read"],"user_id":"u1"})");
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"user_id":"u1"})"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();

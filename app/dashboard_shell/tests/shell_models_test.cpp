@@ -7,6 +7,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
+#include "palvo/app/shell/route_prefetch.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
@@ -25,6 +26,10 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include "palvo/api/authz_api.h"
+#include "palvo/api/orgs_api.h"
+#include "palvo/testing/app/service_records.h"
 
 #include <gtest/gtest.h>
 
@@ -147,7 +152,9 @@ TEST(LeaveGuardElement, AsksThePageOnceAndKeepsItUntilItSaysLeave) {
 
 TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   World w(user("p1", "super_admin"), false);
-  w.core->answer_on("/orgs", 200, R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])");
+  w.core->answer_on(
+      "/orgs", 200,
+      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();
@@ -269,6 +276,23 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
 }
 
+TEST(ShellQml, ShowsThePagesTheAreasRegisteredAndThePlaceholderElsewhere) {
+  World w(user("u1"), false);
+  // An area that has built only its "/floor" screen (the home page stands in for it).
+  w.c.override_value(dashAreasProvider,
+                     areas_with_screens({{"sell", {{"/floor", "qrc:/qt/qml/Palvo/Overview/DashHomePage.qml"}}}}));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  const std::pair<const char*, bool> cases[] = {{"/floor", true}, {"/orders", false}, {"/", false}};
+  for (const auto& [path, registered] : cases) {
+    view.shell()->navigate(path);
+    view.pump();
+    EXPECT_EQ(view.shell()->path(), path);
+    EXPECT_EQ(view.find("homePage") != nullptr, registered) << path;
+    EXPECT_EQ(view.find("placeholderPage") != nullptr, !registered) << path;
+  }
+}
+
 TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   World w(user("u1"), false);
   ShellView view(w);
@@ -288,7 +312,8 @@ TEST(ShellQml, GatedPagesWaitForPermissionsAndNeverOpenOnAFailure) {
   ASSERT_TRUE(view.find("authzLoadError"));
   EXPECT_FALSE(view.find("placeholderPage"));
   // Retry: the permissions arrive without the capability, so the page stays withheld.
-  w.core->answer_on("/authz/me", 200, R"({"capabilities":["inventory.read"],"user_id":"u1"})");
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(R"({"capabilities":["inventory.read"],"user_id":"u1"})"));
   QMetaObject::invokeMethod(view.find("authz-retry"), "clicked");
   view.pump();
   EXPECT_EQ(view.shell()->gate(), ShellModel::Gate::Restricted);
@@ -329,6 +354,52 @@ TEST(ShellQml, ScreenshotsOfSignInAndHomeInBothThemesAndLanguages) {
   }
 }
 
+TEST(ShellQml, ThePageIsBuiltAfreshForAnotherOrganisationAndKeptForTheSameOne) {
+  auto platform = user("p1", "super_admin");
+  platform.user.org_id.reset();
+  World w(platform, false);
+  w.prefs->values["palvo.scope.org"] = R"({"id":"o1","logo":null})";
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  view.shell()->navigate("/floor");
+  view.pump();
+  QPointer<QQuickItem> first = view.find("placeholderPage");
+  ASSERT_TRUE(first);
+  first->setProperty("builtFor", QStringLiteral("o1"));
+  ASSERT_TRUE(view.find<QObject>("routeHost"));
+  const int generation = view.find<QObject>("routeHost")->property("generation").toInt();
+  view.shell()->selectOrg("o1");
+  view.pump();
+  EXPECT_EQ(view.find("placeholderPage")->property("builtFor").toString(), "o1");
+  view.shell()->selectOrg("o2");
+  view.pump();
+  EXPECT_EQ(view.find<QObject>("routeHost")->property("generation").toInt(), generation + 1);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // the page taken down
+  EXPECT_FALSE(first);
+  ASSERT_TRUE(view.find("placeholderPage"));
+  EXPECT_FALSE(view.find("placeholderPage")->property("builtFor").isValid());
+  EXPECT_EQ(view.find<QObject>("routeHost")->property("title").toString(), "Floor");
+}
+
+TEST(ShellQml, PrefetchOnIntentWarmsThePageItLeadsTo) {
+  World w(user("u1"), false);
+  std::vector<std::string> warmed;
+  w.c.read(routePrefetchHooksProvider)->add("/orders", [&warmed](const DashPrefetcher&, const PrefetchScope& scope) {
+    warmed.push_back(scope.org_id.value_or("-"));
+  });
+  ShellView view(w);
+  QQuickItem* link = view.harness.load(
+      "import QtQuick\nimport Palvo.Shell\nPrefetchOnIntent { path: \"/orders?status=open\"; width: 40; height: 20;"
+      " Rectangle { width: 40; height: 20 } }");
+  ASSERT_TRUE(link) << view.harness.errors().toStdString();
+  QMetaObject::invokeMethod(link, "intent");
+  QMetaObject::invokeMethod(link, "intent");  // resting, then pressing: warmed twice, harmlessly
+  EXPECT_EQ(warmed, (std::vector<std::string>{"org-1", "org-1"}));
+  link->setProperty("path", QStringLiteral("/floor"));
+  QMetaObject::invokeMethod(link, "intent");
+  EXPECT_EQ(warmed.size(), 2u);
+}
+
 }  // namespace
 }  // namespace palvo::app::shell
 
@@ -355,7 +426,9 @@ struct SignedInView {
                        std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
     w.c.notifier(localeProvider).set(lang);
     w.core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
-    w.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read","inventory.read"],"user_id":"u1"})");
+    w.core->answer_on(
+        "/authz/me", 200,
+        app::testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","inventory.read"],"user_id":"u1"})"));
     w.c.notifier(themePrefProvider).set(dark ? "dark" : "light");
     view = std::make_unique<ShellView>(w);
     if (!view->load(width, height)) return;
@@ -678,9 +751,10 @@ namespace {
 TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown) {
   World w(std::nullopt, false);
   w.core->answer_on("/authz/me", 200,
-                    R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
-                    R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
-                    R"("user_id":"u1"})");
+                    app::testing::full_record<api::MyAuthz>(
+                        R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"
+                        R"("reports.bundles","hr.attendance.read","orders.staff_drink.record","till.read.branch"],)"
+                        R"("user_id":"u1"})"));
   ShellView view(w);
   ASSERT_TRUE(view.load());
   w.c.notifier(sessionProvider).sign_in("Mona Adel", "pw");

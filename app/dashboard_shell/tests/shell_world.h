@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/overview/overview_area.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/app/shell/router.h"
 #include "palvo/testing/app/fakes.h"
@@ -33,6 +34,7 @@ struct World {
     c.override_value(stringsProvider, std::make_shared<const Strings>(std::map<std::string, StringTable>{}));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.override_value(dashAreasProvider, areas_with_screens({overview::overview_screens()}));
     if (with_router) router = std::make_unique<DashRouter>(c, dash_areas(), "/");
     clock.run_pending();
   }

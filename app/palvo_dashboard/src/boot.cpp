@@ -1,15 +1,23 @@
 #include "palvo/app/boot.h"
 
+#include "palvo/app/catalog_menu/menu_area.h"
+#include "palvo/app/catalog_menu/menu_providers.h"
+#include "palvo/app/overview/home_data.h"
+#include "palvo/app/overview/overview_area.h"
+
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/area_openers.h"
 #include "palvo/app/services/core_transport.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/preferences.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/transport_chain.h"
+#include "palvo/app/shell/route_prefetch.h"
 
 #include <algorithm>
 #include <cctype>
@@ -65,6 +73,18 @@ std::string boot_failure_text(const std::exception_ptr& error) {
   } catch (...) {
     return "unknown failure";
   }
+}
+
+void register_area_services(Container& c) {
+  // Until the areas that own the customer, order and add-employee sheets
+  // install theirs, the shell's openers take the user to those areas' pages.
+  c.override_value(areaOpenersProvider, shell::shell_area_openers());
+  // The routes' warm-ups, run when the user shows the intent to open them.
+  auto hooks = c.read(routePrefetchHooksProvider);
+  hooks->add("/", [](const DashPrefetcher& warm, const PrefetchScope&) { overview::prefetch_home(warm.container()); });
+  hooks->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+    menu::prefetch_menu_items(warm.container(), scope.org_id);
+  });
 }
 
 Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
@@ -124,6 +144,10 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
           // The modules' own wiring.
           register_permissions(*c);
+          // The feature areas' screens on the shell's routes.
+          c->override_value(shell::dashAreasProvider,
+                            shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
+          register_area_services(*c);
           // 11. The language in force goes to the native core.
           // (A stored language other than "ar" or "en" is not in force.)
           c->read(localeSinkProvider)(c->read(localeProvider));

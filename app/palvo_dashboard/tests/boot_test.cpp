@@ -8,6 +8,9 @@
 #include <QQuickItem>
 #include <QQuickView>
 
+#include "palvo/app/services/area_openers.h"
+#include "palvo/app/shell/route_prefetch.h"
+
 #include <gtest/gtest.h>
 
 #include <fstream>
@@ -135,6 +138,18 @@ TEST(Boot, ReturnsOnlyOnceTheStoredSessionIsRestored) {
   ASSERT_TRUE(session);
   EXPECT_EQ(session->user.id, "u1");
   EXPECT_EQ(rig.core->claims, std::vector<std::string>{"u1"});
+}
+
+TEST(Boot, InstallsTheCrossAreaOpenersAndTheRoutesWarmUps) {
+  BootRig rig;
+  auto booted = boot_real(rig.deps());
+  ASSERT_TRUE(booted.has_value()) << failure_text(booted.error());
+  Container& c = *booted.get();
+  const auto openers = c.read(areaOpenersProvider);
+  EXPECT_TRUE(openers.customer_sheet && openers.order_sheet && openers.add_employee);
+  EXPECT_TRUE(c.read(routePrefetchHooksProvider)->find("/menu/items"));
+  const auto& warm_ups = c.read(shell::routePrefetchesProvider).hooks;
+  for (const char* path : {"/", "/menu/items"}) EXPECT_EQ(warm_ups.count(path), 1u) << path;
 }
 
 TEST(Boot, RefusalWordsComeFromTheTranslationTablesInTheLanguageInForce) {

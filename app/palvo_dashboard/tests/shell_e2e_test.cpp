@@ -2,25 +2,17 @@
 // local demo service on a free port, the shell's QML over the booted
 // container, signed in through the page's fields.
 
-#include "core_start.h"
 #include "home_model.h"
-#include "palvo/app/boot.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
-#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/testing/qml_harness.h"
-#include "palvo/testing/temp_dir.h"
-#include "palvo/testing/wait.h"
-#include "qml_modules.h"
-#include "shell_model.h"
+
+#include "running_app.h"
 
 #include <QDir>
-#include <QQmlEngine>
 #include <QQuickItem>
-#include <QQuickWindow>
 
 #include <gtest/gtest.h>
 
@@ -31,54 +23,7 @@ using shell::ShellModel;
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
-struct Running {
-  SystemClock clock;
-  testing::TempDir dir;
-  std::shared_ptr<Container> container;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
-
-  bool boot(const std::string& base_url) {
-    BootDeps deps;
-    deps.app_dir = [this] { return std::optional<std::filesystem::path>(dir.path()); };
-    deps.locale_name = [] { return std::string("en_US"); };
-    deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
-    deps.start_core = [](const CoreConfig& config, int64_t window) {
-      return start_core_through_bridge(config, window);
-    };
-    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
-    deps.clock = &clock;
-    deps.base_url = base_url;
-    auto booted = boot_real(deps);
-    if (!palvo::testing::wait_until([&] { return booted.is_ready(); }) || booted.has_error()) return false;
-    container = booted.get();
-    install_qml_modules(harness.engine());
-    install_app_services(harness.engine(), container);
-    root = harness.load("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: 1300; height: 820 }");
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    return root != nullptr;
-  }
-  ~Running() {
-    // Rows of pages that were closed wait for the engine's garbage collector;
-    // they go while the engine still exists, not after the application ends.
-    harness.engine().collectGarbage();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-    for (QObject* o : QCoreApplication::instance()->children()) {
-      if (qobject_cast<QQuickItem*>(o)) delete o;
-    }
-  }
-  ShellModel* shell() { return root->findChild<ShellModel*>(); }
-  template <typename T = QQuickItem>
-  T* find(const char* name) {
-    return root->findChild<T*>(QString::fromLatin1(name));
-  }
-  bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
-  void sign_in(const std::string& code) {
-    QMetaObject::invokeMethod(find("signin-email"), "edited", Q_ARG(QString, QString::fromLatin1(kOwner)));
-    QMetaObject::invokeMethod(find("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
-    QMetaObject::invokeMethod(find("signin-submit"), "clicked");
-  }
-};
+using Running = testing::RunningApp;
 
 TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   mock::DemoServiceOptions options;
@@ -95,7 +40,7 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
   EXPECT_EQ(app.shell()->location(), "/login?redirect=%2F");
 
-  app.sign_in(service->access_code());
+  app.sign_in(kOwner, service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
   EXPECT_EQ(app.shell()->location(), "/");
   auto* home = app.find<QObject>("homePage")->findChild<overview::HomeModel*>();
@@ -152,7 +97,7 @@ TEST(ShellEndToEnd, SignsInSeesTheFiguresGoesOfflineAndComesBackAfterA401) {
   app.shell()->refresh();
   ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; })) << app.shell()->location().toStdString();
   EXPECT_EQ(app.shell()->location(), "/login?redirect=%2Forders");
-  app.sign_in(service->access_code());
+  app.sign_in(kOwner, service->access_code());
   ASSERT_TRUE(app.wait([&] { return app.shell()->path() == "/orders" && app.find("dashShell"); }))
       << app.shell()->location().toStdString();
 }

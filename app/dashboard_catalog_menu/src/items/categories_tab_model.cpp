@@ -1,6 +1,7 @@
 #include "categories_tab_model.h"
 
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "shared/menu_controls.h"
 
 #include <QVariantMap>
 
@@ -13,7 +14,7 @@ QVariantMap row_of(const api::Category& c, const std::string& shown) {
   m["name"] = QString::fromStdString(c.name);
   m["shownName"] = QString::fromStdString(shown);
   m["isActive"] = c.is_active;
-  m["imageUrl"] = QString::fromStdString(c.image_url.value_or(""));
+  m["imageUrl"] = QString::fromStdString(menu_image_url(c.image, c.image_url).value_or(""));
   return m;
 }
 }  // namespace

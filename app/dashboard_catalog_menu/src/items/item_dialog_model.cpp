@@ -1,7 +1,9 @@
 #include "item_dialog_model.h"
 
 #include "palvo/api/uploads_api.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/catalog_menu/menu_text.h"
+#include "palvo/app/export/gateways.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -54,6 +56,33 @@ ItemDialogModel::~ItemDialogModel() {
   categories_sub_.cancel();
   addons_sub_.cancel();
   groups_sub_.cancel();
+}
+
+void ItemDialogModel::reset() {
+  if (saving_) return;
+  name_.clear();
+  name_ar_.clear();
+  description_.clear();
+  description_ar_.clear();
+  category_id_.reset();
+  active_ = true;
+  size_rows_.clear();
+  size_rows_.push_back({next_key_++, "one_size", "0", "", ""});
+  recipe_rows_.clear();
+  selected_.clear();
+  addon_search_.clear();
+  image_.reset();
+  name_error_.clear();
+  category_error_.clear();
+  sizes_error_.clear();
+  image_error_.clear();
+  groups_missing_ = false;
+  created_id_.reset();
+  image_sent_.reset();
+  saved_sizes_.clear();
+  recipe_index_ = 0;
+  emit formChanged();
+  emit addonsChanged();
 }
 
 void ItemDialogModel::onScopeChanged() {
@@ -124,6 +153,44 @@ QVariantList ItemDialogModel::sizes() const {
   return out;
 }
 
+QStringList ItemDialogModel::recipeSizes() const {
+  QStringList out;
+  for (const auto& r : size_rows_) {
+    if (!r.label.empty()) out.push_back(QString::fromStdString(r.label));
+  }
+  if (out.isEmpty()) out.push_back("one_size");
+  return out;
+}
+
+QVariantMap ItemDialogModel::sizePrices() const {
+  // The native unit price rule over the rows as sizes: active, no branch price.
+  Json item = Json::object();
+  item.add("id", "");
+  item.add("branch_price", Json());
+  Json sizes = Json::array();
+  for (const auto& r : size_rows_) {
+    Json s = Json::object();
+    s.add("label", r.label);
+    const auto p = egp_text_to_piastres(r.price_text);
+    s.add("price", p ? Json(*p) : Json());
+    s.add("is_active", true);
+    s.add("branch_price", Json());
+    sizes.push(std::move(s));
+  }
+  item.add("sizes", std::move(sizes));
+  const std::string text = json::write(item);
+  QVariantMap out;
+  for (const QString& label : recipeSizes()) {
+    try {
+      if (const auto p = rules::unit_price(text, label.toStdString()))
+        out[label] = QVariant::fromValue<qlonglong>(*p);
+    } catch (const std::exception&) {
+      return {};  // without the native core there is no price to show margins against
+    }
+  }
+  return out;
+}
+
 void ItemDialogModel::setSizeLabel(int key, const QString& label) {
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
@@ -166,6 +233,27 @@ void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
     r.quantity = m.value("quantity").toDouble();
     recipe_rows_.push_back(std::move(r));
   }
+}
+
+void ItemDialogModel::chooseImage() {
+  if (!container()) return;
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    files = nullptr;  // no picker in this build: the uploader stays as it is
+  }
+  if (!files) return;
+  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+    if (picked.has_error()) {
+      image_error_ = "menu.imageUnreadable";
+      emit formChanged();
+      return;
+    }
+    const auto& file = picked.get();
+    if (!file) return;  // cancelled: nothing changes
+    setImage(file->name, file->bytes.toStdString());
+  }));
 }
 
 bool ItemDialogModel::pickImage(const QString& path) {
@@ -527,6 +615,9 @@ void ItemDialogModel::run(Step step) {
       saving_ = false;
       emit savingChanged();
       toast_success();
+      // The item is done: a later save starts a new one rather than changing this one.
+      created_id_.reset();
+      image_sent_.reset();
       emit saved(id);
       return;
     }

@@ -11,7 +11,9 @@
 
 #include <QByteArray>
 #include <QVariant>
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <optional>
 #include <set>
 #include <vector>
@@ -45,6 +47,10 @@ class ItemDialogModel : public MenuScreenModel {
   Q_PROPERTY(QVariantList addonGroups READ addonGroups NOTIFY addonsChanged)
   Q_PROPERTY(QVariantList selectedAddons READ selectedAddons NOTIFY addonsChanged)
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
+  // The sizes the recipe editor shows: the named rows, else the one size.
+  Q_PROPERTY(QStringList recipeSizes READ recipeSizes NOTIFY formChanged)
+  // The selling price of each recipe size in piastres, for the editor's margins.
+  Q_PROPERTY(QVariantMap sizePrices READ sizePrices NOTIFY formChanged)
 
  public:
   static constexpr int64_t kMaxImageBytes = 5'242'880;
@@ -92,6 +98,8 @@ class ItemDialogModel : public MenuScreenModel {
   QVariantList addonGroups() const;
   QVariantList selectedAddons() const;
   QVariantList categoryOptions() const { return category_options_; }
+  QStringList recipeSizes() const;
+  QVariantMap sizePrices() const;
 
   const std::vector<SizeRow>& size_rows() const { return size_rows_; }
   const std::optional<std::string>& created_id() const { return created_id_; }
@@ -102,6 +110,8 @@ class ItemDialogModel : public MenuScreenModel {
   Q_INVOKABLE void removeSize(int key);
   // The recipe builder's cleaned rows: maps of sizeLabel, ingredientId, unit, quantity.
   Q_INVOKABLE void setRecipeRows(const QVariantList& rows);
+  // Asks the platform's image picker; the chosen file is held until the item exists.
+  Q_INVOKABLE void chooseImage();
   // A picked image file; the content type comes from the bytes, not the name.
   Q_INVOKABLE bool pickImage(const QString& path);
   bool setImage(const std::string& file_name, std::string bytes);
@@ -110,6 +120,8 @@ class ItemDialogModel : public MenuScreenModel {
   Q_INVOKABLE void toggleGroup(const QString& type);
   Q_INVOKABLE void retryGroups();
   Q_INVOKABLE void save();
+  // A fresh form: the dialog opens again (an item made before is not touched).
+  Q_INVOKABLE void reset();
 
  signals:
   void formChanged();

@@ -2,6 +2,7 @@
 
 #include "items_bulk.h"
 #include "items_export.h"
+#include "shared/menu_controls.h"
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
@@ -10,6 +11,7 @@
 
 #include <QVariantMap>
 
+#include <algorithm>
 #include <utility>
 
 namespace palvo::app::menu {
@@ -91,6 +93,14 @@ void ItemsTabModel::onScopeChanged() {
           categories_ = *v.value;
           category_options_ = category_options_of(categories_);
           emit categoriesChanged();
+          // A filter on a category that was deleted is dropped; the list starts again.
+          if (category_ && std::none_of(categories_.begin(), categories_.end(),
+                                        [&](const api::Category& c) { return c.id == *category_; })) {
+            category_.reset();
+            page_ = 0;
+            emit queryChanged();
+            follow_query();
+          }
         },
         true);
   }
@@ -276,7 +286,7 @@ void ItemsTabModel::rebuild_rows() {
       m["categoryId"] = QString::fromStdString(item.category_id.value_or(""));
       m["isActive"] = item.is_active;
       m["isCombo"] = item.kind.value_or("") == "combo";
-      m["imageUrl"] = QString::fromStdString(item.image_url.value_or(""));
+      m["imageUrl"] = QString::fromStdString(menu_image_url(item.image, item.image_url).value_or(""));
       if (!item.sku_costs.empty()) {
         const auto& c = item.sku_costs.front();
         m["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();

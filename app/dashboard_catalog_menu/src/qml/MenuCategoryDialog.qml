@@ -21,15 +21,20 @@ MenuDialogFrame {
     }
 
     contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
         Column {
+            width: parent.width - 48
             spacing: 4
             Text {
+                width: parent.width
                 text: form.editing ? Tr.lang.t("menu.editCategory", "Edit category") : Tr.lang.t("menu.newCategory", "New category")
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
-            Text { text: Tr.lang.t("menu.categoryDesc", "Categories group the menu on the tills."); font: Theme.small; color: Theme.textMuted }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.categoryDesc", "Categories group the menu on the tills."); font: Theme.small; color: Theme.textMuted }
         }
         Row {
             width: parent.width - 48
@@ -59,6 +64,7 @@ MenuDialogFrame {
             }
         }
         Row {
+            width: parent.width - 48
             spacing: 8
             DashSwitch { value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
             Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }

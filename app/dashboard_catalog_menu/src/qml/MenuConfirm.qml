@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 
 // A yes/no question before a destructive write: `answered(true)` only when confirmed.
 MenuDialogFrame {
@@ -13,6 +14,9 @@ MenuDialogFrame {
     onFinished: (r) => answered(r === true)
 
     contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         padding: 24
         spacing: 16
         Text { width: parent.width - 48; text: confirm.heading; font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }

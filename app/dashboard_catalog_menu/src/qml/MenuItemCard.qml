@@ -21,18 +21,7 @@ DashCard {
         Row {
             spacing: 12
             width: parent.width
-            Rectangle {
-                width: 44; height: 44; radius: 10
-                color: Theme.surfaceSunken
-                Image {
-                    anchors.fill: parent
-                    visible: card.model.imageUrl.length > 0
-                    source: card.model.imageUrl
-                    fillMode: Image.PreserveAspectCrop
-                    asynchronous: true
-                }
-                DashIcon { anchors.centerIn: parent; name: "cup-soda"; visible: card.model.imageUrl.length === 0 }
-            }
+            MenuImageTile { url: card.model.imageUrl; icon: "cup-soda"; size: 44 }
             Column {
                 width: parent.width - 56
                 spacing: 2

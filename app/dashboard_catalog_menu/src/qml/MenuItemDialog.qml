@@ -12,7 +12,11 @@ MenuDialogFrame {
     property string categoryId
     maxWidth: 672
 
-    onAboutToShow: form.categoryId = dialog.categoryId
+    onAboutToShow: {
+        form.reset()
+        recipe.model.restart()
+        form.categoryId = dialog.categoryId
+    }
 
     ItemDialogModel {
         id: form
@@ -21,7 +25,15 @@ MenuDialogFrame {
         onSaved: dialog.done(true)
     }
 
+    MenuCategoryDialog {
+        id: categoryDialog
+        onFinished: (reply) => { if (reply && reply.id) form.categoryId = reply.id }
+    }
+
     contentItem: Flickable {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
         implicitHeight: Math.min(content.implicitHeight, 640)
         contentHeight: content.implicitHeight
         clip: true
@@ -30,10 +42,12 @@ MenuDialogFrame {
             width: parent.width
             padding: 24
             spacing: 16
+            // Texts take the full width so that their alignment follows the reading direction.
             Column {
+                width: content.width - 48
                 spacing: 4
-                Text { text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
-                Text { text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
+                Text { width: parent.width; text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
             }
             Row {
                 width: content.width - 48
@@ -68,18 +82,32 @@ MenuDialogFrame {
             Row {
                 width: content.width - 48
                 spacing: 12
-                DashFormField {
+                Row {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("common.category", "Category")
-                    error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
-                    DashSelect {
-                        objectName: "itemCategory"
-                        width: parent.width
-                        placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
-                        options: form.categoryOptions
-                        value: form.categoryId
-                        invalid: form.categoryError.length > 0
-                        onChanged: (value) => form.categoryId = value
+                    spacing: 8
+                    DashFormField {
+                        width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
+                        label: Tr.lang.t("common.category", "Category")
+                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
+                        DashSelect {
+                            objectName: "itemCategory"
+                            width: parent.width
+                            placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
+                            options: form.categoryOptions
+                            value: form.categoryId
+                            invalid: form.categoryError.length > 0
+                            onChanged: (value) => form.categoryId = value
+                        }
+                    }
+                    // A category made on the spot becomes the item's.
+                    DashIconButton {
+                        id: newCategory
+                        objectName: "itemNewCategory"
+                        visible: form.canCreateCategories
+                        y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
+                        icon.name: "plus"
+                        label: Tr.lang.t("menu.newCategory", "New category")
+                        onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
                     }
                 }
                 Item {
@@ -140,15 +168,54 @@ MenuDialogFrame {
                     }
                 }
             }
-            DashButton {
-                variant: Kit.Outline; size: Kit.Compact
-                icon.name: "plus"
-                text: Tr.lang.t("menu.addSize", "Add size")
-                onClicked: form.addSize()
+            PriceTaxHint { shown: form.singlePrice; width: content.width - 48 }
+            Row {
+                width: content.width - 48
+                DashButton {
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("menu.addSize", "Add size")
+                    onClicked: form.addSize()
+                }
+            }
+            DashSectionHeader {
+                visible: form.canReadRecipes
+                width: content.width - 48
+                icon: "book-open"
+                title: Tr.lang.t("menu.recipe", "Recipe")
+                subtitle: Tr.lang.t("menu.recipeHint", "What one portion of each size uses.")
+            }
+            MenuRecipeBuilder {
+                id: recipe
+                objectName: "itemRecipe"
+                visible: form.canReadRecipes
+                width: content.width - 48
+                live: true
+                sizes: form.recipeSizes
+                prices: form.sizePrices
+                Connections {
+                    target: recipe.model
+                    function onChanged(rows) { form.setRecipeRows(rows) }
+                }
+            }
+            // The picked image is held here and uploaded once the item exists.
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage", "Item image") }
+            DashImageUploader {
+                id: imageField
+                objectName: "itemImage"
+                width: content.width - 48
+                maxBytes: 5242880
+                hint: form.imageName.length > 0 ? form.imageName
+                                                : Tr.lang.t("menu.imageAfterSave", "The image is uploaded once the item is saved.")
+                error: form.imageError.length > 0 ? Tr.lang.t(form.imageError, form.imageError) : ""
+                canRemove: form.imageName.length > 0
+                onPickRequested: form.chooseImage()
+                onRemoveRequested: { form.clearImage(); imageField.removeFinished(true, "") }
             }
             DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
             Text {
                 visible: form.selectedAddons.length === 0
+                width: content.width - 48
                 text: Tr.lang.t("menu.addonsEmpty", "No add-ons chosen")
                 font: Theme.small; color: Theme.textMuted
             }
@@ -159,7 +226,7 @@ MenuDialogFrame {
                     objectName: "addon-group-" + modelData.type
                     width: content.width - 48
                     spacing: 6
-                    Text { text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
+                    Text { width: parent.width; text: modelData.title + "  (" + modelData.count + ")"; font: Theme.smallStrong; color: Theme.textSecondary }
                     Flow {
                         width: parent.width
                         spacing: 6
@@ -179,6 +246,7 @@ MenuDialogFrame {
             Text {
                 objectName: "addon-groups-missing"
                 visible: form.groupsMissing
+                width: content.width - 48
                 text: Tr.lang.t("menu.addonGroupsNotReady", "The add-on groups have not loaded yet.")
                 font: Theme.small; color: Theme.errorText
             }

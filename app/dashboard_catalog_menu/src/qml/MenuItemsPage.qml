@@ -7,10 +7,12 @@ import Palvo.Menu
 // The menu items screen: items, add-ons and categories tabs. Every write
 // control shows only with its capability; the view-models send and report.
 Flickable {
-    id: page
+    id: menuPage
     objectName: "menuItemsPage"
     property var shell: null
-    property string tab: "items"
+    // The open tab; the screen's state remembers it.
+    property string tab: screen.tab
+    onTabChanged: screen.tab = tab
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -19,13 +21,34 @@ Flickable {
         else Toasts.error(text)
     }
 
-    ItemsTabModel { id: items; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
-    CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => page.report(kind, text) }
+    MenuScreenState { id: screen; language: Tr.lang.language }
+    ItemsTabModel {
+        id: items
+        language: Tr.lang.language
+        search: screen.itemsSearch
+        category: screen.category
+        recipe: screen.recipe
+        page: screen.itemsPage
+        onToast: (kind, text) => menuPage.report(kind, text)
+        // A category filter dropped because the category is gone is forgotten too.
+        onQueryChanged: { screen.category = items.category; screen.itemsPage = items.page }
+    }
+    AddonsTabModel {
+        id: addons
+        language: Tr.lang.language
+        search: screen.gridSearch
+        addonType: screen.addonType
+        page: screen.gridPage
+        onToast: (kind, text) => menuPage.report(kind, text)
+        // A type filter dropped because no add-on has it any more is forgotten too.
+        onQueryChanged: { screen.addonType = addons.addonType; screen.gridPage = addons.page }
+    }
+    CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => menuPage.report(kind, text) }
 
     Column {
         id: body
         x: 24; y: 24
-        width: page.width - 48
+        width: menuPage.width - 48
         spacing: 16
 
         Text {
@@ -33,25 +56,45 @@ Flickable {
             text: Tr.lang.t("nav.menu", "Menu")
             font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
+        MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
+        Column {
+            visible: items.orgId.length > 0
+            width: body.width
+            spacing: 4
+            Text {
+                width: parent.width
+                text: Tr.lang.t("menu.subtitle", "Items, add-ons and categories of your menu.")
+                font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            PriceTaxHint { width: parent.width }
+        }
         DashTabStrip {
             objectName: "menuTabs"
+            visible: items.orgId.length > 0
             width: body.width
-            selected: page.tab
+            selected: menuPage.tab
+            // Each tab with the number of its records: the items matching the
+            // filters, every add-on, every category.
             tabs: [
-                { value: "items", label: Tr.lang.t("menu.tabs.items", "Items") },
-                { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") },
-                { value: "categories", label: Tr.lang.t("menu.categories", "Categories") }
+                { value: "items", label: Tr.lang.t("menu.tabs.items", "Items") + "  " + Kit.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") + "  " + Kit.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories", "Categories") + "  " + Kit.number(categories.rows.count) }
             ]
-            onSelect: (value) => page.tab = value
+            onSelect: (value) => screen.tab = value
+        }
+        Row {
+            objectName: "branchToggleHint"
+            visible: items.orgId.length > 0 && items.branchId.length === 0 && menuPage.tab !== "categories"
+            spacing: 8
+            DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: Tr.lang.t("menu.branchToggleHint", "Pick a branch to switch items on or off there.")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
         }
 
-        MenuItemsTab { visible: page.tab === "items"; width: body.width; model: items }
-        Text {
-            visible: page.tab === "addons"
-            objectName: "addonsTab"
-            text: Tr.lang.t("menu.addonsHint", "Add-ons are the options of your choice groups.")
-            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
-        }
-        MenuCategoriesTab { visible: page.tab === "categories"; width: body.width; model: categories }
+        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items; screen: screen }
+        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons; screen: screen }
+        MenuCategoriesTab { visible: items.orgId.length > 0 && menuPage.tab === "categories"; width: body.width; model: categories }
     }
 }

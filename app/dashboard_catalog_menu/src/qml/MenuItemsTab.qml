@@ -10,6 +10,12 @@ Column {
     id: tab
     objectName: "menu-grid-items"
     required property ItemsTabModel model
+    // The screen's remembered state; the model follows it.
+    property MenuScreenState screen: null
+    function apply(key, modelKey, value) {
+        if (tab.screen) tab.screen[key] = value
+        else tab.model[modelKey] = value
+    }
     spacing: 16
 
     Flow {
@@ -21,7 +27,7 @@ Column {
             debounce: 300
             placeholder: Tr.lang.t("common.search", "Search")
             value: tab.model.search
-            onSearched: (text) => tab.model.search = text
+            onSearched: (text) => tab.apply("itemsSearch", "search", text)
         }
         DashSelect {
             objectName: "filter-category"
@@ -29,7 +35,7 @@ Column {
             placeholder: Tr.lang.t("menu.allCategories", "All categories")
             options: [{ value: "", label: Tr.lang.t("menu.allCategories", "All categories") }].concat(tab.model.categoryOptions)
             value: tab.model.category
-            onChanged: (value) => tab.model.category = value
+            onChanged: (value) => tab.apply("category", "category", value)
         }
         DashSelect {
             objectName: "filter-recipe"
@@ -41,7 +47,7 @@ Column {
                 { value: "has", label: Tr.lang.t("menu.recipeHas", "Has recipe") }
             ]
             value: tab.model.recipe
-            onChanged: (value) => tab.model.recipe = value
+            onChanged: (value) => tab.apply("recipe", "recipe", value)
         }
         DashButton {
             objectName: "menuExport"
@@ -94,7 +100,7 @@ Column {
         visible: !tab.model.loading && tab.model.pageCount > 1
         page: tab.model.page
         totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.model.page = index
+        onPageRequested: (index) => tab.apply("itemsPage", "page", index)
         onPageIntent: (index) => tab.model.warmPage(index)
     }
 

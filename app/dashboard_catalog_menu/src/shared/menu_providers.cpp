@@ -157,6 +157,39 @@ FutureProvider<std::vector<api::AddonCost>> addonCostsProvider("addonCostsProvid
   return api_of(ref)->costing().list_addon_costs(ref.key());
 });
 
+FutureProvider<std::vector<api::AddonIngredient>> addonIngredientsProvider(
+    "addonIngredientsProvider", [](Ref& ref) {
+      web_cache(ref);
+      watch_menu_path(ref, MenuPaths::addon_ingredients(ref.key()));
+      return api_of(ref)->recipes().list_addon_ingredients(ref.key());
+    });
+
+FutureProvider<std::vector<api::OrgIngredient>> ingredientCatalogProvider(
+    "ingredientCatalogProvider", [](Ref& ref) {
+      web_cache(ref);
+      watch_menu_path(ref, MenuPaths::ingredient_catalog(ref.key()));
+      return api_of(ref)->inventory().list_catalog(ref.key());
+    });
+
+FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvider(
+    "ingredientCategoriesProvider", [](Ref& ref) {
+      web_cache(ref);
+      watch_menu_path(ref, MenuPaths::ingredient_categories(ref.key()));
+      return api_of(ref)->inventory().list_ingredient_categories(ref.key());
+    });
+
+FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider("recipeBasesProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, "/recipe-bases");
+  return api_of(ref)->menu().list_bases();
+});
+
+std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<api::OrgIngredient>& ingredients) {
+  std::map<std::string, api::OrgIngredient> out;
+  for (const auto& i : ingredients) out.insert_or_assign(i.id, i);
+  return out;
+}
+
 FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider("modifierGroupsProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, "/modifier-groups");

@@ -62,6 +62,7 @@ void MenuScreenModel::follow_scope() {
     } catch (const std::exception&) {
       org_id_.clear();
     }
+    emit orgIdChanged();
   }
   if (!branch_set_) {
     keep(c.listen(
@@ -78,6 +79,7 @@ void MenuScreenModel::follow_scope() {
     } catch (const std::exception&) {
       branch_id_.clear();
     }
+    emit branchIdChanged();
   }
   if (!language_set_) {
     try {
@@ -96,6 +98,8 @@ std::shared_ptr<api::DashboardApi> MenuScreenModel::api_ptr() const {
 }
 
 std::string MenuScreenModel::text(const std::string& key, const std::string& fallback, const Json& args) const {
+  // A control may ask before the page has attached its model.
+  if (!container()) return fill_placeholders(fallback, args);
   try {
     return container()->read(wordsProvider)->text(key, fallback, args);
   } catch (const std::exception&) {

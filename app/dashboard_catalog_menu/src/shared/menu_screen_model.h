@@ -38,6 +38,7 @@ class MenuScreenModel : public ViewModel {
   Q_PROPERTY(bool canDeleteCategories READ canDeleteCategories NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReadRecipes READ canReadRecipes NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEditAddons READ canEditAddons NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canCreateIngredients READ canCreateIngredients NOTIFY permissionsChanged)
 
  public:
   enum ToastKind { Success, Error };
@@ -60,6 +61,7 @@ class MenuScreenModel : public ViewModel {
   bool canDeleteCategories() const { return can("menu.categories.delete"); }
   bool canReadRecipes() const { return can("recipes.read"); }
   bool canEditAddons() const { return can("menu.addons.edit"); }
+  bool canCreateIngredients() const { return can("inventory.items.create"); }
   bool can(const std::string& capability) const { return authz_ && authz_->can(capability); }
 
   const std::string& org() const { return org_id_; }

@@ -248,6 +248,18 @@ std::string clean_decimal(std::string_view text) {
   return out;
 }
 
+std::string price_field_edit(std::string_view previous, std::string_view edited) {
+  std::string out;
+  for (char c : edited) {
+    if (is_digit(c) || c == '.') out += c;
+    if (c == ',') out += '.';
+  }
+  const size_t point = out.find('.');
+  if (point != std::string::npos && (out.find('.', point + 1) != std::string::npos || out.size() - point - 1 > 2))
+    return std::string(previous);
+  return out;
+}
+
 std::string unit_word(const Words& words, const std::string& unit) {
   return words.text("units." + unit, unit);
 }

@@ -10,6 +10,10 @@ namespace {
 
 constexpr const char* kCorePrefix = "packages/dashboard_core/assets/i18n/";
 constexpr const char* kPlainPrefix = "assets/i18n/";
+// The shell's own texts (navigation, route titles, roles, the frame) extend the
+// core tables: the shell is the one part of App every area is shown in. The
+// files are optional so that parts of App built without the shell still load.
+constexpr const char* kShellPrefix = "packages/dashboard_shell/assets/i18n/";
 
 // Translation files are small; anything larger is refused rather than read.
 constexpr qint64 kMaxAssetBytes = 8 * 1024 * 1024;
@@ -148,6 +152,10 @@ std::shared_ptr<Strings> load_dash_strings(const AssetReader& read, const std::v
     auto& target = tables[code];
     for (const auto& [k, v] : overlay) target[k] = v;
   };
+  for (const std::string code : {"en", "ar"}) {
+    const std::string path = kShellPrefix + code + ".json";
+    if (auto text = read(path)) apply(code, flat_table(path, *text));
+  }
   for (const auto& [code, overlay] : built_in_strings()) apply(code, overlay);
   for (const auto& path : area_supplement_assets(areas)) {
     const std::string language = supplement_language(path);

@@ -191,6 +191,10 @@ bool Strings::exists(std::string_view language, const std::string& key) const {
   return resolve(language, key, std::nullopt).has_value();
 }
 
+bool Strings::has_text(std::string_view language, const std::string& key, std::optional<double> count) const {
+  return resolve(language, key, count).has_value();
+}
+
 std::string Translator::text(const std::string& key, const std::string& default_value) const {
   TranslateOptions o;
   o.default_value = default_value;

@@ -73,6 +73,36 @@ TEST(LoadDashStrings, OverlaysInOrderAndSkipsUnreadableSupplements) {
   EXPECT_EQ(Translator(strings, "ar")("shell.home"), "الرئيسية");  // built-in over core
 }
 
+TEST(LoadDashStrings, ShellTablesExtendTheCoreUnderTheBuiltInsAndTheAreas) {
+  MapAssets assets;
+  assets.files["packages/dashboard_core/assets/i18n/en.json"] = R"({"a":"core","b":"core"})";
+  assets.files["packages/dashboard_core/assets/i18n/ar.json"] = R"({})";
+  assets.files["packages/dashboard_shell/assets/i18n/en.json"] =
+      R"({"a":"shell","b":"shell","c":"shell","shell":{"home":"Shell home"}})";
+  assets.files["packages/dashboard_shell/assets/i18n/ar.json"] = R"({"roles":{"teller":"كاشير"}})";
+  assets.files["packages/dashboard_overview/assets/i18n/en.json"] = R"({"b":"overview"})";
+  auto strings = load_dash_strings(assets.reader(), {{"overview", {}}});
+  Translator en(strings, "en");
+  struct Case {
+    const char* key;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"a", "shell"},         // the shell replaces the core file
+      {"b", "overview"},      // an area replaces the shell
+      {"c", "shell"},         // a key only the shell has
+      {"shell.home", "Home"}  // the built-in table replaces the shell
+  };
+  for (const auto& c : cases) EXPECT_EQ(en(c.key), c.text) << c.key;
+  EXPECT_EQ(Translator(strings, "ar")("roles.teller"), "كاشير");
+
+  // Without the shell's files the core tables load as before; a broken one fails the load.
+  assets.files.erase("packages/dashboard_shell/assets/i18n/en.json");
+  EXPECT_EQ(Translator(load_dash_strings(assets.reader(), {}), "en")("a"), "core");
+  assets.files["packages/dashboard_shell/assets/i18n/en.json"] = R"({"a":)";
+  EXPECT_THROW(load_dash_strings(assets.reader(), {}), TranslationLoadError);
+}
+
 TEST(LoadDashStrings, CoreTablesFallBackToPlainPathsAndFailWhenAbsent) {
   MapAssets assets;
   assets.files["assets/i18n/en.json"] = R"({"a":"plain"})";

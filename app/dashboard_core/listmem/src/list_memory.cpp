@@ -109,6 +109,20 @@ Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider("dashListMemory
   });
 });
 
+NotifierProvider<RouterLocationNotifier> routerLocationProvider("routerLocationProvider", [] {
+  return std::make_shared<RouterLocationNotifier>();
+});
+
+void dash_opened_from(Container& container, const std::string& target_location) {
+  const std::string here = container.read(routerLocationProvider);
+  if (here.empty()) return;
+  container.read(dashListMemoryProvider)->opened_from(path_of(target_location), here);
+}
+
+std::string dash_back_target(Container& container, const std::string& detail_path, const std::string& fallback) {
+  return container.read(dashListMemoryProvider)->back_target(path_of(detail_path), fallback);
+}
+
 RememberedState::RememberedState(std::string memory_key, std::function<MemoValues()> remembered_values,
                                  std::function<void(const DashMemo&)> restore_remembered)
     : key_(std::move(memory_key)), values_(std::move(remembered_values)), restore_(std::move(restore_remembered)) {}

@@ -76,7 +76,8 @@ std::optional<std::string> AppServices::translate(const std::string& key, const 
   if (!container_) return std::nullopt;
   try {
     const Translator t = container_->read(tProvider);
-    if (!t.exists(key)) return std::nullopt;
+    // With a count, a key kept only in its plural forms still has a text.
+    if (!t.strings()->has_text(t.language(), key, options.count)) return std::nullopt;
     return t(key, options);
   } catch (...) {
     return std::nullopt;

@@ -265,6 +265,46 @@ TEST(TrTest, BoundTextsFollowALanguageSwitchWithoutReopeningThePage) {
   EXPECT_TRUE(root->property("mirrored").toBool());
 }
 
+TEST(TrTest, AKeyKeptOnlyInPluralFormsTranslatesWithItsCount) {
+  palvo::qml::register_palvo_app_scaffold();
+  ManualClock clock;
+  auto container = make_container(clock);
+  std::map<std::string, StringTable> tables;
+  tables["en"] = {{"more_one", "{{count}} more item"}, {"more_other", "{{count}} more"}};
+  tables["ar"] = {{"more_zero", "لا مزيد"},
+                  {"more_two", "عنصران آخران"},
+                  {"more_few", "{{count}} عناصر أخرى"},
+                  {"more_many", "{{count}} عنصرًا آخر"},
+                  {"more_other", "{{count}} عنصر آخر"}};
+  container->override_value(stringsProvider, std::shared_ptr<const Strings>(std::make_shared<Strings>(tables)));
+  palvo::testing::QmlHarness harness;
+  harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+  install_app_services(harness.engine(), container);
+  QQuickItem* root = harness.load(R"(
+    import QtQuick
+    import Palvo.Scaffold
+    Item {
+      property int n: 0
+      property string text: Tr.lang.t("more", "{{count}} left", {}, n)
+    })");
+  ASSERT_NE(root, nullptr) << harness.errors().toStdString();
+  struct Case {
+    const char* lang;
+    int count;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"en", 1, "1 more item"},    {"en", 5, "5 more"},       {"ar", 0, "لا مزيد"},
+      {"ar", 2, "عنصران آخران"},   {"ar", 5, "5 عناصر أخرى"}, {"ar", 11, "11 عنصرًا آخر"},
+      {"ar", 100, "100 عنصر آخر"}, {"ar", 1, "1 more item"},  // no Arabic "one": the English form
+  };
+  for (const auto& c : cases) {
+    (void)container->notifier(localeProvider).set(c.lang);
+    root->setProperty("n", c.count);
+    EXPECT_EQ(root->property("text").toString(), QString::fromUtf8(c.text)) << c.lang << " " << c.count;
+  }
+}
+
 TEST(TrTest, WithoutAContainerTheDefaultsShowInThePlatformLanguage) {
   palvo::qml::register_palvo_app_scaffold();
   palvo::testing::QmlHarness harness;

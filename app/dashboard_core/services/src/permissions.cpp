@@ -1,6 +1,9 @@
 #include "palvo/app/services/permissions.h"
 
 #include "palvo/api/api_codec.h"
+#include "palvo/api/orgs_api.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/core_api.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -153,19 +156,13 @@ Authz AuthzNotifier::build(Ref& ref) {
 Future<Done> AuthzNotifier::load(const std::string& user_id, const std::string& role, uint64_t generation) {
   auto alive = ref().alive_flag();
   Container& c = container();
-  ApiRequest request{"GET", "/authz/me", {}, std::nullopt, {}, {}};
-  Future<ApiResponse> answer;
+  Future<MyAuthz> answer;
   try {
-    answer = c.read(transportProvider)->send(request);
+    answer = c.read(coreApiProvider)->get_my_authz();
   } catch (...) {
-    answer = Future<ApiResponse>::failed(std::current_exception());
+    answer = Future<MyAuthz>::failed(std::current_exception());
   }
   return answer
-      .then([](const ApiResponse& r) {
-        return decode_response(r, "get_my_authz", [](const std::optional<Json>& j) {
-          return dec_object(j ? &*j : nullptr, "get_my_authz", MyAuthz::from_json);
-        });
-      })
       .then([this, alive, &c, user_id, generation](const MyAuthz& record) {
         if (!*alive || generation != generation_) return;
         set_state(Authz::from(record));
@@ -198,13 +195,9 @@ FutureProvider<Authz> authzAtProvider(
       const auto session = ref.watch(currentSessionProvider);
       if (!session) return Future<Authz>::ready(Authz::none());
       if (session->is_platform()) return Future<Authz>::ready(Authz::platform_permissions());
-      ApiRequest request{"GET", "/authz/me", {}, std::nullopt, {}, {}};
-      if (!ref.key().empty()) request.query.set("branch_id", {ref.key()});
-      return ref.read(transportProvider)->send(request).then([](const ApiResponse& r) {
-        return Authz::from(decode_response(r, "get_my_authz", [](const std::optional<Json>& j) {
-          return dec_object(j ? &*j : nullptr, "get_my_authz", MyAuthz::from_json);
-        }));
-      });
+      std::optional<std::string> branch;
+      if (!ref.key().empty()) branch = ref.key();
+      return ref.read(coreApiProvider)->get_my_authz(branch).then([](const MyAuthz& r) { return Authz::from(r); });
     },
     /*auto_dispose=*/true);
 
@@ -223,12 +216,8 @@ FutureProvider<bool> onboardingStatusProvider(
       web_cache(ref);
       const std::string org = ref.key();
       ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
-      ApiRequest request{"GET", "/orgs/" + path_segment(org) + "/onboarding", {}, std::nullopt, {}, {}};
-      return ref.read(transportProvider)->send(request).then([](const ApiResponse& r) {
-        return decode_response(r, "get_onboarding", [](const std::optional<Json>& j) {
-          const Json& o = dec_json_map(j ? &*j : nullptr, "get_onboarding");
-          return dec_bool(o.find("completed"), "OnboardingStatus.completed");
-        });
+      return ref.read(apiProvider)->orgs().get_onboarding(org).then([](const palvo::api::OnboardingStatus& status) {
+        return status.completed;
       });
     },
     /*auto_dispose=*/true);

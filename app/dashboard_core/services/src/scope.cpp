@@ -1,6 +1,7 @@
 #include "palvo/app/services/scope.h"
 
 #include "palvo/api/api_codec.h"
+#include "palvo/app/services/core_api.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -53,32 +54,6 @@ OrgRecord OrgRecord::from_json(const Json& o) {
 
 bool is_known_preset(const std::string& wire) {
   return wire == "today" || wire == "yesterday" || wire == "last7Days" || wire == "last30Days" || wire == "monthToDate";
-}
-
-Future<std::vector<BranchRecord>> list_branches(ApiTransport& transport, const std::string& org_id) {
-  ApiRequest r;
-  r.method = "GET";
-  r.path = "/branches";
-  r.query.set("org_id", {org_id});
-  r.query.set("include_warehouses", {"true"});
-  return transport.send(r).then([](const ApiResponse& response) {
-    return decode_response(response, "list_branches", [](const std::optional<Json>& j) {
-      return dec_list(j ? &*j : nullptr, "list_branches", [](const Json* v, const std::string& path) {
-        return dec_object(v, path, BranchRecord::from_json);
-      });
-    });
-  });
-}
-
-Future<OrgRecord> get_org(ApiTransport& transport, const std::string& org_id) {
-  ApiRequest r;
-  r.method = "GET";
-  r.path = "/orgs/" + path_segment(org_id);
-  return transport.send(r).then([](const ApiResponse& response) {
-    return decode_response(response, "get_org", [](const std::optional<Json>& j) {
-      return dec_object(j ? &*j : nullptr, "get_org", OrgRecord::from_json);
-    });
-  });
 }
 
 // ---- Selected organisation (platform users) ------------------------------------------------------
@@ -292,8 +267,7 @@ FutureProvider<std::optional<std::vector<BranchRecord>>> branchesProvider(
       ref.watch(realtimeEpochProvider, "/branches");
       const auto org = ref.watch(orgIdProvider);
       if (!org) return Future<std::optional<std::vector<BranchRecord>>>::ready(std::nullopt);
-      auto transport = ref.read(transportProvider);
-      return list_branches(*transport, *org).then([](const std::vector<BranchRecord>& list) {
+      return ref.read(coreApiProvider)->list_branches(*org).then([](const std::vector<BranchRecord>& list) {
         return std::optional<std::vector<BranchRecord>>(list);
       });
     },
@@ -305,8 +279,9 @@ FutureProvider<std::optional<OrgRecord>> currentOrgProvider(
       web_cache(ref);
       const auto org = ref.watch(orgIdProvider);
       if (!org || !ref.watch(canReadOrgSettingsProvider)) return Future<std::optional<OrgRecord>>::ready(std::nullopt);
-      auto transport = ref.read(transportProvider);
-      return get_org(*transport, *org).then([](const OrgRecord& o) { return std::optional<OrgRecord>(o); });
+      return ref.read(coreApiProvider)->get_org(*org).then([](const OrgRecord& o) {
+        return std::optional<OrgRecord>(o);
+      });
     },
     /*auto_dispose=*/true);
 
@@ -352,13 +327,8 @@ FutureProvider<std::vector<OrgRecord>> orgsProvider(
       web_cache(ref);
       const auto session = ref.watch(currentSessionProvider);
       if (!session || !session->is_platform()) return Future<std::vector<OrgRecord>>::ready({});
-      ApiRequest r{"GET", "/orgs", {}, std::nullopt, {}, {}};
-      return ref.read(transportProvider)->send(r).then([](const ApiResponse& response) {
-        return sorted_orgs(decode_response(response, "list_orgs", [](const std::optional<Json>& j) {
-          return dec_list(j ? &*j : nullptr, "list_orgs", [](const Json* v, const std::string& path) {
-            return dec_object(v, path, OrgRecord::from_json);
-          });
-        }));
+      return ref.read(coreApiProvider)->list_orgs().then([](const std::vector<OrgRecord>& orgs) {
+        return sorted_orgs(orgs);
       });
     },
     /*auto_dispose=*/true);

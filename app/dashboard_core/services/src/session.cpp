@@ -1,5 +1,7 @@
 #include "palvo/app/services/session.h"
 
+#include "palvo/app/services/core_api.h"
+
 #include "palvo/api/api_codec.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -133,27 +135,12 @@ ApiException api_exception_of_core(port::CoreSession& core, std::exception_ptr e
   }
 }
 
-Future<SessionInfo> fetch_me(ApiTransport& transport) {
-  ApiRequest request;
-  request.method = "GET";
-  request.path = "/auth/me";
-  return transport.send(request).then([](const ApiResponse& response) {
-    return decode_response(response, "me", [](const std::optional<Json>& json) {
-      const Json* v = json ? &*json : nullptr;
-      const Json& me = dec_json_map(v, "me");
-      dec_json_map(me.find("user"), "MeResponse.user");
-      dec_string(me.find("currency_code"), "MeResponse.currency_code");
-      return SessionInfo::from_json(&me);
-    });
-  });
-}
-
 Future<SessionInfo> CoreSessionGateway::enrich(SessionInfo info) {
   Promise<SessionInfo> result;
   auto timer = clock_->schedule(kMeTimeoutMs, [result, info] { result.complete(info); });
   Future<SessionInfo> me;
   try {
-    me = fetch_me(*transport_);
+    me = CoreApi(transport_).me();
   } catch (...) {
     me = Future<SessionInfo>::failed(std::current_exception());
   }

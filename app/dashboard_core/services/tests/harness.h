@@ -2,6 +2,7 @@
 // A provider container wired as boot wires it, over scripted fakes.
 
 #include "palvo/testing/app/fakes.h"
+#include "palvo/app/services/core_api.h"
 #include "palvo/app/services/offline.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"

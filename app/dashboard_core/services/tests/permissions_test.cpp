@@ -1,6 +1,8 @@
 #include "palvo/app/services/permissions.h"
 #include "harness.h"
 
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -65,7 +67,7 @@ TEST(Permissions, ReloadWhenBackOnlineOnlyInAContainerWiredForIt) {
   Harness h(user("w1", "waiter"));
   ASSERT_EQ(h.c.read(backOnlineHooksProvider)->hooks.size(), 1u);
   auto sub = h.c.listen(authzProvider, [](const Authz&) {});
-  h.core->answer_on("/authz/me", 200, R"({"capabilities":["orders.read"],"role_kinds":["waiter"],"user_id":"w1"})");
+  h.core->answer_on("/authz/me", 200, testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read"],"role_kinds":["waiter"],"user_id":"w1"})"));
   h.clock.run_pending();
   ASSERT_TRUE(h.c.read(authzProvider).can("orders.read"));
   const auto asked = [&] {
@@ -74,7 +76,7 @@ TEST(Permissions, ReloadWhenBackOnlineOnlyInAContainerWiredForIt) {
   };
   const auto before = asked();
   h.core->answer_on("/authz/me", 200,
-                    R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1"})");
+                    testing::full_record<api::MyAuthz>(R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1"})"));
   for (const auto& hook : h.c.read(backOnlineHooksProvider)->hooks) hook(h.c);
   h.clock.run_pending();
   EXPECT_EQ(asked(), before + 1);
@@ -97,7 +99,8 @@ TEST(Permissions, StoredCopyFirstThenTheServiceAndRoleDefaultsOn404) {
 
   h.core->answer_on(
       "/authz/me", 200,
-      R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})");
+      testing::full_record<api::MyAuthz>(
+          R"({"capabilities":["orders.read","orders.void"],"role_kinds":["waiter"],"user_id":"w1","epoch":3})"));
   h.c.notifier(authzProvider).refresh();
   EXPECT_TRUE(h.c.read(authzProvider).can("orders.void"));
   auto stored = h.prefs->values["palvo.authz.w1"];
@@ -115,7 +118,7 @@ TEST(Permissions, ATellerWithoutAStoredCopySeesNothingUntilTheServiceAnswers) {
   h.prefs->values["palvo.authz.t1"] = "not json";
   auto sub = h.c.listen(authzProvider, [](const Authz&) {});
   EXPECT_FALSE(h.c.read(authzProvider).loaded());
-  h.core->answer_on("/authz/me", 200, R"({"capabilities":["till.open"]})");
+  h.core->answer_on("/authz/me", 200, testing::full_record<api::MyAuthz>(R"({"capabilities":["till.open"]})"));
   h.clock.run_pending();
   EXPECT_TRUE(h.c.read(authzProvider).can("till.open"));
   sub.cancel();
@@ -140,7 +143,7 @@ namespace {
 
 TEST(Onboarding, AnAdminOfAnUnfinishedOrganisationIsSentThereUntilSkipping) {
   testing::Harness h(testing::user("a1", "org_admin"));
-  h.core->answer_on("/orgs/org-1/onboarding", 200, R"({"completed":false})");
+  h.core->answer_on("/orgs/org-1/onboarding", 200, testing::full_record<api::OnboardingStatus>(R"({"completed":false})"));
   auto sub = h.c.listen(sendsToOnboardingProvider, [](const bool&) {});
   EXPECT_TRUE(h.c.read(sendsToOnboardingProvider));
   EXPECT_EQ(h.c.read(onboardingCompletedProvider), std::optional<bool>(false));
@@ -156,7 +159,7 @@ TEST(Onboarding, AnAdminOfAnUnfinishedOrganisationIsSentThereUntilSkipping) {
 
 TEST(Permissions, PerBranchPermissionsAskForTheBranchAndStayFreshForAMinute) {
   testing::Harness h(testing::user("m1", "branch_manager"));
-  h.core->answer_on("/authz/me", 200, R"({"capabilities":["till.open"]})");
+  h.core->answer_on("/authz/me", 200, testing::full_record<api::MyAuthz>(R"({"capabilities":["till.open"]})"));
   auto sub = h.c.listen(authzAtProvider, "b1", [](const AsyncValue<Authz>&) {});
   const auto& sent = h.core->sent.back();
   EXPECT_EQ(sent.path, "/authz/me");

@@ -257,5 +257,26 @@ TEST(BranchRealtime, ChangingTheBranchInScopeOpensANewConnection) {
   sub.cancel();
 }
 
+TEST(AsyncState, FirstLoadStatesTellAFailureFromAWaitAndARetry) {
+  const auto boom = std::make_exception_ptr(ApiException(500, std::nullopt, "boom"));
+  const struct {
+    const char* name;
+    AsyncValue<int> value;
+    bool failed;
+    bool awaiting;
+  } cases[] = {
+      {"loading", AsyncValue<int>::pending(), false, true},
+      {"loaded", AsyncValue<int>::data(3), false, false},
+      {"refetching a value", AsyncValue<int>::pending(3), false, false},
+      {"failed", AsyncValue<int>::failure(boom), true, false},
+      {"failed, retrying", AsyncValue<int>::failure(boom, std::nullopt, true), false, true},
+      {"failed over a value", AsyncValue<int>::failure(boom, 3), false, false},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(failed_first(c.value), c.failed) << c.name;
+    EXPECT_EQ(awaiting_first(c.value), c.awaiting) << c.name;
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app

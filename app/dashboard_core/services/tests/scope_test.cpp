@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app {
@@ -60,7 +62,8 @@ TEST(Scope, ABranchGoneFromTheListIsDroppedWhenTheListLoads) {
   }
   ASSERT_NE(branches, nullptr);
   EXPECT_EQ(*branches->query.find("include_warehouses"), std::vector<std::string>{"true"});
-  h.core->pending[index].complete(ApiResponse{200, {}, R"([{"id":"b1","is_active":true,"timezone":"Africa/Cairo"}])"});
+  h.core->pending[index].complete(ApiResponse{
+      200, {}, testing::full_record<api::Branch>(R"([{"id":"b1","is_active":true,"timezone":"Africa/Cairo"}])")});
   EXPECT_FALSE(h.c.read(scopeProvider).branch_id);
   EXPECT_FALSE(h.gateway->scopes.back().first);
   EXPECT_EQ(h.prefs->values["palvo.scope.branch"], R"({"org":"org-1","branch":null})");
@@ -116,8 +119,8 @@ TEST(Scope, TheTimeZoneFollowsBranchOrganisationAndPermission) {
     if (c.branch) h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":")" + *c.branch + "\"}";
     h.core->routes.emplace("/authz/me",
                            [](const ApiRequest&) { return Promise<ApiResponse>().future(); });  // never answers
-    h.core->answer_on("/branches", 200, branches);
-    h.core->answer_on("/orgs/org-1", 200, c.org);
+    h.core->answer_on("/branches", 200, testing::full_record<api::Branch>(branches));
+    h.core->answer_on("/orgs/org-1", 200, testing::full_record<api::Org>(c.org));
     auto sub = h.c.listen(activeTimezoneProvider, [](const std::string&) {});
     h.clock.run_pending();
     EXPECT_EQ(h.c.read(activeTimezoneProvider), c.zone) << c.capabilities << " " << c.org;
@@ -141,7 +144,8 @@ TEST(Scope, ARememberedWarehouseWaitsForTheInventoryAreaAndAnExplicitChoiceForge
   testing::Harness h(testing::user("u1"));
   h.prefs->values["palvo.scope.branch"] = R"({"org":"org-1","branch":"w1"})";
   h.core->answer_on("/branches", 200,
-                    R"([{"id":"b1","is_active":true},{"id":"w1","is_active":true,"kind":"warehouse"}])");
+                    testing::full_record<api::Branch>(
+                        R"([{"id":"b1","is_active":true},{"id":"w1","is_active":true,"kind":"warehouse"}])"));
   auto sub = h.c.listen(scopeProvider, [](const ScopeState&) {});
   h.clock.run_pending();
   EXPECT_FALSE(h.c.read(scopeProvider).branch_id);  // the home screen shows no branch

@@ -1,5 +1,7 @@
 #include "harness.h"
 
+#include "palvo/testing/app/service_records.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app {
@@ -88,10 +90,15 @@ TEST(CoreSessionGateway, RestoreWaitsForMeAtMostFiveSecondsAndSignInMapsErrors) 
   EXPECT_EQ(restored.get()->user.name, "Mona");
   EXPECT_FALSE(restored.get()->user.email);
   transport->pending[0].complete(
-      ApiResponse{200, {}, R"({"currency_code":"USD","user":{"id":"u1","name":"M","role":"teller"}})"});
+      ApiResponse{200,
+                  {},
+                  testing::full_record<api::MeResponse>(
+                      R"({"currency_code":"USD","user":{"id":"u1","name":"M","role":"teller"}})")});
   EXPECT_EQ(restored.get()->currency_code, "EGP");  // the late answer changes nothing
 
-  transport->answer(200, R"({"currency_code":"USD","user":{"id":"u1","name":"Mona S","role":"teller","email":"m@x"}})");
+  transport->answer(200,
+                    testing::full_record<api::MeResponse>(
+                        R"({"currency_code":"USD","user":{"id":"u1","name":"Mona S","role":"teller","email":"m@x"}})"));
   auto fresh = gw.restore();
   EXPECT_EQ(fresh.get()->user.email, "m@x");
   EXPECT_EQ(fresh.get()->currency_code, "USD");

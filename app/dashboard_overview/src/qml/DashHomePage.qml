@@ -4,16 +4,18 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Overview
 
-// The home overview: the greeting and the scope line, the key figures, the
-// payment mix and the branch ranking, each with its loading, failure and
-// empty states.
+// The home overview: the greeting and the scope line, the setup nudge, the
+// key figures with the branch's open tills, the revenue trend beside the
+// payment mix, the branch ranking, the margin watch and the delivery
+// figures; each card with its own loading, failure and empty states.
 Flickable {
     id: page
     objectName: "homePage"
     property var shell: null
+    readonly property bool wide: (Window.window ? Window.window.width : width) >= 1024
     contentHeight: body.implicitHeight + 48
     clip: true
-    HomeModel { id: home }
+    HomeModel { id: homeModel }
 
     Column {
         id: body
@@ -22,9 +24,11 @@ Flickable {
         spacing: 16
 
         Column {
+            width: body.width
             spacing: 4
             Text {
                 objectName: "homeGreeting"
+                width: parent.width
                 text: page.shell && page.shell.userName.length > 0
                       ? Tr.lang.t("dashboard.greetingName", "Welcome, {{name}}", { name: page.shell.userName })
                       : Tr.lang.t("dashboard.greeting", "Welcome")
@@ -32,129 +36,111 @@ Flickable {
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
             }
-            Row {
+            // Which branch, period and time zone the figures cover; each part
+            // wraps only as a whole (its spaces do not break).
+            Flow {
+                id: scopeLine
                 objectName: "homeScopeLine"
+                width: body.width
                 spacing: 8
-                DashIcon { name: "store"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: !home.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
-                          : home.branchName.length > 0 ? home.branchName : Tr.lang.t("scope.branch", "Branch")
-                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                function keep(text) { return text.replace(/ /g, "\u00a0") }
+                component ScopePart: Row {
+                    id: part
+                    property string icon
+                    property string text
+                    spacing: 6
+                    DashIcon { visible: part.icon.length > 0; name: part.icon; anchors.verticalCenter: parent.verticalCenter }
+                    PalvoClippedText {
+                        width: Math.min(implicitWidth, scopeLine.width - 22)
+                        text: scopeLine.keep(part.text)
+                        font: Theme.body; color: Theme.textSecondary
+                        maximumLineCount: 1
+                        elide: Text.ElideRight
+                    }
+                }
+                ScopePart {
+                    icon: "store"
+                    text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
+                          : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch", "Branch")
                 }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                DashIcon { name: "calendar-range"; anchors.verticalCenter: parent.verticalCenter }
-                Text {
-                    text: Tr.lang.t(home.presetKey, home.presetDefault)
-                    font: Theme.body; color: Theme.textSecondary
-                }
+                ScopePart { icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey, homeModel.presetDefault) }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                Text {
+                ScopePart {
                     objectName: "homeZone"
-                    text: Tr.lang.t(home.zoneKey, home.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: home.zoneCity })
-                    font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                    text: Tr.lang.t(homeModel.zoneKey, homeModel.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: homeModel.zoneCity })
                 }
             }
         }
 
-        DashLedgerStrip {
-            objectName: "homeKpis"
+        HomeKeepBuildingCard {
             width: body.width
-            items: {
-                const list = [
-                    { id: "revenue", label: Tr.lang.t("dashboard.revenue", "Revenue"), value: home.revenue, format: Kit.Money, icon: "coins", loading: home.kpiLoading },
-                    { id: "orders", label: Tr.lang.t("nav.orders", "Orders"), value: home.orders, format: Kit.Number, icon: "receipt", loading: home.kpiLoading },
-                    { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: home.avgTicket, format: Kit.Money, icon: "trending-up", loading: home.kpiLoading },
-                    { id: "voided", label: Tr.lang.t("dashboard.voided", "Voided"), value: home.voided, format: Kit.Number, icon: "ban", tone: home.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: home.kpiLoading }
-                ]
-                if (home.tips !== 0)
-                    list.push({ id: "tips", label: Tr.lang.t("dashboard.tips", "Tips"), value: home.tips, format: Kit.Money, icon: "hand-coins", loading: home.kpiLoading })
-                return list
+            home: homeModel
+            shell: page.shell
+        }
+
+        HomeReveal {
+            width: body.width
+            height: implicitHeight
+            Column {
+                width: parent.width
+                spacing: 16
+                DashLedgerStrip {
+                    objectName: "homeKpis"
+                    width: parent.width
+                    compact: true
+                    items: {
+                        const list = [
+                            { id: "revenue", label: Tr.lang.t("dashboard.revenue", "Revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", loading: homeModel.kpiLoading },
+                            { id: "orders", label: Tr.lang.t("nav.orders", "Orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
+                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading },
+                            { id: "voided", label: Tr.lang.t("dashboard.voided", "Voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading }
+                        ]
+                        if (homeModel.tips !== 0)
+                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips", "Tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading })
+                        return list
+                    }
+                }
+                HomeOpenTillsCard {
+                    visible: homeModel.branchScope
+                    width: parent.width
+                    height: visible ? implicitHeight : 0
+                    home: homeModel
+                    shell: page.shell
+                }
             }
         }
 
-        Row {
+        // Side by side from 1024 px of window width (2 : 1, level), else one below the other.
+        Loader {
             width: body.width
-            spacing: 16
-            DashCard {
-                objectName: "homePaymentMix"
-                width: (body.width - 16) / 2
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Text { text: Tr.lang.t("dashboard.paymentMix", "Payment mix"); font: Theme.sectionTitle; color: Theme.textPrimary }
-                    Text {
-                        visible: home.paymentsFailed
-                        text: Tr.lang.t("errors.unknown", "An unexpected error occurred.")
-                        font: Theme.small; color: Theme.errorText
-                    }
-                    Text {
-                        visible: !home.paymentsFailed && !home.kpiLoading && home.payments.length === 0
-                        text: Tr.lang.t("dashboard.noPayments", "No payments in this period")
-                        font: Theme.small; color: Theme.textMuted
-                    }
-                    Repeater {
-                        model: home.payments
-                        delegate: Column {
-                            required property var modelData
-                            width: parent.width
-                            spacing: 4
-                            Item {
-                                width: parent.width; height: 20
-                                Text { anchors.left: parent.left; text: Tr.lang.t("payment." + modelData.method, modelData.method); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { anchors.right: parent.right; text: Kit.money(modelData.value); font: Theme.bodyStrong; color: Theme.textPrimary }
-                            }
-                            Rectangle {
-                                width: parent.width; height: 6; radius: 3; color: Theme.surfaceSunken
-                                Rectangle { anchors.left: parent.left; height: parent.height; radius: 3; color: Theme.accent; width: parent.width * modelData.value / Math.max(1, home.revenue) }
-                            }
-                        }
-                    }
-                }
-            }
-            DashCard {
-                objectName: "homeBranchPerformance"
-                width: (body.width - 16) / 2
-                Column {
-                    width: parent.width
-                    spacing: 12
-                    Text { text: Tr.lang.t("dashboard.branchPerformance", "Branch performance"); font: Theme.sectionTitle; color: Theme.textPrimary }
-                    Text {
-                        visible: home.comparisonFailed
-                        text: Tr.lang.t("errors.unknown", "An unexpected error occurred.")
-                        font: Theme.small; color: Theme.errorText
-                    }
-                    DashButton {
-                        visible: home.comparisonFailed || home.paymentsFailed
-                        objectName: "homeRetry"
-                        variant: Kit.Outline
-                        text: Tr.lang.t("common.retry", "Retry")
-                        onClicked: home.retry()
-                    }
-                    Text {
-                        visible: !home.comparisonFailed && home.rankedBranches.length === 0
-                        text: Tr.lang.t("dashboard.noBranches", "No branch sales in this period")
-                        font: Theme.small; color: Theme.textMuted
-                    }
-                    Repeater {
-                        model: home.rankedBranches
-                        delegate: Column {
-                            required property var modelData
-                            required property int index
-                            width: parent.width
-                            spacing: 4
-                            Item {
-                                width: parent.width; height: 20
-                                Text { anchors.left: parent.left; text: (index + 1) + ". " + modelData.name; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-                                Text { anchors.right: parent.right; text: Kit.money(modelData.revenue); font: Theme.bodyStrong; color: Theme.textPrimary }
-                            }
-                            Rectangle {
-                                width: parent.width; height: 6; radius: 3; color: Theme.surfaceSunken
-                                Rectangle { anchors.left: parent.left; height: parent.height; radius: 3; color: Theme.primary; width: parent.width * Math.max(0, modelData.pct) }
-                            }
-                        }
-                    }
-                }
+            height: item ? item.implicitHeight : 0
+            sourceComponent: page.wide ? sideBySide : stacked
+        }
+        Component {
+            id: sideBySide
+            HomeEqualRow {
+                objectName: "homeTrendRow"
+                width: body.width
+                flex: [2, 1]
+                gap: 16
+                rightToLeft: Tr.lang.rightToLeft
+                HomeReveal { index: 0; HomeRevenueTrendCard { width: parent.width; height: parent.height; home: homeModel } }
+                HomeReveal { index: 1; HomePaymentMixCard { width: parent.width; height: parent.height; home: homeModel } }
             }
         }
+        Component {
+            id: stacked
+            Column {
+                width: body.width
+                spacing: 16
+                HomeReveal { index: 0; width: parent.width; height: implicitHeight; HomeRevenueTrendCard { width: parent.width; home: homeModel } }
+                HomeReveal { index: 1; width: parent.width; height: implicitHeight; HomePaymentMixCard { width: parent.width; home: homeModel } }
+            }
+        }
+
+        HomeBranchPerformanceCard { width: body.width; home: homeModel }
+        HomeMarginWatchCard { width: body.width; home: homeModel; shell: page.shell }
+        HomeDeliverySection { width: body.width; home: homeModel }
     }
 }

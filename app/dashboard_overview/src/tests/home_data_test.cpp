@@ -1,11 +1,14 @@
 #include "palvo/app/overview/home_data.h"
+#include "palvo/api/authz_api.h"
 #include "home_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/service_records.h"
 
 #include <gtest/gtest.h>
 
@@ -152,6 +155,174 @@ TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   EXPECT_TRUE(state.error != nullptr);
   EXPECT_FALSE(state.value.has_value());
   sub.cancel();
+}
+
+
+const ApiRequest* sent_to(const app::testing::ScriptedTransport& core, const std::string& path) {
+  const ApiRequest* hit = nullptr;
+  for (const auto& r : core.sent)
+    if (r.path == path) hit = &r;
+  return hit;
+}
+
+TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
+  World w;
+  const std::string all = kAllBranches;
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200,
+                    R"({"branches":[{"branch_id":"b1","branch_name":"Zamalek","total_revenue":1000,"total_orders":2,
+                        "voided_orders":0,"revenue_by_method":{}}]})");
+  w.core->answer_on("/reports/branches/" + all + "/sales/timeseries", 200,
+                    R"([{"period":"2026-01-01T00:00:00","revenue":500},{"period":"2026-01-02T00:00:00","revenue":700}])");
+  w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
+                    R"({"total_revenue":10000,"total_orders":4,"avg_order_value":2500,"total_delivery_fees":800,
+                        "channels":[{"channel":"in_mall","revenue":9900,"orders":3,"delivery_fees":600,"cancelled_orders":1},
+                                    {"channel":"drone","revenue":100,"orders":1,"delivery_fees":200,"cancelled_orders":0}]})");
+  w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
+                    R"({"top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
+                                "flags":[{"kind":"seasonal_dip","link":"","params":{}}]}],
+                        "bottom":[{"item_name":"Tea","size_label":"large","quantity_sold":0,"flags":[]}],
+                        "open_signals":2,"rows_cost_unknown":0,
+                        "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":4000,"margin_pct":33.3}})");
+  HomeModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+
+  // Organisation scope: every branch (the all-zero id), no till read.
+  EXPECT_FALSE(model.tills().value("shown").toBool());
+  for (const auto& r : w.core->sent) EXPECT_EQ(r.path.find("/tills/"), std::string::npos) << r.path;
+  const ApiRequest* margin_read = sent_to(*w.core, "/insights/branches/" + all + "/margin-watch");
+  ASSERT_NE(margin_read, nullptr);
+  EXPECT_TRUE(margin_read->query.find("from") && margin_read->query.find("to"));
+  const ApiRequest* series = sent_to(*w.core, "/reports/branches/" + all + "/sales/timeseries");
+  ASSERT_NE(series, nullptr);
+  ASSERT_TRUE(series->query.find("granularity"));
+  EXPECT_EQ(series->query.find("granularity")->front(), "daily");
+
+  const QVariantMap trend = model.trend();
+  EXPECT_FALSE(trend.value("awaiting").toBool());
+  EXPECT_EQ(trend.value("values").toList().size(), 2);
+  EXPECT_EQ(trend.value("labels").toList().size(), 2);
+
+  const QVariantMap delivery = model.delivery();
+  EXPECT_EQ(delivery.value("revenue").toLongLong(), 10000);
+  EXPECT_EQ(delivery.value("maxRevenue").toLongLong(), 9900);
+  const QVariantList channels = delivery.value("channels").toList();
+  ASSERT_EQ(channels.size(), 2);
+  EXPECT_EQ(channels[1].toMap().value("channel").toString(), "drone");  // the answer's order, its own name
+  EXPECT_EQ(channels[0].toMap().value("cancelled").toLongLong(), 1);
+
+  const QVariantMap margin = model.margin();
+  EXPECT_FALSE(margin.value("empty").toBool());
+  EXPECT_FALSE(margin.value("up").toBool());
+  EXPECT_DOUBLE_EQ(margin.value("change").toDouble(), 0.25);
+  const QVariantMap top = margin.value("top").toList().at(0).toMap();
+  EXPECT_EQ(top.value("size").toString(), "");                // one size shows no size label
+  EXPECT_EQ(top.value("reason").toString(), "seasonal_dip");  // the first flag wins over the sold count
+  const QVariantMap bottom = margin.value("bottom").toList().at(0).toMap();
+  EXPECT_FALSE(bottom.contains("margin"));                    // shown as "—"
+  EXPECT_EQ(bottom.value("reason").toString(), "");           // nothing sold, no flag: no reason line
+
+  // A failed margin read fails that card only; its retry reads it again.
+  w.core->refuse_on("/insights/branches/" + all + "/margin-watch", ApiException(404, std::nullopt, "gone"));
+  model.retryMargin();
+  w.clock.run_pending();
+  EXPECT_TRUE(model.margin().value("failed").toBool());
+  EXPECT_FALSE(model.delivery().value("failed").toBool());
+  EXPECT_FALSE(model.trend().value("failed").toBool());
+
+  // Branch scope: the open tills of that branch, in the answer's order.
+  w.core->answer_on("/tills/branches/b1/open", 200,
+                    R"([{"teller_name":"Mona","device_code":"T-01","verification":"unverified","opened_while_another_open":true,
+                         "opened_at":"2026-01-01T08:00:00Z"},
+                        {"teller_name":"Ali","verification":"server","opened_at":"2026-01-01T09:00:00Z"}])");
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.clock.run_pending();
+  const QVariantMap tills = model.tills();
+  EXPECT_TRUE(tills.value("shown").toBool());
+  const QVariantList rows = tills.value("rows").toList();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_EQ(rows[0].toMap().value("device").toString(), "T-01");
+  EXPECT_TRUE(rows[0].toMap().value("flagged").toBool());
+  EXPECT_EQ(rows[1].toMap().value("device").toString(), "");
+  EXPECT_NE(sent_to(*w.core, "/insights/branches/b1/margin-watch"), nullptr);
+
+  // A failed till read reads as no open till.
+  w.core->refuse_on("/tills/branches/b1/open", ApiException(403, std::nullopt, "no"));
+  w.c.invalidate(homeOpenTillsProvider, "b1");
+  w.clock.run_pending();
+  EXPECT_TRUE(model.tills().value("failed").toBool());
+  EXPECT_TRUE(model.tills().value("rows").toList().isEmpty());
+}
+
+TEST(HomePrefetch, WarmsTheSeriesAndComparisonAndTheBranchReportOnlyInBranchScope) {
+  World w;
+  w.clock.run_pending();  // the session and its organisation
+  const std::string all = kAllBranches;
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, R"({"branches":[]})");
+  w.core->refuse_on("/reports/branches/" + all + "/sales/timeseries", ApiException(404, std::nullopt, "gone"));
+  prefetch_home(w.c);
+  w.clock.run_pending();
+  std::vector<std::string> paths;
+  for (const auto& r : w.core->sent)
+    if (r.path.starts_with("/reports") || r.path.starts_with("/insights") || r.path.starts_with("/tills"))
+      paths.push_back(r.path);
+  // The series and then the comparison; the series failed while warmed, so it was invalidated and read afresh.
+  EXPECT_EQ(paths, (std::vector<std::string>{"/reports/branches/" + all + "/sales/timeseries",
+                                             "/reports/orgs/org-1/comparison",
+                                             "/reports/branches/" + all + "/sales/timeseries"}));
+  EXPECT_EQ(home_keys(w.c).branch_range, "");
+
+  w.c.notifier(scopeProvider).set_branch(std::string("b1"));
+  w.core->sent.clear();
+  prefetch_home(w.c);
+  w.clock.run_pending();
+  bool branch_sales = false;
+  for (const auto& r : w.core->sent) {
+    branch_sales = branch_sales || r.path == "/reports/branches/b1/sales";
+    EXPECT_EQ(r.path.find("margin-watch"), std::string::npos);
+    EXPECT_EQ(r.path.find("delivery-sales"), std::string::npos);
+    EXPECT_EQ(r.path.find("/tills/"), std::string::npos);
+  }
+  EXPECT_TRUE(branch_sales);
+}
+
+TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
+  World w;
+  w.core->answer_on("/orgs/org-1/onboarding", 200,
+                    R"({"can_complete":false,"completed":false,"org_id":"org-1","recipe_coverage":0.5,
+                        "steps":[{"count":1,"done":true,"key":"menu","required":true},
+                                 {"count":0,"done":false,"key":"staff","required":true},
+                                 {"count":2,"done":true,"key":"tables","required":false}]})");
+  auto sub = w.c.listen(homeSetupProgressProvider, [](const auto&) {});
+  w.clock.run_pending();
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{3, 2})));
+  sub.cancel();
+}
+
+TEST(HomeModel, TheNudgeFollowsTheProgressThePermissionAndTheDismissal) {
+  World w;
+  w.c.override_value(homeSetupProgressProvider, std::optional<SetupProgress>(SetupProgress{5, 2}));
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(
+                        R"({"capabilities":["orders.read"],"role_kinds":["manager"],"user_id":"u1"})"));
+  HomeModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_FALSE(model.nudge().value("visible").toBool());  // may not edit the organisation's settings
+  w.core->answer_on("/authz/me", 200,
+                    app::testing::full_record<api::MyAuthz>(
+                        R"({"capabilities":["org.settings.edit"],"role_kinds":["org_admin"],"user_id":"u1"})"));
+  w.c.notifier(authzProvider).refresh();
+  w.clock.run_pending();
+  EXPECT_TRUE(model.nudge().value("visible").toBool());
+  EXPECT_EQ(model.nudge().value("done").toInt(), 2);
+  model.dismissNudge();
+  EXPECT_FALSE(model.nudge().value("visible").toBool());
+  // The dismissal lasts for the run: a new page of the same run keeps it hidden.
+  HomeModel again;
+  again.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_FALSE(again.nudge().value("visible").toBool());
 }
 
 }  // namespace

@@ -390,17 +390,23 @@ TEST_F(BridgedCallTest, StreamCancelAndListenerGone) {
     });
   });
 
-  // Cancellation: no failure item after the stop.
+  // Cancellation: no failure item after the stop. The stop comes once the
+  // client has handed on the first event (the server having written it says
+  // nothing about when the client reads it).
   std::stop_source stop;
   std::vector<ApiStreamItem> items;
+  Gate received;
   std::thread reader([&] {
     stream(*client, ApiCall{"GET", "/realtime/stream", {}, {}, std::nullopt, {}, {}}, context, stop.get_token(),
            [&](ApiStreamItem item) {
+             const bool first_event = item.data == "one";
              items.push_back(std::move(item));
+             if (first_event) received.open();
              return true;
            });
   });
   ASSERT_TRUE(served.wait());
+  ASSERT_TRUE(received.wait());
   stop.request_stop();
   reader.join();
   ASSERT_EQ(items.size(), 2u);

@@ -369,10 +369,36 @@ std::vector<Row*> query_rows(const std::vector<Row*>& rows, const std::optional<
   if (!sort || sort->empty()) return kept;
   bool descending = (*sort)[0] == '-';
   const std::string field = descending ? sort->substr(1) : *sort;
-  std::stable_sort(kept.begin(), kept.end(), [&](const Row* a, const Row* b) {
-    const int c = compare_json(member(*a, field), member(*b, field));
+  // Each row's sort value is looked up, and its lower-cased text made, once:
+  // the order is compare_json's, without its two new strings per comparison.
+  struct Keyed {
+    Row* row;
+    const Json* value;
+    std::string text;  // lower-cased text form; empty for none
+  };
+  std::vector<Keyed> keyed;
+  keyed.reserve(kept.size());
+  for (Row* row : kept) {
+    const Json* v = member(*row, field);
+    std::string text;
+    if (!is_none(v)) {
+      text = text_form(*v);
+      for (auto& c : text) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    }
+    keyed.push_back({row, v, std::move(text)});
+  }
+  const auto compare = [](const Keyed& a, const Keyed& b) {
+    if (is_none(a.value) || is_none(b.value)) return compare_json(a.value, b.value);
+    if ((a.value->is_number() && b.value->is_number()) || (a.value->is_bool() && b.value->is_bool()))
+      return compare_json(a.value, b.value);
+    const int c = a.text.compare(b.text);
+    return c < 0 ? -1 : (c == 0 ? 0 : 1);
+  };
+  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
+    const int c = compare(a, b);
     return descending ? c > 0 : c < 0;
   });
+  for (size_t i = 0; i < keyed.size(); ++i) kept[i] = keyed[i].row;
   return kept;
 }
 

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -169,6 +171,27 @@ TEST(MockDb, QueriesFilterSearchDateRangeAndSort) {
   EXPECT_EQ(compare_json(nullptr, nullptr), 0);
   const Json f(false), tr(true);
   EXPECT_LT(compare_json(&f, &tr), 0);
+}
+
+TEST(MockDb, SortOrderIsCompareJsonsOverMixedValues) {
+  MockDb db;
+  MockTable& t = db["mixed"];
+  const Json values[] = {Json("b"), Json("B"), Json("a"), Json(10), Json(9), Json(true),
+                         Json(false), Json("true"), Json(), Json(2.5), Json("Ä"), Json("ä"), Json(""), Json("a")};
+  int n = 0;
+  for (const auto& v : values) t.insert(row({{"id", Json(std::to_string(n++))}, {"v", v}}), false);
+  t.insert(row({{"id", Json(std::to_string(n++))}}), false);  // no value at all
+  for (const std::string sort : {"v", "-v"}) {
+    const bool descending = sort[0] == '-';
+    std::vector<Row*> expected = t.query({}, std::nullopt);
+    std::stable_sort(expected.begin(), expected.end(), [&](const Row* a, const Row* b) {
+      const int c = compare_json(member(*a, "v"), member(*b, "v"));
+      return descending ? c > 0 : c < 0;
+    });
+    const auto got = t.query({}, sort);
+    ASSERT_EQ(got.size(), expected.size());
+    for (size_t i = 0; i < got.size(); ++i) EXPECT_EQ(got[i], expected[i]) << sort << " at " << i;
+  }
 }
 
 TEST(MockDb, PagesAndSlices) {

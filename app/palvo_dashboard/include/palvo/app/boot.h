@@ -56,6 +56,10 @@ inline constexpr const char* kDatabaseFileName = "palvo_dashboard.db";
 inline constexpr const char* kObsoleteCacheDir = "offline_cache";
 inline constexpr int64_t kRecentAnswerWindowMs = 30'000;
 
+// The feature areas' services in one container: the cross-area openers and
+// the routes' warm-ups. boot_real calls it once per container.
+void register_area_services(Container& container);
+
 // palvo.lang as stored; else "ar" when the locale name begins with "ar" (any case), else "en".
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name);
 // Removes `dir` and everything in it without following symbolic links (a link

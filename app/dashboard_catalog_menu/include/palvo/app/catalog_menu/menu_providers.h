@@ -4,10 +4,13 @@
 // provider whose path starts with one of them reads again.
 
 #include "palvo/api/costing_api.h"
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
+#include "palvo/api/recipes_api.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/state/container.h"
 
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -76,10 +79,20 @@ extern FutureProvider<std::vector<api::AddonItem>> addonItemsProvider;
 extern FutureProvider<std::vector<api::BranchMenuOverride>> branchMenuOverridesProvider;
 extern FutureProvider<std::vector<api::BranchAddonOverride>> branchAddonOverridesProvider;
 extern FutureProvider<std::vector<api::AddonCost>> addonCostsProvider;
+// The stored recipe lines of one add-on, keyed by the add-on id.
+extern FutureProvider<std::vector<api::AddonIngredient>> addonIngredientsProvider;
+// The organisation's ingredient catalogue and its categories, keyed by organisation id.
+extern FutureProvider<std::vector<api::OrgIngredient>> ingredientCatalogProvider;
+extern FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvider;
+// Keyed by organisation id (the key only separates cache entries; the read takes no argument).
+extern FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider;
 // Keyed by GroupListKey::key().
 extern FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider;
 // Keyed by CatalogQuery::key().
 extern FutureProvider<api::PaginatedMenuItems> menuCatalogProvider;
+
+// Each ingredient by its id; a later entry with the same id wins.
+std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<api::OrgIngredient>& ingredients);
 
 // Warms the first catalogue page, the categories and the add-on items of the organisation.
 void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id);

@@ -55,8 +55,9 @@ struct DashRoute {
   std::vector<std::string> remembered_keys;
   // The remembered keys that lose their meaning when the branch changes.
   std::vector<std::string> scope_bound_keys;
-  // The QML page of the route (a URL); empty until the area's screen exists,
-  // and the shell shows its placeholder page instead.
+  // The QML page of the route (a URL), set by the feature area that built it
+  // (areas_with_screens); empty until then, and the shell shows its
+  // placeholder page instead.
   std::string page;
   friend bool operator==(const DashRoute&, const DashRoute&) = default;
 };
@@ -68,10 +69,27 @@ struct DashArea {
   friend bool operator==(const DashArea&, const DashArea&) = default;
 };
 
-// The nine feature areas in their order, with every route and its attributes.
+// The nine feature areas in their order, with every route and its attributes
+// but no pages: the shell knows no feature's screens.
 const std::vector<DashArea>& dash_areas();
-// The areas the router is built from: the nine areas, which a feature area's
-// tests may replace with their own.
+
+// The page a feature area shows for one of its routes.
+struct AreaPage {
+  std::string path;  // the route's pattern as the table writes it ("/menu/items/:itemId")
+  std::string url;   // the page's QML URL
+};
+// The screens one feature area has built, handed to the shell at boot.
+struct AreaScreens {
+  std::string area_id;
+  std::vector<AreaPage> pages;
+};
+// The nine areas with the given screens set on their routes; every other route
+// keeps no page and shows the placeholder. A page for an area or a route the
+// table does not hold is a wiring fault and throws std::invalid_argument.
+std::vector<DashArea> areas_with_screens(const std::vector<AreaScreens>& screens);
+
+// The areas the router is built from: the nine areas without pages until boot
+// overrides it with areas_with_screens(); tests may replace it with their own.
 extern Provider<std::vector<DashArea>> dashAreasProvider;
 
 enum class RedirectQuery { none, keys, all };

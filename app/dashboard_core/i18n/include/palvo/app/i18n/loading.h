@@ -1,7 +1,8 @@
 #pragma once
 // Loading the translation tables once at boot: the core tables of
-// dashboard_core, a small built-in table, then the supplements of every
-// feature area in the shell's area order (a later entry replaces an earlier one).
+// dashboard_core extended by the shell's own tables, a small built-in table,
+// then the supplements of every feature area in the shell's area order (a
+// later entry replaces an earlier one).
 
 #include "palvo/app/i18n/translator.h"
 

@@ -54,6 +54,9 @@ class Strings {
   std::string translate(std::string_view language, const std::string& key, const TranslateOptions& options = {}) const;
   // True when the key resolves without a count.
   bool exists(std::string_view language, const std::string& key) const;
+  // True when a lookup with this count finds a text (a key kept only in
+  // plural forms has one for a count and none without).
+  bool has_text(std::string_view language, const std::string& key, std::optional<double> count) const;
   const MissingKeyLog& missing_key_log() const { return log_; }
   const std::map<std::string, StringTable>& tables() const { return tables_; }
   static constexpr const char* kFallbackLanguage = "en";

@@ -119,6 +119,46 @@ class DashListMemory {
 // scopeProvider and orgIdProvider at each call.
 extern Provider<std::shared_ptr<DashListMemory>> dashListMemoryProvider;
 
+// Where the router is now (path and query; empty before the first page), and
+// how to ask it to go elsewhere. The router keeps both current; nothing else
+// sets them.
+class RouterLocationNotifier final : public Notifier<std::string> {
+ public:
+  std::string build(Ref&) override { return {}; }
+  void set(const std::string& location) { set_state(location); }
+  // Installed by the router (`owner`); the latest router wins, and only the
+  // router that installed the navigator takes it away again.
+  void set_navigator(const void* owner, std::function<void(const std::string&)> go) {
+    owner_ = owner;
+    go_ = std::move(go);
+  }
+  void clear_navigator(const void* owner) {
+    if (owner != owner_) return;
+    owner_ = nullptr;
+    go_ = nullptr;
+  }
+  // Asks the router to go to `location`; false when there is no router.
+  bool go(const std::string& location) const {
+    if (!go_) return false;
+    go_(location);
+    return true;
+  }
+
+ private:
+  const void* owner_ = nullptr;
+  std::function<void(const std::string&)> go_;
+};
+extern NotifierProvider<RouterLocationNotifier> routerLocationProvider;
+
+// Detail pages and where they were opened from. A screen calls
+// dash_opened_from just before it navigates to a detail page; the detail
+// page's back action goes to dash_back_target.
+// Records that the page at the target's path was opened from the router's
+// current location (or from that location's own origin); nothing while the
+// router has no location.
+void dash_opened_from(Container& container, const std::string& target_location);
+std::string dash_back_target(Container& container, const std::string& detail_path, const std::string& fallback);
+
 // The page side: restores a page's values when it starts, saves them after
 // every change, and resets them when the organisation or the branch changes.
 // The owner (a view-model) supplies its key, its current values and how to

@@ -102,6 +102,17 @@ void prefetch(Container& container, const P& provider, const std::string& key = 
   });
 }
 
+// The first load failed: an error, no value, and no retry under way.
+template <typename T>
+bool failed_first(const AsyncValue<T>& v) {
+  return v.has_error() && !v.has_value() && !v.retrying;
+}
+// The first value is still awaited: loading without a value, with no error or a retry under way.
+template <typename T>
+bool awaiting_first(const AsyncValue<T>& v) {
+  return v.loading && !v.has_value() && (!v.has_error() || v.retrying);
+}
+
 // Item ids toggled: every occurrence removed when present, else appended.
 std::vector<std::string> toggled_ids(const std::vector<std::string>& ids, const std::string& id);
 // The report query parameter: none when empty, else the ids joined by ",".

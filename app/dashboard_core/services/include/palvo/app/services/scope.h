@@ -81,10 +81,6 @@ class SelectedOrgNotifier final : public Notifier<std::optional<std::string>> {
 // The wire texts of the presets the scope accepts from the preferences.
 bool is_known_preset(const std::string& wire);
 
-// GET "/branches?org_id=…&include_warehouses=true" and the like, read minimally.
-Future<std::vector<BranchRecord>> list_branches(ApiTransport& transport, const std::string& org_id);
-Future<OrgRecord> get_org(ApiTransport& transport, const std::string& org_id);
-
 extern NotifierProvider<ScopeNotifier> scopeProvider;
 extern NotifierProvider<SelectedOrgNotifier> selectedOrgProvider;
 extern Provider<std::optional<std::string>> orgIdProvider;

@@ -76,9 +76,6 @@ class CoreSessionGateway final : public SessionGateway {
   Clock* clock_;
 };
 
-// GET "/auth/me" read as a SessionInfo.
-Future<SessionInfo> fetch_me(ApiTransport& transport);
-
 // The application's session state: loading, a session or none, or a failure.
 class SessionNotifier final : public AsyncNotifier<std::optional<SessionInfo>> {
  public:

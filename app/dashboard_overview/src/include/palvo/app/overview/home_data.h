@@ -2,10 +2,15 @@
 // The home overview's data: the report records it reads, the reads keyed by
 // the scope (through the query cache, refreshed by the realtime epoch of their
 // paths), and the figures the page shows (key figures, average ticket,
-// payment mix, branch ranking, scope labels). Nothing here draws.
+// payment mix, branch ranking, scope labels, the margin-watch summary and the
+// wording of margin signals, the setup nudge's test). Nothing here draws.
 
 #include "palvo/api/api_model.h"
+#include "palvo/api/orgs_api.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/i18n/translator.h"
 #include "palvo/app/state/container.h"
+
 
 #include <cstdint>
 #include <optional>
@@ -45,6 +50,66 @@ struct TimeseriesPoint {
   int64_t revenue = 0;
 };
 
+struct DeliveryChannelSales {
+  std::string channel;
+  int64_t revenue = 0;
+  int64_t orders = 0;
+  int64_t delivery_fees = 0;
+  int64_t cancelled_orders = 0;
+};
+
+struct DeliverySalesReport {
+  int64_t total_revenue = 0;
+  int64_t total_orders = 0;
+  int64_t avg_order_value = 0;
+  int64_t total_delivery_fees = 0;
+  std::vector<DeliveryChannelSales> channels;
+  static DeliverySalesReport from_json(const Json& o);
+};
+
+// One reason a margin-watch row stands out.
+struct Signal {
+  std::string kind;
+  std::string link;
+  Json params = Json::object();
+};
+
+struct MarginLedgerRow {
+  std::string item_name;
+  std::string size_label;
+  std::optional<int64_t> margin;
+  std::optional<double> margin_pct;  // a percentage, such as 62.5
+  int64_t quantity_sold = 0;
+  std::vector<Signal> flags;
+};
+
+struct LedgerTotals {
+  int64_t revenue = 0;
+  int64_t margin_known = 0;
+  int64_t prev_margin_known = 0;
+  std::optional<double> margin_pct;
+};
+
+struct MarginWatch {
+  std::vector<MarginLedgerRow> top;
+  std::vector<MarginLedgerRow> bottom;
+  int64_t open_signals = 0;
+  int64_t rows_cost_unknown = 0;
+  LedgerTotals totals;
+  static MarginWatch from_json(const Json& o);
+};
+
+// A till open at the branch. `verification` is an open set: "server", "lan",
+// "unverified", "legacy" and whatever the service adds later.
+struct Till {
+  std::string teller_name;
+  std::optional<std::string> device_code;
+  std::string verification;
+  bool opened_while_another_open = false;
+  std::string opened_at;
+  static Till from_json(const Json& o);
+};
+
 // A read's key: period from, id (organisation or branch), period to.
 struct RangeKey {
   std::string from;
@@ -56,9 +121,55 @@ struct RangeKey {
 // The id that stands for every branch of the organisation.
 inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
 
+// The keys of the home reads for one scope; a key is empty when the scope
+// lacks what its read needs (no read is started for it).
+struct HomeKeys {
+  std::string org_range;     // organisation: the branch comparison
+  std::string branch_range;  // branch: its sales report
+  std::string series;        // branch or all branches, with the granularity
+  std::string waste_range;   // branch or all branches: delivery and margin watch
+  std::string till;          // branch id: its open tills
+  std::string granularity;   // "hourly" for today and yesterday, else "daily"
+  friend bool operator==(const HomeKeys&, const HomeKeys&) = default;
+};
+HomeKeys home_keys(const std::optional<std::string>& org, const std::optional<std::string>& branch,
+                   const std::string& from, const std::string& to, const std::string& preset_wire);
+// The keys of the container's current scope.
+HomeKeys home_keys(Container& c);
+
 extern FutureProvider<OrgComparisonReport> homeComparisonProvider;           // keyed by RangeKey (organisation)
 extern FutureProvider<BranchSalesReport> homeBranchSalesProvider;            // keyed by RangeKey (branch)
 extern FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider;  // RangeKey + "\n" + granularity
+extern FutureProvider<DeliverySalesReport> homeDeliveryProvider;             // RangeKey (branch or all branches)
+extern FutureProvider<MarginWatch> homeMarginWatchProvider;                  // RangeKey (branch or all branches)
+extern FutureProvider<std::vector<Till>> homeOpenTillsProvider;              // keyed by branch id
+
+// Whether the setup nudge was dismissed in this run (never stored).
+class NudgeDismissed final : public Notifier<bool> {
+ public:
+  bool build(Ref&) override { return false; }
+  void dismiss() { set_state(true); }
+};
+extern NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider;
+
+// The organisation's first-run checklist as the setup nudge reads it: how
+// many steps there are and how many are done.
+struct SetupProgress {
+  int total = 0;
+  int done = 0;
+  friend bool operator==(const SetupProgress&, const SetupProgress&) = default;
+};
+// The organisation's onboarding status (keyed by organisation id), refreshed
+// by the realtime epoch of its path.
+extern FutureProvider<palvo::api::OnboardingStatus> homeOnboardingProvider;
+// The checklist's progress for the organisation in scope, from its
+// onboarding status; none while there is no organisation or no answer.
+extern Provider<std::optional<SetupProgress>> homeSetupProgressProvider;
+
+// The nudge shows while an organisation is known, the user may edit its
+// settings, it was not dismissed, and the checklist has unfinished steps.
+bool nudge_visible(bool organisation_known, bool can_edit_settings, bool dismissed,
+                   const std::optional<SetupProgress>& progress);
 
 struct HomeKpis {
   int64_t revenue = 0;
@@ -114,6 +225,27 @@ struct HomeData {
   // branch) or the generic branch label (not in the comparison).
   std::optional<std::string> branch_name() const;
 };
+
+// Warms the home page's most important reads for the current scope before
+// the page opens: the branch's sales report in branch scope, then the sales
+// curve and the branch comparison once an organisation is known. Each read is
+// held until it settles; one that fails is invalidated, so the page reads it
+// afresh. The delivery, margin and till reads are left to the page.
+void prefetch_home(Container& c);
+
+// The margin watch's headline: empty (nothing to show), the change of the
+// known margin against the previous period (none without a previous margin),
+// and whether it went up (no change counts as up).
+struct MarginSummary {
+  bool empty = true;
+  std::optional<double> change;
+  bool up = true;
+};
+MarginSummary margin_summary(const std::optional<MarginWatch>& watch);
+
+// The one-line reason under a margin-watch row, worded from its signal in
+// the translator's language; amounts are formatted by `format`.
+std::string signal_reason(const Translator& t, const DashFormat& format, const Signal& signal);
 
 // "common.cairoTime" for Cairo; else the city of the zone name for "common.timezoneLabel".
 std::pair<std::string, std::optional<std::string>> timezone_label(const std::string& zone);

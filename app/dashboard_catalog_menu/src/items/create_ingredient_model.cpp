@@ -1,0 +1,111 @@
+#include "create_ingredient_model.h"
+
+#include "palvo/app/catalog_menu/menu_text.h"
+
+#include <QVariantMap>
+
+#include <cmath>
+
+namespace palvo::app::menu {
+
+void CreateIngredientModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  emit formChanged();
+}
+void CreateIngredientModel::setCategoryId(const QString& id) {
+  chosen_category_ = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
+  emit formChanged();
+}
+void CreateIngredientModel::setUnit(const QString& v) {
+  if (!units().contains(v)) return;
+  unit_ = v.toStdString();
+  emit formChanged();
+}
+void CreateIngredientModel::setCostText(const QString& v) {
+  cost_text_ = v.toStdString();
+  emit formChanged();
+}
+
+void CreateIngredientModel::reset() {
+  name_.clear();
+  chosen_category_.reset();
+  unit_ = "g";
+  cost_text_.clear();
+  emit formChanged();
+}
+
+std::string CreateIngredientModel::trimmed_name() const {
+  return QString::fromStdString(name_).trimmed().toStdString();
+}
+
+bool CreateIngredientModel::canSave() const {
+  return !saving_ && !trimmed_name().empty() && canCreateIngredients();
+}
+
+std::optional<std::string> CreateIngredientModel::category_id() const {
+  if (chosen_category_) return chosen_category_;
+  for (const auto& c : categories_) {
+    if (c.slug == "general") return c.id;
+  }
+  if (!categories_.empty()) return categories_.front().id;
+  return std::nullopt;
+}
+
+QVariantList CreateIngredientModel::categoryOptions() const {
+  QVariantList out;
+  for (const auto& c : categories_) {
+    QVariantMap o;
+    o["value"] = QString::fromStdString(c.id);
+    o["label"] = QString::fromStdString(c.name);
+    out.push_back(o);
+  }
+  return out;
+}
+
+void CreateIngredientModel::onScopeChanged() {
+  categories_sub_.cancel();
+  setReady();
+  if (org().empty()) return;
+  categories_sub_ = container()->listen(
+      ingredientCategoriesProvider, org(),
+      [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+        if (!v.has_value()) return;
+        categories_ = *v.value;
+        emit formChanged();
+      },
+      true);
+}
+
+void CreateIngredientModel::save() {
+  if (!attached() || !canSave() || org().empty()) return;
+  api::CreateCatalogItemRequest body{.name = trimmed_name(), .unit = unit_};
+  body.category_id = category_id();
+  // Piastres per unit from the decimal text; an unreadable cost goes out as no cost.
+  if (const auto cost = egp_text_to_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
+  body.explicit_nulls = {"category_id", "cost_per_unit"};
+  saving_ = true;
+  emit formChanged();
+  Future<api::OrgIngredient> call;
+  try {
+    call = api().inventory().create_catalog_item(body, org());
+  } catch (...) {
+    call = Future<api::OrgIngredient>::failed(std::current_exception());
+  }
+  auto bus = invalidator();
+  call.on_complete([this, g = guard(), bus](const Future<api::OrgIngredient>& f) {
+    if (!f.has_error()) bus.recipes();
+    if (!g.alive()) return;
+    saving_ = false;
+    emit formChanged();
+    if (f.has_error()) {
+      toast_error(f.error());
+      return;
+    }
+    const auto& made = f.get();
+    toast_success();
+    emit created(QString::fromStdString(made.id), QString::fromStdString(made.name),
+                 QString::fromStdString(made.unit));
+  });
+}
+
+}  // namespace palvo::app::menu

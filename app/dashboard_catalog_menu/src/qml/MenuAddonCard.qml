@@ -1,0 +1,143 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// One add-on of the grid: name and type, the default price (edited in place),
+// the active switch, the recipe cost, the branch switch while a branch is in
+// scope, and the row actions.
+DashCard {
+    id: card
+    required property var model
+    required property int index
+    property AddonsTabModel tabModel
+    signal editRequested(string id)
+    signal recipeRequested(string id)
+    signal deleteRequested(string id, string name)
+    objectName: "addon-card-" + model.id
+    insets: 12
+
+    Column {
+        width: card.width - 24
+        spacing: 8
+        Row {
+            spacing: 12
+            width: parent.width
+            MenuImageTile { icon: "tag"; size: 44 }
+            Column {
+                width: parent.width - 56
+                spacing: 2
+                Text {
+                    width: parent.width
+                    text: card.model.shownName
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                    elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
+                    textFormat: Text.PlainText
+                }
+                Text {
+                    width: parent.width
+                    text: card.model.addonType
+                    font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight
+                    textFormat: Text.PlainText
+                }
+            }
+        }
+        Item {
+            width: parent.width; height: 36
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("common.price", "Price") + " (" + Kit.currencyLabel() + ")"
+                font: Theme.small; color: Theme.textMuted
+            }
+            MenuPriceInput {
+                objectName: "addon-price-" + card.model.id
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                width: 112
+                enabled: card.tabModel.canEditAddons
+                price: card.model.priceText
+                onCommitted: (text) => { if (text !== card.model.priceText) card.tabModel.commit(card.model.id, "default_price", text) }
+            }
+        }
+        Item {
+            width: parent.width; height: 28
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("common.active", "Active")
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashSwitch {
+                objectName: "addon-active-" + card.model.id
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                value: card.model.isActive
+                label: Tr.lang.t("common.active", "Active")
+                changeable: card.tabModel.canEditAddons
+                onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
+            }
+        }
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        Text {
+            visible: !card.model.hasCost
+            text: "—"
+            font: Theme.small; color: Theme.textMuted
+        }
+        DashAddonCostCell {
+            visible: card.model.hasCost
+            cost: card.model.cost
+            price: card.model.defaultPrice
+            costMissing: card.model.costMissing
+            onFix: card.recipeRequested(card.model.id)
+        }
+        Item {
+            visible: card.tabModel.showsBranchSwitch
+            objectName: "branch-switch-" + card.model.id
+            width: parent.width; height: 28
+            Text {
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("menu.overrides.available", "Available here")
+                font: Theme.small; color: Theme.textMuted
+            }
+            DashSwitch {
+                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                value: card.model.available
+                label: Tr.lang.t("menu.overrides.available", "Available here")
+                enabled: !card.model.switchBusy
+                changeable: card.tabModel.canEditAddons
+                onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+            }
+        }
+        Flow {
+            width: parent.width
+            spacing: 4
+            DashButton {
+                objectName: "addon-edit-" + card.model.id
+                visible: card.tabModel.canEditAddons
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "pencil"
+                text: Tr.lang.t("common.edit", "Edit")
+                onClicked: card.editRequested(card.model.id)
+                onHoveredChanged: if (hovered) card.tabModel.warmGroups()
+            }
+            DashButton {
+                objectName: "addon-recipe-" + card.model.id
+                visible: card.tabModel.canReadRecipes
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "chef-hat"
+                text: Tr.lang.t("menu.addonRecipe.edit", "Recipe")
+                onClicked: card.recipeRequested(card.model.id)
+                onHoveredChanged: if (hovered) card.tabModel.warmRecipe(card.model.id)
+            }
+            DashButton {
+                objectName: "addon-delete-" + card.model.id
+                visible: card.tabModel.canEditAddons
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "trash-2"
+                text: Tr.lang.t("common.delete", "Delete")
+                onClicked: card.deleteRequested(card.model.id, card.model.shownName)
+            }
+        }
+    }
+}

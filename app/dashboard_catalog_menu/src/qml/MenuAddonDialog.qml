@@ -1,0 +1,119 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// Creates an add-on in a chosen group, or edits the name, Arabic name,
+// default price and active flag of one.
+MenuDialogFrame {
+    id: dialog
+    objectName: "menuAddonDialog"
+    property string addonId
+    maxWidth: 512
+
+    onAboutToShow: form.start(dialog.addonId)
+
+    AddonDialogModel {
+        id: form
+        language: Tr.lang.language
+        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
+        onSaved: dialog.done(true)
+    }
+
+    contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        id: content
+        padding: 24
+        spacing: 16
+        readonly property real bodyWidth: width - 48
+        readonly property bool wide: bodyWidth >= 512
+        Column {
+            width: content.bodyWidth
+            spacing: 4
+            Text {
+                width: parent.width
+                text: form.editing ? Tr.lang.t("menu.editAddon", "Edit add-on") : Tr.lang.t("menu.newAddon", "New add-on")
+                font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Text {
+                width: content.bodyWidth
+                text: Tr.lang.t("menu.addonDesc", "An add-on is an option customers pick with an item.")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+        }
+        MenuBilingualField {
+            objectName: "addonName"
+            width: content.bodyWidth
+            label: Tr.lang.t("common.name", "Name")
+            value: form.name
+            arabicValue: form.nameAr
+            error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+            onEdited: (text) => form.name = text
+            onArabicEdited: (text) => form.nameAr = text
+            onSubmitted: form.save()
+        }
+        Flow {
+            width: content.bodyWidth
+            spacing: 12
+            Column {
+                width: content.wide ? (content.bodyWidth - 12) / 2 : content.bodyWidth
+                spacing: 4
+                DashFormField {
+                    width: parent.width
+                    label: Tr.lang.t("menu.groups.addonGroup", "Add-on group")
+                    error: form.groupError.length > 0 ? Tr.lang.t(form.groupError, "Required") : ""
+                    DashSelect {
+                        objectName: "addonGroup"
+                        width: parent.width
+                        enabled: !form.editing
+                        placeholder: Tr.lang.t("common.select", "Select")
+                        options: form.groupOptions
+                        value: form.groupId
+                        invalid: form.groupError.length > 0
+                        onChanged: (value) => form.groupId = value
+                    }
+                }
+                Text {
+                    visible: form.editing
+                    width: parent.width
+                    text: Tr.lang.t("menu.addonTypeLocked", "The group of an add-on cannot change.")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            DashFormField {
+                width: content.wide ? (content.bodyWidth - 12) / 2 : content.bodyWidth
+                label: Tr.lang.t("menu.defaultPrice", "Default price") + " (" + Kit.currencyLabel() + ")"
+                error: form.priceError.length > 0 ? Tr.lang.t(form.priceError, "Price too large") : ""
+                MenuPriceInput {
+                    objectName: "addonPrice"
+                    width: parent.width
+                    price: form.priceText
+                    onPriceEdited: (text) => form.priceText = text
+                    onSubmitted: form.save()
+                }
+            }
+        }
+        Row {
+            width: content.bodyWidth
+            spacing: 8
+            DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
+            Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: content.bodyWidth
+            DashButton {
+                objectName: "addonSave"
+                text: Tr.lang.t("common.save", "Save")
+                loading: form.saving
+                enabled: form.canEditAddons
+                onClicked: form.save()
+            }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }
+        }
+    }
+}

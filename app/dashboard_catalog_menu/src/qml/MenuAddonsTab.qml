@@ -1,0 +1,107 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The add-ons tab: search, type filter and the new add-on button above a grid
+// of add-on cards, 24 a page; the add-on, recipe and delete dialogs.
+Column {
+    id: tab
+    objectName: "menu-grid-addons"
+    required property AddonsTabModel model
+    // The screen's remembered state; the model follows it.
+    property MenuScreenState screen: null
+    function apply(key, modelKey, value) {
+        if (tab.screen) tab.screen[key] = value
+        else tab.model[modelKey] = value
+    }
+    spacing: 16
+
+    Flow {
+        width: tab.width
+        spacing: 8
+        DashSearchInput {
+            objectName: "addonsSearch"
+            width: 240
+            debounce: 300
+            placeholder: Tr.lang.t("common.search", "Search")
+            value: tab.model.search
+            onSearched: (text) => tab.apply("gridSearch", "search", text)
+        }
+        DashFilterSelect {
+            objectName: "filter-addon-type"
+            visible: tab.model.typeOptions.length > 0
+            label: Tr.lang.t("menu.addonType", "Add-on type")
+            allLabel: Tr.lang.t("menu.allTypes", "All types")
+            filterOptions: tab.model.typeOptions
+            filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
+            onFilterChanged: (value) => tab.apply("addonType", "addonType", value === undefined ? "" : value)
+        }
+        DashButton {
+            objectName: "menuNewAddon"
+            visible: tab.model.canEditAddons
+            icon.name: "plus"
+            text: Tr.lang.t("menu.newAddon", "New add-on")
+            onHoveredChanged: if (hovered) tab.model.warmGroups()
+            onPressed: tab.model.warmGroups()
+            onClicked: { addonDialog.addonId = ""; addonDialog.open() }
+        }
+    }
+
+    DashErrorState {
+        objectName: "menu-read-failed"
+        visible: tab.model.status === ViewModel.Error
+        width: tab.width
+        message: tab.model.errorText
+        canRetry: true
+        onRetry: tab.model.retry()
+    }
+    DashEmptyState {
+        objectName: "addonsEmpty"
+        visible: tab.model.status === ViewModel.Ready && tab.model.empty
+        width: tab.width
+        icon: "tag"
+        title: Tr.lang.t("menu.noAddons", "No add-ons yet")
+    }
+    Grid {
+        id: grid
+        visible: tab.model.status !== ViewModel.Error
+        width: tab.width
+        columns: Math.max(1, Math.floor((tab.width + 12) / 292))
+        spacing: 12
+        Repeater {
+            model: tab.model.status === ViewModel.Loading ? 6 : 0
+            delegate: DashSkeleton { width: (grid.width - (grid.columns - 1) * 12) / grid.columns; height: 180 }
+        }
+        Repeater {
+            objectName: "addonCards"
+            model: tab.model.rows
+            delegate: MenuAddonCard {
+                width: (grid.width - (grid.columns - 1) * 12) / grid.columns
+                tabModel: tab.model
+                onEditRequested: (id) => { addonDialog.addonId = id; addonDialog.open() }
+                onRecipeRequested: (id) => { recipeDialog.addonId = id; recipeDialog.open() }
+                onDeleteRequested: (id, name) => { confirm.addonId = id; confirm.addonName = name; confirm.open() }
+            }
+        }
+    }
+    DashPagination {
+        visible: tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
+        page: tab.model.shownPage
+        totalPages: tab.model.pageCount
+        onPageRequested: (index) => tab.apply("gridPage", "page", index)
+    }
+
+    MenuAddonDialog { id: addonDialog }
+    MenuAddonRecipeDialog { id: recipeDialog }
+    MenuConfirm {
+        id: confirm
+        property string addonId
+        property string addonName
+        heading: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.addonName })
+        message: Tr.lang.t("menu.deleteAddonConsequence", "It leaves every item that offers it.")
+        confirmLabel: Tr.lang.t("common.delete", "Delete")
+        onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.addonId) }
+    }
+}

@@ -1,0 +1,67 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// A name in English and Arabic: two one-line fields side by side when there
+// are 512 units or more, else the Arabic one under the English one; the
+// multi-line form is the kit's bilingual field.
+Item {
+    id: field
+    property string label
+    property string value
+    property string arabicValue
+    property string error
+    property bool multiline: false
+    readonly property bool sideBySide: width >= 512
+    readonly property real halfWidth: sideBySide ? (width - 12) / 2 : width
+    signal edited(string text)
+    signal arabicEdited(string text)
+    signal submitted()
+
+    implicitHeight: multiline ? kit.implicitHeight
+                              : (sideBySide ? Math.max(english.implicitHeight, arabic.implicitHeight)
+                                            : english.implicitHeight + 12 + arabic.implicitHeight)
+
+    DashBilingualField {
+        id: kit
+        visible: field.multiline
+        width: field.width
+        multiline: true
+        label: field.label
+        englishValue: field.value
+        arabicValue: field.arabicValue
+        englishErrorText: field.error
+        onEnglishChanged: (text) => field.edited(text)
+        onArabicChanged: (text) => field.arabicEdited(text)
+    }
+    DashFormField {
+        id: english
+        visible: !field.multiline
+        width: field.halfWidth
+        x: field.sideBySide && field.LayoutMirroring.enabled ? field.width - width : 0
+        label: field.label
+        error: field.error
+        DashTextInput {
+            width: parent.width
+            value: field.value
+            textDirection: Kit.LeftToRight
+            onEdited: (text) => field.edited(text)
+            onSubmitted: field.submitted()
+        }
+    }
+    DashFormField {
+        id: arabic
+        visible: !field.multiline
+        width: field.halfWidth
+        x: field.sideBySide ? (field.LayoutMirroring.enabled ? 0 : field.width - width) : 0
+        y: field.sideBySide ? 0 : english.implicitHeight + 12
+        label: Kit.lang.text("bilingualField.arabicLabel", { label: field.label })
+        DashTextInput {
+            width: parent.width
+            value: field.arabicValue
+            textDirection: Kit.RightToLeft
+            onEdited: (text) => field.arabicEdited(text)
+            onSubmitted: field.submitted()
+        }
+    }
+}

@@ -1,0 +1,30 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Menu
+
+// A price box: digits and one point with at most two decimals (a comma
+// becomes a point), left to right in both languages. The owner gives `price`;
+// `priceEdited(text)` on each accepted edit, `committed(text)` on Enter or
+// when the box loses focus.
+DashTextInput {
+    id: box
+    property string price
+    signal priceEdited(string text)
+    signal committed(string text)
+    textDirection: Kit.LeftToRight
+    inputMethodHints: Qt.ImhFormattedNumbersOnly
+    value: price
+    onPriceChanged: value = price
+    onEdited: (text) => {
+        const next = MenuFormat.priceEdit(box.value, text)
+        if (next === box.value) {
+            // A refused edit: the box goes back to the text it had.
+            box.value = ""
+        }
+        box.value = next
+        if (next !== box.price) box.priceEdited(next)
+    }
+    onSubmitted: box.committed(box.value)
+    onFocusedChanged: if (!focused) box.committed(box.value)
+}

@@ -1,0 +1,246 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The recipe editor: one section per size with its ingredient lines, the
+// size's estimated cost and margin; the base size copied onto the others with
+// a factor each; in the save form a footer with the unsaved mark and Save.
+Column {
+    id: root
+    objectName: "recipeBuilder"
+    property alias model: builder
+    property alias sizes: builder.sizes
+    property alias initialRows: builder.initialRows
+    property alias prices: builder.prices
+    property alias live: builder.live
+    // Offers making a missing ingredient on the spot.
+    property bool canCreateIngredient: false
+    property bool showFooter: !builder.live
+    spacing: 20
+
+    RecipeBuilderModel { id: builder; language: Tr.lang.language }
+
+    DashButton {
+        objectName: "recipeNewIngredient"
+        visible: root.canCreateIngredient && builder.canCreateIngredients
+        variant: Kit.Outline; size: Kit.Compact
+        icon.name: "plus"
+        text: Tr.lang.t("recipes.newIngredient", "New ingredient")
+        onHoveredChanged: if (hovered) builder.warmCategories()
+        onPressed: builder.warmCategories()
+        onClicked: newIngredient.open()
+    }
+    MenuCreateIngredientDialog {
+        id: newIngredient
+        onMade: (id, name, unit) => builder.appendIngredient(id, name, unit)
+    }
+    Row {
+        visible: builder.canScale
+        spacing: 8
+        DashSwitch {
+            objectName: "recipeScale"
+            value: builder.scaling
+            label: Tr.lang.t("recipes.builder.scaleFromBase", "Scale from {{base}}", { base: builder.baseSizeText })
+            onChanged: (on) => builder.scaling = on
+        }
+        Text {
+            anchors.verticalCenter: parent.verticalCenter
+            text: Tr.lang.t("recipes.builder.scaleFromBase", "Scale from {{base}}", { base: builder.baseSizeText })
+            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+            Accessible.ignored: true
+        }
+    }
+    DashErrorState {
+        visible: builder.catalogFailed
+        width: root.width
+        title: Tr.lang.t("recipes.builder.catalogFailed", "Couldn't load the ingredients")
+        message: builder.catalogError
+        canRetry: true
+        onRetry: builder.retryCatalog()
+    }
+    Rectangle {
+        visible: builder.scaling && builder.canScale
+        width: root.width
+        height: scalePanel.implicitHeight + 24
+        radius: 12
+        color: Theme.surfaceSunken
+        Column {
+            id: scalePanel
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 8
+            Text {
+                width: parent.width
+                text: Tr.lang.t("recipes.builder.scaleHint", "Copy the lines of {{base}} to the other sizes, times a factor.", { base: builder.baseSizeText })
+                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            Flow {
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: builder.factorFields
+                    delegate: Column {
+                        required property var modelData
+                        width: 112
+                        spacing: 4
+                        Text { width: parent.width; text: modelData.labelText; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText; Accessible.ignored: true }
+                        DashTextInput {
+                            objectName: "recipe-factor-" + modelData.label
+                            width: parent.width
+                            value: modelData.factor
+                            placeholder: "1.5"
+                            semanticLabel: modelData.labelText
+                            textDirection: Kit.LeftToRight
+                            onEdited: (text) => builder.setFactor(modelData.label, text)
+                        }
+                    }
+                }
+                DashButton {
+                    variant: Kit.Outline; size: Kit.Compact
+                    text: Tr.lang.t("recipes.builder.applyScaling", "Apply")
+                    onClicked: builder.applyScaling()
+                }
+            }
+        }
+    }
+    Repeater {
+        model: builder.sections
+        delegate: Rectangle {
+            id: section
+            required property var modelData
+            objectName: "recipe-size-" + modelData.index
+            width: root.width
+            height: sectionBody.implicitHeight + 24
+            radius: 12
+            color: Theme.transparent
+            border.width: 1; border.color: Theme.divider
+            Column {
+                id: sectionBody
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 8
+                Item {
+                    width: parent.width; height: 40
+                    Rectangle {
+                        anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter
+                        width: pill.implicitWidth + 16; height: 24; radius: 12
+                        color: Theme.surfaceSunken
+                        Text { id: pill; anchors.centerIn: parent; text: section.modelData.labelText; font: Theme.smallStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    }
+                    Row {
+                        anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                        spacing: 16
+                        Column {
+                            Text { text: Tr.lang.t("recipes.builder.estimate", "Estimate").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text {
+                                objectName: "recipe-estimate-" + section.modelData.index
+                                text: section.modelData.estimate === undefined || section.modelData.estimate === null ? "—" : Kit.money(section.modelData.estimate)
+                                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                        }
+                        Column {
+                            visible: section.modelData.incomplete || (section.modelData.margin !== undefined && section.modelData.margin !== null)
+                            Text { text: Tr.lang.t("recipes.builder.margin", "Margin").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text {
+                                text: section.modelData.incomplete ? Tr.lang.t("menu.studio.recipe.incomplete", "Incomplete")
+                                                                   : Kit.percent(section.modelData.margin === undefined ? 0 : section.modelData.margin)
+                                font: Theme.bodyMedium
+                                color: section.modelData.incomplete ? Theme.toneForeground(Theme.Warning)
+                                       : section.modelData.tone === "good" ? Theme.toneForeground(Theme.Success)
+                                       : section.modelData.tone === "fair" ? Theme.toneForeground(Theme.Warning)
+                                       : section.modelData.tone === "poor" ? Theme.toneForeground(Theme.Danger)
+                                       : Theme.textPrimary
+                                textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+                Repeater {
+                    model: section.modelData.rows
+                    delegate: Row {
+                        id: line
+                        required property var modelData
+                        objectName: "recipe-row-" + modelData.id
+                        width: sectionBody.width
+                        spacing: 12
+                        DashSelect {
+                            width: line.width - 152 - 96 - 36 - 36
+                            searchable: true
+                            searchHint: Tr.lang.t("common.search", "Search")
+                            emptyText: builder.pickerEmptyText
+                            placeholder: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient", "Ingredient")
+                            semanticLabel: Tr.lang.t("recipes.ingredient", "Ingredient")
+                            options: builder.ingredientOptions
+                            value: line.modelData.ingredientId
+                            onChanged: (value) => builder.pickIngredient(line.modelData.id, value)
+                        }
+                        DashTextInput {
+                            objectName: "recipe-qty-" + line.modelData.id
+                            width: 152
+                            value: line.modelData.quantity
+                            placeholder: "0.000"
+                            textDirection: Kit.LeftToRight
+                            horizontalAlignment: Text.AlignRight
+                            inputMethodHints: Qt.ImhFormattedNumbersOnly
+                            semanticLabel: Tr.lang.t("modeling.grid.cellAria", "{{ingredient}}, {{size}}",
+                                                     { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient", "Ingredient"),
+                                                       size: section.modelData.labelText })
+                            trailingItem: Component {
+                                Text { width: Math.max(32, implicitWidth); text: Tr.lang.t("units." + line.modelData.unit, line.modelData.unit); font: Theme.small; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
+                            }
+                            onEdited: (text) => builder.setQuantity(line.modelData.id, text)
+                        }
+                        Text {
+                            width: 96; height: 44
+                            horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter
+                            fontSizeMode: Text.HorizontalFit
+                            text: line.modelData.cost === undefined || line.modelData.cost === null ? "—" : Kit.money(line.modelData.cost)
+                            font: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.small : Theme.bodyMedium
+                            color: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.textMuted : Theme.textPrimary
+                            textFormat: Text.PlainText
+                        }
+                        DashIconButton {
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "trash-2"
+                            label: Tr.lang.t("recipes.builder.removeIngredient", "Remove ingredient")
+                            onClicked: builder.removeRow(line.modelData.id)
+                        }
+                    }
+                }
+                DashButton {
+                    objectName: "recipe-add-" + section.modelData.index
+                    variant: Kit.Ghost; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("recipes.addIngredient", "Add ingredient")
+                    onClicked: builder.addRow(section.modelData.label)
+                }
+            }
+        }
+    }
+    Column {
+        visible: root.showFooter
+        width: root.width
+        spacing: 12
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        Row {
+            anchors.right: parent.right
+            spacing: 8
+            Text {
+                visible: builder.dirty
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("recipes.builder.unsaved", "Unsaved changes")
+                font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
+            }
+            DashButton {
+                objectName: "recipeSaveAll"
+                icon.name: "save"
+                text: Tr.lang.t("recipes.builder.saveAll", "Save recipe")
+                loading: builder.saving
+                enabled: builder.dirty
+                onClicked: builder.save()
+            }
+        }
+    }
+}

@@ -1,0 +1,52 @@
+#pragma once
+// What the menu area's shared controls show: the picture of an item or
+// category, and the line under a price that says how it relates to tax.
+
+#include "palvo/api/menu_api.h"
+#include "palvo/api/orgs_api.h"
+#include "shared/menu_screen_model.h"
+
+#include <optional>
+#include <string>
+
+namespace palvo::app {
+class Words;
+}
+
+namespace palvo::app::menu {
+
+// The ready image's tile (else full, else thumb) when that one has an address,
+// else the plain address when it is not empty, else none.
+std::optional<std::string> menu_image_url(const std::optional<api::AssetGroupRef>& image,
+                                          const std::optional<std::string>& image_url);
+
+// "" without a rate above 0; otherwise whether prices include or exclude the
+// rate, and that branches may price differently.
+std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, bool tax_inclusive);
+
+// The organisation record of the menu screens (its tax settings), keyed by organisation id.
+extern FutureProvider<api::Org> menuOrgProvider;
+
+// The price and tax hint of the organisation in scope.
+class PriceTaxHintModel : public MenuScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString text READ text NOTIFY textChanged)
+
+ public:
+  explicit PriceTaxHintModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
+  ~PriceTaxHintModel() override { org_sub_.cancel(); }
+  QString text() const { return text_; }
+
+ signals:
+  void textChanged();
+
+ protected:
+  void onScopeChanged() override;
+
+ private:
+  QString text_;
+  Subscription org_sub_;
+};
+
+}  // namespace palvo::app::menu

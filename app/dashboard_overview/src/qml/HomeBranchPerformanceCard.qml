@@ -1,0 +1,89 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// Every branch of the organisation ranked by revenue (the best six), each
+// with its order count and a bar against the leader.
+DashChartCard {
+    id: card
+    objectName: "homeBranchPerformance"
+    required property var home
+    readonly property var ranked: home.rankedBranches
+    title: Tr.lang.t("dashboard.branchPerformance", "Branch performance")
+    Column {
+        width: parent.width
+        spacing: 12
+        HomeSkeleton { visible: card.home.comparisonAwaiting; height: 160 }
+        DashErrorState {
+            objectName: "homeBranchesFailed"
+            visible: !card.home.comparisonAwaiting && card.home.comparisonFailed
+            width: parent.width
+            title: Tr.lang.t("dashboard.branchesFailed", "Couldn't load the branch ranking")
+            canRetry: true
+            retryLabel: Tr.lang.t("common.retry", "Retry")
+            onRetry: card.home.retryBranches()
+        }
+        DashEmptyState {
+            objectName: "homeBranchesEmpty"
+            visible: !card.home.comparisonAwaiting && !card.home.comparisonFailed && card.ranked.length === 0
+            width: parent.width
+            title: Tr.lang.t("dashboard.noSalesPeriod", "No sales in this period")
+        }
+        Repeater {
+            model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
+            delegate: HomeReveal {
+                id: rowReveal
+                required property var modelData
+                required property int index
+                step: 40
+                width: parent.width
+                Item {
+                    objectName: "homeBranchRow-" + rowReveal.modelData.id
+                    width: rowReveal.width
+                    implicitHeight: 44
+                    Text {
+                        id: rank
+                        anchors.left: parent.left
+                        width: 24
+                        horizontalAlignment: Text.AlignRight
+                        text: Kit.lang.number(rowReveal.index + 1)
+                        font: Theme.mono; color: Theme.textSecondary
+                    }
+                    Column {
+                        anchors.left: rank.right; anchors.leftMargin: 12
+                        anchors.right: revenue.left; anchors.rightMargin: 12
+                        spacing: 6
+                        Row {
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                width: Math.min(implicitWidth, parent.width - count.implicitWidth - 8)
+                                text: rowReveal.modelData.name
+                                font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                            }
+                            Text {
+                                id: count
+                                text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord", "orders")
+                                font: Theme.mono; color: Theme.textSecondary
+                            }
+                        }
+                        DashProgressBar {
+                            width: parent.width
+                            max: 100
+                            value: Math.max(2, rowReveal.modelData.pct * 100)
+                            label: Tr.lang.t("dashboard.branchRevenueBar", "Revenue of {{name}}", { name: rowReveal.modelData.name })
+                        }
+                    }
+                    DashConciseValue {
+                        id: revenue
+                        anchors.right: parent.right
+                        fullText: Kit.money(rowReveal.modelData.revenue)
+                        shortText: Kit.moneyCompact(rowReveal.modelData.revenue)
+                        font: Theme.monoStrong
+                    }
+                }
+            }
+        }
+    }
+}

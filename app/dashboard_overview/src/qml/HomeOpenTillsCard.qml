@@ -1,0 +1,105 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// The branch's open tills: who holds each, on which device, how it was
+// verified, whether it was opened beside another, and for how long. A failed
+// read reads as no open till.
+Item {
+    id: card
+    objectName: "homeOpenTills"
+    required property var home
+    property var shell: null
+    readonly property var state: home.tills
+    readonly property var rows: state.rows || []
+    implicitHeight: state.awaiting ? 96 : list.implicitHeight
+    HomeSkeleton { visible: card.state.awaiting; height: 96 }
+    DashCard {
+        id: list
+        visible: !card.state.awaiting
+        width: card.width
+        Column {
+            width: parent.width
+            spacing: 8
+            Item {
+                width: parent.width
+                height: 44
+                Row {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    DashIcon { name: "wallet"; anchors.verticalCenter: parent.verticalCenter }
+                    Text {
+                        text: Tr.lang.t("dashboard.openTills", "Open tills")
+                        font: Theme.sectionTitle; color: Theme.textPrimary; elide: Text.ElideRight
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                    Text {
+                        objectName: "homeOpenTillsCount"
+                        text: Kit.lang.number(card.rows.length)
+                        font: Theme.mono; color: Theme.textSecondary
+                        anchors.verticalCenter: parent.verticalCenter
+                    }
+                }
+                HomeLink {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: Tr.lang.t("common.viewAll", "View all")
+                    textFont: Theme.small
+                    textColor: Theme.primary
+                    onTapped: if (card.shell) card.shell.navigate("/tills")
+                    onIntent: if (card.shell && card.shell.prefetch) card.shell.prefetch("/tills")
+                }
+            }
+            Text {
+                objectName: "homeNoOpenTill"
+                visible: card.rows.length === 0
+                text: Tr.lang.t("dashboard.noOpenTill", "No till is open right now")
+                font: Theme.body; color: Theme.textSecondary
+            }
+            Repeater {
+                model: card.rows
+                delegate: Column {
+                    required property var modelData
+                    required property int index
+                    width: parent.width
+                    spacing: 8
+                    PalvoHairline { visible: index > 0; width: parent.width }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Row {
+                            spacing: 6
+                            Text { text: modelData.teller; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text {
+                                visible: modelData.device.length > 0
+                                text: modelData.device
+                                font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                        }
+                        Row {
+                            spacing: 6
+                            DashStatusPill {
+                                visible: modelData.verification === "unverified"
+                                compact: true; tone: Theme.Warning; icon: "shield-question"
+                                label: Tr.lang.t("tills.verification.unverified", "Unverified")
+                            }
+                            DashStatusPill {
+                                visible: modelData.verification === "lan"
+                                compact: true; tone: Theme.Neutral; icon: "wifi"
+                                label: Tr.lang.t("tills.verification.lan", "Local network")
+                            }
+                            DashStatusPill {
+                                visible: modelData.flagged
+                                compact: true; tone: Theme.Warning
+                                label: Tr.lang.t("tills.flagged", "Opened while another was open")
+                            }
+                            Text { text: modelData.since; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

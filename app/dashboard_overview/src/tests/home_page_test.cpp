@@ -1,0 +1,207 @@
+// The home page loaded offscreen over the overview demo: every card shows
+// the demo's figures, a branch adds its open tills, and screenshots of the
+// page in both themes and both languages are saved for a person to look at.
+#include "home_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/design/typography.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/overview/overview_mocks.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_overview.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/wait.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQmlEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::app::overview {
+namespace {
+
+// The demo's "now": 2026-10-08 07:00 UTC.
+constexpr int64_t kDemoNow = 1'791'442'800'000;
+
+struct HomeWorld {
+  ManualClock clock{kDemoNow};
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+
+  explicit HomeWorld(const std::string& lang = "en") {
+    mock::register_core_mocks(*server, *db);
+    mock::register_overview_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = mock::SeedIds::owner();
+    s.user.name = "Nour";
+    s.user.role = "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"overview",
+                                              {"packages/dashboard_overview/assets/i18n/en.json",
+                                               "packages/dashboard_overview/assets/i18n/ar.json"}}})));
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+class HomeView {
+ public:
+  explicit HomeView(HomeWorld& w) : world(w) {
+    palvo::qml::register_palvo_app_scaffold();
+    palvo::qml::register_palvo_design_system();
+    palvo::qml::register_palvo_dashboard_kit();
+    palvo::qml::register_palvo_dashboard_overview();
+    palvo::design::registerBundledFonts();
+    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
+    install_app_services(harness.engine(), w.container);
+    theme()->setReducedMotion(true);
+  }
+  design::Theme* theme() {
+    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
+  }
+  QQuickItem* load(int width = 1280, int height = 2400) {
+    root = harness.load(
+        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Overview\nRectangle { color: "
+        "Theme.background; "
+        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
+        "DashHomePage { anchors.fill: parent } }");
+    if (!root) ADD_FAILURE() << harness.errors().toStdString();
+    if (harness.window()) harness.window()->resize(width, height);
+    if (root) root->setSize(QSizeF(width, height));
+    pump();
+    return root;
+  }
+  void pump() {
+    for (int i = 0; i < 8; ++i) {
+      world.clock.run_pending();
+      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(10));
+    }
+  }
+  QQuickItem* find(const QString& name) { return root ? find_in(root, name) : nullptr; }
+  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_in(child, name)) return hit;
+    }
+    return nullptr;
+  }
+  HomeModel* model() {
+    QQuickItem* page = find("homePage");
+    return page ? page->findChild<HomeModel*>() : nullptr;
+  }
+  HomeWorld& world;
+  palvo::testing::QmlHarness harness;
+  QQuickItem* root = nullptr;
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_HOME_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+bool shown(QQuickItem* item) {
+  return item && item->isVisible() && item->height() > 0;
+}
+
+TEST(HomePage, EveryCardShowsTheDemoFiguresAndABranchAddsItsTills) {
+  HomeWorld w;
+  HomeView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  HomeModel* home = view.model();
+  ASSERT_TRUE(home);
+  EXPECT_GT(home->revenue(), 0);
+  EXPECT_TRUE(shown(view.find("homeNudge")));
+  EXPECT_TRUE(shown(view.find("homeTrendChart")));
+  EXPECT_TRUE(shown(view.find("homePaymentDonut")));
+  EXPECT_TRUE(shown(view.find("homeMarginFigure")));
+  EXPECT_TRUE(shown(view.find("homeDeliveryStrip")));
+  EXPECT_FALSE(shown(view.find("homeOpenTills")));  // organisation scope
+  EXPECT_FALSE(home->margin().value("failed").toBool());
+  EXPECT_FALSE(home->delivery().value("failed").toBool());
+
+  // Side by side from 1024 px: the trend takes two thirds, both cards level.
+  QQuickItem* row = view.find("homeTrendRow");
+  ASSERT_TRUE(shown(row));
+  QQuickItem* trend = view.find("homeRevenueTrend");
+  QQuickItem* mix = view.find("homePaymentMix");
+  ASSERT_TRUE(trend && mix);
+  EXPECT_NEAR(trend->width(), 2 * mix->width(), 1.0);
+  EXPECT_EQ(trend->height(), mix->height());
+
+  // A channel far below the largest still shows a bar of 2 % of it.
+  QQuickItem* in_mall = view.find("deliveryShare-in_mall");
+  ASSERT_TRUE(in_mall);
+  const double max = home->delivery().value("maxRevenue").toDouble();
+  EXPECT_DOUBLE_EQ(in_mall->property("max").toDouble(), max);
+  EXPECT_GE(in_mall->property("value").toDouble(), 0.02 * max);
+
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  view.pump();
+  EXPECT_TRUE(shown(view.find("homeOpenTills")));
+  EXPECT_FALSE(home->tills().value("awaiting").toBool());
+
+  // Dismissed, the nudge goes.
+  QMetaObject::invokeMethod(view.find("homeNudgeDismiss"), "clicked");
+  view.pump();
+  EXPECT_FALSE(shown(view.find("homeNudge")));
+}
+
+TEST(HomePage, NarrowWindowsStackTheTrendAboveThePaymentMix) {
+  HomeWorld w;
+  HomeView view(w);
+  ASSERT_TRUE(view.load(1023, 2400));
+  EXPECT_FALSE(shown(view.find("homeTrendRow")));
+  QQuickItem* trend = view.find("homeRevenueTrend");
+  QQuickItem* mix = view.find("homePaymentMix");
+  ASSERT_TRUE(trend && mix);
+  EXPECT_LT(trend->mapToScene(QPointF()).y(), mix->mapToScene(QPointF()).y());
+}
+
+TEST(HomePage, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      HomeWorld w(lang);
+      w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+      HomeView view(w);
+      ASSERT_TRUE(view.load(1280, 2600));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-" + tag + ".png"));
+    }
+  }
+  HomeWorld w;
+  HomeView view(w);
+  ASSERT_TRUE(view.load(700, 3600));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/home-narrow-light-en.png"));
+}
+
+}  // namespace
+}  // namespace palvo::app::overview

@@ -1,0 +1,54 @@
+#include "palvo/app/shell/route_prefetch.h"
+
+#include "palvo/app/listmem/list_memory.h"
+
+namespace palvo::app::shell {
+
+RoutePrefetches route_prefetches(const std::vector<DashArea>& areas, const RoutePrefetchHooks& hooks) {
+  RoutePrefetches out;
+  for (const auto& [path, route] : flatten_routes(areas)) {
+    if (!route->prefetch) continue;
+    if (const auto* hook = hooks.find(path)) out.hooks[path] = *hook;
+  }
+  return out;
+}
+
+Provider<RoutePrefetches> routePrefetchesProvider("routePrefetchesProvider", [](Ref& ref) {
+  return route_prefetches(ref.watch(dashAreasProvider), *ref.watch(routePrefetchHooksProvider));
+});
+
+bool prefetch_route(Container& container, const std::string& location) {
+  Location target = Location::parse(location);
+  if (auto moved = resolve_legacy_redirect(target)) target = *moved;
+  const auto prefetches = container.read(routePrefetchesProvider);
+  auto it = prefetches.hooks.find(normalize_path(target.path));
+  if (it == prefetches.hooks.end() || !it->second) return false;
+  it->second(DashPrefetcher(container), prefetch_scope(container));
+  return true;
+}
+
+namespace {
+std::function<void(Container&)> go_to(std::string path) {
+  return [path](Container& c) { c.notifier(routerLocationProvider).go(path); };
+}
+}  // namespace
+
+AreaOpeners shell_area_openers() {
+  AreaOpeners o;
+  o.customer_sheet = CustomerSheetOpener{
+      [open = go_to("/customers")](Container& c, const std::string&, bool, const std::optional<std::string>&) {
+        open(c);
+      },
+      [](Container& c, const std::string&, const std::optional<std::string>&) { prefetch_route(c, "/customers"); }};
+  o.order_sheet = OrderSheetOpener{[open = go_to("/orders")](Container& c, const std::string&) { open(c); },
+                                   [](Container& c, const std::string&) { prefetch_route(c, "/orders"); }};
+  o.add_employee =
+      AddEmployeeOpener{[open = go_to("/staff/employees")](Container& c, const std::optional<std::string>&) {
+                          open(c);
+                          return Future<Done>::ready(Done{});
+                        },
+                        [](Container& c) { prefetch_route(c, "/staff/employees"); }};
+  return o;
+}
+
+}  // namespace palvo::app::shell

@@ -1,0 +1,108 @@
+#pragma once
+// The real program offscreen, for end-to-end tests: boot with the real
+// corelink against a service address, the shell's QML over the booted
+// container, and its controls reached by objectName and driven as a person
+// would drive them. A test that needs other platform services (a save panel,
+// a file picker) sets them in the boot hook.
+
+#include "core_start.h"
+#include "palvo/app/boot.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/testing/temp_dir.h"
+#include "palvo/testing/wait.h"
+#include "qml_modules.h"
+#include "shell_model.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+
+namespace palvo::app::testing {
+
+struct RunningApp {
+  SystemClock clock;
+  palvo::testing::TempDir dir;
+  std::shared_ptr<Container> container;
+  palvo::testing::QmlHarness harness;
+  QQuickItem* root = nullptr;
+
+  // Boots in English with the program's data under a temporary folder; `adjust`
+  // may replace any of the boot's platform services first.
+  bool boot(const std::string& base_url, const std::function<void(BootDeps&)>& adjust = {},
+            int width = 1300, int height = 820) {
+    BootDeps deps;
+    const std::filesystem::path app_dir = dir.path() / "app";
+    std::filesystem::create_directories(app_dir);
+    deps.app_dir = [app_dir] { return std::optional<std::filesystem::path>(app_dir); };
+    deps.locale_name = [] { return std::string("en_US"); };
+    deps.preferred_languages = [] { return std::vector<std::string>{"en"}; };
+    deps.start_core = [](const CoreConfig& config, int64_t window) {
+      return start_core_through_bridge(config, window);
+    };
+    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
+    deps.clock = &clock;
+    deps.base_url = base_url;
+    if (adjust) adjust(deps);
+    auto booted = boot_real(deps);
+    if (!palvo::testing::wait_until([&] { return booted.is_ready(); }) || booted.has_error()) return false;
+    container = booted.get();
+    install_qml_modules(harness.engine());
+    install_app_services(harness.engine(), container);
+    root = harness.load(QStringLiteral("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: %1; height: %2 }")
+                            .arg(width)
+                            .arg(height)
+                            .toUtf8());
+    if (!root) ADD_FAILURE() << harness.errors().toStdString();
+    return root != nullptr;
+  }
+
+  shell::ShellModel* shell() const { return root->findChild<shell::ShellModel*>(); }
+
+  // An object by its objectName anywhere under the page tree (models included).
+  template <typename T = QQuickItem>
+  T* find(const char* name) const {
+    return root->findChild<T*>(QString::fromLatin1(name));
+  }
+
+  // A control by its objectName among what is on screen: the page's items, or
+  // the window's overlay layer where the dialogs open.
+  QQuickItem* control(const QString& name) const {
+    if (auto* hit = find_in(root, name)) return hit;
+    if (auto* w = harness.window()) return find_in(w->contentItem(), name);
+    return nullptr;
+  }
+
+  // Presses a visible, enabled control.
+  void click(const QString& name) const {
+    QQuickItem* item = control(name);
+    ASSERT_TRUE(item) << name.toStdString();
+    ASSERT_TRUE(item->isVisible() && item->isEnabled()) << name.toStdString();
+    QMetaObject::invokeMethod(item, "clicked");
+  }
+
+  static bool wait(const std::function<bool()>& done) { return palvo::testing::wait_until(done); }
+
+  // Types the address and access code into the sign-in page and submits it.
+  void sign_in(const std::string& email, const std::string& code) const {
+    QMetaObject::invokeMethod(control("signin-email"), "edited", Q_ARG(QString, QString::fromStdString(email)));
+    QMetaObject::invokeMethod(control("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
+    QMetaObject::invokeMethod(control("signin-submit"), "clicked");
+  }
+
+ private:
+  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
+    if (item->objectName() == name) return item;
+    for (QQuickItem* child : item->childItems()) {
+      if (QQuickItem* hit = find_in(child, name)) return hit;
+    }
+    return nullptr;
+  }
+};
+
+}  // namespace palvo::app::testing
