@@ -199,7 +199,8 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
   const QString second = categories->rows()->get(1).value("id").toString();
   QMetaObject::invokeMethod(view.find("editCategory-" + second), "clicked");
   view.pump();
-  auto* category_dialog = view.root->findChild<QObject*>("menuCategoryDialog");
+  // The tab's own dialog (the item dialog holds another for its new-category shortcut).
+  auto* category_dialog = view.find("menu-grid-categories")->findChild<QObject*>("menuCategoryDialog");
   ASSERT_TRUE(category_dialog);
   EXPECT_TRUE(category_dialog->property("opened").toBool());
   EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
