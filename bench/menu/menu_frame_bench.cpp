@@ -12,6 +12,7 @@
 // Medians and ratios are printed after the run.
 
 #include "items/items_tab_model.h"
+#include "palvo/app/catalog_menu/menu_area.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
@@ -19,6 +20,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/overview/overview_area.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -85,6 +87,9 @@ struct Dashboard {
                                                "packages/dashboard_catalog_menu/assets/i18n/ar.json"}}})));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, testing::native_rules());
+    // The pages on their routes, as the program's start registers them.
+    c.override_value(shell::dashAreasProvider,
+                     shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
     palvo::qml::register_palvo_app_scaffold();
     palvo::qml::register_palvo_design_system();
     palvo::qml::register_palvo_dashboard_kit();
