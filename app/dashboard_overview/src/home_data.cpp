@@ -2,6 +2,7 @@
 
 #include "palvo/api/api_codec.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/services/providers.h"
@@ -231,20 +232,12 @@ FutureProvider<std::vector<Till>> homeOpenTillsProvider(
 NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider("homeNudgeDismissedProvider",
                                                             [] { return std::make_shared<NudgeDismissed>(); });
 
-FutureProvider<api::OnboardingStatus> homeOnboardingProvider(
-    "homeOnboardingProvider", [](Ref& ref) -> Future<api::OnboardingStatus> {
-      web_cache(ref);
-      const std::string org = ref.key();
-      ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
-      return ref.read(apiProvider)->orgs().get_onboarding(org);
-    });
-
 Provider<std::optional<SetupProgress>> homeSetupProgressProvider(
     "homeSetupProgressProvider",
     [](Ref& ref) -> std::optional<SetupProgress> {
       const auto org = ref.watch(orgIdProvider);
       if (!org) return std::nullopt;
-      const auto status = ref.watch(homeOnboardingProvider, *org);
+      const auto status = ref.watch(onboardingStatusProvider, *org);
       if (!status.value) return std::nullopt;
       SetupProgress p;
       p.total = static_cast<int>(status.value->steps.size());
@@ -257,6 +250,14 @@ bool nudge_visible(bool organisation_known, bool can_edit_settings, bool dismiss
                    const std::optional<SetupProgress>& progress) {
   return organisation_known && can_edit_settings && !dismissed && progress && progress->total > 0 &&
          progress->done < progress->total;
+}
+
+ChannelLabel delivery_channel_label(const std::string& channel) {
+  if (channel == "in_mall") return {"delivery.inMall", "In the mall", "store"};
+  if (channel == "outside") return {"delivery.outside", "Outside", "bike"};
+  if (channel == "umbrella") return {"delivery.umbrella", "Umbrella", "store"};
+  if (channel == "pickup") return {"delivery.pickup", "Pickup", "store"};
+  return {"", channel, "store"};
 }
 
 MarginSummary margin_summary(const std::optional<MarginWatch>& watch) {

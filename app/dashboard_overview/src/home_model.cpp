@@ -69,6 +69,13 @@ QVariantList watch_rows(const std::vector<MarginLedgerRow>& rows, const Translat
   QVariantList out;
   for (const auto& r : rows) {
     QVariantMap row{{"name", q(r.item_name)}, {"size", r.size_label == "one_size" ? QString() : q(r.size_label)}};
+    // The size follows the name after a middle dot, on the reading side of
+    // the page: the mark sets the line's direction and the size is isolated,
+    // so an English size on an Arabic page (or the reverse) neither swaps
+    // places with the dot nor runs into the name.
+    if (r.size_label != "one_size" && !r.size_label.empty()) {
+      row.insert("sizeLine", q((t.is_rtl() ? "\u200F" : "\u200E") + std::string(" · ") + isolate(r.size_label)));
+    }
     if (r.margin) row.insert("margin", static_cast<qint64>(*r.margin));
     std::string reason;
     if (!r.flags.empty()) {
@@ -283,7 +290,11 @@ void HomeModel::refresh_delivery() {
   QVariantList channels;
   const DashFormat& format = c.read(formatProvider);
   for (const auto& ch : report.channels) {
+    const ChannelLabel label = delivery_channel_label(ch.channel);
     channels.push_back(QVariantMap{{"channel", q(ch.channel)},
+                                   {"labelKey", q(label.key)},
+                                   {"defaultLabel", q(label.default_label)},
+                                   {"icon", q(label.icon)},
                                    {"revenue", static_cast<qint64>(ch.revenue)},
                                    {"orders", static_cast<qint64>(ch.orders)},
                                    {"fees", static_cast<qint64>(ch.delivery_fees)},

@@ -6,7 +6,8 @@ import Palvo.Shell
 
 // The phone's bottom bar: up to three shortcuts (home, orders, reports) as
 // the user may see them, then "More", which opens the drawer. The first
-// shortcut whose page is shown is selected; "More" when none is.
+// shortcut whose page is shown is selected; "More" when none is. A shortcut
+// warms its page when the user shows the intent to open it.
 Rectangle {
     id: bar
     objectName: "bottomBar"
@@ -66,6 +67,7 @@ Rectangle {
                 label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
                 chosen: index === bar.activeIndex
                 onActivated: bar.shell.navigate(modelData.path)
+                onIntent: ShellServices.prefetchRoute(modelData.path)
             }
         }
         BottomItem {

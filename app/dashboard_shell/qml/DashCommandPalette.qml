@@ -49,6 +49,7 @@ T.Popup {
             delegate: DashPressable {
                 required property var modelData
                 required property int index
+                objectName: "palette-entry-" + modelData.path
                 width: list.width
                 implicitHeight: 40
                 semanticLabel: label.text
@@ -72,6 +73,8 @@ T.Popup {
                     }
                 }
                 onClicked: palette.openAt(index)
+                // Resting on or pressing an entry warms its page.
+                onIntent: ShellServices.prefetchRoute(modelData.path)
             }
         }
     }

@@ -1,9 +1,11 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Shell
 
 // One row of the sidebar: icon and label (icon alone in the rail), marked
-// while it is the active entry.
+// while it is the active entry. A row that leads to a page warms that page
+// when the user shows the intent to open it (`warmPath`).
 DashPressable {
     id: row
     property string glyph
@@ -16,6 +18,9 @@ DashPressable {
     // The rail's hold hint when it differs from the label.
     property string railHint
     property real indent: 0
+    // The location this row leads to, warmed on intent; empty for none.
+    property string warmPath
+    onIntent: if (row.warmPath.length > 0) ShellServices.prefetchRoute(row.warmPath)
     width: parent ? parent.width : 256
     implicitHeight: 36
     holdHint: rail ? (railHint.length > 0 ? railHint : label) : ""

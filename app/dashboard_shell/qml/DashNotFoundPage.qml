@@ -22,6 +22,7 @@ Rectangle {
             icon.name: "house"
             text: Tr.lang.t("notFound.home")
             onClicked: page.shell.navigate("/")
+            onIntent: ShellServices.prefetchRoute("/")
         }
     }
 }

@@ -25,10 +25,41 @@ Rectangle {
     property var openParents: ({})
     // Long groups (five entries or more) the user has shown whole.
     property var expandedGroups: ({})
+    // The row marked active last, and the location last scrolled to.
+    property Item activeRow: null
+    property string revealedLocation
     function go(path) {
         navigating()
         shell.navigate(path)
     }
+    function noteRow(row) {
+        if (row.active) activeRow = row
+    }
+    // After a new location is shown, scroll the column so that the active
+    // row stands fully inside it, whichever side it was hidden on.
+    function reveal() {
+        const at = shell.location
+        if (at === revealedLocation) return
+        const row = activeRow
+        if (!row || !row.active || !row.visible) return
+        revealedLocation = at
+        // The columns between the row and the scrolling column place their
+        // children now, so the row's position is that of this location.
+        for (let p = row.parent; p && p !== nav.contentItem; p = p.parent) {
+            if (p.forceLayout) p.forceLayout()
+        }
+        const top = row.mapToItem(nav.contentItem, 0, 0).y
+        nav.contentY = shell.revealOffset(nav.contentY, nav.height, top, top + row.height, nav.contentHeight)
+    }
+    Connections {
+        target: sidebar.shell
+        function onLocationChanged() { Qt.callLater(sidebar.reveal) }
+    }
+    Component.onCompleted: Qt.callLater(sidebar.reveal)
+
+    // The organisation's public brand: the drawer's foot credits the product
+    // when the organisation shows its own brand.
+    PublicBrand { id: publicBrand }
 
     Rectangle { visible: !sidebar.drawer; anchors { top: parent.top; bottom: parent.bottom; right: parent.right } width: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
 
@@ -41,9 +72,12 @@ Rectangle {
         semanticLabel: Tr.lang.t("app.name", "Palvo")
         contentItem: Item { DashWordmark { markHeight: 28; onDark: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
         onClicked: sidebar.go("/")
+        onIntent: ShellServices.prefetchRoute("/")
     }
 
     Flickable {
+        id: nav
+        objectName: "sidebarScroll"
         anchors { top: brand.visible ? brand.bottom : parent.top; bottom: foot.top; left: parent.left; right: parent.right; topMargin: 8 }
         contentHeight: groups.implicitHeight + 16
         clip: true
@@ -102,6 +136,9 @@ Rectangle {
                                 active: entry.active && !entry.open
                                 chevron: entry.parentEntry ? (entry.open ? "chevron-up" : "chevron-down") : ""
                                 objectName: "nav-" + entry.modelData.path
+                                warmPath: entry.modelData.path
+                                onActiveChanged: sidebar.noteRow(this)
+                                Component.onCompleted: sidebar.noteRow(this)
                                 onClicked: {
                                     if (entry.parentEntry) {
                                         const m = Object.assign({}, sidebar.openParents)
@@ -125,6 +162,9 @@ Rectangle {
                                     label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
                                     active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
                                     objectName: "nav-" + modelData.path
+                                    warmPath: modelData.path
+                                    onActiveChanged: sidebar.noteRow(this)
+                                    Component.onCompleted: sidebar.noteRow(this)
                                     onClicked: sidebar.go(modelData.path)
                                 }
                             }
@@ -151,7 +191,8 @@ Rectangle {
         }
     }
 
-    // The drawer's foot: the copyright line and the legal links on the chrome.
+    // The drawer's foot: the copyright line, the credit link when the
+    // organisation shows its own brand, and the legal links on the chrome.
     Item {
         id: foot
         objectName: "drawerFoot"
@@ -172,6 +213,16 @@ Rectangle {
                 horizontalAlignment: Text.AlignHCenter
                 elide: Text.ElideRight
                 textFormat: Text.PlainText
+            }
+            PoweredByPalvo {
+                objectName: "drawerPoweredBy"
+                visible: publicBrand.customBranding
+                height: visible ? implicitHeight : 0
+                width: Math.min(implicitWidth, parent.width)
+                anchors.horizontalCenter: parent.horizontalCenter
+                brand: publicBrand
+                textColor: Theme.chromeMuted
+                hoverColor: Theme.chromeText
             }
             DashLegalLinks {
                 anchors.horizontalCenter: parent.horizontalCenter

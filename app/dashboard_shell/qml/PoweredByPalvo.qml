@@ -17,7 +17,8 @@ DashPressable {
     readonly property color shownColor: credit.hot ? credit.hoverColor : credit.textColor
     semanticLabel: label + " " + Tr.lang.t("common.opensInNewTab", "(opens in a new tab)")
     implicitHeight: 44
-    implicitWidth: row.implicitWidth
+    // The whole text and the arrow; given less, the text is cut with an ellipsis.
+    implicitWidth: caption.implicitWidth + 4 + 14
     onActivated: credit.brand.openSite()
     background: Item {}
     contentItem: Item {
@@ -28,7 +29,8 @@ DashPressable {
             width: Math.min(implicitWidth, credit.width)
             spacing: 4
             Text {
-                width: Math.min(implicitWidth, credit.width - 18)
+                id: caption
+                width: Math.max(0, Math.min(implicitWidth, credit.width - 18))
                 text: credit.label
                 font.family: credit.textFont.family
                 font.pixelSize: credit.textFont.pixelSize

@@ -2,6 +2,8 @@
 
 #include "palvo/app/shell/routes.h"
 
+#include <algorithm>
+
 namespace palvo::app::shell {
 
 namespace {
@@ -173,6 +175,13 @@ bool nav_active(const std::string& path, const std::string& raw_location) {
     if (other.size() > path.size() && other != "/" && under(location, other)) return false;
   }
   return true;
+}
+
+double reveal_offset(double offset, double viewport, double top, double bottom, double content) {
+  double next = offset;
+  if (bottom > next + viewport) next = bottom - viewport;
+  if (top < next) next = top;
+  return std::clamp(next, 0.0, std::max(0.0, content - viewport));
 }
 
 std::vector<BottomShortcut> bottom_shortcuts(const LeafPredicate& visible, const std::string& raw_location) {

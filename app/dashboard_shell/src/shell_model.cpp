@@ -8,6 +8,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/nav.h"
+#include "palvo/app/shell/route_prefetch.h"
 #include "palvo/app/shell/scope_pickers.h"
 
 #include <QDateTime>
@@ -400,6 +401,14 @@ void ShellModel::update_live() {
   if (next) next->hold();
   if (live_) live_->release();
   live_ = std::move(next);
+}
+
+bool ShellModel::prefetch(const QString& location) {
+  return container() && prefetch_route(*container(), location.toStdString());
+}
+
+double ShellModel::revealOffset(double offset, double viewport, double top, double bottom, double content) const {
+  return reveal_offset(offset, viewport, top, bottom, content);
 }
 
 void ShellModel::retryPermissions() {

@@ -121,6 +121,11 @@ class ShellModel : public ViewModel {
   // A platform user's organisation in scope; the branch goes back to all branches.
   Q_INVOKABLE void selectOrg(const QString& orgId);
   Q_INVOKABLE void toggleSidebar();
+  // Warms the page of a location the user shows the intent to open (links
+  // inside pages); true when its route has a warm-up.
+  Q_INVOKABLE bool prefetch(const QString& location);
+  // The sidebar's scroll offset that shows its active row whole (reveal_offset).
+  Q_INVOKABLE double revealOffset(double offset, double viewport, double top, double bottom, double content) const;
 
  signals:
   void locationChanged();

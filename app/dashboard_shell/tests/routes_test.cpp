@@ -220,5 +220,28 @@ TEST(Navigation, TheMostSpecificLeafIsActive) {
   for (const auto& c : cases) EXPECT_EQ(nav_active(c.entry, c.location), c.active) << c.entry << " at " << c.location;
 }
 
+// The sidebar scrolls as little as it must to show the active row whole:
+// viewport 100 high over a column 500 high, the row 40 high.
+TEST(Navigation, TheActiveRowIsRevealedByTheSmallestScroll) {
+  struct Case {
+    double offset, top;
+    double expected;
+  } cases[] = {
+      {0, 20, 0},       // already inside
+      {0, 90, 30},      // below: its end comes to the viewport's end
+      {200, 120, 120},  // above: its start comes to the viewport's start
+      {0, 460, 400},    // the last row: the column's end
+      {350, 0, 0},      // the first row: the top
+      {0, 60, 0},       // exactly at the end: nothing moves
+  };
+  for (const auto& c : cases) {
+    EXPECT_DOUBLE_EQ(reveal_offset(c.offset, 100, c.top, c.top + 40, 500), c.expected) << c.offset << " " << c.top;
+  }
+  // A row taller than the viewport keeps its start in view; a column shorter
+  // than the viewport never scrolls.
+  EXPECT_DOUBLE_EQ(reveal_offset(0, 100, 200, 350, 500), 200);
+  EXPECT_DOUBLE_EQ(reveal_offset(30, 100, 50, 90, 80), 0);
+}
+
 }  // namespace
 }  // namespace palvo::app::shell

@@ -5,6 +5,7 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
 #include "palvo/app/shell/route_prefetch.h"
@@ -26,6 +27,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
+#include <functional>
 
 #include "palvo/api/authz_api.h"
 #include "palvo/api/orgs_api.h"
@@ -421,7 +425,9 @@ QQuickItem* in_scene(QQuickItem* from, const QString& name) {
 struct SignedInView {
   World w{std::nullopt, false};
   std::unique_ptr<ShellView> view;
-  SignedInView(int width, int height, const char* lang = "en", bool dark = false) {
+  SignedInView(int width, int height, const char* lang = "en", bool dark = false,
+               const std::function<void(World&)>& before = {}) {
+    if (before) before(w);
     w.c.override_value(stringsProvider,
                        std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
     w.c.notifier(localeProvider).set(lang);
@@ -798,6 +804,174 @@ TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown)
   view.pump();
   EXPECT_EQ(sidebar->width(), 256);
   EXPECT_TRUE(shown("nav-/inventory/today"));
+}
+
+}  // namespace
+}  // namespace palvo::app::shell
+
+namespace palvo::app::shell {
+namespace {
+
+// Every way into a page warms it when the user shows the intent to open it:
+// the pointer resting on a sidebar row or pressing it, the sidebar's brand,
+// a parent row, the palette's entries, the not-found page's home button, the
+// home page's links and the phone's bottom shortcuts.
+TEST(ShellQml, EveryWayIntoAPageWarmsItOnIntent) {
+  std::vector<std::string> warmed;
+  auto hooks = [&warmed](World& w) {
+    for (const char* path : {"/", "/orders", "/inventory/today", "/reports/operations"}) {
+      w.c.read(routePrefetchHooksProvider)->add(path, [&warmed, path](const DashPrefetcher&, const PrefetchScope&) {
+        warmed.emplace_back(path);
+      });
+    }
+  };
+  SignedInView v(1300, 820, "en", false, hooks);
+  ASSERT_TRUE(v.frame());
+  auto* sidebar = v.view->find("sidebar");
+  ASSERT_TRUE(sidebar);
+  // What one intent warms (nothing for a page without a warm-up).
+  auto warms = [&](QQuickItem* item) {
+    warmed.clear();
+    if (!item) return std::vector<std::string>{"(no item)"};
+    QMetaObject::invokeMethod(item, "intent");
+    return warmed;
+  };
+  using Paths = std::vector<std::string>;
+  EXPECT_EQ(warms(in_scene(sidebar, "nav-/orders")), Paths{"/orders"});
+  EXPECT_EQ(warms(in_scene(sidebar, "sidebar-brand")), Paths{"/"});
+  EXPECT_EQ(warms(in_scene(sidebar, "nav-/inventory")), Paths{"/inventory/today"});  // a parent: its page
+  EXPECT_EQ(warms(in_scene(sidebar, "nav-/inventory/today")), Paths{"/inventory/today"});
+  EXPECT_EQ(warms(in_scene(sidebar, "nav-/reports/inventory")), Paths{});  // no warm-up registered
+  // The home page's link to the profitability report warms the report's page.
+  EXPECT_EQ(warms(v.item("homeMarginViewAll")), Paths{"/reports/operations"});
+
+  // The pointer resting on a row warms it; pressing warms it again and opens it.
+  QQuickWindow* window = v.view->harness.window();
+  QQuickItem* orders = in_scene(sidebar, "nav-/orders");
+  const QPoint centre = orders->mapToScene(QPointF(orders->width() / 2, orders->height() / 2)).toPoint();
+  warmed.clear();
+  QTest::mouseMove(window, centre);
+  EXPECT_TRUE(palvo::testing::wait_until([&] { return !warmed.empty(); }, std::chrono::milliseconds(1000)));
+  EXPECT_EQ(warmed, Paths{"/orders"});
+  QTest::mousePress(window, Qt::LeftButton, {}, centre);
+  // Pressing reports intent again (and so does the focus the press brings).
+  EXPECT_GE(warmed.size(), 2u);
+  EXPECT_EQ(std::count(warmed.begin(), warmed.end(), "/orders"), static_cast<long>(warmed.size()));
+  QTest::mouseRelease(window, Qt::LeftButton, {}, centre);
+  v.view->pump();
+  EXPECT_EQ(v.view->shell()->path(), "/orders");
+
+  // The palette's entries.
+  QMetaObject::invokeMethod(v.frame(), "openPalette");
+  v.view->pump();
+  EXPECT_EQ(warms(v.item("palette-entry-/orders")), Paths{"/orders"});
+  QMetaObject::invokeMethod(v.item("commandPalette"), "close");
+  v.view->pump();
+
+  // The not-found page's way home.
+  v.view->shell()->navigate("/nowhere");
+  v.view->pump();
+  EXPECT_EQ(warms(v.item("notFound-home")), Paths{"/"});
+
+  // The phone's bottom shortcuts.
+  SignedInView phone(390, 780, "en", false, hooks);
+  ASSERT_TRUE(phone.frame());
+  EXPECT_EQ(warms(phone.item("bottom-orders")), Paths{"/orders"});
+  EXPECT_EQ(warms(phone.item("bottom-home")), Paths{"/"});
+  EXPECT_EQ(warms(phone.item("bottom-more")), Paths{});
+}
+
+// The credit link under pages and at the foot of the phone's drawer shows
+// only while the organisation shows its own brand, and opens the product's
+// site through the application's link opener.
+TEST(ShellQml, TheCreditLinkShowsOnlyForAnOrganisationsOwnBrand) {
+  for (const bool custom : {true, false}) {
+    std::vector<std::string> opened;
+    auto brand = [&opened, custom](World& w) {
+      w.core->answer_on("/public/orgs/brand", 200,
+                        std::string(R"({"accent_color":"#000","background_color":"#fff","custom_branding":)") +
+                            (custom ? "true" : "false") +
+                            R"(,"foreground_color":"#000","logo_is_mark":false,"name":"Cafe","org_id":"org-1"})");
+      w.c.override_value(linkOpenerProvider, LinkOpener([&opened](const std::string& uri) {
+                           opened.push_back(uri);
+                           return Future<Done>::ready(Done{});
+                         }));
+    };
+    SignedInView wide(1300, 820, custom ? "en" : "ar", false, brand);
+    ASSERT_TRUE(wide.frame());
+    QQuickItem* credit = wide.item("footerPoweredBy");
+    ASSERT_TRUE(credit);
+    EXPECT_EQ(credit->isVisible(), custom);
+    ASSERT_TRUE(wide.item("footerCopyright"));
+    EXPECT_TRUE(wide.item("footerCopyright")->isVisible());
+    // The copyright line stands at the reading start: the right in Arabic.
+    EXPECT_EQ(wide.item("footerCopyright")->property("effectiveHorizontalAlignment").toInt(),
+              custom ? Qt::AlignLeft : Qt::AlignRight);
+    if (custom) {
+      // Side by side in the band, the copyright line first; with room, the
+      // credit takes its whole width and ends before the legal links.
+      EXPECT_LT(wide.item("footerCopyright")->mapToScene(QPointF()).x(), credit->mapToScene(QPointF()).x());
+      EXPECT_GT(credit->width(), 60);
+      EXPECT_DOUBLE_EQ(credit->width(), credit->implicitWidth());
+      QQuickItem* privacy = in_scene(wide.view->find("dashFooter"), "legal-privacy");
+      ASSERT_TRUE(privacy);
+      EXPECT_LE(credit->mapToScene(QPointF(credit->width(), 0)).x(), privacy->mapToScene(QPointF()).x());
+      QMetaObject::invokeMethod(credit, "activated");
+      ASSERT_EQ(opened.size(), 1u);
+      EXPECT_EQ(opened[0].rfind("https://www.palvo.app/en/?utm_source=dashboard", 0), 0u) << opened[0];
+    }
+
+    SignedInView phone(390, 780, "ar", false, brand);
+    ASSERT_TRUE(phone.frame());
+    QMetaObject::invokeMethod(phone.item("bottom-more"), "activated");
+    phone.view->pump();
+    QQuickItem* foot = in_scene(phone.view->find("drawerSidebar"), "drawerPoweredBy");
+    ASSERT_TRUE(foot);
+    EXPECT_EQ(foot->isVisible(), custom);
+    if (custom) {
+      QMetaObject::invokeMethod(foot, "activated");
+      ASSERT_EQ(opened.size(), 2u);
+      EXPECT_EQ(opened[1].rfind("https://www.palvo.app/ar/", 0), 0u) << opened[1];
+      EXPECT_TRUE(phone.view->harness.save_png(shots_dir() + "/phone-drawer-credit-ar.png"));
+      EXPECT_TRUE(wide.view->harness.save_png(shots_dir() + "/footer-credit-en.png"));
+    }
+  }
+}
+
+// A new location whose sidebar row is out of sight scrolls the sidebar so
+// that the row shows whole, below or above.
+TEST(ShellQml, TheSidebarScrollsItsActiveRowIntoView) {
+  auto everything = [](World& w) {
+    w.core->answer_on("/authz/me", 200,
+                      app::testing::full_record<api::MyAuthz>(
+                          R"({"capabilities":["orders.read","floor.layout.read","bookings.read","till.read",)"
+                          R"("customers.view","menu.items.read","discounts.read","reports.read","inventory.read",)"
+                          R"("reports.legal","loyalty.members.list","reports.bundles","hr.attendance.read",)"
+                          R"("orders.staff_drink.record","till.read.branch","branches.read"],"user_id":"u1"})"));
+  };
+  SignedInView v(1300, 480, "en", false, everything);
+  ASSERT_TRUE(v.frame());
+  auto* scroll = v.item("sidebarScroll");
+  ASSERT_TRUE(scroll);
+  ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height());
+  EXPECT_DOUBLE_EQ(scroll->property("contentY").toDouble(), 0);
+  // Whether the row lies whole inside the scrolling column's view.
+  auto whole = [&](const char* name) {
+    QQuickItem* row = in_scene(v.view->find("sidebar"), QString::fromLatin1(name));
+    if (!row || !row->isVisible()) return false;
+    const double top = row->mapToItem(scroll, QPointF()).y();
+    return top >= -0.5 && top + row->height() <= scroll->height() + 0.5;
+  };
+  EXPECT_FALSE(whole("nav-/branches"));
+  struct Step {
+    const char* location;
+    const char* row;
+  } steps[] = {{"/branches", "nav-/branches"}, {"/orders", "nav-/orders"}, {"/reports/tills", "nav-/reports/tills"}};
+  for (const auto& s : steps) {
+    v.view->shell()->navigate(s.location);
+    v.view->pump();
+    EXPECT_TRUE(whole(s.row)) << s.location << " at " << scroll->property("contentY").toDouble();
+  }
 }
 
 }  // namespace

@@ -53,6 +53,11 @@ std::string TranslatorWords::text(const std::string& key, const std::string& def
   TranslateOptions o;
   o.args = args;
   if (!default_value.empty()) o.default_value = default_value;
+  // The services pass the count among the variables; it also picks the
+  // plural form, as the screens' own count argument does.
+  if (const Json* count = args.is_object() ? args.find("count") : nullptr; count && count->is_number()) {
+    o.count = count->as_double();
+  }
   return t_(key, o);
 }
 

@@ -1,5 +1,6 @@
 #include "palvo/app/i18n/translator.h"
 #include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
 
 #include <gtest/gtest.h>
 
@@ -108,6 +109,38 @@ TEST_F(StringsTest, Placeholders) {
   EXPECT_EQ(interpolate("{{count}} of {{count}}", parse(R"({"count":9})"), 4), "4 of 4");
   EXPECT_EQ(interpolate("[{{gone}}]", parse(R"({"gone":null})"), std::nullopt), "[]");
   EXPECT_EQ(interpolate("no braces", Json::object(), 2), "no braces");
+}
+
+// The services hand the count among the variables: it picks the plural form
+// as well as filling the placeholder. A count that is not a number leaves
+// the plain form.
+TEST(TranslatorWords, CountAmongTheVariablesPicksThePluralForm) {
+  std::map<std::string, StringTable> tables;
+  tables["ar"] = {{"t.left_zero", "لا شيء"},        {"t.left_one", "واحد"},
+                  {"t.left_two", "اثنان"},          {"t.left_few", "{{count}} قليلة"},
+                  {"t.left_many", "{{count}} كثيرة"}, {"t.left_other", "{{count}} أخرى"},
+                  {"t.left", "{{count}} عام"}};
+  tables["en"] = {{"t.left_one", "one left"}, {"t.left_other", "{{count}} left"}, {"t.left", "{{count}} (plain)"}};
+  auto strings = std::make_shared<Strings>(std::move(tables));
+  const TranslatorWords ar(Translator(strings, "ar"));
+  const TranslatorWords en(Translator(strings, "en"));
+  struct Case {
+    const TranslatorWords* words;
+    const char* args;
+    const char* text;
+  } cases[] = {
+      {&ar, R"({"count":0})", "لا شيء"},         {&ar, R"({"count":1})", "واحد"},
+      {&ar, R"({"count":2})", "اثنان"},          {&ar, R"({"count":5})", "5 قليلة"},
+      {&ar, R"({"count":11})", "11 كثيرة"},      {&ar, R"({"count":100})", "100 أخرى"},
+      {&ar, R"({"count":2.0})", "اثنان"},        {&en, R"({"count":1})", "one left"},
+      {&en, R"({"count":0})", "0 left"},         {&en, R"({"count":7,"x":1})", "7 left"},
+      {&en, R"({"count":"7"})", "7 (plain)"},    {&en, R"({})", "{{count}} (plain)"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(c.words->text("t.left", "", parse(c.args)), c.text) << c.words->language() << " " << c.args;
+  }
+  // A missing key still falls back to the default, with the count filled in.
+  EXPECT_EQ(en.text("t.none", "{{count}} things", parse(R"({"count":3})")), "3 things");
 }
 
 TEST(JsString, WritesValuesForInterpolation) {

@@ -210,15 +210,13 @@ NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider("onboardingSk
   return std::make_shared<OnboardingSkipNotifier>();
 });
 
-FutureProvider<bool> onboardingStatusProvider(
+FutureProvider<palvo::api::OnboardingStatus> onboardingStatusProvider(
     "onboardingStatusProvider",
-    [](Ref& ref) -> Future<bool> {
+    [](Ref& ref) -> Future<palvo::api::OnboardingStatus> {
       web_cache(ref);
       const std::string org = ref.key();
       ref.watch(realtimeEpochProvider, "/orgs/" + org + "/onboarding");
-      return ref.read(apiProvider)->orgs().get_onboarding(org).then([](const palvo::api::OnboardingStatus& status) {
-        return status.completed;
-      });
+      return ref.read(apiProvider)->orgs().get_onboarding(org);
     },
     /*auto_dispose=*/true);
 
@@ -232,7 +230,7 @@ Provider<std::optional<bool>> onboardingCompletedProvider("onboardingCompletedPr
                                                             const auto status =
                                                                 ref.watch(onboardingStatusProvider, *org);
                                                             if (!status.value || status.error) return std::nullopt;
-                                                            return *status.value;
+                                                            return status.value->completed;
                                                           });
 
 Provider<bool> sendsToOnboardingProvider("sendsToOnboardingProvider", [](Ref& ref) {

@@ -6,8 +6,9 @@ import Palvo.Overview
 
 // The delivery strip (revenue, delivered orders, average ticket, fees) over
 // one card per channel, paired two to a row on windows from 640 px wide.
-// Given its report ({revenue, orders, avg, fees, maxRevenue, channels}) and
-// loading flag by its caller.
+// Given its report ({revenue, orders, avg, fees, maxRevenue, channels, each
+// channel with its label key, default label and icon}) and loading flag by
+// its caller.
 Column {
     id: strip
     property var report: ({})
@@ -16,12 +17,6 @@ Column {
     readonly property bool paired: (Window.window ? Window.window.width : width) >= 640
     readonly property real cardWidth: paired ? (width - 16) / 2 : width
     spacing: 16
-
-    function channelName(channel) {
-        if (channel === "in_mall") return Tr.lang.t("delivery.inMall", "In the mall")
-        if (channel === "outside") return Tr.lang.t("delivery.outside", "Outside")
-        return channel
-    }
 
     DashLedgerStrip {
         objectName: "homeDeliveryStrip"
@@ -80,9 +75,13 @@ Column {
                             Row {
                                 anchors.left: parent.left
                                 spacing: 6
-                                DashIcon { name: channelCard.modelData.channel === "outside" ? "bike" : "store"; anchors.verticalCenter: parent.verticalCenter }
+                                DashIcon { name: channelCard.modelData.icon || "store"; anchors.verticalCenter: parent.verticalCenter }
                                 Text {
-                                    text: strip.channelName(channelCard.modelData.channel)
+                                    objectName: "deliveryChannelName-" + channelCard.modelData.channel
+                                    // A channel the service names that the page does not know shows its own text.
+                                    text: channelCard.modelData.labelKey
+                                          ? Tr.lang.t(channelCard.modelData.labelKey, channelCard.modelData.defaultLabel)
+                                          : channelCard.modelData.channel
                                     font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                                 }
                             }

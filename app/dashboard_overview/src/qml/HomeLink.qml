@@ -35,7 +35,8 @@ DashPressable {
             }
             DashIcon {
                 visible: link.arrow
-                name: "arrow-right"
+                // Forward in the reading direction.
+                name: Kit.rightToLeft ? "arrow-left" : "arrow-right"
                 size: 14
                 color: link.textColor
                 anchors.verticalCenter: parent.verticalCenter

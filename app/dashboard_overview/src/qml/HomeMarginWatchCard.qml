@@ -61,7 +61,7 @@ DashChartCard {
                             Text {
                                 visible: row.modelData.size.length > 0
                                 width: Math.max(0, Math.min(implicitWidth, name.room - itemName.width))
-                                text: " · " + row.modelData.size
+                                text: row.modelData.sizeLine || ""
                                 font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                             }
                         }

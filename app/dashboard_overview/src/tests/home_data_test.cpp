@@ -254,6 +254,48 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   EXPECT_TRUE(model.tills().value("rows").toList().isEmpty());
 }
 
+// A channel card names the service's four channels and shows any other by
+// its own text; a margin row's size follows the name on the reading side,
+// isolated, so mixed scripts keep their order.
+TEST(HomeModel, ChannelsAreNamedAndSizesFollowTheNameOnTheReadingSide) {
+  const std::pair<const char*, ChannelLabel> channels[] = {
+      {"in_mall", {"delivery.inMall", "In the mall", "store"}},
+      {"outside", {"delivery.outside", "Outside", "bike"}},
+      {"umbrella", {"delivery.umbrella", "Umbrella", "store"}},
+      {"pickup", {"delivery.pickup", "Pickup", "store"}},
+      {"drone", {"", "drone", "store"}},
+  };
+  for (const auto& [channel, label] : channels) EXPECT_EQ(delivery_channel_label(channel), label) << channel;
+
+  const std::string all = kAllBranches;
+  const std::pair<const char*, const char*> languages[] = {{"en", "\u200E · \u2068Regular\u2069"},
+                                                           {"ar", "\u200F · \u2068Regular\u2069"}};
+  for (const auto& [lang, size_line] : languages) {
+    World w;
+    w.c.notifier(localeProvider).set(lang);
+    w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
+                      R"({"top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[]},
+                                 {"item_name":"Tea","size_label":"one_size","margin":100,"quantity_sold":1,"flags":[]}],
+                          "bottom":[],"open_signals":0,"rows_cost_unknown":0,
+                          "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":0}})");
+    w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
+                      R"({"total_revenue":300,"total_orders":2,"avg_order_value":150,"total_delivery_fees":0,
+                          "channels":[{"channel":"umbrella","revenue":200,"orders":1,"delivery_fees":0,"cancelled_orders":0},
+                                      {"channel":"pickup","revenue":100,"orders":1,"delivery_fees":0,"cancelled_orders":0}]})");
+    HomeModel model;
+    model.attach(w.container);
+    w.clock.run_pending();
+    const QVariantList top = model.margin().value("top").toList();
+    ASSERT_EQ(top.size(), 2) << lang;
+    EXPECT_EQ(top[0].toMap().value("sizeLine").toString().toStdString(), size_line) << lang;
+    EXPECT_FALSE(top[1].toMap().contains("sizeLine")) << lang;  // one size: nothing after the name
+    const QVariantList cards = model.delivery().value("channels").toList();
+    ASSERT_EQ(cards.size(), 2) << lang;
+    EXPECT_EQ(cards[0].toMap().value("labelKey").toString(), "delivery.umbrella");
+    EXPECT_EQ(cards[1].toMap().value("labelKey").toString(), "delivery.pickup");
+  }
+}
+
 TEST(HomePrefetch, WarmsTheSeriesAndComparisonAndTheBranchReportOnlyInBranchScope) {
   World w;
   w.clock.run_pending();  // the session and its organisation
@@ -297,6 +339,27 @@ TEST(HomeModel, SetupProgressCountsTheOnboardingStepsOfTheOrganisation) {
   w.clock.run_pending();
   EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{3, 2})));
   sub.cancel();
+}
+
+// The onboarding redirect and the home page's nudge read one status: an
+// organisation admin's home sends one GET, and both answers come from it.
+TEST(HomeModel, TheRedirectAndTheNudgeShareOneOnboardingRead) {
+  World w;
+  w.core->answer_on("/orgs/org-1/onboarding", 200,
+                    R"({"can_complete":false,"completed":true,"org_id":"org-1","recipe_coverage":1,
+                        "steps":[{"count":1,"done":true,"key":"menu","required":true},
+                                 {"count":0,"done":false,"key":"staff","required":false}]})");
+  auto redirect = w.c.listen(sendsToOnboardingProvider, [](const auto&) {});
+  HomeModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_FALSE(w.c.read(sendsToOnboardingProvider));
+  EXPECT_EQ(w.c.read(onboardingCompletedProvider), std::optional<bool>(true));
+  EXPECT_EQ(w.c.read(homeSetupProgressProvider), (std::optional<SetupProgress>(SetupProgress{2, 1})));
+  int reads = 0;
+  for (const auto& r : w.core->sent) reads += r.path == "/orgs/org-1/onboarding" ? 1 : 0;
+  EXPECT_EQ(reads, 1);
+  redirect.cancel();
 }
 
 TEST(HomeModel, TheNudgeFollowsTheProgressThePermissionAndTheDismissal) {

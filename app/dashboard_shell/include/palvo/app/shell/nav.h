@@ -48,6 +48,13 @@ const std::vector<std::string>& nav_targets();
 // Whether the entry of `path` is the active one for `location` (a path).
 bool nav_active(const std::string& path, const std::string& location);
 
+// The scroll offset that brings a row spanning [top, bottom) of a scrolling
+// column fully into a viewport of the given height, scrolling as little as
+// possible: first so that its end shows, then so that its start shows (a row
+// taller than the viewport keeps its start in view). The result stays within
+// the column's scroll range.
+double reveal_offset(double offset, double viewport, double top, double bottom, double content);
+
 struct BottomShortcut {
   std::string id;
   std::string path;

@@ -5,6 +5,7 @@
 // role's defaults when the service keeps no record for the user.
 
 #include "palvo/api/api_model.h"
+#include "palvo/api/orgs_api.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/state/container.h"
 
@@ -98,8 +99,10 @@ class OnboardingSkipNotifier final : public Notifier<bool> {
   void skip() { set_state(true); }
 };
 extern NotifierProvider<OnboardingSkipNotifier> onboardingSkippedProvider;
-// The organisation's onboarding "completed" flag (family keyed by organisation id).
-extern FutureProvider<bool> onboardingStatusProvider;
+// The organisation's onboarding status (family keyed by organisation id):
+// the "completed" flag the redirect reads and the checklist's steps the home
+// page's setup nudge counts, from one read.
+extern FutureProvider<palvo::api::OnboardingStatus> onboardingStatusProvider;
 // For an organisation admin who has not skipped: the flag; otherwise none.
 extern Provider<std::optional<bool>> onboardingCompletedProvider;
 // True when the router sends the user to onboarding (the flag is exactly false).

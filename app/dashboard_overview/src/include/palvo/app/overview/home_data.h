@@ -159,11 +159,9 @@ struct SetupProgress {
   int done = 0;
   friend bool operator==(const SetupProgress&, const SetupProgress&) = default;
 };
-// The organisation's onboarding status (keyed by organisation id), refreshed
-// by the realtime epoch of its path.
-extern FutureProvider<palvo::api::OnboardingStatus> homeOnboardingProvider;
-// The checklist's progress for the organisation in scope, from its
-// onboarding status; none while there is no organisation or no answer.
+// The checklist's progress for the organisation in scope, from the services'
+// onboarding status (the read the onboarding redirect shares); none while
+// there is no organisation or no answer.
 extern Provider<std::optional<SetupProgress>> homeSetupProgressProvider;
 
 // The nudge shows while an organisation is known, the user may edit its
@@ -242,6 +240,18 @@ struct MarginSummary {
   bool up = true;
 };
 MarginSummary margin_summary(const std::optional<MarginWatch>& watch);
+
+// How a delivery channel card names a channel: a translation key with its
+// English default and an icon. The four channels of the service ("in_mall",
+// "outside", "umbrella", "pickup") have their names; any other channel has no
+// key and shows its own text.
+struct ChannelLabel {
+  std::string key;
+  std::string default_label;
+  std::string icon;
+  friend bool operator==(const ChannelLabel&, const ChannelLabel&) = default;
+};
+ChannelLabel delivery_channel_label(const std::string& channel);
 
 // The one-line reason under a margin-watch row, worded from its signal in
 // the translator's language; amounts are formatted by `format`.
