@@ -2,6 +2,8 @@
 // menu, its write controls follow the permissions, and screenshots of the
 // items tab, the item dialog and the categories tab are saved in both themes
 // and both languages for a person to look at.
+#include "items/categories_tab_model.h"
+#include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
@@ -144,6 +146,64 @@ TEST(MenuPage, ShowsTheSeededMenuWithItsWriteControls) {
   ASSERT_TRUE(view.find("menuNewItem"));
   EXPECT_TRUE(view.find("menuNewItem")->isVisible());
   EXPECT_TRUE(view.find("delete-" + latte)->isVisible());
+}
+
+// Every card of the page shows the branch switch once a branch is in scope,
+// and none does without one.
+TEST(MenuPage, EveryCardShowsTheBranchSwitchOnlyWithABranchInScope) {
+  for (const bool branch : {false, true}) {
+    SCOPED_TRACE(branch ? "with a branch" : "without a branch");
+    MenuWorld w;
+    MenuView view(w);
+    ASSERT_TRUE(view.load());
+    auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+    ASSERT_TRUE(items);
+    items->setBranchId(branch ? QString::fromStdString(mock::SeedIds::zamalek()) : QString());
+    view.pump();
+    ASSERT_GT(items->rows()->count(), 0);
+    for (int i = 0; i < items->rows()->count(); ++i) {
+      const QString id = items->rows()->get(i).value("id").toString();
+      ASSERT_TRUE(view.find("item-card-" + id));
+      QQuickItem* toggle = view.find("branch-switch-" + id);
+      EXPECT_EQ(toggle != nullptr && toggle->isVisible(), branch) << id.toStdString();
+    }
+  }
+}
+
+// The categories tab, opened after the items tab, shows a card per category,
+// and a card's edit button opens the category dialog on that category; the
+// new-item button opens the item dialog.
+TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  auto* item_dialog = view.root->findChild<QObject*>("menuItemDialog");
+  ASSERT_TRUE(item_dialog);
+  EXPECT_TRUE(item_dialog->property("opened").toBool());
+  QMetaObject::invokeMethod(item_dialog, "close");
+  view.pump();
+
+  view.find("menuItemsPage")->setProperty("tab", "categories");
+  view.pump();
+  auto* categories =
+      qobject_cast<CategoriesTabModel*>(view.find("menu-grid-categories")->property("model").value<QObject*>());
+  ASSERT_TRUE(categories);
+  ASSERT_GT(categories->rows()->count(), 1);
+  for (int i = 0; i < categories->rows()->count(); ++i) {
+    const QString id = categories->rows()->get(i).value("id").toString();
+    ASSERT_TRUE(view.find("category-row-" + id)) << id.toStdString();
+    EXPECT_TRUE(view.find("category-row-" + id)->isVisible());
+  }
+  const QString second = categories->rows()->get(1).value("id").toString();
+  QMetaObject::invokeMethod(view.find("editCategory-" + second), "clicked");
+  view.pump();
+  // The tab's own dialog (the item dialog holds another for its new-category shortcut).
+  auto* category_dialog = view.find("menu-grid-categories")->findChild<QObject*>("menuCategoryDialog");
+  ASSERT_TRUE(category_dialog);
+  EXPECT_TRUE(category_dialog->property("opened").toBool());
+  EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
 }
 
 TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {

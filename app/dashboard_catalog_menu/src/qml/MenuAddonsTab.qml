@@ -16,6 +16,16 @@ Column {
         if (tab.screen) tab.screen[key] = value
         else tab.model[modelKey] = value
     }
+    // The cards are made when the tab is first shown and the dialogs when first
+    // asked for, so a screen that opens on another tab does not wait for them.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Component.onCompleted: if (visible) shownOnce = true
+    function openDialog(loader, id) {
+        loader.active = true
+        loader.item.addonId = id
+        loader.item.open()
+    }
     spacing: 16
 
     Flow {
@@ -45,7 +55,7 @@ Column {
             text: Tr.lang.t("menu.newAddon", "New add-on")
             onHoveredChanged: if (hovered) tab.model.warmGroups()
             onPressed: tab.model.warmGroups()
-            onClicked: { addonDialog.addonId = ""; addonDialog.open() }
+            onClicked: tab.openDialog(addonDialog, "")
         }
     }
 
@@ -76,12 +86,12 @@ Column {
         }
         Repeater {
             objectName: "addonCards"
-            model: tab.model.rows
+            model: tab.shownOnce ? tab.model.rows : null
             delegate: MenuAddonCard {
                 width: (grid.width - (grid.columns - 1) * 12) / grid.columns
                 tabModel: tab.model
-                onEditRequested: (id) => { addonDialog.addonId = id; addonDialog.open() }
-                onRecipeRequested: (id) => { recipeDialog.addonId = id; recipeDialog.open() }
+                onEditRequested: (id) => tab.openDialog(addonDialog, id)
+                onRecipeRequested: (id) => tab.openDialog(recipeDialog, id)
                 onDeleteRequested: (id, name) => { confirm.addonId = id; confirm.addonName = name; confirm.open() }
             }
         }
@@ -93,8 +103,8 @@ Column {
         onPageRequested: (index) => tab.apply("gridPage", "page", index)
     }
 
-    MenuAddonDialog { id: addonDialog }
-    MenuAddonRecipeDialog { id: recipeDialog }
+    Loader { id: addonDialog; active: false; visible: false; sourceComponent: MenuAddonDialog {} }
+    Loader { id: recipeDialog; active: false; visible: false; sourceComponent: MenuAddonRecipeDialog {} }
     MenuConfirm {
         id: confirm
         property string addonId

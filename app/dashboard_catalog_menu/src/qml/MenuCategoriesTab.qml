@@ -10,6 +10,11 @@ Column {
     id: tab
     objectName: "menu-grid-categories"
     required property CategoriesTabModel model
+    // The cards are made when the tab is first shown and the dialog when first
+    // asked for, so a screen that opens on another tab does not wait for them.
+    property bool shownOnce: false
+    onVisibleChanged: if (visible) shownOnce = true
+    Component.onCompleted: if (visible) shownOnce = true
     spacing: 12
 
     Row {
@@ -30,10 +35,15 @@ Column {
             size: Kit.Compact
             icon.name: "plus"
             text: Tr.lang.t("menu.newCategory", "New category")
-            onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
+            onClicked: tab.openDialog("")
         }
     }
-    MenuCategoryDialog { id: categoryDialog }
+    function openDialog(id) {
+        categoryDialog.active = true
+        categoryDialog.item.categoryId = id
+        categoryDialog.item.open()
+    }
+    Loader { id: categoryDialog; active: false; visible: false; sourceComponent: MenuCategoryDialog {} }
     Text {
         visible: tab.model.reordering && !tab.model.empty
         text: Tr.lang.t("menu.categoriesReorderHint", "Move a category up or down; the order is saved at once.")
@@ -53,7 +63,7 @@ Column {
         title: Tr.lang.t("menu.noCategories", "No categories yet")
     }
     Repeater {
-        model: tab.model.rows
+        model: tab.shownOnce ? tab.model.rows : null
         delegate: DashCard {
             id: row
             required property var model
@@ -83,7 +93,7 @@ Column {
                         objectName: "editCategory-" + row.model.id
                         icon.name: "pencil"
                         label: Tr.lang.t("common.edit", "Edit")
-                        onClicked: { categoryDialog.categoryId = row.model.id; categoryDialog.open() }
+                        onClicked: tab.openDialog(row.model.id)
                     }
                     DashSwitch {
                         visible: !tab.model.reordering

@@ -57,23 +57,28 @@ DashCard {
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
         }
-        Item {
-            visible: card.tabModel.showsBranchSwitch
-            width: parent.width; height: 28
-            Text {
-                anchors.left: parent.left
-                anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("menu.overrides.available", "Available here")
-                font: Theme.small; color: Theme.textMuted
-            }
-            DashSwitch {
-                objectName: "branch-switch-" + card.model.id
-                anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
-                value: card.model.available
-                label: Tr.lang.t("menu.overrides.available", "Available here")
-                enabled: !card.model.switchBusy
-                changeable: card.tabModel.canEditItems
-                onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+        // Made only while a branch is in scope: most cards never need it.
+        Loader {
+            active: card.tabModel.showsBranchSwitch
+            visible: active
+            width: parent.width
+            sourceComponent: Item {
+                height: 28
+                Text {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("menu.overrides.available", "Available here")
+                    font: Theme.small; color: Theme.textMuted
+                }
+                DashSwitch {
+                    objectName: "branch-switch-" + card.model.id
+                    anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
+                    value: card.model.available
+                    label: Tr.lang.t("menu.overrides.available", "Available here")
+                    enabled: !card.model.switchBusy
+                    changeable: card.tabModel.canEditItems
+                    onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
+                }
             }
         }
         Row {

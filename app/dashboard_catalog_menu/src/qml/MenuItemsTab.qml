@@ -62,7 +62,7 @@ Column {
             visible: tab.model.canCreateItems
             icon.name: "plus"
             text: Tr.lang.t("menu.newItem", "New item")
-            onClicked: dialog.open()
+            onClicked: { dialog.active = true; dialog.item.open() }
         }
     }
 
@@ -117,7 +117,13 @@ Column {
         }
     }
 
-    MenuItemDialog { id: dialog; categoryId: tab.model.category }
+    // Made when first asked for, so the tab's first frame does not wait for the form.
+    Loader {
+        id: dialog
+        active: false
+        visible: false
+        sourceComponent: MenuItemDialog { categoryId: tab.model.category }
+    }
     MenuConfirm {
         id: confirm
         property string itemId
