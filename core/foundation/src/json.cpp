@@ -264,7 +264,8 @@ class Parser {
       if (!(s_[pos_] >= '0' && s_[pos_] <= '9')) return fail("invalid number");
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
-    if (!at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+    const bool has_exponent = !at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E');
+    if (has_exponent) {
       ++pos_;
       if (!at_end() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
       if (at_end()) return fail_eof("EOF while parsing a value");
@@ -272,8 +273,9 @@ class Parser {
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
     Value v = Value::number_from_text(std::string(s_.substr(start, pos_ - start)));
-    if (auto d = v.as_double(); d && !std::isfinite(*d)) {
-      return fail_at("number out of range", pos_);
+    // Only an exponent or more than 300 digits can reach past the largest double.
+    if (has_exponent || pos_ - start > 300) {
+      if (auto d = v.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
     }
     out = std::move(v);
     return true;
@@ -411,11 +413,27 @@ class Parser {
     }
   }
 
+  static constexpr size_t kScannedKeys = 16;
+
+  // True when `key` is among the keys of `members`: scanned while the object
+  // is small, looked up in `seen` (which catches up with the members, whose
+  // keys differ) once it is large.
+  static bool seen_before(const Object& members, std::unordered_set<std::string>& seen, const std::string& key) {
+    if (members.size() < kScannedKeys) {
+      for (const auto& m : members) {
+        if (m.first == key) return true;
+      }
+      return false;
+    }
+    for (size_t i = seen.size(); i < members.size(); ++i) seen.insert(members[i].first);
+    return seen.count(key) != 0;
+  }
+
   bool parse_object(Value& out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
     Object members;
-    std::unordered_set<std::string> seen;
+    std::unordered_set<std::string> seen;  // the keys met, once the object is large
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing an object");
     if (s_[pos_] == '}') {
@@ -430,7 +448,7 @@ class Parser {
       size_t key_end_hint = pos_;
       std::string key;
       if (!parse_string(key)) return false;
-      if (opt_.reject_duplicate_keys && !seen.insert(key).second) {
+      if (opt_.reject_duplicate_keys && seen_before(members, seen, key)) {
         (void)key_end_hint;
         return fail_at("duplicate field `" + key + "`", pos_);
       }

@@ -43,6 +43,36 @@ TEST(Json, RefusesBadTextWithPositionedMessages) {
   }
 }
 
+TEST(Json, FindsADuplicateKeyInObjectsSmallAndLarge) {
+  // Keys short and long (past the inline string buffer), repeated at the start,
+  // the middle and the end of objects of many sizes.
+  for (const std::string stem : {"k", "a-key-long-enough-to-live-on-the-heap-"}) {
+    for (const int size : {1, 2, 15, 16, 17, 40}) {
+      std::string unique = "{";
+      for (int i = 0; i < size; ++i) unique += (i ? ",\"" : "\"") + stem + std::to_string(i) + "\":" + std::to_string(i);
+      EXPECT_TRUE(parse(unique + "}").ok()) << size;
+      for (const int again : {0, size / 2, size - 1}) {
+        const std::string text = unique + ",\"" + stem + std::to_string(again) + "\":0}";
+        const auto r = parse(text);
+        ASSERT_FALSE(r.ok()) << size << " " << again;
+        const size_t column = text.size() - 3;  // the closing quote of the repeated key
+        EXPECT_EQ(r.error().to_string(), "duplicate field `" + stem + std::to_string(again) + "` at line 1 column " +
+                                             std::to_string(column));
+      }
+    }
+  }
+}
+
+TEST(Json, LongNumbersWithoutExponentAreCheckedForRange) {
+  const std::string fits = "1" + std::string(300, '0');  // 1e300
+  ASSERT_TRUE(parse(fits).ok());
+  EXPECT_EQ(parse(fits).value().text(), fits);
+  const std::string too_big = "-1" + std::string(400, '0') + ".5";
+  const auto r = parse(too_big);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), "number out of range at line 1 column " + std::to_string(too_big.size()));
+}
+
 TEST(Json, NestingLimitCountsFromTheOutermostValue) {
   std::string ok(127, '[');
   ok += std::string(127, ']');

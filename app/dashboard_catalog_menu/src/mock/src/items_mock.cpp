@@ -769,6 +769,7 @@ class ItemsBackend {
     search = a == std::string::npos ? "" : search.substr(a, search.find_last_not_of(" \t\r\n") - a + 1);
     for (char& c : search) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     CatalogMenuData data(db_);
+    data.index_for_reading();
     QueryOptions q;
     const auto category = r.q("category_id");
     q.filters = {{"org_id", Json(*org)}, {"category_id", category ? Json(*category) : Json()}};
@@ -781,26 +782,25 @@ class ItemsBackend {
       }
       return !has_recipe || data.has_recipe(text_of(row, "id").value_or("")) == *has_recipe;
     };
-    const std::vector<Row*> matching = items().query(q, std::string("name"));
-    // Costs only for the rows of the asked page: the others are only counted.
+    std::vector<Row*> list = items().query(q, std::string("name"));
+    // Costs only for the rows of the asked page: the others are only counted,
+    // and stand in the list as a null that is never written.
     const int64_t page = std::max<int64_t>(1, r.q_int("page").value_or(1));
     const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 500);
-    const auto total = static_cast<int64_t>(matching.size());
+    const auto total = static_cast<int64_t>(list.size());
     const int64_t from = (page - 1) > total / per_page + 1 ? total : (page - 1) * per_page;
+    const int64_t to = std::min(total, from + per_page);
     std::vector<Row> rows;
-    rows.reserve(matching.size());
-    for (int64_t i = 0; i < total; ++i) {
-      const Row& row = *matching[static_cast<size_t>(i)];
-      if (i >= from && i < from + per_page) {
-        Json copy = row;
-        copy.add("sku_costs", data.sku_costs(row));
-        rows.push_back(std::move(copy));
-      } else {
-        rows.push_back(Json());
-      }
+    rows.reserve(static_cast<size_t>(std::max<int64_t>(0, to - from)));
+    for (int64_t i = from; i < to; ++i) {
+      Json copy = *list[static_cast<size_t>(i)];
+      copy.add("sku_costs", data.sku_costs(*list[static_cast<size_t>(i)]));
+      rows.push_back(std::move(copy));
     }
-    std::vector<Row*> list;
-    for (Row& row : rows) list.push_back(&row);
+    Row none;
+    for (int64_t i = 0; i < total; ++i) {
+      list[static_cast<size_t>(i)] = i >= from && i < to ? &rows[static_cast<size_t>(i - from)] : &none;
+    }
     return MockResponse::ok(page_of(list, r, 50, 500));
   }
 
