@@ -19,11 +19,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,7 +87,7 @@ struct World {
 };
 
 std::map<std::string, double> g_ns;
-double g_demo_ms_per_export = 0;
+std::vector<double> g_demo_ms_per_export;  // one per repetition
 
 // Times the demo service's own work: its handler runs inside send().
 class TimedTransport final : public ApiTransport {
@@ -162,7 +164,8 @@ void BM_MenuExport(benchmark::State& state) {
     ++runs;
   }
   if (runs > 0) {
-    g_demo_ms_per_export = std::chrono::duration<double, std::milli>(timed->spent).count() / static_cast<double>(runs);
+    g_demo_ms_per_export.push_back(std::chrono::duration<double, std::milli>(timed->spent).count() /
+                                   static_cast<double>(runs));
   }
 }
 BENCHMARK(BM_MenuExport)->Unit(benchmark::kMillisecond);
@@ -183,10 +186,28 @@ BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) g_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // The median of the repetitions when there are several, else the one run.
+    for (const auto& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") medians_[name] = g_ns[name] = r.GetAdjustedRealTime();
+      } else if (!medians_.count(name)) {
+        g_ns[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
+
+ private:
+  std::map<std::string, double> medians_;
 };
+
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
 
 }  // namespace
 
@@ -200,9 +221,10 @@ int main(int argc, char** argv) {
   const double alone = g_ns["BM_WorkbookWriterAlone"];
   std::printf("search keystroke to rebuilt rows: %.2f ms (goal under 16 ms to the next frame)\n", keystroke);
   if (alone > 0) {
+    const double demo = median(g_demo_ms_per_export);
     std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
     std::printf("of the export's %.2f ms the in-process demo's handlers took %.2f ms; without them: %.2f\n", exported,
-                g_demo_ms_per_export, (exported - g_demo_ms_per_export) / alone);
+                demo, (exported - demo) / alone);
   }
   return 0;
 }

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <limits>
 #include <unordered_set>
 
@@ -114,8 +115,10 @@ Object& Value::members() {
 
 const Value* Value::find(std::string_view key) const {
   if (!object_) return nullptr;
+  // Most keys differ in length or first byte: those are passed over without a call to compare bytes.
   for (const auto& [k, v] : *object_) {
-    if (k == key) return &v;
+    if (k.size() != key.size()) continue;
+    if (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0)) return &v;
   }
   return nullptr;
 }
@@ -318,6 +321,28 @@ class Parser {
     }
   }
 
+  // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
+  // checks it: continuation bytes, shortest form, no surrogate, at most U+10FFFF.
+  static bool valid_sequence(const char* p, size_t len) {
+    const auto c = static_cast<unsigned char>(p[0]);
+    uint32_t cp = 0;
+    if (len == 2) {
+      cp = c & 0x1F;
+    } else if (len == 3) {
+      cp = c & 0x0F;
+    } else {
+      if ((c & 0xF8) != 0xF0) return false;
+      cp = c & 0x07;
+    }
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(p[k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  }
+
   bool parse_string(std::string& out) {
     ++pos_;  // opening quote
     size_t run_start = pos_;
@@ -369,7 +394,7 @@ class Parser {
       if (c >= 0x80) {
         // Validate one UTF-8 sequence in place.
         size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (len == 0 || pos_ + len > s_.size() || !is_valid_utf8(s_.substr(pos_, len))) {
+        if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
           return fail("invalid unicode code point");
         }
         pos_ += len;

@@ -73,6 +73,30 @@ TEST(Json, LongNumbersWithoutExponentAreCheckedForRange) {
   EXPECT_EQ(r.error().to_string(), "number out of range at line 1 column " + std::to_string(too_big.size()));
 }
 
+TEST(Json, StringsAcceptExactlyTheValidUtf8) {
+  // Every lead byte with many second bytes and a few third and fourth: a
+  // string is read exactly when its bytes are valid UTF-8 (overlong forms,
+  // surrogates, code points past U+10FFFF and bad continuations refused).
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int second = 0x20; second <= 0xFF; ++second) {
+      if (second == '"' || second == '\\') continue;
+      for (const int third : {0x41, 0x80, 0x9F, 0xA0, 0xBF}) {
+        for (const int fourth : {0x41, 0x80, 0xBF}) {
+          const std::string bytes{static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                  static_cast<char>(fourth)};
+          const auto r = parse("\"" + bytes + "\"");
+          ASSERT_EQ(r.ok(), utf8::is_valid(bytes)) << std::hex << lead << " " << second << " " << third << " " << fourth;
+          if (!r.ok()) {
+            ASSERT_EQ(r.error().message, "invalid unicode code point");
+          } else {
+            ASSERT_EQ(r.value().text(), bytes);
+          }
+        }
+      }
+    }
+  }
+}
+
 TEST(Json, NestingLimitCountsFromTheOutermostValue) {
   std::string ok(127, '[');
   ok += std::string(127, ']');

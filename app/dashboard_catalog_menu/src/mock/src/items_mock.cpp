@@ -782,26 +782,19 @@ class ItemsBackend {
       }
       return !has_recipe || data.has_recipe(text_of(row, "id").value_or("")) == *has_recipe;
     };
-    std::vector<Row*> list = items().query(q, std::string("name"));
-    // Costs only for the rows of the asked page: the others are only counted,
-    // and stand in the list as a null that is never written.
-    const int64_t page = std::max<int64_t>(1, r.q_int("page").value_or(1));
-    const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 500);
-    const auto total = static_cast<int64_t>(list.size());
-    const int64_t from = (page - 1) > total / per_page + 1 ? total : (page - 1) * per_page;
-    const int64_t to = std::min(total, from + per_page);
+    const std::vector<Row*> matching = items().query(q, std::string("name"));
+    // Costs only for the rows of the asked page: the others are only counted.
+    const auto total = static_cast<int64_t>(matching.size());
+    const PageSpan span = page_span(total, r, 50, 500);
     std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(std::max<int64_t>(0, to - from)));
-    for (int64_t i = from; i < to; ++i) {
-      Json copy = *list[static_cast<size_t>(i)];
-      copy.add("sku_costs", data.sku_costs(*list[static_cast<size_t>(i)]));
+    rows.reserve(static_cast<size_t>(span.end - span.start));
+    for (int64_t i = span.start; i < span.end; ++i) {
+      const Row& row = *matching[static_cast<size_t>(i)];
+      Json copy = row;
+      copy.add("sku_costs", data.sku_costs(row));
       rows.push_back(std::move(copy));
     }
-    Row none;
-    for (int64_t i = 0; i < total; ++i) {
-      list[static_cast<size_t>(i)] = i >= from && i < to ? &rows[static_cast<size_t>(i - from)] : &none;
-    }
-    return MockResponse::ok(page_of(list, r, 50, 500));
+    return MockResponse::ok(page_record(std::move(rows), total, span));
   }
 
   MockResponse addon_costs(MockRequest& r) {

@@ -184,7 +184,11 @@ struct PageLoop : std::enable_shared_from_this<PageLoop<T>> {
     if (got.total && *got.total > kExportMaxRows) throw ExportTooLargeError(*got.total);
     const bool empty = got.items.empty();
     const auto added = static_cast<int64_t>(got.items.size());
-    if (items.empty()) {
+    // Room for every row once the total is known, so rows are not moved again as the list grows.
+    if (got.total && *got.total > static_cast<int64_t>(items.capacity())) {
+      items.reserve(static_cast<size_t>(*got.total));
+    }
+    if (items.empty() && got.items.size() >= items.capacity()) {
       items = std::move(got.items);
     } else {
       items.insert(items.end(), std::make_move_iterator(got.items.begin()), std::make_move_iterator(got.items.end()));
