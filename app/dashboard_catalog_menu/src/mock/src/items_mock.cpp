@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace palvo::app::mock {
 
@@ -782,7 +784,22 @@ class ItemsBackend {
       }
       return !has_recipe || data.has_recipe(text_of(row, "id").value_or("")) == *has_recipe;
     };
-    const std::vector<Row*> matching = items().query(q, std::string("name"));
+    // The matching rows in name order are kept while neither the items nor (when
+    // it filters) the recipe lines change: the pages of one export ask for them again.
+    MockTable& table = items();
+    const uint64_t lines_generation = has_recipe ? db_.table("size_recipe_lines").generation() : 0;
+    std::string key = *org;
+    for (const std::string& part : {category ? "c" + *category : std::string("-"), search,
+                                    has_recipe ? std::string(*has_recipe ? "1" : "0") : std::string("-")}) {
+      key += '\0';
+      key += part;
+    }
+    if (!matched_ || matched_->key != key || matched_->items_generation != table.generation() ||
+        matched_->lines_generation != lines_generation) {
+      std::vector<Row*> rows = table.query(q, std::string("name"));
+      matched_ = Matched{std::move(key), table.generation(), lines_generation, std::move(rows)};
+    }
+    const std::vector<Row*>& matching = matched_->rows;
     // Costs only for the rows of the asked page: the others are only counted.
     const auto total = static_cast<int64_t>(matching.size());
     const PageSpan span = page_span(total, r, 50, 500);
@@ -895,7 +912,16 @@ class ItemsBackend {
   }
 
  private:
+  // The last catalogue query's matching rows, with what they were read from.
+  struct Matched {
+    std::string key;
+    uint64_t items_generation = 0;
+    uint64_t lines_generation = 0;
+    std::vector<Row*> rows;
+  };
+
   MockDb& db_;
+  std::optional<Matched> matched_;
 };
 
 }  // namespace

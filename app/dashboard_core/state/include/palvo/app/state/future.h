@@ -70,6 +70,11 @@ bool sole_reader(const std::shared_ptr<FutureState<T>>& state) {
   return state.use_count() - state->promises == 1;
 }
 
+// What f answers for a value of type T: read as an rvalue when f can take one.
+template <typename F, typename T>
+using ResultOf = typename std::conditional_t<std::is_invocable_v<F&, T&&>, std::invoke_result<F&, T&&>,
+                                             std::invoke_result<F&, const T&>>::type;
+
 template <typename T>
 struct IsFuture : std::false_type {};
 template <typename T>
@@ -169,12 +174,15 @@ class Future {
   template <typename F>
   static decltype(auto) call_with_value(F& f, const Future& done) {
     T& value = *done.state_->value;
-    if constexpr (std::is_invocable_v<F&, const T&>) {
+    if constexpr (std::is_invocable_v<F&, T&&>) {
       if (detail::sole_reader(done.state_)) return std::invoke(f, std::move(value));
-      return std::invoke(f, std::as_const(value));
+      if constexpr (std::is_invocable_v<F&, const T&>) {
+        return std::invoke(f, std::as_const(value));
+      } else {
+        return std::invoke(f, T(value));
+      }
     } else {
-      if (detail::sole_reader(done.state_)) return std::invoke(f, std::move(value));
-      return std::invoke(f, T(value));
+      return std::invoke(f, std::as_const(value));
     }
   }
   // The value of `done`, moved out when `done` is its last reader.
@@ -255,7 +263,7 @@ class Promise {
 template <typename T>
 template <typename F>
 auto Future<T>::then_from(const Future& self, F f, bool owned) {
-  using R = std::invoke_result_t<F&, T&&>;
+  using R = detail::ResultOf<F, T>;
   if constexpr (detail::IsFuture<R>::value) {
     using U = typename detail::IsFuture<R>::Value;
     Promise<U> promise;
