@@ -515,11 +515,28 @@ ParseResult parse(std::string_view text, const ParseOptions& options) {
 
 // ---- Writing ---------------------------------------------------------------
 
+namespace {
+// True when one of the eight bytes at p is below 0x20, a quote or a backslash.
+bool needs_escape(const char* p) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, 8);
+  constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  const auto zero_byte = [&](uint64_t x) { return (x - ones) & ~x & highs; };
+  // Bytes below 0x20 (high bit clear): subtracting 0x20 borrows into their high bit.
+  const uint64_t low = (w - ones * 0x20) & ~w & highs;
+  return (low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+}  // namespace
+
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   size_t run = 0;
   for (size_t i = 0; i < s.size(); ++i) {
+    // Eight bytes at a time while none needs escaping (no control byte, quote
+    // or backslash): the usual text is copied in runs without a test per byte.
+    while (i + 8 <= s.size() && !needs_escape(s.data() + i)) i += 8;
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(s.substr(run, i - run));

@@ -97,6 +97,37 @@ TEST(Json, StringsAcceptExactlyTheValidUtf8) {
   }
 }
 
+TEST(Json, WritesEveryByteThatNeedsEscapingWhereverItStands) {
+  // Each byte of interest at each place of texts long and short, against the
+  // escaping spelled out one byte at a time.
+  const auto escaped = [](const std::string& text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"') out += "\\\"";
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\b') out += "\\b";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\f') out += "\\f";
+      else if (c == '\r') out += "\\r";
+      else if (c < 0x20) out += std::string("\\u00") + hex[c >> 4] + hex[c & 0xF];
+      else out += ch;
+    }
+    return out + "\"";
+  };
+  for (const char special : {'"', '\\', '\n', '\x01', '\x1f', '\x20', '\x7f', '\xc3', '\xff', '!', '#', '\\'}) {
+    for (size_t length = 1; length <= 19; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = special;
+        ASSERT_EQ(write(Value(text)), escaped(text)) << static_cast<int>(special) << " " << length << " " << at;
+      }
+    }
+  }
+}
+
 TEST(Json, NestingLimitCountsFromTheOutermostValue) {
   std::string ok(127, '[');
   ok += std::string(127, ']');

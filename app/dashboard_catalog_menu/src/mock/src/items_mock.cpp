@@ -803,15 +803,32 @@ class ItemsBackend {
     // Costs only for the rows of the asked page: the others are only counted.
     const auto total = static_cast<int64_t>(matching.size());
     const PageSpan span = page_span(total, r, 50, 500);
-    std::vector<Row> rows;
-    rows.reserve(static_cast<size_t>(span.end - span.start));
+    // The page record is written straight out: each row as stored with its
+    // costs after its last member, the bytes a copy of it with the costs
+    // added would be written as, without the copy.
+    const std::string record = json::write(page_record({}, total, span));
+    constexpr std::string_view empty_data = "{\"data\":[]";
+    std::string body = "{\"data\":[";
     for (int64_t i = span.start; i < span.end; ++i) {
       const Row& row = *matching[static_cast<size_t>(i)];
-      Json copy = row;
-      copy.add("sku_costs", data.sku_costs(row));
-      rows.push_back(std::move(copy));
+      if (i != span.start) body += ',';
+      if (!row.is_object()) {
+        Json copy = row;
+        copy.add("sku_costs", data.sku_costs(row));
+        json::write_to(body, copy);
+        continue;
+      }
+      json::write_to(body, row);
+      body.pop_back();  // the closing brace
+      body += row.members().empty() ? "\"sku_costs\":" : ",\"sku_costs\":";
+      json::write_to(body, data.sku_costs(row));
+      body += '}';
     }
-    return MockResponse::ok(page_record(std::move(rows), total, span));
+    body += ']';
+    body.append(record, empty_data.size());
+    MockResponse answer = MockResponse::ok(Json::object());
+    answer.body = std::move(body);
+    return answer;
   }
 
   MockResponse addon_costs(MockRequest& r) {
