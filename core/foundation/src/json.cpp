@@ -321,6 +321,16 @@ class Parser {
     }
   }
 
+  // True when none of the eight bytes at p is a quote, a backslash, below 0x20 or above 0x7F.
+  static bool plain8(const char* p) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto zero_byte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    const uint64_t low = (w - ones * 0x20) & ~w & highs;
+    return ((w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) == 0;
+  }
+
   // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
   // checks it: continuation bytes, shortest form, no surrogate, at most U+10FFFF.
   static bool valid_sequence(const char* p, size_t len) {
@@ -347,6 +357,9 @@ class Parser {
     ++pos_;  // opening quote
     size_t run_start = pos_;
     for (;;) {
+      // Eight plain bytes at a time (no quote, backslash, control byte or
+      // byte past ASCII); anything else is looked at one byte at a time.
+      while (pos_ + 8 <= s_.size() && plain8(s_.data() + pos_)) pos_ += 8;
       if (at_end()) return fail_eof("EOF while parsing a string");
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == '"') {

@@ -74,16 +74,19 @@ TEST(Json, LongNumbersWithoutExponentAreCheckedForRange) {
 }
 
 TEST(Json, StringsAcceptExactlyTheValidUtf8) {
-  // Every lead byte with many second bytes and a few third and fourth: a
-  // string is read exactly when its bytes are valid UTF-8 (overlong forms,
-  // surrogates, code points past U+10FFFF and bad continuations refused).
+  // Every lead byte with many second bytes and a few third and fourth (every
+  // other lead within longer text): a string is read exactly when its bytes
+  // are valid UTF-8 (overlong forms, surrogates, code points past U+10FFFF
+  // and bad continuations refused).
   for (int lead = 0x80; lead <= 0xFF; ++lead) {
     for (int second = 0x20; second <= 0xFF; ++second) {
       if (second == '"' || second == '\\') continue;
       for (const int third : {0x41, 0x80, 0x9F, 0xA0, 0xBF}) {
         for (const int fourth : {0x41, 0x80, 0xBF}) {
-          const std::string bytes{static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
-                                  static_cast<char>(fourth)};
+          // Alone, and inside text long enough to be read in blocks.
+          const std::string odd{static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                static_cast<char>(fourth)};
+          const std::string bytes = (lead % 2 ? "" : "0123456789") + odd + (lead % 2 ? "" : "abcdefghij");
           const auto r = parse("\"" + bytes + "\"");
           ASSERT_EQ(r.ok(), utf8::is_valid(bytes)) << std::hex << lead << " " << second << " " << third << " " << fourth;
           if (!r.ok()) {
@@ -123,6 +126,12 @@ TEST(Json, WritesEveryByteThatNeedsEscapingWhereverItStands) {
         std::string text(length, 'a');
         text[at] = special;
         ASSERT_EQ(write(Value(text)), escaped(text)) << static_cast<int>(special) << " " << length << " " << at;
+        // And read back to the same bytes, or refused when they are not UTF-8.
+        const auto back = parse(escaped(text));
+        ASSERT_EQ(back.ok(), utf8::is_valid(text)) << static_cast<int>(special) << " " << length << " " << at;
+        if (back.ok()) {
+          ASSERT_EQ(back.value().text(), text);
+        }
       }
     }
   }
