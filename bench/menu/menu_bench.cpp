@@ -183,6 +183,51 @@ void BM_WorkbookWriterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The export and the writer alone timed in turns, so that both see the same
+// load of a shared machine: the median of the pairs' ratios.
+struct Paired {
+  double ratio = 0;
+  double ratio_without_demo = 0;
+  double export_ms = 0;
+  double alone_ms = 0;
+};
+
+Paired paired_ratio(int pairs) {
+  ExportWorld w;
+  auto timed = std::make_shared<TimedTransport>(w.server);
+  auto export_api = api_with_headers(timed);
+  std::string spec;
+  fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) { spec = w.spec_json(f.get()); });
+  w.settle();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> ratios, without, exports, alones;
+  for (int i = 0; i < pairs + 3; ++i) {
+    timed->spent = {};
+    const auto a = Clock::now();
+    fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) {
+      benchmark::DoNotOptimize(palvo::workbook::xlsx_write(w.spec_json(f.get()), std::nullopt));
+    });
+    w.settle();
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(palvo::workbook::xlsx_write(spec, std::nullopt));
+    const auto c = Clock::now();
+    if (i < 3) continue;  // warming up
+    ratios.push_back(ms(b - a) / ms(c - b));
+    without.push_back((ms(b - a) - ms(timed->spent)) / ms(c - b));
+    exports.push_back(ms(b - a));
+    alones.push_back(ms(c - b));
+  }
+  return {median(ratios), median(without), median(exports), median(alones)};
+}
+
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
@@ -202,12 +247,6 @@ class Recorder : public benchmark::ConsoleReporter {
   std::map<std::string, double> medians_;
 };
 
-double median(std::vector<double> v) {
-  if (v.empty()) return 0;
-  std::sort(v.begin(), v.end());
-  const size_t n = v.size();
-  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
-}
 
 }  // namespace
 
@@ -225,6 +264,12 @@ int main(int argc, char** argv) {
     std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
     std::printf("of the export's %.2f ms the in-process demo's handlers took %.2f ms; without them: %.2f\n", exported,
                 demo, (exported - demo) / alone);
+  }
+  if (g_ns.count("BM_MenuExport") != 0) {
+    const Paired p = paired_ratio(31);
+    std::printf("timed in turns, medians of 31 pairs: export %.2f ms, writer alone %.2f ms, ratio %.2f, without the "
+                "demo's handlers %.2f\n",
+                p.export_ms, p.alone_ms, p.ratio, p.ratio_without_demo);
   }
   return 0;
 }

@@ -451,7 +451,7 @@ class Parser {
     }
   }
 
-  static constexpr size_t kScannedKeys = 16;
+  static constexpr size_t kScannedKeys = 32;
 
   // True when `key` is among the keys of `members`: scanned while the object
   // is small, looked up in `seen` (which catches up with the members, whose

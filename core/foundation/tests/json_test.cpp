@@ -47,7 +47,7 @@ TEST(Json, FindsADuplicateKeyInObjectsSmallAndLarge) {
   // Keys short and long (past the inline string buffer), repeated at the start,
   // the middle and the end of objects of many sizes.
   for (const std::string stem : {"k", "a-key-long-enough-to-live-on-the-heap-"}) {
-    for (const int size : {1, 2, 15, 16, 17, 40}) {
+    for (const int size : {1, 2, 31, 32, 33, 70}) {
       std::string unique = "{";
       for (int i = 0; i < size; ++i) unique += (i ? ",\"" : "\"") + stem + std::to_string(i) + "\":" + std::to_string(i);
       EXPECT_TRUE(parse(unique + "}").ok()) << size;
