@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -420,12 +422,12 @@ class Parser {
   bool parse_array(Value& out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Array items;
+    Array& items = scratch(array_scratch_, depth);
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing a list");
     if (s_[pos_] == ']') {
       ++pos_;
-      out = Value(std::move(items));
+      out = Value(Array{});
       return true;
     }
     for (;;) {
@@ -444,7 +446,7 @@ class Parser {
       }
       if (c == ']') {
         ++pos_;
-        out = Value(std::move(items));
+        out = Value(taken(items));
         return true;
       }
       return fail("expected `,` or `]`");
@@ -470,13 +472,13 @@ class Parser {
   bool parse_object(Value& out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Object members;
+    Object& members = scratch(object_scratch_, depth);
     std::unordered_set<std::string> seen;  // the keys met, once the object is large
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing an object");
     if (s_[pos_] == '}') {
       ++pos_;
-      out = Value(std::move(members));
+      out = Value(Object{});
       return true;
     }
     for (;;) {
@@ -507,17 +509,38 @@ class Parser {
       }
       if (c == '}') {
         ++pos_;
-        out = Value(std::move(members));
+        out = Value(taken(members));
         return true;
       }
       return fail("expected `,` or `}`");
     }
   }
 
+  // Elements and members are gathered in a list kept for each depth, then
+  // moved into one of exactly their number: a value is not moved again each
+  // time its list grows, and each list is allocated once.
+  template <typename List>
+  static List& scratch(std::deque<List>& lists, size_t depth) {
+    while (lists.size() <= depth) lists.emplace_back();
+    List& list = lists[depth];
+    list.clear();
+    return list;
+  }
+  template <typename List>
+  static List taken(List& gathered) {
+    List out;
+    out.reserve(gathered.size());
+    std::move(gathered.begin(), gathered.end(), std::back_inserter(out));
+    gathered.clear();
+    return out;
+  }
+
   std::string_view s_;
   const ParseOptions& opt_;
   size_t pos_ = 0;
   std::optional<ParseError> error_;
+  std::deque<Array> array_scratch_;  // deque: a deeper list never moves a shallower one
+  std::deque<Object> object_scratch_;
 };
 
 }  // namespace detail
