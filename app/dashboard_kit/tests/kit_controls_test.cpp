@@ -316,6 +316,48 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
   EXPECT_EQ(h.find("multi")->height(), 96);
 }
 
+QStringList g_messages;
+void collectMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_messages << message;
+}
+
+// Content centred in the box and growing after it is shown (a text input's
+// line, a trigger's label) resizes the box without a binding loop, in either
+// reading direction, and the box follows the tallest child.
+TEST(DashFieldShellTest, ContentThatGrowsResizesTheBoxWithoutABindingLoop) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        DashFieldShell { objectName: "centred"; width: 200
+          Rectangle { objectName: "grow"; width: 20; height: 10; anchors.verticalCenter: parent.verticalCenter } }
+        DashFieldShell { objectName: "multi"; width: 200; multiline: true
+          leading: Component { DashIcon { name: "search" } }
+          Rectangle { objectName: "tall"; width: 10; height: 40 }
+          Rectangle { width: 10; height: 20; anchors.verticalCenter: parent.verticalCenter } }
+        DashTextInput { objectName: "input"; width: 200; value: "Latte" }
+        DashSelectTrigger { objectName: "trigger"; width: 200; label: "Latte" }
+      })"));
+    auto* centred = h.find("centred");
+    auto* multi = h.find("multi");
+    EXPECT_EQ(centred->height(), 44);
+    EXPECT_EQ(multi->height(), 56);
+    h.find("grow")->setHeight(60);
+    h.find("tall")->setHeight(80);
+    for (auto* name : {"input", "trigger"}) h.find(name)->setWidth(260);
+    QCoreApplication::processEvents();
+    (void)h.harness.window()->grabWindow();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(centred->height(), 44);  // a single-line box keeps its height
+    EXPECT_EQ(multi->height(), 96);    // 80 and 8 above and below
+    EXPECT_EQ(h.find("input")->height(), 44);
+  }
+}
+
 TEST(DashTextTest, KitTextsFollowTheLanguageAndTheirBindingsUpdate) {
   KitHarness h;
   QQuickItem* root = h.load(R"(
