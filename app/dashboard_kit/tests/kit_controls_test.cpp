@@ -183,6 +183,32 @@ TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaq
   }
 }
 
+// The ring is the only item carrying a corner radius property; counts the
+// shown ones under an item.
+int shownFocusRings(QQuickItem* item) {
+  int n = item->isVisible() && item->property("cornerRadius").isValid() ? 1 : 0;
+  for (auto* child : item->childItems()) n += shownFocusRings(child);
+  return n;
+}
+
+TEST(DashTogglesTest, SwitchShowsItsFocusRingOnlyWhileKeyboardFocusShows) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      DashSwitch { objectName: "first"; value: true }
+      DashSwitch { objectName: "second" }
+    })"));
+  auto* first = h.find("first");
+  auto* second = h.find("second");
+  EXPECT_EQ(shownFocusRings(first) + shownFocusRings(second), 0);
+  first->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_EQ(shownFocusRings(first), 1);
+  EXPECT_EQ(shownFocusRings(second), 0);
+  second->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_EQ(shownFocusRings(first), 0);
+  EXPECT_EQ(shownFocusRings(second), 1);
+}
+
 TEST(DashTogglesTest, ChoiceChipReportsEveryTapAndADisabledChipNone) {
   KitHarness h;
   QQuickItem* root = h.load(R"(
