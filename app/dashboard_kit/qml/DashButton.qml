@@ -56,11 +56,20 @@ DashPressable {
             spacing: 8
             anchors.verticalCenter: parent.verticalCenter
             x: button.expand ? 0 : Math.max(0, (parent.width - (button.extrasWidth + label.width)) / 2)
+            // The glyph is a plain item (hidden when there is none): cheaper to
+            // create than a loader, and the row skips it while hidden.
+            DashIcon {
+                visible: button.icon.name.length > 0 && !button.loading
+                anchors.verticalCenter: parent.verticalCenter
+                name: button.icon.name
+                size: button.glyphSize
+                color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
+            }
             Loader {
-                active: button.hasLeading
+                active: button.loading
                 visible: active
                 anchors.verticalCenter: parent.verticalCenter
-                sourceComponent: button.loading ? spinner : glyph
+                sourceComponent: PalvoSpinner { size: button.glyphSize; color: button.foreground }
             }
             PalvoClippedText {
                 id: label
@@ -85,17 +94,5 @@ DashPressable {
                 sourceComponent: DashIcon { name: button.trailingIcon; size: 14; color: button.foreground }
             }
         }
-    }
-    Component {
-        id: glyph
-        DashIcon {
-            name: button.icon.name
-            size: button.glyphSize
-            color: button.glyphColor.a > 0 ? button.glyphColor : button.foreground
-        }
-    }
-    Component {
-        id: spinner
-        PalvoSpinner { size: button.glyphSize; color: button.foreground }
     }
 }

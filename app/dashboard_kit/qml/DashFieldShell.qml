@@ -53,7 +53,14 @@ Rectangle {
             id: contentHolder
             width: shell.compact ? childrenRect.width
                  : row.width - (lead.visible ? lead.width + 6 : 0) - (trail.visible ? trail.width + 6 : 0)
-            height: Math.max(childrenRect.height, shell.multiline ? 0 : 28)
+            // The tallest child, from sizes only: a child centred on this box moves
+            // when its height changes, and a binding on childrenRect would see that
+            // move while the height is still being written.
+            height: {
+                let tallest = shell.multiline ? 0 : 28
+                for (let i = 0; i < children.length; ++i) tallest = Math.max(tallest, children[i].height)
+                return tallest
+            }
             anchors.verticalCenter: shell.multiline ? undefined : parent.verticalCenter
         }
         Loader { id: trail; sourceComponent: shell.trailing; active: shell.trailing !== null; visible: active; anchors.verticalCenter: shell.multiline ? undefined : parent.verticalCenter }

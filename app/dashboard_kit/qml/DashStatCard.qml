@@ -42,24 +42,24 @@ DashCard {
             width: parent.width
             height: 20
             visible: !card.loading
-            Loader {
+            // A plain icon, hidden without a name: cheaper to create than a loader.
+            DashIcon {
                 id: glyph
-                active: card.icon.length > 0
-                width: active ? 16 : 0
+                readonly property bool shown: card.icon.length > 0
+                visible: shown
+                width: shown ? 16 : 0
                 height: 16
                 anchors.verticalCenter: parent.verticalCenter
                 anchors.left: parent.left
-                sourceComponent: DashIcon {
-                    name: card.icon
-                    size: 16
-                    color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
-                           ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
-                }
+                name: card.icon
+                size: 16
+                color: card.tone === Theme.Success || card.tone === Theme.Warning || card.tone === Theme.Danger
+                       ? Theme.colors.toneForeground(card.tone) : Theme.textSecondary
             }
             PalvoClippedText {
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: glyph.active ? glyph.right : parent.left
-                anchors.leftMargin: glyph.active ? 6 : 0
+                anchors.left: glyph.shown ? glyph.right : parent.left
+                anchors.leftMargin: glyph.shown ? 6 : 0
                 anchors.right: parent.right
                 anchors.rightMargin: card.trailing ? 32 : 0
                 text: card.label

@@ -23,7 +23,6 @@ DashPressable {
     opacity: active ? 1 : 0.5
     onActivated: toggle.changed(!toggle.value)
 
-    background: Item {}
     contentItem: Item {
         Rectangle {
             id: track
@@ -47,7 +46,12 @@ DashPressable {
                 color: toggle.value ? Theme.onPrimary : Theme.dark ? Theme.textPrimary : Theme.surface
                 Behavior on x { NumberAnimation { duration: Theme.motion(220); easing.type: Easing.Bezier; easing.bezierCurve: [0.25, 1, 0.5, 1, 1, 1] } }
             }
-            DashFocusRing { shown: toggle.focusShown; cornerRadius: 10 }
+            // Made only while keyboard focus shows, like the button's ring.
+            Loader {
+                anchors.fill: parent
+                active: toggle.focusShown
+                sourceComponent: DashFocusRing { shown: true; cornerRadius: 10 }
+            }
         }
     }
 }

@@ -183,6 +183,32 @@ TEST(DashTogglesTest, SwitchThumbFollowsTheReadingDirectionAndInactiveIsHalfOpaq
   }
 }
 
+// The ring is the only item carrying a corner radius property; counts the
+// shown ones under an item.
+int shownFocusRings(QQuickItem* item) {
+  int n = item->isVisible() && item->property("cornerRadius").isValid() ? 1 : 0;
+  for (auto* child : item->childItems()) n += shownFocusRings(child);
+  return n;
+}
+
+TEST(DashTogglesTest, SwitchShowsItsFocusRingOnlyWhileKeyboardFocusShows) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    Row {
+      DashSwitch { objectName: "first"; value: true }
+      DashSwitch { objectName: "second" }
+    })"));
+  auto* first = h.find("first");
+  auto* second = h.find("second");
+  EXPECT_EQ(shownFocusRings(first) + shownFocusRings(second), 0);
+  first->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_EQ(shownFocusRings(first), 1);
+  EXPECT_EQ(shownFocusRings(second), 0);
+  second->forceActiveFocus(Qt::TabFocusReason);
+  EXPECT_EQ(shownFocusRings(first), 0);
+  EXPECT_EQ(shownFocusRings(second), 1);
+}
+
 TEST(DashTogglesTest, ChoiceChipReportsEveryTapAndADisabledChipNone) {
   KitHarness h;
   QQuickItem* root = h.load(R"(
@@ -314,6 +340,48 @@ TEST(DashFieldShellTest, BorderAndGlowByTheFirstLookThatHolds) {
   EXPECT_DOUBLE_EQ(h.find("disabled")->opacity(), 0.5);
   EXPECT_EQ(h.find("disabled")->height(), 44);
   EXPECT_EQ(h.find("multi")->height(), 96);
+}
+
+QStringList g_messages;
+void collectMessages(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_messages << message;
+}
+
+// Content centred in the box and growing after it is shown (a text input's
+// line, a trigger's label) resizes the box without a binding loop, in either
+// reading direction, and the box follows the tallest child.
+TEST(DashFieldShellTest, ContentThatGrowsResizesTheBoxWithoutABindingLoop) {
+  for (const char* language : {"en", "ar"}) {
+    SCOPED_TRACE(language);
+    KitHarness h(QString::fromLatin1(language));
+    g_messages.clear();
+    const QtMessageHandler previous = qInstallMessageHandler(collectMessages);
+    ASSERT_TRUE(h.load(R"(
+      Column {
+        DashFieldShell { objectName: "centred"; width: 200
+          Rectangle { objectName: "grow"; width: 20; height: 10; anchors.verticalCenter: parent.verticalCenter } }
+        DashFieldShell { objectName: "multi"; width: 200; multiline: true
+          leading: Component { DashIcon { name: "search" } }
+          Rectangle { objectName: "tall"; width: 10; height: 40 }
+          Rectangle { width: 10; height: 20; anchors.verticalCenter: parent.verticalCenter } }
+        DashTextInput { objectName: "input"; width: 200; value: "Latte" }
+        DashSelectTrigger { objectName: "trigger"; width: 200; label: "Latte" }
+      })"));
+    auto* centred = h.find("centred");
+    auto* multi = h.find("multi");
+    EXPECT_EQ(centred->height(), 44);
+    EXPECT_EQ(multi->height(), 56);
+    h.find("grow")->setHeight(60);
+    h.find("tall")->setHeight(80);
+    for (auto* name : {"input", "trigger"}) h.find(name)->setWidth(260);
+    QCoreApplication::processEvents();
+    (void)h.harness.window()->grabWindow();
+    qInstallMessageHandler(previous);
+    EXPECT_TRUE(g_messages.isEmpty()) << g_messages.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(centred->height(), 44);  // a single-line box keeps its height
+    EXPECT_EQ(multi->height(), 96);    // 80 and 8 above and below
+    EXPECT_EQ(h.find("input")->height(), 44);
+  }
 }
 
 TEST(DashTextTest, KitTextsFollowTheLanguageAndTheirBindingsUpdate) {
