@@ -271,7 +271,9 @@ TEST_F(MenuDemo, CostingCatalogFollowsEveryChangeBetweenReads) {
       register_core_mocks(fresh, *db);
       register_catalog_menu_mocks(fresh, *db);
       for (const int page : {1, 2}) EXPECT_EQ(read(*server, queries[q], page), read(fresh, queries[q], page)) << page;
-      if (std::string(name) == "nothing") EXPECT_EQ(read(*server, queries[q], 1), before);
+      if (std::string(name) == "nothing") {
+        EXPECT_EQ(read(*server, queries[q], 1), before);
+      }
     }
   }
 }
