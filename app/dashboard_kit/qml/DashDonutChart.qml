@@ -77,6 +77,7 @@ Item {
         x: donut.row ? donut.size + 24 : 0
         y: donut.row ? (donut.size - implicitHeight) / 2 : donut.size + 16
         width: donut.row ? Math.min(320, donut.width - donut.size - 24) : donut.width
-        items: donut.slices.map((s, i) => ({ label: s.label, color: paint.colors[i], value: donut.format(s.value) }))
+        // The painted colours follow the slices a moment later: until then a slice's own colour stands in.
+        items: donut.slices.map((s, i) => ({ label: s.label, color: paint.colors[i] ?? s.color ?? Theme.textMuted, value: donut.format(s.value) }))
     }
 }
