@@ -19,7 +19,7 @@ namespace palvo::app::menu {
 ItemsTabModel::ItemsTabModel(QObject* parent)
     : MenuScreenModel(parent),
       rows_({"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo", "imageUrl",
-             "cost", "costMissing", "marginPct", "available", "switchBusy"},
+             "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
             "id", this) {}
 
 ItemsTabModel::~ItemsTabModel() {
@@ -273,6 +273,11 @@ void ItemsTabModel::warmPage(int index) {
   prefetch(*container(), menuCatalogProvider, q.key());
 }
 
+void ItemsTabModel::openCostFix(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  open_cost_fix(*container(), "", id.toStdString());
+}
+
 void ItemsTabModel::rebuild_rows() {
   std::vector<QVariantMap> rows;
   if (shown_) {
@@ -297,6 +302,18 @@ void ItemsTabModel::rebuild_rows() {
         m["costMissing"] = false;
         m["marginPct"] = QVariant();
       }
+      // The cost footer: one line per size, in the service's order.
+      QVariantList skus;
+      for (const auto& c : item.sku_costs) {
+        QVariantMap sku;
+        sku["label"] = QString::fromStdString(c.size_label == "one_size" ? text("recipes.oneSize", "One size")
+                                                                          : c.size_label);
+        sku["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();
+        sku["price"] = QVariant::fromValue<qlonglong>(c.price);
+        sku["costMissing"] = c.cost_missing;
+        skus.push_back(sku);
+      }
+      m["skus"] = skus;
       const auto o = overrides_.find(item.id);
       m["available"] = o == overrides_.end() ? true : o->second.is_available;
       m["switchBusy"] = switching_.count(item.id) != 0;
