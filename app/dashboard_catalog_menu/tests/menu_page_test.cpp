@@ -206,6 +206,50 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
   EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
 }
 
+// Reorder mode shows the rows with their handles and move buttons; a move
+// saves the whole order and the rows follow it.
+TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  view.find("menuItemsPage")->setProperty("tab", "categories");
+  view.pump();
+  auto* categories =
+      qobject_cast<CategoriesTabModel*>(view.find("menu-grid-categories")->property("model").value<QObject*>());
+  ASSERT_TRUE(categories);
+  const int n = categories->rows()->count();
+  ASSERT_GT(n, 2);
+  EXPECT_FALSE(view.find("categoriesDoneReordering")->isVisible());
+  QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
+  view.pump();
+  EXPECT_FALSE(view.find("categoriesReorder")->isVisible());
+  EXPECT_TRUE(view.find("categoriesDoneReordering")->isVisible());
+  const QString first = categories->rows()->get(0).value("id").toString();
+  const QString last = categories->rows()->get(n - 1).value("id").toString();
+  QQuickItem* row = view.find("category-reorder-row-" + first);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_FALSE(view.find("moveUp-" + first)->isEnabled());
+  EXPECT_TRUE(view.find("moveDown-" + first)->isEnabled());
+  EXPECT_FALSE(view.find("moveDown-" + last)->isEnabled());
+  QQuickItem* handle = row->findChild<QQuickItem*>("dragHandle");
+  ASSERT_TRUE(handle);
+
+  QMetaObject::invokeMethod(view.find("moveDown-" + first), "clicked");
+  view.pump();
+  ASSERT_EQ(categories->rows()->count(), n);
+  EXPECT_EQ(categories->rows()->get(1).value("id").toString(), first);
+  // The service keeps the new order: read again, the moved row stays second.
+  w.container->invalidate(menuCategoriesProvider, mock::SeedIds::cafe_org());
+  view.pump();
+  EXPECT_EQ(categories->rows()->get(1).value("id").toString(), first);
+
+  QMetaObject::invokeMethod(view.find("categoriesDoneReordering"), "clicked");
+  view.pump();
+  EXPECT_FALSE(view.find("category-reorder-row-" + first));
+  EXPECT_TRUE(view.find("category-row-" + first)->isVisible());
+}
+
 TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   MenuWorld w(mock::Persona::limited);
   MenuView view(w);
@@ -274,6 +318,10 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "categories");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-reorder-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("categoriesDoneReordering"), "clicked");
       page->setProperty("tab", "addons");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));
