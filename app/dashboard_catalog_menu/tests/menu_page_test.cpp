@@ -90,12 +90,13 @@ class MenuView {
   design::Theme* theme() {
     return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
   }
-  QQuickItem* load(int width = 1280, int height = 900) {
+  QQuickItem* load(int width = 1280, int height = 900, const char* body = "MenuItemsPage { anchors.fill: parent }") {
     root = harness.load(
-        "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { "
-        "color: Theme.background; "
-        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-        "DashOverlayMirroring {} MenuItemsPage { anchors.fill: parent } }");
+        QStringLiteral("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\n"
+                       "Rectangle { color: Theme.background; "
+                       "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
+                       "DashOverlayMirroring {} %1 }")
+            .arg(QString::fromUtf8(body)).toUtf8());
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     if (harness.window()) harness.window()->resize(width, height);
     if (root) root->setSize(QSizeF(width, height));
@@ -248,6 +249,58 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   view.pump();
   EXPECT_FALSE(view.find("category-reorder-row-" + first));
   EXPECT_TRUE(view.find("category-row-" + first)->isVisible());
+}
+
+// The unsaved bar floats over its page, centred 16 above the bottom; its
+// buttons report, and while saving neither can be pressed.
+TEST(MenuPage, TheUnsavedBarFloatsOverItsPageAndReports) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(800, 600, R"(
+      id: top
+      property int discards: 0
+      property int saves: 0
+      property bool saving: false
+      MenuUnsavedBarHost {
+        objectName: "host"
+        anchors.fill: parent
+        page: Rectangle { objectName: "page"; color: Theme.surface }
+        bar: MenuUnsavedBar {
+          message: Tr.lang.t("recipes.builder.unsaved", "Unsaved changes")
+          discardLabel: Tr.lang.t("common.discard", "Discard")
+          saveLabel: Tr.lang.t("common.save", "Save")
+          saving: top.saving
+          onDiscard: top.discards++
+          onSave: top.saves++
+        }
+      })"));
+    QQuickItem* page = view.find("page");
+    QQuickItem* bar = view.find("menuUnsavedBar");
+    ASSERT_TRUE(page && bar);
+    EXPECT_EQ(page->width(), 800);
+    EXPECT_EQ(page->height(), 600);
+    EXPECT_DOUBLE_EQ(bar->y() + bar->height(), 600 - 16);
+    EXPECT_NEAR(bar->x() + bar->width() / 2, 400, 0.5);
+    EXPECT_GE(bar->x(), 12);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/unsaved-bar-" + lang + ".png"));
+
+    QMetaObject::invokeMethod(view.find("unsavedDiscard"), "clicked");
+    QMetaObject::invokeMethod(view.find("unsavedSave"), "clicked");
+    EXPECT_EQ(view.root->property("discards").toInt(), 1);
+    EXPECT_EQ(view.root->property("saves").toInt(), 1);
+    view.root->setProperty("saving", true);
+    view.pump();
+    EXPECT_FALSE(view.find("unsavedDiscard")->isEnabled());
+    EXPECT_FALSE(view.find("unsavedSave")->isEnabled());
+    EXPECT_TRUE(view.find("unsavedSave")->property("loading").toBool());
+
+    // Without a bar only the page shows.
+    view.find("host")->setProperty("bar", QVariant::fromValue<QQuickItem*>(nullptr));
+    view.pump();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(page->isVisible());
+  }
 }
 
 TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
