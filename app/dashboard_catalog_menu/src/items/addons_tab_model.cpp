@@ -115,6 +115,11 @@ void AddonsTabModel::retry() {
   if (!org().empty()) container()->invalidate(addonItemsProvider, org());
 }
 
+void AddonsTabModel::warm() {
+  if (org().empty() || !container()) return;
+  warm_menu_tab(*container(), "addons", org(), branch(), CatalogQuery{.org_id = org()});
+}
+
 void AddonsTabModel::warmGroups() {
   if (!org().empty()) prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
 }

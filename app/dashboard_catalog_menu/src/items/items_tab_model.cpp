@@ -273,6 +273,11 @@ void ItemsTabModel::warmPage(int index) {
   prefetch(*container(), menuCatalogProvider, q.key());
 }
 
+void ItemsTabModel::warm() {
+  if (org().empty() || !container()) return;
+  warm_menu_tab(*container(), "items", org(), branch(), query());
+}
+
 void ItemsTabModel::openCostFix(const QString& id) {
   if (id.isEmpty() || !container()) return;
   open_cost_fix(*container(), "", id.toStdString());

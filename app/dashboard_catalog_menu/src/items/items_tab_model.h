@@ -73,6 +73,8 @@ class ItemsTabModel : public MenuScreenModel {
   Q_INVOKABLE void exportMenu();
   // Warms the catalogue page `index` (0-based) of the current query.
   Q_INVOKABLE void warmPage(int index);
+  // Intent on the tab: the current page and, with a branch, its switches' overrides.
+  Q_INVOKABLE void warm();
   // The fix link of a card's cost: the recipes page on that item.
   Q_INVOKABLE void openCostFix(const QString& id);
 
