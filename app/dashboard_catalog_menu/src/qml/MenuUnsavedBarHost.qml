@@ -20,13 +20,14 @@ Item {
         }
         if (host.shownBar && host.shownBar !== host.bar) host.shownBar.visible = false
         host.shownBar = host.bar
-        if (host.bar) {
-            host.bar.parent = host
-            host.bar.visible = true
-            host.bar.z = 1
-            host.bar.width = Qt.binding(() => Math.min(host.bar.implicitWidth, host.width - 24))
-            host.bar.x = Qt.binding(() => (host.width - host.bar.width) / 2)
-            host.bar.y = Qt.binding(() => host.height - 16 - host.bar.height)
+        const b = host.bar
+        if (b) {
+            b.parent = host
+            b.visible = true
+            b.z = 1
+            b.width = Qt.binding(() => Math.min(b.implicitWidth, host.width - 24))
+            b.x = Qt.binding(() => (host.width - b.width) / 2)
+            b.y = Qt.binding(() => host.height - 16 - b.height)
         }
     }
     onPageChanged: place()
