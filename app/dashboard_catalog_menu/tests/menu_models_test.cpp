@@ -225,6 +225,31 @@ TEST(ItemsTab, CostFooterHasEverySizeAndItsFixOpensTheRecipes) {
   h.c->notifier(routerLocationProvider).clear_navigator(&owner);
 }
 
+// A card's editor: the studio for an item, the combo editor for a combo; the
+// list is noted so the editor's back action returns to it.
+TEST(ItemsTab, TheEditorOfACardAndWhereItsBackActionGoes) {
+  MenuHarness h;
+  h.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  std::string combo = item("k1", "Breakfast Box");
+  combo.insert(1, R"("kind":"combo",)");
+  h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte") + "," + combo, 2));
+  auto m = make<ItemsTabModel>(h);
+  ASSERT_EQ(m->rows()->count(), 2);
+  EXPECT_EQ(m->editor_location("m1"), "/menu/items/m1");
+  EXPECT_EQ(m->editor_location("k1"), "/menu/combos/k1");
+
+  std::vector<std::string> went;
+  int owner = 0;
+  h.c->notifier(routerLocationProvider).set("/menu/items");
+  h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  m->openEditor("k1");
+  m->openEditor("m1");
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/combos/k1", "/menu/items/m1"}));
+  EXPECT_EQ(dash_back_target(*h.c, "/menu/items/m1", "/"), "/menu/items");
+  h.c->notifier(routerLocationProvider).clear_navigator(&owner);
+}
+
 TEST(MenuControls, CostFixLocation) {
   const struct {
     const char* addon;

@@ -8,6 +8,11 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/shell/route_prefetch.h"
+
+#include <QByteArray>
+#include <QUrl>
 
 #include <QVariantMap>
 
@@ -276,6 +281,25 @@ void ItemsTabModel::warmPage(int index) {
 void ItemsTabModel::warm() {
   if (org().empty() || !container()) return;
   warm_menu_tab(*container(), "items", org(), branch(), query());
+}
+
+std::string ItemsTabModel::editor_location(const std::string& id) const {
+  const auto* row = row_by_id(id);
+  const bool combo = row && row->kind.value_or("") == "combo";
+  const QByteArray escaped = QUrl::toPercentEncoding(QString::fromStdString(id));
+  return std::string(combo ? "/menu/combos/" : "/menu/items/") + escaped.toStdString();
+}
+
+void ItemsTabModel::openEditor(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  const std::string location = editor_location(id.toStdString());
+  dash_opened_from(*container(), location);
+  container()->notifier(routerLocationProvider).go(location);
+}
+
+void ItemsTabModel::warmEditor(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  shell::prefetch_route(*container(), editor_location(id.toStdString()));
 }
 
 void ItemsTabModel::openCostFix(const QString& id) {

@@ -77,6 +77,13 @@ class ItemsTabModel : public MenuScreenModel {
   Q_INVOKABLE void warm();
   // The fix link of a card's cost: the recipes page on that item.
   Q_INVOKABLE void openCostFix(const QString& id);
+  // The card's editor: the combo editor for a combo, else the item studio;
+  // the list is noted as where the editor was opened from.
+  Q_INVOKABLE void openEditor(const QString& id);
+  // Intent on a card or its editor entry: warms the editor's page.
+  Q_INVOKABLE void warmEditor(const QString& id);
+  // "/menu/combos/<id>" for a combo of the page, else "/menu/items/<id>".
+  std::string editor_location(const std::string& id) const;
 
  signals:
   void queryChanged();

@@ -14,6 +14,8 @@ DashCard {
     signal deleteRequested(string id, string name)
     objectName: "item-card-" + model.id
     insets: 12
+    // Resting on a card warms its editor's page.
+    HoverHandler { onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id) }
 
     Column {
         width: card.width - 24
@@ -90,6 +92,16 @@ DashCard {
         }
         Row {
             spacing: 4
+            DashButton {
+                objectName: "editor-" + card.model.id
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "pencil"
+                text: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor", "Combo editor")
+                                         : Tr.lang.t("menu.grid.fullEditor", "Full editor")
+                onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id)
+                onPressed: card.tabModel.warmEditor(card.model.id)
+                onClicked: card.tabModel.openEditor(card.model.id)
+            }
             DashButton {
                 objectName: "duplicate-" + card.model.id
                 visible: card.tabModel.canEditItems && !card.model.isCombo
