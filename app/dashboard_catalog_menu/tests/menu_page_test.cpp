@@ -31,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::menu {
 namespace {
@@ -244,6 +245,24 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   w.container->invalidate(menuCategoriesProvider, mock::SeedIds::cafe_org());
   view.pump();
   EXPECT_EQ(categories->rows()->get(1).value("id").toString(), first);
+
+  // Dragging the first row by its handle below the last puts it last.
+  const QString lead = categories->rows()->get(0).value("id").toString();
+  QQuickItem* lead_row = view.find("category-reorder-row-" + lead);
+  QQuickItem* lead_handle = lead_row->findChild<QQuickItem*>("dragHandle");
+  ASSERT_TRUE(lead_handle);
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  const QPoint start = lead_handle->mapToScene(QPointF(22, 22)).toPoint();
+  const int stride = static_cast<int>(lead_row->property("stride").toReal());
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 20; ++step) {
+    QTest::mouseMove(window, start + QPoint(0, step * stride * n / 20));
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, stride * n));
+  view.pump();
+  ASSERT_EQ(categories->rows()->count(), n);
+  EXPECT_EQ(categories->rows()->get(n - 1).value("id").toString(), lead);
 
   QMetaObject::invokeMethod(view.find("categoriesDoneReordering"), "clicked");
   view.pump();
