@@ -221,11 +221,18 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   ASSERT_TRUE(categories);
   const int n = categories->rows()->count();
   ASSERT_GT(n, 2);
-  EXPECT_FALSE(view.find("categoriesDoneReordering")->isVisible());
-  QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
+  QQuickItem* toggle = view.find("categoriesReorder");
+  EXPECT_EQ(toggle->property("text").toString(), "Reorder");
+  EXPECT_TRUE(view.find("newCategory")->isVisible());
+  QMetaObject::invokeMethod(toggle, "clicked");
   view.pump();
-  EXPECT_FALSE(view.find("categoriesReorder")->isVisible());
-  EXPECT_TRUE(view.find("categoriesDoneReordering")->isVisible());
+  // In reorder mode the same button reads "Done" at the end of the line.
+  EXPECT_EQ(toggle->property("text").toString(), "Done");
+  EXPECT_TRUE(toggle->isVisible());
+  EXPECT_NEAR(toggle->mapToScene(QPointF(toggle->width(), 0)).x(),
+              view.find("menu-grid-categories")->mapToScene(QPointF(view.find("menu-grid-categories")->width(), 0)).x(),
+              0.5);
+  EXPECT_FALSE(view.find("newCategory")->isVisible());
   const QString first = categories->rows()->get(0).value("id").toString();
   const QString last = categories->rows()->get(n - 1).value("id").toString();
   QQuickItem* row = view.find("category-reorder-row-" + first);
@@ -264,7 +271,7 @@ TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
   ASSERT_EQ(categories->rows()->count(), n);
   EXPECT_EQ(categories->rows()->get(n - 1).value("id").toString(), lead);
 
-  QMetaObject::invokeMethod(view.find("categoriesDoneReordering"), "clicked");
+  QMetaObject::invokeMethod(toggle, "clicked");
   view.pump();
   EXPECT_FALSE(view.find("category-reorder-row-" + first));
   EXPECT_TRUE(view.find("category-row-" + first)->isVisible());
@@ -393,7 +400,7 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-reorder-" + tag + ".png"));
-      QMetaObject::invokeMethod(view.find("categoriesDoneReordering"), "clicked");
+      QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
       page->setProperty("tab", "addons");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));

@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/query_cache.h"
+#include "shared/menu_controls.h"
 #include "shared/menu_search.h"
 
 #include <QVariantMap>
@@ -118,6 +119,11 @@ void AddonsTabModel::retry() {
 void AddonsTabModel::warm() {
   if (org().empty() || !container()) return;
   warm_menu_tab(*container(), "addons", org(), branch(), CatalogQuery{.org_id = org()});
+}
+
+void AddonsTabModel::openCostFix(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  open_cost_fix(*container(), id.toStdString(), "");
 }
 
 void AddonsTabModel::warmGroups() {

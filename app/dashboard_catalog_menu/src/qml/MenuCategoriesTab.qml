@@ -20,36 +20,30 @@ Column {
     Item {
         width: tab.width
         height: Math.max(reorder.implicitHeight, newCategory.implicitHeight)
-        Row {
-            spacing: 8
-            DashButton {
-                objectName: "categoriesReorder"
-                visible: tab.model.canReorder && !tab.model.reordering
-                variant: Kit.Outline; size: Kit.Compact
-                icon.name: "arrow-up-down"
-                text: Tr.lang.t("menu.categoriesReorder", "Reorder")
-                onClicked: tab.model.reordering = true
-                id: reorder
-            }
-            DashButton {
-                id: newCategory
-                objectName: "newCategory"
-                visible: tab.model.canCreateCategories && !tab.model.reordering
-                size: Kit.Compact
-                icon.name: "plus"
-                text: Tr.lang.t("menu.newCategory", "New category")
-                onClicked: tab.openDialog("")
-            }
-        }
-        // Reorder mode is left only by this button, at the end of the line.
+        // One button enters reorder mode and, moved to the end of the line as
+        // "Done", leaves it.
         DashButton {
-            objectName: "categoriesDoneReordering"
-            anchors.right: parent.right
-            visible: tab.model.reordering && tab.model.status !== ViewModel.Error
+            id: reorder
+            objectName: "categoriesReorder"
+            anchors.left: tab.model.reordering ? undefined : parent.left
+            anchors.right: tab.model.reordering ? parent.right : undefined
+            visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
             variant: Kit.Outline; size: Kit.Compact
-            icon.name: "check"
-            text: Tr.lang.t("menu.categoriesDoneReordering", "Done")
-            onClicked: tab.model.reordering = false
+            icon.name: tab.model.reordering ? "check" : "arrow-up-down"
+            text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering", "Done")
+                                       : Tr.lang.t("menu.categoriesReorder", "Reorder")
+            onClicked: tab.model.reordering = !tab.model.reordering
+        }
+        DashButton {
+            id: newCategory
+            objectName: "newCategory"
+            anchors.left: reorder.visible ? reorder.right : parent.left
+            anchors.leftMargin: reorder.visible ? 8 : 0
+            visible: tab.model.canCreateCategories && !tab.model.reordering
+            size: Kit.Compact
+            icon.name: "plus"
+            text: Tr.lang.t("menu.newCategory", "New category")
+            onClicked: tab.openDialog("")
         }
     }
     function openDialog(id) {
