@@ -83,4 +83,13 @@ bool QmlHarness::save_png(const QString& path) {
   return !image.isNull() && image.save(path, "PNG");
 }
 
+QQuickItem* find_item(QQuickItem* root, const QString& name) {
+  if (root == nullptr) return nullptr;
+  if (root->objectName() == name) return root;
+  for (QQuickItem* child : root->childItems()) {
+    if (QQuickItem* hit = find_item(child, name)) return hit;
+  }
+  return nullptr;
+}
+
 }  // namespace palvo::testing

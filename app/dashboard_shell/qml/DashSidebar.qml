@@ -70,7 +70,7 @@ Rectangle {
         anchors { top: parent.top; left: parent.left; right: parent.right; margins: 8 }
         implicitHeight: 48
         semanticLabel: Tr.lang.t("app.name", "Palvo")
-        contentItem: Item { DashWordmark { markHeight: 28; onDark: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
+        contentItem: Item { DashWordmark { markHeight: 28; onDark: true; animated: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
         onClicked: sidebar.go("/")
         onIntent: ShellServices.prefetchRoute("/")
     }

@@ -14,6 +14,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
@@ -99,50 +100,22 @@ TEST(PublicBrandRead, CreditOnlyForAnOrganisationShowingItsOwnBrand) {
   for (const auto& r : none.core->sent) EXPECT_NE(r.path, "/public/orgs/brand");
 }
 
-class PanelView {
+// The brand panel beside an empty half, as the sign-in page shows it. The
+// tests set the motion themselves.
+class PanelView : public app::testing::PageView {
  public:
-  explicit PanelView(World& w) : world(w) {
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_shell();
-    palvo::design::registerBundledFonts();
-    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(harness.engine(), w.container);
-  }
-  design::Theme* theme() {
-    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
-  }
+  explicit PanelView(World& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell},
+                 false) {}
   QQuickItem* load(int width, int height) {
-    root = harness.load("import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Shell\n"
-                        "Rectangle { color: Theme.background; LayoutMirroring.enabled: Tr.lang.rightToLeft; "
-                        "LayoutMirroring.childrenInherit: true; "
-                        "DashBrandPanel { anchors { top: parent.top; bottom: parent.bottom; left: parent.left } "
-                        "width: Math.round(parent.width * 0.55) } }");
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    if (harness.window()) harness.window()->resize(width, height);
-    if (root) root->setSize(QSizeF(width, height));
-    pump();
-    return root;
+    return PageView::load(surface("import Palvo.Shell",
+                                  "DashBrandPanel { anchors { top: parent.top; bottom: parent.bottom; left: "
+                                  "parent.left } width: Math.round(parent.width * 0.55) }"),
+                          width, height, 5);
   }
-  void pump() {
-    for (int i = 0; i < 5; ++i) {
-      world.clock.run_pending();
-      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(10));
-    }
-  }
-  // An item of the visual tree by its objectName (delegates included).
-  QQuickItem* find(const char* name) { return root ? find_in(root, QString::fromLatin1(name)) : nullptr; }
-  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* hit = find_in(child, name)) return hit;
-    }
-    return nullptr;
-  }
-  World& world;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
+  QQuickItem* find(const char* name) const { return PageView::find(QString::fromLatin1(name)); }
 };
 
 TEST(BrandPanel, SizesFollowTheWindowAndTheOrbitStandsStillWithReducedMotion) {

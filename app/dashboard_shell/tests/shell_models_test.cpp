@@ -14,6 +14,7 @@
 #include "palvo/qml_register/palvo_dashboard_overview.h"
 #include "palvo/qml_register/palvo_dashboard_shell.h"
 #include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 #include "shell_model.h"
@@ -194,49 +195,28 @@ const char* const kComparison = R"({"branches":[
    "revenue_by_method":{"cash":600000,"card":271000}}]})";
 
 // The shell loaded offscreen over the fakes, as boot loads it.
-class ShellView {
+class ShellView : public app::testing::PageView {
  public:
-  explicit ShellView(World& w) : world(w) {
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_shell();
-    palvo::qml::register_palvo_dashboard_overview();
-    palvo::design::registerBundledFonts();
-    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(harness.engine(), w.container);
-    theme()->setReducedMotion(true);
-  }
-  design::Theme* theme() {
-    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
-  }
+  explicit ShellView(World& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell,
+                  palvo::qml::register_palvo_dashboard_overview}) {}
   QQuickItem* load(int width = 1300, int height = 820) {
-    root = harness.load("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: " + QByteArray::number(width) +
-                        "; height: " + QByteArray::number(height) + " }");
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    if (harness.window()) harness.window()->resize(width, height);
-    pump();
-    return root;
+    return PageView::load("import QtQuick\nimport Palvo.Shell\nDashAppRoot { width: " + QByteArray::number(width) +
+                              "; height: " + QByteArray::number(height) + " }",
+                          width, height, 5);
   }
-  // Runs the fake clock's due work and the Qt loop a little.
-  void pump() {
-    for (int i = 0; i < 5; ++i) {
-      world.clock.run_pending();
-      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(5));
-    }
-  }
+  void pump() { PageView::pump(5); }
   ShellModel* shell() { return root ? root->findChild<ShellModel*>() : nullptr; }
   template <typename T = QQuickItem>
   T* find(const char* name) {
     return root ? root->findChild<T*>(QString::fromLatin1(name)) : nullptr;
   }
-  World& world;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
 };
 
 QString shots_dir() {
-  const QString dir = QDir::temp().filePath(QStringLiteral("palvo-shell-shots"));
+  const QString dir = QStringLiteral(PALVO_SHELL_SHOTS);
   QDir().mkpath(dir);
   return dir;
 }

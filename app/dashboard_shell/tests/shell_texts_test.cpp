@@ -233,7 +233,7 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
       {"en", "Operations", "Financial", "5 more", "Organization admin"},
       {"ar", "التشغيل", "المالية", "5 عناصر أخرى", "مدير المؤسسة"},
   };
-  const QString shots = QDir::temp().filePath(QStringLiteral("palvo-shell-shots"));
+  const QString shots = QStringLiteral(PALVO_SHELL_SHOTS);
   QDir().mkpath(shots);
   for (const auto& c : cases) {
     SCOPED_TRACE(c.lang);

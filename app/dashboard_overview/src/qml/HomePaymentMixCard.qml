@@ -23,6 +23,7 @@ DashChartCard {
         switch (method) {
         case "cash": return Theme.success
         case "card": return Theme.info
+        case "wallet":
         case "digital_wallet": return Theme.mix(Theme.info, Theme.danger, 0.5)
         case "mixed": return Theme.warning
         case "talabat_online": return Theme.mix(Theme.warning, Theme.danger, 0.45)

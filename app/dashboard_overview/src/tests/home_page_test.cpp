@@ -19,6 +19,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
@@ -69,54 +70,22 @@ struct HomeWorld {
   }
 };
 
-class HomeView {
+// The home page as the shell shows it.
+class HomeView : public app::testing::PageView {
  public:
-  explicit HomeView(HomeWorld& w) : world(w) {
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_overview();
-    palvo::design::registerBundledFonts();
-    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(harness.engine(), w.container);
-    theme()->setReducedMotion(true);
-  }
-  design::Theme* theme() {
-    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
-  }
+  explicit HomeView(HomeWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_overview}) {}
   QQuickItem* load(int width = 1280, int height = 2400) {
-    root = harness.load(
-        "import QtQuick\nimport Palvo.Design\nimport Palvo.Scaffold\nimport Palvo.Overview\nRectangle { color: "
-        "Theme.background; "
-        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-        "DashHomePage { anchors.fill: parent } }");
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    if (harness.window()) harness.window()->resize(width, height);
-    if (root) root->setSize(QSizeF(width, height));
-    pump();
-    return root;
+    return PageView::load(surface("import Palvo.Overview", "DashHomePage { anchors.fill: parent }"), width, height,
+                          8);
   }
-  void pump() {
-    for (int i = 0; i < 8; ++i) {
-      world.clock.run_pending();
-      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(10));
-    }
-  }
-  QQuickItem* find(const QString& name) { return root ? find_in(root, name) : nullptr; }
-  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* hit = find_in(child, name)) return hit;
-    }
-    return nullptr;
-  }
+  void pump() { PageView::pump(8); }
   HomeModel* model() {
     QQuickItem* page = find("homePage");
     return page ? page->findChild<HomeModel*>() : nullptr;
   }
-  HomeWorld& world;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
 };
 
 QString shots_dir() {

@@ -73,8 +73,8 @@ struct RunningApp {
   // A control by its objectName among what is on screen: the page's items, or
   // the window's overlay layer where the dialogs open.
   QQuickItem* control(const QString& name) const {
-    if (auto* hit = find_in(root, name)) return hit;
-    if (auto* w = harness.window()) return find_in(w->contentItem(), name);
+    if (auto* hit = palvo::testing::find_item(root, name)) return hit;
+    if (auto* w = harness.window()) return palvo::testing::find_item(w->contentItem(), name);
     return nullptr;
   }
 
@@ -93,15 +93,6 @@ struct RunningApp {
     QMetaObject::invokeMethod(control("signin-email"), "edited", Q_ARG(QString, QString::fromStdString(email)));
     QMetaObject::invokeMethod(control("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
     QMetaObject::invokeMethod(control("signin-submit"), "clicked");
-  }
-
- private:
-  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* hit = find_in(child, name)) return hit;
-    }
-    return nullptr;
   }
 };
 

@@ -36,4 +36,8 @@ class QmlHarness {
   QString errors_;
 };
 
+// The first item of the visual tree under `root` (root included, delegates
+// too) whose objectName is `name`; nullptr when there is none.
+QQuickItem* find_item(QQuickItem* root, const QString& name);
+
 }  // namespace palvo::testing
