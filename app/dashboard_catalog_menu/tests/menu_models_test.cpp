@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+
 namespace palvo::app::menu {
 namespace {
 
@@ -248,6 +250,29 @@ TEST(ItemsTab, TheEditorOfACardAndWhereItsBackActionGoes) {
   EXPECT_EQ(went, (std::vector<std::string>{"/menu/combos/k1", "/menu/items/m1"}));
   EXPECT_EQ(dash_back_target(*h.c, "/menu/items/m1", "/"), "/menu/items");
   h.c->notifier(routerLocationProvider).clear_navigator(&owner);
+}
+
+// Intent on the new item button reads what the item dialog opens with, once.
+TEST(ItemsTab, TheNewItemIntentWarmsTheDialogsReads) {
+  MenuHarness h;
+  h.serve("/costing/catalog", page_of(item("m1", "Latte")));
+  h.serve("/categories", "[]");
+  h.serve("/addon-items", "[]");
+  auto m = make<ItemsTabModel>(h);
+  h.serve("/modifier-groups", "[]");
+  const size_t before = h.t->sent.size();
+  h.t->answer_on("/inventory/orgs/o1/catalog", 200, "[]");
+  m->warmDialog();
+  h.settle();
+  std::vector<std::string> paths;
+  for (size_t i = before; i < h.t->sent.size(); ++i) paths.push_back(h.t->sent[i].path);
+  std::sort(paths.begin(), paths.end());
+  ASSERT_EQ(paths.size(), 2u) << "categories and add-ons are already read by the tab";
+  EXPECT_EQ(paths, (std::vector<std::string>{"/inventory/orgs/o1/catalog", "/modifier-groups"}));
+  const size_t after = h.t->sent.size();
+  m->warmDialog();
+  h.settle();
+  EXPECT_EQ(h.t->sent.size(), after);
 }
 
 TEST(MenuControls, CostFixLocation) {

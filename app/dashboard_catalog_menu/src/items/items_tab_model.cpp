@@ -302,6 +302,14 @@ void ItemsTabModel::warmEditor(const QString& id) {
   shell::prefetch_route(*container(), editor_location(id.toStdString()));
 }
 
+void ItemsTabModel::warmDialog() {
+  if (org().empty() || !container()) return;
+  prefetch(*container(), menuCategoriesProvider, org());
+  prefetch(*container(), ingredientCatalogProvider, org());
+  prefetch(*container(), addonItemsProvider, org());
+  prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+}
+
 void ItemsTabModel::openCostFix(const QString& id) {
   if (id.isEmpty() || !container()) return;
   open_cost_fix(*container(), "", id.toStdString());

@@ -75,6 +75,8 @@ class ItemsTabModel : public MenuScreenModel {
   Q_INVOKABLE void warmPage(int index);
   // Intent on the tab: the current page and, with a branch, its switches' overrides.
   Q_INVOKABLE void warm();
+  // Intent on the new item button: what the item dialog opens with.
+  Q_INVOKABLE void warmDialog();
   // The fix link of a card's cost: the recipes page on that item.
   Q_INVOKABLE void openCostFix(const QString& id);
   // The card's editor: the combo editor for a combo, else the item studio;
