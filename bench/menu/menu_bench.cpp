@@ -19,11 +19,13 @@
 
 #include <QCoreApplication>
 
+#include <algorithm>
 #include <chrono>
 
 #include <cstdio>
 #include <map>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -85,7 +87,7 @@ struct World {
 };
 
 std::map<std::string, double> g_ns;
-double g_demo_ms_per_export = 0;
+std::vector<double> g_demo_ms_per_export;  // one per repetition
 
 // Times the demo service's own work: its handler runs inside send().
 class TimedTransport final : public ApiTransport {
@@ -162,7 +164,8 @@ void BM_MenuExport(benchmark::State& state) {
     ++runs;
   }
   if (runs > 0) {
-    g_demo_ms_per_export = std::chrono::duration<double, std::milli>(timed->spent).count() / static_cast<double>(runs);
+    g_demo_ms_per_export.push_back(std::chrono::duration<double, std::milli>(timed->spent).count() /
+                                   static_cast<double>(runs));
   }
 }
 BENCHMARK(BM_MenuExport)->Unit(benchmark::kMillisecond);
@@ -180,13 +183,70 @@ void BM_WorkbookWriterAlone(benchmark::State& state) {
 }
 BENCHMARK(BM_WorkbookWriterAlone)->Unit(benchmark::kMillisecond);
 
+double median(std::vector<double> v) {
+  if (v.empty()) return 0;
+  std::sort(v.begin(), v.end());
+  const size_t n = v.size();
+  return n % 2 ? v[n / 2] : (v[n / 2 - 1] + v[n / 2]) / 2;
+}
+
+// The export and the writer alone timed in turns, so that both see the same
+// load of a shared machine: the median of the pairs' ratios.
+struct Paired {
+  double ratio = 0;
+  double ratio_without_demo = 0;
+  double export_ms = 0;
+  double alone_ms = 0;
+};
+
+Paired paired_ratio(int pairs) {
+  ExportWorld w;
+  auto timed = std::make_shared<TimedTransport>(w.server);
+  auto export_api = api_with_headers(timed);
+  std::string spec;
+  fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) { spec = w.spec_json(f.get()); });
+  w.settle();
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> ratios, without, exports, alones;
+  for (int i = 0; i < pairs + 3; ++i) {
+    timed->spent = {};
+    const auto a = Clock::now();
+    fetch_menu_items(export_api, w.query).on_complete([&](const auto& f) {
+      benchmark::DoNotOptimize(palvo::workbook::xlsx_write(w.spec_json(f.get()), std::nullopt));
+    });
+    w.settle();
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(palvo::workbook::xlsx_write(spec, std::nullopt));
+    const auto c = Clock::now();
+    if (i < 3) continue;  // warming up
+    ratios.push_back(ms(b - a) / ms(c - b));
+    without.push_back((ms(b - a) - ms(timed->spent)) / ms(c - b));
+    exports.push_back(ms(b - a));
+    alones.push_back(ms(c - b));
+  }
+  return {median(ratios), median(without), median(exports), median(alones)};
+}
+
 class Recorder : public benchmark::ConsoleReporter {
  public:
   void ReportRuns(const std::vector<Run>& runs) override {
-    for (const auto& r : runs) g_ns[r.benchmark_name()] = r.GetAdjustedRealTime();
+    // The median of the repetitions when there are several, else the one run.
+    for (const auto& r : runs) {
+      const std::string name = r.run_name.function_name;
+      if (r.run_type == Run::RT_Aggregate) {
+        if (r.aggregate_name == "median") medians_[name] = g_ns[name] = r.GetAdjustedRealTime();
+      } else if (!medians_.count(name)) {
+        g_ns[name] = r.GetAdjustedRealTime();
+      }
+    }
     ConsoleReporter::ReportRuns(runs);
   }
+
+ private:
+  std::map<std::string, double> medians_;
 };
+
 
 }  // namespace
 
@@ -200,9 +260,16 @@ int main(int argc, char** argv) {
   const double alone = g_ns["BM_WorkbookWriterAlone"];
   std::printf("search keystroke to rebuilt rows: %.2f ms (goal under 16 ms to the next frame)\n", keystroke);
   if (alone > 0) {
+    const double demo = median(g_demo_ms_per_export);
     std::printf("menu export / writer alone: %.2f (goal within 1.3)\n", exported / alone);
     std::printf("of the export's %.2f ms the in-process demo's handlers took %.2f ms; without them: %.2f\n", exported,
-                g_demo_ms_per_export, (exported - g_demo_ms_per_export) / alone);
+                demo, (exported - demo) / alone);
+  }
+  if (g_ns.count("BM_MenuExport") != 0) {
+    const Paired p = paired_ratio(31);
+    std::printf("timed in turns, medians of 31 pairs: export %.2f ms, writer alone %.2f ms, ratio %.2f, without the "
+                "demo's handlers %.2f\n",
+                p.export_ms, p.alone_ms, p.ratio, p.ratio_without_demo);
   }
   return 0;
 }

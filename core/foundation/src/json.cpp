@@ -4,6 +4,9 @@
 #include <charconv>
 #include <cmath>
 #include <cstdlib>
+#include <cstring>
+#include <deque>
+#include <iterator>
 #include <limits>
 #include <unordered_set>
 
@@ -114,8 +117,10 @@ Object& Value::members() {
 
 const Value* Value::find(std::string_view key) const {
   if (!object_) return nullptr;
+  // Most keys differ in length or first byte: those are passed over without a call to compare bytes.
   for (const auto& [k, v] : *object_) {
-    if (k == key) return &v;
+    if (k.size() != key.size()) continue;
+    if (key.empty() || (k[0] == key[0] && std::memcmp(k.data(), key.data(), key.size()) == 0)) return &v;
   }
   return nullptr;
 }
@@ -264,7 +269,8 @@ class Parser {
       if (!(s_[pos_] >= '0' && s_[pos_] <= '9')) return fail("invalid number");
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
-    if (!at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E')) {
+    const bool has_exponent = !at_end() && (s_[pos_] == 'e' || s_[pos_] == 'E');
+    if (has_exponent) {
       ++pos_;
       if (!at_end() && (s_[pos_] == '+' || s_[pos_] == '-')) ++pos_;
       if (at_end()) return fail_eof("EOF while parsing a value");
@@ -272,8 +278,9 @@ class Parser {
       while (!at_end() && s_[pos_] >= '0' && s_[pos_] <= '9') ++pos_;
     }
     Value v = Value::number_from_text(std::string(s_.substr(start, pos_ - start)));
-    if (auto d = v.as_double(); d && !std::isfinite(*d)) {
-      return fail_at("number out of range", pos_);
+    // Only an exponent or more than 300 digits can reach past the largest double.
+    if (has_exponent || pos_ - start > 300) {
+      if (auto d = v.as_double(); d && !std::isfinite(*d)) return fail_at("number out of range", pos_);
     }
     out = std::move(v);
     return true;
@@ -316,10 +323,45 @@ class Parser {
     }
   }
 
+  // True when none of the eight bytes at p is a quote, a backslash, below 0x20 or above 0x7F.
+  static bool plain8(const char* p) {
+    uint64_t w = 0;
+    std::memcpy(&w, p, 8);
+    constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+    const auto zero_byte = [](uint64_t x) { return (x - ones) & ~x & highs; };
+    const uint64_t low = (w - ones * 0x20) & ~w & highs;
+    return ((w & highs) | low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) == 0;
+  }
+
+  // One UTF-8 sequence of `len` bytes starting at p, checked as utf8::is_valid
+  // checks it: continuation bytes, shortest form, no surrogate, at most U+10FFFF.
+  static bool valid_sequence(const char* p, size_t len) {
+    const auto c = static_cast<unsigned char>(p[0]);
+    uint32_t cp = 0;
+    if (len == 2) {
+      cp = c & 0x1F;
+    } else if (len == 3) {
+      cp = c & 0x0F;
+    } else {
+      if ((c & 0xF8) != 0xF0) return false;
+      cp = c & 0x07;
+    }
+    for (size_t k = 1; k < len; ++k) {
+      const auto cc = static_cast<unsigned char>(p[k]);
+      if ((cc & 0xC0) != 0x80) return false;
+      cp = (cp << 6) | (cc & 0x3F);
+    }
+    if ((len == 2 && cp < 0x80) || (len == 3 && cp < 0x800) || (len == 4 && cp < 0x10000)) return false;
+    return cp <= 0x10FFFF && !(cp >= 0xD800 && cp <= 0xDFFF);
+  }
+
   bool parse_string(std::string& out) {
     ++pos_;  // opening quote
     size_t run_start = pos_;
     for (;;) {
+      // Eight plain bytes at a time (no quote, backslash, control byte or
+      // byte past ASCII); anything else is looked at one byte at a time.
+      while (pos_ + 8 <= s_.size() && plain8(s_.data() + pos_)) pos_ += 8;
       if (at_end()) return fail_eof("EOF while parsing a string");
       unsigned char c = static_cast<unsigned char>(s_[pos_]);
       if (c == '"') {
@@ -367,7 +409,7 @@ class Parser {
       if (c >= 0x80) {
         // Validate one UTF-8 sequence in place.
         size_t len = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : c >= 0xC0 ? 2 : 0;
-        if (len == 0 || pos_ + len > s_.size() || !is_valid_utf8(s_.substr(pos_, len))) {
+        if (len == 0 || pos_ + len > s_.size() || !valid_sequence(s_.data() + pos_, len)) {
           return fail("invalid unicode code point");
         }
         pos_ += len;
@@ -380,12 +422,12 @@ class Parser {
   bool parse_array(Value& out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Array items;
+    Array& items = scratch(array_scratch_, depth);
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing a list");
     if (s_[pos_] == ']') {
       ++pos_;
-      out = Value(std::move(items));
+      out = Value(Array{});
       return true;
     }
     for (;;) {
@@ -404,23 +446,39 @@ class Parser {
       }
       if (c == ']') {
         ++pos_;
-        out = Value(std::move(items));
+        out = Value(taken(items));
         return true;
       }
       return fail("expected `,` or `]`");
     }
   }
 
+  static constexpr size_t kScannedKeys = 32;
+
+  // True when `key` is among the keys of `members`: scanned while the object
+  // is small, looked up in `seen` (which catches up with the members, whose
+  // keys differ) once it is large.
+  static bool seen_before(const Object& members, std::unordered_set<std::string>& seen, const std::string& key) {
+    if (members.size() < kScannedKeys) {
+      for (const auto& m : members) {
+        if (m.first == key) return true;
+      }
+      return false;
+    }
+    for (size_t i = seen.size(); i < members.size(); ++i) seen.insert(members[i].first);
+    return seen.count(key) != 0;
+  }
+
   bool parse_object(Value& out, size_t depth) {
     if (depth >= opt_.max_depth) return fail("recursion limit exceeded");
     ++pos_;
-    Object members;
-    std::unordered_set<std::string> seen;
+    Object& members = scratch(object_scratch_, depth);
+    std::unordered_set<std::string> seen;  // the keys met, once the object is large
     skip_ws();
     if (at_end()) return fail_eof("EOF while parsing an object");
     if (s_[pos_] == '}') {
       ++pos_;
-      out = Value(std::move(members));
+      out = Value(Object{});
       return true;
     }
     for (;;) {
@@ -430,7 +488,7 @@ class Parser {
       size_t key_end_hint = pos_;
       std::string key;
       if (!parse_string(key)) return false;
-      if (opt_.reject_duplicate_keys && !seen.insert(key).second) {
+      if (opt_.reject_duplicate_keys && seen_before(members, seen, key)) {
         (void)key_end_hint;
         return fail_at("duplicate field `" + key + "`", pos_);
       }
@@ -451,17 +509,38 @@ class Parser {
       }
       if (c == '}') {
         ++pos_;
-        out = Value(std::move(members));
+        out = Value(taken(members));
         return true;
       }
       return fail("expected `,` or `}`");
     }
   }
 
+  // Elements and members are gathered in a list kept for each depth, then
+  // moved into one of exactly their number: a value is not moved again each
+  // time its list grows, and each list is allocated once.
+  template <typename List>
+  static List& scratch(std::deque<List>& lists, size_t depth) {
+    while (lists.size() <= depth) lists.emplace_back();
+    List& list = lists[depth];
+    list.clear();
+    return list;
+  }
+  template <typename List>
+  static List taken(List& gathered) {
+    List out;
+    out.reserve(gathered.size());
+    std::move(gathered.begin(), gathered.end(), std::back_inserter(out));
+    gathered.clear();
+    return out;
+  }
+
   std::string_view s_;
   const ParseOptions& opt_;
   size_t pos_ = 0;
   std::optional<ParseError> error_;
+  std::deque<Array> array_scratch_;  // deque: a deeper list never moves a shallower one
+  std::deque<Object> object_scratch_;
 };
 
 }  // namespace detail
@@ -472,11 +551,28 @@ ParseResult parse(std::string_view text, const ParseOptions& options) {
 
 // ---- Writing ---------------------------------------------------------------
 
+namespace {
+// True when one of the eight bytes at p is below 0x20, a quote or a backslash.
+bool needs_escape(const char* p) {
+  uint64_t w = 0;
+  std::memcpy(&w, p, 8);
+  constexpr uint64_t ones = 0x0101010101010101ULL, highs = 0x8080808080808080ULL;
+  const auto zero_byte = [&](uint64_t x) { return (x - ones) & ~x & highs; };
+  // Bytes below 0x20 (high bit clear): subtracting 0x20 borrows into their high bit.
+  const uint64_t low = (w - ones * 0x20) & ~w & highs;
+  return (low | zero_byte(w ^ (ones * '"')) | zero_byte(w ^ (ones * '\\'))) != 0;
+}
+}  // namespace
+
 void write_string(std::string& out, std::string_view s) {
   static constexpr char kHex[] = "0123456789abcdef";
   out += '"';
   size_t run = 0;
   for (size_t i = 0; i < s.size(); ++i) {
+    // Eight bytes at a time while none needs escaping (no control byte, quote
+    // or backslash): the usual text is copied in runs without a test per byte.
+    while (i + 8 <= s.size() && !needs_escape(s.data() + i)) i += 8;
+    if (i >= s.size()) break;
     unsigned char c = static_cast<unsigned char>(s[i]);
     if (c >= 0x20 && c != '"' && c != '\\') continue;
     out.append(s.substr(run, i - run));

@@ -1,10 +1,20 @@
 #include "palvo/utf8.h"
 
+#include <cstring>
+
 namespace palvo::utf8 {
 
 bool is_valid(std::span<const uint8_t> s) noexcept {
   size_t i = 0;
   while (i < s.size()) {
+    // Eight ASCII bytes at a time: most text is mostly ASCII.
+    while (i + 8 <= s.size()) {
+      uint64_t w = 0;
+      std::memcpy(&w, s.data() + i, 8);
+      if ((w & 0x8080808080808080ULL) != 0) break;
+      i += 8;
+    }
+    if (i >= s.size()) break;
     const uint8_t c = s[i];
     if (c < 0x80) {
       ++i;

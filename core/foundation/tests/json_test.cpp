@@ -43,6 +43,100 @@ TEST(Json, RefusesBadTextWithPositionedMessages) {
   }
 }
 
+TEST(Json, FindsADuplicateKeyInObjectsSmallAndLarge) {
+  // Keys short and long (past the inline string buffer), repeated at the start,
+  // the middle and the end of objects of many sizes.
+  for (const std::string stem : {"k", "a-key-long-enough-to-live-on-the-heap-"}) {
+    for (const int size : {1, 2, 31, 32, 33, 70}) {
+      std::string unique = "{";
+      for (int i = 0; i < size; ++i) unique += (i ? ",\"" : "\"") + stem + std::to_string(i) + "\":" + std::to_string(i);
+      EXPECT_TRUE(parse(unique + "}").ok()) << size;
+      for (const int again : {0, size / 2, size - 1}) {
+        const std::string text = unique + ",\"" + stem + std::to_string(again) + "\":0}";
+        const auto r = parse(text);
+        ASSERT_FALSE(r.ok()) << size << " " << again;
+        const size_t column = text.size() - 3;  // the closing quote of the repeated key
+        EXPECT_EQ(r.error().to_string(), "duplicate field `" + stem + std::to_string(again) + "` at line 1 column " +
+                                             std::to_string(column));
+      }
+    }
+  }
+}
+
+TEST(Json, LongNumbersWithoutExponentAreCheckedForRange) {
+  const std::string fits = "1" + std::string(300, '0');  // 1e300
+  ASSERT_TRUE(parse(fits).ok());
+  EXPECT_EQ(parse(fits).value().text(), fits);
+  const std::string too_big = "-1" + std::string(400, '0') + ".5";
+  const auto r = parse(too_big);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), "number out of range at line 1 column " + std::to_string(too_big.size()));
+}
+
+TEST(Json, StringsAcceptExactlyTheValidUtf8) {
+  // Every lead byte with many second bytes and a few third and fourth (every
+  // other lead within longer text): a string is read exactly when its bytes
+  // are valid UTF-8 (overlong forms, surrogates, code points past U+10FFFF
+  // and bad continuations refused).
+  for (int lead = 0x80; lead <= 0xFF; ++lead) {
+    for (int second = 0x20; second <= 0xFF; ++second) {
+      if (second == '"' || second == '\\') continue;
+      for (const int third : {0x41, 0x80, 0x9F, 0xA0, 0xBF}) {
+        for (const int fourth : {0x41, 0x80, 0xBF}) {
+          // Alone, and inside text long enough to be read in blocks.
+          const std::string odd{static_cast<char>(lead), static_cast<char>(second), static_cast<char>(third),
+                                static_cast<char>(fourth)};
+          const std::string bytes = (lead % 2 ? "" : "0123456789") + odd + (lead % 2 ? "" : "abcdefghij");
+          const auto r = parse("\"" + bytes + "\"");
+          ASSERT_EQ(r.ok(), utf8::is_valid(bytes)) << std::hex << lead << " " << second << " " << third << " " << fourth;
+          if (!r.ok()) {
+            ASSERT_EQ(r.error().message, "invalid unicode code point");
+          } else {
+            ASSERT_EQ(r.value().text(), bytes);
+          }
+        }
+      }
+    }
+  }
+}
+
+TEST(Json, WritesEveryByteThatNeedsEscapingWhereverItStands) {
+  // Each byte of interest at each place of texts long and short, against the
+  // escaping spelled out one byte at a time.
+  const auto escaped = [](const std::string& text) {
+    static constexpr char hex[] = "0123456789abcdef";
+    std::string out = "\"";
+    for (const char ch : text) {
+      const auto c = static_cast<unsigned char>(ch);
+      if (c == '"') out += "\\\"";
+      else if (c == '\\') out += "\\\\";
+      else if (c == '\b') out += "\\b";
+      else if (c == '\t') out += "\\t";
+      else if (c == '\n') out += "\\n";
+      else if (c == '\f') out += "\\f";
+      else if (c == '\r') out += "\\r";
+      else if (c < 0x20) out += std::string("\\u00") + hex[c >> 4] + hex[c & 0xF];
+      else out += ch;
+    }
+    return out + "\"";
+  };
+  for (const char special : {'"', '\\', '\n', '\x01', '\x1f', '\x20', '\x7f', '\xc3', '\xff', '!', '#', '\\'}) {
+    for (size_t length = 1; length <= 19; ++length) {
+      for (size_t at = 0; at < length; ++at) {
+        std::string text(length, 'a');
+        text[at] = special;
+        ASSERT_EQ(write(Value(text)), escaped(text)) << static_cast<int>(special) << " " << length << " " << at;
+        // And read back to the same bytes, or refused when they are not UTF-8.
+        const auto back = parse(escaped(text));
+        ASSERT_EQ(back.ok(), utf8::is_valid(text)) << static_cast<int>(special) << " " << length << " " << at;
+        if (back.ok()) {
+          ASSERT_EQ(back.value().text(), text);
+        }
+      }
+    }
+  }
+}
+
 TEST(Json, NestingLimitCountsFromTheOutermostValue) {
   std::string ok(127, '[');
   ok += std::string(127, ']');

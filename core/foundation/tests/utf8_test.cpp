@@ -43,4 +43,18 @@ TEST(Utf8, WellFormedAndMalformedSequences) {
   }
 }
 
+TEST(Utf8, AMalformedByteIsFoundWhereverItStandsInLongText) {
+  // Text long enough to be read in blocks, with one bad or good sequence at each place.
+  for (const std::string& odd : {std::string("\xff"), std::string("\xc3"), std::string("\xed\xa0\x80"),
+                                std::string("\xc3\xa9"), std::string("\xe2\x80\x94")}) {
+    const bool good = odd == "\xc3\xa9" || odd == "\xe2\x80\x94";
+    for (size_t length = 0; length <= 24; ++length) {
+      for (size_t at = 0; at <= length; ++at) {
+        const std::string text = std::string(at, 'a') + odd + std::string(length - at, 'b');
+        EXPECT_EQ(palvo::utf8::is_valid(std::string_view(text)), good) << length << " " << at;
+      }
+    }
+  }
+}
+
 }  // namespace

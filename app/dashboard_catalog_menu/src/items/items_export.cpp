@@ -79,8 +79,8 @@ Future<std::vector<api::MenuItemWithCosts>> fetch_menu_items(std::shared_ptr<api
   return fetch_all_pages<api::MenuItemWithCosts>([export_api, query](int64_t offset, int limit) {
     return export_api->menu()
         .list_menu_catalog(query.org_id, limit, query.category_id, query.search, offset / limit + 1, query.has_recipe)
-        .then([](const api::PaginatedMenuItems& page) {
-          return ExportPage<api::MenuItemWithCosts>{page.data, page.total};
+        .then([](api::PaginatedMenuItems&& page) {
+          return ExportPage<api::MenuItemWithCosts>{std::move(page.data), page.total};
         });
   });
 }

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <limits>
+#include <stdexcept>
+#include <string>
 
 namespace palvo::app {
 namespace {
@@ -290,6 +292,62 @@ TEST(FetchAllPages, StopsAndRefusesAtTheLimits) {
 
   Pages exact{50'000, 50'000, {}};
   EXPECT_EQ(fetch_all_pages<int>(exact.fetch()).get().size(), 50'000u);
+}
+
+// A row that counts its copies; moves are free.
+struct CountedRow {
+  static inline int copies = 0;
+  int64_t n = 0;
+  std::string text;
+  explicit CountedRow(int64_t i) : n(i), text("row " + std::to_string(i)) {}
+  CountedRow(const CountedRow& other) : n(other.n), text(other.text) { ++copies; }
+  CountedRow(CountedRow&&) noexcept = default;
+  CountedRow& operator=(const CountedRow& other) {
+    n = other.n;
+    text = other.text;
+    ++copies;
+    return *this;
+  }
+  CountedRow& operator=(CountedRow&&) noexcept = default;
+};
+
+TEST(FetchAllPages, MovesEveryPageOnWithoutCopyingItsRows) {
+  // Pages answered at once, or later through a chain as a client's decoded
+  // answers arrive; a failing second page fails the whole export.
+  for (const bool later : {false, true}) {
+    for (const bool second_fails : {false, true}) {
+      SCOPED_TRACE(std::string(later ? "later" : "at once") + (second_fails ? ", second page fails" : ""));
+      CountedRow::copies = 0;
+      std::vector<Promise<int64_t>> answers;
+      answers.reserve(4);  // completing one asks for the next page
+      auto all = fetch_all_pages<CountedRow>([&](int64_t offset, int limit) -> Future<ExportPage<CountedRow>> {
+        if (second_fails && offset > 0) return Future<ExportPage<CountedRow>>::failed_with(std::runtime_error("page 2"));
+        const auto page = [limit](const int64_t& from) {
+          ExportPage<CountedRow> p;
+          p.total = 1'200;
+          for (int64_t i = from; i < std::min<int64_t>(1'200, from + limit); ++i) p.items.emplace_back(i);
+          return p;
+        };
+        if (!later) return Future<int64_t>::ready(offset).then(page);
+        answers.emplace_back();
+        return answers.back().future().then(page);
+      });
+      for (size_t i = 0; i < answers.size(); ++i) answers[i].complete(static_cast<int64_t>(i) * 500);
+      if (second_fails) {
+        ASSERT_TRUE(all.has_error());
+        EXPECT_THROW(all.get(), std::runtime_error);
+        continue;
+      }
+      ASSERT_TRUE(all.has_value());
+      const auto& rows = all.get();
+      ASSERT_EQ(rows.size(), 1'200u);
+      for (size_t i = 0; i < rows.size(); ++i) {
+        ASSERT_EQ(rows[i].n, static_cast<int64_t>(i));
+        ASSERT_EQ(rows[i].text, "row " + std::to_string(i));
+      }
+      EXPECT_EQ(CountedRow::copies, 0);
+    }
+  }
 }
 
 TEST_F(ExporterTest, TooLargeMessage) {

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <stdexcept>
 #include <string>
 #include <vector>
@@ -60,6 +61,121 @@ TEST(Future, APendingChainLivesWithItsPromiseAndIsFreedWithoutIt) {
     EXPECT_FALSE(watch.expired());
   }
   EXPECT_TRUE(watch.expired());
+}
+
+// A value that counts its copies; moves are free.
+struct Counted {
+  static inline int copies = 0;
+  std::vector<int> rows;
+  explicit Counted(int n = 0) : rows(static_cast<size_t>(n), 1) {}
+  Counted(const Counted& other) : rows(other.rows) { ++copies; }
+  Counted(Counted&&) noexcept = default;
+  Counted& operator=(const Counted& other) {
+    rows = other.rows;
+    ++copies;
+    return *this;
+  }
+  Counted& operator=(Counted&&) noexcept = default;
+};
+
+Counted grown(Counted&& c) {
+  c.rows.push_back(2);
+  return std::move(c);
+}
+
+// Whole: the rows it was made with, then one 2 per grown().
+bool whole(const Future<Counted>& f, size_t grown_times) {
+  const auto& rows = f.get().rows;
+  return rows.size() == 3 + grown_times && rows[0] == 1 && (grown_times == 0 || rows.back() == 2);
+}
+
+TEST(Future, HandsValuesOnByMoveOnlyWhenNoOneElseCanReadThem) {
+  struct Case {
+    const char* name;
+    int copies;  // of the value, from its making to the last reader
+    // Runs the case, checks every value still readable, and answers the copies made meanwhile.
+    std::function<int()> run;
+  };
+  const std::vector<Case> cases = {
+      {"a ready value through a chain of given-up handles", 0,
+       [] {
+         auto end = Future<Counted>::ready(Counted(3)).then(grown).then(grown);
+         const int copies = Counted::copies;
+         EXPECT_TRUE(whole(end, 2));
+         return copies;
+       }},
+      {"a handle the caller keeps is never emptied", 1,
+       [] {
+         auto kept = Future<Counted>::ready(Counted(3));
+         auto end = kept.then(grown);
+         EXPECT_TRUE(whole(kept, 0));
+         EXPECT_TRUE(whole(end, 1));
+         return Counted::copies;
+       }},
+      {"readers taking const T& get the stored value, never a copy", 0,
+       [] {
+         auto kept = Future<Counted>::ready(Counted(3));
+         EXPECT_EQ(kept.then([](const Counted& c) { return c.rows.size(); }).get(), 3u);
+         EXPECT_EQ(std::move(kept).then([](const Counted& c) { return c.rows.size(); }).get(), 3u);
+         return Counted::copies;
+       }},
+      {"completed later through then()'s own promises", 0,
+       [] {
+         Promise<int> p;
+         auto end = p.future().then([](const int& n) { return Counted(n); }).then(grown).then(grown);
+         p.complete(3);
+         EXPECT_TRUE(whole(end, 2));
+         return Counted::copies;
+       }},
+      {"a middle handle still held is copied from, and stays whole", 1,
+       [] {
+         Promise<int> p;
+         auto mid = p.future().then([](const int& n) { return Counted(n); });
+         auto end = mid.then(grown);
+         p.complete(3);
+         EXPECT_TRUE(whole(mid, 0));
+         EXPECT_TRUE(whole(end, 1));
+         return Counted::copies;
+       }},
+      {"of two readers of one value the first copies, the last takes it", 1,
+       [] {
+         Promise<int> p;
+         auto mid = p.future().then([](const int& n) { return Counted(n); });
+         auto first = mid.then(grown);
+         auto second = mid.then(grown);
+         mid = Future<Counted>();
+         p.complete(3);
+         EXPECT_TRUE(whole(first, 1));
+         EXPECT_TRUE(whole(second, 1));
+         return Counted::copies;
+       }},
+      {"a caller's promise may hand out its future again: its value is copied", 1,
+       [] {
+         Promise<Counted> p;
+         auto end = p.future().then(grown);
+         p.complete(Counted(3));
+         EXPECT_TRUE(whole(p.future(), 0));
+         EXPECT_TRUE(whole(end, 1));
+         return Counted::copies;
+       }},
+      {"through recover() and a then() that answers a future", 0,
+       [] {
+         Promise<int> p;
+         auto end = p.future()
+                        .then([](const int& n) { return Counted(n); })
+                        .recover([](std::exception_ptr) { return Counted(); })
+                        .then([](Counted&& c) { return Future<Counted>::ready(grown(std::move(c))); })
+                        .then(grown);
+         p.complete(3);
+         EXPECT_TRUE(whole(end, 2));
+         return Counted::copies;
+       }},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Counted::copies = 0;
+    EXPECT_EQ(c.run(), c.copies);
+  }
 }
 
 TEST(Stream, BuffersUntilListenedAndStopsAfterCancel) {

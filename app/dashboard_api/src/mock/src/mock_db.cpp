@@ -394,11 +394,15 @@ std::vector<Row*> query_rows(const std::vector<Row*>& rows, const std::optional<
     const int c = a.text.compare(b.text);
     return c < 0 ? -1 : (c == 0 ? 0 : 1);
   };
-  std::stable_sort(keyed.begin(), keyed.end(), [&](const Keyed& a, const Keyed& b) {
-    const int c = compare(a, b);
+  // Pointers are sorted, not the keyed rows with their texts: the same stable order, less moved.
+  std::vector<const Keyed*> order;
+  order.reserve(keyed.size());
+  for (const Keyed& k : keyed) order.push_back(&k);
+  std::stable_sort(order.begin(), order.end(), [&](const Keyed* a, const Keyed* b) {
+    const int c = compare(*a, *b);
     return descending ? c > 0 : c < 0;
   });
-  for (size_t i = 0; i < keyed.size(); ++i) kept[i] = keyed[i].row;
+  for (size_t i = 0; i < order.size(); ++i) kept[i] = order[i]->row;
   return kept;
 }
 

@@ -199,28 +199,44 @@ void MockRequest::unprocessable() const { fail(MockResponse::unprocessable()); }
 
 // ---- Paging --------------------------------------------------------------------------------------------------
 
-Json page_of(const std::vector<Row*>& list, const MockRequest& request, int64_t default_per_page,
-             int64_t max_per_page, const Json& extra) {
-  const int64_t total = static_cast<int64_t>(list.size());
-  int64_t page = request.q_int("page").value_or(1);
-  if (page < 1) page = 1;
-  const int64_t per_page = std::clamp<int64_t>(request.q_int("per_page").value_or(default_per_page), 1, max_per_page);
+PageSpan page_span(int64_t total, const MockRequest& request, int64_t default_per_page, int64_t max_per_page) {
+  PageSpan span;
+  span.page = request.q_int("page").value_or(1);
+  if (span.page < 1) span.page = 1;
+  span.per_page = std::clamp<int64_t>(request.q_int("per_page").value_or(default_per_page), 1, max_per_page);
   // (page - 1) * per_page saturates instead of overflowing for absurd page numbers.
-  const int64_t skip = (page - 1) > total / per_page + 1 ? total : (page - 1) * per_page;
-  const int64_t start = std::clamp<int64_t>(skip, 0, total);
-  const int64_t end = std::clamp<int64_t>(start + per_page, 0, total);
-  Json data = Json::array();
-  for (int64_t i = start; i < end; ++i) data.push(*list[static_cast<size_t>(i)]);
+  const int64_t skip = (span.page - 1) > total / span.per_page + 1 ? total : (span.page - 1) * span.per_page;
+  span.start = std::clamp<int64_t>(skip, 0, total);
+  span.end = std::clamp<int64_t>(span.start + span.per_page, 0, total);
+  return span;
+}
+
+namespace {
+Json page_with(Json data, int64_t total, const PageSpan& span, const Json& extra) {
   Json out = Json::object();
   out.add("data", std::move(data));
   out.add("total", total);
-  out.add("page", page);
-  out.add("per_page", per_page);
-  out.add("total_pages", total == 0 ? int64_t{0} : (total + per_page - 1) / per_page);
+  out.add("page", span.page);
+  out.add("per_page", span.per_page);
+  out.add("total_pages", total == 0 ? int64_t{0} : (total + span.per_page - 1) / span.per_page);
   if (extra.is_object()) {
     for (const auto& [k, v] : extra.members()) set_member(out, k, v);
   }
   return out;
+}
+}  // namespace
+
+Json page_of(const std::vector<Row*>& list, const MockRequest& request, int64_t default_per_page,
+             int64_t max_per_page, const Json& extra) {
+  const int64_t total = static_cast<int64_t>(list.size());
+  const PageSpan span = page_span(total, request, default_per_page, max_per_page);
+  Json data = Json::array();
+  for (int64_t i = span.start; i < span.end; ++i) data.push(*list[static_cast<size_t>(i)]);
+  return page_with(std::move(data), total, span, extra);
+}
+
+Json page_record(std::vector<Row> rows, int64_t total, const PageSpan& span, const Json& extra) {
+  return page_with(Json(std::move(rows)), total, span, extra);
 }
 
 std::vector<Row*> slice_of(const std::vector<Row*>& list, const MockRequest& request, int64_t default_limit,

@@ -5,7 +5,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
+#include <optional>
 
 namespace palvo::app::mock {
 
@@ -769,6 +771,7 @@ class ItemsBackend {
     search = a == std::string::npos ? "" : search.substr(a, search.find_last_not_of(" \t\r\n") - a + 1);
     for (char& c : search) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
     CatalogMenuData data(db_);
+    data.index_for_reading();
     QueryOptions q;
     const auto category = r.q("category_id");
     q.filters = {{"org_id", Json(*org)}, {"category_id", category ? Json(*category) : Json()}};
@@ -781,27 +784,51 @@ class ItemsBackend {
       }
       return !has_recipe || data.has_recipe(text_of(row, "id").value_or("")) == *has_recipe;
     };
-    const std::vector<Row*> matching = items().query(q, std::string("name"));
+    // The matching rows in name order are kept while neither the items nor (when
+    // it filters) the recipe lines change: the pages of one export ask for them again.
+    MockTable& table = items();
+    const uint64_t lines_generation = has_recipe ? db_.table("size_recipe_lines").generation() : 0;
+    std::string key = *org;
+    for (const std::string& part : {category ? "c" + *category : std::string("-"), search,
+                                    has_recipe ? std::string(*has_recipe ? "1" : "0") : std::string("-")}) {
+      key += '\0';
+      key += part;
+    }
+    if (!matched_ || matched_->key != key || matched_->items_generation != table.generation() ||
+        matched_->lines_generation != lines_generation) {
+      std::vector<Row*> rows = table.query(q, std::string("name"));
+      matched_ = Matched{std::move(key), table.generation(), lines_generation, std::move(rows)};
+    }
+    const std::vector<Row*>& matching = matched_->rows;
     // Costs only for the rows of the asked page: the others are only counted.
-    const int64_t page = std::max<int64_t>(1, r.q_int("page").value_or(1));
-    const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 500);
     const auto total = static_cast<int64_t>(matching.size());
-    const int64_t from = (page - 1) > total / per_page + 1 ? total : (page - 1) * per_page;
-    std::vector<Row> rows;
-    rows.reserve(matching.size());
-    for (int64_t i = 0; i < total; ++i) {
+    const PageSpan span = page_span(total, r, 50, 500);
+    // The page record is written straight out: each row as stored with its
+    // costs after its last member, the bytes a copy of it with the costs
+    // added would be written as, without the copy.
+    const std::string record = json::write(page_record({}, total, span));
+    constexpr std::string_view empty_data = "{\"data\":[]";
+    std::string body = "{\"data\":[";
+    for (int64_t i = span.start; i < span.end; ++i) {
       const Row& row = *matching[static_cast<size_t>(i)];
-      if (i >= from && i < from + per_page) {
+      if (i != span.start) body += ',';
+      if (!row.is_object()) {
         Json copy = row;
         copy.add("sku_costs", data.sku_costs(row));
-        rows.push_back(std::move(copy));
-      } else {
-        rows.push_back(Json());
+        json::write_to(body, copy);
+        continue;
       }
+      json::write_to(body, row);
+      body.pop_back();  // the closing brace
+      body += row.members().empty() ? "\"sku_costs\":" : ",\"sku_costs\":";
+      json::write_to(body, data.sku_costs(row));
+      body += '}';
     }
-    std::vector<Row*> list;
-    for (Row& row : rows) list.push_back(&row);
-    return MockResponse::ok(page_of(list, r, 50, 500));
+    body += ']';
+    body.append(record, empty_data.size());
+    MockResponse answer = MockResponse::ok(Json::object());
+    answer.body = std::move(body);
+    return answer;
   }
 
   MockResponse addon_costs(MockRequest& r) {
@@ -902,7 +929,16 @@ class ItemsBackend {
   }
 
  private:
+  // The last catalogue query's matching rows, with what they were read from.
+  struct Matched {
+    std::string key;
+    uint64_t items_generation = 0;
+    uint64_t lines_generation = 0;
+    std::vector<Row*> rows;
+  };
+
   MockDb& db_;
+  std::optional<Matched> matched_;
 };
 
 }  // namespace

@@ -101,7 +101,30 @@ double CatalogMenuData::usable_of(const Json* ingredient_id, const Json* quantit
   return usable_qty(q, ingredient_num(ingredient_id, "yield_pct"));
 }
 
+void CatalogMenuData::index_for_reading() {
+  auto index = std::make_unique<ReadIndex>();
+  for (const Row& size : db_.table("item_sizes").view()) {
+    // The text a query filter on the item id compares a stored value by.
+    const Json* v = member(size, "menu_item_id");
+    if (v == nullptr || !(v->is_string() || v->is_number() || v->is_bool())) continue;
+    index->sizes_by_item[v->is_string() ? v->text() : text_form(*v)].push_back(const_cast<Row*>(&size));
+  }
+  for (const Row& line : db_.table("size_recipe_lines").view()) {
+    const Json* size = member(line, "size_id");
+    if (size != nullptr && size->is_string()) index->lines_by_size[size->text()].push_back(const_cast<Row*>(&line));
+    const Json* item = member(line, "menu_item_id");
+    if (item != nullptr && item->is_string()) index->items_with_lines.insert(item->text());
+  }
+  index_ = std::move(index);
+}
+
 std::vector<Row*> CatalogMenuData::sizes_of(std::string_view item_id) {
+  if (index_) {
+    // The same rows in the same table order, then the same stable sort.
+    const auto it = index_->sizes_by_item.find(std::string(item_id));
+    if (it == index_->sizes_by_item.end()) return {};
+    return query_rows(it->second, std::string("sort"), QueryOptions{});
+  }
   QueryOptions q;
   q.filters = {{"menu_item_id", Json(std::string(item_id))}};
   return db_.table("item_sizes").query(q, std::string("sort"));
@@ -116,8 +139,13 @@ int64_t CatalogMenuData::price_of(const Row& size, const Row& item) {
 }
 
 std::vector<Row*> CatalogMenuData::lines_of(std::string_view size_id) {
-  auto lines =
-      db_.table("size_recipe_lines").where([&](const Row& r) { return is_text(member(r, "size_id"), size_id); });
+  std::vector<Row*> lines;
+  if (index_) {
+    const auto it = index_->lines_by_size.find(std::string(size_id));
+    if (it != index_->lines_by_size.end()) lines = it->second;
+  } else {
+    lines = db_.table("size_recipe_lines").where([&](const Row& r) { return is_text(member(r, "size_id"), size_id); });
+  }
   std::stable_sort(lines.begin(), lines.end(), [](const Row* a, const Row* b) {
     const int ra = source_rank(*a), rb = source_rank(*b);
     if (ra != rb) return ra < rb;
@@ -127,6 +155,7 @@ std::vector<Row*> CatalogMenuData::lines_of(std::string_view size_id) {
 }
 
 bool CatalogMenuData::has_recipe(std::string_view item_id) {
+  if (index_) return index_->items_with_lines.count(std::string(item_id)) != 0;
   return db_.table("size_recipe_lines").first_where([&](const Row& r) {
     return is_text(member(r, "menu_item_id"), item_id);
   }) != nullptr;

@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <string>
+#include <utility>
+#include <vector>
+
 namespace palvo::app::mock {
 namespace {
 
@@ -220,6 +225,55 @@ TEST_F(MenuDemo, PriceOverridesWriteAndList) {
             "Bad request: Query deserialize error: missing field `branch_id`");
   EXPECT_EQ(call("GET", "/branch-addon-overrides", std::nullopt, {{"branch_id", "nope"}}).error(),
             "Not found: Branch not found");
+}
+
+TEST_F(MenuDemo, CostingCatalogFollowsEveryChangeBetweenReads) {
+  // After each change, every query's pages answer what a server that never
+  // answered before answers over the same data.
+  const std::string latte = MenuSeedIds::item("latte");
+  const std::vector<std::pair<const char*, std::function<void()>>> changes = {
+      {"nothing", [] {}},
+      {"a rename that moves the item first",
+       [&] { ASSERT_EQ(call("PATCH", "/menu-items/" + latte, obj(R"({"name":"Aaa Latte"})")).status, 200); }},
+      {"a new item",
+       [&] {
+         ASSERT_EQ(call("POST", "/menu-items", obj(R"({"org_id":")" + org + R"(","name":"Babka","base_price":900})"))
+                       .status,
+                   201);
+       }},
+      {"a deleted item", [&] { ASSERT_EQ(call("DELETE", "/menu-items/" + latte).status, 204); }},
+      {"a row edited in place",
+       [&] { set_member(db->table("menu_items").rows().front(), "name", Json("Zz last")); }},
+      {"recipe lines removed",
+       [&] { db->table("size_recipe_lines").remove_where([](const Row&) { return true; }); }},
+  };
+  const std::vector<std::vector<std::pair<const char*, std::string>>> queries = {
+      {{"org_id", org}},
+      {{"org_id", org}, {"search", "lat"}},
+      {{"org_id", org}, {"has_recipe", "true"}},
+      {{"org_id", org}, {"has_recipe", "false"}},
+  };
+  const auto read = [&](MockServer& from, const std::vector<std::pair<const char*, std::string>>& query, int page) {
+    ApiRequest r{"GET", "/costing/catalog", {}, std::nullopt, {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    r.query.set("per_page", {"5"});
+    r.query.set("page", {std::to_string(page)});
+    const MockResponse m = from.dispatch(r, Persona::owner);
+    return std::to_string(m.status) + " " + m.body;
+  };
+  for (const auto& [name, change] : changes) {
+    for (size_t q = 0; q < queries.size(); ++q) {
+      SCOPED_TRACE(std::string(name) + ", query " + std::to_string(q));
+      SetUp();
+      const std::string before = read(*server, queries[q], 1);  // the same query answered before the change
+      change();
+      MockServer fresh(db, Persona::owner);
+      register_core_mocks(fresh, *db);
+      register_catalog_menu_mocks(fresh, *db);
+      for (const int page : {1, 2}) EXPECT_EQ(read(*server, queries[q], page), read(fresh, queries[q], page)) << page;
+      if (std::string(name) == "nothing") EXPECT_EQ(read(*server, queries[q], 1), before);
+    }
+  }
 }
 
 TEST_F(MenuDemo, CostingCatalogPagesAndFilters) {

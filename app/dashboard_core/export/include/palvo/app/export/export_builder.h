@@ -15,6 +15,7 @@
 #include <cstdint>
 #include <exception>
 #include <functional>
+#include <iterator>
 #include <memory>
 #include <optional>
 #include <string>
@@ -170,22 +171,35 @@ struct PageLoop : std::enable_shared_from_this<PageLoop<T>> {
       promise.fail(std::current_exception());
       return;
     }
-    page.on_complete([self, offset](const Future<ExportPage<T>>& done) {
-      try {
-        const ExportPage<T>& got = done.get();
-        if (got.total && *got.total > kExportMaxRows) throw ExportTooLargeError(*got.total);
-        self->items.insert(self->items.end(), got.items.begin(), got.items.end());
-        const auto count = static_cast<int64_t>(self->items.size());
-        if (got.items.empty() || (got.total && count >= *got.total)) {
-          self->promise.complete(std::move(self->items));
-          return;
-        }
-        if (count > kExportMaxRows) throw ExportTooLargeError(count);
-        self->run(offset + static_cast<int64_t>(got.items.size()));
-      } catch (...) {
-        self->promise.fail(std::current_exception());
-      }
-    });
+    // Each page's rows are moved onto the collected list when nothing else
+    // holds the page.
+    std::move(page)
+        .then([self, offset](ExportPage<T>&& got) { self->add(std::move(got), offset); })
+        .on_complete([self](const Future<Done>& done) {
+          if (done.has_error()) self->promise.fail(done.error());
+        });
+  }
+
+  void add(ExportPage<T>&& got, int64_t offset) {
+    if (got.total && *got.total > kExportMaxRows) throw ExportTooLargeError(*got.total);
+    const bool empty = got.items.empty();
+    const auto added = static_cast<int64_t>(got.items.size());
+    // Room for every row once the total is known, so rows are not moved again as the list grows.
+    if (got.total && *got.total > static_cast<int64_t>(items.capacity())) {
+      items.reserve(static_cast<size_t>(*got.total));
+    }
+    if (items.empty() && got.items.size() >= items.capacity()) {
+      items = std::move(got.items);
+    } else {
+      items.insert(items.end(), std::make_move_iterator(got.items.begin()), std::make_move_iterator(got.items.end()));
+    }
+    const auto count = static_cast<int64_t>(items.size());
+    if (empty || (got.total && count >= *got.total)) {
+      promise.complete(std::move(items));
+      return;
+    }
+    if (count > kExportMaxRows) throw ExportTooLargeError(count);
+    run(offset + added);
   }
 };
 }  // namespace detail

@@ -5,7 +5,15 @@
 // state with callbacks: completing it runs its callbacks at once, in the order
 // they were added, on the completing thread (always the UI thread). A callback
 // added after completion runs at once. Not thread-safe by design.
+//
+// then() and recover() hand a value on by move when no one else can ever read
+// it: no other handle to the state, no callback still to run, and no promise
+// that could hand out a new handle (only the promises made inside then() and
+// recover() promise that). A callback that takes its value as T&& (or by value)
+// then gets the value itself; otherwise it gets a copy. A callback taking
+// const T& is never handed a copy.
 
+#include <cstddef>
 #include <exception>
 #include <functional>
 #include <memory>
@@ -34,14 +42,38 @@ struct FutureState {
   std::exception_ptr error;
   bool done = false;
   std::vector<std::function<void()>> callbacks;
+  // Promises alive over this state, and whether they may hand out no further
+  // handle (the promise that then() or recover() makes).
+  long promises = 0;
+  bool sealed = false;
+  // Callbacks of the completion still to run after the running one.
+  size_t callbacks_left = 0;
 
   void finish() {
     done = true;
     auto callbacks_now = std::move(callbacks);
     callbacks.clear();
-    for (auto& callback : callbacks_now) callback();
+    callbacks_left = callbacks_now.size();
+    for (auto& callback : callbacks_now) {
+      --callbacks_left;
+      callback();
+    }
   }
 };
+
+// True when the reader holding `state` through one handle is the last that can
+// ever read its value, which it may therefore take.
+template <typename T>
+bool sole_reader(const std::shared_ptr<FutureState<T>>& state) {
+  if (!state->value || state->callbacks_left != 0) return false;
+  if (state->promises != 0 && !state->sealed) return false;
+  return state.use_count() - state->promises == 1;
+}
+
+// What f answers for a value of type T: read as an rvalue when f can take one.
+template <typename F, typename T>
+using ResultOf = typename std::conditional_t<std::is_invocable_v<F&, T&&>, std::invoke_result<F&, T&&>,
+                                             std::invoke_result<F&, const T&>>::type;
 
 template <typename T>
 struct IsFuture : std::false_type {};
@@ -101,12 +133,25 @@ class Future {
   }
 
   // Maps the value; f may return a plain value or a Future. An exception thrown
-  // by f, or this future's error, fails the result.
+  // by f, or this future's error, fails the result. Called on an rvalue, the
+  // handle is given up: a value already there may then be handed on by move.
   template <typename F>
-  auto then(F f) const;
+  auto then(F f) const& {
+    return then_from(*this, std::move(f), false);
+  }
+  template <typename F>
+  auto then(F f) && {
+    return then_from(*this, std::move(f), true);
+  }
   // Handles an error: f(exception_ptr) returns a T or a Future<T>; may rethrow.
   template <typename F>
-  Future recover(F f) const;
+  Future recover(F f) const& {
+    return recover_from(*this, std::move(f), false);
+  }
+  template <typename F>
+  Future recover(F f) && {
+    return recover_from(*this, std::move(f), true);
+  }
 
   // True when both handles share one state.
   bool same_as(const Future& other) const { return state_ == other.state_; }
@@ -116,13 +161,62 @@ class Future {
   template <typename U>
   friend class Future;
   explicit Future(std::shared_ptr<detail::FutureState<T>> state) : state_(std::move(state)) {}
+
+  // on_complete for the readers of this header. A reader that runs at once
+  // while the caller keeps its handle must see that handle as another reader.
+  void subscribe(std::function<void(const Future&)> callback, bool owned) const {
+    if (owned || !state_->done) return on_complete(std::move(callback));
+    const Future keep = *this;
+    keep.on_complete(std::move(callback));
+  }
+  // Calls f with the value of `done`: moved when `done` is its last reader,
+  // otherwise as it is (copied first for an f that takes only rvalues).
+  template <typename F>
+  static decltype(auto) call_with_value(F& f, const Future& done) {
+    T& value = *done.state_->value;
+    if constexpr (std::is_invocable_v<F&, T&&>) {
+      if (detail::sole_reader(done.state_)) return std::invoke(f, std::move(value));
+      if constexpr (std::is_invocable_v<F&, const T&>) {
+        return std::invoke(f, std::as_const(value));
+      } else {
+        return std::invoke(f, T(value));
+      }
+    } else {
+      return std::invoke(f, std::as_const(value));
+    }
+  }
+  // The value of `done`, moved out when `done` is its last reader.
+  static T value_of(const Future& done) {
+    if (detail::sole_reader(done.state_)) return std::move(*done.state_->value);
+    return *done.state_->value;
+  }
+  template <typename F>
+  static auto then_from(const Future& self, F f, bool owned);
+  template <typename F>
+  static Future recover_from(const Future& self, F f, bool owned);
+
   std::shared_ptr<detail::FutureState<T>> state_;
 };
 
 template <typename T>
 class Promise {
  public:
-  Promise() = default;
+  Promise() { ++future_.state_->promises; }
+  Promise(const Promise& other) : future_(other.future_) { ++future_.state_->promises; }
+  Promise(Promise&& other) noexcept = default;
+  Promise& operator=(const Promise& other) {
+    Promise copy(other);
+    return *this = std::move(copy);
+  }
+  Promise& operator=(Promise&& other) noexcept {
+    if (this != &other) {
+      release();
+      future_ = std::move(other.future_);
+    }
+    return *this;
+  }
+  ~Promise() { release(); }
+
   Future<T> future() const { return future_; }
   bool is_complete() const { return future_.state_->done; }
   // Completing twice is ignored: the first outcome stands.
@@ -136,80 +230,111 @@ class Promise {
     future_.state_->error = std::move(error);
     future_.state_->finish();
   }
-  void complete_from(const Future<T>& other) const {
-    auto self = *this;
-    other.on_complete([self](const Future<T>& done) {
-      if (done.has_error()) {
-        self.fail(done.error());
-      } else {
-        self.complete(done.get());
-      }
-    });
-  }
+  void complete_from(const Future<T>& other) const { complete_from_handle(other, false); }
+  // As above, the handle given up: a value already there may be moved over.
+  void complete_from(Future<T>&& other) const { complete_from_handle(other, true); }
 
  private:
+  template <typename U>
+  friend class Future;
+
+  void release() {
+    if (future_.state_) --future_.state_->promises;
+  }
+  // This promise will hand out no further handle to its future.
+  void seal() const { future_.state_->sealed = true; }
+  void complete_from_handle(const Future<T>& other, bool owned) const {
+    auto self = *this;
+    other.subscribe(
+        [self](const Future<T>& done) {
+          if (done.has_error()) {
+            self.fail(done.error());
+          } else {
+            self.complete(Future<T>::value_of(done));
+          }
+        },
+        owned);
+  }
+
   Future<T> future_;
 };
 
+// A promise made here hands out its future once, to the caller.
 template <typename T>
 template <typename F>
-auto Future<T>::then(F f) const {
-  using R = std::invoke_result_t<F, const T&>;
+auto Future<T>::then_from(const Future& self, F f, bool owned) {
+  using R = detail::ResultOf<F, T>;
   if constexpr (detail::IsFuture<R>::value) {
     using U = typename detail::IsFuture<R>::Value;
     Promise<U> promise;
-    on_complete([promise, f = std::move(f)](const Future& done) mutable {
-      if (done.has_error()) return promise.fail(done.error());
-      try {
-        promise.complete_from(f(*done.state_->value));
-      } catch (...) {
-        promise.fail(std::current_exception());
-      }
-    });
-    return promise.future();
+    promise.seal();
+    auto result = promise.future();
+    self.subscribe(
+        [promise = std::move(promise), f = std::move(f)](const Future& done) mutable {
+          if (done.has_error()) return promise.fail(done.error());
+          try {
+            promise.complete_from(call_with_value(f, done));
+          } catch (...) {
+            promise.fail(std::current_exception());
+          }
+        },
+        owned);
+    return result;
   } else if constexpr (std::is_void_v<R>) {
     Promise<Done> promise;
-    on_complete([promise, f = std::move(f)](const Future& done) mutable {
-      if (done.has_error()) return promise.fail(done.error());
-      try {
-        f(*done.state_->value);
-        promise.complete(Done{});
-      } catch (...) {
-        promise.fail(std::current_exception());
-      }
-    });
-    return promise.future();
+    promise.seal();
+    auto result = promise.future();
+    self.subscribe(
+        [promise = std::move(promise), f = std::move(f)](const Future& done) mutable {
+          if (done.has_error()) return promise.fail(done.error());
+          try {
+            call_with_value(f, done);
+            promise.complete(Done{});
+          } catch (...) {
+            promise.fail(std::current_exception());
+          }
+        },
+        owned);
+    return result;
   } else {
     Promise<R> promise;
-    on_complete([promise, f = std::move(f)](const Future& done) mutable {
-      if (done.has_error()) return promise.fail(done.error());
-      try {
-        promise.complete(f(*done.state_->value));
-      } catch (...) {
-        promise.fail(std::current_exception());
-      }
-    });
-    return promise.future();
+    promise.seal();
+    auto result = promise.future();
+    self.subscribe(
+        [promise = std::move(promise), f = std::move(f)](const Future& done) mutable {
+          if (done.has_error()) return promise.fail(done.error());
+          try {
+            promise.complete(call_with_value(f, done));
+          } catch (...) {
+            promise.fail(std::current_exception());
+          }
+        },
+        owned);
+    return result;
   }
 }
 
 template <typename T>
 template <typename F>
-Future<T> Future<T>::recover(F f) const {
+Future<T> Future<T>::recover_from(const Future& self, F f, bool owned) {
   Promise<T> promise;
-  on_complete([promise, f = std::move(f)](const Future& done) mutable {
-    if (!done.has_error()) return promise.complete(*done.state_->value);
-    try {
-      if constexpr (detail::IsFuture<std::invoke_result_t<F, std::exception_ptr>>::value) {
-        promise.complete_from(f(done.error()));
-      } else {
-        promise.complete(f(done.error()));
-      }
-    } catch (...) {
-      promise.fail(std::current_exception());
-    }
-  });
-  return promise.future();
+  promise.seal();
+  auto result = promise.future();
+  self.subscribe(
+      [promise = std::move(promise), f = std::move(f)](const Future& done) mutable {
+        if (!done.has_error()) return promise.complete(value_of(done));
+        try {
+          if constexpr (detail::IsFuture<std::invoke_result_t<F, std::exception_ptr>>::value) {
+            promise.complete_from(f(done.error()));
+          } else {
+            promise.complete(f(done.error()));
+          }
+        } catch (...) {
+          promise.fail(std::current_exception());
+        }
+      },
+      owned);
+  return result;
 }
 
 // Completes when every future has completed; fails with the first error met

@@ -110,6 +110,17 @@ struct MockRequest {
 // The page record of a list ("data", "total", "page", "per_page", "total_pages", then extra).
 Json page_of(const std::vector<Row*>& list, const MockRequest& request, int64_t default_per_page = 50,
              int64_t max_per_page = 200, const Json& extra = Json::object());
+// The rows page_of would answer for a list of `total` rows: [start, end).
+struct PageSpan {
+  int64_t page = 1;
+  int64_t per_page = 1;
+  int64_t start = 0;
+  int64_t end = 0;
+};
+PageSpan page_span(int64_t total, const MockRequest& request, int64_t default_per_page = 50,
+                   int64_t max_per_page = 200);
+// page_of's record for rows already made for `span` (moved in, not copied).
+Json page_record(std::vector<Row> rows, int64_t total, const PageSpan& span, const Json& extra = Json::object());
 std::vector<Row*> slice_of(const std::vector<Row*>& list, const MockRequest& request, int64_t default_limit,
                            int64_t max_limit);
 

@@ -10,9 +10,12 @@
 #include "palvo/app/mock/mock_server.h"
 
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -63,6 +66,12 @@ class CatalogMenuData {
  public:
   explicit CatalogMenuData(MockDb& db) : db_(db) {}
 
+  // For a handler that only reads while it uses this object: the sizes by
+  // item, the recipe lines by size and the items with a recipe are looked up
+  // in indexes made once from the tables as they are now, not by scanning the
+  // tables again for every row. The answers are the same.
+  void index_for_reading();
+
   struct Cost {
     std::optional<int64_t> cost;
     bool missing = false;
@@ -103,7 +112,14 @@ class CatalogMenuData {
   int rebuild_item(std::string_view item_id);
 
  private:
+  struct ReadIndex {
+    std::unordered_map<std::string, std::vector<Row*>> sizes_by_item;  // table order
+    std::unordered_map<std::string, std::vector<Row*>> lines_by_size;  // table order
+    std::unordered_set<std::string> items_with_lines;
+  };
+
   MockDb& db_;
+  std::unique_ptr<ReadIndex> index_;
 };
 
 // ---- Seed and registrars -----------------------------------------------------------------------
