@@ -4,6 +4,7 @@
 #include "items/addons_tab_model.h"
 #include "menu_harness.h"
 #include "shared/menu_search.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,21 @@ TEST(AddonsTab, LoadsRowsCostsAndTypeOptions) {
   // Without a branch no card has a switch and no branch overrides are read.
   EXPECT_FALSE(m->showsBranchSwitch());
   for (const auto& r : h.t->sent) EXPECT_NE(r.path, "/branch-addon-overrides");
+}
+
+// A card's cost fix link opens the recipes page on that add-on.
+TEST(AddonsTab, TheCostFixOpensTheRecipesOnTheAddon) {
+  MenuHarness h;
+  auto m = std::make_unique<AddonsTabModel>();
+  m->setOrgId("o1");
+  m->attach(h.c);
+  std::vector<std::string> went;
+  int owner = 0;
+  h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  m->openCostFix("oat");
+  m->openCostFix("");
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/recipes?addon=oat"}));
+  h.c->notifier(routerLocationProvider).clear_navigator(&owner);
 }
 
 TEST(AddonsTab, TypeFilterAndSearchNarrowTheRows) {

@@ -4,10 +4,14 @@
 #include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
 #include "menu_harness.h"
+#include "shared/menu_controls.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
+
+#include <algorithm>
 
 namespace palvo::app::menu {
 namespace {
@@ -187,6 +191,101 @@ TEST(ItemsTab, QueryFollowsTheFiltersAndTheRecipePermission) {
   EXPECT_EQ(reads.front(), "GET /costing/catalog?org_id=o1&page=1&per_page=24");
   EXPECT_EQ(reads.back(), "GET /costing/catalog?org_id=o1&category_id=c1&search=lat&page=1&per_page=24");
   EXPECT_EQ(m->page(), 0);
+}
+
+// The cost footer lists every size in the service's order; its fix link opens
+// the recipes page on that item.
+TEST(ItemsTab, CostFooterHasEverySizeAndItsFixOpensTheRecipes) {
+  MenuHarness h;
+  const std::string two_sizes =
+      R"({"base_price":4500,"created_at":"2026-01-01T00:00:00Z","description_translations":{},"id":"m1",)"
+      R"("is_active":true,"name":"Latte","name_translations":{},"org_id":"o1","sku_costs":[)"
+      R"({"cost":1000,"cost_missing":false,"item_name":"Latte","menu_item_id":"m1","price":4500,"size_label":"Small"},)"
+      R"({"cost_missing":true,"item_name":"Latte","menu_item_id":"m1","price":5500,"size_label":"Large"}],)"
+      R"("updated_at":"2026-01-01T00:00:00Z"})";
+  h.t->answer_on("/costing/catalog", 200, page_of(two_sizes + "," + item("m2", "Tea")));
+  auto m = make<ItemsTabModel>(h);
+  ASSERT_EQ(m->rows()->count(), 2);
+  const QVariantList skus = m->rows()->get(0)["skus"].toList();
+  ASSERT_EQ(skus.size(), 2);
+  EXPECT_EQ(skus[0].toMap()["label"].toString(), "Small");
+  EXPECT_EQ(skus[0].toMap()["cost"].toLongLong(), 1000);
+  EXPECT_EQ(skus[1].toMap()["label"].toString(), "Large");
+  EXPECT_FALSE(skus[1].toMap()["cost"].isValid());
+  EXPECT_TRUE(skus[1].toMap()["costMissing"].toBool());
+  EXPECT_EQ(skus[1].toMap()["price"].toLongLong(), 5500);
+  const QVariantList one = m->rows()->get(1)["skus"].toList();
+  ASSERT_EQ(one.size(), 1);
+  EXPECT_EQ(one[0].toMap()["label"].toString(), "One size");
+
+  std::vector<std::string> went;
+  int owner = 0;
+  h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  m->openCostFix("m1");
+  m->openCostFix("");
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/recipes?item=m1"}));
+  h.c->notifier(routerLocationProvider).clear_navigator(&owner);
+}
+
+// A card's editor: the studio for an item, the combo editor for a combo; the
+// list is noted so the editor's back action returns to it.
+TEST(ItemsTab, TheEditorOfACardAndWhereItsBackActionGoes) {
+  MenuHarness h;
+  h.c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+  std::string combo = item("k1", "Breakfast Box");
+  combo.insert(1, R"("kind":"combo",)");
+  h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte") + "," + combo, 2));
+  auto m = make<ItemsTabModel>(h);
+  ASSERT_EQ(m->rows()->count(), 2);
+  EXPECT_EQ(m->editor_location("m1"), "/menu/items/m1");
+  EXPECT_EQ(m->editor_location("k1"), "/menu/combos/k1");
+
+  std::vector<std::string> went;
+  int owner = 0;
+  h.c->notifier(routerLocationProvider).set("/menu/items");
+  h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  m->openEditor("k1");
+  m->openEditor("m1");
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/combos/k1", "/menu/items/m1"}));
+  EXPECT_EQ(dash_back_target(*h.c, "/menu/items/m1", "/"), "/menu/items");
+  h.c->notifier(routerLocationProvider).clear_navigator(&owner);
+}
+
+// Intent on the new item button reads what the item dialog opens with, once.
+TEST(ItemsTab, TheNewItemIntentWarmsTheDialogsReads) {
+  MenuHarness h;
+  h.serve("/costing/catalog", page_of(item("m1", "Latte")));
+  h.serve("/categories", "[]");
+  h.serve("/addon-items", "[]");
+  auto m = make<ItemsTabModel>(h);
+  h.serve("/modifier-groups", "[]");
+  const size_t before = h.t->sent.size();
+  h.t->answer_on("/inventory/orgs/o1/catalog", 200, "[]");
+  m->warmDialog();
+  h.settle();
+  std::vector<std::string> paths;
+  for (size_t i = before; i < h.t->sent.size(); ++i) paths.push_back(h.t->sent[i].path);
+  std::sort(paths.begin(), paths.end());
+  ASSERT_EQ(paths.size(), 2u) << "categories and add-ons are already read by the tab";
+  EXPECT_EQ(paths, (std::vector<std::string>{"/inventory/orgs/o1/catalog", "/modifier-groups"}));
+  const size_t after = h.t->sent.size();
+  m->warmDialog();
+  h.settle();
+  EXPECT_EQ(h.t->sent.size(), after);
+}
+
+TEST(MenuControls, CostFixLocation) {
+  const struct {
+    const char* addon;
+    const char* item;
+    const char* location;
+  } cases[] = {
+      {"a1", "m1", "/menu/recipes?item=m1"},  // both given: the item wins
+      {"a1", "", "/menu/recipes?addon=a1"},
+      {"", "m 1&x=y", "/menu/recipes?item=m%201%26x%3Dy"},  // an id never adds to the query
+  };
+  for (const auto& c : cases) EXPECT_EQ(cost_fix_location(c.addon, c.item), c.location) << c.item;
 }
 
 TEST(ItemsTab, EmptyAndErrorWithRetry) {

@@ -31,6 +31,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::menu {
 namespace {
@@ -90,12 +91,13 @@ class MenuView {
   design::Theme* theme() {
     return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
   }
-  QQuickItem* load(int width = 1280, int height = 900) {
+  QQuickItem* load(int width = 1280, int height = 900, const char* body = "MenuItemsPage { anchors.fill: parent }") {
     root = harness.load(
-        "import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\nRectangle { "
-        "color: Theme.background; "
-        "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-        "DashOverlayMirroring {} MenuItemsPage { anchors.fill: parent } }");
+        QStringLiteral("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\n"
+                       "Rectangle { color: Theme.background; "
+                       "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
+                       "DashOverlayMirroring {} %1 }")
+            .arg(QString::fromUtf8(body)).toUtf8());
     if (!root) ADD_FAILURE() << harness.errors().toStdString();
     if (harness.window()) harness.window()->resize(width, height);
     if (root) root->setSize(QSizeF(width, height));
@@ -206,6 +208,127 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
   EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
 }
 
+// Reorder mode shows the rows with their handles and move buttons; a move
+// saves the whole order and the rows follow it.
+TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  view.find("menuItemsPage")->setProperty("tab", "categories");
+  view.pump();
+  auto* categories =
+      qobject_cast<CategoriesTabModel*>(view.find("menu-grid-categories")->property("model").value<QObject*>());
+  ASSERT_TRUE(categories);
+  const int n = categories->rows()->count();
+  ASSERT_GT(n, 2);
+  QQuickItem* toggle = view.find("categoriesReorder");
+  EXPECT_EQ(toggle->property("text").toString(), "Reorder");
+  EXPECT_TRUE(view.find("newCategory")->isVisible());
+  QMetaObject::invokeMethod(toggle, "clicked");
+  view.pump();
+  // In reorder mode the same button reads "Done" at the end of the line.
+  EXPECT_EQ(toggle->property("text").toString(), "Done");
+  EXPECT_TRUE(toggle->isVisible());
+  EXPECT_NEAR(toggle->mapToScene(QPointF(toggle->width(), 0)).x(),
+              view.find("menu-grid-categories")->mapToScene(QPointF(view.find("menu-grid-categories")->width(), 0)).x(),
+              0.5);
+  EXPECT_FALSE(view.find("newCategory")->isVisible());
+  const QString first = categories->rows()->get(0).value("id").toString();
+  const QString last = categories->rows()->get(n - 1).value("id").toString();
+  QQuickItem* row = view.find("category-reorder-row-" + first);
+  ASSERT_TRUE(row);
+  EXPECT_TRUE(row->isVisible());
+  EXPECT_FALSE(view.find("moveUp-" + first)->isEnabled());
+  EXPECT_TRUE(view.find("moveDown-" + first)->isEnabled());
+  EXPECT_FALSE(view.find("moveDown-" + last)->isEnabled());
+  QQuickItem* handle = row->findChild<QQuickItem*>("dragHandle");
+  ASSERT_TRUE(handle);
+
+  QMetaObject::invokeMethod(view.find("moveDown-" + first), "clicked");
+  view.pump();
+  ASSERT_EQ(categories->rows()->count(), n);
+  EXPECT_EQ(categories->rows()->get(1).value("id").toString(), first);
+  // The service keeps the new order: read again, the moved row stays second.
+  w.container->invalidate(menuCategoriesProvider, mock::SeedIds::cafe_org());
+  view.pump();
+  EXPECT_EQ(categories->rows()->get(1).value("id").toString(), first);
+
+  // Dragging the first row by its handle below the last puts it last.
+  const QString lead = categories->rows()->get(0).value("id").toString();
+  QQuickItem* lead_row = view.find("category-reorder-row-" + lead);
+  QQuickItem* lead_handle = lead_row->findChild<QQuickItem*>("dragHandle");
+  ASSERT_TRUE(lead_handle);
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  const QPoint start = lead_handle->mapToScene(QPointF(22, 22)).toPoint();
+  const int stride = static_cast<int>(lead_row->property("stride").toReal());
+  QTest::mousePress(window, Qt::LeftButton, {}, start);
+  for (int step = 1; step <= 20; ++step) {
+    QTest::mouseMove(window, start + QPoint(0, step * stride * n / 20));
+  }
+  QTest::mouseRelease(window, Qt::LeftButton, {}, start + QPoint(0, stride * n));
+  view.pump();
+  ASSERT_EQ(categories->rows()->count(), n);
+  EXPECT_EQ(categories->rows()->get(n - 1).value("id").toString(), lead);
+
+  QMetaObject::invokeMethod(toggle, "clicked");
+  view.pump();
+  EXPECT_FALSE(view.find("category-reorder-row-" + first));
+  EXPECT_TRUE(view.find("category-row-" + first)->isVisible());
+}
+
+// The unsaved bar floats over its page, centred 16 above the bottom; its
+// buttons report, and while saving neither can be pressed.
+TEST(MenuPage, TheUnsavedBarFloatsOverItsPageAndReports) {
+  for (const char* lang : {"en", "ar"}) {
+    MenuWorld w(mock::Persona::owner, lang);
+    MenuView view(w);
+    ASSERT_TRUE(view.load(800, 600, R"(
+      id: top
+      property int discards: 0
+      property int saves: 0
+      property bool saving: false
+      MenuUnsavedBarHost {
+        objectName: "host"
+        anchors.fill: parent
+        page: Rectangle { objectName: "page"; color: Theme.surface }
+        bar: MenuUnsavedBar {
+          message: Tr.lang.t("recipes.builder.unsaved", "Unsaved changes")
+          discardLabel: Tr.lang.t("common.discard", "Discard")
+          saveLabel: Tr.lang.t("common.save", "Save")
+          saving: top.saving
+          onDiscard: top.discards++
+          onSave: top.saves++
+        }
+      })"));
+    QQuickItem* page = view.find("page");
+    QQuickItem* bar = view.find("menuUnsavedBar");
+    ASSERT_TRUE(page && bar);
+    EXPECT_EQ(page->width(), 800);
+    EXPECT_EQ(page->height(), 600);
+    EXPECT_DOUBLE_EQ(bar->y() + bar->height(), 600 - 16);
+    EXPECT_NEAR(bar->x() + bar->width() / 2, 400, 0.5);
+    EXPECT_GE(bar->x(), 12);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/unsaved-bar-" + lang + ".png"));
+
+    QMetaObject::invokeMethod(view.find("unsavedDiscard"), "clicked");
+    QMetaObject::invokeMethod(view.find("unsavedSave"), "clicked");
+    EXPECT_EQ(view.root->property("discards").toInt(), 1);
+    EXPECT_EQ(view.root->property("saves").toInt(), 1);
+    view.root->setProperty("saving", true);
+    view.pump();
+    EXPECT_FALSE(view.find("unsavedDiscard")->isEnabled());
+    EXPECT_FALSE(view.find("unsavedSave")->isEnabled());
+    EXPECT_TRUE(view.find("unsavedSave")->property("loading").toBool());
+
+    // Without a bar only the page shows.
+    view.find("host")->setProperty("bar", QVariant::fromValue<QQuickItem*>(nullptr));
+    view.pump();
+    EXPECT_FALSE(bar->isVisible());
+    EXPECT_TRUE(page->isVisible());
+  }
+}
+
 TEST(MenuPage, WithoutWriteCapabilitiesNoWriteControlShows) {
   MenuWorld w(mock::Persona::limited);
   MenuView view(w);
@@ -274,6 +397,10 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       page->setProperty("tab", "categories");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/categories-reorder-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("categoriesReorder"), "clicked");
       page->setProperty("tab", "addons");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addons-" + tag + ".png"));

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <functional>
 
@@ -32,6 +33,49 @@ TEST(MenuProviders, CatalogQueryBecomesTheRequest) {
   EXPECT_NE(all.key(), (CatalogQuery{.org_id = "o1", .page = 2}.key()));
   a.cancel();
   b.cancel();
+}
+
+// Intent on a tab warms the reads that tab opens with, and nothing else.
+TEST(MenuProviders, TabWarmUpReadsWhatTheTabOpensWith) {
+  const struct {
+    const char* tab;
+    const char* org;
+    const char* branch;
+    std::vector<std::string> paths;
+  } cases[] = {
+      {"categories", "o1", "b1", {"/categories"}},
+      {"addons", "o1", "", {"/addon-items", "/costing/addon-items"}},
+      {"addons", "o1", "b1", {"/addon-items", "/costing/addon-items", "/branch-addon-overrides"}},
+      {"items", "o1", "", {"/costing/catalog"}},
+      {"items", "o1", "b1", {"/costing/catalog", "/branch-menu-overrides"}},
+      {"items", "", "b1", {}},
+      {"studio", "o1", "b1", {}},
+  };
+  for (const auto& c : cases) {
+    MenuHarness h;
+    h.serve("/categories", "[]");
+    h.serve("/addon-items", "[]");
+    h.serve("/costing/addon-items", "[]");
+    h.serve("/branch-addon-overrides", "[]");
+    h.serve("/branch-menu-overrides", "[]");
+    h.serve("/costing/catalog", kPage);
+    warm_menu_tab(*h.c, c.tab, c.org, c.branch, CatalogQuery{.category_id = "c2", .org_id = "o1", .page = 3});
+    h.settle();
+    std::vector<std::string> paths;
+    for (const auto& r : h.t->sent) paths.push_back(r.path);
+    std::sort(paths.begin(), paths.end());
+    auto expected = c.paths;
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(paths, expected) << c.tab << " " << c.org << " " << c.branch;
+    if (std::string(c.tab) == "items" && !expected.empty()) {
+      EXPECT_EQ(h.sent().front(), "GET /costing/catalog?org_id=o1&category_id=c2&page=3&per_page=24");
+    }
+    // A second intent finds the answers warm and sends nothing more.
+    const size_t before = h.t->sent.size();
+    warm_menu_tab(*h.c, c.tab, c.org, c.branch, CatalogQuery{.category_id = "c2", .org_id = "o1", .page = 3});
+    h.settle();
+    EXPECT_EQ(h.t->sent.size(), before) << c.tab;
+  }
 }
 
 TEST(MenuProviders, InvalidationsReloadByPathPrefix) {

@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/services/query_cache.h"
+#include "shared/menu_controls.h"
 #include "shared/menu_search.h"
 
 #include <QVariantMap>
@@ -113,6 +114,16 @@ void AddonsTabModel::apply(const AsyncValue<std::vector<api::AddonItem>>& v) {
 
 void AddonsTabModel::retry() {
   if (!org().empty()) container()->invalidate(addonItemsProvider, org());
+}
+
+void AddonsTabModel::warm() {
+  if (org().empty() || !container()) return;
+  warm_menu_tab(*container(), "addons", org(), branch(), CatalogQuery{.org_id = org()});
+}
+
+void AddonsTabModel::openCostFix(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  open_cost_fix(*container(), id.toStdString(), "");
 }
 
 void AddonsTabModel::warmGroups() {

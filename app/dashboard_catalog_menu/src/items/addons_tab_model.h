@@ -63,6 +63,10 @@ class AddonsTabModel : public MenuScreenModel {
   Q_INVOKABLE void retry();
   // Warm the reads of the dialogs before they open.
   Q_INVOKABLE void warmGroups();
+  // Intent on the tab: the add-ons, their costs and, with a branch, its overrides.
+  Q_INVOKABLE void warm();
+  // The fix link of a card's cost: the recipes page on that add-on.
+  Q_INVOKABLE void openCostFix(const QString& id);
   Q_INVOKABLE void warmRecipe(const QString& id);
   // The shown name of an add-on, for the delete confirmation.
   Q_INVOKABLE QString shownNameOf(const QString& id) const;

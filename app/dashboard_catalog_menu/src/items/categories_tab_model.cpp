@@ -147,4 +147,9 @@ void CategoriesTabModel::remove(const QString& id) {
   write<Done>([category_id](api::DashboardApi& a) { return a.menu().delete_category(category_id); });
 }
 
+void CategoriesTabModel::warm() {
+  if (org().empty() || !container()) return;
+  warm_menu_tab(*container(), "categories", org(), branch(), CatalogQuery{.org_id = org()});
+}
+
 }  // namespace palvo::app::menu

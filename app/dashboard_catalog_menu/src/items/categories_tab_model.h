@@ -44,6 +44,8 @@ class CategoriesTabModel : public MenuScreenModel {
   // After the user confirmed the delete.
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE void retry();
+  // Intent on the tab: the categories.
+  Q_INVOKABLE void warm();
 
  signals:
   void reorderingChanged();

@@ -8,6 +8,11 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/shell/route_prefetch.h"
+
+#include <QByteArray>
+#include <QUrl>
 
 #include <QVariantMap>
 
@@ -19,7 +24,7 @@ namespace palvo::app::menu {
 ItemsTabModel::ItemsTabModel(QObject* parent)
     : MenuScreenModel(parent),
       rows_({"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo", "imageUrl",
-             "cost", "costMissing", "marginPct", "available", "switchBusy"},
+             "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
             "id", this) {}
 
 ItemsTabModel::~ItemsTabModel() {
@@ -273,6 +278,43 @@ void ItemsTabModel::warmPage(int index) {
   prefetch(*container(), menuCatalogProvider, q.key());
 }
 
+void ItemsTabModel::warm() {
+  if (org().empty() || !container()) return;
+  warm_menu_tab(*container(), "items", org(), branch(), query());
+}
+
+std::string ItemsTabModel::editor_location(const std::string& id) const {
+  const auto* row = row_by_id(id);
+  const bool combo = row && row->kind.value_or("") == "combo";
+  const QByteArray escaped = QUrl::toPercentEncoding(QString::fromStdString(id));
+  return std::string(combo ? "/menu/combos/" : "/menu/items/") + escaped.toStdString();
+}
+
+void ItemsTabModel::openEditor(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  const std::string location = editor_location(id.toStdString());
+  dash_opened_from(*container(), location);
+  container()->notifier(routerLocationProvider).go(location);
+}
+
+void ItemsTabModel::warmEditor(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  shell::prefetch_route(*container(), editor_location(id.toStdString()));
+}
+
+void ItemsTabModel::warmDialog() {
+  if (org().empty() || !container()) return;
+  prefetch(*container(), menuCategoriesProvider, org());
+  prefetch(*container(), ingredientCatalogProvider, org());
+  prefetch(*container(), addonItemsProvider, org());
+  prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+}
+
+void ItemsTabModel::openCostFix(const QString& id) {
+  if (id.isEmpty() || !container()) return;
+  open_cost_fix(*container(), "", id.toStdString());
+}
+
 void ItemsTabModel::rebuild_rows() {
   std::vector<QVariantMap> rows;
   if (shown_) {
@@ -297,6 +339,18 @@ void ItemsTabModel::rebuild_rows() {
         m["costMissing"] = false;
         m["marginPct"] = QVariant();
       }
+      // The cost footer: one line per size, in the service's order.
+      QVariantList skus;
+      for (const auto& c : item.sku_costs) {
+        QVariantMap sku;
+        sku["label"] = QString::fromStdString(c.size_label == "one_size" ? text("recipes.oneSize", "One size")
+                                                                          : c.size_label);
+        sku["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();
+        sku["price"] = QVariant::fromValue<qlonglong>(c.price);
+        sku["costMissing"] = c.cost_missing;
+        skus.push_back(sku);
+      }
+      m["skus"] = skus;
       const auto o = overrides_.find(item.id);
       m["available"] = o == overrides_.end() ? true : o->second.is_available;
       m["switchBusy"] = switching_.count(item.id) != 0;

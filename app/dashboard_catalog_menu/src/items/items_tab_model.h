@@ -73,6 +73,19 @@ class ItemsTabModel : public MenuScreenModel {
   Q_INVOKABLE void exportMenu();
   // Warms the catalogue page `index` (0-based) of the current query.
   Q_INVOKABLE void warmPage(int index);
+  // Intent on the tab: the current page and, with a branch, its switches' overrides.
+  Q_INVOKABLE void warm();
+  // Intent on the new item button: what the item dialog opens with.
+  Q_INVOKABLE void warmDialog();
+  // The fix link of a card's cost: the recipes page on that item.
+  Q_INVOKABLE void openCostFix(const QString& id);
+  // The card's editor: the combo editor for a combo, else the item studio;
+  // the list is noted as where the editor was opened from.
+  Q_INVOKABLE void openEditor(const QString& id);
+  // Intent on a card or its editor entry: warms the editor's page.
+  Q_INVOKABLE void warmEditor(const QString& id);
+  // "/menu/combos/<id>" for a combo of the page, else "/menu/items/<id>".
+  std::string editor_location(const std::string& id) const;
 
  signals:
   void queryChanged();

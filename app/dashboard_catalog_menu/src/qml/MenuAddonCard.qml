@@ -88,7 +88,7 @@ DashCard {
             cost: card.model.cost
             price: card.model.defaultPrice
             costMissing: card.model.costMissing
-            onFix: card.recipeRequested(card.model.id)
+            onFix: card.tabModel.openCostFix(card.model.id)
         }
         Item {
             visible: card.tabModel.showsBranchSwitch

@@ -17,12 +17,17 @@ Column {
     Component.onCompleted: if (visible) shownOnce = true
     spacing: 12
 
-    Row {
+    Item {
         width: tab.width
-        spacing: 8
+        height: Math.max(reorder.implicitHeight, newCategory.implicitHeight)
+        // One button enters reorder mode and, moved to the end of the line as
+        // "Done", leaves it.
         DashButton {
+            id: reorder
             objectName: "categoriesReorder"
-            visible: tab.model.canReorder
+            anchors.left: tab.model.reordering ? undefined : parent.left
+            anchors.right: tab.model.reordering ? parent.right : undefined
+            visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
             variant: Kit.Outline; size: Kit.Compact
             icon.name: tab.model.reordering ? "check" : "arrow-up-down"
             text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering", "Done")
@@ -30,7 +35,10 @@ Column {
             onClicked: tab.model.reordering = !tab.model.reordering
         }
         DashButton {
+            id: newCategory
             objectName: "newCategory"
+            anchors.left: reorder.visible ? reorder.right : parent.left
+            anchors.leftMargin: reorder.visible ? 8 : 0
             visible: tab.model.canCreateCategories && !tab.model.reordering
             size: Kit.Compact
             icon.name: "plus"
@@ -45,9 +53,10 @@ Column {
     }
     Loader { id: categoryDialog; active: false; visible: false; sourceComponent: MenuCategoryDialog {} }
     Text {
-        visible: tab.model.reordering && !tab.model.empty
-        text: Tr.lang.t("menu.categoriesReorderHint", "Move a category up or down; the order is saved at once.")
-        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+        visible: tab.model.reordering && tab.model.status === ViewModel.Ready && !tab.model.empty
+        width: tab.width
+        text: Tr.lang.t("menu.categoriesReorderHint", "Drag a category by its handle, or move it up or down; the order is saved at once.")
+        font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
     }
     DashErrorState {
         visible: tab.model.status === ViewModel.Error
@@ -63,7 +72,7 @@ Column {
         title: Tr.lang.t("menu.noCategories", "No categories yet")
     }
     Repeater {
-        model: tab.shownOnce ? tab.model.rows : null
+        model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
         delegate: DashCard {
             id: row
             required property var model
@@ -72,12 +81,12 @@ Column {
             width: tab.width
             insets: 12
             Item {
-                width: row.width - 24; height: 32
+                width: row.width - 24; height: 44
                 Row {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 12
-                    DashIcon { name: tab.model.reordering ? "grip-vertical" : "tag"; anchors.verticalCenter: parent.verticalCenter }
+                    MenuImageTile { url: row.model.imageUrl; icon: "tag"; size: 44; anchors.verticalCenter: parent.verticalCenter }
                     Text {
                         anchors.verticalCenter: parent.verticalCenter
                         text: row.model.shownName
@@ -89,37 +98,39 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     DashIconButton {
-                        visible: !tab.model.reordering && tab.model.canEditCategories
+                        visible: tab.model.canEditCategories
                         objectName: "editCategory-" + row.model.id
                         icon.name: "pencil"
                         label: Tr.lang.t("common.edit", "Edit")
                         onClicked: tab.openDialog(row.model.id)
                     }
                     DashSwitch {
-                        visible: !tab.model.reordering
                         anchors.verticalCenter: parent.verticalCenter
                         value: row.model.isActive
                         label: Tr.lang.t("common.active", "Active")
                         changeable: tab.model.canEditCategories
                         onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
                     }
-                    DashIconButton {
-                        visible: tab.model.reordering
-                        objectName: "moveUp-" + row.model.id
-                        icon.name: "chevron-up"
-                        label: Tr.lang.t("menu.studio.steps.moveUp", "Move up")
-                        enabled: row.index > 0
-                        onClicked: tab.model.move(row.index, row.index - 1)
-                    }
-                    DashIconButton {
-                        visible: tab.model.reordering
-                        objectName: "moveDown-" + row.model.id
-                        icon.name: "chevron-down"
-                        label: Tr.lang.t("menu.studio.steps.moveDown", "Move down")
-                        enabled: row.index < tab.model.rows.count - 1
-                        onClicked: tab.model.move(row.index, row.index + 1)
-                    }
                 }
+            }
+        }
+    }
+    // Reorder mode: the rows in their shown order, 8 apart; the page scrolls.
+    Column {
+        objectName: "categoryReorderList"
+        visible: tab.model.reordering && tab.model.status === ViewModel.Ready
+        width: tab.width
+        spacing: 8
+        Repeater {
+            model: tab.model.reordering ? tab.model.rows : null
+            delegate: MenuCategoryReorderRow {
+                required property var model
+                width: tab.width
+                count: tab.model.rows.count
+                categoryId: model.id
+                name: model.shownName
+                imageUrl: model.imageUrl
+                onMove: (from, to) => tab.model.move(from, to)
             }
         }
     }

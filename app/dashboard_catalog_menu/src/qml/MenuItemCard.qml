@@ -4,7 +4,7 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Menu
 
-// One item of the grid: picture, name, price and cost, category, the active
+// One item of the grid: picture, name, price, the cost footer, category, the active
 // switch, the branch switch while a branch is in scope, and the row actions.
 DashCard {
     id: card
@@ -14,6 +14,8 @@ DashCard {
     signal deleteRequested(string id, string name)
     objectName: "item-card-" + model.id
     insets: 12
+    // Resting on a card warms its editor's page.
+    HoverHandler { onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id) }
 
     Column {
         width: card.width - 24
@@ -33,12 +35,19 @@ DashCard {
                     textFormat: Text.PlainText
                 }
                 Text {
+                    objectName: "item-price-" + card.model.id
                     text: Kit.money(card.model.basePrice)
-                          + (card.model.cost !== undefined && card.model.cost !== null
-                             ? "  ·  " + Tr.lang.t("menu.cost", "Cost") + " " + Kit.money(card.model.cost) : "")
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
+        }
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        // What each size costs to make; a missing cost links to the item's recipe.
+        DashItemCostCell {
+            objectName: "item-cost-" + card.model.id
+            width: parent.width
+            skus: card.model.skus
+            onFix: card.tabModel.openCostFix(card.model.id)
         }
         Item {
             width: parent.width; height: 28
@@ -83,6 +92,16 @@ DashCard {
         }
         Row {
             spacing: 4
+            DashButton {
+                objectName: "editor-" + card.model.id
+                variant: Kit.Ghost; size: Kit.Compact
+                icon.name: "pencil"
+                text: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor", "Combo editor")
+                                         : Tr.lang.t("menu.grid.fullEditor", "Full editor")
+                onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id)
+                onPressed: card.tabModel.warmEditor(card.model.id)
+                onClicked: card.tabModel.openEditor(card.model.id)
+            }
             DashButton {
                 objectName: "duplicate-" + card.model.id
                 visible: card.tabModel.canEditItems && !card.model.isCombo

@@ -81,6 +81,8 @@ Flickable {
                 { value: "categories", label: Tr.lang.t("menu.categories", "Categories") + "  " + Kit.number(categories.rows.count) }
             ]
             onSelect: (value) => screen.tab = value
+            // Intent on a tab starts its reads, so opening it usually finds them answered.
+            onIntent: (value) => (value === "items" ? items : value === "addons" ? addons : categories).warm()
         }
         Row {
             objectName: "branchToggleHint"

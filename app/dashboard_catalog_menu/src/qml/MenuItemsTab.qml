@@ -62,6 +62,8 @@ Column {
             visible: tab.model.canCreateItems
             icon.name: "plus"
             text: Tr.lang.t("menu.newItem", "New item")
+            onHoveredChanged: if (hovered) tab.model.warmDialog()
+            onPressed: tab.model.warmDialog()
             onClicked: { dialog.active = true; dialog.item.open() }
         }
     }

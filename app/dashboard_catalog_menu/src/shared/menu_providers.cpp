@@ -215,4 +215,19 @@ void prefetch_menu_items(Container& container, const std::optional<std::string>&
   prefetch(container, addonItemsProvider, *org_id);
 }
 
+void warm_menu_tab(Container& container, const std::string& tab, const std::string& org_id,
+                   const std::string& branch_id, const CatalogQuery& items_query) {
+  if (org_id.empty()) return;
+  if (tab == "categories") {
+    prefetch(container, menuCategoriesProvider, org_id);
+  } else if (tab == "addons") {
+    prefetch(container, addonItemsProvider, org_id);
+    prefetch(container, addonCostsProvider, org_id);
+    if (!branch_id.empty()) prefetch(container, branchAddonOverridesProvider, branch_id);
+  } else if (tab == "items") {
+    prefetch(container, menuCatalogProvider, items_query.key());
+    if (!branch_id.empty()) prefetch(container, branchMenuOverridesProvider, branch_id);
+  }
+}
+
 }  // namespace palvo::app::menu

@@ -97,4 +97,10 @@ std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<ap
 // Warms the first catalogue page, the categories and the add-on items of the organisation.
 void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id);
 
+// Warms the reads a tab of the menu screen opens with ("items", "addons" or
+// "categories"), for the organisation, the branch in scope ("" for none) and
+// the items tab's current query. Unknown tabs and an empty organisation warm nothing.
+void warm_menu_tab(Container& container, const std::string& tab, const std::string& org_id,
+                   const std::string& branch_id, const CatalogQuery& items_query);
+
 }  // namespace palvo::app::menu
