@@ -22,6 +22,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/wait.h"
 
@@ -76,49 +77,19 @@ struct MenuWorld {
   }
 };
 
-class MenuView {
+// The menu page (or another body of the menu module) as the shell shows it,
+// with the overlay mirrored as the application root mirrors it.
+class MenuView : public app::testing::PageView {
  public:
-  explicit MenuView(MenuWorld& w) : world(w) {
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_catalog_menu();
-    palvo::design::registerBundledFonts();
-    harness.engine().addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(harness.engine(), w.container);
-    theme()->setReducedMotion(true);
-  }
-  design::Theme* theme() {
-    return harness.engine().singletonInstance<design::Theme*>(qmlTypeId("Palvo.Design", 1, 0, "Theme"));
-  }
+  explicit MenuView(MenuWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_catalog_menu}) {}
   QQuickItem* load(int width = 1280, int height = 900, const char* body = "MenuItemsPage { anchors.fill: parent }") {
-    root = harness.load(
-        QStringLiteral("import QtQuick\nimport Palvo.Design\nimport Palvo.Kit\nimport Palvo.Scaffold\nimport Palvo.Menu\n"
-                       "Rectangle { color: Theme.background; "
-                       "LayoutMirroring.enabled: Tr.lang.rightToLeft; LayoutMirroring.childrenInherit: true; "
-                       "DashOverlayMirroring {} %1 }")
-            .arg(QString::fromUtf8(body)).toUtf8());
-    if (!root) ADD_FAILURE() << harness.errors().toStdString();
-    if (harness.window()) harness.window()->resize(width, height);
-    if (root) root->setSize(QSizeF(width, height));
-    pump();
-    return root;
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Menu", QByteArray("DashOverlayMirroring {} ") + body),
+                          width, height);
   }
-  void pump() {
-    for (int i = 0; i < 6; ++i) {
-      world.clock.run_pending();
-      palvo::testing::wait_until([] { return false; }, std::chrono::milliseconds(10));
-    }
-  }
-  // An item of the visual tree by its objectName (delegates included).
-  QQuickItem* find(const QString& name) { return root ? find_in(root, name) : nullptr; }
-  static QQuickItem* find_in(QQuickItem* item, const QString& name) {
-    if (item->objectName() == name) return item;
-    for (QQuickItem* child : item->childItems()) {
-      if (QQuickItem* hit = find_in(child, name)) return hit;
-    }
-    return nullptr;
-  }
+  void pump() { PageView::pump(); }
   // The first visible item whose objectName starts with `prefix`.
   QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
   static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
@@ -128,9 +99,6 @@ class MenuView {
     }
     return nullptr;
   }
-  MenuWorld& world;
-  palvo::testing::QmlHarness harness;
-  QQuickItem* root = nullptr;
 };
 
 QString shots_dir() {
