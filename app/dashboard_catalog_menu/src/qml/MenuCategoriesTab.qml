@@ -29,7 +29,6 @@ Column {
             anchors.right: tab.model.reordering ? parent.right : undefined
             visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
             variant: Kit.Outline; size: Kit.Compact
-            icon.name: tab.model.reordering ? "check" : "arrow-up-down"
             text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering", "Done")
                                        : Tr.lang.t("menu.categoriesReorder", "Reorder")
             onClicked: tab.model.reordering = !tab.model.reordering
