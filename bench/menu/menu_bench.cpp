@@ -1,8 +1,8 @@
 // The items tab with 2,000 demo items: one search keystroke, from the search
 // setter to the tab's rebuilt rows (the service's answer included, in-process);
 // and the menu export of the 2,000 items (fetched page by page, sheets built,
-// the workbook specification made and written) against writing the same
-// specification with the workbook writer alone. The in-process demo's own
+// the workbook description made and written) against writing the same
+// description with the workbook writer alone. The in-process demo's own
 // time inside the export (its handlers making the four answers) is measured
 // apart and printed, with the ratio the export has without it.
 #include <benchmark/benchmark.h>
