@@ -19,62 +19,24 @@ namespace palvo::api {
 namespace {
 
 using testing::await;
+using testing::check_decode_failures;
 using testing::check_operations;
+using testing::check_written;
+using testing::DecodeCase;
 using testing::detail;
 using testing::failure_of;
 using testing::OperationCase;
 using testing::parse;
 using testing::Result;
 using testing::text_of;
+using testing::with;
+using testing::Written;
 
 struct StockClients : ::testing::Test {
   std::shared_ptr<palvo::app::testing::ScriptedTransport> transport =
       std::make_shared<palvo::app::testing::ScriptedTransport>();
   DashboardApi api{transport};
 };
-
-struct Written {
-  const char* name;
-  Json json;
-  const char* want;
-};
-
-void check_written(const std::vector<Written>& cases) {
-  for (const auto& c : cases) EXPECT_EQ(text_of(c.json), c.want) << c.name;
-}
-
-// The text of `json` with the value of `key` replaced by `value` (JSON text, or
-// nullptr to leave the key out).
-std::string with(const std::string& json, const char* key, const char* value) {
-  const Json in = parse(json);
-  Json out = Json::object();
-  for (const auto& [k, v] : in.members()) {
-    if (k != key) out.add(k, v);
-    else if (value != nullptr) out.add(k, parse(value));
-  }
-  if (value != nullptr && in.find(key) == nullptr) out.add(key, parse(value));
-  return text_of(out);
-}
-
-struct DecodeCase {
-  const char* name;
-  std::string answer;
-  std::function<void(DashboardApi&)> call;
-  const char* path;
-  const char* expected;
-};
-
-void check_decode_failures(palvo::app::testing::ScriptedTransport& transport, DashboardApi& api,
-                           const std::vector<DecodeCase>& cases) {
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    transport.answer(200, c.answer);
-    const ApiException e = failure_of([&] { c.call(api); });
-    EXPECT_EQ(e.code(), "decode");
-    EXPECT_EQ(detail(e, "path"), c.path);
-    EXPECT_EQ(detail(e, "expected"), c.expected);
-  }
-}
 
 // 2025-03-01T08:00:00Z.
 const DateTime kMarch1 = DateTime(std::chrono::seconds(1740816000));
