@@ -156,23 +156,30 @@ RangeKey RangeKey::parse(const std::string& key) {
   return k;
 }
 
+namespace {
+
+// A report over the key's range ("from\nid\nto") at `prefix + id + suffix`,
+// read again whenever the live stream says that path changed.
+template <typename T>
+Future<T> range_report(Ref& ref, const std::string& operation, const std::string& prefix,
+                       const std::string& suffix, T (*read)(const Json&)) {
+  web_cache(ref);
+  const RangeKey k = RangeKey::parse(ref.key());
+  ref.watch(realtimeEpochProvider, prefix + k.id + suffix);
+  return get<T>(ref, operation, prefix + path_segment(k.id) + suffix, {{"from", {k.from}}, {"to", {k.to}}}, read);
+}
+
+}  // namespace
+
 FutureProvider<OrgComparisonReport> homeComparisonProvider(
-    "homeComparisonProvider", [](Ref& ref) -> Future<OrgComparisonReport> {
-      web_cache(ref);
-      const RangeKey k = RangeKey::parse(ref.key());
-      ref.watch(realtimeEpochProvider, "/reports/orgs/" + k.id + "/comparison");
-      return get<OrgComparisonReport>(ref, "org_branch_comparison",
-                                      "/reports/orgs/" + path_segment(k.id) + "/comparison",
-                                      {{"from", {k.from}}, {"to", {k.to}}}, &OrgComparisonReport::from_json);
+    "homeComparisonProvider", [](Ref& ref) {
+      return range_report(ref, "org_branch_comparison", "/reports/orgs/", "/comparison",
+                          &OrgComparisonReport::from_json);
     });
 
 FutureProvider<BranchSalesReport> homeBranchSalesProvider(
-    "homeBranchSalesProvider", [](Ref& ref) -> Future<BranchSalesReport> {
-      web_cache(ref);
-      const RangeKey k = RangeKey::parse(ref.key());
-      ref.watch(realtimeEpochProvider, "/reports/branches/" + k.id + "/sales");
-      return get<BranchSalesReport>(ref, "branch_sales", "/reports/branches/" + path_segment(k.id) + "/sales",
-                                    {{"from", {k.from}}, {"to", {k.to}}}, &BranchSalesReport::from_json);
+    "homeBranchSalesProvider", [](Ref& ref) {
+      return range_report(ref, "branch_sales", "/reports/branches/", "/sales", &BranchSalesReport::from_json);
     });
 
 FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
@@ -195,22 +202,14 @@ FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
     });
 
 FutureProvider<DeliverySalesReport> homeDeliveryProvider(
-    "homeDeliveryProvider", [](Ref& ref) -> Future<DeliverySalesReport> {
-      web_cache(ref);
-      const RangeKey k = RangeKey::parse(ref.key());
-      ref.watch(realtimeEpochProvider, "/reports/branches/" + k.id + "/delivery-sales");
-      return get<DeliverySalesReport>(ref, "branch_delivery_sales",
-                                      "/reports/branches/" + path_segment(k.id) + "/delivery-sales",
-                                      {{"from", {k.from}}, {"to", {k.to}}}, &DeliverySalesReport::from_json);
+    "homeDeliveryProvider", [](Ref& ref) {
+      return range_report(ref, "branch_delivery_sales", "/reports/branches/", "/delivery-sales",
+                          &DeliverySalesReport::from_json);
     });
 
 FutureProvider<MarginWatch> homeMarginWatchProvider(
-    "homeMarginWatchProvider", [](Ref& ref) -> Future<MarginWatch> {
-      web_cache(ref);
-      const RangeKey k = RangeKey::parse(ref.key());
-      ref.watch(realtimeEpochProvider, "/insights/branches/" + k.id + "/margin-watch");
-      return get<MarginWatch>(ref, "margin_watch", "/insights/branches/" + path_segment(k.id) + "/margin-watch",
-                              {{"from", {k.from}}, {"to", {k.to}}}, &MarginWatch::from_json);
+    "homeMarginWatchProvider", [](Ref& ref) {
+      return range_report(ref, "margin_watch", "/insights/branches/", "/margin-watch", &MarginWatch::from_json);
     });
 
 FutureProvider<std::vector<Till>> homeOpenTillsProvider(
