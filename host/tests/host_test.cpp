@@ -2,6 +2,8 @@
 #include "platform_plugins.h"
 
 #include <QApplication>
+#include <QPointer>
+#include <QQmlComponent>
 #include <QQuickItem>
 #include <QTimer>
 
@@ -46,12 +48,20 @@ TEST(MainWindow, ClosingTheOnlyWindowEndsTheProgram) {
   MainWindow window;
   window.show();
   ASSERT_EQ(window.start(), 0);
+  // A view's delegate left to the garbage collector with the application as
+  // its parent goes while the program quits, not after the GUI is torn down.
+  QQmlComponent component(window.engine());
+  component.setData("import QtQuick\nText { text: \"left behind\" }", QUrl());
+  QPointer<QObject> orphan = component.create();
+  ASSERT_TRUE(orphan) << component.errorString().toStdString();
+  orphan->setParent(qApp);
   bool quit = false;
   QObject::connect(qApp, &QCoreApplication::aboutToQuit, [&quit] { quit = true; });
   QTimer::singleShot(0, &window, [&window] { window.close(); });
   QTimer::singleShot(5000, qApp, [] { QCoreApplication::exit(2); });  // a bound, not a wait
   EXPECT_EQ(QApplication::exec(), 0);
   EXPECT_TRUE(quit);
+  EXPECT_TRUE(orphan.isNull());
 }
 
 }  // namespace

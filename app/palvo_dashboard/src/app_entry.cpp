@@ -4,7 +4,10 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/platform.h"
 
+#include <QCoreApplication>
 #include <QLocale>
+#include <QPointer>
+#include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QStandardPaths>
@@ -20,6 +23,20 @@ namespace {
 palvo::app::SystemClock& system_clock() {
   static palvo::app::SystemClock clock;
   return clock;
+}
+
+// Delegates of closed views wait for the engine's garbage collector with the
+// application as their parent. Left there they would be destroyed after the
+// GUI application has torn down its font database, which their text items
+// still reach (an abort on the way out), so they go while the program quits.
+void release_orphan_items(QQmlEngine& engine) {
+  engine.collectGarbage();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  QList<QPointer<QObject>> orphans;
+  for (QObject* o : QCoreApplication::instance()->children()) {
+    if (qobject_cast<QQuickItem*>(o)) orphans.append(o);
+  }
+  for (const auto& o : orphans) delete o.data();
 }
 
 }  // namespace
@@ -70,6 +87,8 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
     };
     return deps;
   };
+  QQmlEngine* engine = host->engine;
+  QObject::connect(qApp, &QCoreApplication::aboutToQuit, root, [engine] { release_orphan_items(*engine); });
   auto* runner = new AppRunner(host->engine, root, make_deps);
   runner->run_after_first_frame(host->window);
   return 0;
