@@ -54,6 +54,15 @@ Json studio_line_view(const Json& line, const std::optional<std::string>& id, Ca
   return out;
 }
 
+Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data) {
+  Json recipe = Json::array();
+  size_t i = 0;
+  for (const Json& l : menu_rows::list_or_empty(member(option, "recipe")).items()) {
+    recipe.push(studio_line_view(l, mock_uuid("option-line:" + option_id + ":" + std::to_string(i++)), data));
+  }
+  return recipe;
+}
+
 Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
   const auto pick = [&](const char* link_key, const char* group_key) {
     const Json* v = member(link, link_key);
@@ -79,13 +88,7 @@ Json studio_group_view(const Row& link, const Row& g, CatalogMenuData& data) {
         const auto& ids = included->items();
         in = std::find(ids.begin(), ids.end(), Json(oid)) != ids.end();
       }
-      Json recipe = Json::array();
-      if (const Json* lines = member(o, "recipe"); lines && lines->is_array()) {
-        size_t i = 0;
-        for (const Json& l : lines->items()) {
-          recipe.push(studio_line_view(l, mock_uuid("option-line:" + oid + ":" + std::to_string(i++)), data));
-        }
-      }
+      Json recipe = option_recipe_view(o, oid, data);
       Json oe = Json::object();
       oe.add("id", oid);
       oe.add("name", value_at(o, "name"));

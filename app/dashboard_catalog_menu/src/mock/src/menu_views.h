@@ -11,6 +11,9 @@ namespace palvo::app::mock {
 
 // A recipe line as the studio shows it; `id` replaces the line's own id when given.
 Json studio_line_view(const Json& line, const std::optional<std::string>& id, CatalogMenuData& data);
+// An option's recipe lines as the studio shows them, each with the id made from
+// the option's id and the line's place.
+Json option_recipe_view(const Json& option, const std::string& option_id, CatalogMenuData& data);
 // One attachment of a group to an item, with the attachment's overrides in force
 // and every option of the group costed.
 Json studio_group_view(const Row& link, const Row& group, CatalogMenuData& data);

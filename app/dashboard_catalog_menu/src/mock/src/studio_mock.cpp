@@ -211,13 +211,7 @@ class StudioBackend {
           if (deleted && deleted->is_bool() && deleted->as_bool()) continue;
           const std::string oid = text_of(o, "id").value_or("");
           const auto cost = data.option_cost(o);
-          Json recipe = Json::array();
-          if (const Json* lines = member(o, "recipe"); lines && lines->is_array()) {
-            size_t i = 0;
-            for (const Json& l : lines->items()) {
-              recipe.push(studio_line_view(l, mock_uuid("option-line:" + oid + ":" + std::to_string(i++)), data));
-            }
-          }
+          Json recipe = option_recipe_view(o, oid, data);
           Json e = Json::object();
           e.add("id", oid);
           e.add("name", value_at(o, "name"));
@@ -563,11 +557,7 @@ class StudioBackend {
       const std::string oid = text_of(o, "id").value_or("");
       const Json& recipe_lines = menu_rows::list_or_empty(member(o, "recipe"));
       const auto cost = recipe_lines.items().empty() ? CatalogMenuData::Cost{} : data.option_cost(o);
-      Json recipe = Json::array();
-      size_t i = 0;
-      for (const Json& l : recipe_lines.items()) {
-        recipe.push(studio_line_view(l, mock_uuid("option-line:" + oid + ":" + std::to_string(i++)), data));
-      }
+      Json recipe = option_recipe_view(o, oid, data);
       Json e = Json::object();
       e.add("id", oid);
       e.add("name", value_at(o, "name"));
