@@ -14,14 +14,12 @@
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_area.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
-#include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/overview/overview_area.h"
-#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -33,12 +31,12 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "shell_model.h"
+#include "shell_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QKeyEvent>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -57,14 +55,9 @@ namespace {
 
 constexpr int kItems = 2000;
 
-struct Dashboard {
-  SystemClock clock;
-  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+struct Dashboard : bench::ShellWindow {
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
-  QQuickView view;
-  QQmlComponent* component = nullptr;
-  shell::ShellModel* model = nullptr;
 
   Dashboard() {
     mock::register_core_mocks(*server, *db);
@@ -90,23 +83,10 @@ struct Dashboard {
     // The pages on their routes, as the program's start registers them.
     c.override_value(shell::dashAreasProvider,
                      shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_shell();
-    palvo::qml::register_palvo_dashboard_overview();
-    palvo::qml::register_palvo_dashboard_catalog_menu();
-    palvo::design::registerBundledFonts();
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(*view.engine(), container);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1280, 900);
-    component = new QQmlComponent(view.engine(), &view);
-    component->setData("import QtQuick\nimport Palvo.Shell\nDashAppRoot {}", QUrl(QStringLiteral("qrc:/bench.qml")));
-    view.setContent(QUrl(), component, component->create());
-    view.show();
+    open({palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+          palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell,
+          palvo::qml::register_palvo_dashboard_overview, palvo::qml::register_palvo_dashboard_catalog_menu}, 1280, 900);
     view.requestActivate();
-    model = view.rootObject()->findChild<shell::ShellModel*>();
     settle();
   }
 
@@ -126,11 +106,6 @@ struct Dashboard {
     container->read(queryCacheProvider)->clear();
     settle();
   }
-  void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  // Renders a frame of the window as it now stands.
-  void frame() { benchmark::DoNotOptimize(view.grabWindow()); }
 
   // Runs events and renders a frame until `shown` holds (at most `limit`
   // frames); answers the frames rendered.

@@ -4,11 +4,9 @@
 //  - switching the language on the home page to the next frame (goal: under 100 ms).
 // Each is printed against a bare page swap / re-render of the same window in one run.
 
-#include "palvo/app/design/typography.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/overview/overview_area.h"
-#include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/transport_chain.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -18,11 +16,11 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 #include "shell_model.h"
+#include "shell_window.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGuiApplication>
-#include <QQmlComponent>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickView>
@@ -43,13 +41,8 @@ const char* const kComparison = R"({"branches":[
   {"branch_id":"b2","branch_name":"Maadi","total_revenue":871000,"total_orders":260,"voided_orders":0,
    "revenue_by_method":{"cash":600000,"card":271000}}]})";
 
-struct Shell {
-  SystemClock clock;
-  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+struct Shell : bench::ShellWindow {
   std::shared_ptr<testing::ScriptedTransport> core = std::make_shared<testing::ScriptedTransport>();
-  QQuickView view;
-  QQmlComponent* component = nullptr;
-  shell::ShellModel* model = nullptr;
 
   Shell() {
     auto gateway = std::make_shared<testing::FakeGateway>();
@@ -67,28 +60,10 @@ struct Shell {
     // The home page on its route, as boot registers it.
     c.override_value(shell::dashAreasProvider, shell::areas_with_screens({overview::overview_screens()}));
     for (int i = 0; i < 64; ++i) core->answer_on("/reports/orgs/org-1/comparison", 200, kComparison);
-    palvo::qml::register_palvo_app_scaffold();
-    palvo::qml::register_palvo_design_system();
-    palvo::qml::register_palvo_dashboard_kit();
-    palvo::qml::register_palvo_dashboard_shell();
-    palvo::qml::register_palvo_dashboard_overview();
-    palvo::design::registerBundledFonts();
-    view.engine()->addImportPath(QStringLiteral("qrc:/qt/qml"));
-    install_app_services(*view.engine(), container);
-    view.setResizeMode(QQuickView::SizeRootObjectToView);
-    view.resize(1280, 800);
-    component = new QQmlComponent(view.engine(), &view);
-    component->setData("import QtQuick\nimport Palvo.Shell\nDashAppRoot {}", QUrl(QStringLiteral("qrc:/bench.qml")));
-    view.setContent(QUrl(), component, component->create());
-    view.show();
-    model = view.rootObject()->findChild<shell::ShellModel*>();
-    settle();
+    open({palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+          palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell,
+          palvo::qml::register_palvo_dashboard_overview}, 1280, 800);
   }
-  void settle() {
-    for (int i = 0; i < 10; ++i) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-  }
-  // Renders a frame of the window as it now stands.
-  void frame() { benchmark::DoNotOptimize(view.grabWindow()); }
 };
 
 double median(std::vector<double> v) {
