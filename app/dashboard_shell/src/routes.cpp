@@ -9,31 +9,6 @@ namespace palvo::app::shell {
 
 namespace {
 
-int hex_digit(char c) {
-  if (c >= '0' && c <= '9') return c - '0';
-  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
-  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
-  return -1;
-}
-
-// Percent-decoding of one query part; a '%' not followed by two hex digits stays as it is.
-std::string decode_component(std::string_view s) {
-  std::string out;
-  out.reserve(s.size());
-  for (size_t i = 0; i < s.size(); ++i) {
-    const char c = s[i];
-    if (c == '+') {
-      out.push_back(' ');
-    } else if (c == '%' && i + 2 < s.size() && hex_digit(s[i + 1]) >= 0 && hex_digit(s[i + 2]) >= 0) {
-      out.push_back(static_cast<char>(hex_digit(s[i + 1]) * 16 + hex_digit(s[i + 2])));
-      i += 2;
-    } else {
-      out.push_back(c);
-    }
-  }
-  return out;
-}
-
 DashRoute route(std::string path, std::string key, std::string title) {
   DashRoute r;
   r.path = std::move(path);
@@ -190,61 +165,6 @@ std::vector<std::string> segments(const std::string& path) {
 
 }  // namespace
 
-Location Location::parse(const std::string& text) {
-  Location l;
-  std::string rest = text;
-  if (auto hash = rest.find('#'); hash != std::string::npos) {
-    l.fragment = rest.substr(hash + 1);
-    rest.resize(hash);
-  }
-  std::string query;
-  if (auto q = rest.find('?'); q != std::string::npos) {
-    query = rest.substr(q + 1);
-    rest.resize(q);
-  }
-  l.path = rest.empty() ? "/" : rest;
-  size_t i = 0;
-  while (i <= query.size() && !query.empty()) {
-    size_t amp = query.find('&', i);
-    if (amp == std::string::npos) amp = query.size();
-    const std::string_view part(query.data() + i, amp - i);
-    if (!part.empty()) {
-      const auto eq = part.find('=');
-      if (eq == std::string_view::npos)
-        l.query.emplace_back(decode_component(part), "");
-      else
-        l.query.emplace_back(decode_component(part.substr(0, eq)), decode_component(part.substr(eq + 1)));
-    }
-    i = amp + 1;
-  }
-  return l;
-}
-
-std::string encode_query_value(const std::string& value) {
-  std::string out;
-  text::append_form_encoded(out, value);
-  return out;
-}
-
-std::string Location::str(bool with_fragment) const {
-  std::string out = path;
-  for (size_t i = 0; i < query.size(); ++i) {
-    out += i == 0 ? '?' : '&';
-    text::append_form_encoded(out, query[i].first);
-    out += '=';
-    text::append_form_encoded(out, query[i].second);
-  }
-  if (with_fragment && !fragment.empty()) out += "#" + fragment;
-  return out;
-}
-
-std::optional<std::string> Location::param(const std::string& name) const {
-  for (const auto& [k, v] : query) {
-    if (k == name) return v;
-  }
-  return std::nullopt;
-}
-
 const std::vector<DashArea>& dash_areas() {
   static const std::vector<DashArea> areas = make_areas();
   return areas;
@@ -359,7 +279,7 @@ std::optional<RouteMatch> match_route(const std::vector<DashArea>& areas, const 
       bool ok = true;
       for (size_t i = 0; i < pattern.size() && ok; ++i) {
         if (pattern[i].starts_with(':')) {
-          m.params.emplace_back(pattern[i].substr(1), decode_component(wanted[i]));
+          m.params.emplace_back(pattern[i].substr(1), decode_query_component(wanted[i]));
         } else if (pattern[i] == wanted[i]) {
           ++literals;
         } else {

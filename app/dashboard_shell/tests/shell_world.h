@@ -34,7 +34,7 @@ struct World {
     c.override_value(stringsProvider, std::make_shared<const Strings>(std::map<std::string, StringTable>{}));
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
-    c.override_value(dashAreasProvider, areas_with_screens({overview::overview_screens()}));
+    c.override_value(dashAreasProvider, areas_with_screens({{overview::area_module().id, overview::area_module().pages}}));
     if (with_router) router = std::make_unique<DashRouter>(c, dash_areas(), "/");
     clock.run_pending();
   }

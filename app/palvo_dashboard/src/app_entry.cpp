@@ -1,5 +1,6 @@
 #include "app_runner.h"
 #include "core_start.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/platform.h"
@@ -72,7 +73,10 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
       return is_known_timezone(*rules, zone);
     };
     deps.load_strings = []() -> std::shared_ptr<const Strings> {
-      return load_dash_strings(qt_asset_reader(), default_area_assets());
+      // The translation files of the areas built into the program.
+      std::vector<AreaAssets> areas;
+      for (const auto& m : area_modules()) areas.push_back({m.id, m.texts});
+      return load_dash_strings(qt_asset_reader(), areas);
     };
     deps.clock = &system_clock();
     deps.base_url = PALVO_API_BASE_URL;

@@ -1,10 +1,6 @@
 #include "palvo/app/boot.h"
 
-#include "palvo/app/catalog_menu/menu_area.h"
-#include "palvo/app/catalog_menu/menu_providers.h"
-#include "palvo/app/overview/home_data.h"
-#include "palvo/app/overview/overview_area.h"
-
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/area_openers.h"
@@ -75,16 +71,23 @@ std::string boot_failure_text(const std::exception_ptr& error) {
   }
 }
 
-void register_area_services(Container& c) {
+void register_area_services(Container& c, const std::vector<AreaModule>& modules) {
   // Until the areas that own the customer, order and add-employee sheets
   // install theirs, the shell's openers take the user to those areas' pages.
   c.override_value(areaOpenersProvider, shell::shell_area_openers());
-  // The routes' warm-ups, run when the user shows the intent to open them.
+  c.override_value(routeWarmerProvider, RouteWarmer(&shell::prefetch_route));
+  // Every area's pages on the shell's routes, the routes' warm-ups (run when
+  // the user shows the intent to open them) and the area's own wiring.
+  std::vector<AreaScreens> screens;
   auto hooks = c.read(routePrefetchHooksProvider);
-  hooks->add("/", [](const DashPrefetcher& warm, const PrefetchScope&) { overview::prefetch_home(warm.container()); });
-  hooks->add("/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
-    menu::prefetch_menu_items(warm.container(), scope.org_id);
-  });
+  for (const auto& m : modules) {
+    screens.push_back({m.id, m.pages});
+    for (const auto& [path, warm] : m.warm_ups) hooks->add(path, warm);
+  }
+  c.override_value(shell::dashAreasProvider, shell::areas_with_screens(screens));
+  for (const auto& m : modules) {
+    if (m.install) m.install(c);
+  }
 }
 
 Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
@@ -144,10 +147,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           if (deps.open_external) c->override_value(linkOpenerProvider, deps.open_external);
           // The modules' own wiring.
           register_permissions(*c);
-          // The feature areas' screens on the shell's routes.
-          c->override_value(shell::dashAreasProvider,
-                            shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
-          register_area_services(*c);
+          // The feature areas.
+          register_area_services(*c, area_modules());
           // 11. The language in force goes to the native core.
           // (A stored language other than "ar" or "en" is not in force.)
           c->read(localeSinkProvider)(c->read(localeProvider));

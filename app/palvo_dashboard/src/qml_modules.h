@@ -11,4 +11,8 @@ namespace palvo::app {
 
 void install_qml_modules(QQmlEngine& engine);
 
+// Registers the C++ types of every QML module of the program (generated from
+// the modules' CMake calls).
+void register_area_qml_modules();
+
 }  // namespace palvo::app

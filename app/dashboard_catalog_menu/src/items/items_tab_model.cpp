@@ -9,7 +9,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/listmem/list_memory.h"
-#include "palvo/app/shell/route_prefetch.h"
+#include "palvo/app/scaffold/area_module.h"
 
 #include <QByteArray>
 #include <QUrl>
@@ -299,7 +299,7 @@ void ItemsTabModel::openEditor(const QString& id) {
 
 void ItemsTabModel::warmEditor(const QString& id) {
   if (id.isEmpty() || !container()) return;
-  shell::prefetch_route(*container(), editor_location(id.toStdString()));
+  warm_route(*container(), editor_location(id.toStdString()));
 }
 
 void ItemsTabModel::warmDialog() {

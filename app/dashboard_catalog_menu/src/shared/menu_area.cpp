@@ -1,9 +1,22 @@
 #include "palvo/app/catalog_menu/menu_area.h"
 
+#include "palvo/app/catalog_menu/menu_providers.h"
+
 namespace palvo::app::menu {
 
-shell::AreaScreens menu_screens() {
-  return {"catalog_menu", {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"}}};
+AreaModule area_module() {
+  AreaModule m;
+  m.id = "catalog_menu";
+  m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"}};
+  m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   prefetch_menu_items(warm.container(), scope.org_id);
+                 }}};
+  m.texts = area_text_files("dashboard_catalog_menu");
+  m.capabilities = {"menu.items.read",        "menu.items.create",      "menu.items.edit",
+                    "menu.items.delete",      "menu.categories.read",   "menu.categories.create",
+                    "menu.categories.edit",   "menu.categories.delete", "menu.addons.edit",
+                    "recipes.read",           "inventory.items.create"};
+  return m;
 }
 
 }  // namespace palvo::app::menu

@@ -3,6 +3,7 @@
 // answer cache, the provider container with its overrides, the language in
 // force handed to the native core, and the restored session.
 
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/translator.h"
 #include "palvo/app/services/core_port.h"
@@ -56,9 +57,11 @@ inline constexpr const char* kDatabaseFileName = "palvo_dashboard.db";
 inline constexpr const char* kObsoleteCacheDir = "offline_cache";
 inline constexpr int64_t kRecentAnswerWindowMs = 30'000;
 
-// The feature areas' services in one container: the cross-area openers and
-// the routes' warm-ups. boot_real calls it once per container.
-void register_area_services(Container& container);
+// The feature areas' services in one container: the cross-area openers, the
+// route warmer, every area's pages on the shell's routes, the routes'
+// warm-ups and the areas' own wiring. boot_real calls it once per container
+// with area_modules().
+void register_area_services(Container& container, const std::vector<AreaModule>& modules);
 
 // palvo.lang as stored; else "ar" when the locale name begins with "ar" (any case), else "en".
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name);

@@ -1,11 +1,10 @@
 #pragma once
-// The menu area's screens on the shell's routes, handed to the shell at boot.
+// The menu area: its pages on the shell's routes, their warm-ups and texts.
 
-#include "palvo/app/shell/routes.h"
+#include "palvo/app/scaffold/area_module.h"
 
 namespace palvo::app::menu {
 
-// The pages of the menu routes this area has built.
-shell::AreaScreens menu_screens();
+AreaModule area_module();
 
 }  // namespace palvo::app::menu

@@ -3,6 +3,7 @@
 // small location functions every part of the shell compares paths with.
 // Immutable data and pure functions; UI thread.
 
+#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/session.h"
 #include "palvo/app/state/container.h"
 
@@ -14,75 +15,23 @@
 
 namespace palvo::app::shell {
 
-// One query parameter; a name may repeat and order is kept.
-using QueryItem = std::pair<std::string, std::string>;
-using Query = std::vector<QueryItem>;
-
-// A location inside the application: a path, a query and a fragment.
-struct Location {
-  std::string path = "/";
-  Query query;
-  std::string fragment;
-
-  // Splits "path?query#fragment", percent-decoding the query ('+' is a blank).
-  static Location parse(const std::string& text);
-  // Path and query (percent-encoded); the fragment only when `with_fragment`.
-  std::string str(bool with_fragment = true) const;
-  // The first value of a parameter, or none.
-  std::optional<std::string> param(const std::string& name) const;
-  friend bool operator==(const Location&, const Location&) = default;
-};
-
-// A query value in application/x-www-form-urlencoded form.
-std::string encode_query_value(const std::string& value);
-
-struct DashRouteTab {
-  std::string id;
-  std::string title_key;
-  std::vector<std::string> capabilities;
-  friend bool operator==(const DashRouteTab&, const DashRouteTab&) = default;
-};
-
-struct DashRoute {
-  std::string path;
-  std::string title_key;
-  std::string default_title;
-  // Any one of these lets the user in; empty means no check.
-  std::vector<std::string> capabilities;
-  bool platform_only = false;
-  std::vector<DashRouteTab> tabs;
-  bool prefetch = false;
-  std::vector<std::string> remembered_keys;
-  // The remembered keys that lose their meaning when the branch changes.
-  std::vector<std::string> scope_bound_keys;
-  // The QML page of the route (a URL), set by the feature area that built it
-  // (areas_with_screens); empty until then, and the shell shows its
-  // placeholder page instead.
-  std::string page;
-  friend bool operator==(const DashRoute&, const DashRoute&) = default;
-};
-
-struct DashArea {
-  std::string id;
-  std::vector<DashRoute> routes;
-  std::vector<std::string> translation_files;
-  friend bool operator==(const DashArea&, const DashArea&) = default;
-};
+// The router's types live with the scaffold (areas name their pages with
+// them without including the shell).
+using palvo::app::AreaPage;
+using palvo::app::AreaScreens;
+using palvo::app::DashArea;
+using palvo::app::DashRoute;
+using palvo::app::DashRouteTab;
+using palvo::app::encode_query_value;
+using palvo::app::Location;
+using palvo::app::Query;
+using palvo::app::QueryItem;
+using palvo::app::RouteMatch;
 
 // The nine feature areas in their order, with every route and its attributes
 // but no pages: the shell knows no feature's screens.
 const std::vector<DashArea>& dash_areas();
 
-// The page a feature area shows for one of its routes.
-struct AreaPage {
-  std::string path;  // the route's pattern as the table writes it ("/menu/items/:itemId")
-  std::string url;   // the page's QML URL
-};
-// The screens one feature area has built, handed to the shell at boot.
-struct AreaScreens {
-  std::string area_id;
-  std::vector<AreaPage> pages;
-};
 // The nine areas with the given screens set on their routes; every other route
 // keeps no page and shows the placeholder. A page for an area or a route the
 // table does not hold is a wiring fault and throws std::invalid_argument.
@@ -115,11 +64,6 @@ std::vector<std::pair<std::string, const DashRoute*>> flatten_routes(const std::
 // The route whose pattern matches `path` (":name" matches one non-empty
 // segment), with the parameters read from it; a literal segment wins over a
 // parameter whatever the order of the table.
-struct RouteMatch {
-  const DashRoute* route = nullptr;
-  std::string area_id;
-  std::vector<std::pair<std::string, std::string>> params;
-};
 std::optional<RouteMatch> match_route(const std::vector<DashArea>& areas, const std::string& path);
 
 // The post-sign-in return path: `raw` itself when it is a path of this

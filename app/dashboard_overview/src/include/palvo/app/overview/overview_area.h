@@ -1,10 +1,10 @@
 #pragma once
-// The overview area's screen on the shell's home route, handed to the shell at boot.
+// The overview area: the home page on the shell's home route, its warm-up and texts.
 
-#include "palvo/app/shell/routes.h"
+#include "palvo/app/scaffold/area_module.h"
 
 namespace palvo::app::overview {
 
-shell::AreaScreens overview_screens();
+AreaModule area_module();
 
 }  // namespace palvo::app::overview

@@ -1,0 +1,100 @@
+#pragma once
+// The base of a form (a dialog or an editor page): whether the user changed
+// anything, field errors by name, bilingual names, and saves made of named
+// steps.
+//
+// A save runs its steps in order, each one request. When a step fails the save
+// stops there and reports; the next save resumes from that step, with what the
+// earlier steps created (ids kept by the subclass) instead of creating it
+// again. When every step has run, the save is done: the next one starts from
+// the first step. What the steps changed is invalidated once the save ends,
+// fails, or outlives the form (the form closed while it ran: the remaining
+// steps are not sent, since their values were the form's).
+
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantMap>
+
+#include <functional>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+
+// A name and its Arabic form as the service keeps them: `name` plus
+// `name_translations` {"ar": ...} (absent when there is no Arabic name).
+struct BilingualName {
+  std::string en;
+  std::string ar;
+  // The translations object to send; none when there is no Arabic text.
+  std::optional<Json> translations() const;
+  // From a record's name and translations object.
+  static BilingualName of(const std::string& name, const Json* translations);
+  // The name to show in `language`: the Arabic one in Arabic when there is one.
+  std::string shown(const std::string& language) const;
+};
+
+class FormModel : public ScreenModel {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(FormModel)
+  QML_UNCREATABLE("a base of the forms' view-models")
+  Q_PROPERTY(bool edited READ edited NOTIFY editedChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  // Field name to the error's text, for the fields that have one.
+  Q_PROPERTY(QVariantMap errors READ errors NOTIFY errorsChanged)
+
+ public:
+  struct Step {
+    std::string name;
+    // Sends the step's request; called only while the form exists.
+    std::function<Future<Done>()> run;
+    // What the step changes, invalidated when the save ends.
+    Invalidates invalidates{};
+  };
+
+  explicit FormModel(QObject* parent = nullptr);
+  ~FormModel() override;
+
+  bool edited() const { return edited_; }
+  bool saving() const { return saving_; }
+  QVariantMap errors() const;
+  Q_INVOKABLE QString errorOf(const QString& field) const;
+  // The step the next save starts from ("" for the first).
+  const std::string& resume_step() const { return resume_; }
+
+ signals:
+  void editedChanged();
+  void savingChanged();
+  void errorsChanged();
+
+ protected:
+  void mark_edited();
+  void clear_edited();
+  // Sets (key non-empty) or clears a field's error; the key is a text key.
+  void set_error(const std::string& field, const std::string& key);
+  void clear_errors();
+  bool has_errors() const { return !errors_.empty(); }
+  // Marks `field` with "common.requiredField" when `value` is blank; true when filled.
+  bool require(const std::string& field, const std::string& value);
+
+  // Runs the steps from the one a failed save stopped at (or the first).
+  // `done` runs when every step succeeded, while the form exists; the success
+  // notice is reported before it.
+  void run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice = WriteNotice());
+  // Forgets where a failed save stopped: the next save starts from the first step.
+  void restart_steps() { resume_.clear(); }
+
+ private:
+  struct Run;
+  void run_from(std::shared_ptr<Run> run, size_t index);
+
+  bool edited_ = false;
+  bool saving_ = false;
+  std::map<std::string, std::string> errors_;
+  std::string resume_;
+};
+
+}  // namespace palvo::app

@@ -1,0 +1,197 @@
+#pragma once
+// The base of a screen's view-model: what every screen of every area needs.
+//
+// - Scope: the organisation and branch in scope follow the shell's scope (a
+//   test, or a dialog opened for one record, may pin them instead).
+// - Language: the translator's; a change re-runs reload() so shown names follow.
+// - Permissions: can(capability); permissionsChanged when they change.
+// - Reads: watch() follows a provider for the screen; the screen's status
+//   (loading, ready, error with its text) is derived from its watched reads, so
+//   subclasses never set it by hand. Watched reads are dropped and made again
+//   by reload() whenever the scope or the language changes.
+// - Writes: write() is the one routine every write goes through. It runs the
+//   request, invalidates the path prefixes the write changed (even when the
+//   screen has closed meanwhile), reports the outcome to the notice sink (the
+//   window's toasts), and only then, if the screen is still shown, runs the
+//   screen's own continuation. `busy` is true while a write is in flight.
+// - Texts: text() reads the area's tables (no inline fallbacks).
+
+#include "palvo/api/dashboard_api.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/scaffold/view_model.h"
+#include "palvo/app/services/permissions.h"
+
+#include <QString>
+#include <QtQml/qqmlregistration.h>
+
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+namespace palvo::app {
+
+class RealtimeBus;
+class Words;
+
+// What a successful write reports; `key` empty means nothing is reported.
+struct WriteNotice {
+  std::string key = "common.savedChanges";
+  Json args = Json::object();
+  static WriteNotice none() { return WriteNotice{std::string(), Json::object()}; }
+};
+
+// The path prefixes a write changed; every read whose path starts with one reads again.
+using Invalidates = std::vector<std::string>;
+
+class ScreenModel : public ViewModel {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ScreenModel)
+  QML_UNCREATABLE("a base of the screens' view-models")
+  Q_PROPERTY(QString orgId READ orgId WRITE setOrgId NOTIFY scopeChanged)
+  Q_PROPERTY(QString branchId READ branchId WRITE setBranchId NOTIFY scopeChanged)
+  Q_PROPERTY(QString language READ language NOTIFY languageChanged)
+  Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
+  Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+ public:
+  explicit ScreenModel(QObject* parent = nullptr);
+  ~ScreenModel() override;
+
+  QString orgId() const { return QString::fromStdString(org_); }
+  QString branchId() const { return QString::fromStdString(branch_); }
+  // Pins the organisation (or branch): the screen no longer follows the scope's.
+  void setOrgId(const QString& id);
+  void setBranchId(const QString& id);
+  QString language() const { return QString::fromStdString(language_); }
+  bool rightToLeft() const { return language_ == "ar"; }
+  bool busy() const { return writes_in_flight_ > 0; }
+
+  const std::string& org() const { return org_; }
+  const std::string& branch() const { return branch_; }
+  const std::string& lang() const { return language_; }
+  bool can(std::string_view capability) const;
+  bool can_any(const std::vector<std::string>& capabilities) const;
+
+  // The area's text for a key in the current language, placeholders filled.
+  std::string text(const std::string& key, const Json& args = Json::object()) const;
+  QString qtext(const std::string& key, const Json& args = Json::object()) const {
+    return QString::fromStdString(text(key, args));
+  }
+  // The user's message for a failure (the service's words where it gave a code).
+  QString error_text(const std::exception_ptr& error) const;
+
+ signals:
+  void scopeChanged();
+  void languageChanged();
+  void permissionsChanged();
+  void busyChanged();
+
+ protected:
+  void onAttached(Container& container) final;
+  // Attached, or the scope or language changed: make the screen's reads again
+  // (with watch()). The reads of the previous scope are gone already.
+  virtual void reload() {}
+  // Called once, when attached, before the first reload().
+  virtual void attached_once(Container& container) { (void)container; }
+
+  api::DashboardApi& api() const;
+  std::shared_ptr<api::DashboardApi> api_ptr() const;
+
+  // Follows a provider for the screen until the next reload(). The screen's
+  // status is derived from every watched read: an error (with its text) when
+  // one failed with nothing to show, loading while one has no value yet, else
+  // ready. `on_value` gets every value the read takes.
+  template <typename P>
+  void watch(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_value) {
+    const size_t slot = reads_.size();
+    reads_.push_back(ReadState{});
+    scoped_.push_back(container()->listen(
+        provider, key,
+        [this, slot, on_value = std::move(on_value)](const typename P::Value& v) {
+          note_read(slot, v.has_value(), v.has_error() ? v.error : nullptr, v.is_loading());
+          if (on_value) on_value(v);
+        },
+        true));
+  }
+  // Follows a provider without counting it in the status (a secondary read).
+  template <typename P>
+  void follow(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_value) {
+    scoped_.push_back(container()->listen(provider, key, std::move(on_value), true));
+  }
+  // Drops the reads made since the last reload() (a subclass whose query
+  // changed without a scope change calls reload() itself, which does this).
+  void drop_reads();
+  // Makes the reads again: drop_reads() then reload(). Safe to call before attach.
+  void refresh_reads();
+
+  // Reports to the sink directly.
+  void notify(NoticeKind kind, const QString& text);
+  void notify_success(const std::string& key = "common.savedChanges", const Json& args = Json::object());
+  void notify_error(const std::exception_ptr& error);
+
+  // The write routine (see the header). `then` runs only while the screen is
+  // shown; `failed` too. Nothing is invalidated after a failure.
+  template <typename T>
+  void write(Future<T> call, Invalidates invalidates, std::function<void(const T&)> then = {},
+             WriteNotice notice = WriteNotice(), std::function<void(std::exception_ptr)> failed = {}) {
+    auto done = write_done(std::move(invalidates), std::move(notice));
+    begin_write();
+    call.on_complete([this, g = guard(), done, then = std::move(then), failed = std::move(failed)](const Future<T>& f) {
+      done(f.has_error() ? f.error() : nullptr);
+      if (!g.alive()) return;
+      end_write();
+      if (f.has_error()) {
+        if (failed) failed(f.error());
+      } else if (then) {
+        then(f.get());
+      }
+    });
+  }
+  // As write(), for a request made from the facade: a request that throws
+  // while being made is a failed write.
+  template <typename T>
+  void write(const std::function<Future<T>(api::DashboardApi&)>& request, Invalidates invalidates,
+             std::function<void(const T&)> then = {}, WriteNotice notice = WriteNotice(),
+             std::function<void(std::exception_ptr)> failed = {}) {
+    Future<T> call;
+    try {
+      call = request(api());
+    } catch (...) {
+      call = Future<T>::failed(std::current_exception());
+    }
+    write<T>(std::move(call), std::move(invalidates), std::move(then), std::move(notice), std::move(failed));
+  }
+
+  // What a write does once its request finished, whether or not the screen is
+  // still shown: invalidate on success, then report. Captures no screen.
+  std::function<void(std::exception_ptr)> write_done(Invalidates invalidates, WriteNotice notice) const;
+  void invalidate(const Invalidates& prefixes) const;
+  void begin_write();
+  void end_write();
+
+ private:
+  struct ReadState {
+    bool has_value = false;
+    bool loading = true;
+    std::exception_ptr error;
+  };
+  void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
+  void update_status();
+  void follow_scope(Container& c);
+  void scope_moved();
+
+  std::string org_, branch_, language_ = "en";
+  bool org_pinned_ = false, branch_pinned_ = false;
+  std::optional<Authz> authz_;
+  std::vector<ReadState> reads_;
+  std::vector<Subscription> scoped_;
+  int writes_in_flight_ = 0;
+  bool reloading_ = false;
+};
+
+}  // namespace palvo::app

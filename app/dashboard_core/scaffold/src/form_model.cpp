@@ -1,0 +1,161 @@
+#include "palvo/app/scaffold/form_model.h"
+
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/realtime.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace palvo::app {
+
+std::optional<Json> BilingualName::translations() const {
+  if (ar.empty()) return std::nullopt;
+  Json m = Json::object();
+  m.add("ar", ar);
+  return m;
+}
+
+BilingualName BilingualName::of(const std::string& name, const Json* translations) {
+  BilingualName n{name, {}};
+  if (translations != nullptr && translations->is_object()) {
+    if (const Json* ar = translations->find("ar"); ar && ar->is_string()) n.ar = ar->text();
+  }
+  return n;
+}
+
+std::string BilingualName::shown(const std::string& language) const {
+  return language == "ar" && !ar.empty() ? ar : en;
+}
+
+// One save in progress: the steps, what has been changed so far, and how to
+// report, shared by the callbacks so that it outlives the form if it must.
+struct FormModel::Run {
+  std::vector<Step> steps;
+  Invalidates changed;
+  std::function<void()> done;
+  std::shared_ptr<RealtimeBus> bus;
+  std::function<void(std::exception_ptr)> notify;  // the save's notice, or its failure
+
+  void invalidate_changed() const {
+    if (bus && !changed.empty()) bus->invalidate(changed);
+  }
+  void report(std::exception_ptr error) const {
+    invalidate_changed();
+    notify(error);
+  }
+};
+
+FormModel::FormModel(QObject* parent) : ScreenModel(parent) {}
+
+FormModel::~FormModel() = default;
+
+QVariantMap FormModel::errors() const {
+  QVariantMap m;
+  for (const auto& [field, key] : errors_) m.insert(QString::fromStdString(field), qtext(key));
+  return m;
+}
+
+QString FormModel::errorOf(const QString& field) const {
+  auto it = errors_.find(field.toStdString());
+  return it == errors_.end() ? QString() : qtext(it->second);
+}
+
+void FormModel::mark_edited() {
+  // What the user changes after a failed save may touch any step: the next save runs them all.
+  resume_.clear();
+  if (edited_) return;
+  edited_ = true;
+  emit editedChanged();
+}
+
+void FormModel::clear_edited() {
+  if (!edited_) return;
+  edited_ = false;
+  emit editedChanged();
+}
+
+void FormModel::set_error(const std::string& field, const std::string& key) {
+  auto it = errors_.find(field);
+  if (key.empty()) {
+    if (it == errors_.end()) return;
+    errors_.erase(it);
+  } else {
+    if (it != errors_.end() && it->second == key) return;
+    errors_[field] = key;
+  }
+  emit errorsChanged();
+}
+
+void FormModel::clear_errors() {
+  if (errors_.empty()) return;
+  errors_.clear();
+  emit errorsChanged();
+}
+
+bool FormModel::require(const std::string& field, const std::string& value) {
+  const bool blank = std::all_of(value.begin(), value.end(), [](unsigned char c) { return std::isspace(c) != 0; });
+  set_error(field, blank ? "common.requiredField" : "");
+  return !blank;
+}
+
+void FormModel::run_steps(std::vector<Step> steps, std::function<void()> done, WriteNotice notice) {
+  if (saving_ || !attached() || steps.empty()) return;
+  size_t start = 0;
+  if (!resume_.empty()) {
+    for (size_t i = 0; i < steps.size(); ++i) {
+      if (steps[i].name == resume_) start = i;
+    }
+  }
+  auto run = std::make_shared<Run>();
+  run->steps = std::move(steps);
+  run->done = std::move(done);
+  run->bus = container()->read(realtimeBusProvider);
+  // The notice is made now: the form may be gone when the save ends.
+  run->notify = write_done({}, std::move(notice));
+  saving_ = true;
+  emit savingChanged();
+  begin_write();
+  run_from(std::move(run), start);
+}
+
+void FormModel::run_from(std::shared_ptr<Run> run, size_t index) {
+  if (index >= run->steps.size()) {
+    resume_.clear();
+    saving_ = false;
+    emit savingChanged();
+    end_write();
+    run->report(nullptr);
+    if (run->done) run->done();
+    return;
+  }
+  Step& step = run->steps[index];
+  Future<Done> call;
+  try {
+    call = step.run();
+  } catch (...) {
+    call = Future<Done>::failed(std::current_exception());
+  }
+  call.on_complete([this, g = guard(), run, index](const Future<Done>& f) {
+    Step& s = run->steps[index];
+    if (!f.has_error()) {
+      run->changed.insert(run->changed.end(), s.invalidates.begin(), s.invalidates.end());
+    }
+    if (!g.alive()) {
+      // The form closed: what was written is shown everywhere; nothing more is sent.
+      run->invalidate_changed();
+      if (f.has_error()) run->notify(f.error());
+      return;
+    }
+    if (f.has_error()) {
+      resume_ = s.name;
+      saving_ = false;
+      emit savingChanged();
+      end_write();
+      run->report(f.error());
+      return;
+    }
+    run_from(run, index + 1);
+  });
+}
+
+}  // namespace palvo::app

@@ -1,0 +1,218 @@
+#include "palvo/app/scaffold/screen_model.h"
+
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
+
+namespace palvo::app {
+
+namespace {
+std::shared_ptr<Words> words_of(Container* c) {
+  if (c == nullptr) return nullptr;
+  try {
+    return c->read(wordsProvider);
+  } catch (const std::exception&) {
+    return nullptr;
+  }
+}
+}  // namespace
+
+ScreenModel::ScreenModel(QObject* parent) : ViewModel(parent) {}
+
+ScreenModel::~ScreenModel() {
+  for (auto& s : scoped_) s.cancel();
+}
+
+void ScreenModel::setOrgId(const QString& id) {
+  org_pinned_ = true;
+  if (id.toStdString() == org_) return;
+  org_ = id.toStdString();
+  scope_moved();
+}
+
+void ScreenModel::setBranchId(const QString& id) {
+  branch_pinned_ = true;
+  if (id.toStdString() == branch_) return;
+  branch_ = id.toStdString();
+  scope_moved();
+}
+
+void ScreenModel::scope_moved() {
+  emit scopeChanged();
+  if (attached()) refresh_reads();
+}
+
+bool ScreenModel::can(std::string_view capability) const {
+  return authz_ && authz_->can(std::string(capability));
+}
+
+bool ScreenModel::can_any(const std::vector<std::string>& capabilities) const {
+  return authz_ && authz_->can_any(capabilities);
+}
+
+void ScreenModel::onAttached(Container& c) {
+  keep(c.listen(
+      authzProvider,
+      [this](const Authz& a) {
+        authz_ = a;
+        emit permissionsChanged();
+      },
+      true));
+  follow_scope(c);
+  // The language follows the translator: shown names and texts are made again.
+  keep(c.listen(
+      wordsProvider,
+      [this](const std::shared_ptr<Words>& w) {
+        const std::string lang = w ? w->language() : std::string("en");
+        if (lang == language_) return;
+        language_ = lang;
+        emit languageChanged();
+        refresh_reads();
+      },
+      false));
+  if (auto w = words_of(&c)) language_ = w->language();
+  emit languageChanged();
+  attached_once(c);
+  refresh_reads();
+}
+
+void ScreenModel::follow_scope(Container& c) {
+  if (!org_pinned_) {
+    keep(c.listen(
+        orgIdProvider,
+        [this](const std::optional<std::string>& org) {
+          if (org_pinned_ || org.value_or("") == org_) return;
+          org_ = org.value_or("");
+          scope_moved();
+        },
+        false));
+    try {
+      org_ = c.read(orgIdProvider).value_or("");
+    } catch (const std::exception&) {
+      org_.clear();
+    }
+  }
+  if (!branch_pinned_) {
+    keep(c.listen(
+        scopeProvider,
+        [this](const ScopeState& s) {
+          if (branch_pinned_ || s.branch_id.value_or("") == branch_) return;
+          branch_ = s.branch_id.value_or("");
+          scope_moved();
+        },
+        false));
+    try {
+      branch_ = c.read(scopeProvider).branch_id.value_or("");
+    } catch (const std::exception&) {
+      branch_.clear();
+    }
+  }
+  emit scopeChanged();
+}
+
+void ScreenModel::drop_reads() {
+  // Moved out first: cancelling may run code that watches again.
+  auto old = std::move(scoped_);
+  scoped_.clear();
+  for (auto& s : old) s.cancel();
+  reads_.clear();
+}
+
+void ScreenModel::refresh_reads() {
+  if (!attached() || reloading_) return;
+  reloading_ = true;
+  drop_reads();
+  reload();
+  reloading_ = false;
+  update_status();
+}
+
+void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
+  if (slot >= reads_.size()) return;
+  reads_[slot] = ReadState{has_value, loading, std::move(error)};
+  if (!reloading_) update_status();
+}
+
+void ScreenModel::update_status() {
+  for (const auto& r : reads_) {
+    // A failed later read keeps what was shown; a retry still counts as loading.
+    if (r.error && !r.loading && !r.has_value) {
+      setError(error_text(r.error));
+      return;
+    }
+  }
+  for (const auto& r : reads_) {
+    if (!r.has_value) {
+      setLoading();
+      return;
+    }
+  }
+  setReady();
+}
+
+api::DashboardApi& ScreenModel::api() const {
+  return *container()->read(apiProvider);
+}
+
+std::shared_ptr<api::DashboardApi> ScreenModel::api_ptr() const {
+  return container()->read(apiProvider);
+}
+
+std::string ScreenModel::text(const std::string& key, const Json& args) const {
+  // A missing key shows itself, so a gap in the tables is visible (and the
+  // texts check refuses it before it ships).
+  if (auto w = words_of(container())) return w->text(key, key, args);
+  return fill_placeholders(key, args);
+}
+
+QString ScreenModel::error_text(const std::exception_ptr& error) const {
+  if (auto w = words_of(container())) return QString::fromStdString(error_message(error, *w));
+  return QString::fromStdString(error_message(error, BuiltInWords()));
+}
+
+void ScreenModel::notify(NoticeKind kind, const QString& text) {
+  if (auto sink = notice_sink_for(this, container())) sink->notice(kind, text);
+}
+
+void ScreenModel::notify_success(const std::string& key, const Json& args) {
+  notify(NoticeKind::Success, qtext(key, args));
+}
+
+void ScreenModel::notify_error(const std::exception_ptr& error) {
+  notify(NoticeKind::Error, error_text(error));
+}
+
+void ScreenModel::invalidate(const Invalidates& prefixes) const {
+  if (prefixes.empty() || !container()) return;
+  container()->read(realtimeBusProvider)->invalidate(prefixes);
+}
+
+std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates invalidates, WriteNotice notice) const {
+  // Everything the outcome needs is taken now: the screen may be gone when it comes.
+  std::shared_ptr<RealtimeBus> bus = container() ? container()->read(realtimeBusProvider) : nullptr;
+  std::shared_ptr<NoticeSink> sink = notice_sink_for(this, container());
+  std::shared_ptr<Words> words = words_of(container());
+  return [bus, sink, words, invalidates = std::move(invalidates), notice = std::move(notice)](std::exception_ptr error) {
+    if (!error && bus && !invalidates.empty()) bus->invalidate(invalidates);
+    if (!sink) return;
+    if (error) {
+      sink->notice(NoticeKind::Error,
+                   QString::fromStdString(words ? error_message(error, *words) : error_message(error, BuiltInWords())));
+    } else if (!notice.key.empty()) {
+      sink->notice(NoticeKind::Success, QString::fromStdString(words ? words->text(notice.key, notice.key, notice.args)
+                                                                     : fill_placeholders(notice.key, notice.args)));
+    }
+  };
+}
+
+void ScreenModel::begin_write() {
+  if (++writes_in_flight_ == 1) emit busyChanged();
+}
+
+void ScreenModel::end_write() {
+  if (writes_in_flight_ > 0 && --writes_in_flight_ == 0) emit busyChanged();
+}
+
+}  // namespace palvo::app

@@ -1,0 +1,381 @@
+// The screen bases every area builds on: the write routine (invalidation and
+// notices even after the screen closed), status derived from watched reads,
+// scope and language following, list state remembered per organisation, and
+// form saves in steps that resume where they stopped.
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/words.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include <map>
+
+namespace palvo::app {
+namespace {
+
+// A value a test sets, seen by the providers overridden with it.
+template <typename T>
+class Held final : public Notifier<T> {
+ public:
+  explicit Held(T initial) : initial_(std::move(initial)) {}
+  T build(Ref&) override { return initial_; }
+  void set(T v) { this->set_state(std::move(v)); }
+
+ private:
+  T initial_;
+};
+using HeldText = Held<std::optional<std::string>>;
+
+NotifierProvider<HeldText> testOrgProvider("testOrg", [] { return std::make_shared<HeldText>(std::string("o1")); });
+NotifierProvider<Held<ScopeState>> testScopeProvider("testScope",
+                                                      [] { return std::make_shared<Held<ScopeState>>(ScopeState{}); });
+NotifierProvider<Held<std::string>> testLanguageProvider("testLanguage",
+                                                          [] { return std::make_shared<Held<std::string>>("en"); });
+
+class TableWords final : public Words {
+ public:
+  explicit TableWords(std::string language) : language_(std::move(language)) {}
+  std::string text(const std::string& key, const std::string& fallback, const Json& args) const override {
+    static const std::map<std::string, std::string> en = {{"common.savedChanges", "Saved changes"},
+                                                          {"common.requiredField", "Required"},
+                                                          {"sample.created", "Created {{name}}"}};
+    static const std::map<std::string, std::string> ar = {{"common.savedChanges", "تم حفظ التغييرات"}};
+    const auto& table = language_ == "ar" ? ar : en;
+    auto it = table.find(key);
+    return fill_placeholders(it == table.end() ? fallback : it->second, args);
+  }
+  bool exists(const std::string&) const override { return false; }
+  std::string language() const override { return language_; }
+
+ private:
+  std::string language_;
+};
+
+struct RecordingSink final : NoticeSink {
+  std::vector<std::pair<NoticeKind, std::string>> seen;
+  void notice(NoticeKind kind, const QString& text) override { seen.emplace_back(kind, text.toStdString()); }
+};
+
+// The pending reads of a test provider, answered by the test.
+std::map<std::string, Promise<int>> pending_reads;
+FutureProvider<int> numberProvider("numberProvider", [](Ref& ref) {
+  Promise<int> p;
+  pending_reads[ref.key()] = p;
+  return p.future();
+});
+
+struct Rig {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock);
+  std::shared_ptr<RecordingSink> sink = std::make_shared<RecordingSink>();
+  std::vector<std::vector<std::string>> invalidated;
+  Subscription bus_sub;
+
+  explicit Rig(std::vector<std::string> caps = {"things.edit"}) {
+    pending_reads.clear();
+    c->override_with(orgIdProvider, [](Ref& ref) { return ref.watch(testOrgProvider); });
+    c->override_with(scopeProvider, [](Ref& ref) { return ref.watch(testScopeProvider); });
+    c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TableWords>(ref.watch(testLanguageProvider));
+    });
+    MyAuthz a;
+    a.capabilities = std::move(caps);
+    a.user_id = "u1";
+    c->override_value(authzProvider, Authz::from(a));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(sink));
+    bus_sub = c->read(realtimeBusProvider)->invalidations().listen(
+        [this](const std::vector<std::string>& p) { invalidated.push_back(p); });
+  }
+  ~Rig() { bus_sub.cancel(); }
+  void org(const std::string& id) { c->notifier(testOrgProvider).set(id); }
+  void branch(const std::string& id) { ScopeState s;
+    s.branch_id = id;
+    c->notifier(testScopeProvider).set(s); }
+  void language(const std::string& l) { c->notifier(testLanguageProvider).set(l); }
+};
+
+class ThingScreen : public ScreenModel {
+ public:
+  using ScreenModel::ScreenModel;
+  int reloads = 0;
+  std::optional<int> shown;
+  void reload() override {
+    ++reloads;
+    if (org().empty()) return;
+    watch(numberProvider, org() + "/" + branch(), [this](const AsyncValue<int>& v) {
+      if (v.has_value()) shown = *v.value;
+    });
+  }
+  void save(Future<int> call, std::function<void(const int&)> then = {}) {
+    write<int>(std::move(call), {"/things"}, std::move(then));
+  }
+  using ScreenModel::write;
+};
+
+TEST(ScreenModel, WriteInvalidatesReportsAndThenRunsTheScreensContinuation) {
+  Rig rig;
+  auto screen = std::make_unique<ThingScreen>();
+  screen->attach(rig.c);
+  QSignalSpy busy(screen.get(), &ScreenModel::busyChanged);
+
+  Promise<int> ok;
+  int continued = 0;
+  screen->save(ok.future(), [&](const int& v) { continued = v; });
+  EXPECT_TRUE(screen->busy());
+  ok.complete(7);
+  EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
+  EXPECT_EQ(rig.sink->seen, (std::vector<std::pair<NoticeKind, std::string>>{{NoticeKind::Success, "Saved changes"}}));
+  EXPECT_EQ(continued, 7);
+  EXPECT_FALSE(screen->busy());
+  EXPECT_EQ(busy.count(), 2);
+
+  // A failure is reported in the user's words and changes nothing.
+  rig.invalidated.clear();
+  rig.sink->seen.clear();
+  Promise<int> refused;
+  screen->save(refused.future(), [&](const int&) { continued = -1; });
+  refused.fail(std::make_exception_ptr(ApiException(422, std::string("x"), "Name taken")));
+  EXPECT_TRUE(rig.invalidated.empty());
+  ASSERT_EQ(rig.sink->seen.size(), 1u);
+  EXPECT_EQ(rig.sink->seen[0].first, NoticeKind::Error);
+  EXPECT_NE(rig.sink->seen[0].second.find("Name taken"), std::string::npos);
+  EXPECT_EQ(continued, 7);
+}
+
+TEST(ScreenModel, AWriteThatOutlivesItsScreenStillInvalidatesAndReports) {
+  Rig rig;
+  auto screen = std::make_unique<ThingScreen>();
+  screen->attach(rig.c);
+  Promise<int> late;
+  bool touched = false;
+  screen->save(late.future(), [&](const int&) { touched = true; });
+  screen.reset();  // the dialog closed while the request was out
+  late.complete(1);
+  EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
+  EXPECT_EQ(rig.sink->seen.size(), 1u);
+  EXPECT_FALSE(touched);
+}
+
+TEST(ScreenModel, ARequestThatThrowsWhileMadeIsAFailedWrite) {
+  Rig rig;
+  ThingScreen screen;
+  screen.attach(rig.c);
+  screen.write<int>([](api::DashboardApi&) -> Future<int> { throw std::runtime_error("bad body"); }, {"/things"});
+  ASSERT_EQ(rig.sink->seen.size(), 1u);
+  EXPECT_EQ(rig.sink->seen[0].first, NoticeKind::Error);
+  EXPECT_TRUE(rig.invalidated.empty());
+  EXPECT_FALSE(screen.busy());
+}
+
+TEST(ScreenModel, StatusFollowsTheWatchedReadsOfTheScopeInForce) {
+  Rig rig;
+  ThingScreen screen;
+  screen.attach(rig.c);
+  EXPECT_EQ(screen.status(), ViewModel::Status::Loading);
+  pending_reads.at("o1/").complete(3);
+  EXPECT_EQ(screen.status(), ViewModel::Status::Ready);
+  EXPECT_EQ(screen.shown, 3);
+
+  // Another branch: the old read is dropped and the new one loads.
+  rig.branch("b2");
+  EXPECT_EQ(screen.branch(), "b2");
+  EXPECT_EQ(screen.status(), ViewModel::Status::Loading);
+  pending_reads.at("o1/b2").fail(std::make_exception_ptr(ApiException(500, std::string("x"), "Boom")));
+  rig.clock.run_pending();
+  EXPECT_EQ(screen.status(), ViewModel::Status::Error);
+  EXPECT_FALSE(screen.errorText().isEmpty());
+
+  // Another organisation; a pinned organisation no longer follows.
+  rig.org("o2");
+  EXPECT_EQ(screen.org(), "o2");
+  screen.setOrgId("pinned");
+  rig.org("o3");
+  EXPECT_EQ(screen.org(), "pinned");
+  EXPECT_TRUE(pending_reads.count("pinned/b2"));
+}
+
+TEST(ScreenModel, LanguageAndPermissionsComeFromTheServices) {
+  Rig rig({"things.edit"});
+  ThingScreen screen;
+  screen.attach(rig.c);
+  EXPECT_EQ(screen.lang(), "en");
+  EXPECT_TRUE(screen.can("things.edit"));
+  EXPECT_FALSE(screen.can("things.delete"));
+  const int reloads = screen.reloads;
+  QSignalSpy language(&screen, &ScreenModel::languageChanged);
+  rig.language("ar");
+  EXPECT_EQ(screen.lang(), "ar");
+  EXPECT_TRUE(screen.rightToLeft());
+  EXPECT_EQ(language.count(), 1);
+  EXPECT_EQ(screen.reloads, reloads + 1);
+  EXPECT_EQ(screen.text("common.savedChanges"), "تم حفظ التغييرات");
+  // A key no table has shows itself.
+  EXPECT_EQ(screen.text("no.such.key"), "no.such.key");
+}
+
+class ThingList : public ListScreenModel {
+ public:
+  ThingList()
+      : ListScreenModel("things.list", {{"kind", "", {"a", "b"}}, {"till", "", {}, true}}, {"id", "name"}, "id") {}
+  std::vector<std::string> keys;
+  void reload() override {
+    keys.push_back(org() + "|" + search_text() + "|" + filter_value("kind").value_or("-") + "|" +
+                   filter_value("till").value_or("-") + "|" + std::to_string(page()));
+    show_page({QVariantMap{{"id", "1"}, {"name", "One"}}}, 30, 2);
+  }
+};
+
+TEST(ListScreenModel, SearchAndFiltersGoBackToTheFirstPageAndAreRememberedPerOrganisation) {
+  Rig rig;
+  {
+    ThingList list;
+    list.attach(rig.c);
+    EXPECT_EQ(list.keys.back(), "o1||-|-|0");
+    EXPECT_EQ(list.rows()->count(), 1);
+    EXPECT_EQ(list.total(), 30);
+    list.setPage(1);
+    list.setSearch("  latte ");
+    EXPECT_EQ(list.keys.back(), "o1|latte|-|-|0");
+    list.setPage(1);
+    list.setFilter("kind", "z");  // not one of its values
+    EXPECT_EQ(list.filter("kind"), "");
+    list.setFilter("kind", "b");
+    list.setFilter("till", "t9");
+    list.setPage(1);
+    EXPECT_EQ(list.keys.back(), "o1|latte|b|t9|1");
+  }
+  {
+    // Back on the page: as it was left.
+    ThingList again;
+    again.attach(rig.c);
+    EXPECT_EQ(again.keys.back(), "o1|latte|b|t9|1");
+    // Another branch drops the branch-bound filter only.
+    rig.branch("b2");
+    EXPECT_EQ(again.filter("till"), "");
+    EXPECT_EQ(again.filter("kind"), "b");
+    // Another organisation starts from the defaults.
+    rig.org("o2");
+    EXPECT_EQ(again.keys.back(), "o2||-|-|0");
+  }
+}
+
+class ThingForm : public FormModel {
+ public:
+  using FormModel::FormModel;
+  std::optional<std::string> created;
+  std::vector<std::string> sent;
+  std::map<std::string, Promise<Done>> calls;
+  int done = 0;
+  std::string name;
+
+  void save() {
+    if (!require("name", name)) return;
+    std::vector<Step> steps;
+    if (created) {
+      steps.push_back({"basics", [this] { return call("basics:" + *created); }, {"/things"}});
+    } else {
+      steps.push_back({"create", [this] {
+                         return call("create").then([this](const Done&) {
+                           created = "t1";
+                           return Done{};
+                         });
+                       },
+                       {"/things"}});
+    }
+    steps.push_back({"sizes", [this] { return call("sizes:" + *created); }, {"/sizes"}});
+    steps.push_back({"image", [this] { return call("image:" + *created); }, {"/images"}});
+    run_steps(std::move(steps), [this] {
+      ++done;
+      created.reset();
+    });
+  }
+  void edit(const std::string& v) {
+    name = v;
+    mark_edited();
+  }
+  Future<Done> call(const std::string& what) {
+    sent.push_back(what);
+    Promise<Done> p;
+    calls[what] = p;
+    return p.future();
+  }
+};
+
+TEST(FormModel, AFailedStepIsResumedWithWhatEarlierStepsCreated) {
+  Rig rig;
+  ThingForm form;
+  form.attach(rig.c);
+  form.save();
+  EXPECT_EQ(form.errorOf("name"), "Required");
+  form.edit("Latte");
+  form.save();
+  form.calls.at("create").complete(Done{});
+  form.calls.at("sizes:t1").fail(std::make_exception_ptr(ApiException(500, std::string("x"), "Boom")));
+  EXPECT_FALSE(form.saving());
+  EXPECT_EQ(form.resume_step(), "sizes");
+  // What was written is shown; the failure is reported.
+  EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
+  ASSERT_EQ(rig.sink->seen.size(), 1u);
+  EXPECT_EQ(rig.sink->seen[0].first, NoticeKind::Error);
+
+  // Saved again untouched: from the failed step, with the item already made.
+  form.save();
+  form.calls.at("sizes:t1").complete(Done{});
+  form.calls.at("image:t1").complete(Done{});
+  EXPECT_EQ(form.sent, (std::vector<std::string>{"create", "sizes:t1", "sizes:t1", "image:t1"}));
+  EXPECT_EQ(form.done, 1);
+  EXPECT_EQ(rig.sink->seen.back(), (std::pair<NoticeKind, std::string>{NoticeKind::Success, "Saved changes"}));
+  EXPECT_EQ(form.resume_step(), "");
+}
+
+TEST(FormModel, AnEditAfterAFailureRunsEveryStepAgainOnTheItemMade) {
+  Rig rig;
+  ThingForm form;
+  form.attach(rig.c);
+  form.edit("Latte");
+  form.save();
+  form.calls.at("create").complete(Done{});
+  form.calls.at("sizes:t1").complete(Done{});
+  form.calls.at("image:t1").fail(std::make_exception_ptr(ApiException(500, std::string("x"), "Boom")));
+  form.edit("Rose Latte");
+  form.save();
+  EXPECT_EQ(form.sent.back(), "basics:t1");
+}
+
+TEST(FormModel, AFormClosedMidSaveInvalidatesWhatWasWrittenAndSendsNoMore) {
+  Rig rig;
+  auto form = std::make_unique<ThingForm>();
+  form->attach(rig.c);
+  form->edit("Latte");
+  form->save();
+  auto create = form->calls.at("create");
+  EXPECT_EQ(form->sent.size(), 1u);
+  form.reset();
+  create.complete(Done{});
+  EXPECT_EQ(rig.invalidated, (std::vector<std::vector<std::string>>{{"/things"}}));
+  EXPECT_TRUE(rig.sink->seen.empty());
+}
+
+TEST(BilingualName, SendsArabicOnlyWhenThereIsSomeAndShowsItInArabic) {
+  EXPECT_FALSE((BilingualName{"Latte", ""}.translations()));
+  const auto t = BilingualName{"Latte", "لاتيه"}.translations();
+  ASSERT_TRUE(t);
+  EXPECT_EQ(json::write(*t), R"({"ar":"لاتيه"})");
+  Json tr = Json::object();
+  tr.add("ar", "لاتيه");
+  const auto n = BilingualName::of("Latte", &tr);
+  EXPECT_EQ(n.shown("ar"), "لاتيه");
+  EXPECT_EQ(n.shown("en"), "Latte");
+  EXPECT_EQ(BilingualName::of("Latte", nullptr).shown("ar"), "Latte");
+}
+
+}  // namespace
+}  // namespace palvo::app
