@@ -13,7 +13,10 @@
 namespace palvo::app::menu {
 namespace {
 
+using testing::kError;
+using testing::kSuccess;
 using testing::MenuHarness;
+using testing::NoticeRecorder;
 using testing::server_error;
 
 std::string addon(const std::string& id, const std::string& name, const std::string& type, int64_t price = 500,
@@ -50,7 +53,6 @@ std::unique_ptr<M> make(MenuHarness& h, const char* branch = "") {
   auto m = std::make_unique<M>();
   m->setOrgId("o1");
   m->setBranchId(branch);
-  m->setLanguage("en");
   m->attach(h.c);
   h.settle();
   return m;
@@ -199,7 +201,7 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   MenuHarness h;
   h.serve("/addon-items", kAddons);
   auto m = make<AddonsTabModel>(h);
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   const struct {
     const char* field;
     QVariant value;
@@ -233,14 +235,14 @@ TEST(AddonsTab, InlineEditsSendOnlyTheCommittedKey) {
   }
   toasts.clear();
   m->commit("oat", "default_price", QString("92233720368547758.08"));  // beyond piastres
-  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"Price too large"}));
+  EXPECT_EQ(toasts_of(toasts), (std::vector<QString>{"That price is too large"}));
 }
 
 TEST(AddonsTab, FailedWritesInvalidateNothingAndDeletesAreOptionDeletes) {
   MenuHarness h;
   h.serve("/addon-items", kAddons);
   auto m = make<AddonsTabModel>(h);
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->refuse(server_error("Refused"));
   m->commit("oat", "is_active", false);
   h.settle();
@@ -320,7 +322,7 @@ std::unique_ptr<AddonDialogModel> addon_dialog(MenuHarness& h, const std::string
   auto d = std::make_unique<AddonDialogModel>();
   d->setOrgId("o1");
   d->setBranchId("");
-  d->setLanguage("ar");
+  h.language("ar");
   d->setAddonId(QString::fromStdString(id));
   d->attach(h.c);
   h.settle();
@@ -405,7 +407,7 @@ TEST(AddonDialog, EditFollowsTheListUntilTouchedAndKeepsTheArabicNameWhenCleared
   h.settle();
   EXPECT_EQ(d->name(), "Oat");  // edited: later values are ignored
 
-  QSignalSpy toasts(d.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->refuse(server_error("Refused"));
   d->save();
   h.settle();
@@ -504,23 +506,30 @@ TEST(MenuControls, TheTaxHintModelReadsTheOrganisationOnce) {
 }  // namespace
 }  // namespace palvo::app::menu
 
-#include "items/menu_screen_state.h"
+#include "items/items_tab_model.h"
+#include "palvo/app/scaffold/tab_state.h"
 
 namespace palvo::app::menu {
 namespace {
 
-// The screen's remembered values, restored by the rules of each kind, reset
-// by an organisation change and kept over a branch change.
+// The screen's remembered values (its tab, each tab's search, filters and
+// page), restored by the rules of each kind, reset by an organisation change
+// and kept over a branch change.
 struct RememberedScreen {
   MenuHarness h;
   ScopeNow scope{.branch_id = std::nullopt, .org_id = std::string("o1")};
   std::shared_ptr<DashListMemory> memory =
       std::make_shared<DashListMemory>([this] { return scope; });
   RememberedScreen() { h.c->override_value(dashListMemoryProvider, memory); }
-  std::unique_ptr<MenuScreenState> open(const char* org = "o1", const char* branch = "") {
-    auto s = std::make_unique<MenuScreenState>();
+  template <typename M>
+  std::unique_ptr<M> open(const char* org = "o1", const char* branch = "") {
+    auto s = std::make_unique<M>();
     s->setOrgId(org);
     s->setBranchId(branch);
+    if constexpr (std::is_same_v<M, TabState>) {
+      s->setMemoryKey("menu.page");
+      s->setTabs({"items", "addons", "categories"});
+    }
     s->attach(h.c);
     return s;
   }
@@ -528,63 +537,75 @@ struct RememberedScreen {
 
 TEST(MenuScreenMemory, RememberedValuesAreRestoredByTheirRules) {
   const struct {
-    MemoValues stored;
+    MemoValues tab_stored;
+    MemoValues items_stored;
     const char* tab;
     const char* recipe;
     const char* category;
     int items_page;
   } cases[] = {
-      {{{"tab", std::string("addons")}, {"recipe", std::string("has")}, {"category", std::string("c1")},
-        {"itemsPage", int64_t{3}}},
+      {{{"tab", std::string("addons")}},
+       {{"filter.recipe", std::string("has")}, {"filter.category", std::string("c1")}, {"page", int64_t{3}}},
        "addons", "has", "c1", 3},
-      {{{"tab", std::string("menu")}, {"recipe", std::string("some")}, {"category", std::string("")},
-        {"itemsPage", std::string("3")}},
+      {{{"tab", std::string("menu")}},
+       {{"filter.recipe", std::string("some")}, {"filter.category", std::string("")}, {"page", std::string("3")}},
        "items", "all", "", 0},
-      {{{"tab", true}, {"itemsPage", 2.5}}, "items", "all", "", 0},
+      {{{"tab", true}}, {{"page", 2.5}}, "items", "all", "", 0},
   };
   for (const auto& c : cases) {
     RememberedScreen w;
-    w.memory->remember(MenuScreenState::kMemoryKey, c.stored);
-    auto s = w.open();
-    EXPECT_EQ(s->tab(), c.tab);
-    EXPECT_EQ(s->recipe(), c.recipe);
-    EXPECT_EQ(s->category(), c.category);
-    EXPECT_EQ(s->itemsPage(), c.items_page);
+    w.memory->remember("menu.page", c.tab_stored);
+    w.memory->remember(ItemsTabModel::kMemoryKey, c.items_stored);
+    auto tabs = w.open<TabState>();
+    auto items = w.open<ItemsTabModel>();
+    EXPECT_EQ(tabs->tab(), c.tab);
+    EXPECT_EQ(items->recipe(), c.recipe);
+    EXPECT_EQ(items->category(), c.category);
+    EXPECT_EQ(items->page(), c.items_page);
   }
 }
 
 TEST(MenuScreenMemory, ChangesAreRememberedAndFiltersStartTheirListsAgain) {
   RememberedScreen w;
   {
-    auto s = w.open();
-    s->setTab("addons");
-    s->setGridPage(2);
-    s->setAddonType("extra");
-    EXPECT_EQ(s->gridPage(), 0);  // a new filter starts at the first page
-    s->setGridPage(1);
-    s->setItemsPage(4);
-    s->setItemsSearch("  lat ");
-    EXPECT_EQ(s->itemsPage(), 0);
-    s->setTab("nonsense");
-    EXPECT_EQ(s->tab(), "addons");
+    auto tabs = w.open<TabState>();
+    auto items = w.open<ItemsTabModel>();
+    auto addons = w.open<AddonsTabModel>();
+    tabs->setTab("addons");
+    addons->setPage(2);
+    addons->setAddonType("extra");
+    EXPECT_EQ(addons->page(), 0);  // a new filter starts at the first page
+    addons->setPage(1);
+    items->setPage(4);
+    items->setSearch("  lat ");
+    EXPECT_EQ(items->page(), 0);
+    tabs->setTab("nonsense");
+    EXPECT_EQ(tabs->tab(), "addons");
   }
-  auto again = w.open();  // the screen opened again
-  EXPECT_EQ(again->tab(), "addons");
-  EXPECT_EQ(again->addonType(), "extra");
-  EXPECT_EQ(again->gridPage(), 1);
-  EXPECT_EQ(again->itemsSearch(), "lat");
+  // The screen opened again.
+  auto tabs = w.open<TabState>();
+  auto items = w.open<ItemsTabModel>();
+  auto addons = w.open<AddonsTabModel>();
+  EXPECT_EQ(tabs->tab(), "addons");
+  EXPECT_EQ(addons->addonType(), "extra");
+  EXPECT_EQ(addons->page(), 1);
+  EXPECT_EQ(items->search(), "lat");
 
   w.scope.branch_id = "b2";
-  again->setBranchId("b2");  // a branch change keeps everything
-  EXPECT_EQ(again->addonType(), "extra");
-  EXPECT_EQ(again->tab(), "addons");
+  for (ScreenModel* m : std::initializer_list<ScreenModel*>{tabs.get(), items.get(), addons.get()}) {
+    m->setBranchId("b2");  // a branch change keeps everything
+  }
+  EXPECT_EQ(addons->addonType(), "extra");
+  EXPECT_EQ(tabs->tab(), "addons");
 
   w.scope.org_id = "o2";
-  again->setOrgId("o2");  // another organisation: back to the defaults
-  EXPECT_EQ(again->tab(), "items");
-  EXPECT_EQ(again->addonType(), "");
-  EXPECT_EQ(again->gridPage(), 0);
-  EXPECT_EQ(again->itemsSearch(), "");
+  for (ScreenModel* m : std::initializer_list<ScreenModel*>{tabs.get(), items.get(), addons.get()}) {
+    m->setOrgId("o2");  // another organisation: back to the defaults
+  }
+  EXPECT_EQ(tabs->tab(), "items");
+  EXPECT_EQ(addons->addonType(), "");
+  EXPECT_EQ(addons->page(), 0);
+  EXPECT_EQ(items->search(), "");
 }
 
 }  // namespace

@@ -36,7 +36,6 @@ struct DemoHarness {
     auto m = std::make_unique<M>();
     m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
     m->setBranchId(QString::fromStdString(branch));
-    m->setLanguage("en");
     m->attach(c);
     settle();
     return m;

@@ -14,7 +14,10 @@
 namespace palvo::app::menu {
 namespace {
 
+using testing::kError;
+using testing::kSuccess;
 using testing::MenuHarness;
+using testing::NoticeRecorder;
 
 std::string items_json(int from, int count, int total) {
   std::string rows;
@@ -128,7 +131,7 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   m->setBranchId("");
   m->attach(h.c);
   h.settle();
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->answer(200, items_json(0, 0, 0));
   m->exportMenu();
   h.settle();
@@ -147,7 +150,7 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   ASSERT_EQ(files->names.size(), 1u);
   EXPECT_EQ(files->names[0].rfind("Palvo-Menu-", 0), 0u);
   EXPECT_EQ(toasts.size(), 2);
-  EXPECT_EQ(toasts[1].at(0).toInt(), MenuScreenModel::Success) << toasts[1].at(1).toString().toStdString();
+  EXPECT_EQ(toasts[1].at(0).toInt(), kSuccess) << toasts[1].at(1).toString().toStdString();
   EXPECT_FALSE(m->exporting());
 }
 

@@ -16,7 +16,10 @@
 namespace palvo::app::menu {
 namespace {
 
+using testing::kError;
+using testing::kSuccess;
 using testing::MenuHarness;
+using testing::NoticeRecorder;
 using testing::server_error;
 
 std::string category(const std::string& id, int order, const std::string& name) {
@@ -60,7 +63,6 @@ std::unique_ptr<M> make(MenuHarness& h, const char* branch = "") {
   auto m = std::make_unique<M>();
   m->setOrgId("o1");
   m->setBranchId(branch);
-  m->setLanguage("en");
   m->attach(h.c);
   h.settle();
   return m;
@@ -111,7 +113,7 @@ TEST(CategoriesTab, ReorderSendsOneRequestAtATimeAndTheLatestOrderLast) {
   h.t->answer_on("/categories", 200, categories({"a", "b", "c"}));
   auto m = make<CategoriesTabModel>(h);
   h.serve("/categories", categories({"b", "c", "a"}), 1);  // the reload after the first write
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   m->move(0, 2);  // b c a
   m->move(0, 1);  // c b a: waits for the first
   m->move(5, 0);  // outside: ignored
@@ -138,7 +140,7 @@ TEST(CategoriesTab, RefusedReorderRestoresTheServiceOrder) {
   MenuHarness h;
   h.t->answer_on("/categories", 200, categories({"a", "b"}));
   auto m = make<CategoriesTabModel>(h);
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->refuse(ApiException(409, std::string("conflict"), "Order changed"));
   m->move(1, 0);
   h.settle();
@@ -156,7 +158,7 @@ TEST(CategoriesTab, WritesNeedTheirCapabilities) {
   m->remove("a");
   EXPECT_EQ(h.t->sent.size(), 1u);
   EXPECT_FALSE(m->canReorder());
-  EXPECT_FALSE(m->canEditCategories());
+  EXPECT_FALSE(m->caps()->canEditCategories());
 }
 
 TEST(CategoriesTab, InlineEditSendsTheOneKeyAndInvalidates) {
@@ -324,7 +326,7 @@ TEST(ItemsTab, DuplicateMakesAnInactiveCopy) {
   MenuHarness h;
   h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
   auto m = make<ItemsTabModel>(h);
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->answer(200, studio("m2", ""));
   h.t->answer(200, item("m2", "Latte (Copy)"));
   m->duplicate("m1");
@@ -341,14 +343,14 @@ TEST(ItemsTab, DuplicateFailingAfterTheCopyInvalidatesAndSaysSo) {
   MenuHarness h;
   h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
   auto m = make<ItemsTabModel>(h);
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->answer(200, studio("m2", ""));
   h.t->refuse(server_error("Nope"));
   m->duplicate("m1");
   h.settle();
   ASSERT_EQ(h.invalidations.size(), 1u);
   ASSERT_EQ(toasts.size(), 1);
-  EXPECT_EQ(toasts[0].at(0).toInt(), MenuScreenModel::Error);
+  EXPECT_EQ(toasts[0].at(0).toInt(), kError);
   EXPECT_EQ(toasts[0].at(1).toString(), "The copy of Latte was made but is still active: Nope");
 
   h.t->refuse(server_error("No copy"));
@@ -402,7 +404,7 @@ TEST(ItemsTab, BranchSwitchFailingHalfWayInvalidates) {
   h.t->answer_on("/costing/catalog", 200, page_of(item("m1", "Latte")));
   h.t->answer_on("/branch-menu-overrides", 200, "[]");
   auto m = make<ItemsTabModel>(h, "b1");
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->answer(200, studio("m1", size("s1", "S") + "," + size("s2", "M") + "," + size("s3", "L")));
   h.t->answer(200, kOverride);
   h.t->refuse(server_error("Second failed"));
@@ -520,14 +522,19 @@ TEST(ItemDialog, SaveRunsTheStepsInOrder) {
   EXPECT_EQ(sent[reads + 6], R"(PATCH /menu-items/new1 {"is_active":false})");  // the Active switch is sent
   EXPECT_EQ(saved.size(), 1);
   EXPECT_FALSE(d->saving());
-  ASSERT_EQ(h.invalidations.size(), 2u);
+  // One invalidation when the save ends: the catalogue and the recipes it wrote.
+  ASSERT_EQ(h.invalidations.size(), 1u);
+  for (const auto& prefix : MenuInvalidator::recipes_prefixes()) {
+    EXPECT_NE(std::find(h.invalidations[0].begin(), h.invalidations[0].end(), prefix), h.invalidations[0].end())
+        << prefix;
+  }
 }
 
 // A retry after a failed step resumes with the item already made: no second item.
 TEST(ItemDialog, RetryAfterAFailedStepResumesWithoutASecondItem) {
   MenuHarness h;
   auto d = dialog(h);
-  QSignalSpy toasts(d.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   QSignalSpy saved(d.get(), &ItemDialogModel::saved);
   d->setName("Latte");
   d->setCategoryId("c1");
@@ -645,7 +652,7 @@ TEST(CategoryDialog, EditFollowsTheListUntilTouchedAndKeepsTheArabicNameWhenClea
   EXPECT_EQ(d->nameAr(), "Cat a ع");
   d->setNameAr("");
   h.t->refuse(server_error("Refused"));
-  QSignalSpy toasts(d.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   d->save();
   h.settle();
   EXPECT_EQ(h.writes().back(), R"(PATCH /categories/a {"is_active":true,"name":"Cat a"})");

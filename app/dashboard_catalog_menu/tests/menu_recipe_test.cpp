@@ -18,7 +18,10 @@
 namespace palvo::app::menu {
 namespace {
 
+using testing::kError;
+using testing::kSuccess;
 using testing::MenuHarness;
+using testing::NoticeRecorder;
 using testing::server_error;
 
 class RecipeTest : public ::testing::Test {
@@ -143,7 +146,6 @@ std::unique_ptr<RecipeBuilderModel> builder(MenuHarness& h, bool live, const QSt
   auto b = std::make_unique<RecipeBuilderModel>();
   b->setOrgId("o1");
   b->setBranchId("");
-  b->setLanguage("en");
   b->setSizes(sizes);
   b->setLive(live);
   b->attach(h.c);
@@ -214,7 +216,6 @@ std::unique_ptr<AddonRecipeDialogModel> recipe_dialog(MenuHarness& h) {
   auto d = std::make_unique<AddonRecipeDialogModel>();
   d->setOrgId("o1");
   d->setBranchId("");
-  d->setLanguage("en");
   d->setAddonId("a1");
   d->attach(h.c);
   h.settle();
@@ -254,7 +255,7 @@ TEST_F(RecipeTest, AddonRecipeSaveSendsTheWholeRecipeAndTheEditorKeepsItsRowsOnF
                    [&](const QVariantList& rows, const QVariantList&) { d->save(rows); });
   QObject::connect(d.get(), &AddonRecipeDialogModel::saveFinished, b.get(), &RecipeBuilderModel::finishSave);
   QSignalSpy saved(d.get(), &AddonRecipeDialogModel::saved);
-  QSignalSpy toasts(d.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   QSignalSpy requested(b.get(), &RecipeBuilderModel::saveRequested);
   b->setInitialRows(d->initialRows());
   EXPECT_FALSE(b->dirty());
@@ -281,9 +282,11 @@ TEST_F(RecipeTest, AddonRecipeSaveSendsTheWholeRecipeAndTheEditorKeepsItsRowsOnF
   EXPECT_EQ(requested.back().at(1).toList().size(), 2);
   EXPECT_FALSE(b->dirty());
   EXPECT_EQ(saved.size(), 1);
-  ASSERT_EQ(h.invalidations.size(), 2u);
-  EXPECT_EQ(h.invalidations[0], MenuInvalidator::catalog_prefixes());
-  EXPECT_EQ(h.invalidations[1], (std::vector<std::string>{"/recipes/addons/a1"}));
+  // The menu's lists and the add-on's stored lines, in one invalidation.
+  ASSERT_EQ(h.invalidations.size(), 1u);
+  auto expected = MenuInvalidator::catalog_prefixes();
+  expected.push_back("/recipes/addons/a1");
+  EXPECT_EQ(h.invalidations[0], expected);
   EXPECT_EQ(toasts.back().at(1).toString(), "Recipe saved");
 }
 
@@ -384,7 +387,7 @@ TEST_F(RecipeTest, QuickIngredientNeedsItsCapabilityAndKeepsTheFormOnFailure) {
   auto m = ingredient_form(h, kIngredientCategories);
   m->setName("Cardamom");
   m->setCategoryId("k1");
-  QSignalSpy toasts(m.get(), &MenuScreenModel::toast);
+  QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
   h.t->refuse(server_error("Duplicate"));
   m->save();
   h.settle();

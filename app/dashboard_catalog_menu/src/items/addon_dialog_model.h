@@ -11,7 +11,7 @@
 
 namespace palvo::app::menu {
 
-class AddonDialogModel : public MenuScreenModel {
+class AddonDialogModel : public MenuFormModel {
   Q_OBJECT
   QML_ELEMENT
   // Empty for a new add-on.
@@ -24,21 +24,19 @@ class AddonDialogModel : public MenuScreenModel {
   Q_PROPERTY(QString groupId READ groupId WRITE setGroupId NOTIFY formChanged)
   // Groups with an add-on type: maps of value and label.
   Q_PROPERTY(QVariantList groupOptions READ groupOptions NOTIFY groupsChanged)
-  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
-  Q_PROPERTY(QString groupError READ groupError NOTIFY formChanged)
-  Q_PROPERTY(QString priceError READ priceError NOTIFY formChanged)
-  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
+  Q_PROPERTY(QString groupError READ groupError NOTIFY errorsChanged)
+  Q_PROPERTY(QString priceError READ priceError NOTIFY errorsChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY formChanged)
 
  public:
-  explicit AddonDialogModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
-  ~AddonDialogModel() override;
+  explicit AddonDialogModel(QObject* parent = nullptr) : MenuFormModel(parent) {}
 
   QString addonId() const { return QString::fromStdString(addon_id_); }
   void setAddonId(const QString& id);
-  QString name() const { return QString::fromStdString(name_); }
+  QString name() const { return QString::fromStdString(name_.en); }
   void setName(const QString& v);
-  QString nameAr() const { return QString::fromStdString(name_ar_); }
+  QString nameAr() const { return QString::fromStdString(name_.ar); }
   void setNameAr(const QString& v);
   QString priceText() const { return QString::fromStdString(price_text_); }
   void setPriceText(const QString& v);
@@ -47,10 +45,9 @@ class AddonDialogModel : public MenuScreenModel {
   QString groupId() const { return QString::fromStdString(group_of(groups_).value_or("")); }
   void setGroupId(const QString& id);
   QVariantList groupOptions() const { return group_options_; }
-  QString nameError() const { return QString::fromStdString(name_error_); }
-  QString groupError() const { return QString::fromStdString(group_error_); }
-  QString priceError() const { return QString::fromStdString(price_error_); }
-  bool saving() const { return saving_; }
+  QString nameError() const { return errorKey("name"); }
+  QString groupError() const { return errorKey("group"); }
+  QString priceError() const { return errorKey("price"); }
   bool editing() const { return !addon_id_.empty(); }
 
   // Starts from an add-on read elsewhere (the card that was edited).
@@ -62,28 +59,23 @@ class AddonDialogModel : public MenuScreenModel {
  signals:
   void formChanged();
   void groupsChanged();
-  void savingChanged();
   // The add-on was saved: the dialog closes.
   void saved();
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   void take(const api::AddonItem& a);
   std::optional<std::string> group_of(const std::optional<std::vector<api::GroupOut>>& groups) const;
 
   std::string addon_id_;
-  std::string name_, name_ar_;
+  BilingualName name_;
   std::string price_text_ = "0";
   bool active_ = true;
   std::optional<std::string> selected_group_;
-  std::string name_error_, group_error_, price_error_;
-  bool saving_ = false;
-  bool edited_ = false;
   std::optional<std::vector<api::GroupOut>> groups_;
   QVariantList group_options_;
-  Subscription addons_sub_, groups_sub_;
 };
 
 }  // namespace palvo::app::menu

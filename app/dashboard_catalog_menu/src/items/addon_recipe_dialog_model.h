@@ -24,7 +24,6 @@ class AddonRecipeDialogModel : public MenuScreenModel {
 
  public:
   explicit AddonRecipeDialogModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
-  ~AddonRecipeDialogModel() override;
 
   QString addonId() const { return QString::fromStdString(addon_id_); }
   void setAddonId(const QString& id);
@@ -46,7 +45,7 @@ class AddonRecipeDialogModel : public MenuScreenModel {
   void saved();
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   std::string addon_id_;
@@ -54,8 +53,6 @@ class AddonRecipeDialogModel : public MenuScreenModel {
   std::optional<int64_t> price_;
   QVariantList initial_rows_;
   bool retrying_ = false;
-  bool saving_ = false;
-  Subscription lines_sub_, addons_sub_;
 };
 
 }  // namespace palvo::app::menu

@@ -13,103 +13,46 @@
 namespace palvo::app::menu {
 
 AddonsTabModel::AddonsTabModel(QObject* parent)
-    : MenuScreenModel(parent),
-      rows_({"id", "name", "shownName", "addonType", "defaultPrice", "priceText", "isActive", "hasCost", "cost",
-             "costMissing", "available", "switchBusy"},
-            "id", this) {}
+    : MenuListModel(kMemoryKey, {{"type", ""}},
+                    {"id", "name", "shownName", "addonType", "defaultPrice", "priceText", "isActive", "hasCost", "cost",
+                     "costMissing", "available", "switchBusy"},
+                    "id", parent) {}
 
-AddonsTabModel::~AddonsTabModel() {
-  addons_sub_.cancel();
-  costs_sub_.cancel();
-  overrides_sub_.cancel();
-}
-
-void AddonsTabModel::setSearch(const QString& text) {
-  const std::string t = text.trimmed().toStdString();
-  if (t == search_) return;
-  search_ = t;
-  page_ = 0;
-  emit queryChanged();
-  rebuild_rows();
-}
-
-void AddonsTabModel::setAddonType(const QString& type) {
-  std::optional<std::string> t;
-  if (!type.isEmpty()) t = type.toStdString();
-  if (t == type_) return;
-  type_ = t;
-  page_ = 0;
-  emit queryChanged();
-  rebuild_rows();
-}
-
-void AddonsTabModel::setPage(int index) {
-  if (index < 0 || index == page_) return;
-  page_ = index;
-  emit queryChanged();
-  rebuild_rows();
-}
-
-void AddonsTabModel::onScopeChanged() {
-  addons_sub_.cancel();
-  costs_sub_.cancel();
-  overrides_sub_.cancel();
-  addons_.clear();
+void AddonsTabModel::reload() {
   costs_.clear();
   overrides_.clear();
-  loaded_ = false;
   if (org().empty()) {
+    addons_.clear();
     rebuild_rows();
-    setReady();
     return;
   }
   // The costs and the branch overrides fail quietly: "—" and "available" show instead.
-  costs_sub_ = container()->listen(
-      addonCostsProvider, org(),
-      [this](const AsyncValue<std::vector<api::AddonCost>>& v) {
-        if (!v.has_value()) return;
-        costs_.clear();
-        for (const auto& c : *v.value) costs_.insert_or_assign(c.addon_item_id, c);
-        rebuild_rows();
-      },
-      true);
+  follow(addonCostsProvider, org(), [this](const AsyncValue<std::vector<api::AddonCost>>& v) {
+    if (!v.has_value()) return;
+    costs_.clear();
+    for (const auto& c : *v.value) costs_.insert_or_assign(c.addon_item_id, c);
+    rebuild_rows();
+  });
   if (!branch().empty()) {
-    overrides_sub_ = container()->listen(
-        branchAddonOverridesProvider, branch(),
-        [this](const AsyncValue<std::vector<api::BranchAddonOverride>>& v) {
-          if (!v.has_value()) return;
-          overrides_.clear();
-          for (const auto& o : *v.value) overrides_.insert_or_assign(o.addon_item_id, o);
-          rebuild_rows();
-        },
-        true);
+    follow(branchAddonOverridesProvider, branch(), [this](const AsyncValue<std::vector<api::BranchAddonOverride>>& v) {
+      if (!v.has_value()) return;
+      overrides_.clear();
+      for (const auto& o : *v.value) overrides_.insert_or_assign(o.addon_item_id, o);
+      rebuild_rows();
+    });
   }
-  addons_sub_ = container()->listen(
-      addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) { apply(v); }, true);
-}
-
-void AddonsTabModel::apply(const AsyncValue<std::vector<api::AddonItem>>& v) {
-  if (v.has_value()) {
+  watch(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+    if (!v.has_value()) return;
     addons_ = *v.value;
-    loaded_ = true;
     // A type filter that no add-on has any more is dropped, back to the first page.
-    if (type_ && std::none_of(addons_.begin(), addons_.end(),
-                              [&](const api::AddonItem& a) { return a.addon_type == *type_; })) {
-      type_.reset();
-      page_ = 0;
-      emit queryChanged();
+    const auto type = filter_value("type");
+    if (type && std::none_of(addons_.begin(), addons_.end(),
+                             [&](const api::AddonItem& a) { return a.addon_type == *type; })) {
+      drop_filter("type");
+      return;
     }
     rebuild_rows();
-    setReady();
-  } else if (v.has_error() && !v.retrying) {
-    if (loaded_) {
-      setReady();  // a failed later read keeps the list
-    } else {
-      setError(error_text(v.error));
-    }
-  } else if (!loaded_) {
-    setLoading();
-  }
+  });
 }
 
 void AddonsTabModel::retry() {
@@ -149,16 +92,16 @@ void AddonsTabModel::rebuild_rows() {
     type_options_.push_back(o);
   }
 
+  const auto type = filter_value("type");
   std::vector<api::AddonItem> filtered;
   for (const auto& a : addons_) {
-    if (!type_ || a.addon_type == *type_) filtered.push_back(a);
+    if (!type || a.addon_type == *type) filtered.push_back(a);
   }
-  const auto matches = search_rows<api::AddonItem>(filtered, QString::fromStdString(search_), [](const auto& a) {
+  const auto matches = search_rows<api::AddonItem>(filtered, search(), [](const auto& a) {
     return QString::fromStdString(a.name + " " + a.addon_type);
   });
-  const ClientPage p = client_page(static_cast<int>(matches.size()), page_);
+  const ClientPage p = client_page(static_cast<int>(matches.size()), page());
   shown_page_ = p.index;
-  page_count_ = p.count;
 
   std::vector<QVariantMap> rows;
   for (int i = p.first; i < p.first + p.size; ++i) {
@@ -180,7 +123,7 @@ void AddonsTabModel::rebuild_rows() {
     m["switchBusy"] = switching_.count(a.id) != 0;
     rows.push_back(std::move(m));
   }
-  rows_.setRows(std::move(rows));
+  show_page(std::move(rows), static_cast<int64_t>(addons_.size()), p.count);
   emit rowsChanged();
 }
 
@@ -197,7 +140,7 @@ QString AddonsTabModel::shownNameOf(const QString& id) const {
 }
 
 void AddonsTabModel::commit(const QString& id, const QString& field, const QVariant& value) {
-  if (!canEditAddons()) return;
+  if (!can(caps::kAddonsEdit)) return;
   api::PatchOptionRequest body;
   if (field == "name") {
     const std::string name = value.toString().trimmed().toStdString();
@@ -212,7 +155,7 @@ void AddonsTabModel::commit(const QString& id, const QString& field, const QVari
       piastres = egp_text_to_piastres(typed);
       if (!piastres) {
         // A number, but beyond what piastres hold: refused, never wrapped.
-        emit toast(Error, QString::fromStdString(text("menu.priceTooLarge", "Price too large")));
+        notify(NoticeKind::Error, qtext("menu.priceTooLarge"));
         return;
       }
     } else if (value.canConvert<qlonglong>()) {
@@ -226,18 +169,18 @@ void AddonsTabModel::commit(const QString& id, const QString& field, const QVari
     return;
   }
   const std::string option_id = id.toStdString();
-  write<api::GroupOptionOut>(
-      [body, option_id](api::DashboardApi& a) { return a.menu().patch_option(body, option_id); });
+  write<api::GroupOptionOut>([body, option_id](api::DashboardApi& a) { return a.menu().patch_option(body, option_id); },
+                             catalog());
 }
 
 void AddonsTabModel::remove(const QString& id) {
-  if (!canEditAddons()) return;
+  if (!can(caps::kAddonsEdit)) return;
   const std::string option_id = id.toStdString();
-  write<Done>([option_id](api::DashboardApi& a) { return a.menu().delete_option(option_id); });
+  write<Done>([option_id](api::DashboardApi& a) { return a.menu().delete_option(option_id); }, catalog());
 }
 
 void AddonsTabModel::setAvailable(const QString& id, bool available) {
-  if (!canEditAddons() || branch().empty()) return;
+  if (!can(caps::kAddonsEdit) || branch().empty()) return;
   const std::string addon_id = id.toStdString();
   if (switching_.count(addon_id)) return;
   switching_.insert(addon_id);
@@ -247,32 +190,25 @@ void AddonsTabModel::setAvailable(const QString& id, bool available) {
       .branch_id = branch(), .scope = "branch", .target_id = addon_id, .target_type = "modifier_option"};
   const auto o = overrides_.find(addon_id);
   const std::optional<int64_t> branch_price = o == overrides_.end() ? std::nullopt : o->second.price_override;
-  const auto finish = [this, g = guard(), addon_id](bool ok, std::exception_ptr error) {
-    if (!g.alive()) return;
+  const auto done = [this, addon_id](const auto&) {
     switching_.erase(addon_id);
     rebuild_rows();
-    if (ok) {
-      toast_success();
-    } else {
-      toast_error(error);
-    }
   };
-  auto bus = invalidator();
+  const auto failed = [this, addon_id](std::exception_ptr) {
+    switching_.erase(addon_id);
+    rebuild_rows();
+  };
   // Back on with no branch price: the override goes; otherwise it is written whole.
   if (available && !branch_price) {
-    api().menu().delete_price_override(r).on_complete([bus, finish](const Future<Done>& f) {
-      if (!f.has_error()) bus.catalog();
-      finish(!f.has_error(), f.has_error() ? f.error() : nullptr);
-    });
+    write<Done>([r](api::DashboardApi& a) { return a.menu().delete_price_override(r); }, catalog(), done, WriteNotice(),
+                failed);
     return;
   }
   if (!available) r.is_available = false;
   r.price = branch_price;
   r.explicit_nulls = {"price", "is_available"};
-  api().menu().put_price_override(r).on_complete([bus, finish](const Future<api::PriceOverrideOut>& f) {
-    if (!f.has_error()) bus.catalog();
-    finish(!f.has_error(), f.has_error() ? f.error() : nullptr);
-  });
+  write<api::PriceOverrideOut>([r](api::DashboardApi& a) { return a.menu().put_price_override(r); }, catalog(), done,
+                               WriteNotice(), failed);
 }
 
 }  // namespace palvo::app::menu

@@ -18,38 +18,27 @@
 
 namespace palvo::app::menu {
 
-class AddonsTabModel : public MenuScreenModel {
+class AddonsTabModel : public MenuListModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
-  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY queryChanged)
-  // The add-on type filter; empty for every type.
+  // The add-on type filter; empty for every type. `total` counts every add-on loaded (the tab's count).
   Q_PROPERTY(QString addonType READ addonType WRITE setAddonType NOTIFY queryChanged)
-  Q_PROPERTY(int page READ page WRITE setPage NOTIFY queryChanged)
   Q_PROPERTY(int shownPage READ shownPage NOTIFY rowsChanged)
-  Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
-  // Every add-on loaded (the tab's count).
-  Q_PROPERTY(int total READ total NOTIFY rowsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
   // The distinct types of all loaded add-ons, in text order: maps of value and label.
   Q_PROPERTY(QVariantList typeOptions READ typeOptions NOTIFY rowsChanged)
-  Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY branchIdChanged)
+  Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY scopeChanged)
 
  public:
-  explicit AddonsTabModel(QObject* parent = nullptr);
-  ~AddonsTabModel() override;
+  static constexpr const char* kMemoryKey = "menu.addons";
 
-  RecordListModel* rows() { return &rows_; }
-  QString search() const { return QString::fromStdString(search_); }
-  void setSearch(const QString& text);
-  QString addonType() const { return QString::fromStdString(type_.value_or("")); }
-  void setAddonType(const QString& type);
-  int page() const { return page_; }
-  void setPage(int index);
+  explicit AddonsTabModel(QObject* parent = nullptr);
+
+  QString addonType() const { return filter("type"); }
+  void setAddonType(const QString& type) { setFilter("type", type); }
   int shownPage() const { return shown_page_; }
-  int pageCount() const { return page_count_; }
-  int total() const { return static_cast<int>(addons_.size()); }
-  bool empty() const { return rows_.count() == 0; }
+  // No add-on matches the search and filter on this page.
+  bool empty() const { return rows()->count() == 0; }
   QVariantList typeOptions() const { return type_options_; }
   bool showsBranchSwitch() const { return !branch().empty(); }
 
@@ -74,30 +63,21 @@ class AddonsTabModel : public MenuScreenModel {
   const std::vector<api::AddonItem>& addons() const { return addons_; }
 
  signals:
-  void queryChanged();
   void rowsChanged();
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
-  void apply(const AsyncValue<std::vector<api::AddonItem>>& v);
   void rebuild_rows();
   const api::AddonItem* addon_by_id(const std::string& id) const;
 
-  RecordListModel rows_;
-  std::string search_;
-  std::optional<std::string> type_;
-  int page_ = 0;
   int shown_page_ = 0;
-  int page_count_ = 1;
-  bool loaded_ = false;
   std::vector<api::AddonItem> addons_;
   QVariantList type_options_;
   std::map<std::string, api::AddonCost> costs_;
   std::map<std::string, api::BranchAddonOverride> overrides_;
   std::set<std::string> switching_;
-  Subscription addons_sub_, costs_sub_, overrides_sub_;
 };
 
 }  // namespace palvo::app::menu

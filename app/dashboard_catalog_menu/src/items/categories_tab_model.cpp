@@ -22,7 +22,7 @@ QVariantMap row_of(const api::Category& c, const std::string& shown) {
 CategoriesTabModel::CategoriesTabModel(QObject* parent)
     : MenuScreenModel(parent), rows_({"id", "name", "shownName", "isActive", "imageUrl"}, "id", this) {
   // canReorder also depends on the permissions.
-  connect(this, &MenuScreenModel::permissionsChanged, this, &CategoriesTabModel::rowsChanged);
+  connect(this, &ScreenModel::permissionsChanged, this, &CategoriesTabModel::rowsChanged);
 }
 
 void CategoriesTabModel::setReordering(bool on) {
@@ -31,34 +31,17 @@ void CategoriesTabModel::setReordering(bool on) {
   emit reorderingChanged();
 }
 
-CategoriesTabModel::~CategoriesTabModel() {
-  categories_.cancel();
-}
-
-void CategoriesTabModel::onScopeChanged() {
-  categories_.cancel();
+void CategoriesTabModel::reload() {
   if (org().empty()) {
-    setReady();
     show({});
     return;
   }
-  categories_ = container()->listen(
-      menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) { apply(v); }, true);
-}
-
-void CategoriesTabModel::apply(const AsyncValue<std::vector<api::Category>>& v) {
-  if (v.has_value()) {
+  watch(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
     given_ = *v.value;
     // A new list replaces the order only while no reorder is being saved.
     if (!in_flight_) show(given_);
-  }
-  if (v.has_error() && !v.has_value() && !v.retrying) {
-    setError(error_text(v.error));
-  } else if (v.has_value()) {
-    setReady();
-  } else {
-    setLoading();
-  }
+  });
 }
 
 void CategoriesTabModel::retry() {
@@ -76,7 +59,7 @@ void CategoriesTabModel::show(std::vector<api::Category> order) {
 
 void CategoriesTabModel::move(int from, int to) {
   const int n = static_cast<int>(order_.size());
-  if (!canEditCategories() || from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  if (!can(caps::kCategoriesEdit) || from < 0 || from >= n || to < 0 || to >= n || from == to) return;
   auto next = order_;
   auto moved = next[static_cast<size_t>(from)];
   next.erase(next.begin() + from);
@@ -95,37 +78,30 @@ void CategoriesTabModel::send_order() {
   emit committingChanged();
   api::ReorderCategoriesRequest body{.org_id = org()};
   for (const auto& c : order_) body.ordered_ids.push_back(c.id);
-  Future<std::vector<api::Category>> call;
-  try {
-    call = api().menu().reorder_categories(body);
-  } catch (...) {
-    call = Future<std::vector<api::Category>>::failed(std::current_exception());
-  }
-  auto bus = invalidator();
-  call.on_complete([this, g = guard(), bus](const Future<std::vector<api::Category>>& f) {
-    if (!f.has_error()) bus.catalog();
-    if (!g.alive()) return;
-    if (f.has_error()) {
-      // The order shown goes back to the service's; later moves are dropped with it.
-      in_flight_ = false;
-      order_pending_ = false;
-      emit committingChanged();
-      show(given_);
-      toast_error(f.error());
-      return;
-    }
-    if (order_pending_) {
-      send_order();
-      return;
-    }
-    in_flight_ = false;
-    emit committingChanged();
-    toast_success();
-  });
+  // "Saved" is said once, after the last order the user made.
+  write<std::vector<api::Category>>(
+      [body](api::DashboardApi& a) { return a.menu().reorder_categories(body); }, catalog(),
+      [this](const std::vector<api::Category>&) {
+        if (order_pending_) {
+          send_order();
+          return;
+        }
+        in_flight_ = false;
+        emit committingChanged();
+        notify_success();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        // The order shown goes back to the service's; later moves are dropped with it.
+        in_flight_ = false;
+        order_pending_ = false;
+        emit committingChanged();
+        show(given_);
+      });
 }
 
 void CategoriesTabModel::commit(const QString& id, const QString& field, const QVariant& value) {
-  if (!canEditCategories()) return;
+  if (!can(caps::kCategoriesEdit)) return;
   api::UpdateCategoryRequest body;
   if (field == "name") {
     const std::string name = value.toString().trimmed().toStdString();
@@ -137,14 +113,14 @@ void CategoriesTabModel::commit(const QString& id, const QString& field, const Q
     return;
   }
   const std::string category_id = id.toStdString();
-  write<api::Category>(
-      [body, category_id](api::DashboardApi& a) { return a.menu().update_category(body, category_id); });
+  write<api::Category>([body, category_id](api::DashboardApi& a) { return a.menu().update_category(body, category_id); },
+                       catalog());
 }
 
 void CategoriesTabModel::remove(const QString& id) {
-  if (!canDeleteCategories()) return;
+  if (!can(caps::kCategoriesDelete)) return;
   const std::string category_id = id.toStdString();
-  write<Done>([category_id](api::DashboardApi& a) { return a.menu().delete_category(category_id); });
+  write<Done>([category_id](api::DashboardApi& a) { return a.menu().delete_category(category_id); }, catalog());
 }
 
 void CategoriesTabModel::warm() {

@@ -27,13 +27,12 @@ class CategoriesTabModel : public MenuScreenModel {
 
  public:
   explicit CategoriesTabModel(QObject* parent = nullptr);
-  ~CategoriesTabModel() override;
 
   RecordListModel* rows() { return &rows_; }
   bool reordering() const { return reordering_; }
   void setReordering(bool on);
   bool committing() const { return in_flight_; }
-  bool canReorder() const { return order_.size() >= 2 && canEditCategories(); }
+  bool canReorder() const { return order_.size() >= 2 && can(caps::kCategoriesEdit); }
   bool empty() const { return order_.empty(); }
   const std::vector<api::Category>& order() const { return order_; }
 
@@ -53,11 +52,10 @@ class CategoriesTabModel : public MenuScreenModel {
   void rowsChanged();
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   void show(std::vector<api::Category> order);
-  void apply(const AsyncValue<std::vector<api::Category>>& value);
   void send_order();
 
   RecordListModel rows_;
@@ -66,7 +64,6 @@ class CategoriesTabModel : public MenuScreenModel {
   bool reordering_ = false;
   bool in_flight_ = false;
   bool order_pending_ = false;  // the user moved rows while a request was in flight
-  Subscription categories_;
 };
 
 }  // namespace palvo::app::menu

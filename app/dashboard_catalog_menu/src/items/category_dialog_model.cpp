@@ -1,34 +1,31 @@
 #include "category_dialog_model.h"
 
-#include "palvo/app/catalog_menu/menu_text.h"
-
 namespace palvo::app::menu {
 
 void CategoryDialogModel::setCategoryId(const QString& id) {
   category_id_ = id.toStdString();
   emit formChanged();
-  if (attached()) onScopeChanged();
+  refresh_reads();
 }
 
 void CategoryDialogModel::setName(const QString& v) {
-  edited_ = true;
-  name_ = v.toStdString();
+  mark_edited();
+  name_.en = v.toStdString();
   emit formChanged();
 }
 void CategoryDialogModel::setNameAr(const QString& v) {
-  edited_ = true;
-  name_ar_ = v.toStdString();
+  mark_edited();
+  name_.ar = v.toStdString();
   emit formChanged();
 }
 void CategoryDialogModel::setActive(bool v) {
-  edited_ = true;
+  mark_edited();
   active_ = v;
   emit formChanged();
 }
 
 void CategoryDialogModel::take(const api::Category& c) {
-  name_ = c.name;
-  name_ar_ = ar_of(&c.name_translations);
+  name_ = BilingualName::of(c.name, &c.name_translations);
   active_ = c.is_active;
   emit formChanged();
 }
@@ -38,60 +35,36 @@ void CategoryDialogModel::start_from(const api::Category& c) {
   take(c);
 }
 
-void CategoryDialogModel::onScopeChanged() {
-  list_.cancel();
-  setReady();
+void CategoryDialogModel::reload() {
   if (category_id_.empty() || org().empty()) return;
   // Until the user edits, the fields follow the refreshed list.
-  list_ = container()->listen(
-      menuCategoriesProvider, org(),
-      [this](const AsyncValue<std::vector<api::Category>>& v) {
-        if (edited_ || !v.has_value()) return;
-        for (const auto& c : *v.value) {
-          if (c.id == category_id_) take(c);
-        }
-      },
-      true);
+  follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (edited() || !v.has_value()) return;
+    for (const auto& c : *v.value) {
+      if (c.id == category_id_) take(c);
+    }
+  });
 }
 
 void CategoryDialogModel::save() {
-  if (saving_ || !attached()) return;
-  if (!(editing() ? canEditCategories() : canCreateCategories())) return;
-  if (name_.empty()) {
-    name_error_ = "common.requiredField";
-    emit formChanged();
-    return;
-  }
-  name_error_.clear();
-  saving_ = true;
-  emit savingChanged();
-  emit formChanged();
-  std::optional<Json> translations;
-  if (!name_ar_.empty()) {
-    Json m = Json::object();
-    m.add("ar", name_ar_);
-    translations = m;
-  }
-  Future<api::Category> call;
-  if (editing()) {
-    call = api().menu().update_category({.is_active = active_, .name = name_, .name_translations = translations},
-                                        category_id_);
-  } else {
-    call = api().menu().create_category({.name = name_, .name_translations = translations, .org_id = org()});
-  }
-  auto bus = invalidator();
-  call.on_complete([this, g = guard(), bus](const Future<api::Category>& f) {
-    if (!f.has_error()) bus.catalog();
-    if (!g.alive()) return;
-    saving_ = false;
-    emit savingChanged();
-    if (f.has_error()) {
-      toast_error(f.error());
-      return;
-    }
-    toast_success();
-    emit saved(QString::fromStdString(f.get().id), QString::fromStdString(f.get().name));
-  });
+  if (saving() || !attached()) return;
+  if (!can(editing() ? caps::kCategoriesEdit : caps::kCategoriesCreate)) return;
+  if (!require("name", name_.en)) return;
+  auto done = std::make_shared<api::Category>();
+  run_steps({{"save",
+              [this, done] {
+                auto call = editing() ? api().menu().update_category(
+                                            {.is_active = active_, .name = name_.en, .name_translations = name_.translations()},
+                                            category_id_)
+                                      : api().menu().create_category(
+                                            {.name = name_.en, .name_translations = name_.translations(), .org_id = org()});
+                return call.then([done](const api::Category& c) {
+                  *done = c;
+                  return Done{};
+                });
+              },
+              catalog()}},
+            [this, done] { emit saved(QString::fromStdString(done->id), QString::fromStdString(done->name)); });
 }
 
 }  // namespace palvo::app::menu

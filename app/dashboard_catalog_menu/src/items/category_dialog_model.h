@@ -4,11 +4,9 @@
 
 #include "shared/menu_screen_model.h"
 
-#include <optional>
-
 namespace palvo::app::menu {
 
-class CategoryDialogModel : public MenuScreenModel {
+class CategoryDialogModel : public MenuFormModel {
   Q_OBJECT
   QML_ELEMENT
   // Empty for a new category.
@@ -16,24 +14,21 @@ class CategoryDialogModel : public MenuScreenModel {
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
-  Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
-  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY errorsChanged)
   Q_PROPERTY(bool editing READ editing NOTIFY formChanged)
 
  public:
-  explicit CategoryDialogModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
-  ~CategoryDialogModel() override { list_.cancel(); }
+  explicit CategoryDialogModel(QObject* parent = nullptr) : MenuFormModel(parent) {}
 
   QString categoryId() const { return QString::fromStdString(category_id_); }
   void setCategoryId(const QString& id);
-  QString name() const { return QString::fromStdString(name_); }
+  QString name() const { return QString::fromStdString(name_.en); }
   void setName(const QString& v);
-  QString nameAr() const { return QString::fromStdString(name_ar_); }
+  QString nameAr() const { return QString::fromStdString(name_.ar); }
   void setNameAr(const QString& v);
   bool active() const { return active_; }
   void setActive(bool v);
-  QString nameError() const { return QString::fromStdString(name_error_); }
-  bool saving() const { return saving_; }
+  QString nameError() const { return errorKey("name"); }
   bool editing() const { return !category_id_.empty(); }
 
   // Starts from a category read elsewhere (the card that was edited).
@@ -42,22 +37,17 @@ class CategoryDialogModel : public MenuScreenModel {
 
  signals:
   void formChanged();
-  void savingChanged();
   // The service's category after a successful save.
   void saved(const QString& id, const QString& name);
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   void take(const api::Category& c);
   std::string category_id_;
-  std::string name_, name_ar_;
+  BilingualName name_;
   bool active_ = true;
-  std::string name_error_;
-  bool saving_ = false;
-  bool edited_ = false;
-  Subscription list_;
 };
 
 }  // namespace palvo::app::menu

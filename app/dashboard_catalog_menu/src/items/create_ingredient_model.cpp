@@ -39,7 +39,7 @@ std::string CreateIngredientModel::trimmed_name() const {
 }
 
 bool CreateIngredientModel::canSave() const {
-  return !saving_ && !trimmed_name().empty() && canCreateIngredients();
+  return !saving() && !trimmed_name().empty() && can(caps::kIngredientsCreate);
 }
 
 std::optional<std::string> CreateIngredientModel::category_id() const {
@@ -62,18 +62,13 @@ QVariantList CreateIngredientModel::categoryOptions() const {
   return out;
 }
 
-void CreateIngredientModel::onScopeChanged() {
-  categories_sub_.cancel();
-  setReady();
+void CreateIngredientModel::reload() {
   if (org().empty()) return;
-  categories_sub_ = container()->listen(
-      ingredientCategoriesProvider, org(),
-      [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
-        if (!v.has_value()) return;
-        categories_ = *v.value;
-        emit formChanged();
-      },
-      true);
+  follow(ingredientCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+    if (!v.has_value()) return;
+    categories_ = *v.value;
+    emit formChanged();
+  });
 }
 
 void CreateIngredientModel::save() {
@@ -83,29 +78,19 @@ void CreateIngredientModel::save() {
   // Piastres per unit from the decimal text; an unreadable cost goes out as no cost.
   if (const auto cost = egp_text_to_piastres(cost_text_)) body.cost_per_unit = static_cast<double>(*cost);
   body.explicit_nulls = {"category_id", "cost_per_unit"};
-  saving_ = true;
-  emit formChanged();
-  Future<api::OrgIngredient> call;
-  try {
-    call = api().inventory().create_catalog_item(body, org());
-  } catch (...) {
-    call = Future<api::OrgIngredient>::failed(std::current_exception());
-  }
-  auto bus = invalidator();
-  call.on_complete([this, g = guard(), bus](const Future<api::OrgIngredient>& f) {
-    if (!f.has_error()) bus.recipes();
-    if (!g.alive()) return;
-    saving_ = false;
-    emit formChanged();
-    if (f.has_error()) {
-      toast_error(f.error());
-      return;
-    }
-    const auto& made = f.get();
-    toast_success();
-    emit created(QString::fromStdString(made.id), QString::fromStdString(made.name),
-                 QString::fromStdString(made.unit));
-  });
+  auto made = std::make_shared<api::OrgIngredient>();
+  run_steps({{"create",
+              [this, body, made] {
+                return api().inventory().create_catalog_item(body, org()).then([made](const api::OrgIngredient& i) {
+                  *made = i;
+                  return Done{};
+                });
+              },
+              MenuInvalidator::recipes_prefixes()}},
+            [this, made] {
+              emit created(QString::fromStdString(made->id), QString::fromStdString(made->name),
+                           QString::fromStdString(made->unit));
+            });
 }
 
 }  // namespace palvo::app::menu

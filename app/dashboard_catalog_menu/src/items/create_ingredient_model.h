@@ -11,7 +11,7 @@
 
 namespace palvo::app::menu {
 
-class CreateIngredientModel : public MenuScreenModel {
+class CreateIngredientModel : public MenuFormModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
@@ -22,11 +22,11 @@ class CreateIngredientModel : public MenuScreenModel {
   Q_PROPERTY(QStringList units READ units CONSTANT)
   Q_PROPERTY(QString costText READ costText WRITE setCostText NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
-  Q_PROPERTY(bool saving READ saving NOTIFY formChanged)
 
  public:
-  explicit CreateIngredientModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
-  ~CreateIngredientModel() override { categories_sub_.cancel(); }
+  explicit CreateIngredientModel(QObject* parent = nullptr) : MenuFormModel(parent) {
+    connect(this, &FormModel::savingChanged, this, &CreateIngredientModel::formChanged);
+  }
 
   QString name() const { return QString::fromStdString(name_); }
   void setName(const QString& v);
@@ -39,7 +39,6 @@ class CreateIngredientModel : public MenuScreenModel {
   QString costText() const { return QString::fromStdString(cost_text_); }
   void setCostText(const QString& v);
   bool canSave() const;
-  bool saving() const { return saving_; }
 
   // Starts afresh (the dialog opens again).
   Q_INVOKABLE void reset();
@@ -51,7 +50,7 @@ class CreateIngredientModel : public MenuScreenModel {
   void created(const QString& id, const QString& name, const QString& unit);
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   std::optional<std::string> category_id() const;
@@ -61,9 +60,7 @@ class CreateIngredientModel : public MenuScreenModel {
   std::optional<std::string> chosen_category_;
   std::string unit_ = "g";
   std::string cost_text_;
-  bool saving_ = false;
   std::vector<api::IngredientCategory> categories_;
-  Subscription categories_sub_;
 };
 
 }  // namespace palvo::app::menu

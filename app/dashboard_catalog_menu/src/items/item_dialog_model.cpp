@@ -48,18 +48,14 @@ std::string trim(const std::string& s) {
 constexpr const char* kRequired = "common.requiredField";
 }  // namespace
 
-ItemDialogModel::ItemDialogModel(QObject* parent) : MenuScreenModel(parent) {
+ItemDialogModel::ItemDialogModel(QObject* parent) : MenuFormModel(parent) {
   size_rows_.push_back({next_key_++, "one_size", "0", "", ""});
 }
 
-ItemDialogModel::~ItemDialogModel() {
-  categories_sub_.cancel();
-  addons_sub_.cancel();
-  groups_sub_.cancel();
-}
+ItemDialogModel::~ItemDialogModel() = default;
 
 void ItemDialogModel::reset() {
-  if (saving_) return;
+  if (saving()) return;
   name_.clear();
   name_ar_.clear();
   description_.clear();
@@ -81,43 +77,33 @@ void ItemDialogModel::reset() {
   image_sent_.reset();
   saved_sizes_.clear();
   recipe_index_ = 0;
+  restart_steps();
+  clear_edited();
   emit formChanged();
   emit addonsChanged();
 }
 
-void ItemDialogModel::onScopeChanged() {
-  categories_sub_.cancel();
-  addons_sub_.cancel();
-  groups_sub_.cancel();
-  setReady();
+void ItemDialogModel::reload() {
   if (org().empty()) return;
-  categories_sub_ = container()->listen(
-      menuCategoriesProvider, org(),
-      [this](const AsyncValue<std::vector<api::Category>>& v) {
-        categories_ = v.value.value_or(std::vector<api::Category>{});
-        category_options_ = category_options_of(categories_);
-        emit categoriesChanged();
-      },
-      true);
-  addons_sub_ = container()->listen(
-      addonItemsProvider, org(),
-      [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
-        addons_ = v.value.value_or(std::vector<api::AddonItem>{});
-        emit addonsChanged();
-      },
-      true);
-  groups_sub_ = container()->listen(
-      modifierGroupsProvider, GroupListKey{.org_id = org()}.key(),
-      [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
-        groups_ = v.value;
-        emit addonsChanged();
-      },
-      true);
+  follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    categories_ = v.value.value_or(std::vector<api::Category>{});
+    category_options_ = category_options_of(categories_, lang());
+    emit categoriesChanged();
+  });
+  follow(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+    addons_ = v.value.value_or(std::vector<api::AddonItem>{});
+    emit addonsChanged();
+  });
+  follow(modifierGroupsProvider, GroupListKey{.org_id = org()}.key(), [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
+    groups_ = v.value;
+    emit addonsChanged();
+  });
 }
 
 #define PALVO_SETTER(fn, member)               \
   void ItemDialogModel::fn(const QString& v) { \
     if (v.toStdString() == member) return;     \
+    mark_edited();                             \
     member = v.toStdString();                  \
     emit formChanged();                        \
   }
@@ -128,12 +114,14 @@ PALVO_SETTER(setDescriptionAr, description_ar_)
 #undef PALVO_SETTER
 
 void ItemDialogModel::setCategoryId(const QString& v) {
+  mark_edited();
   category_id_ = v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
   category_error_.clear();
   emit formChanged();
 }
 
 void ItemDialogModel::setActive(bool v) {
+  mark_edited();
   if (v == active_) return;
   active_ = v;
   emit formChanged();
@@ -192,6 +180,7 @@ QVariantMap ItemDialogModel::sizePrices() const {
 }
 
 void ItemDialogModel::setSizeLabel(int key, const QString& label) {
+  mark_edited();
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
     r.label = label.toStdString();
@@ -201,6 +190,7 @@ void ItemDialogModel::setSizeLabel(int key, const QString& label) {
 }
 
 void ItemDialogModel::setSizePrice(int key, const QString& price) {
+  mark_edited();
   for (auto& r : size_rows_) {
     if (r.key != key) continue;
     r.price_text = price.toStdString();
@@ -210,18 +200,21 @@ void ItemDialogModel::setSizePrice(int key, const QString& price) {
 }
 
 void ItemDialogModel::addSize() {
+  mark_edited();
   if (singlePrice()) size_rows_.front().label.clear();
   size_rows_.push_back({next_key_++, "", "0", "", ""});
   emit formChanged();
 }
 
 void ItemDialogModel::removeSize(int key) {
+  mark_edited();
   if (size_rows_.size() < 2) return;
   std::erase_if(size_rows_, [key](const SizeRow& r) { return r.key == key; });
   emit formChanged();
 }
 
 void ItemDialogModel::setRecipeRows(const QVariantList& rows) {
+  mark_edited();
   recipe_rows_.clear();
   for (const QVariant& v : rows) {
     const QVariantMap m = v.toMap();
@@ -273,6 +266,7 @@ bool ItemDialogModel::pickImage(const QString& path) {
 }
 
 bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) {
+  mark_edited();
   image_error_.clear();
   if (static_cast<int64_t>(bytes.size()) > kMaxImageBytes) {
     image_error_ = "menu.imageTooLarge";
@@ -291,6 +285,7 @@ bool ItemDialogModel::setImage(const std::string& file_name, std::string bytes) 
 }
 
 void ItemDialogModel::clearImage() {
+  mark_edited();
   image_.reset();
   image_error_.clear();
   emit formChanged();
@@ -364,6 +359,7 @@ QVariantList ItemDialogModel::selectedAddons() const {
 }
 
 void ItemDialogModel::toggleAddon(const QString& id) {
+  mark_edited();
   const std::string s = id.toStdString();
   auto it = std::find(selected_.begin(), selected_.end(), s);
   if (it != selected_.end()) {
@@ -375,6 +371,7 @@ void ItemDialogModel::toggleAddon(const QString& id) {
 }
 
 void ItemDialogModel::toggleGroup(const QString& type) {
+  mark_edited();
   for (const auto& [t, list] : picker_groups()) {
     if (t != type.toStdString()) continue;
     const bool all = std::all_of(list.begin(), list.end(), [&](const api::AddonItem* a) {
@@ -447,181 +444,128 @@ bool ItemDialogModel::validate() {
   return name_error_.empty() && category_error_.empty() && sizes_error_.empty() && rows_ok;
 }
 
+namespace {
+template <typename T>
+Future<Done> done_of(Future<T> f) {
+  return f.then([](const T&) { return Done{}; });
+}
+}  // namespace
+
 void ItemDialogModel::save() {
-  if (saving_ || !attached()) return;
-  if (!canCreateItems()) return;
+  if (saving() || !attached()) return;
+  if (!can(caps::kItemsCreate)) return;
   if (!validate()) return;
   if (!groups_ && selection_key() != "") {
     groups_missing_ = true;
     emit addonsChanged();
     return;
   }
-  saving_ = true;
-  emit savingChanged();
-  run(created_id_ ? Step::Basics : Step::Create);
-}
-
-void ItemDialogModel::fail(Step, std::exception_ptr error) {
-  // The item exists once created: the lists must show what was written.
-  if (created_id_) invalidator().catalog();
-  saving_ = false;
-  emit savingChanged();
-  toast_error(error);
-}
-
-void ItemDialogModel::run(Step step) {
-  auto facade = api_ptr();
-  auto& menu = facade->menu();
-  const auto next = [this, g = guard(), facade](Step after) {
-    return [this, g, after](bool ok, std::exception_ptr error) {
-      if (!g.alive()) return;
-      if (!ok) {
-        fail(after, error);
-        return;
-      }
-      run(after);
-    };
-  };
-  const auto watch = [](auto future, auto then) {
-    future.on_complete([then](const auto& f) { then(!f.has_error(), f.has_error() ? f.error() : nullptr); });
-  };
   std::optional<int64_t> cheapest;
   for (const auto& r : size_rows_) cheapest = std::min(cheapest.value_or(piastres_of(r)), piastres_of(r));
-  const auto translations = [](const std::string& ar) -> std::optional<Json> {
-    if (ar.empty()) return std::nullopt;
-    Json m = Json::object();
-    m.add("ar", ar);
-    return m;
-  };
-
-  switch (step) {
-    case Step::Create: {
-      api::CreateMenuItemRequest body{.base_price = cheapest.value_or(0),
-                                      .category_id = category_id_,
-                                      .description_translations = translations(description_ar_),
-                                      .name = name_,
-                                      .name_translations = translations(name_ar_),
-                                      .org_id = org(),
-                                      .explicit_nulls = {"description"}};
-      if (!description_.empty()) body.description = description_;
-      menu.create_menu_item(body).on_complete([this, g = guard()](const Future<api::MenuItemFull>& f) {
-        if (!g.alive()) return;
-        if (f.has_error()) {
-          fail(Step::Create, f.error());
-          return;
-        }
-        created_id_ = f.get().id;
-        run(Step::Sizes);
-      });
-      return;
-    }
-    case Step::Basics: {
-      // Resuming: the item exists; bring it up to date with the form.
-      api::UpdateMenuItemRequest body{.base_price = cheapest.value_or(0),
-                                      .category_id = category_id_,
-                                      .description_translations = translations(description_ar_),
-                                      .name = name_,
-                                      .name_translations = translations(name_ar_)};
-      if (!description_.empty()) {
-        body.description = description_;
-      } else {
-        body.explicit_nulls.insert("description");
-      }
-      watch(menu.update_menu_item(body, *created_id_), next(Step::Sizes));
-      return;
-    }
-    case Step::Sizes: {
-      api::PutSizesRequest body;
-      int64_t i = 0;
-      for (const auto& r : size_rows_) {
-        body.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = i++});
-      }
-      menu.put_sizes(body, *created_id_).on_complete([this, g = guard()](const Future<api::StudioAggregate>& f) {
-        if (!g.alive()) return;
-        if (f.has_error()) {
-          fail(Step::Sizes, f.error());
-          return;
-        }
-        saved_sizes_ = f.get().sizes;
-        recipe_index_ = 0;
-        run(Step::Recipes);
-      });
-      return;
-    }
-    case Step::Recipes: {
-      if (recipe_index_ >= saved_sizes_.size()) {
-        run(Step::Image);
-        return;
-      }
-      const auto& size = saved_sizes_[recipe_index_];
-      api::PutRecipeRequest body;
-      for (const auto& r : recipe_rows_) {
-        if (r.size_label != size.label || !r.ingredient_id) continue;
-        body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
-      }
-      menu.put_size_recipe(body, size.id).on_complete([this, g = guard()](const Future<api::RecipeCostResult>& f) {
-        if (!g.alive()) return;
-        if (f.has_error()) {
-          fail(Step::Recipes, f.error());
-          return;
-        }
-        ++recipe_index_;
-        run(Step::Recipes);
-      });
-      return;
-    }
-    case Step::Image: {
-      if (!image_ || image_sent_ == image_->generation) {
-        run(Step::Groups);
-        return;
-      }
-      const uint64_t generation = image_->generation;
-      api::UploadImageMultipart upload{ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
-      facade->uploads()
-          .upload_menu_item_image(upload, *created_id_)
-          .on_complete([this, g = guard(), generation](const Future<api::UploadResponse>& f) {
-            if (!g.alive()) return;
-            if (f.has_error()) {
-              fail(Step::Image, f.error());
-              return;
-            }
-            image_sent_ = generation;
-            run(Step::Groups);
-          });
-      return;
-    }
-    case Step::Groups: {
-      if (selection_key().empty()) {
-        run(Step::Active);
-        return;
-      }
-      watch(menu.put_modifier_groups({.groups = attachments()}, *created_id_), next(Step::Active));
-      return;
-    }
-    case Step::Active: {
-      // The create request has no active flag: an item saved with the switch off is switched off after.
-      if (active_) {
-        run(Step::Finish);
-        return;
-      }
-      watch(menu.update_menu_item({.is_active = false}, *created_id_), next(Step::Finish));
-      return;
-    }
-    case Step::Finish: {
-      auto bus = invalidator();
-      bus.catalog();
-      bus.recipes();
-      const QString id = QString::fromStdString(*created_id_);
-      saving_ = false;
-      emit savingChanged();
-      toast_success();
-      // The item is done: a later save starts a new one rather than changing this one.
-      created_id_.reset();
-      image_sent_.reset();
-      emit saved(id);
-      return;
-    }
+  const int64_t base_price = cheapest.value_or(0);
+  const auto translations = [](const std::string& ar) { return BilingualName{std::string(), ar}.translations(); };
+  const Invalidates written = MenuInvalidator::catalog_prefixes();
+  std::vector<Step> steps;
+  if (!created_id_) {
+    steps.push_back({"create",
+                     [this, base_price, translations] {
+                       api::CreateMenuItemRequest body{.base_price = base_price,
+                                                       .category_id = category_id_,
+                                                       .description_translations = translations(description_ar_),
+                                                       .name = name_,
+                                                       .name_translations = translations(name_ar_),
+                                                       .org_id = org(),
+                                                       .explicit_nulls = {"description"}};
+                       if (!description_.empty()) body.description = description_;
+                       return api().menu().create_menu_item(body).then([this](const api::MenuItemFull& made) {
+                         created_id_ = made.id;
+                         return Done{};
+                       });
+                     },
+                     written});
+  } else {
+    // The item exists (an earlier save stopped later on): bring it up to date with the form.
+    steps.push_back({"basics",
+                     [this, base_price, translations] {
+                       api::UpdateMenuItemRequest body{.base_price = base_price,
+                                                       .category_id = category_id_,
+                                                       .description_translations = translations(description_ar_),
+                                                       .name = name_,
+                                                       .name_translations = translations(name_ar_)};
+                       if (!description_.empty()) {
+                         body.description = description_;
+                       } else {
+                         body.explicit_nulls.insert("description");
+                       }
+                       return done_of(api().menu().update_menu_item(body, *created_id_));
+                     },
+                     written});
   }
+  steps.push_back({"sizes",
+                   [this] {
+                     api::PutSizesRequest body;
+                     int64_t i = 0;
+                     for (const auto& r : size_rows_) {
+                       body.sizes.push_back({.is_active = true, .label = r.label, .price = piastres_of(r), .sort = i++});
+                     }
+                     return api().menu().put_sizes(body, *created_id_).then([this](const api::StudioAggregate& a) {
+                       saved_sizes_ = a.sizes;
+                       recipe_index_ = 0;
+                       return Done{};
+                     });
+                   },
+                   written});
+  steps.push_back({"recipes", [this] { return put_recipes(); }, MenuInvalidator::recipes_prefixes()});
+  steps.push_back({"image",
+                   [this] {
+                     if (!image_ || image_sent_ == image_->generation) return Future<Done>::ready(Done{});
+                     const uint64_t generation = image_->generation;
+                     api::UploadImageMultipart upload{
+                         ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
+                     return api().uploads().upload_menu_item_image(upload, *created_id_).then(
+                         [this, generation](const api::UploadResponse&) {
+                           image_sent_ = generation;
+                           return Done{};
+                         });
+                   },
+                   written});
+  steps.push_back({"groups",
+                   [this] {
+                     if (selection_key().empty()) return Future<Done>::ready(Done{});
+                     return done_of(api().menu().put_modifier_groups({.groups = attachments()}, *created_id_));
+                   },
+                   written});
+  // The create request has no active flag: an item saved with the switch off is switched off after.
+  steps.push_back({"active",
+                   [this] {
+                     if (active_) return Future<Done>::ready(Done{});
+                     return done_of(api().menu().update_menu_item({.is_active = false}, *created_id_));
+                   },
+                   written});
+  run_steps(std::move(steps), [this] {
+    const QString id = QString::fromStdString(created_id_.value_or(""));
+    // The item is done: a later save starts a new one rather than changing this one.
+    created_id_.reset();
+    image_sent_.reset();
+    clear_edited();
+    emit saved(id);
+  });
+}
+
+Future<Done> ItemDialogModel::put_recipes() {
+  // One size after another; a save resumed here starts at the size that failed.
+  if (recipe_index_ >= saved_sizes_.size()) return Future<Done>::ready(Done{});
+  const auto& size = saved_sizes_[recipe_index_];
+  api::PutRecipeRequest body;
+  for (const auto& r : recipe_rows_) {
+    if (r.size_label != size.label || !r.ingredient_id) continue;
+    body.lines.push_back({.ingredient_id = *r.ingredient_id, .quantity = r.quantity, .unit = r.unit});
+  }
+  return api().menu().put_size_recipe(body, size.id).then([this, g = guard()](const api::RecipeCostResult&) {
+    if (!g.alive()) return Future<Done>::ready(Done{});
+    ++recipe_index_;
+    return put_recipes();
+  });
 }
 
 }  // namespace palvo::app::menu

@@ -4,8 +4,9 @@
 // creates the item and writes its sizes, recipes, image, groups and active flag.
 //
 // The save is a sequence of steps. Once the item exists its id is kept: a save
-// after a failed step resumes from that step (bringing the item's basics up to
-// date with the form) instead of creating a second item.
+// after a failed step resumes from that step, or, when the form was changed
+// meanwhile, brings the item's basics up to date and runs every later step
+// again, instead of creating a second item.
 
 #include "shared/menu_screen_model.h"
 
@@ -25,7 +26,7 @@ std::optional<std::string> image_type_of(const std::string& bytes);
 // A file name safe to send in a multipart header: quotes, CR and LF removed.
 std::string safe_file_name(const std::string& name);
 
-class ItemDialogModel : public MenuScreenModel {
+class ItemDialogModel : public MenuFormModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
@@ -41,7 +42,6 @@ class ItemDialogModel : public MenuScreenModel {
   Q_PROPERTY(QString sizesError READ sizesError NOTIFY formChanged)
   Q_PROPERTY(QString imageName READ imageName NOTIFY formChanged)
   Q_PROPERTY(QString imageError READ imageError NOTIFY formChanged)
-  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
   Q_PROPERTY(bool groupsMissing READ groupsMissing NOTIFY addonsChanged)
   Q_PROPERTY(QString addonSearch READ addonSearch WRITE setAddonSearch NOTIFY addonsChanged)
   Q_PROPERTY(QVariantList addonGroups READ addonGroups NOTIFY addonsChanged)
@@ -91,7 +91,6 @@ class ItemDialogModel : public MenuScreenModel {
   QString sizesError() const { return QString::fromStdString(sizes_error_); }
   QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
   QString imageError() const { return QString::fromStdString(image_error_); }
-  bool saving() const { return saving_; }
   bool groupsMissing() const { return groups_missing_ && !groups_; }
   QString addonSearch() const { return QString::fromStdString(addon_search_); }
   void setAddonSearch(const QString& v);
@@ -125,17 +124,15 @@ class ItemDialogModel : public MenuScreenModel {
 
  signals:
   void formChanged();
-  void savingChanged();
   void addonsChanged();
   void categoriesChanged();
   // The item was saved: the dialog closes.
   void saved(const QString& id);
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
-  enum class Step { Create, Basics, Sizes, Recipes, Image, Groups, Active, Finish };
   struct Image {
     std::string file_name;
     std::string bytes;
@@ -143,8 +140,7 @@ class ItemDialogModel : public MenuScreenModel {
     uint64_t generation = 0;
   };
   bool validate();
-  void run(Step step);
-  void fail(Step step, std::exception_ptr error);
+  Future<Done> put_recipes();
   std::vector<api::GroupAttachInput> attachments() const;
   std::string selection_key() const;
   std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> picker_groups() const;
@@ -162,7 +158,6 @@ class ItemDialogModel : public MenuScreenModel {
   uint64_t image_generation_ = 0;
   std::string name_error_, category_error_, sizes_error_, image_error_;
   bool groups_missing_ = false;
-  bool saving_ = false;
 
   // The save in progress, or the one to resume.
   std::optional<std::string> created_id_;
@@ -174,7 +169,6 @@ class ItemDialogModel : public MenuScreenModel {
   QVariantList category_options_;
   std::vector<api::AddonItem> addons_;
   std::optional<std::vector<api::GroupOut>> groups_;
-  Subscription categories_sub_, addons_sub_, groups_sub_;
 };
 
 }  // namespace palvo::app::menu

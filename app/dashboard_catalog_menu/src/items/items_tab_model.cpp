@@ -22,135 +22,69 @@
 namespace palvo::app::menu {
 
 ItemsTabModel::ItemsTabModel(QObject* parent)
-    : MenuScreenModel(parent),
-      rows_({"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo", "imageUrl",
-             "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
-            "id", this) {}
-
-ItemsTabModel::~ItemsTabModel() {
-  catalog_sub_.cancel();
-  categories_sub_.cancel();
-  overrides_sub_.cancel();
-  addons_sub_.cancel();
-}
+    : MenuListModel(kMemoryKey, {{"category", ""}, {"recipe", "all", {"all", "has", "missing"}}},
+                    {"id", "name", "shownName", "basePrice", "priceText", "categoryId", "isActive", "isCombo",
+                     "imageUrl", "cost", "costMissing", "marginPct", "skus", "available", "switchBusy"},
+                    "id", parent) {}
 
 CatalogQuery ItemsTabModel::query() const {
   CatalogQuery q;
   q.org_id = org();
-  q.category_id = category_;
-  if (canReadRecipes() && recipe_ != "all") q.has_recipe = recipe_ == "has";
-  q.page = page_ + 1;
-  if (!search_.empty()) q.search = search_;
+  q.category_id = filter_value("category");
+  const std::string recipe = filter_value("recipe").value_or("all");
+  if (can(caps::kRecipesRead) && recipe != "all") q.has_recipe = recipe == "has";
+  q.page = page() + 1;
+  if (!search_text().empty()) q.search = search_text();
   return q;
 }
 
-void ItemsTabModel::setSearch(const QString& text) {
-  const std::string t = text.trimmed().toStdString();
-  if (t == search_) return;
-  search_ = t;
-  page_ = 0;
-  emit queryChanged();
-  follow_query();
+void ItemsTabModel::scope_changed(bool organisation) {
+  MenuListModel::scope_changed(organisation);
+  if (organisation) categories_seen_ = false;
 }
 
-void ItemsTabModel::setCategory(const QString& id) {
-  std::optional<std::string> c;
-  if (!id.isEmpty()) c = id.toStdString();
-  if (c == category_) return;
-  category_ = c;
-  page_ = 0;
-  emit queryChanged();
-  follow_query();
-}
-
-void ItemsTabModel::setRecipe(const QString& value) {
-  const std::string v = (value == "has" || value == "missing") ? value.toStdString() : "all";
-  if (v == recipe_) return;
-  recipe_ = v;
-  page_ = 0;
-  emit queryChanged();
-  follow_query();
-}
-
-void ItemsTabModel::setPage(int index) {
-  if (index < 0 || index == page_) return;
-  page_ = index;
-  emit queryChanged();
-  follow_query();
-}
-
-void ItemsTabModel::onScopeChanged() {
-  categories_sub_.cancel();
-  overrides_sub_.cancel();
-  addons_sub_.cancel();
+void ItemsTabModel::reload() {
   overrides_.clear();
-  if (!org().empty()) {
-    addons_sub_ = container()->listen(
-        addonItemsProvider, org(),
-        [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
-          if (v.has_value()) addons_ = *v.value;
-        },
-        true);
-    categories_sub_ = container()->listen(
-        menuCategoriesProvider, org(),
-        [this](const AsyncValue<std::vector<api::Category>>& v) {
-          if (!v.has_value()) return;
-          categories_ = *v.value;
-          category_options_ = category_options_of(categories_);
-          emit categoriesChanged();
-          // A filter on a category that was deleted is dropped; the list starts again.
-          if (category_ && std::none_of(categories_.begin(), categories_.end(),
-                                        [&](const api::Category& c) { return c.id == *category_; })) {
-            category_.reset();
-            page_ = 0;
-            emit queryChanged();
-            follow_query();
-          }
-        },
-        true);
-  }
-  if (!branch().empty()) {
-    overrides_sub_ = container()->listen(
-        branchMenuOverridesProvider, branch(),
-        [this](const AsyncValue<std::vector<api::BranchMenuOverride>>& v) {
-          if (!v.has_value()) return;
-          overrides_.clear();
-          for (const auto& o : *v.value) overrides_.insert_or_assign(o.menu_item_id, o);
-          rebuild_rows();
-        },
-        true);
-  }
-  follow_query();
-}
-
-void ItemsTabModel::follow_query() {
-  if (!attached()) return;
-  catalog_sub_.cancel();
   if (org().empty()) {
     shown_.reset();
     rebuild_rows();
-    setReady();
     return;
   }
-  catalog_sub_ = container()->listen(
-      menuCatalogProvider, query().key(), [this](const AsyncValue<api::PaginatedMenuItems>& v) { apply(v); }, true);
-}
-
-void ItemsTabModel::apply(const AsyncValue<api::PaginatedMenuItems>& v) {
+  follow(addonItemsProvider, org(), [this](const AsyncValue<std::vector<api::AddonItem>>& v) {
+    if (v.has_value()) addons_ = *v.value;
+  });
+  follow(menuCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    std::vector<std::string> ids;
+    for (const auto& c : *v.value) ids.push_back(c.id);
+    // Only a new list of categories can make the filter's category gone.
+    const bool same_list = categories_seen_ && ids == category_ids_;
+    categories_seen_ = true;
+    category_ids_ = std::move(ids);
+    categories_ = *v.value;
+    category_options_ = category_options_of(categories_, lang());
+    emit categoriesChanged();
+    // A filter on a category that was deleted is dropped; the list starts again.
+    const auto category = filter_value("category");
+    if (!same_list && category && std::none_of(categories_.begin(), categories_.end(),
+                                 [&](const api::Category& c) { return c.id == *category; })) {
+      drop_filter("category");
+    }
+  });
+  if (!branch().empty()) {
+    follow(branchMenuOverridesProvider, branch(), [this](const AsyncValue<std::vector<api::BranchMenuOverride>>& v) {
+      if (!v.has_value()) return;
+      overrides_.clear();
+      for (const auto& o : *v.value) overrides_.insert_or_assign(o.menu_item_id, o);
+      rebuild_rows();
+    });
+  }
   // The last page stays shown until the new query's answer arrives.
-  if (v.has_value()) {
+  watch(menuCatalogProvider, query().key(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+    if (!v.has_value()) return;
     shown_ = *v.value;
     rebuild_rows();
-    setReady();
-  } else if (v.has_error() && !v.retrying) {
-    if (shown_) {
-      setReady();  // a failed later read keeps the last page
-    } else {
-      setError(error_text(v.error));
-    }
-  } else if (!shown_) {
-    setLoading();
-  }
+  });
 }
 
 void ItemsTabModel::retry() {
@@ -178,7 +112,7 @@ void ItemsTabModel::exportMenu() {
           exporter = container()->read(exporterProvider);
           t = container()->read(tProvider);
         } catch (...) {
-          toast_error(std::current_exception());
+          notify_error(std::current_exception());
           finish();
           return;
         }
@@ -186,28 +120,28 @@ void ItemsTabModel::exportMenu() {
           try {
             std::rethrow_exception(f.error());
           } catch (const ExportTooLargeError& e) {
-            emit toast(Error, QString::fromStdString(e.message(*t)));
+            notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
           } catch (...) {
-            toast_error(f.error());
+            notify_error(f.error());
           }
           finish();
           return;
         }
         const auto& items = f.get();
         if (items.empty() && categories.empty() && addons.empty()) {
-          emit toast(Error, QString::fromStdString(text("excel.nothingToExport", "Nothing to export")));
+          notify(NoticeKind::Error, qtext("excel.nothingToExport"));
           finish();
           return;
         }
-        const auto words = [this](const std::string& key, const std::string& fallback) { return text(key, fallback); };
+        const auto words = [this](const std::string& key, const std::string&) { return text(key); };
         const ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
         exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
           if (!g.alive()) return;
           if (done.has_error()) {
-            toast_error(done.error());
+            notify_error(done.error());
           } else if (const auto message = done.get().message(*t)) {
-            emit toast(done.get().kind == ExportOutcome::Kind::Failed ? Error : Success,
-                       QString::fromStdString(*message));
+            notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
+                   QString::fromStdString(*message));
           }
           finish();
         });
@@ -227,11 +161,11 @@ PasteRow paste_row_of(const QVariantMap& m) {
 QString ItemsTabModel::pasteRowProblem(const QVariantMap& row) const {
   const auto problem = paste_row_error(paste_row_of(row), categories_);
   if (!problem) return {};
-  return QString::fromStdString(text(*problem, *problem));
+  return qtext(*problem);
 }
 
 void ItemsTabModel::createFromPaste(const QVariantList& rows) {
-  if (!canCreateItems() || org().empty()) return;
+  if (!can(caps::kItemsCreate) || org().empty()) return;
   std::vector<PasteRow> list;
   for (const QVariant& v : rows) {
     PasteRow row = paste_row_of(v.toMap());
@@ -261,13 +195,12 @@ void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
       Json args = Json::object();
       args.add("ok", static_cast<int64_t>(out.ok.size()));
       args.add("failed", static_cast<int64_t>(out.failed.size()));
-      emit pasteFailed(
-          QString::fromStdString(text("menu.grid.bulkCreateFailed", "Created {{ok}}, {{failed}} failed", args)));
+      emit pasteFailed(qtext("menu.grid.bulkCreateFailed", args));
       return;
     }
     Json args = Json::object();
     args.add("count", static_cast<int64_t>(out.ok.size()));
-    toast_success("menu.grid.bulkCreated", "Created {{count}} items", args);
+    notify_success("menu.grid.bulkCreated", args);
   });
 }
 
@@ -343,7 +276,7 @@ void ItemsTabModel::rebuild_rows() {
       QVariantList skus;
       for (const auto& c : item.sku_costs) {
         QVariantMap sku;
-        sku["label"] = QString::fromStdString(c.size_label == "one_size" ? text("recipes.oneSize", "One size")
+        sku["label"] = QString::fromStdString(c.size_label == "one_size" ? text("recipes.oneSize")
                                                                           : c.size_label);
         sku["cost"] = c.cost ? QVariant::fromValue<qlonglong>(*c.cost) : QVariant();
         sku["price"] = QVariant::fromValue<qlonglong>(c.price);
@@ -357,7 +290,7 @@ void ItemsTabModel::rebuild_rows() {
       rows.push_back(std::move(m));
     }
   }
-  rows_.setRows(std::move(rows));
+  show_page(std::move(rows), shown_ ? shown_->total : 0, shown_ ? shown_->total_pages : 0);
   emit rowsChanged();
 }
 
@@ -370,7 +303,7 @@ const api::MenuItemWithCosts* ItemsTabModel::row_by_id(const std::string& id) co
 }
 
 void ItemsTabModel::commit(const QString& id, const QString& field, const QVariant& value) {
-  if (!canEditItems()) return;
+  if (!can(caps::kItemsEdit)) return;
   api::UpdateMenuItemRequest body;
   if (field == "name") {
     const std::string name = value.toString().trimmed().toStdString();
@@ -389,54 +322,54 @@ void ItemsTabModel::commit(const QString& id, const QString& field, const QVaria
     return;
   }
   const std::string item_id = id.toStdString();
-  write<api::MenuItem>([body, item_id](api::DashboardApi& a) { return a.menu().update_menu_item(body, item_id); });
+  write<api::MenuItem>([body, item_id](api::DashboardApi& a) { return a.menu().update_menu_item(body, item_id); },
+                       catalog());
 }
 
 void ItemsTabModel::remove(const QString& id) {
-  if (!canDeleteItems()) return;
+  if (!can(caps::kItemsDelete)) return;
   const std::string item_id = id.toStdString();
-  write<Done>([item_id](api::DashboardApi& a) { return a.menu().delete_menu_item(item_id); });
+  write<Done>([item_id](api::DashboardApi& a) { return a.menu().delete_menu_item(item_id); }, catalog());
 }
 
 void ItemsTabModel::duplicate(const QString& id) {
-  if (!canEditItems()) return;
+  if (!can(caps::kItemsEdit)) return;
   const std::string source_id = id.toStdString();
   const auto* row = row_by_id(source_id);
   const std::string shown = row ? shown_name(row->name, &row->name_translations) : source_id;
   auto bus = invalidator();
   auto facade = api_ptr();
+  Json done_args = Json::object();
+  done_args.add("name", shown);
+  auto report = write_done({}, WriteNotice{"menu.grid.duplicated", done_args});
   facade->menu().duplicate_item(source_id).on_complete(
-      [this, g = guard(), bus, shown, facade](const Future<api::StudioAggregate>& made) {
+      [this, g = guard(), bus, shown, facade, report](const Future<api::StudioAggregate>& made) {
         if (made.has_error()) {
-          if (g.alive()) toast_error(made.error());
+          report(made.error());
           return;
         }
         const std::string copy_id = made.get().id;
         // The copy starts inactive, so it does not reach the tills before it is checked.
         facade->menu()
             .update_menu_item({.is_active = false}, copy_id)
-            .on_complete([this, g, bus, shown](const Future<api::MenuItem>& off) {
+            .on_complete([this, g, bus, shown, report](const Future<api::MenuItem>& off) {
               // The copy exists either way: the lists must show it.
               bus.catalog();
-              if (!g.alive()) return;
-              if (off.has_error()) {
-                Json args = Json::object();
-                args.add("name", shown);
-                args.add("error", error_text(off.error()).toStdString());
-                emit toast(Error, QString::fromStdString(
-                                      text("menu.grid.duplicateStillActive",
-                                           "The copy of {{name}} was made but is still active: {{error}}", args)));
+              if (!off.has_error()) {
+                report(nullptr);
                 return;
               }
+              if (!g.alive()) return;
               Json args = Json::object();
               args.add("name", shown);
-              toast_success("menu.grid.duplicated", "Duplicated {{name}}", args);
+              args.add("error", error_text(off.error()).toStdString());
+              notify(NoticeKind::Error, qtext("menu.grid.duplicateStillActive", args));
             });
       });
 }
 
 void ItemsTabModel::setAvailable(const QString& id, bool available) {
-  if (!canEditItems() || branch().empty()) return;
+  if (!can(caps::kItemsEdit) || branch().empty()) return;
   const std::string item_id = id.toStdString();
   if (switching_.count(item_id)) return;
   switching_.insert(item_id);
@@ -491,17 +424,14 @@ void ItemsTabModel::run_switch(const std::string& item_id, bool available) {
   run->facade = api_ptr();
   run->menu = &run->facade->menu();
   run->branch = branch();
-  const auto finish = [this, g = guard(), bus, run, item_id](const Future<Done>& f) {
+  auto report = write_done({}, WriteNotice());
+  const auto finish = [this, g = guard(), bus, run, item_id, report](const Future<Done>& f) {
     // A change that wrote anything before failing still invalidates what it changed.
     if (!f.has_error() || run->done > 0) bus.catalog();
+    report(f.has_error() ? f.error() : nullptr);
     if (!g.alive()) return;
     switching_.erase(item_id);
     rebuild_rows();
-    if (f.has_error()) {
-      toast_error(f.error());
-    } else {
-      toast_success();
-    }
   };
   run->finished.future().on_complete(finish);
   run->menu->get_studio(item_id).on_complete([run, available](const Future<api::StudioAggregate>& got) {

@@ -1,8 +1,8 @@
 #pragma once
 // The items tab: one page of the organisation's menu catalogue (24 items with
-// their costs), filtered by category and recipe and searched on the service;
-// inline edits, duplicate, delete, and the branch availability switch of each
-// card while a branch is in scope.
+// their costs), filtered by category and recipe and searched on the service
+// (remembered per organisation); inline edits, duplicate, delete, and the
+// branch availability switch of each card while a branch is in scope.
 
 #include "shared/menu_screen_model.h"
 
@@ -16,38 +16,25 @@
 
 namespace palvo::app::menu {
 
-class ItemsTabModel : public MenuScreenModel {
+class ItemsTabModel : public MenuListModel {
   Q_OBJECT
   QML_ELEMENT
-  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
-  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY queryChanged)
   Q_PROPERTY(QString category READ category WRITE setCategory NOTIFY queryChanged)
   // "all", "has" or "missing".
   Q_PROPERTY(QString recipe READ recipe WRITE setRecipe NOTIFY queryChanged)
-  Q_PROPERTY(int page READ page WRITE setPage NOTIFY queryChanged)
-  Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
-  Q_PROPERTY(int total READ total NOTIFY rowsChanged)
-  Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY categoriesChanged)
-  Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY branchIdChanged)
+  Q_PROPERTY(bool showsBranchSwitch READ showsBranchSwitch NOTIFY scopeChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
-  explicit ItemsTabModel(QObject* parent = nullptr);
-  ~ItemsTabModel() override;
+  static constexpr const char* kMemoryKey = "menu.items";
 
-  RecordListModel* rows() { return &rows_; }
-  QString search() const { return QString::fromStdString(search_); }
-  void setSearch(const QString& text);
-  QString category() const { return QString::fromStdString(category_.value_or("")); }
-  void setCategory(const QString& id);
-  QString recipe() const { return QString::fromStdString(recipe_); }
-  void setRecipe(const QString& value);
-  int page() const { return page_; }
-  void setPage(int index);
-  int pageCount() const { return shown_ ? static_cast<int>(shown_->total_pages) : 0; }
-  int total() const { return shown_ ? static_cast<int>(shown_->total) : 0; }
-  bool empty() const { return !shown_ || shown_->data.empty(); }
+  explicit ItemsTabModel(QObject* parent = nullptr);
+
+  QString category() const { return filter("category"); }
+  void setCategory(const QString& id) { setFilter("category", id); }
+  QString recipe() const { return filter("recipe"); }
+  void setRecipe(const QString& value) { setFilter("recipe", value); }
   QVariantList categoryOptions() const { return category_options_; }
   bool showsBranchSwitch() const { return !branch().empty(); }
   bool exporting() const { return exporting_; }
@@ -88,7 +75,6 @@ class ItemsTabModel : public MenuScreenModel {
   std::string editor_location(const std::string& id) const;
 
  signals:
-  void queryChanged();
   void rowsChanged();
   void categoriesChanged();
   void exportingChanged();
@@ -96,22 +82,18 @@ class ItemsTabModel : public MenuScreenModel {
   void pasteFailed(const QString& text);
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
+  void scope_changed(bool organisation) override;
 
  private:
-  void follow_query();
-  void apply(const AsyncValue<api::PaginatedMenuItems>& v);
   void rebuild_rows();
   void run_switch(const std::string& item_id, bool available);
   const api::MenuItemWithCosts* row_by_id(const std::string& id) const;
 
-  RecordListModel rows_;
-  std::string search_;
-  std::optional<std::string> category_;
-  std::string recipe_ = "all";
-  int page_ = 0;
   std::optional<api::PaginatedMenuItems> shown_;
   std::vector<api::Category> categories_;
+  std::vector<std::string> category_ids_;
+  bool categories_seen_ = false;
   QVariantList category_options_;
   std::map<std::string, api::BranchMenuOverride> overrides_;
   std::set<std::string> switching_;
@@ -119,7 +101,6 @@ class ItemsTabModel : public MenuScreenModel {
   bool exporting_ = false;
   std::vector<std::map<std::string, std::string>> failed_paste_;
   void run_paste(std::vector<std::map<std::string, std::string>> rows);
-  Subscription catalog_sub_, categories_sub_, overrides_sub_, addons_sub_;
 };
 
 }  // namespace palvo::app::menu

@@ -11,10 +11,6 @@ namespace palvo::app::menu {
 
 RecipeBuilderModel::RecipeBuilderModel(QObject* parent) : MenuScreenModel(parent) {}
 
-RecipeBuilderModel::~RecipeBuilderModel() {
-  catalog_sub_.cancel();
-}
-
 QVariantList RecipeBuilderModel::lines_to_variant(const std::vector<RecipeLine>& lines) {
   QVariantList out;
   for (const auto& l : lines) {
@@ -106,22 +102,19 @@ void RecipeBuilderModel::setScaling(bool on) {
   emit rowsChanged();
 }
 
-void RecipeBuilderModel::onScopeChanged() {
-  catalog_sub_.cancel();
+void RecipeBuilderModel::reload() {
   if (org().empty()) return;
-  catalog_sub_ = container()->listen(
-      ingredientCatalogProvider, org(),
-      [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
-        catalog_loading_ = !v.has_value() && !v.has_error();
-        catalog_failed_ = v.has_error() && !v.has_value() && !v.retrying;
-        catalog_error_ = catalog_failed_ ? error_text(v.error) : QString();
-        if (v.has_value()) {
-          set_ingredients(*v.value);
-        } else {
-          emit catalogChanged();
-        }
-      },
-      true);
+  // The picker shows its own loading and failure: the editor stays usable meanwhile.
+  follow(ingredientCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    catalog_loading_ = !v.has_value() && !v.has_error();
+    catalog_failed_ = v.has_error() && !v.has_value() && !v.retrying;
+    catalog_error_ = catalog_failed_ ? error_text(v.error) : QString();
+    if (v.has_value()) {
+      set_ingredients(*v.value);
+    } else {
+      emit catalogChanged();
+    }
+  });
 }
 
 void RecipeBuilderModel::set_ingredients(std::vector<api::OrgIngredient> ingredients) {
@@ -162,9 +155,9 @@ void RecipeBuilderModel::warmCategories() {
 
 QString RecipeBuilderModel::pickerEmptyText() const {
   if (catalog_failed_)
-    return QString::fromStdString(text("recipes.builder.catalogFailed", "Couldn't load the ingredients"));
-  if (catalog_loading_) return QString::fromStdString(text("common.loading", "Loading…"));
-  return QString::fromStdString(text("common.noResults", "No results"));
+    return QString::fromStdString(text("recipes.builder.catalogFailed"));
+  if (catalog_loading_) return QString::fromStdString(text("common.loading"));
+  return QString::fromStdString(text("common.noResults"));
 }
 
 std::string RecipeBuilderModel::base_size() const {
@@ -172,7 +165,7 @@ std::string RecipeBuilderModel::base_size() const {
 }
 
 QString RecipeBuilderModel::size_text(const std::string& label) const {
-  if (label == "one_size") return QString::fromStdString(text("recipes.oneSize", "One size"));
+  if (label == "one_size") return QString::fromStdString(text("recipes.oneSize"));
   return QString::fromStdString(label);
 }
 

@@ -47,7 +47,6 @@ class RecipeBuilderModel : public MenuScreenModel {
 
  public:
   explicit RecipeBuilderModel(QObject* parent = nullptr);
-  ~RecipeBuilderModel() override;
 
   QStringList sizes() const;
   void setSizes(const QStringList& sizes);
@@ -107,7 +106,7 @@ class RecipeBuilderModel : public MenuScreenModel {
   void saveRequested(const QVariantList& rows, const QVariantList& removed);
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   void seed();
@@ -137,7 +136,6 @@ class RecipeBuilderModel : public MenuScreenModel {
   bool catalog_failed_ = false;
   bool catalog_loading_ = false;
   QString catalog_error_;
-  Subscription catalog_sub_;
 };
 
 }  // namespace palvo::app::menu

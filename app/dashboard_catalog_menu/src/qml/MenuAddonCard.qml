@@ -55,7 +55,7 @@ DashCard {
                 objectName: "addon-price-" + card.model.id
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 width: 112
-                enabled: card.tabModel.canEditAddons
+                enabled: card.tabModel.caps.canEditAddons
                 price: card.model.priceText
                 onCommitted: (text) => { if (text !== card.model.priceText) card.tabModel.commit(card.model.id, "default_price", text) }
             }
@@ -73,7 +73,7 @@ DashCard {
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
                 label: Tr.lang.t("common.active", "Active")
-                changeable: card.tabModel.canEditAddons
+                changeable: card.tabModel.caps.canEditAddons
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
         }
@@ -105,7 +105,7 @@ DashCard {
                 value: card.model.available
                 label: Tr.lang.t("menu.overrides.available", "Available here")
                 enabled: !card.model.switchBusy
-                changeable: card.tabModel.canEditAddons
+                changeable: card.tabModel.caps.canEditAddons
                 onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
             }
         }
@@ -114,7 +114,7 @@ DashCard {
             spacing: 4
             DashButton {
                 objectName: "addon-edit-" + card.model.id
-                visible: card.tabModel.canEditAddons
+                visible: card.tabModel.caps.canEditAddons
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "pencil"
                 text: Tr.lang.t("common.edit", "Edit")
@@ -123,7 +123,7 @@ DashCard {
             }
             DashButton {
                 objectName: "addon-recipe-" + card.model.id
-                visible: card.tabModel.canReadRecipes
+                visible: card.tabModel.caps.canReadRecipes
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "chef-hat"
                 text: Tr.lang.t("menu.addonRecipe.edit", "Recipe")
@@ -132,7 +132,7 @@ DashCard {
             }
             DashButton {
                 objectName: "addon-delete-" + card.model.id
-                visible: card.tabModel.canEditAddons
+                visible: card.tabModel.caps.canEditAddons
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "trash-2"
                 text: Tr.lang.t("common.delete", "Delete")

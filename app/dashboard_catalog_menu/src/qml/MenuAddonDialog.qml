@@ -16,8 +16,6 @@ MenuDialogFrame {
 
     AddonDialogModel {
         id: form
-        language: Tr.lang.language
-        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
         onSaved: dialog.done(true)
     }
 
@@ -110,7 +108,7 @@ MenuDialogFrame {
                 objectName: "addonSave"
                 text: Tr.lang.t("common.save", "Save")
                 loading: form.saving
-                enabled: form.canEditAddons
+                enabled: form.caps.canEditAddons
                 onClicked: form.save()
             }
             DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }

@@ -18,8 +18,6 @@ MenuDialogFrame {
 
     AddonRecipeDialogModel {
         id: recipe
-        language: Tr.lang.language
-        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
         onSaveFinished: (ok) => editor.model.finishSave(ok)
         onSaved: dialog.done(true)
     }
@@ -69,8 +67,8 @@ MenuDialogFrame {
                 prices: recipe.prices
                 live: false
                 // Saving is an add-on write: without it the recipe is shown, not edited.
-                showFooter: recipe.canEditAddons
-                canCreateIngredient: recipe.canEditAddons
+                showFooter: recipe.caps.canEditAddons
+                canCreateIngredient: recipe.caps.canEditAddons
                 Connections {
                     target: editor.model
                     function onSaveRequested(rows, removed) { recipe.save(rows) }

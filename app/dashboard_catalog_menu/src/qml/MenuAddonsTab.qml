@@ -10,12 +10,6 @@ Column {
     id: tab
     objectName: "menu-grid-addons"
     required property AddonsTabModel model
-    // The screen's remembered state; the model follows it.
-    property MenuScreenState screen: null
-    function apply(key, modelKey, value) {
-        if (tab.screen) tab.screen[key] = value
-        else tab.model[modelKey] = value
-    }
     // The cards are made when the tab is first shown and the dialogs when first
     // asked for, so a screen that opens on another tab does not wait for them.
     property bool shownOnce: false
@@ -37,7 +31,7 @@ Column {
             debounce: 300
             placeholder: Tr.lang.t("common.search", "Search")
             value: tab.model.search
-            onSearched: (text) => tab.apply("gridSearch", "search", text)
+            onSearched: (text) => tab.model.search = text
         }
         DashFilterSelect {
             objectName: "filter-addon-type"
@@ -46,11 +40,11 @@ Column {
             allLabel: Tr.lang.t("menu.allTypes", "All types")
             filterOptions: tab.model.typeOptions
             filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
-            onFilterChanged: (value) => tab.apply("addonType", "addonType", value === undefined ? "" : value)
+            onFilterChanged: (value) => tab.model.addonType = value === undefined ? "" : value
         }
         DashButton {
             objectName: "menuNewAddon"
-            visible: tab.model.canEditAddons
+            visible: tab.model.caps.canEditAddons
             icon.name: "plus"
             text: Tr.lang.t("menu.newAddon", "New add-on")
             onHoveredChanged: if (hovered) tab.model.warmGroups()
@@ -100,7 +94,7 @@ Column {
         visible: tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
         page: tab.model.shownPage
         totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.apply("gridPage", "page", index)
+        onPageRequested: (index) => tab.model.page = index
     }
 
     Loader { id: addonDialog; active: false; visible: false; sourceComponent: MenuAddonDialog {} }

@@ -38,7 +38,7 @@ Column {
             objectName: "newCategory"
             anchors.left: reorder.visible ? reorder.right : parent.left
             anchors.leftMargin: reorder.visible ? 8 : 0
-            visible: tab.model.canCreateCategories && !tab.model.reordering
+            visible: tab.model.caps.canCreateCategories && !tab.model.reordering
             size: Kit.Compact
             icon.name: "plus"
             text: Tr.lang.t("menu.newCategory", "New category")
@@ -97,7 +97,7 @@ Column {
                     anchors.verticalCenter: parent.verticalCenter
                     spacing: 4
                     DashIconButton {
-                        visible: tab.model.canEditCategories
+                        visible: tab.model.caps.canEditCategories
                         objectName: "editCategory-" + row.model.id
                         icon.name: "pencil"
                         label: Tr.lang.t("common.edit", "Edit")
@@ -107,7 +107,7 @@ Column {
                         anchors.verticalCenter: parent.verticalCenter
                         value: row.model.isActive
                         label: Tr.lang.t("common.active", "Active")
-                        changeable: tab.model.canEditCategories
+                        changeable: tab.model.caps.canEditCategories
                         onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
                     }
                 }

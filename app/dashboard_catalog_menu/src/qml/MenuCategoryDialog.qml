@@ -15,8 +15,6 @@ MenuDialogFrame {
 
     CategoryDialogModel {
         id: form
-        language: Tr.lang.language
-        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
         onSaved: (id, name) => dialog.done({ id: id, name: name })
     }
 

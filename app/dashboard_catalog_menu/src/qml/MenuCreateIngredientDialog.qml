@@ -16,8 +16,6 @@ MenuDialogFrame {
 
     CreateIngredientModel {
         id: form
-        language: Tr.lang.language
-        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
         onCreated: (id, name, unit) => { dialog.made(id, name, unit); dialog.done(true) }
     }
 

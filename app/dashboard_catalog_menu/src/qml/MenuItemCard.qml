@@ -62,7 +62,7 @@ DashCard {
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
                 label: Tr.lang.t("common.active", "Active")
-                changeable: card.tabModel.canEditItems
+                changeable: card.tabModel.caps.canEditItems
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
         }
@@ -85,7 +85,7 @@ DashCard {
                     value: card.model.available
                     label: Tr.lang.t("menu.overrides.available", "Available here")
                     enabled: !card.model.switchBusy
-                    changeable: card.tabModel.canEditItems
+                    changeable: card.tabModel.caps.canEditItems
                     onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
                 }
             }
@@ -104,7 +104,7 @@ DashCard {
             }
             DashButton {
                 objectName: "duplicate-" + card.model.id
-                visible: card.tabModel.canEditItems && !card.model.isCombo
+                visible: card.tabModel.caps.canEditItems && !card.model.isCombo
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "copy"
                 text: Tr.lang.t("menu.grid.duplicate", "Duplicate")
@@ -112,7 +112,7 @@ DashCard {
             }
             DashButton {
                 objectName: "delete-" + card.model.id
-                visible: card.tabModel.canDeleteItems
+                visible: card.tabModel.caps.canDeleteItems
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "trash-2"
                 text: Tr.lang.t("common.delete", "Delete")

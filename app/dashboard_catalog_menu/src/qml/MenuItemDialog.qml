@@ -20,8 +20,6 @@ MenuDialogFrame {
 
     ItemDialogModel {
         id: form
-        language: Tr.lang.language
-        onToast: (kind, text) => { if (kind === MenuScreenModel.Success) Toasts.success(text); else Toasts.error(text) }
         onSaved: dialog.done(true)
     }
 
@@ -103,7 +101,7 @@ MenuDialogFrame {
                     DashIconButton {
                         id: newCategory
                         objectName: "itemNewCategory"
-                        visible: form.canCreateCategories
+                        visible: form.caps.canCreateCategories
                         y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
                         icon.name: "plus"
                         label: Tr.lang.t("menu.newCategory", "New category")
@@ -179,7 +177,7 @@ MenuDialogFrame {
                 }
             }
             DashSectionHeader {
-                visible: form.canReadRecipes
+                visible: form.caps.canReadRecipes
                 width: content.width - 48
                 icon: "book-open"
                 title: Tr.lang.t("menu.recipe", "Recipe")
@@ -188,7 +186,7 @@ MenuDialogFrame {
             MenuRecipeBuilder {
                 id: recipe
                 objectName: "itemRecipe"
-                visible: form.canReadRecipes
+                visible: form.caps.canReadRecipes
                 width: content.width - 48
                 live: true
                 sizes: form.recipeSizes
@@ -258,7 +256,7 @@ MenuDialogFrame {
                     objectName: "itemSave"
                     text: Tr.lang.t("common.save", "Save")
                     loading: form.saving
-                    enabled: form.canCreateItems
+                    enabled: form.caps.canCreateItems
                     onClicked: form.save()
                 }
                 DashButton {

@@ -10,40 +10,15 @@ Flickable {
     id: menuPage
     objectName: "menuItemsPage"
     property var shell: null
-    // The open tab; the screen's state remembers it.
-    property string tab: screen.tab
-    onTabChanged: screen.tab = tab
+    // The open tab; the screen remembers it.
+    property alias tab: screen.tab
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    function report(kind, text) {
-        if (kind === MenuScreenModel.Success) Toasts.success(text)
-        else Toasts.error(text)
-    }
-
-    MenuScreenState { id: screen; language: Tr.lang.language }
-    ItemsTabModel {
-        id: items
-        language: Tr.lang.language
-        search: screen.itemsSearch
-        category: screen.category
-        recipe: screen.recipe
-        page: screen.itemsPage
-        onToast: (kind, text) => menuPage.report(kind, text)
-        // A category filter dropped because the category is gone is forgotten too.
-        onQueryChanged: { screen.category = items.category; screen.itemsPage = items.page }
-    }
-    AddonsTabModel {
-        id: addons
-        language: Tr.lang.language
-        search: screen.gridSearch
-        addonType: screen.addonType
-        page: screen.gridPage
-        onToast: (kind, text) => menuPage.report(kind, text)
-        // A type filter dropped because no add-on has it any more is forgotten too.
-        onQueryChanged: { screen.addonType = addons.addonType; screen.gridPage = addons.page }
-    }
-    CategoriesTabModel { id: categories; language: Tr.lang.language; onToast: (kind, text) => menuPage.report(kind, text) }
+    TabState { id: screen; memoryKey: "menu.page"; tabs: ["items", "addons", "categories"] }
+    ItemsTabModel { id: items }
+    AddonsTabModel { id: addons }
+    CategoriesTabModel { id: categories }
 
     Column {
         id: body
@@ -95,8 +70,8 @@ Flickable {
             }
         }
 
-        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items; screen: screen }
-        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons; screen: screen }
+        MenuItemsTab { visible: items.orgId.length > 0 && menuPage.tab === "items"; width: body.width; model: items }
+        MenuAddonsTab { visible: items.orgId.length > 0 && menuPage.tab === "addons"; width: body.width; model: addons }
         MenuCategoriesTab { visible: items.orgId.length > 0 && menuPage.tab === "categories"; width: body.width; model: categories }
     }
 }

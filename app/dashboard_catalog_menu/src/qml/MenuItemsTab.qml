@@ -10,12 +10,6 @@ Column {
     id: tab
     objectName: "menu-grid-items"
     required property ItemsTabModel model
-    // The screen's remembered state; the model follows it.
-    property MenuScreenState screen: null
-    function apply(key, modelKey, value) {
-        if (tab.screen) tab.screen[key] = value
-        else tab.model[modelKey] = value
-    }
     spacing: 16
 
     Flow {
@@ -27,7 +21,7 @@ Column {
             debounce: 300
             placeholder: Tr.lang.t("common.search", "Search")
             value: tab.model.search
-            onSearched: (text) => tab.apply("itemsSearch", "search", text)
+            onSearched: (text) => tab.model.search = text
         }
         DashSelect {
             objectName: "filter-category"
@@ -35,11 +29,11 @@ Column {
             placeholder: Tr.lang.t("menu.allCategories", "All categories")
             options: [{ value: "", label: Tr.lang.t("menu.allCategories", "All categories") }].concat(tab.model.categoryOptions)
             value: tab.model.category
-            onChanged: (value) => tab.apply("category", "category", value)
+            onChanged: (value) => tab.model.category = value
         }
         DashSelect {
             objectName: "filter-recipe"
-            visible: tab.model.canReadRecipes
+            visible: tab.model.caps.canReadRecipes
             width: 144
             options: [
                 { value: "all", label: Tr.lang.t("menu.recipeAll", "All recipes") },
@@ -47,7 +41,7 @@ Column {
                 { value: "has", label: Tr.lang.t("menu.recipeHas", "Has recipe") }
             ]
             value: tab.model.recipe
-            onChanged: (value) => tab.apply("recipe", "recipe", value)
+            onChanged: (value) => tab.model.recipe = value
         }
         DashButton {
             objectName: "menuExport"
@@ -59,7 +53,7 @@ Column {
         }
         DashButton {
             objectName: "menuNewItem"
-            visible: tab.model.canCreateItems
+            visible: tab.model.caps.canCreateItems
             icon.name: "plus"
             text: Tr.lang.t("menu.newItem", "New item")
             onHoveredChanged: if (hovered) tab.model.warmDialog()
@@ -102,7 +96,7 @@ Column {
         visible: !tab.model.loading && tab.model.pageCount > 1
         page: tab.model.page
         totalPages: tab.model.pageCount
-        onPageRequested: (index) => tab.apply("itemsPage", "page", index)
+        onPageRequested: (index) => tab.model.page = index
         onPageIntent: (index) => tab.model.warmPage(index)
     }
 

@@ -20,11 +20,11 @@ Column {
     property bool showFooter: !builder.live
     spacing: 20
 
-    RecipeBuilderModel { id: builder; language: Tr.lang.language }
+    RecipeBuilderModel { id: builder }
 
     DashButton {
         objectName: "recipeNewIngredient"
-        visible: root.canCreateIngredient && builder.canCreateIngredients
+        visible: root.canCreateIngredient && builder.caps.canCreateIngredients
         variant: Kit.Outline; size: Kit.Compact
         icon.name: "plus"
         text: Tr.lang.t("recipes.newIngredient", "New ingredient")

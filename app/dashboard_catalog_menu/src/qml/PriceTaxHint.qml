@@ -14,5 +14,5 @@ Text {
     color: Theme.textMuted
     wrapMode: Text.Wrap
     textFormat: Text.PlainText
-    PriceTaxHintModel { id: hint; language: Tr.lang.language }
+    PriceTaxHintModel { id: hint }
 }

@@ -52,26 +52,21 @@ FutureProvider<api::Org> menuOrgProvider("menuOrgProvider", [](Ref& ref) {
   return ref.read(apiProvider)->orgs().get_org(ref.key());
 });
 
-void PriceTaxHintModel::onScopeChanged() {
-  org_sub_.cancel();
+void PriceTaxHintModel::reload() {
   text_.clear();
   emit textChanged();
-  setReady();
   if (org().empty()) return;
   // A failed read shows nothing: the hint is a courtesy, not a figure.
-  org_sub_ = container()->listen(
-      menuOrgProvider, org(),
-      [this](const AsyncValue<api::Org>& v) {
-        if (!v.has_value()) return;
-        try {
-          text_ = QString::fromStdString(
-              price_tax_hint(*container()->read(wordsProvider), v.value->tax_rate, v.value->tax_inclusive));
-        } catch (const std::exception&) {
-          text_.clear();
-        }
-        emit textChanged();
-      },
-      true);
+  follow(menuOrgProvider, org(), [this](const AsyncValue<api::Org>& v) {
+    if (!v.has_value()) return;
+    try {
+      text_ = QString::fromStdString(
+          price_tax_hint(*container()->read(wordsProvider), v.value->tax_rate, v.value->tax_inclusive));
+    } catch (const std::exception&) {
+      text_.clear();
+    }
+    emit textChanged();
+  });
 }
 
 }  // namespace palvo::app::menu

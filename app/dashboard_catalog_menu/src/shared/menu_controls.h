@@ -41,18 +41,16 @@ class PriceTaxHintModel : public MenuScreenModel {
 
  public:
   explicit PriceTaxHintModel(QObject* parent = nullptr) : MenuScreenModel(parent) {}
-  ~PriceTaxHintModel() override { org_sub_.cancel(); }
   QString text() const { return text_; }
 
  signals:
   void textChanged();
 
  protected:
-  void onScopeChanged() override;
+  void reload() override;
 
  private:
   QString text_;
-  Subscription org_sub_;
 };
 
 }  // namespace palvo::app::menu

@@ -53,15 +53,29 @@ const std::vector<std::string>& MenuInvalidator::catalog_prefixes() {
 void MenuInvalidator::catalog() const {
   bus_->invalidate(catalog_prefixes());
 }
+const std::vector<std::string>& MenuInvalidator::studio_prefixes() {
+  static const std::vector<std::string> list = {"/menu-items", "/categories", "/catalog", "/costing",
+                                                "/modifier-groups"};
+  return list;
+}
+const std::vector<std::string>& MenuInvalidator::pricing_override_prefixes() {
+  static const std::vector<std::string> list = {"/branch-menu-overrides", "/branch-addon-overrides",
+                                                "/delivery/channel-overrides", "/delivery/channel-addon-overrides",
+                                                MenuPaths::kStudioWildcard};
+  return list;
+}
+const std::vector<std::string>& MenuInvalidator::recipes_prefixes() {
+  static const std::vector<std::string> list = {"/recipes", "/menu-items", "/addon-items", "/costing", "/inventory"};
+  return list;
+}
 void MenuInvalidator::studio() const {
-  bus_->invalidate({"/menu-items", "/categories", "/catalog", "/costing", "/modifier-groups"});
+  bus_->invalidate(studio_prefixes());
 }
 void MenuInvalidator::pricing_overrides() const {
-  bus_->invalidate({"/branch-menu-overrides", "/branch-addon-overrides", "/delivery/channel-overrides",
-                    "/delivery/channel-addon-overrides", MenuPaths::kStudioWildcard});
+  bus_->invalidate(pricing_override_prefixes());
 }
 void MenuInvalidator::recipes() const {
-  bus_->invalidate({"/recipes", "/menu-items", "/addon-items", "/costing", "/inventory"});
+  bus_->invalidate(recipes_prefixes());
 }
 void MenuInvalidator::paths(const std::vector<std::string>& prefixes) const {
   bus_->invalidate(prefixes);

@@ -60,6 +60,11 @@ QString FormModel::errorOf(const QString& field) const {
   return it == errors_.end() ? QString() : qtext(it->second);
 }
 
+QString FormModel::errorKey(const std::string& field) const {
+  auto it = errors_.find(field);
+  return it == errors_.end() ? QString() : QString::fromStdString(it->second);
+}
+
 void FormModel::mark_edited() {
   // What the user changes after a failed save may touch any step: the next save runs them all.
   resume_.clear();

@@ -108,14 +108,20 @@ void ListScreenModel::attached_once(Container& c) {
   if (memory_key_.empty()) return;
   remembered_ = std::make_unique<RememberedState>(
       memory_key_, [this] { return values(); },
-      [this](const DashMemo& m) {
-        restore(m);
-        refresh_reads();
-      });
+      [this](const DashMemo& m) { restore(m); });
   try {
-    remembered_->init(c);
+    remembered_->init(c.read(dashListMemoryProvider));
   } catch (const std::exception&) {
     remembered_.reset();  // no memory in this container: the screen works with its defaults
+  }
+}
+
+void ListScreenModel::scope_changed(bool organisation) {
+  if (!remembered_) return;
+  if (organisation) {
+    remembered_->organisation_changed();
+  } else {
+    remembered_->branch_changed();
   }
 }
 

@@ -29,18 +29,20 @@ void ScreenModel::setOrgId(const QString& id) {
   org_pinned_ = true;
   if (id.toStdString() == org_) return;
   org_ = id.toStdString();
-  scope_moved();
+  scope_moved(true);
 }
 
 void ScreenModel::setBranchId(const QString& id) {
   branch_pinned_ = true;
   if (id.toStdString() == branch_) return;
   branch_ = id.toStdString();
-  scope_moved();
+  scope_moved(false);
 }
 
-void ScreenModel::scope_moved() {
+void ScreenModel::scope_moved(bool organisation) {
+  content_shown_ = false;
   emit scopeChanged();
+  if (attached()) scope_changed(organisation);
   if (attached()) refresh_reads();
 }
 
@@ -68,6 +70,7 @@ void ScreenModel::onAttached(Container& c) {
         const std::string lang = w ? w->language() : std::string("en");
         if (lang == language_) return;
         language_ = lang;
+        content_shown_ = false;
         emit languageChanged();
         refresh_reads();
       },
@@ -85,7 +88,7 @@ void ScreenModel::follow_scope(Container& c) {
         [this](const std::optional<std::string>& org) {
           if (org_pinned_ || org.value_or("") == org_) return;
           org_ = org.value_or("");
-          scope_moved();
+          scope_moved(true);
         },
         false));
     try {
@@ -100,7 +103,7 @@ void ScreenModel::follow_scope(Container& c) {
         [this](const ScopeState& s) {
           if (branch_pinned_ || s.branch_id.value_or("") == branch_) return;
           branch_ = s.branch_id.value_or("");
-          scope_moved();
+          scope_moved(false);
         },
         false));
     try {
@@ -132,10 +135,16 @@ void ScreenModel::refresh_reads() {
 void ScreenModel::note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading) {
   if (slot >= reads_.size()) return;
   reads_[slot] = ReadState{has_value, loading, std::move(error)};
+  if (has_value) content_shown_ = true;
   if (!reloading_) update_status();
 }
 
 void ScreenModel::update_status() {
+  // Within one scope, what was shown stays while another query loads or fails.
+  if (content_shown_) {
+    setReady();
+    return;
+  }
   for (const auto& r : reads_) {
     // A failed later read keeps what was shown; a retry still counts as loading.
     if (r.error && !r.loading && !r.has_value) {

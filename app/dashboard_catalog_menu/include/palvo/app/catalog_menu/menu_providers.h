@@ -40,6 +40,9 @@ class MenuInvalidator {
  public:
   explicit MenuInvalidator(std::shared_ptr<RealtimeBus> bus) : bus_(std::move(bus)) {}
   static const std::vector<std::string>& catalog_prefixes();
+  static const std::vector<std::string>& studio_prefixes();
+  static const std::vector<std::string>& recipes_prefixes();
+  static const std::vector<std::string>& pricing_override_prefixes();
   void catalog() const;
   void studio() const;
   void pricing_overrides() const;

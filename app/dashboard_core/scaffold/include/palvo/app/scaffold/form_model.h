@@ -62,6 +62,8 @@ class FormModel : public ScreenModel {
   bool saving() const { return saving_; }
   QVariantMap errors() const;
   Q_INVOKABLE QString errorOf(const QString& field) const;
+  // The text key of a field's error ("" for none).
+  QString errorKey(const std::string& field) const;
   // The step the next save starts from ("" for the first).
   const std::string& resume_step() const { return resume_; }
 

@@ -52,6 +52,7 @@ class ListScreenModel : public ScreenModel {
   ~ListScreenModel() override;
 
   RecordListModel* rows() { return &rows_; }
+  const RecordListModel* rows() const { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }
   void setSearch(const QString& text);
   QVariantMap filters() const;
@@ -77,6 +78,7 @@ class ListScreenModel : public ScreenModel {
 
  protected:
   void attached_once(Container& container) override;
+  void scope_changed(bool organisation) override;
   // The page's rows and counts, from the records the read gave.
   void show_page(std::vector<QVariantMap> rows, int64_t total, int64_t page_count);
   // Counts only (the rows kept elsewhere).

@@ -98,6 +98,8 @@ class ScreenModel : public ViewModel {
   virtual void reload() {}
   // Called once, when attached, before the first reload().
   virtual void attached_once(Container& container) { (void)container; }
+  // The organisation (or else the branch) changed, before the reads are made again.
+  virtual void scope_changed(bool organisation) { (void)organisation; }
 
   api::DashboardApi& api() const;
   std::shared_ptr<api::DashboardApi> api_ptr() const;
@@ -105,7 +107,9 @@ class ScreenModel : public ViewModel {
   // Follows a provider for the screen until the next reload(). The screen's
   // status is derived from every watched read: an error (with its text) when
   // one failed with nothing to show, loading while one has no value yet, else
-  // ready. `on_value` gets every value the read takes.
+  // ready. Once a read has shown something for the scope in force, a later
+  // query's loading or failure keeps it shown (ready). `on_value` gets every
+  // value the read takes.
   template <typename P>
   void watch(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_value) {
     const size_t slot = reads_.size();
@@ -183,13 +187,14 @@ class ScreenModel : public ViewModel {
   void note_read(size_t slot, bool has_value, std::exception_ptr error, bool loading);
   void update_status();
   void follow_scope(Container& c);
-  void scope_moved();
+  void scope_moved(bool organisation);
 
   std::string org_, branch_, language_ = "en";
   bool org_pinned_ = false, branch_pinned_ = false;
   std::optional<Authz> authz_;
   std::vector<ReadState> reads_;
   std::vector<Subscription> scoped_;
+  bool content_shown_ = false;
   int writes_in_flight_ = 0;
   bool reloading_ = false;
 };
