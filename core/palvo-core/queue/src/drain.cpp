@@ -57,11 +57,18 @@ void bump_order_base(QueueHost& host, const std::string& till_id, int64_t number
   if (number > current) (void)host.store().kv_put(key, std::to_string(number));
 }
 
-// A 2xx answer that cannot be read says nothing about whether the service
-// kept the command: try again later with back-off (counted, so that one row
-// can never hold the queue for ever).
+// A 2xx answer of the service that cannot be read says nothing about whether
+// the service kept the command: try again later with back-off (counted, so
+// that one row can never hold the queue for ever).
 SendOutcome unreadable(std::string_view what) {
   return Retry{"unreadable answer: " + std::string(what), true};
+}
+
+// A 2xx answer whose body is not the service's JSON at all (a captive
+// portal's page, a proxy's notice) never reached the service: the road is at
+// fault, so the row backs off without ever running out of retries.
+SendOutcome not_from_service(std::string_view what) {
+  return Retry{"answer not from the service: " + std::string(what), false};
 }
 
 }  // namespace
@@ -109,7 +116,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
       auto& answer2 = std::get<http::SeqAnswer>(second);
       report.ack_seq = answer2.sync_seq;
       auto obj2 = replay_backend_object(answer2.body);
-      if (!obj2) return unreadable("not a JSON object");
+      if (!obj2) return not_from_service("not a JSON object");
       report.answer = *obj2;
       return Acked{};
     }
@@ -122,14 +129,14 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
 
   if (op == "lan_mirror") {
     if (blank(answer.body) || replay_backend_object(answer.body)) return Acked{};
-    return unreadable("not an object");
+    return not_from_service("not an object");
   }
   if (op == "bump_kitchen" || op == "unbump_kitchen") {
     if (blank(answer.body)) return Acked{};
-    return unreadable("not empty");
+    return not_from_service("not empty");
   }
   auto object = replay_backend_object(answer.body);
-  if (!object) return unreadable("not a JSON object");
+  if (!object) return not_from_service("not a JSON object");
   report.answer = *object;
   const json::Value& obj = *object;
 

@@ -141,6 +141,79 @@ TEST_F(DrainTest, UnreadableSuccessCountsAnAttemptAndTheQueueGoesOn) {
   EXPECT_EQ(row(c).last_error, "unreadable answer: no id");
 }
 
+TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
+  // What a captive portal or a proxy answers in the service's place. Each row
+  // is already past its counted retries: none of these may end it.
+  const std::string order = R"({"order_id":"o1","request":{}})";
+  struct Case {
+    const char* what;
+    std::string op;
+    std::string payload;
+    Scripted answer;
+  };
+  const Case cases[] = {
+      {"302 to a login page", "create_order", order, {302, "", "text/html"}},
+      {"301 with a page", "refund_order", order, {301, "<html>moved</html>", "text/html"}},
+      {"307", "create_order", order, {307, "", "text/plain"}},
+      {"200 with a portal page", "create_order", order, {200, "<html>portal</html>", "text/html"}},
+      {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}},
+      {"200 with an empty body", "create_order", order, {200, "", "application/json"}},
+      {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}},
+      {"200 with a page to a kitchen bump", "bump_kitchen", R"({"item_id":"k1"})",
+       {200, "<html>portal</html>", "text/html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(store->wipe_outbox());
+    host->failures = 0;
+    const int64_t a = add("r", c.op, c.payload);
+    set_attempts(a, kMaxLimitedAttempts + 2);
+    cloud.push(c.answer);
+    const int64_t before = wall_ms();
+    ASSERT_TRUE(drainer->drain());
+    auto r = row(a);
+    EXPECT_EQ(r.status, "pending");
+    EXPECT_EQ(r.attempts, kMaxLimitedAttempts + 3);
+    EXPECT_GE(r.next_attempt_at, before + 2000);
+    EXPECT_EQ(host->failures.load(), 1);  // the road is at fault, not the command
+    EXPECT_EQ(*store->dead_count(), 0);
+  }
+}
+
+TEST_F(DrainTest, CommandsQueuedBehindACaptivePortalAreAllTakenOnceItGoes) {
+  const int64_t rows[] = {
+      add("o1", "create_order", R"({"request":{"total":100}})", std::string("till-1")),
+      refund("r1"),
+      add("o2", "create_order", R"({"request":{"total":250}})", std::string("till-1")),
+  };
+  // Twelve rounds of a portal that alternates redirects with its own page:
+  // more rounds than a row has counted retries.
+  int64_t clock = wall_ms();
+  for (int round = 0; round < 12; ++round) {
+    for (size_t n = 0; n < std::size(rows); ++n) {
+      if ((round + n) % 2 == 0)
+        cloud.push({302, "", "text/html"});
+      else
+        cloud.push({200, "<html><body>Sign in to the guest network</body></html>", "text/html"});
+    }
+    host->clock_ms = clock;
+    ASSERT_TRUE(drainer->drain());
+    cloud.clear_script();      // the second order of the till waits behind the first
+    clock += 10 * 60 * 1000;  // past any back-off
+  }
+  EXPECT_TRUE(cloud.applied.empty());
+  for (int64_t seq : rows) EXPECT_EQ(row(seq).status, "pending");
+
+  // The portal lets the device through: the real service takes each command once.
+  host->clock_ms = clock;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(cloud.order, (std::vector<std::string>{"key-o1", "key-r1", "key-o2"}));
+  EXPECT_EQ(cloud.duplicates, 0);
+  for (int64_t seq : rows) EXPECT_EQ(row(seq).status, "acked");
+  EXPECT_EQ(*store->dead_count(), 0);
+  EXPECT_EQ(*store->pending_count(), 0);
+}
+
 TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {
   const int64_t punch = add("p", "kelmo_clock_in", "{}", std::nullopt, std::string("teller-b"));
   const int64_t b = refund("b");

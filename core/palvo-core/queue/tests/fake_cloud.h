@@ -71,6 +71,11 @@ class FakeCloud {
     std::lock_guard lock(mutex);
     script.push_back(std::move(s));
   }
+  // Drops the scripted answers nobody asked for.
+  void clear_script() {
+    std::lock_guard lock(mutex);
+    script.clear();
+  }
 };
 
 class FakeHost : public QueueHost {
