@@ -5,7 +5,10 @@
 #include <utility>
 #include <variant>
 
+#include "palvo/api/models/close_till_response.h"
+#include "palvo/cart/checkout.h"
 #include "palvo/http/api_client.h"
+#include "palvo/ledger/till.h"
 #include "palvo/queue/envelope.h"
 #include "palvo/store/integrity.h"
 #include "palvo/store/store.h"
@@ -42,19 +45,6 @@ void note_loyalty_refusal(QueueHost& host, const std::string& command_id, const 
   if (!text || text->empty()) return;
   (void)host.store().kv_put("loyalty_refused:" + command_id, *text);
   host.push_diag("warn", "reward recorded without points: " + *text);
-}
-
-void bump_order_base(QueueHost& host, const std::string& till_id, int64_t number) {
-  const std::string key = "order_base:" + till_id;
-  int64_t current = 0;
-  if (auto v = host.store().kv_get(key); v && v->has_value()) {
-    try {
-      current = std::stoll(**v);
-    } catch (...) {
-      current = 0;
-    }
-  }
-  if (number > current) (void)host.store().kv_put(key, std::to_string(number));
 }
 
 // A 2xx answer of the service that cannot be read says nothing about whether
@@ -145,17 +135,10 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
     return Acked{};
   }
   if (op == "close_till" || op == "close_shift") {
-    const json::Value* till = obj.find("till");
-    std::optional<std::string> till_id =
-        till != nullptr && till->is_object() ? string_member(*till, "id") : std::nullopt;
-    if (till_id) {
-      if (auto uuid = [&]() -> std::optional<std::string> {
-            std::string low = *till_id;
-            for (char& c : low)
-              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            return low;
-          }())
-        (void)host_.store().kv_put("till:close_result:" + *uuid, json::write(obj));
+    // Kept only when it reads as the service's close answer, under the
+    // till's id in its one standard form.
+    if (auto closed = api::read_value<api::models::CloseTillResponse>(obj)) {
+      (void)host_.store().kv_put(till::close_result_key(closed->till.id.to_string()), api::write_text(closed.value()));
     }
     return Acked{};
   }
@@ -167,7 +150,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
       (void)host_.store().id_map_put("order", row.id, *id);
       if (row.till_id) {
         if (const json::Value* n = obj.find("order_number"); n != nullptr && n->is_number()) {
-          if (auto v = n->as_i64()) bump_order_base(host_, *row.till_id, *v);
+          if (auto v = n->as_i64()) checkout::bump_order_base(host_.store(), *row.till_id, *v);
         }
       }
       note_loyalty_refusal(host_, row.id, obj);

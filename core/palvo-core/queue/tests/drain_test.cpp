@@ -214,6 +214,71 @@ TEST_F(DrainTest, CommandsQueuedBehindACaptivePortalAreAllTakenOnceItGoes) {
   EXPECT_EQ(*store->pending_count(), 0);
 }
 
+TEST_F(DrainTest, AnAcknowledgedOrderRaisesItsTillsOrderNumberBase) {
+  // The stored base is read as a strict integer: a value with anything
+  // around its digits counts as none and is replaced.
+  struct Case {
+    std::optional<std::string> stored;
+    std::string answer_number;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {std::nullopt, "17", "17"},
+      {"20", "17", "20"},
+      {"20", "21", "21"},
+      {"41abc", "30", "30"},
+      {" 41", "30", "30"},
+      {"", "5", "5"},
+      {std::nullopt, "17.0", std::nullopt},  // a fraction is no order number
+      {std::nullopt, "\"18\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or("(none)") + " <- " + c.answer_number);
+    ASSERT_TRUE(store->wipe_outbox());
+    ASSERT_TRUE(store->kv_delete("order_base:till-1"));
+    if (c.stored) {
+      ASSERT_TRUE(store->kv_put("order_base:till-1", *c.stored));
+    }
+    const int64_t a = add("o", "create_order", R"({"request":{"total":100}})", std::string("till-1"));
+    cloud.push({200, R"({"id":"srv-o","order_number":)" + c.answer_number + "}"});
+    ASSERT_TRUE(drainer->drain());
+    EXPECT_EQ(row(a).status, "acked");
+    auto base = store->kv_get("order_base:till-1");
+    ASSERT_TRUE(base);
+    EXPECT_EQ(*base, c.want ? c.want : c.stored);
+  }
+}
+
+TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) {
+  const std::string till_json =
+      R"({"branch_id":"0f8fad5b-d9cb-469f-a165-70867728950e","disagreement_count":0,)"
+      R"("id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","opened_at":"2024-05-01T10:00:00Z",)"
+      R"("opened_while_another_open":false,"opening_cash":50000,"opening_cash_was_edited":false,)"
+      R"("status":"closed","teller_id":"16fd2706-8baf-433b-82eb-8c7fada847da","teller_name":"Mona",)"
+      R"("verification":"server"})";
+  const std::string lower_id = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  // A member the record does not know is not kept; the rest is written in
+  // the record's own form.
+  const int64_t a = add("c1", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1"));
+  cloud.push({200, R"({"extra":1,"reconciliation":[],"till":)" + till_json + "}"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "acked");
+  auto kept = store->kv_get("till:close_result:" + lower_id);
+  ASSERT_TRUE(kept && kept->has_value());
+  auto parsed = json::parse(**kept);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed.value().find("extra"), nullptr);
+  EXPECT_EQ(parsed.value().find("till")->find("id")->text(), lower_id);
+  EXPECT_EQ(*store->kv_get("till:close_result:7C9E6679-7425-40DE-944B-E07FC1F90AE7"), std::nullopt);
+
+  // An answer that is not the close record is acknowledged and not kept.
+  const int64_t b = add("c2", "close_till", R"({"till_id":"t2","request":{}})", std::string("t2"));
+  cloud.push({200, R"({"till":{"id":"ABC"}})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(*store->kv_get("till:close_result:abc"), std::nullopt);
+}
+
 TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {
   const int64_t punch = add("p", "kelmo_clock_in", "{}", std::nullopt, std::string("teller-b"));
   const int64_t b = refund("b");
