@@ -853,7 +853,11 @@ TEST_F(StaffDrinks, PricedByTheServiceKeepsTheSum) {
     int64_t priced;
     int64_t comp;
     int64_t extras;
-  } cases[] = {{100, 100, 400}, {600, 600, 0}};
+  } cases[] = {{100, 100, 400},
+               {600, 600, 0},
+               {-100, -100, 600},
+               // A price from the service far out of range saturates like every money sum.
+               {INT64_MIN, INT64_MIN, INT64_MAX}};
   for (const auto& c : cases) {
     SetUp();
     staff_drinks_acked(*st, svc, command,
