@@ -149,7 +149,9 @@ std::optional<std::variant<json::Value, std::string>> CoreSync::order_envelope(c
 }
 
 void CoreSync::prune_stale_caches() {
-  (void)ledger::retention::prune(store(), core_.corrected_now_ms());
+  // The device clock: the ledger's own touch and fetch times are written
+  // with it, and its grace windows must not move with the service's skew.
+  (void)ledger::retention::prune(store(), now_ms());
 }
 
 namespace {
