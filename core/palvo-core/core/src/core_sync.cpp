@@ -211,14 +211,19 @@ void CoreSync::warn(std::string category, std::string message) {
 
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<api::models::AssetBundleRef>& bundle) {
-  // Assets live beside the database only; an in-memory store keeps none.
   core_.project_pull_mirrors(branch_id);
+  // Assets live beside the database only; an in-memory store keeps none.
   auto dir = sync::assets::dir_for(core_.config().db_path);
-  if (!dir || branch_id.empty()) return;
-  // The step never fails the pull; its trouble is noted.
-  if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
-    core_.push_diag("warn", "assets: " + s.error().to_string());
-  store().emit_changes("catalog");
+  if (dir && !branch_id.empty()) {
+    // The step never fails the pull; its trouble is noted.
+    if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
+      core_.push_diag("warn", "assets: " + s.error().to_string());
+    store().emit_changes("catalog");
+  }
+  // The till history, then the parity of the tills' reports; neither ever
+  // fails the pull.
+  if (!branch_id.empty()) (void)core_.backfill_till_history(branch_id);
+  core_.money_parity_check();
 }
 
 // ---- The core object's queue and feed operations
