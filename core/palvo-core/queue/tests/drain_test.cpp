@@ -279,6 +279,42 @@ TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) 
   EXPECT_EQ(*store->kv_get("till:close_result:abc"), std::nullopt);
 }
 
+TEST_F(DrainTest, TheRetryJitterIsMixedWithAValueOfTheDevice) {
+  // The same command queued as the first row on three devices of a branch,
+  // each retrying after a 503: the retries spread by the device's value.
+  const int64_t now = wall_ms();
+  struct Device {
+    int64_t salt;
+    int64_t delay = 0;
+  };
+  Device devices[] = {{5}, {6}, {5}};
+  int n = 0;
+  for (Device& d : devices) {
+    SCOPED_TRACE(d.salt);
+    auto st = *store::Store::open((dir / ("device-" + std::to_string(n++) + ".db")).string());
+    FakeHost h(st, cloud.server.base_url());
+    h.clock_ms = now;
+    Drainer drainer_of_device(h);
+    drainer_of_device.set_jitter_salt(d.salt);
+    store::NewOutboxOp o;
+    o.id = "r";
+    o.op_type = "refund_order";
+    o.idempotency_key = "key-r";
+    o.payload = R"({"request":{"order_id":"o1"}})";
+    o.event_at = "2024-05-01T10:00:00+00:00";
+    o.user_id = "teller-a";
+    const int64_t seq = *st->enqueue(o);
+    cloud.push({503, "{}"});
+    ASSERT_TRUE(drainer_of_device.drain());
+    auto pending = st->pending();
+    ASSERT_TRUE(pending && pending->size() == 1u);
+    d.delay = (*pending)[0].next_attempt_at - now;
+    EXPECT_EQ(d.delay, compute_backoff_ms(1, seq ^ d.salt));
+  }
+  EXPECT_NE(devices[0].delay, devices[1].delay);
+  EXPECT_EQ(devices[0].delay, devices[2].delay);
+}
+
 TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {
   const int64_t punch = add("p", "kelmo_clock_in", "{}", std::nullopt, std::string("teller-b"));
   const int64_t b = refund("b");
