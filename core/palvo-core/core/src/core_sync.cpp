@@ -167,6 +167,8 @@ customers::Services customer_services(PalvoCore& core) {
   auto stamp = core.outbox_meta();
   svc.user_id = stamp.user_id;
   svc.clock_offset_ms = stamp.clock_offset_ms;
+  // Attachments go out at once, and to the branch's other terminals while unsent.
+  svc.send_in_background = [&core](std::vector<std::string> ids) { core.send_in_background(std::move(ids)); };
   svc.report = [&core](std::string_view tag, std::string_view message) {
     core.push_diag("warn", std::string(tag) + ": " + std::string(message));
   };
