@@ -407,7 +407,8 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
       }
     }
     *cmd.find("request") = request;
-    if (auto own = host.order_envelope(cmd, teller)) {
+    const KindHandler* kind = handler_for(host.kinds(), op);
+    if (auto own = kind != nullptr && kind->envelope ? kind->envelope(cmd, teller) : std::nullopt) {
       if (auto* failure = std::get_if<std::string>(&*own)) return *failure;
       return envelope(std::move(std::get<Value>(*own)), ReplayReading::Plain);
     }

@@ -19,6 +19,25 @@ int64_t wall_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+TEST(KindTable, AKindFindsItsOwnEntryElseTheLongestPrefix) {
+  KindTable table;
+  table["kelmo_*"];
+  table["kelmo_clock_*"];
+  table["kelmo_clock_in"];
+  table["create_order"];
+  struct Case {
+    std::string op;
+    const KindHandler* want;
+  };
+  const Case cases[] = {
+      {"create_order", &table.at("create_order")},   {"kelmo_clock_in", &table.at("kelmo_clock_in")},
+      {"kelmo_clock_out", &table.at("kelmo_clock_*")}, {"kelmo_break", &table.at("kelmo_*")},
+      {"kelmo", nullptr},                            {"refund_order", nullptr},
+      {"create_order_x", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(handler_for(table, c.op), c.want) << c.op;
+}
+
 class DrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -440,27 +459,32 @@ namespace {
 // Records the follow-ups the drain asks of its host.
 class FollowHost : public testing::FakeHost {
  public:
-  using FakeHost::FakeHost;
+  FollowHost(std::shared_ptr<store::Store> s, const std::string& base_url) : FakeHost(std::move(s), base_url) {
+    table["create_order"].acked = [this](const store::OutboxItem& row, const json::Value& answer,
+                                         const std::optional<std::string>&, std::optional<int64_t>) {
+      note("drinks " + row.id + " " + json::write(answer));
+    };
+    table["open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                        const std::optional<std::string>& server, std::optional<int64_t> seq) {
+      note("rekey " + row.id + "->" + server.value_or("") + " @" + std::to_string(seq.value_or(-1)));
+    };
+    table["settle_open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                               const std::optional<std::string>&, std::optional<int64_t>) {
+      if (row.entity_id) note("reconcile " + *row.entity_id);
+    };
+    table["set_ticket_customer"].acked = [this](const store::OutboxItem&, const json::Value&,
+                                                const std::optional<std::string>&, std::optional<int64_t> seq) {
+      note("customer sent @" + std::to_string(seq.value_or(-1)));
+    };
+    table["refund_order"].resend_refused = [this](const store::OutboxItem& row,
+                                                  const CoreError&) -> std::optional<store::OutboxItem> {
+      note("advance dropped " + row.id);
+      store::OutboxItem again = row;
+      again.payload = R"({"request":{"order_id":"o2"}})";
+      return again;
+    };
+  }
   void prune_stale_caches() override { note("prune"); }
-  void staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) override {
-    note("drinks " + row.id + " " + json::write(answer));
-  }
-  void rekey_ticket_customer(std::string_view temp, std::string_view server, std::optional<int64_t> seq) override {
-    note("rekey " + std::string(temp) + "->" + std::string(server) + " @" + std::to_string(seq.value_or(-1)));
-  }
-  void reconcile_settled_customer(std::string_view ticket, const json::Value&) override {
-    note("reconcile " + std::string(ticket));
-  }
-  void note_ticket_customer_sent(std::string_view, std::optional<int64_t> seq) override {
-    note("customer sent @" + std::to_string(seq.value_or(-1)));
-  }
-  std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem& row, const CoreError&) override {
-    if (row.op_type != "refund_order") return std::nullopt;
-    note("advance dropped " + row.id);
-    store::OutboxItem again = row;
-    again.payload = R"({"request":{"order_id":"o2"}})";
-    return again;
-  }
   void note(std::string s) {
     std::lock_guard lock(mutex);
     follow.push_back(std::move(s));
