@@ -12,6 +12,7 @@
 
 #include "palvo/http/api_cache.h"
 #include "palvo/http/api_raw.h"
+#include "palvo/http/sse.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
 
@@ -147,6 +148,21 @@ class MedianReporter : public benchmark::ConsoleReporter {
   }
   std::map<std::string, double> medians;  // in the run's time unit (ns by default)
 };
+
+// One event whose data line nearly fills the parser's bound, arriving in
+// the small chunks a slow connection gives: the cost should grow with the
+// stream's length, not with its square.
+void BM_SseLongLineSmallChunks(benchmark::State& state) {
+  const std::string stream = "data: " + std::string(static_cast<size_t>(state.range(0)), 'x') + "\n\n";
+  for (auto _ : state) {
+    palvo::http::SseParser parser;
+    size_t frames = 0;
+    for (size_t at = 0; at < stream.size(); at += 512) frames += parser.push(std::string_view(stream).substr(at, 512)).size();
+    benchmark::DoNotOptimize(frames);
+  }
+  state.SetBytesProcessed(static_cast<int64_t>(state.iterations()) * static_cast<int64_t>(stream.size()));
+}
+BENCHMARK(BM_SseLongLineSmallChunks)->Arg(64 << 10)->Arg(1000 << 10);
 
 }  // namespace
 

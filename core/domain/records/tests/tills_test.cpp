@@ -168,6 +168,41 @@ TEST(TillRecord, ParsedValueKeepsTheLastOfARepeatedKey) {
   EXPECT_EQ(r->teller_name, "Mona");
 }
 
+TEST(TillRecord, ParsedValueReportsTheFirstWrongKeyInByteOrder) {
+  // Written out of order, with two wrong values: the one whose key comes
+  // first in byte order is reported, wherever it stands in the object.
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"first key wrong", "{\"branch_id\":5,\"teller_name\":7}"},
+      {"last key wrong", "{\"teller_name\":7,\"branch_id\":5}"},
+      {"shorter key first in byte order", "{\"opening_cash_was_edited\":1,\"opening_cash\":\"x\",\"branch_id\":5}"},
+  };
+  const std::string want = "invalid type: integer `5`, expected a formatted UUID string";
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    auto parsed = json::parse(c.text);
+    ASSERT_TRUE(parsed.ok());
+    auto r = read_value<models::Till>(std::move(parsed.value()));
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.error().to_string(), want);
+  }
+  // "opening_cash" sorts before "opening_cash_was_edited".
+  auto parsed = json::parse("{\"opening_cash_was_edited\":1,\"opening_cash\":\"x\"}");
+  auto r = read_value<models::Till>(std::move(parsed.value()));
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.error().to_string(), "invalid type: string \"x\", expected i32");
+  // A repeated key still counts once, with its last value, out of order too.
+  auto repeated = json::parse(with(kTillMinimal, "{", "{\"teller_name\":7,\"branch_id\":5,"),
+                              {.reject_duplicate_keys = false});
+  ASSERT_TRUE(repeated.ok());
+  auto ok = read_value<models::Till>(std::move(repeated.value()));
+  ASSERT_TRUE(ok.ok()) << ok.error().to_string();
+  EXPECT_EQ(ok->teller_name, "Mona");
+}
+
 TEST(TillBrief, ThreeStateInTheSignInAnswer) {
   const std::string brief = "{\"branch_id\":" + q(kU1) + ",\"id\":" + q(kU2) +
                             ",\"opened_at\":\"2024-05-01T10:00:00Z\",\"opened_while_another_open\":false,"

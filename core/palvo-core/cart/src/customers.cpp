@@ -110,6 +110,7 @@ Result<bool> queue_attach(store::Store& st, const Services& svc, std::string_vie
   const std::string payload_text = json::write(payload);
   const std::string event_at = svc.corrected_now_text ? svc.corrected_now_text() : std::string();
   std::vector<std::string> tables = store::changes::tables_for_op("attach_customer");
+  std::string queued_id;
   auto done = st.with_tx([&](store::Connection& c) -> Status {
     {
       auto del = c.prepare("DELETE FROM outbox WHERE id=?1 AND status='acked'");
@@ -140,12 +141,14 @@ Result<bool> queue_attach(store::Store& st, const Services& svc, std::string_vie
       op.id = attach_id + ":" + random_uuid();
       op.idempotency_key = op.id;
       op.depends_on_seq = depends ? std::max(*depends, *inflight) : *inflight;
+      queued_id = op.id;
       auto s = store::enqueue_on(c, op);
       if (!s) return s.error();
     } else {
       op.id = attach_id;
       op.idempotency_key = attach_id;
       op.depends_on_seq = depends;
+      queued_id = op.id;
       auto s = store::enqueue_on(c, op);
       if (!s) return s.error();
       auto up = c.prepare(
@@ -162,7 +165,7 @@ Result<bool> queue_attach(store::Store& st, const Services& svc, std::string_vie
   });
   if (!done) return done.error();
   st.emit_changes(tables);
-  if (svc.send_in_background) svc.send_in_background();
+  if (svc.send_in_background) svc.send_in_background({queued_id});
   auto live = st.live_seq_of(attach_id);
   if (!live) return live.error();
   return live->has_value();

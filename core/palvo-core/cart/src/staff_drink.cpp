@@ -164,7 +164,7 @@ void staff_drinks_acked(store::Store& st, const Services& svc, const store::Outb
         json::Value r = **row;
         const int64_t old_comp = whole(r, "comp_minor");
         const int64_t old_extras = whole(r, "extras_minor");
-        const int64_t extras = std::max<int64_t>(0, money::sat_add(old_extras, old_comp) - comp);
+        const int64_t extras = std::max<int64_t>(0, money::sat_sub(money::sat_add(old_extras, old_comp), comp));
         ledger::set_member(r, "comp_minor", json::Value(comp));
         ledger::set_member(r, "extras_minor", json::Value(extras));
         ledger::set_member(r, "order_id", json::Value(order_id));

@@ -703,7 +703,10 @@ class Customers : public ::testing::Test {
     st = *store::Store::open("");
     svc.corrected_now_text = [] { return std::string("2024-06-10T10:00:00+00:00"); };
     svc.now_text = [] { return std::string("2024-06-10T10:00:01+00:00"); };
-    svc.send_in_background = [this] { ++wakes; };
+    svc.send_in_background = [this](std::vector<std::string> ids) {
+      ++wakes;
+      sent_ids.insert(sent_ids.end(), ids.begin(), ids.end());
+    };
     svc.report = [this](std::string_view tag, std::string_view) { reports.emplace_back(tag); };
   }
   std::string one(const std::string& sql) {
@@ -728,6 +731,7 @@ class Customers : public ::testing::Test {
   std::shared_ptr<store::Store> st;
   Services svc;
   int wakes = 0;
+  std::vector<std::string> sent_ids;
   std::vector<std::string> reports;
 };
 
@@ -777,6 +781,10 @@ TEST_F(Customers, QueueAttachWaitsRefreshesAndFollows) {
   EXPECT_EQ(one("SELECT status||'/'||json_extract(payload,'$.customer_id') FROM outbox WHERE id='attach:tk'"),
             "pending/c3");
   EXPECT_EQ(wakes, 4);
+  // Each wake names the row it queued: the attachment, or its follower.
+  ASSERT_EQ(sent_ids.size(), 4u);
+  EXPECT_EQ(std::count(sent_ids.begin(), sent_ids.end(), "attach:tk"), 3);
+  EXPECT_EQ(sent_ids[2].rfind("attach:tk:", 0), 0u);
 }
 
 TEST_F(Customers, RekeyNoteSentAndSettleReconcile) {
@@ -853,7 +861,11 @@ TEST_F(StaffDrinks, PricedByTheServiceKeepsTheSum) {
     int64_t priced;
     int64_t comp;
     int64_t extras;
-  } cases[] = {{100, 100, 400}, {600, 600, 0}};
+  } cases[] = {{100, 100, 400},
+               {600, 600, 0},
+               {-100, -100, 600},
+               // A price from the service far out of range saturates like every money sum.
+               {INT64_MIN, INT64_MIN, INT64_MAX}};
   for (const auto& c : cases) {
     SetUp();
     staff_drinks_acked(*st, svc, command,

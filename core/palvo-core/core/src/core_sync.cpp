@@ -65,6 +65,7 @@ class CoreLedgerSink final : public sync::LedgerSink {
 
 CoreSync::CoreSync(PalvoCore& core)
     : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {
+  fill_kinds();
   sync::SchedulerHooks hooks;
   hooks.signed_in = [this] { return core_.current_session().has_value(); };
   hooks.raise_demand = [this] { puller_.nudge(); };
@@ -133,23 +134,10 @@ void CoreSync::invalidate_borrowed_token() {
   core_.invalidate_borrowed_token();
 }
 
-std::optional<Result<json::Value>> CoreSync::attendance_send(const store::OutboxItem& item) {
-  return core_.kelmo_send(item);
-}
-queue::SendOutcome CoreSync::attendance_refusal(const store::OutboxItem& item, CoreError error) {
-  return core_.kelmo_refusal(item, std::move(error));
-}
-
-std::optional<std::variant<json::Value, std::string>> CoreSync::order_envelope(const json::Value& command,
-                                                                              const json::Value& teller_id) {
-  auto cmd = ledger::local::CheckoutCommand::read(json::write(command));
-  if (!cmd) return std::variant<json::Value, std::string>("payload: " + cmd.error().to_string());
-  const std::string teller = teller_id.is_string() ? teller_id.text() : std::string();
-  return std::variant<json::Value, std::string>(checkout::order_envelope(*cmd, teller, core_.lan_device_id()));
-}
-
 void CoreSync::prune_stale_caches() {
-  (void)ledger::retention::prune(store(), core_.corrected_now_ms());
+  // The device clock: the ledger's own touch and fetch times are written
+  // with it, and its grace windows must not move with the service's skew.
+  (void)ledger::retention::prune(store(), now_ms());
 }
 
 namespace {
@@ -165,6 +153,8 @@ customers::Services customer_services(PalvoCore& core) {
   auto stamp = core.outbox_meta();
   svc.user_id = stamp.user_id;
   svc.clock_offset_ms = stamp.clock_offset_ms;
+  // Attachments go out at once, and to the branch's other terminals while unsent.
+  svc.send_in_background = [&core](std::vector<std::string> ids) { core.send_in_background(std::move(ids)); };
   svc.report = [&core](std::string_view tag, std::string_view message) {
     core.push_diag("warn", std::string(tag) + ": " + std::string(message));
   };
@@ -173,29 +163,64 @@ customers::Services customer_services(PalvoCore& core) {
 
 }  // namespace
 
-void CoreSync::staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) {
-  staff_drink::Services svc;
-  svc.tr = [this](std::string_view key) { return core_.tr(key); };
-  svc.lan_device_id = [this] { return core_.lan_device_id(); };
-  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
-  staff_drink::staff_drinks_acked(store(), svc, row, answer);
-}
-void CoreSync::rekey_ticket_customer(std::string_view temp_id, std::string_view server_id,
-                                     std::optional<int64_t> ack_seq) {
-  customers::rekey_ticket_customer(store(), customer_services(core_), temp_id, server_id, ack_seq);
-}
-void CoreSync::reconcile_settled_customer(std::string_view ticket_id, const json::Value& answer) {
-  customers::reconcile_settled_customer(store(), customer_services(core_), ticket_id, answer);
-}
-void CoreSync::note_ticket_customer_sent(std::string_view payload, std::optional<int64_t> ack_seq) {
-  customers::note_ticket_customer_sent(store(), payload, ack_seq);
-}
-std::optional<store::OutboxItem> CoreSync::drop_refused_advance_tag(const store::OutboxItem& row,
-                                                                    const CoreError& error) {
-  till_kelmo::Services svc;
-  svc.tr = [this](std::string_view key) { return core_.tr(key); };
-  svc.push_diag = [this](std::string level, std::string message) { core_.push_diag(std::move(level), std::move(message)); };
-  return till_kelmo::drop_refused_advance_tag(store(), svc, row, error);
+void CoreSync::fill_kinds() {
+  // Attendance commands go to the attendance service, which words its own refusals.
+  queue::KindHandler& attendance = kinds_["kelmo_*"];
+  attendance.send = [this](const store::OutboxItem& item) -> std::optional<Result<json::Value>> {
+    return core_.kelmo_send(item);
+  };
+  attendance.refusal = [this](const store::OutboxItem& item, CoreError error) {
+    return core_.kelmo_refusal(item, std::move(error));
+  };
+
+  // An order: the checkout builds its body; its staff drinks go on the pool ledger.
+  queue::KindHandler& order = kinds_["create_order"];
+  order.envelope = [this](const json::Value& command,
+                          const json::Value& teller_id) -> std::optional<std::variant<json::Value, std::string>> {
+    auto cmd = ledger::local::CheckoutCommand::read(json::write(command));
+    if (!cmd) return std::variant<json::Value, std::string>("payload: " + cmd.error().to_string());
+    const std::string teller = teller_id.is_string() ? teller_id.text() : std::string();
+    return std::variant<json::Value, std::string>(checkout::order_envelope(*cmd, teller, core_.lan_device_id()));
+  };
+  order.acked = [this](const store::OutboxItem& row, const json::Value& answer, const std::optional<std::string>&,
+                       std::optional<int64_t>) {
+    staff_drink::Services svc;
+    svc.tr = [this](std::string_view key) { return core_.tr(key); };
+    svc.lan_device_id = [this] { return core_.lan_device_id(); };
+    svc.push_diag = [this](std::string level, std::string message) {
+      core_.push_diag(std::move(level), std::move(message));
+    };
+    staff_drink::staff_drinks_acked(store(), svc, row, answer);
+  };
+
+  // Tickets: a queued customer attachment follows the ticket to the
+  // service's id, and is reconciled with the settled order.
+  kinds_["open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                       const std::optional<std::string>& server_id, std::optional<int64_t> ack_seq) {
+    if (server_id) customers::rekey_ticket_customer(store(), customer_services(core_), row.id, *server_id, ack_seq);
+  };
+  kinds_["settle_open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value& answer,
+                                              const std::optional<std::string>&, std::optional<int64_t>) {
+    if (row.entity_id) customers::reconcile_settled_customer(store(), customer_services(core_), *row.entity_id, answer);
+  };
+  kinds_["set_ticket_customer"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                               const std::optional<std::string>&, std::optional<int64_t> ack_seq) {
+    customers::note_ticket_customer_sent(store(), row.payload, ack_seq);
+  };
+
+  // A cash movement (also inside a local-network mirror) whose employee
+  // advance was refused goes once more without it.
+  auto resend_without_advance = [this](const store::OutboxItem& row,
+                                       const CoreError& error) -> std::optional<store::OutboxItem> {
+    till_kelmo::Services svc;
+    svc.tr = [this](std::string_view key) { return core_.tr(key); };
+    svc.push_diag = [this](std::string level, std::string message) {
+      core_.push_diag(std::move(level), std::move(message));
+    };
+    return till_kelmo::drop_refused_advance_tag(store(), svc, row, error);
+  };
+  kinds_["cash_movement"].resend_refused = resend_without_advance;
+  kinds_["lan_mirror"].resend_refused = resend_without_advance;
 }
 
 std::optional<std::string> CoreSync::sync_branch() {
@@ -209,14 +234,19 @@ void CoreSync::warn(std::string category, std::string message) {
 
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<api::models::AssetBundleRef>& bundle) {
-  // Assets live beside the database only; an in-memory store keeps none.
   core_.project_pull_mirrors(branch_id);
+  // Assets live beside the database only; an in-memory store keeps none.
   auto dir = sync::assets::dir_for(core_.config().db_path);
-  if (!dir || branch_id.empty()) return;
-  // The step never fails the pull; its trouble is noted.
-  if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
-    core_.push_diag("warn", "assets: " + s.error().to_string());
-  store().emit_changes("catalog");
+  if (dir && !branch_id.empty()) {
+    // The step never fails the pull; its trouble is noted.
+    if (auto s = sync::assets::sync_after_pull(store(), api(), *dir, branch_id, bundle); !s)
+      core_.push_diag("warn", "assets: " + s.error().to_string());
+    store().emit_changes("catalog");
+  }
+  // The till history, then the parity of the tills' reports; neither ever
+  // fails the pull.
+  if (!branch_id.empty()) (void)core_.backfill_till_history(branch_id);
+  core_.money_parity_check();
 }
 
 // ---- The core object's queue and feed operations

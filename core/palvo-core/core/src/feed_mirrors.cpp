@@ -177,8 +177,9 @@ void PalvoCore::project_pull_mirrors(const std::string& branch) {
     (void)st.kv_put("catalog:deals", encode(array_of(std::move(deals))));
   }
 
-  // 7. Unified catalogue: new items appended, groups replaced unless they
-  // differ only in option recipes (which the stored catalogue keeps).
+  // 7. Unified catalogue: new items appended, known items merged with what
+  // the feed brings; groups are replaced unless they differ only in option
+  // recipes (which the stored catalogue keeps).
   if (lists("menu_item")) {
     json::Value base;
     if (auto stored = st.kv_get("catalog:unified"); stored && *stored) {
@@ -216,12 +217,17 @@ void PalvoCore::project_pull_mirrors(const std::string& branch) {
         changed = true;
         continue;
       }
-      json::Value* mine = found->find("modifier_groups");
-      if (mine == nullptr) {
-        found->add("modifier_groups", std::move(groups));
-        changed = true;
-      } else if (!(menu::same_groups::without_recipes(*mine) == menu::same_groups::without_recipes(groups))) {
-        *mine = std::move(groups);
+      // Every member the feed carries is taken (a price or a name never goes
+      // stale); the groups keep their recipes when nothing else in them moved.
+      drop_member(row, "seq");
+      if (json::Value* g2 = row.find("modifier_groups")) {
+        *g2 = std::move(groups);
+      } else {
+        row.add("modifier_groups", std::move(groups));
+      }
+      json::Value merged = menu::merge_item(*found, row);
+      if (!(merged == *found)) {
+        *found = std::move(merged);
         changed = true;
       }
     }

@@ -1,5 +1,7 @@
 // Queued commands told to the branch's other terminals after a drain.
 #include "palvo/core/palvo_core.h"
+#include "palvo/core/timefmt.h"
+#include "palvo/ledger/ledger.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/temp_dir.h"
 
@@ -135,6 +137,47 @@ TEST_F(BackgroundSendTest, TheCreateOrderReplayBodyIsTheCheckoutsOwn) {
   EXPECT_EQ(op.value().find("device_id")->text(), core->lan_device_id());
   EXPECT_EQ(op.value().find("request")->find("device_id")->text(), core->lan_device_id());
   EXPECT_EQ(op.value().find("teller_id")->text(), "teller-a");
+}
+
+
+TEST_F(BackgroundSendTest, TheDrainsLedgerPruneKeepsItsGraceOnTheDeviceClock) {
+  using namespace std::chrono;
+  const int64_t device_now = duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+  const int64_t day = 86400000;
+  // A closed till well past its keeping age whose order was acknowledged five
+  // minutes ago (device clock) and not yet confirmed by the feed: it stays
+  // for ten minutes after that touch, whatever the service's clock says.
+  auto seeded = core->store().with_tx([&](store::Connection& c) -> Status {
+    const std::string at = timefmt::ms_to_rfc3339_utc(device_now - 40 * day);
+    auto t = ledger::write_row(
+        c, "till", "T-OLD",
+        json::parse(R"({"id":"T-OLD","status":"closed","opened_at":")" + at + R"(","closed_at":")" + at + R"("})")
+            .value(),
+        ledger::LedgerSource::Feed, 1);
+    if (!t) return t.error();
+    auto o = ledger::write_row(c, "order", "o-ack", json::parse(R"({"idempotency_key":"o-ack","till_id":"T-OLD"})").value(),
+                               ledger::LedgerSource::Acknowledged);
+    if (!o) return o.error();
+    return c.exec("UPDATE ledger_orders SET local_updated_at=" + std::to_string(device_now - 300000) +
+                  " WHERE okey='o-ack'");
+  });
+  ASSERT_TRUE(seeded.ok()) << seeded.error().debug_string();
+  auto tills = [&] {
+    return core->store()
+        .with_conn([&](store::Connection& c) -> Result<int64_t> {
+          auto st = c.prepare("SELECT count(*) FROM ledger_tills WHERE id='T-OLD'");
+          if (!st) return st.error();
+          (void)st->step();
+          return st->int64(0);
+        })
+        .value();
+  };
+  for (int64_t skew_seconds : {int64_t{3600}, int64_t{-3600}, int64_t{0}}) {
+    SCOPED_TRACE(skew_seconds);
+    core->clock_skew_cell()->store(skew_seconds);
+    (void)core->drain_outbox();
+    EXPECT_EQ(tills(), 1);
+  }
 }
 
 }  // namespace

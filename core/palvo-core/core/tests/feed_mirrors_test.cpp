@@ -105,18 +105,24 @@ TEST_F(MirrorTest, UnifiedCatalogueKeepsRecipesAndIsOnlyWrittenOnChange) {
                   .kv_put("catalog:unified",
                           R"({"catalog_revision":4,"items":[{"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}]}],"z":1})")
                   .ok());
-  row("menu_item", "m1", R"({"id":"m1","name":"new","modifier_groups":[{"options":[{"id":"o"}]}]})");
+  row("menu_item", "m1", R"({"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o"}]}]})");
   row("menu_item", "m0", R"({"name":"no id"})");
   core->project_pull_mirrors(kBranch);
   // Only recipes differ: nothing changed, nothing written.
   EXPECT_EQ(kv("catalog:unified"),
             R"({"catalog_revision":4,"items":[{"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}]}],"z":1})");
 
+  // A new name and price are taken; the groups keep their recipes.
+  row("menu_item", "m1", R"({"id":"m1","name":"new","price":1200,"seq":7,"modifier_groups":[{"options":[{"id":"o"}]}]})");
+  core->project_pull_mirrors(kBranch);
+  EXPECT_EQ(kv("catalog:unified"),
+            R"({"catalog_revision":4,"items":[{"id":"m1","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}],"name":"new","price":1200}],"z":1})");
+
   row("menu_item", "m2", R"({"id":"m2","seq":9})");
   row("menu_item", "m1", R"({"id":"m1","modifier_groups":[{"options":[{"id":"p"}]}]})");
   core->project_pull_mirrors(kBranch);
   EXPECT_EQ(kv("catalog:unified"),
-            R"({"catalog_revision":4,"items":[{"id":"m1","modifier_groups":[{"options":[{"id":"p"}]}],"name":"kept"},{"id":"m2"}],"z":1})");
+            R"({"catalog_revision":4,"items":[{"id":"m1","modifier_groups":[{"options":[{"id":"p"}]}],"name":"new","price":1200},{"id":"m2"}],"z":1})");
 }
 
 TEST_F(MirrorTest, TaxPolicyIsAdoptedOnlyWhenComplete) {

@@ -7,15 +7,19 @@ namespace palvo::http {
 std::vector<SseFrame> SseParser::push(std::string_view chunk) {
   std::vector<SseFrame> out;
   if (overflowed_) return out;
+  // What was pending holds no line feed: only the new bytes are searched.
+  size_t from = pending_.size();
   pending_.append(chunk);
   size_t start = 0;
   while (true) {
-    const size_t lf = pending_.find('\n', start);
+    const size_t lf = pending_.find('\n', from);
+    scanned_ += (lf == std::string::npos ? pending_.size() : lf + 1) - from;
     if (lf == std::string::npos) break;
     size_t end = lf;
     if (end > start && pending_[end - 1] == '\r') --end;
     line(std::string_view(pending_).substr(start, end - start), out);
     start = lf + 1;
+    from = start;
     if (overflowed_) break;
   }
   // Move the unfinished line down so the buffer's storage is reused.

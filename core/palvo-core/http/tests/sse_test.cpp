@@ -55,6 +55,25 @@ TEST(SseParser, EverySplitGivesTheSameEvents) {
   EXPECT_EQ(frames, whole);
 }
 
+TEST(SseParser, EachByteIsSearchedOnceHoweverTheStreamIsCut) {
+  // A long line arriving in small chunks: the unfinished part is never
+  // searched again when the next chunk comes.
+  const std::string stream = "data: " + std::string(20000, 'x') + "\n\nid: 3\ndata: y\n\n";
+  for (size_t chunk : {size_t{1}, size_t{7}, size_t{4096}, stream.size()}) {
+    SCOPED_TRACE(chunk);
+    SseParser p;
+    std::vector<SseFrame> frames;
+    for (size_t at = 0; at < stream.size(); at += chunk) {
+      auto got = p.push(std::string_view(stream).substr(at, chunk));
+      frames.insert(frames.end(), got.begin(), got.end());
+    }
+    ASSERT_EQ(frames.size(), 2u);
+    EXPECT_EQ(frames[0].data.size(), 20000u);
+    EXPECT_EQ(frames[1], (SseFrame{"message", "y", "3"}));
+    EXPECT_EQ(p.bytes_scanned(), stream.size());
+  }
+}
+
 TEST(SseParser, EndlessLineAndGiantEventAreBounded) {
   SseParser line_parser(64);
   EXPECT_TRUE(line_parser.push(std::string(40, 'a')).empty());

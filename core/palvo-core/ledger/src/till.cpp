@@ -23,9 +23,63 @@ constexpr std::array<std::string_view, 27> kNames = {
 json::Value opt(const std::optional<std::string>& v) { return v ? json::Value(*v) : json::Value(); }
 json::Value opt(const std::optional<int64_t>& v) { return v ? json::Value(*v) : json::Value(); }
 
+// RFC 3339 in the offset given, with a numeric offset for UTC as well.
+std::string time_text(const api::Timestamp& t) {
+  std::string out = t.to_string();
+  if (!out.empty() && out.back() == 'Z') {
+    out.pop_back();
+    out += "+00:00";
+  }
+  return out;
+}
+std::optional<std::string> opt_text(const api::ThreeState<std::string>& v) {
+  return v.has_value() ? std::optional<std::string>(v.value()) : std::nullopt;
+}
+std::optional<std::string> opt_uuid(const api::ThreeState<api::Uuid>& v) {
+  return v.has_value() ? std::optional<std::string>(v.value().to_string()) : std::nullopt;
+}
+std::optional<std::string> opt_time(const api::ThreeState<api::Timestamp>& v) {
+  return v.has_value() ? std::optional<std::string>(time_text(v.value())) : std::nullopt;
+}
+std::optional<int64_t> opt_int(const api::ThreeState<int32_t>& v) {
+  return v.has_value() ? std::optional<int64_t>(v.value()) : std::nullopt;
+}
+
 }  // namespace
 
 std::string open_status() { return "open"; }
+
+TillRecord TillRecord::from_api(const api::models::Till& t) {
+  TillRecord r;
+  r.id = t.id.to_string();
+  r.branch_id = t.branch_id.to_string();
+  r.branch_name = opt_text(t.branch_name);
+  r.teller_id = t.teller_id.to_string();
+  r.teller_name = t.teller_name;
+  r.status = std::string(api::text_of(t.status));
+  r.opening_cash = t.opening_cash;
+  r.opening_cash_original = opt_int(t.opening_cash_original);
+  r.opening_cash_was_edited = t.opening_cash_was_edited;
+  r.opening_cash_edit_reason = opt_text(t.opening_cash_edit_reason);
+  r.closing_cash_declared = opt_int(t.closing_cash_declared);
+  r.closing_cash_system = opt_int(t.closing_cash_system);
+  r.cash_discrepancy = opt_int(t.cash_discrepancy);
+  r.opened_at = time_text(t.opened_at);
+  r.closed_at = opt_time(t.closed_at);
+  r.force_closed_at = opt_time(t.force_closed_at);
+  r.timezone = opt_text(t.timezone);
+  r.device_id = opt_uuid(t.device_id);
+  r.device_code = opt_text(t.device_code);
+  r.device_label = opt_text(t.device_label);
+  r.verification = std::string(api::text_of(t.verification));
+  r.opened_while_another_open = t.opened_while_another_open;
+  r.other_till_id = opt_uuid(t.other_till_id);
+  r.reconciliation_status = opt_text(t.reconciliation_status);
+  r.disagreement_count = t.disagreement_count;
+  r.open_bills_at_close = opt_int(t.open_bills_at_close);
+  r.old_bills_at_close = opt_int(t.old_bills_at_close);
+  return r;
+}
 
 std::string close_result_key(std::string_view till_id) { return "till:close_result:" + std::string(till_id); }
 

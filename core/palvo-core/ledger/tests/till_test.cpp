@@ -2,6 +2,7 @@
 
 #include "palvo/ledger/ledger.h"
 #include "palvo/ledger/till.h"
+#include "palvo/api/models/till.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/store.h"
 
@@ -51,6 +52,30 @@ TEST(TillRecord, CommandsAndTheLegacyTillKey) {
             R"({"a":{"shift_id":1},"till_id":"s"})");
   EXPECT_EQ(json::write(de_legacy_till_request(J(R"({"till_id":null,"shift_id":"s"})"))), R"({"till_id":null})");
   EXPECT_EQ(close_result_key("t9"), "till:close_result:t9");
+}
+
+TEST(TillRecord, FromTheServicesRecord) {
+  auto full = api::read_text<api::models::Till>(
+      R"({"branch_id":"0F8FAD5B-D9CB-469F-A165-70867728950E","branch_name":"Zamalek","cash_discrepancy":-250,)"
+      R"("closed_at":"2024-05-01T22:10:05.250+03:00","closing_cash_declared":120000,"closing_cash_system":null,)"
+      R"("device_code":"T1","disagreement_count":3000000000,"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7",)"
+      R"("notes":"not carried","old_bills_at_close":0,"open_bills_at_close":2,"opened_at":"2024-05-01T09:00:00Z",)"
+      R"("opened_while_another_open":true,"opening_cash":-5000,"opening_cash_edit_reason":"recount",)"
+      R"("opening_cash_original":40000,"opening_cash_was_edited":true,"status":"force_closed",)"
+      R"("teller_id":"16fd2706-8baf-433b-82eb-8c7fada847da","teller_name":"Mona","timezone":"Africa/Cairo",)"
+      R"("verification":"lan"})");
+  ASSERT_TRUE(full.ok()) << full.error().to_string();
+  const TillRecord r = TillRecord::from_api(full.value());
+  EXPECT_EQ(json::write(r.to_json()),
+            R"({"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7","branch_id":"0f8fad5b-d9cb-469f-a165-70867728950e",)"
+            R"("branch_name":"Zamalek","teller_id":"16fd2706-8baf-433b-82eb-8c7fada847da","teller_name":"Mona",)"
+            R"("status":"force_closed","opening_cash":-5000,"opening_cash_original":40000,)"
+            R"("opening_cash_was_edited":true,"opening_cash_edit_reason":"recount","closing_cash_declared":120000,)"
+            R"("closing_cash_system":null,"cash_discrepancy":-250,"opened_at":"2024-05-01T09:00:00+00:00",)"
+            R"("closed_at":"2024-05-01T22:10:05.250+03:00","force_closed_at":null,"timezone":"Africa/Cairo",)"
+            R"("device_id":null,"device_code":"T1","device_label":null,"verification":"lan",)"
+            R"("opened_while_another_open":true,"other_till_id":null,"reconciliation_status":null,)"
+            R"("disagreement_count":3000000000,"open_bills_at_close":2,"old_bills_at_close":0})");
 }
 
 TEST(TillRecord, SavingThroughTheLedgerAndTheLegacyMigration) {

@@ -5,7 +5,10 @@
 #include <utility>
 #include <variant>
 
+#include "palvo/api/models/close_till_response.h"
+#include "palvo/cart/checkout.h"
 #include "palvo/http/api_client.h"
+#include "palvo/ledger/till.h"
 #include "palvo/queue/envelope.h"
 #include "palvo/store/integrity.h"
 #include "palvo/store/store.h"
@@ -15,6 +18,21 @@ namespace palvo::queue {
 int64_t QueueHost::now_ms() {
   using namespace std::chrono;
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
+}
+
+const KindHandler* handler_for(const KindTable& table, std::string_view op_type) {
+  if (auto it = table.find(op_type); it != table.end()) return &it->second;
+  const KindHandler* best = nullptr;
+  size_t best_len = 0;
+  for (const auto& [key, handler] : table) {
+    if (key.empty() || key.back() != '*') continue;
+    const std::string_view prefix = std::string_view(key).substr(0, key.size() - 1);
+    if (op_type.substr(0, prefix.size()) == prefix && (best == nullptr || prefix.size() > best_len)) {
+      best = &handler;
+      best_len = prefix.size();
+    }
+  }
+  return best;
 }
 
 namespace {
@@ -44,24 +62,18 @@ void note_loyalty_refusal(QueueHost& host, const std::string& command_id, const 
   host.push_diag("warn", "reward recorded without points: " + *text);
 }
 
-void bump_order_base(QueueHost& host, const std::string& till_id, int64_t number) {
-  const std::string key = "order_base:" + till_id;
-  int64_t current = 0;
-  if (auto v = host.store().kv_get(key); v && v->has_value()) {
-    try {
-      current = std::stoll(**v);
-    } catch (...) {
-      current = 0;
-    }
-  }
-  if (number > current) (void)host.store().kv_put(key, std::to_string(number));
-}
-
-// A 2xx answer that cannot be read says nothing about whether the service
-// kept the command: try again later with back-off (counted, so that one row
-// can never hold the queue for ever).
+// A 2xx answer of the service that cannot be read says nothing about whether
+// the service kept the command: try again later with back-off (counted, so
+// that one row can never hold the queue for ever).
 SendOutcome unreadable(std::string_view what) {
   return Retry{"unreadable answer: " + std::string(what), true};
+}
+
+// A 2xx answer whose body is not the service's JSON at all (a captive
+// portal's page, a proxy's notice) never reached the service: the road is at
+// fault, so the row backs off without ever running out of retries.
+SendOutcome not_from_service(std::string_view what) {
+  return Retry{"answer not from the service: " + std::string(what), false};
 }
 
 }  // namespace
@@ -72,10 +84,11 @@ Drainer::Drainer(QueueHost& host) : host_(host) {
 }
 
 SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) {
+  const KindHandler* kind = handler_for(host_.kinds(), row.op_type);
   if (is_attendance(row.op_type)) {
     const auto user = host_.session_user();
     if (row.user_id && (!user || *user != *row.user_id)) return Paced{"waits for its own person to sign in", false};
-    auto sent = host_.attendance_send(row);
+    auto sent = kind != nullptr && kind->send ? kind->send(row) : std::nullopt;
     if (!sent) return Waits{"attendance service not available"};
     if (sent->ok()) {
       report.answer = std::move(sent->value());
@@ -83,7 +96,8 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
     }
     const CoreError& err = sent->error();
     if (err.is_forbidden() && err.resource() == "PRIVACY_NOT_ACCEPTED") return Waits{err.action()};
-    return host_.attendance_refusal(row, err);
+    if (kind != nullptr && kind->refusal) return kind->refusal(row, err);
+    return classify_send(err, ReplayReading::Plain);
   }
 
   auto built = replay_envelope(host_, row);
@@ -97,7 +111,8 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   auto outcome = host_.api().post_json_seq_raw("/sync/replay", env.body, extra);
   if (auto* failure = std::get_if<http::CallFailure>(&outcome)) {
     // A refused employee advance: the movement goes once more without it.
-    if (auto rewritten = host_.drop_refused_advance_tag(row, failure->error)) {
+    if (auto rewritten = kind != nullptr && kind->resend_refused ? kind->resend_refused(row, failure->error)
+                                                                  : std::nullopt) {
       auto again = replay_envelope(host_, *rewritten);
       if (auto* f = std::get_if<std::string>(&again)) return Rejected{*f};
       Envelope& env2 = std::get<Envelope>(again);
@@ -109,7 +124,7 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
       auto& answer2 = std::get<http::SeqAnswer>(second);
       report.ack_seq = answer2.sync_seq;
       auto obj2 = replay_backend_object(answer2.body);
-      if (!obj2) return unreadable("not a JSON object");
+      if (!obj2) return not_from_service("not a JSON object");
       report.answer = *obj2;
       return Acked{};
     }
@@ -122,61 +137,50 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
 
   if (op == "lan_mirror") {
     if (blank(answer.body) || replay_backend_object(answer.body)) return Acked{};
-    return unreadable("not an object");
+    return not_from_service("not an object");
   }
   if (op == "bump_kitchen" || op == "unbump_kitchen") {
     if (blank(answer.body)) return Acked{};
-    return unreadable("not empty");
+    return not_from_service("not empty");
   }
   auto object = replay_backend_object(answer.body);
-  if (!object) return unreadable("not a JSON object");
+  if (!object) return not_from_service("not a JSON object");
   report.answer = *object;
   const json::Value& obj = *object;
 
+  Acked acked;
   if (op == "open_till" || op == "open_shift") {
-    if (auto id = string_member(obj, "id"); id && !id->empty()) return Acked{*id};
-    return Acked{};
-  }
-  if (op == "close_till" || op == "close_shift") {
-    const json::Value* till = obj.find("till");
-    std::optional<std::string> till_id =
-        till != nullptr && till->is_object() ? string_member(*till, "id") : std::nullopt;
-    if (till_id) {
-      if (auto uuid = [&]() -> std::optional<std::string> {
-            std::string low = *till_id;
-            for (char& c : low)
-              if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
-            return low;
-          }())
-        (void)host_.store().kv_put("till:close_result:" + *uuid, json::write(obj));
+    if (auto id = string_member(obj, "id"); id && !id->empty()) acked.server_id = *id;
+  } else if (op == "close_till" || op == "close_shift") {
+    // Kept only when it reads as the service's close answer, under the
+    // till's id in its one standard form.
+    if (auto closed = api::read_value<api::models::CloseTillResponse>(obj)) {
+      (void)host_.store().kv_put(till::close_result_key(closed->till.id.to_string()), api::write_text(closed.value()));
     }
-    return Acked{};
-  }
-  if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
-      op == "ticket_add_round") {
+  } else if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
+             op == "ticket_add_round") {
     auto id = string_member(obj, "id");
     if (!id) return unreadable("no id");
     if (op == "create_order") {
       (void)host_.store().id_map_put("order", row.id, *id);
       if (row.till_id) {
         if (const json::Value* n = obj.find("order_number"); n != nullptr && n->is_number()) {
-          if (auto v = n->as_i64()) bump_order_base(host_, *row.till_id, *v);
+          if (auto v = n->as_i64()) checkout::bump_order_base(host_.store(), *row.till_id, *v);
         }
       }
       note_loyalty_refusal(host_, row.id, obj);
-      host_.staff_drinks_acked(row, obj);
     } else if (op == "open_ticket") {
       (void)host_.store().id_map_put("open_ticket", row.id, *id);
-      host_.rekey_ticket_customer(row.id, *id, report.ack_seq);
     } else if (op == "settle_open_ticket") {
       (void)host_.store().id_map_put("order", row.id, *id);
       note_loyalty_refusal(host_, row.id, obj);
-      if (row.entity_id) host_.reconcile_settled_customer(*row.entity_id, obj);
     }
-    return Acked{*id};
+    acked.server_id = *id;
   }
-  if (op == "set_ticket_customer") host_.note_ticket_customer_sent(row.payload, report.ack_seq);
-  return Acked{};
+  // What the kind's owner does with it (staff drinks of an order, a ticket's
+  // customer, ...).
+  if (kind != nullptr && kind->acked) kind->acked(row, obj, acked.server_id, report.ack_seq);
+  return acked;
 }
 
 Status Drainer::acknowledge(const store::OutboxItem& row, const Acked& acked, const SendReport& report, bool& any) {

@@ -4,10 +4,10 @@
 #include <array>
 #include <cstdio>
 #include <limits>
-#include <random>
 #include <string>
 #include <utility>
 
+#include "palvo/cart/checkout.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/store.h"
@@ -285,17 +285,6 @@ std::optional<json::Value> replay_backend_object(std::string_view text) {
   return std::move(parsed.value());
 }
 
-std::string device_code_or_default(QueueHost& host) {
-  auto stored = host.store().kv_get("device_code");
-  if (stored && stored->has_value() && !(*stored)->empty()) return **stored;
-  std::random_device rd;
-  char buf[8];
-  std::snprintf(buf, sizeof buf, "%03X", rd() & 0xFFFu);
-  std::string code = buf;
-  (void)host.store().kv_put("device_code", code);
-  return code;
-}
-
 std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store::OutboxItem& row) {
   const int64_t shift = clock_shift_ms(host.clock_skew_seconds(), row.clock_offset_ms);
   if (!row.user_id) return std::string("queued op has no teller attribution");
@@ -316,7 +305,7 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
     std::string device_id = text_or_empty(cmd, "device_id");
     if (device_id.empty()) device_id = host.lan_device_id();
     std::string device_code = text_or_empty(cmd, "device_code");
-    if (device_code.empty()) device_code = device_code_or_default(host);
+    if (device_code.empty()) device_code = checkout::device_code_or_default(host.store());
     std::string verification = text_or_empty(cmd, "verification");
     if (verification.empty()) verification = "unverified";
     if (!has_value(request, "device_id")) {
@@ -418,7 +407,8 @@ std::variant<Envelope, std::string> replay_envelope(QueueHost& host, const store
       }
     }
     *cmd.find("request") = request;
-    if (auto own = host.order_envelope(cmd, teller)) {
+    const KindHandler* kind = handler_for(host.kinds(), op);
+    if (auto own = kind != nullptr && kind->envelope ? kind->envelope(cmd, teller) : std::nullopt) {
       if (auto* failure = std::get_if<std::string>(&*own)) return *failure;
       return envelope(std::move(std::get<Value>(*own)), ReplayReading::Plain);
     }

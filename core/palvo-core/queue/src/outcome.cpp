@@ -22,6 +22,9 @@ SendOutcome classify_send(CoreError error, ReplayReading reading) {
       // A proxy asking for credentials, a request timeout and a captive
       // portal say nothing about the command: back off and try again.
       if (status == 407 || status == 408 || status == 511) return Retry{error.detail(), false};
+      // The service never redirects a replay: a 3xx comes from a portal or
+      // a proxy in the way, and the sale it carries cannot be made again.
+      if (status >= 300 && status <= 399) return Retry{error.detail(), false};
       if (status >= 500) return Retry{error.detail(), false};
       if (status == 429) return Paced{error.detail(), true};
       if (status == 404) {

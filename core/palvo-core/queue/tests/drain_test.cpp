@@ -19,6 +19,25 @@ int64_t wall_ms() {
   return duration_cast<milliseconds>(system_clock::now().time_since_epoch()).count();
 }
 
+TEST(KindTable, AKindFindsItsOwnEntryElseTheLongestPrefix) {
+  KindTable table;
+  table["kelmo_*"];
+  table["kelmo_clock_*"];
+  table["kelmo_clock_in"];
+  table["create_order"];
+  struct Case {
+    std::string op;
+    const KindHandler* want;
+  };
+  const Case cases[] = {
+      {"create_order", &table.at("create_order")},   {"kelmo_clock_in", &table.at("kelmo_clock_in")},
+      {"kelmo_clock_out", &table.at("kelmo_clock_*")}, {"kelmo_break", &table.at("kelmo_*")},
+      {"kelmo", nullptr},                            {"refund_order", nullptr},
+      {"create_order_x", nullptr},
+  };
+  for (const Case& c : cases) EXPECT_EQ(handler_for(table, c.op), c.want) << c.op;
+}
+
 class DrainTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -139,6 +158,180 @@ TEST_F(DrainTest, UnreadableSuccessCountsAnAttemptAndTheQueueGoesOn) {
   ASSERT_TRUE(drainer->drain());
   EXPECT_EQ(row(c).status, "dead");
   EXPECT_EQ(row(c).last_error, "unreadable answer: no id");
+}
+
+TEST_F(DrainTest, RedirectsAndPagesNotFromTheServiceNeverEndARow) {
+  // What a captive portal or a proxy answers in the service's place. Each row
+  // is already past its counted retries: none of these may end it.
+  const std::string order = R"({"order_id":"o1","request":{}})";
+  struct Case {
+    const char* what;
+    std::string op;
+    std::string payload;
+    Scripted answer;
+  };
+  const Case cases[] = {
+      {"302 to a login page", "create_order", order, {302, "", "text/html"}},
+      {"301 with a page", "refund_order", order, {301, "<html>moved</html>", "text/html"}},
+      {"307", "create_order", order, {307, "", "text/plain"}},
+      {"200 with a portal page", "create_order", order, {200, "<html>portal</html>", "text/html"}},
+      {"200 with plain text", "refund_order", order, {200, "welcome", "text/plain"}},
+      {"200 with an empty body", "create_order", order, {200, "", "application/json"}},
+      {"200 with a JSON list", "create_order", order, {200, "[1]", "application/json"}},
+      {"200 with a page to a kitchen bump", "bump_kitchen", R"({"item_id":"k1"})",
+       {200, "<html>portal</html>", "text/html"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(store->wipe_outbox());
+    host->failures = 0;
+    const int64_t a = add("r", c.op, c.payload);
+    set_attempts(a, kMaxLimitedAttempts + 2);
+    cloud.push(c.answer);
+    const int64_t before = wall_ms();
+    ASSERT_TRUE(drainer->drain());
+    auto r = row(a);
+    EXPECT_EQ(r.status, "pending");
+    EXPECT_EQ(r.attempts, kMaxLimitedAttempts + 3);
+    EXPECT_GE(r.next_attempt_at, before + 2000);
+    EXPECT_EQ(host->failures.load(), 1);  // the road is at fault, not the command
+    EXPECT_EQ(*store->dead_count(), 0);
+  }
+}
+
+TEST_F(DrainTest, CommandsQueuedBehindACaptivePortalAreAllTakenOnceItGoes) {
+  const int64_t rows[] = {
+      add("o1", "create_order", R"({"request":{"total":100}})", std::string("till-1")),
+      refund("r1"),
+      add("o2", "create_order", R"({"request":{"total":250}})", std::string("till-1")),
+  };
+  // Twelve rounds of a portal that alternates redirects with its own page:
+  // more rounds than a row has counted retries.
+  int64_t clock = wall_ms();
+  for (int round = 0; round < 12; ++round) {
+    for (size_t n = 0; n < std::size(rows); ++n) {
+      if ((round + n) % 2 == 0)
+        cloud.push({302, "", "text/html"});
+      else
+        cloud.push({200, "<html><body>Sign in to the guest network</body></html>", "text/html"});
+    }
+    host->clock_ms = clock;
+    ASSERT_TRUE(drainer->drain());
+    cloud.clear_script();      // the second order of the till waits behind the first
+    clock += 10 * 60 * 1000;  // past any back-off
+  }
+  EXPECT_TRUE(cloud.applied.empty());
+  for (int64_t seq : rows) EXPECT_EQ(row(seq).status, "pending");
+
+  // The portal lets the device through: the real service takes each command once.
+  host->clock_ms = clock;
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(cloud.order, (std::vector<std::string>{"key-o1", "key-r1", "key-o2"}));
+  EXPECT_EQ(cloud.duplicates, 0);
+  for (int64_t seq : rows) EXPECT_EQ(row(seq).status, "acked");
+  EXPECT_EQ(*store->dead_count(), 0);
+  EXPECT_EQ(*store->pending_count(), 0);
+}
+
+TEST_F(DrainTest, AnAcknowledgedOrderRaisesItsTillsOrderNumberBase) {
+  // The stored base is read as a strict integer: a value with anything
+  // around its digits counts as none and is replaced.
+  struct Case {
+    std::optional<std::string> stored;
+    std::string answer_number;
+    std::optional<std::string> want;
+  };
+  const Case cases[] = {
+      {std::nullopt, "17", "17"},
+      {"20", "17", "20"},
+      {"20", "21", "21"},
+      {"41abc", "30", "30"},
+      {" 41", "30", "30"},
+      {"", "5", "5"},
+      {std::nullopt, "17.0", std::nullopt},  // a fraction is no order number
+      {std::nullopt, "\"18\"", std::nullopt},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.stored.value_or("(none)") + " <- " + c.answer_number);
+    ASSERT_TRUE(store->wipe_outbox());
+    ASSERT_TRUE(store->kv_delete("order_base:till-1"));
+    if (c.stored) {
+      ASSERT_TRUE(store->kv_put("order_base:till-1", *c.stored));
+    }
+    const int64_t a = add("o", "create_order", R"({"request":{"total":100}})", std::string("till-1"));
+    cloud.push({200, R"({"id":"srv-o","order_number":)" + c.answer_number + "}"});
+    ASSERT_TRUE(drainer->drain());
+    EXPECT_EQ(row(a).status, "acked");
+    auto base = store->kv_get("order_base:till-1");
+    ASSERT_TRUE(base);
+    EXPECT_EQ(*base, c.want ? c.want : c.stored);
+  }
+}
+
+TEST_F(DrainTest, ACloseAnswerIsKeptAsTheServicesRecordUnderTheTillsStandardId) {
+  const std::string till_json =
+      R"({"branch_id":"0f8fad5b-d9cb-469f-a165-70867728950e","disagreement_count":0,)"
+      R"("id":"7C9E6679-7425-40DE-944B-E07FC1F90AE7","opened_at":"2024-05-01T10:00:00Z",)"
+      R"("opened_while_another_open":false,"opening_cash":50000,"opening_cash_was_edited":false,)"
+      R"("status":"closed","teller_id":"16fd2706-8baf-433b-82eb-8c7fada847da","teller_name":"Mona",)"
+      R"("verification":"server"})";
+  const std::string lower_id = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
+  // A member the record does not know is not kept; the rest is written in
+  // the record's own form.
+  const int64_t a = add("c1", "close_till", R"({"till_id":"t1","request":{}})", std::string("t1"));
+  cloud.push({200, R"({"extra":1,"reconciliation":[],"till":)" + till_json + "}"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(a).status, "acked");
+  auto kept = store->kv_get("till:close_result:" + lower_id);
+  ASSERT_TRUE(kept && kept->has_value());
+  auto parsed = json::parse(**kept);
+  ASSERT_TRUE(parsed);
+  EXPECT_EQ(parsed.value().find("extra"), nullptr);
+  EXPECT_EQ(parsed.value().find("till")->find("id")->text(), lower_id);
+  EXPECT_EQ(*store->kv_get("till:close_result:7C9E6679-7425-40DE-944B-E07FC1F90AE7"), std::nullopt);
+
+  // An answer that is not the close record is acknowledged and not kept.
+  const int64_t b = add("c2", "close_till", R"({"till_id":"t2","request":{}})", std::string("t2"));
+  cloud.push({200, R"({"till":{"id":"ABC"}})"});
+  ASSERT_TRUE(drainer->drain());
+  EXPECT_EQ(row(b).status, "acked");
+  EXPECT_EQ(*store->kv_get("till:close_result:abc"), std::nullopt);
+}
+
+TEST_F(DrainTest, TheRetryJitterIsMixedWithAValueOfTheDevice) {
+  // The same command queued as the first row on three devices of a branch,
+  // each retrying after a 503: the retries spread by the device's value.
+  const int64_t now = wall_ms();
+  struct Device {
+    int64_t salt;
+    int64_t delay = 0;
+  };
+  Device devices[] = {{5}, {6}, {5}};
+  int n = 0;
+  for (Device& d : devices) {
+    SCOPED_TRACE(d.salt);
+    auto st = *store::Store::open((dir / ("device-" + std::to_string(n++) + ".db")).string());
+    FakeHost h(st, cloud.server.base_url());
+    h.clock_ms = now;
+    Drainer drainer_of_device(h);
+    drainer_of_device.set_jitter_salt(d.salt);
+    store::NewOutboxOp o;
+    o.id = "r";
+    o.op_type = "refund_order";
+    o.idempotency_key = "key-r";
+    o.payload = R"({"request":{"order_id":"o1"}})";
+    o.event_at = "2024-05-01T10:00:00+00:00";
+    o.user_id = "teller-a";
+    const int64_t seq = *st->enqueue(o);
+    cloud.push({503, "{}"});
+    ASSERT_TRUE(drainer_of_device.drain());
+    auto pending = st->pending();
+    ASSERT_TRUE(pending && pending->size() == 1u);
+    d.delay = (*pending)[0].next_attempt_at - now;
+    EXPECT_EQ(d.delay, compute_backoff_ms(1, seq ^ d.salt));
+  }
+  EXPECT_NE(devices[0].delay, devices[1].delay);
+  EXPECT_EQ(devices[0].delay, devices[2].delay);
 }
 
 TEST_F(DrainTest, AnAttendancePunchOfAnotherPersonWaitsAloneWhileTheRestDrains) {
@@ -266,27 +459,32 @@ namespace {
 // Records the follow-ups the drain asks of its host.
 class FollowHost : public testing::FakeHost {
  public:
-  using FakeHost::FakeHost;
+  FollowHost(std::shared_ptr<store::Store> s, const std::string& base_url) : FakeHost(std::move(s), base_url) {
+    table["create_order"].acked = [this](const store::OutboxItem& row, const json::Value& answer,
+                                         const std::optional<std::string>&, std::optional<int64_t>) {
+      note("drinks " + row.id + " " + json::write(answer));
+    };
+    table["open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                        const std::optional<std::string>& server, std::optional<int64_t> seq) {
+      note("rekey " + row.id + "->" + server.value_or("") + " @" + std::to_string(seq.value_or(-1)));
+    };
+    table["settle_open_ticket"].acked = [this](const store::OutboxItem& row, const json::Value&,
+                                               const std::optional<std::string>&, std::optional<int64_t>) {
+      if (row.entity_id) note("reconcile " + *row.entity_id);
+    };
+    table["set_ticket_customer"].acked = [this](const store::OutboxItem&, const json::Value&,
+                                                const std::optional<std::string>&, std::optional<int64_t> seq) {
+      note("customer sent @" + std::to_string(seq.value_or(-1)));
+    };
+    table["refund_order"].resend_refused = [this](const store::OutboxItem& row,
+                                                  const CoreError&) -> std::optional<store::OutboxItem> {
+      note("advance dropped " + row.id);
+      store::OutboxItem again = row;
+      again.payload = R"({"request":{"order_id":"o2"}})";
+      return again;
+    };
+  }
   void prune_stale_caches() override { note("prune"); }
-  void staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) override {
-    note("drinks " + row.id + " " + json::write(answer));
-  }
-  void rekey_ticket_customer(std::string_view temp, std::string_view server, std::optional<int64_t> seq) override {
-    note("rekey " + std::string(temp) + "->" + std::string(server) + " @" + std::to_string(seq.value_or(-1)));
-  }
-  void reconcile_settled_customer(std::string_view ticket, const json::Value&) override {
-    note("reconcile " + std::string(ticket));
-  }
-  void note_ticket_customer_sent(std::string_view, std::optional<int64_t> seq) override {
-    note("customer sent @" + std::to_string(seq.value_or(-1)));
-  }
-  std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem& row, const CoreError&) override {
-    if (row.op_type != "refund_order") return std::nullopt;
-    note("advance dropped " + row.id);
-    store::OutboxItem again = row;
-    again.payload = R"({"request":{"order_id":"o2"}})";
-    return again;
-  }
   void note(std::string s) {
     std::lock_guard lock(mutex);
     follow.push_back(std::move(s));

@@ -71,6 +71,11 @@ class FakeCloud {
     std::lock_guard lock(mutex);
     script.push_back(std::move(s));
   }
+  // Drops the scripted answers nobody asked for.
+  void clear_script() {
+    std::lock_guard lock(mutex);
+    script.clear();
+  }
 };
 
 class FakeHost : public QueueHost {
@@ -79,6 +84,10 @@ class FakeHost : public QueueHost {
     auto client = http::ApiClient::with_device(base_url, skew_cell, std::string("dev-1"), std::nullopt);
     api_ = *client;
     api_->set_bearer("tok");
+    table["kelmo_*"].send = [this](const store::OutboxItem&) -> std::optional<Result<json::Value>> {
+      ++attendance_sent;
+      return Result<json::Value>(json::Value::object());
+    };
   }
 
   store::Store& store() override { return *store_; }
@@ -133,10 +142,7 @@ class FakeHost : public QueueHost {
     ack_seqs.push_back(std::string(type) + "/" + std::string(id) + "=" + std::to_string(seq));
     return ok_status();
   }
-  std::optional<Result<json::Value>> attendance_send(const store::OutboxItem&) override {
-    ++attendance_sent;
-    return Result<json::Value>(json::Value::object());
-  }
+  const KindTable& kinds() override { return table; }
   int64_t now_ms() override { return clock_ms.load() != 0 ? clock_ms.load() : QueueHost::now_ms(); }
 
   std::vector<std::string> diag_list() {
@@ -147,6 +153,7 @@ class FakeHost : public QueueHost {
   std::shared_ptr<std::atomic<int64_t>> skew_cell = std::make_shared<std::atomic<int64_t>>(0);
   std::shared_ptr<store::Store> store_;
   std::shared_ptr<http::ApiClient> api_;
+  KindTable table;
   std::mutex mutex;
   std::optional<std::string> user = std::string("teller-a");
   std::vector<std::string> diags;

@@ -34,6 +34,10 @@ TEST(ClassifySend, TableOfKindsStatusesAndReadings) {
       {CoreError::server(407, "Proxy Authentication Required", "p"), ReplayReading::Plain, Retry{"p", false}},
       {CoreError::server(408, "Request Timeout", "t"), ReplayReading::Plain, Retry{"t", false}},
       {CoreError::server(511, "Network Authentication Required", "n"), ReplayReading::Plain, Retry{"n", false}},
+      // The service never redirects a replay: a 3xx is a portal or a proxy.
+      {CoreError::server(302, "Found", "Found"), ReplayReading::Plain, Retry{"Found", false}},
+      {CoreError::server(301, "Moved Permanently", "m"), ReplayReading::Dependent, Retry{"m", false}},
+      {CoreError::server(307, "Temporary Redirect", "r"), ReplayReading::OrderTarget, Retry{"r", false}},
       {CoreError::transient("Bad Gateway"), ReplayReading::Plain, Retry{"Bad Gateway", false}},
       {CoreError::internal("decode"), ReplayReading::Plain, Retry{"decode", true}},
   };

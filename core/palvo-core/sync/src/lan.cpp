@@ -16,6 +16,8 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include "palvo/store/store.h"
@@ -203,7 +205,45 @@ SignedFrame sign_str(const std::vector<uint8_t>& key, std::string msg) {
 
 SignedFrame sign_frame(const std::vector<uint8_t>& key, const LanMessage& m) { return sign_str(key, message_json(m)); }
 
-std::optional<std::string> verify_line(const std::vector<uint8_t>& key, std::string_view line) {
+namespace {
+
+const std::string* text_member(const json::Value& obj, std::string_view key) {
+  const json::Value* m = obj.find(key);
+  return m != nullptr && m->is_string() ? &m->text() : nullptr;
+}
+
+// The message of a signed frame's text; none when a member is missing or of
+// the wrong kind.
+std::optional<LanMessage> read_message(std::string_view text) {
+  auto parsed = json::parse(text);
+  if (!parsed.ok() || !parsed.value().is_object()) return std::nullopt;
+  const json::Value& v = parsed.value();
+  LanMessage m;
+  for (auto [key, out] : {std::pair{"msg_id", &m.msg_id}, std::pair{"branch_id", &m.branch_id},
+                          std::pair{"topic", &m.topic}, std::pair{"event_type", &m.event_type},
+                          std::pair{"data", &m.data}, std::pair{"sender_id", &m.sender_id}}) {
+    const std::string* t = text_member(v, key);
+    if (t == nullptr) return std::nullopt;
+    *out = *t;
+  }
+  const json::Value* hop = v.find("hop");
+  const std::optional<int64_t> h = hop != nullptr ? hop->as_i64() : std::nullopt;
+  if (!h || *h < 0 || *h > 255) return std::nullopt;
+  m.hop = static_cast<uint8_t>(*h);
+  const json::Value* sent = v.find("sent_at_ms");
+  const std::optional<int64_t> at = sent != nullptr ? sent->as_i64() : std::nullopt;
+  if (!at) return std::nullopt;
+  m.sent_at_ms = *at;
+  const json::Value* op = v.find("replay_op");
+  if (op == nullptr || !(op->is_null() || op->is_string())) return std::nullopt;
+  if (op->is_string()) m.replay_op = op->text();
+  return m;
+}
+
+}  // namespace
+
+std::optional<LanMessage> verify_line(const std::vector<uint8_t>& key, std::string_view line,
+                                      std::string_view branch_id, int64_t now_ms, SeenSet& seen) {
   if (key.size() < kMinKeyBytes) return std::nullopt;
   if (line.substr(0, 4) != "MSG ") return std::nullopt;
   line.remove_prefix(4);
@@ -216,7 +256,15 @@ std::optional<std::string> verify_line(const std::vector<uint8_t>& key, std::str
   const std::string expected = hmac_hex(key, msg->text());
   if (sig->text().size() != expected.size()) return std::nullopt;
   if (CRYPTO_memcmp(sig->text().data(), expected.data(), expected.size()) != 0) return std::nullopt;
-  return msg->text();
+  // Signed by a device of the branch; now whether it is meant for here and now.
+  auto m = read_message(msg->text());
+  if (!m || m->branch_id != branch_id) return std::nullopt;
+  int64_t age = 0;
+  if (__builtin_sub_overflow(now_ms, m->sent_at_ms, &age)) return std::nullopt;
+  if (age > kFrameFreshMs || age < -kFrameFreshMs) return std::nullopt;
+  // Last, so that a frame refused above takes no place in the set.
+  if (!seen.insert(m->msg_id)) return std::nullopt;
+  return m;
 }
 
 bool replayable_from_peer(const json::Value& op) {
@@ -288,22 +336,127 @@ void LanRelay::publish_with_id(const std::string& msg_id, const std::string& top
   if (!seen_.insert(msg_id)) return;
   LanMessage m{msg_id, config_.branch_id, topic, event_type, data, 0, config_.device_id, sent_at_ms, replay_op};
   const std::string line = "MSG " + frame_json(sign_frame(config_.key, m));
-  for (const auto& [host, port] : targets(now_ms())) {
-    if (config_.send) {
-      config_.send(host, port, line);
-    } else {
-      std::thread([host = host, port = port, line] { send_frame(host, port, line); }).detach();
-    }
+  const auto targets_now = targets(now_ms());
+  if (config_.send) {
+    for (const auto& [host, port] : targets_now) config_.send(host, port, line);
+    return;
+  }
+  if (targets_now.empty()) return;
+  MutexLock lock(queue_mutex_);
+  if (stopping_) return;
+  for (const auto& [host, port] : targets_now) {
+    if (queue_.size() >= kSendQueueLimit) break;  // a peer that far behind misses frames, as on any failure
+    queue_.push_back(Job{host, port, line});
+  }
+  if (!sender_.joinable()) sender_ = std::thread([this] { send_loop(); });
+  queue_cv_.notify_one();
+}
+
+void LanRelay::send_loop() {
+  MutexLock lock(queue_mutex_);
+  for (;;) {
+    while (!stopping_ && queue_.empty()) queue_cv_.wait(queue_mutex_);
+    if (stopping_) return;
+    Job job = std::move(queue_.front());
+    queue_.pop_front();
+    lock.unlock();
+    send_frame(job.host, job.port, job.line);
+    lock.lock();
   }
 }
 
 void LanRelay::stop() {
-  // No listener, discovery daemon or long-lived task runs in this program;
-  // the sends end on their own within their time-out.
+  // No listener or discovery daemon runs in this program; the sender is the
+  // relay's one thread.
+  std::thread sender;
+  {
+    MutexLock lock(queue_mutex_);
+    stopping_ = true;
+    queue_.clear();
+    sender = std::move(sender_);
+    queue_cv_.notify_all();
+  }
+  if (sender.joinable()) {
+    if (sender.get_id() == std::this_thread::get_id()) {
+      sender.detach();
+    } else {
+      sender.join();
+    }
+  }
   MutexLock lock(status_mutex_);
   status_frames_ = 0;
   status_peers_ = 0;
 }
+
+namespace {
+
+// A name lookup that outlived its sender's time limit; freed once the
+// resolver is done with it.
+struct Lookup {
+  gaicb cb{};
+  addrinfo hints{};
+  std::string host;
+  std::string service;
+};
+
+std::mutex late_mutex;
+std::vector<std::unique_ptr<Lookup>>& late_lookups() {
+  static auto* late = new std::vector<std::unique_ptr<Lookup>>();  // outlives every sender
+  return *late;
+}
+
+void reap_late_lookups() {
+  std::lock_guard lock(late_mutex);
+  auto& late = late_lookups();
+  std::erase_if(late, [](const std::unique_ptr<Lookup>& l) {
+    if (gai_error(&l->cb) == EAI_INPROGRESS) return false;
+    if (l->cb.ar_result != nullptr) freeaddrinfo(l->cb.ar_result);
+    return true;
+  });
+}
+
+// The addresses of (host, port), looked up within `left_ms()`; none when the
+// lookup fails or takes longer. An address needs no lookup at all.
+template <class Left>
+addrinfo* resolve_within(const std::string& host, uint16_t port, const Left& left_ms) {
+  const std::string service = std::to_string(port);
+  addrinfo hints{};
+  hints.ai_socktype = SOCK_STREAM;
+  hints.ai_flags = AI_NUMERICHOST | AI_NUMERICSERV;
+  addrinfo* found = nullptr;
+  if (getaddrinfo(host.c_str(), service.c_str(), &hints, &found) == 0) return found;
+  reap_late_lookups();
+  auto l = std::make_unique<Lookup>();
+  l->host = host;
+  l->service = service;
+  l->hints.ai_socktype = SOCK_STREAM;
+  l->hints.ai_flags = AI_NUMERICSERV;
+  l->cb.ar_name = l->host.c_str();
+  l->cb.ar_service = l->service.c_str();
+  l->cb.ar_request = &l->hints;
+  gaicb* list[1] = {&l->cb};
+  if (getaddrinfo_a(GAI_NOWAIT, list, 1, nullptr) != 0) return nullptr;
+  while (gai_error(&l->cb) == EAI_INPROGRESS) {
+    const int left = left_ms();
+    if (left <= 0) {
+      (void)gai_cancel(&l->cb);
+      if (gai_error(&l->cb) == EAI_INPROGRESS) {
+        std::lock_guard lock(late_mutex);
+        late_lookups().push_back(std::move(l));
+        return nullptr;
+      }
+      break;
+    }
+    const timespec wait{left / 1000, static_cast<long>(left % 1000) * 1000000L};
+    const gaicb* waiting[1] = {&l->cb};
+    (void)gai_suspend(waiting, 1, &wait);
+  }
+  if (gai_error(&l->cb) == 0) return l->cb.ar_result;
+  if (l->cb.ar_result != nullptr) freeaddrinfo(l->cb.ar_result);
+  return nullptr;
+}
+
+}  // namespace
 
 void send_frame(const std::string& host, uint16_t port, const std::string& line) {
   const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kSendTimeoutMs);
@@ -311,10 +464,8 @@ void send_frame(const std::string& host, uint16_t port, const std::string& line)
     auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
     return static_cast<int>(std::max<int64_t>(0, left.count()));
   };
-  addrinfo hints{};
-  hints.ai_socktype = SOCK_STREAM;
-  addrinfo* found = nullptr;
-  if (getaddrinfo(host.c_str(), std::to_string(port).c_str(), &hints, &found) != 0 || found == nullptr) return;
+  addrinfo* found = resolve_within(host, port, left_ms);
+  if (found == nullptr) return;
   int fd = socket(found->ai_family, found->ai_socktype | SOCK_NONBLOCK | SOCK_CLOEXEC, found->ai_protocol);
   if (fd < 0) {
     freeaddrinfo(found);
@@ -372,10 +523,9 @@ void LanCloudRelay::relay(const std::string& id, const http::SseFrame& event) {
   if (store_) log_cloud_relay(*store_, branch_id_, device_id_, key, event, now);
   auto relay = slot_ ? slot_->get() : nullptr;
   if (!relay) return;
-  // A slow network never holds up the live stream.
-  std::thread([relay = std::move(relay), key, topic = lan_topic_of(event.event), event, now] {
-    relay->publish_with_id(key, topic, event.event, event.data, std::nullopt, now);
-  }).detach();
+  // Publishing only queues the frames: a slow network never holds up the
+  // live stream.
+  relay->publish_with_id(key, lan_topic_of(event.event), event.event, event.data, std::nullopt, now);
 }
 
 }  // namespace palvo::lan

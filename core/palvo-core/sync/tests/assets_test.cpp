@@ -121,6 +121,18 @@ TEST_F(AssetsTest, ReferencesMissingUnusedAndAFailedScanDeletesNothing) {
   EXPECT_FALSE(unused(*store, kBranch));
 }
 
+TEST_F(AssetsTest, AnUnreadableQueueKeepsEveryAsset) {
+  // An asset no feed row names any longer may still be named by the row of a
+  // queued command; when the queue cannot be read, nothing is given up.
+  const std::string b(64, 'b');
+  ASSERT_TRUE(save_verified(*store, dir, b, "webp", "old"));
+  ASSERT_EQ(*unused(*store, kBranch), std::vector<std::string>{b});
+  ASSERT_TRUE(store->with_conn([](store::Connection& conn) { return conn.exec("ALTER TABLE outbox RENAME TO gone"); }));
+  auto list = unused(*store, kBranch);
+  ASSERT_FALSE(list);
+  EXPECT_EQ(read_file(dir / (b + ".webp")), "old");
+}
+
 TEST(BundleTarget, JoinsWithASlashAndKeepsTheTokenHome) {
   auto rel = bundle_target("https://api.example.com", "bundles/a.tar");
   ASSERT_TRUE(rel);

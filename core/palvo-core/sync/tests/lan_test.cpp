@@ -97,22 +97,78 @@ TEST(LanFrames, KeysAreLongAndFramesAreCheckedInFull) {
             R"({"msg_id":"m1","branch_id":"b","topic":"t","event_type":"e","data":"{\"x\":\"y\"}","hop":0,)"
             R"("sender_id":"d","sent_at_ms":42,"replay_op":null})");
   const std::string line = "MSG " + frame_json(sign_frame(key, m)) + "\n";
-  EXPECT_EQ(verify_line(key, line), text);
+  {
+    SeenSet seen;
+    auto got = verify_line(key, line, "b", 42, seen);
+    ASSERT_TRUE(got.has_value());
+    EXPECT_EQ(message_json(*got), text);
+  }
 
+  auto check = [&](const std::vector<uint8_t>& k, const std::string& l) {
+    SeenSet seen;
+    return verify_line(k, l, "b", 42, seen).has_value();
+  };
   auto other = generate_key();
-  EXPECT_FALSE(verify_line(other, line).has_value());
+  EXPECT_FALSE(check(other, line));
   std::string tampered = line;
   tampered.replace(tampered.find("42"), 2, "43");
-  EXPECT_FALSE(verify_line(key, tampered).has_value());
+  EXPECT_FALSE(check(key, tampered));
   auto frame = sign_frame(key, m);
   frame.sig.pop_back();
-  EXPECT_FALSE(verify_line(key, "MSG " + frame_json(frame)).has_value());
-  EXPECT_FALSE(verify_line(std::vector<uint8_t>(8, 1), line).has_value());  // a short key believes nothing
+  EXPECT_FALSE(check(key, "MSG " + frame_json(frame)));
+  EXPECT_FALSE(check(std::vector<uint8_t>(8, 1), line));  // a short key believes nothing
 
   EXPECT_TRUE(replayable_from_peer(json::parse(R"({"op":"bump_kitchen_item"})").value()));
   EXPECT_TRUE(replayable_from_peer(json::parse(R"({"op":"record_staff_drink"})").value()));
   EXPECT_FALSE(replayable_from_peer(json::parse(R"({"op":"refund_order"})").value()));
   EXPECT_FALSE(replayable_from_peer(json::parse(R"({"op":["bump_kitchen_item"]})").value()));
+}
+
+TEST(LanFrames, ASignedFrameIsBelievedOnlyForItsBranchFreshAndOnce) {
+  const auto key = generate_key();
+  const int64_t now = 1'700'000'000'000;
+  auto line_of = [&](const LanMessage& m) { return "MSG " + frame_json(sign_frame(key, m)); };
+  LanMessage m{"m1", "b", "t", "e", "{}", 0, "peer", now, std::string(R"({"op":"bump_kitchen_item"})")};
+  struct Case {
+    const char* what;
+    LanMessage msg;
+    bool believed;
+  };
+  auto with = [&](auto change) {
+    LanMessage c = m;
+    change(c);
+    return c;
+  };
+  const Case cases[] = {
+      {"as sent", m, true},
+      {"another branch", with([](LanMessage& c) { c.branch_id = "b2"; }), false},
+      {"two minutes old", with([&](LanMessage& c) { c.sent_at_ms = now - kFrameFreshMs; }), true},
+      {"older than that", with([&](LanMessage& c) { c.sent_at_ms = now - kFrameFreshMs - 1; }), false},
+      {"a little ahead", with([&](LanMessage& c) { c.sent_at_ms = now + kFrameFreshMs; }), true},
+      {"far ahead", with([&](LanMessage& c) { c.sent_at_ms = now + kFrameFreshMs + 1; }), false},
+      {"the oldest time there is", with([](LanMessage& c) { c.sent_at_ms = INT64_MIN; }), false},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    SeenSet seen;
+    EXPECT_EQ(verify_line(key, line_of(c.msg), "b", now, seen).has_value(), c.believed);
+  }
+
+  // A captured frame played again is refused; one refused for its age takes
+  // no place in the seen set, so the genuine frame still passes.
+  SeenSet seen;
+  EXPECT_FALSE(verify_line(key, line_of(with([&](LanMessage& c) { c.sent_at_ms = 0; })), "b", now, seen));
+  EXPECT_TRUE(verify_line(key, line_of(m), "b", now, seen));
+  EXPECT_FALSE(verify_line(key, line_of(m), "b", now, seen));
+  EXPECT_FALSE(verify_line(key, line_of(m), "b", now + 1000, seen));
+
+  // A signed text that is not a whole message is refused too.
+  for (const std::string& text : {std::string("{}"), std::string(R"({"msg_id":"x","branch_id":"b"})"),
+                                 message_json(m).replace(message_json(m).find("\"hop\":0"), 7, "\"hop\":256")}) {
+    SCOPED_TRACE(text);
+    SeenSet fresh;
+    EXPECT_FALSE(verify_line(key, "MSG " + frame_json(sign_str(key, text)), "b", now, fresh));
+  }
 }
 
 struct Sent {
@@ -188,6 +244,76 @@ TEST(LanRelayTest, SendsAFrameLineOverTcp) {
   EXPECT_EQ(got, "MSG {}\n");
   // Nobody listening: the send gives up quietly.
   send_frame("127.0.0.1", ntohs(a.sin_port), "MSG {}");
+}
+
+// A loopback peer that reads one line per connection, in the order the
+// connections come.
+class LoopbackPeer {
+ public:
+  LoopbackPeer() {
+    fd_ = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    EXPECT_EQ(bind(fd_, reinterpret_cast<sockaddr*>(&a), sizeof a), 0);
+    EXPECT_EQ(listen(fd_, 64), 0);
+    socklen_t len = sizeof a;
+    getsockname(fd_, reinterpret_cast<sockaddr*>(&a), &len);
+    port = ntohs(a.sin_port);
+  }
+  ~LoopbackPeer() { close(fd_); }
+  std::vector<std::string> read_lines(size_t n) {
+    std::vector<std::string> out;
+    while (out.size() < n) {
+      int c = accept(fd_, nullptr, nullptr);
+      if (c < 0) break;
+      std::string got;
+      char buf[512];
+      ssize_t r;
+      while ((r = read(c, buf, sizeof buf)) > 0) got.append(buf, static_cast<size_t>(r));
+      close(c);
+      out.push_back(got);
+    }
+    return out;
+  }
+  uint16_t port = 0;
+
+ private:
+  int fd_ = -1;
+};
+
+TEST(LanRelayTest, OneSenderDeliversTheFramesInTurnAndStopsWithTheRelay) {
+  LoopbackPeer peer;
+  auto relay = *LanRelay::create(LanConfig{"me", "b", generate_key(), {}});
+  relay->add_address("127.0.0.1", peer.port);
+  std::vector<std::string> ids;
+  for (int i = 0; i < 24; ++i) {
+    ids.push_back("m" + std::to_string(i));
+    relay->publish_with_id(ids.back(), "t", "e", "d", std::nullopt, i);
+  }
+  const auto lines = peer.read_lines(ids.size());
+  ASSERT_EQ(lines.size(), ids.size());
+  for (size_t i = 0; i < ids.size(); ++i) {
+    EXPECT_NE(lines[i].find("\\\"msg_id\\\":\\\"" + ids[i] + "\\\""), std::string::npos) << lines[i];
+  }
+  // Once stopped, nothing more is queued or sent.
+  relay->stop();
+  relay->publish_with_id("late", "t", "e", "d", std::nullopt, 99);
+  relay.reset();
+}
+
+TEST(LanRelayTest, APeerNamedByHostNameIsLookedUpWithinTheLimit) {
+  LoopbackPeer peer;
+  std::string got;
+  std::thread reader([&] {
+    auto lines = peer.read_lines(1);
+    if (!lines.empty()) got = lines[0];
+  });
+  send_frame("localhost", peer.port, "MSG {}");
+  reader.join();
+  EXPECT_EQ(got, "MSG {}\n");
+  // A name nobody knows: the send gives up quietly.
+  send_frame("no-such-peer.invalid", peer.port, "MSG {}");
 }
 
 TEST(LanCloudRelayTest, LogsEveryEventAndPublishesWhileARelayRuns) {

@@ -115,5 +115,41 @@ TEST(Realtime, SupervisorResumesFromTheLastIdAndStopsOnRefusal) {
   EXPECT_EQ(reports, std::vector<std::string>{"realtime.stream_stopped: sse supervisor stopped: 401 (token gone)"});
 }
 
+TEST(Realtime, EachSupervisorDrawsItsOwnJitterSeedWhateverItsBranch) {
+  // Two terminals of one branch that lose the stream together must not come
+  // back in lockstep: their reconnect seeds differ, branch alike.
+  palvo::testing::TestHttpServer server;
+  server.get("/realtime/stream", [](const httplib::Request&, httplib::Response& res) { res.status = 503; });
+  server.start();
+  auto api = *http::ApiClient::with_device(server.base_url(), std::make_shared<std::atomic<int64_t>>(0), std::nullopt,
+                                           std::nullopt);
+  api->set_bearer("tok");
+  std::mutex m;
+  std::condition_variable cv;
+  std::vector<std::vector<uint64_t>> seeds(2);
+  auto options_for = [&](size_t n) {
+    SupervisorOptions o;
+    o.delay_ms = [&, n](int64_t, uint64_t seed) {
+      std::lock_guard lock(m);
+      seeds[n].push_back(seed);
+      cv.notify_all();
+      return int64_t{5};
+    };
+    return o;
+  };
+  auto rec = std::make_shared<Recorder>();
+  auto quiet = [](std::string_view, std::string_view, std::string) {};
+  {
+    Supervisor a(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(0));
+    Supervisor b(api->realtime_client(), "branch-1", topics_for_role("teller"), rec, rec, quiet, options_for(1));
+    std::unique_lock lock(m);
+    ASSERT_TRUE(cv.wait_for(lock, std::chrono::seconds(10), [&] { return seeds[0].size() >= 2 && seeds[1].size() >= 2; }));
+  }
+  // One seed per supervisor for all its reconnects; none shared between them.
+  EXPECT_EQ(seeds[0][0], seeds[0][1]);
+  EXPECT_EQ(seeds[1][0], seeds[1][1]);
+  EXPECT_NE(seeds[0][0], seeds[1][0]);
+}
+
 }  // namespace
 }  // namespace palvo::sync::realtime

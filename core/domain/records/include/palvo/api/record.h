@@ -469,12 +469,29 @@ struct RecordOps {
         if (!kReaders[i](r, member, out)) return false;
       }
     } else {
-      // A parsed value keeps one entry per key: the last one given.
-      for (auto it = members.rbegin(); it != members.rend(); ++it) {
-        const size_t i = find(it->first);
-        if (i == N || seen[i]) continue;
+      // A parsed value is walked in ascending byte order of its keys, so the
+      // error reported is that of the first wrong key in that order; a key
+      // held twice counts once, with the last value given.
+      auto visit = [&](json::Member& m) {
+        const size_t i = find(m.first);
+        if (i == N) return true;
         seen[i] = true;
-        if (!kReaders[i](r, it->second, out)) return false;
+        return kReaders[i](r, m.second, out);
+      };
+      bool ascending = true;
+      for (size_t k = 1; k < members.size() && ascending; ++k) ascending = members[k - 1].first < members[k].first;
+      if (ascending) {
+        for (auto& m : members)
+          if (!visit(m)) return false;
+      } else {
+        std::vector<size_t> order(members.size());
+        for (size_t k = 0; k < order.size(); ++k) order[k] = k;
+        std::stable_sort(order.begin(), order.end(),
+                         [&](size_t a, size_t b) { return members[a].first < members[b].first; });
+        for (size_t k = 0; k < order.size(); ++k) {
+          if (k + 1 < order.size() && members[order[k + 1]].first == members[order[k]].first) continue;
+          if (!visit(members[order[k]])) return false;
+        }
       }
     }
     for (size_t i = 0; i < N; ++i) {

@@ -10,6 +10,7 @@
 #include <string>
 #include <string_view>
 #include <variant>
+#include <vector>
 
 #include "palvo/core_error.h"
 #include "palvo/json.h"
@@ -33,7 +34,8 @@ struct Services {
   std::function<std::string()> now_text;            // RFC 3339, device clock
   std::optional<std::string> user_id;               // the queue's stamp for new rows
   std::optional<int64_t> clock_offset_ms;
-  std::function<void()> send_in_background;
+  // Sends the rows just queued (their ids) without waiting.
+  std::function<void(std::vector<std::string> ids)> send_in_background;
   std::function<void(std::string_view tag, std::string_view message)> report;
 };
 

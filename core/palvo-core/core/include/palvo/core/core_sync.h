@@ -54,18 +54,8 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   Status set_ack_seq(store::Connection& c, std::string_view entity_type, std::string_view entity_id,
                      int64_t ack_seq) override;
   std::optional<std::string> capability_for_op(std::string_view op_type, std::string_view payload) override;
-  std::optional<Result<json::Value>> attendance_send(const store::OutboxItem& item) override;
-  queue::SendOutcome attendance_refusal(const store::OutboxItem& item, CoreError error) override;
-  std::optional<std::variant<json::Value, std::string>> order_envelope(const json::Value& command,
-                                                                      const json::Value& teller_id) override;
   void prune_stale_caches() override;
-  void staff_drinks_acked(const store::OutboxItem& row, const json::Value& answer) override;
-  void rekey_ticket_customer(std::string_view temp_id, std::string_view server_id,
-                             std::optional<int64_t> ack_seq) override;
-  void reconcile_settled_customer(std::string_view ticket_id, const json::Value& answer) override;
-  void note_ticket_customer_sent(std::string_view payload, std::optional<int64_t> ack_seq) override;
-  std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem& row,
-                                                            const CoreError& error) override;
+  const queue::KindTable& kinds() override { return kinds_; }
 
   // The pull.
   std::optional<std::string> sync_branch() override;
@@ -74,10 +64,15 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
                   const std::optional<api::models::AssetBundleRef>& bundle) override;
 
  private:
+  void fill_kinds();
+
   PalvoCore& core_;
   // The cached payment methods the fold reads; only the draining thread
   // (under the drain lock) touches them.
   std::vector<ledger::Method> fold_methods_;
+  // The command kinds whose follow-ups belong to the cart, the tills and
+  // attendance; filled once by the constructor, read-only afterwards.
+  queue::KindTable kinds_;
   queue::Drainer drainer_;
   std::unique_ptr<sync::LedgerSink> ledger_;
   sync::Puller puller_;

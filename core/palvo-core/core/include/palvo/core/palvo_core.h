@@ -12,6 +12,7 @@
 // core holds two at once or one across a store or network call, except that a
 // sign-in or sign-out is ordered against the others as a whole. Thread-safe.
 
+#include "palvo/api/models/till_report_response.h"
 #include "palvo/core/core_context.h"
 #include "palvo/core/reports.h"
 #include "palvo/core/secret_store.h"
@@ -239,6 +240,21 @@ class PalvoCore : public std::enable_shared_from_this<PalvoCore> {
   void adopt_feed_permissions(const std::string& branch_id);
   // What the floor commands need of the core object.
   held::Services floor_services();
+
+  // --- Till history and the parity of till reports (after each pull)
+  // Brings the branch's till records from the service into the ledger.
+  Status backfill_till_history(const std::string& branch_id);
+  // The throttled comparison of the tills' local reports with the service's
+  // (at most once in ten minutes, only online); never fails.
+  void money_parity_check();
+  // The service's report of a till, read as its record.
+  Result<api::models::TillReportResponse> fetch_till_report(std::string_view till_id);
+  // Each line as a warning in the diagnostics, and one background report.
+  void report_divergence(std::string_view label, std::vector<std::string> lines);
+  // The label of a payment method in the current language.
+  std::string payment_method_label(std::string_view method);
+  // Whether the signed-in session is online; false with nobody signed in.
+  bool online() const;
 
   // --- Attendance requests
   // The signed-in user's id; Unauthenticated("sign in again") without one.

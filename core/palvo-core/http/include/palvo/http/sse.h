@@ -35,6 +35,8 @@ class SseParser {
   std::vector<SseFrame> push(std::string_view chunk);
   bool overflowed() const { return overflowed_; }
   const std::optional<std::string>& last_id() const { return last_id_; }
+  // Bytes searched for line ends so far: each byte of the stream once.
+  size_t bytes_scanned() const { return scanned_; }
 
  private:
   void line(std::string_view raw, std::vector<SseFrame>& out);
@@ -44,6 +46,7 @@ class SseParser {
   std::string data_;
   std::optional<std::string> event_;
   std::optional<std::string> last_id_;
+  size_t scanned_ = 0;
   bool has_fields_ = false;
   bool overflowed_ = false;
 };

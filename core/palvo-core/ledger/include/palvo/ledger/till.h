@@ -9,6 +9,7 @@
 #include <string>
 #include <string_view>
 
+#include "palvo/api/models/till.h"
 #include "palvo/core_error.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
@@ -45,6 +46,9 @@ struct TillRecord {
   std::optional<int64_t> old_bills_at_close;
   friend bool operator==(const TillRecord&, const TillRecord&) = default;
 
+  // The service's record of the till, field by field (money and counts
+  // widened with their sign, times in the offset the service gave).
+  static TillRecord from_api(const api::models::Till& till);
   // Only "id" is required; a repeated member or a wrong type fails the read.
   static Result<TillRecord> read(const json::Value& v);
   static Result<TillRecord> read_text(std::string_view text);

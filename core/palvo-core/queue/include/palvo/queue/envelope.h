@@ -49,7 +49,4 @@ struct Instant {
 };
 std::optional<Instant> instant_of(std::string_view rfc3339);
 
-// The kv "device_code", or a new three-character code stored under it.
-std::string device_code_or_default(QueueHost& host);
-
 }  // namespace palvo::queue

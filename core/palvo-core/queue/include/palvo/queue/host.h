@@ -8,6 +8,8 @@
 
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <map>
 #include <optional>
 #include <variant>
 #include <string>
@@ -28,6 +30,39 @@ class ApiClient;
 }
 
 namespace palvo::queue {
+
+// What one kind of command needs besides the common steps. Every member
+// may be empty.
+struct KindHandler {
+  // Sends the command itself instead of the replay envelope (attendance
+  // commands): the answer, or the failure. None: the command waits.
+  std::function<std::optional<Result<json::Value>>(const store::OutboxItem&)> send;
+  // What becomes of a command `send` saw refused; a refusal for the privacy
+  // notice never comes here (the queue keeps it waiting).
+  std::function<SendOutcome(const store::OutboxItem&, CoreError)> refusal;
+  // The replay body of the command's owner (given the command with its
+  // request's time already corrected, and the teller): the body, or the
+  // failure text. None: the queue builds its own.
+  std::function<std::optional<std::variant<json::Value, std::string>>(const json::Value& command,
+                                                                       const json::Value& teller_id)>
+      envelope;
+  // A refused command rewritten to go once more (a cash movement without its
+  // refused employee advance); none for any other refusal.
+  std::function<std::optional<store::OutboxItem>(const store::OutboxItem&, const CoreError&)> resend_refused;
+  // Follow-up of an acknowledged command, with the service's answer object,
+  // the id it gave (when the kind has one) and the sync sequence of the
+  // answer; reports nothing back.
+  std::function<void(const store::OutboxItem&, const json::Value& answer, const std::optional<std::string>& server_id,
+                     std::optional<int64_t> ack_seq)>
+      acked;
+};
+
+// Command kinds by their `op_type`; a key ending in "*" stands for every
+// kind that begins with the rest of it ("kelmo_*").
+using KindTable = std::map<std::string, KindHandler, std::less<>>;
+// The handler of a kind: its own entry, else the longest matching prefix
+// entry, else none.
+const KindHandler* handler_for(const KindTable& table, std::string_view op_type);
 
 class QueueHost {
  public:
@@ -75,43 +110,19 @@ class QueueHost {
     return ok_status();
   }
 
-  // Sends an attendance command ("kelmo_…"): the answer, or the failure.
-  // Without an attendance service the command waits.
-  virtual std::optional<Result<json::Value>> attendance_send(const store::OutboxItem&) { return std::nullopt; }
-  // What becomes of an attendance command the service refused; a refusal for
-  // the privacy notice never comes here (the queue keeps it waiting).
-  virtual SendOutcome attendance_refusal(const store::OutboxItem&, CoreError error) {
-    return classify_send(std::move(error), ReplayReading::Plain);
-  }
   // The capability a refused command needed, when one is known.
   virtual std::optional<std::string> capability_for_op(std::string_view /*op_type*/, std::string_view /*payload*/) {
-    return std::nullopt;
-  }
-
-  // The create-order replay body of the checkout that queued the command
-  // (given with its request's time already corrected): the body, or the
-  // failure text. None: the queue builds its own.
-  virtual std::optional<std::variant<json::Value, std::string>> order_envelope(const json::Value& /*command*/,
-                                                                              const json::Value& /*teller_id*/) {
     return std::nullopt;
   }
   // Bounds the ledger's caches; run at the start of a drain. Errors are the
   // host's to drop.
   virtual void prune_stale_caches() {}
-  // Follow-ups of acknowledged commands; each reports nothing back.
-  // A create-order with staff drinks: record them on the staff pool ledger.
-  virtual void staff_drinks_acked(const store::OutboxItem&, const json::Value& /*answer*/) {}
-  // An opened ticket: its queued customer attachment moves to the service's id.
-  virtual void rekey_ticket_customer(std::string_view /*temp_id*/, std::string_view /*server_id*/,
-                                     std::optional<int64_t> /*ack_seq*/) {}
-  // A settled ticket: its customer is reconciled with the service's order.
-  virtual void reconcile_settled_customer(std::string_view /*ticket_id*/, const json::Value& /*answer*/) {}
-  // A ticket's customer attachment went through.
-  virtual void note_ticket_customer_sent(std::string_view /*payload*/, std::optional<int64_t> /*ack_seq*/) {}
-  // A cash movement whose employee advance was refused: the row without
-  // its advance tag, to send once more; none for any other refusal.
-  virtual std::optional<store::OutboxItem> drop_refused_advance_tag(const store::OutboxItem&, const CoreError&) {
-    return std::nullopt;
+
+  // What the command kinds that need more than the common steps ask of the
+  // core; a kind without an entry takes the common path.
+  virtual const KindTable& kinds() {
+    static const KindTable none;
+    return none;
   }
 
   // The device clock, epoch milliseconds.

@@ -41,7 +41,8 @@ struct Offline {
 };
 // A counted retry with back-off. `limited` rows die once their retries are
 // used up; failures of the network or of the service itself (5xx, proxies,
-// captive portals, timeouts) are never limited: the command is not at fault.
+// redirects, captive portals and their pages, timeouts) are never limited:
+// the command is not at fault.
 struct Retry {
   std::string reason;
   bool limited = true;

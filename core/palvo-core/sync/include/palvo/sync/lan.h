@@ -18,6 +18,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <thread>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -70,6 +71,11 @@ inline constexpr size_t kMinKeyBytes = 32;
 inline constexpr size_t kSeenCapacity = 4096;
 inline constexpr int64_t kPeerLiveMs = 12001;
 inline constexpr int kSendTimeoutMs = 1500;
+// A frame is believed only this close to the receiver's clock, either way
+// (the devices of a branch keep roughly the same time).
+inline constexpr int64_t kFrameFreshMs = 120000;
+// Frames waiting for the sender; past this, new frames are dropped.
+inline constexpr size_t kSendQueueLimit = 1024;
 
 // A fresh branch key of 32 random bytes.
 std::vector<uint8_t> generate_key();
@@ -95,9 +101,6 @@ std::string frame_json(const SignedFrame& f);
 std::string hmac_hex(const std::vector<uint8_t>& key, std::string_view text);
 SignedFrame sign_str(const std::vector<uint8_t>& key, std::string msg);
 SignedFrame sign_frame(const std::vector<uint8_t>& key, const LanMessage& m);
-// The message text of a received line ("MSG " + frame) when its signature
-// checks out under the key (compared in constant time); none otherwise.
-std::optional<std::string> verify_line(const std::vector<uint8_t>& key, std::string_view line);
 // Whether a peer's replay operation may be applied here: only the listed
 // operations (kitchen line toggles and staff drinks), whatever the peer says.
 bool replayable_from_peer(const json::Value& op);
@@ -113,6 +116,14 @@ class SeenSet {
   std::unordered_set<std::string> ids_ GUARDED_BY(mutex_);
   std::deque<std::string> order_ GUARDED_BY(mutex_);
 };
+
+// The message of a received line ("MSG " + frame), believed only when its
+// signature checks out under the key (compared in constant time), it names
+// `branch_id`, its send time lies within kFrameFreshMs of `now_ms`, and its
+// id has not passed through here before (it is then held in `seen`). A
+// captured frame therefore cannot be played again. None otherwise.
+std::optional<LanMessage> verify_line(const std::vector<uint8_t>& key, std::string_view line,
+                                      std::string_view branch_id, int64_t now_ms, SeenSet& seen);
 
 struct Peer {
   std::string device_id;
@@ -151,11 +162,18 @@ class LanRelay {
   LanRelay(const LanRelay&) = delete;
   LanRelay& operator=(const LanRelay&) = delete;
 
-  // Signs the event and hands it to every live peer of the branch (and each
-  // extra address) unless its id already passed through here. Never fails.
+  // Signs the event and queues it for every live peer of the branch (and
+  // each extra address) unless its id already passed through here. Returns
+  // at once; one sender thread per relay sends the frames in turn, each
+  // within 1.5 s, name lookup included. Never fails.
   void publish_with_id(const std::string& msg_id, const std::string& topic, const std::string& event_type,
                        const std::string& data, const std::optional<std::string>& replay_op, int64_t sent_at_ms);
-  void stop() EXCLUDES(status_mutex_);
+  // Drops the frames not yet sent and ends the sender (waiting for the frame
+  // in hand, at most its 1.5 s).
+  void stop() EXCLUDES(status_mutex_, queue_mutex_);
+
+  // The ids that passed through this device, for checking received frames.
+  SeenSet& seen() { return seen_; }
 
   PeerRegistry& peers() { return peers_; }
   void add_address(std::string host, uint16_t port) EXCLUDES(extra_mutex_);
@@ -164,9 +182,20 @@ class LanRelay {
 
  private:
   explicit LanRelay(LanConfig config) : config_(std::move(config)) {}
+  struct Job {
+    std::string host;
+    uint16_t port = 0;
+    std::string line;
+  };
+  void send_loop() EXCLUDES(queue_mutex_);
 
   LanConfig config_;
   SeenSet seen_;
+  Mutex queue_mutex_;
+  CondVar queue_cv_;
+  std::deque<Job> queue_ GUARDED_BY(queue_mutex_);
+  bool stopping_ GUARDED_BY(queue_mutex_) = false;
+  std::thread sender_ GUARDED_BY(queue_mutex_);
   PeerRegistry peers_;
   mutable Mutex extra_mutex_;
   std::vector<Target> extra_ GUARDED_BY(extra_mutex_);
@@ -175,7 +204,8 @@ class LanRelay {
   uint16_t status_peers_ GUARDED_BY(status_mutex_) = 0;
 };
 
-// Sends one line to a peer within 1.5 s; every failure is dropped.
+// Sends one line to a peer within 1.5 s, the lookup of a host name
+// included; every failure is dropped.
 void send_frame(const std::string& host, uint16_t port, const std::string& line);
 
 // The core's slot for the running relay: empty, or one relay.
