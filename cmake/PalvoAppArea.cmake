@@ -10,11 +10,16 @@
 #     DEPENDS palvo_design_system ...    # linked publicly
 #     TESTS tests/a_test.cpp ...         # GoogleTest with a QApplication main
 #     TEST_LIBS ...
+#     QMLLINT_PENDING unqualified ...   # qmllint kinds not yet clean: shown, not failing
 #     MODULE palvo::app::menu::area_module)  # optional: a feature area's module function
 #
 # A feature area names its module function (returning palvo::app::AreaModule):
 # boot walks every area's module from the list palvo_generate_app_lists()
 # writes, so a new area is its folder and its add_subdirectory() line.
+#
+# The QML modules of the DEPENDS that are QML modules themselves are declared
+# as this module's QML dependencies. Each QML module gets a test that runs
+# qmllint over its files (<NAME>_qmllint).
 #
 # The QML module is built without a plugin: its C++ types are registered by
 # the generated qml_register_types_<uri>() function, which the helper wraps in
@@ -23,7 +28,8 @@
 # initialiser surviving the link. The QML files and resources live under
 # qrc:/qt/qml/<uri as path>/, which is on the engine's import path.
 function(palvo_add_app_area)
-  cmake_parse_arguments(ARG "" "NAME;QML_URI;MODULE" "SOURCES;QML_FILES;RESOURCES;DEPENDS;TESTS;TEST_LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "NAME;QML_URI;MODULE" "SOURCES;QML_FILES;RESOURCES;DEPENDS;TESTS;TEST_LIBS;QMLLINT_PENDING"
+                        ${ARGN})
   if(NOT ARG_NAME)
     message(FATAL_ERROR "palvo_add_app_area: NAME is required")
   endif()
@@ -51,14 +57,46 @@ function(palvo_add_app_area)
     endforeach()
     string(REPLACE "." "_" uri_symbol "${ARG_QML_URI}")
     string(REPLACE "." "/" uri_path "${ARG_QML_URI}")
+    # The QML modules of the areas this one depends on are its QML imports:
+    # declared, and found under the build's QML folder, so that the QML
+    # compiler knows their types and compiles the functions that use them.
+    # QtQuick holds the bases of our C++ items and the value types (color, font).
+    set(qml_dependencies QtQuick)
+    foreach(dependency IN LISTS ARG_DEPENDS)
+      if(TARGET ${dependency})
+        get_target_property(dependency_uri ${dependency} PALVO_QML_URI)
+        if(dependency_uri)
+          list(APPEND qml_dependencies "${dependency_uri}")
+        endif()
+      endif()
+    endforeach()
     qt_add_qml_module(${ARG_NAME}
       URI ${ARG_QML_URI}
       VERSION 1.0
       NO_PLUGIN
       RESOURCE_PREFIX /qt/qml
       OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${uri_path}"
+      IMPORT_PATH "${PROJECT_BINARY_DIR}/qml"
+      DEPENDENCIES ${qml_dependencies}
       QML_FILES ${ARG_QML_FILES}
       RESOURCES ${ARG_RESOURCES})
+    set_target_properties(${ARG_NAME} PROPERTIES PALVO_QML_URI "${ARG_QML_URI}")
+    # qmllint over the module's QML files, as a test: any warning fails it,
+    # except those of the kinds the module still lists as pending, which are
+    # shown without failing.
+    if(BUILD_TESTING AND ARG_QML_FILES)
+      set(pending_levels "")
+      foreach(kind IN LISTS ARG_QMLLINT_PENDING)
+        list(APPEND pending_levels "--${kind}" info)
+      endforeach()
+      add_test(NAME ${ARG_NAME}_qmllint
+        COMMAND "$<TARGET_FILE:Qt6::qmllint>" --bare ${pending_levels}
+                -I "${PROJECT_BINARY_DIR}/qml" -I "${QT6_INSTALL_PREFIX}/${QT6_INSTALL_QML}"
+                "--resource;$<JOIN:$<TARGET_PROPERTY:${ARG_NAME},_qt_generated_qrc_files>,;--resource;>"
+                "$<TARGET_PROPERTY:${ARG_NAME},QT_QML_LINT_FILES>"
+        COMMAND_EXPAND_LISTS
+        WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
+    endif()
     set(register_dir "${CMAKE_CURRENT_BINARY_DIR}/palvo_qml_register/palvo/qml_register")
     file(MAKE_DIRECTORY "${register_dir}")
     file(CONFIGURE OUTPUT "${register_dir}/${ARG_NAME}.h" CONTENT

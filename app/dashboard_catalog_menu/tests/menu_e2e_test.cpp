@@ -9,6 +9,7 @@
 #include "items/categories_tab_model.h"
 #include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/zone.h"

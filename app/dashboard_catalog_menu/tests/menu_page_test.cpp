@@ -5,6 +5,7 @@
 #include "items/categories_tab_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
@@ -72,6 +73,8 @@ struct MenuWorld {
     });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, app::testing::native_rules());
+    // The cost chips' bands are the native rule's, installed as boot does.
+    c.override_value(costRulesProvider, bridge_cost_rules());
     c.notifier(localeProvider).set(lang);
     clock.run_pending();
   }

@@ -4,12 +4,13 @@ import Palvo.Kit
 
 // The food-cost percentage of `cost` against `price` (piastres) in the colour
 // of its band: good under 30 %, fair from 30 % to 40 %, poor above. The band
-// comes from the native core; with no band (a price of 0) it takes no space.
+// comes from the cost rules the application installed (the native core's);
+// with no band (a price of 0, no rules) it takes no space.
 Rectangle {
     id: chip
     property real cost: 0
     property real price: 0
-    readonly property string band: KitLogic.foodCostBand(cost, price)
+    readonly property string band: Kit.rules.foodCostBand(cost, price)
     readonly property int tone: band === "good" ? Theme.Success : band === "poor" ? Theme.Danger : Theme.Warning
     readonly property color foreground: Theme.toneForeground(tone)
 

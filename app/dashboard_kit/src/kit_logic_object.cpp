@@ -2,9 +2,6 @@
 
 #include <QQuickItem>
 
-#include "palvo/app/bridge/bridge.h"
-#include "palvo/app/bridge/rules.h"
-
 #include "palvo/app/kit/kit_forms.h"
 #include "palvo/app/kit/kit_inputs.h"
 #include "palvo/app/kit/kit_overlay.h"
@@ -218,17 +215,6 @@ QObject* KitLogic::surfaceScopeOf(QObject* item) const {
     at = at->parentItem();
   }
   return nullptr;
-}
-
-QString KitLogic::foodCostBand(double costPiastres, double pricePiastres) const {
-  if (!std::isfinite(costPiastres) || !std::isfinite(pricePiastres) || pricePiastres <= 0) return {};
-  if (!app::DashboardBridge::is_initialized()) return {};
-  try {
-    const auto band = app::rules::food_cost_band(static_cast<int64_t>(costPiastres), static_cast<int64_t>(pricePiastres));
-    return band ? QString::fromStdString(*band) : QString();
-  } catch (const std::exception&) {
-    return {};  // a core that cannot answer shows no chip rather than a wrong one
-  }
 }
 
 QVariantList KitLogic::timezoneOptions(const QStringList& zones, const QString& value) const {

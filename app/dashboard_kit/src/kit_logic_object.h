@@ -79,9 +79,6 @@ class KitLogic : public QObject {
   // The nearest surface scope above `item`: an item or popup with a
   // `surfaceScopeMode` property ("dialog", "panel", "fullScreen"); null for none.
   Q_INVOKABLE QObject* surfaceScopeOf(QObject* item) const;
-  // The food-cost band of a cost against a price ("good", "fair", "poor"), as
-  // the native core decides it; "" for none or while the core is not loaded.
-  Q_INVOKABLE QString foodCostBand(double costPiastres, double pricePiastres) const;
   // [{value, label, hint, enabled}] for the time zone select.
   Q_INVOKABLE QVariantList timezoneOptions(const QStringList& zones, const QString& value) const;
   // {rows: [[cells]], columns, refusal (a kit key or ""), cap}.

@@ -3,6 +3,7 @@
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_logic.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/cost_rules.h"
 #include "palvo/app/design/theme.h"
 
 #include <QFontMetricsF>
@@ -61,6 +62,7 @@ Kit::Kit(app::AppServices* services, QObject* parent) : QObject(parent), service
   if (services_) {
     connect(services_, &app::AppServices::languageChanged, this, &Kit::languageChanged);
     connect(services_, &app::AppServices::currencyChanged, this, &Kit::languageChanged);
+    connect(services_, &app::AppServices::containerChanged, this, &Kit::rulesChanged);
   }
 }
 
@@ -95,6 +97,20 @@ QString Kit::text(const QString& key, const QVariantMap& args) const {
     if (auto t = services_->translate(key.toStdString(), o)) return q(*t);
   }
   return q(kitText(language().toStdString(), key.toStdString(), toValues(args)));
+}
+
+QString Kit::foodCostBand(double costPiastres, double pricePiastres) const {
+  if (!std::isfinite(costPiastres) || !std::isfinite(pricePiastres) || pricePiastres <= 0) return {};
+  if (!services_ || !services_->container()) return {};
+  try {
+    const auto rules = services_->container()->read(app::costRulesProvider);
+    if (!rules) return {};
+    const auto band = rules->food_cost_band(static_cast<int64_t>(std::llround(costPiastres)),
+                                            static_cast<int64_t>(std::llround(pricePiastres)));
+    return band ? q(*band) : QString();
+  } catch (const std::exception&) {
+    return {};  // rules that cannot answer show no chip rather than a wrong one
+  }
 }
 
 QString Kit::money(const QVariant& piastres, int maxFractionDigits) const {

@@ -36,6 +36,9 @@ class Kit : public QObject {
   Q_PROPERTY(bool rightToLeft READ rightToLeft NOTIFY languageChanged)
   Q_PROPERTY(QString currency READ currency NOTIFY languageChanged)
   Q_PROPERTY(palvo::kit::Kit* lang READ self NOTIFY languageChanged)
+  // Answers of the application's rules, read through `Kit.rules` so that a
+  // binding follows the rules boot installs.
+  Q_PROPERTY(palvo::kit::Kit* rules READ self NOTIFY rulesChanged)
 
  public:
   enum Variant { Primary, Destructive, Outline, OutlineDanger, Secondary, Ghost, Link };
@@ -86,8 +89,14 @@ class Kit : public QObject {
   Q_INVOKABLE QVariantMap buttonColors(QObject* theme, int variant, bool hovered, bool pressed, bool enabledLook) const;
   Q_INVOKABLE int buttonPadding(int variant, int size, bool hasLabel, bool hasLeading) const;
 
+  // The food-cost band of a cost against a price ("good", "fair", "poor"),
+  // from the rules the application installed; "" without rules, a price
+  // above zero or a band.
+  Q_INVOKABLE QString foodCostBand(double costPiastres, double pricePiastres) const;
+
  signals:
   void languageChanged();
+  void rulesChanged();
 
  private:
   QPointer<app::AppServices> services_;

@@ -1,7 +1,8 @@
-// The cost cells of the menu tables (food-cost chip bands from the native
-// core, the missing-cost link) and the people list frame.
+// The cost cells of the menu tables (food-cost chip bands from the rules the
+// application installs, the missing-cost link) and the people list frame.
 #include "kit_fixture.h"
-#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/services/cost_rules.h"
+#include "palvo/app/state/clock.h"
 
 #include <QTest>
 
@@ -11,15 +12,32 @@ namespace {
 using testing::KitHarness;
 using testing::findItem;
 
-class CostCellsTest : public ::testing::Test {
- protected:
-  static void SetUpTestSuite() {
-    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+// Bands by the percentage of the price, as the native rule draws them: the
+// chip shows what the installed rules answer and asks nothing else.
+class BandByPercent final : public app::CostRules {
+ public:
+  std::optional<std::string> food_cost_band(int64_t cost, int64_t price) const override {
+    if (price <= 0) return std::nullopt;
+    if (cost * 100 < price * 30) return "good";
+    return cost * 100 <= price * 40 ? "fair" : "poor";
   }
 };
 
-TEST_F(CostCellsTest, ChipBandsFollowTheNativeRule) {
+class CostCellsTest : public ::testing::Test {
+ protected:
+  // The application's rules installed the way boot does: in the container the QML engine's services hold.
+  void install(KitHarness& h) {
+    container->override_value(app::costRulesProvider, std::shared_ptr<const app::CostRules>(rules));
+    h.services->setContainer(container);
+  }
+  app::ManualClock clock;
+  std::shared_ptr<app::Container> container = std::make_shared<app::Container>(clock);
+  std::shared_ptr<BandByPercent> rules = std::make_shared<BandByPercent>();
+};
+
+TEST_F(CostCellsTest, ChipBandsFollowTheInstalledRules) {
   KitHarness h;
+  install(h);
   ASSERT_TRUE(h.load(R"(
     Column {
       DashFoodCostChip { objectName: "c2900"; cost: 2900; price: 10000 }
@@ -48,8 +66,43 @@ TEST_F(CostCellsTest, ChipBandsFollowTheNativeRule) {
   EXPECT_EQ(free->implicitWidth(), 0);
 }
 
+TEST_F(CostCellsTest, WithoutRulesOrWithRulesThatFailNoChipShows) {
+  class Failing final : public app::CostRules {
+   public:
+    std::optional<std::string> food_cost_band(int64_t, int64_t) const override {
+      throw std::runtime_error("the core is not started");
+    }
+  };
+  const std::shared_ptr<const app::CostRules> failing = std::make_shared<Failing>();
+  for (const auto& installed : {std::shared_ptr<const app::CostRules>(), failing}) {
+    KitHarness h;
+    auto c = std::make_shared<app::Container>(clock);
+    c->override_value(app::costRulesProvider, installed);
+    h.services->setContainer(c);
+    ASSERT_TRUE(h.load(R"(DashFoodCostChip { objectName: "chip"; cost: 2900; price: 10000 })"));
+    auto* chip = h.find("chip");
+    EXPECT_EQ(chip->property("band").toString(), "");
+    EXPECT_FALSE(chip->isVisible());
+    EXPECT_EQ(chip->implicitWidth(), 0);
+  }
+  // Before boot there is no container at all: the same.
+  KitHarness before;
+  ASSERT_TRUE(before.load(R"(DashFoodCostChip { objectName: "chip"; cost: 2900; price: 10000 })"));
+  EXPECT_FALSE(before.find("chip")->isVisible());
+}
+
+TEST_F(CostCellsTest, ChipFollowsRulesInstalledAfterItIsShown) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(DashFoodCostChip { objectName: "chip"; cost: 4500; price: 10000 })"));
+  EXPECT_FALSE(h.find("chip")->isVisible());
+  install(h);
+  EXPECT_EQ(h.find("chip")->property("band").toString(), "poor");
+  EXPECT_TRUE(h.find("chip")->isVisible());
+}
+
 TEST_F(CostCellsTest, SizeNamesOnlyForSeveralSizesAndAMissingCostOffersTheFix) {
   KitHarness h;
+  install(h);
   ASSERT_TRUE(h.load(R"(
     property int fixes: 0
     Column {

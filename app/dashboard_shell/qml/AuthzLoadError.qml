@@ -14,12 +14,12 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         icon: "alert-triangle"
-        title: Tr.lang.t("shell.accessLoadError", "Could not load your permissions")
+        title: Tr.lang.t("shell.accessLoadError")
         message: view.shell.gateErrorText
         DashButton {
             objectName: "authz-retry"
             variant: Kit.Outline
-            text: Tr.lang.t("common.retry", "Retry")
+            text: Tr.lang.t("common.retry")
             onClicked: view.shell.retryPermissions()
         }
     }

@@ -18,7 +18,7 @@ Rectangle {
     height: 56
     color: Theme.chromeBackground
     Accessible.role: Accessible.Pane
-    Accessible.name: Tr.lang.t("shell.navigation", "Navigation")
+    Accessible.name: Tr.lang.t("shell.navigation")
     Rectangle { anchors { left: parent.left; right: parent.right; top: parent.top } height: 1; color: Theme.alpha(Theme.chromeText, 0.08) }
 
     component BottomItem: DashPressable {
@@ -64,7 +64,7 @@ Rectangle {
                 required property int index
                 objectName: "bottom-" + modelData.id
                 glyph: modelData.icon
-                label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
+                label: Tr.lang.t(modelData.labelKey)
                 chosen: index === bar.activeIndex
                 onActivated: bar.shell.navigate(modelData.path)
                 onIntent: ShellServices.prefetchRoute(modelData.path)
@@ -73,7 +73,7 @@ Rectangle {
         BottomItem {
             objectName: "bottom-more"
             glyph: "layout-grid"
-            label: Tr.lang.t("common.more", "More")
+            label: Tr.lang.t("common.more")
             chosen: bar.activeIndex < 0
             onActivated: bar.moreRequested()
         }

@@ -144,8 +144,8 @@ Rectangle {
                 }
                 Column {
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: Tr.lang.t("app.name", "Palvo"); font: Theme.font("h3"); color: Theme.chromeText; textFormat: Text.PlainText }
-                    Text { text: Tr.lang.t("app.tagline", "Coffee Shop Management"); font: Theme.body; color: Theme.chromeMuted; textFormat: Text.PlainText }
+                    Text { text: Tr.lang.t("app.name"); font: Theme.font("h3"); color: Theme.chromeText; textFormat: Text.PlainText }
+                    Text { text: Tr.lang.t("app.tagline"); font: Theme.body; color: Theme.chromeMuted; textFormat: Text.PlainText }
                 }
             }
             Item { width: 1; height: inner.free / 7 }
@@ -157,7 +157,7 @@ Rectangle {
                 Text {
                     objectName: "brandWelcome"
                     width: parent.width
-                    text: Tr.lang.t("auth.welcome", "Welcome back")
+                    text: Tr.lang.t("auth.welcome")
                     font: Theme.font("display", panel.large ? 48 : 36)
                     lineHeight: 1.15
                     color: Theme.chromeText
@@ -166,7 +166,7 @@ Rectangle {
                 }
                 Text {
                     width: parent.width
-                    text: Tr.lang.t("auth.signInSubtitle", "Sign in to your account to continue")
+                    text: Tr.lang.t("auth.signInSubtitle")
                     font: Theme.font("title", -1, 400)
                     color: Theme.chromeMuted
                     wrapMode: Text.Wrap

@@ -32,8 +32,8 @@ T.Popup {
             width: parent.width
             value: model.query
             leadingIcon: "search"
-            placeholder: Tr.lang.t("common.searchPlaceholder", "Search…")
-            semanticLabel: Tr.lang.t("common.search", "Search…")
+            placeholder: Tr.lang.t("common.searchPlaceholder")
+            semanticLabel: Tr.lang.t("common.search")
             onEdited: (t) => { model.query = t; list.currentIndex = 0 }
             onSubmitted: palette.openAt(list.currentIndex)
             Keys.onDownPressed: list.currentIndex = Math.min(list.count - 1, list.currentIndex + 1)

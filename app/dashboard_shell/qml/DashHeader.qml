@@ -21,14 +21,14 @@ Rectangle {
         objectName: "sidebar-toggle"
         anchors { left: parent.left; leftMargin: 12; verticalCenter: parent.verticalCenter }
         icon.name: "panel-left"
-        label: Tr.lang.t("ui.sidebar.toggle", "Toggle sidebar")
+        label: Tr.lang.t("ui.sidebar.toggle")
         onClicked: header.shell.toggleSidebar()
     }
     Text {
         id: title
         objectName: "pageTitle"
         anchors { left: sidebarToggle.right; leftMargin: 8; verticalCenter: parent.verticalCenter; right: tools.left; rightMargin: 16 }
-        text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey, header.shell.defaultTitle)
+        text: header.shell.view === ShellModel.NotFound ? "" : Tr.lang.t(header.shell.titleKey)
         font: Theme.paneTitle
         color: Theme.textPrimary
         elide: Text.ElideRight
@@ -44,10 +44,10 @@ Rectangle {
             width: 200
             anchors.verticalCenter: parent.verticalCenter
             searchable: true
-            semanticLabel: Tr.lang.t("scope.pickOrg", "Select a shop")
-            placeholder: Tr.lang.t("scope.pickOrg", "Select a shop")
-            searchHint: Tr.lang.t("scope.searchOrgs", "Search shops…")
-            emptyText: Tr.lang.t("scope.noOrgs", "No shops found")
+            semanticLabel: Tr.lang.t("scope.pickOrg")
+            placeholder: Tr.lang.t("scope.pickOrg")
+            searchHint: Tr.lang.t("scope.searchOrgs")
+            emptyText: Tr.lang.t("scope.noOrgs")
             value: header.shell.orgId
             options: header.shell.orgs
             onChanged: (v) => header.shell.selectOrg(v)
@@ -58,10 +58,10 @@ Rectangle {
             width: 200
             anchors.verticalCenter: parent.verticalCenter
             visible: header.shell.canPickBranch
-            semanticLabel: Tr.lang.t("scope.branch", "Branch")
+            semanticLabel: Tr.lang.t("scope.branch")
             leadingIcon: "storefront"
             value: header.shell.branchId.length > 0 ? header.shell.branchId : "__all__"
-            options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches", "All branches") }]
+            options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches") }]
                      .concat(header.shell.branches.map(b => ({ value: b.id, label: b.name })))
             onChanged: (v) => header.shell.setBranch(v === "__all__" ? "" : v)
         }
@@ -72,13 +72,13 @@ Rectangle {
         DashIconButton {
             objectName: "palette-open"
             icon.name: "search"
-            label: Tr.lang.t("palette.open", "Search")
+            label: Tr.lang.t("palette.open")
             onClicked: header.paletteRequested()
         }
         DashIconButton {
             objectName: "header-refresh"
             icon.name: "refresh-cw"
-            label: Tr.lang.t("common.refresh", "Refresh")
+            label: Tr.lang.t("common.refresh")
             loading: header.shell.refreshing
             onClicked: header.refreshRequested()
         }

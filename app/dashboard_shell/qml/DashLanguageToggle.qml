@@ -10,7 +10,7 @@ DashPressable {
     objectName: "language-toggle"
     property color textColor: Theme.textMuted
     implicitWidth: 44; implicitHeight: 44
-    holdHint: Tr.lang.t("language.switch", "Switch language")
+    holdHint: Tr.lang.t("language.switch")
     semanticLabel: holdHint
     background: Rectangle {
         radius: 10

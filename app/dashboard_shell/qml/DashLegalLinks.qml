@@ -11,7 +11,7 @@ Row {
     property color textColor: Theme.textMuted
     spacing: 8
     Accessible.role: Accessible.Grouping
-    Accessible.name: Tr.lang.t("legal.label", "Legal")
+    Accessible.name: Tr.lang.t("legal.label")
     component LegalLink: DashPressable {
         id: link
         property string label
@@ -29,7 +29,7 @@ Row {
             verticalAlignment: Text.AlignVCenter
         }
     }
-    LegalLink { objectName: "legal-privacy"; label: Tr.lang.t("legal.privacy", "Privacy policy"); onClicked: ShellServices.openPrivacy() }
+    LegalLink { objectName: "legal-privacy"; label: Tr.lang.t("legal.privacy"); onClicked: ShellServices.openPrivacy() }
     Text { text: "·"; font: Theme.small; color: links.textColor; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
-    LegalLink { objectName: "legal-terms"; label: Tr.lang.t("legal.terms", "Terms of service"); onClicked: ShellServices.openTerms() }
+    LegalLink { objectName: "legal-terms"; label: Tr.lang.t("legal.terms"); onClicked: ShellServices.openTerms() }
 }

@@ -14,7 +14,7 @@ Rectangle {
     color: Theme.warningSoft
     Text {
         anchors { verticalCenter: parent.verticalCenter; left: parent.left; leftMargin: 24; right: parent.right; rightMargin: 24 }
-        text: Tr.lang.t("shell.offlineBanner", "You're offline. Showing data saved at {{time}}; it may be out of date.", { time: banner.shell.savedAt })
+        text: Tr.lang.t("shell.offlineBanner", "", { time: banner.shell.savedAt })
         font: Theme.smallMedium
         color: Theme.textPrimary
         elide: Text.ElideRight

@@ -15,13 +15,13 @@ DashDateRangePicker {
     to: shell.periodTo
     today: shell.today.length > 0 ? shell.today : KitLogic.today()
     presets: [
-        { key: "today", label: Tr.lang.t("scope.preset.today", "Today") },
-        { key: "yesterday", label: Tr.lang.t("scope.preset.yesterday", "Yesterday") },
-        { key: "last7Days", label: Tr.lang.t("scope.preset.last7Days", "Last 7 days") },
-        { key: "last30Days", label: Tr.lang.t("scope.preset.last30Days", "Last 30 days") },
-        { key: "monthToDate", label: Tr.lang.t("scope.preset.monthToDate", "Month to date") }
+        { key: "today", label: Tr.lang.t("scope.preset.today") },
+        { key: "yesterday", label: Tr.lang.t("scope.preset.yesterday") },
+        { key: "last7Days", label: Tr.lang.t("scope.preset.last7Days") },
+        { key: "last30Days", label: Tr.lang.t("scope.preset.last30Days") },
+        { key: "monthToDate", label: Tr.lang.t("scope.preset.monthToDate") }
     ]
-    Accessible.name: Tr.lang.t("scope.period", "Period")
+    Accessible.name: Tr.lang.t("scope.period")
     onPresetChosen: (key) => shell.setPreset(key)
     onRangeChosen: (start, end) => shell.chooseDays(start, end)
 }

@@ -24,13 +24,13 @@ Rectangle {
             color: Theme.chromeText
             anchors.verticalCenter: parent.verticalCenter
             Accessible.role: Accessible.Graphic
-            Accessible.name: Tr.lang.t("app.name", "Palvo")
+            Accessible.name: Tr.lang.t("app.name")
         }
         DashIconButton {
             objectName: "phone-search"
             icon.name: "search"
             color: Theme.chromeMuted
-            label: Tr.lang.t("common.search", "Search")
+            label: Tr.lang.t("common.search")
             onActivated: bar.paletteRequested()
         }
     }
@@ -42,7 +42,7 @@ Rectangle {
             objectName: "phone-filters"
             icon.name: "sliders-horizontal"
             color: Theme.chromeMuted
-            label: Tr.lang.t("common.filters", "Filters")
+            label: Tr.lang.t("common.filters")
             onActivated: filtersPanel.opened ? filtersPanel.close() : filtersPanel.open()
         }
         DashThemeToggle { color: Theme.chromeMuted }
@@ -73,10 +73,10 @@ Rectangle {
                     visible: bar.shell.platformUser
                     width: parent.width
                     searchable: true
-                    semanticLabel: Tr.lang.t("scope.pickOrg", "Select a shop")
-                    placeholder: Tr.lang.t("scope.pickOrg", "Select a shop")
-                    searchHint: Tr.lang.t("scope.searchOrgs", "Search shops…")
-                    emptyText: Tr.lang.t("scope.noOrgs", "No shops found")
+                    semanticLabel: Tr.lang.t("scope.pickOrg")
+                    placeholder: Tr.lang.t("scope.pickOrg")
+                    searchHint: Tr.lang.t("scope.searchOrgs")
+                    emptyText: Tr.lang.t("scope.noOrgs")
                     value: bar.shell.orgId
                     options: bar.shell.orgs
                     onChanged: (v) => bar.shell.selectOrg(v)
@@ -85,10 +85,10 @@ Rectangle {
                     objectName: "phone-branch-picker"
                     visible: bar.shell.canPickBranch
                     width: parent.width
-                    semanticLabel: Tr.lang.t("nav.branches", "Branches")
+                    semanticLabel: Tr.lang.t("nav.branches")
                     leadingIcon: "store"
                     value: bar.shell.branchId.length > 0 ? bar.shell.branchId : "__all__"
-                    options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches", "All branches") }]
+                    options: [{ value: "__all__", label: Tr.lang.t("scope.allBranches") }]
                              .concat(bar.shell.branches.map(b => ({ value: b.id, label: b.name })))
                     onChanged: (v) => bar.shell.setBranch(v === "__all__" ? "" : v)
                 }

@@ -12,7 +12,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         icon: "sparkles"
-        title: Tr.lang.t("shell.pendingTitle", "This page is on its way")
-        message: Tr.lang.t("shell.pendingBody", "It hasn't reached the app yet. Until it does, open it on the web dashboard.")
+        title: Tr.lang.t("shell.pendingTitle")
+        message: Tr.lang.t("shell.pendingBody")
     }
 }

@@ -110,7 +110,7 @@ Rectangle {
         focusPolicy: Qt.NoFocus
         width: 8
         anchors { top: parent.top; bottom: parent.bottom; left: sidebar.right }
-        semanticLabel: Tr.lang.t("ui.sidebar.toggle", "Toggle sidebar")
+        semanticLabel: Tr.lang.t("ui.sidebar.toggle")
         holdHint: semanticLabel
         onActivated: frame.shell.toggleSidebar()
         background: Item {

@@ -20,8 +20,8 @@ Rectangle {
     width: drawer ? 288 : rail ? 56 : 256
     color: Theme.chromeBackground
     Accessible.role: Accessible.Pane
-    Accessible.name: drawer ? Tr.lang.t("ui.sidebar.title", "Navigation") : Tr.lang.t("shell.navigation", "Navigation")
-    Accessible.description: drawer ? Tr.lang.t("ui.sidebar.description", "") : ""
+    Accessible.name: drawer ? Tr.lang.t("ui.sidebar.title") : Tr.lang.t("shell.navigation")
+    Accessible.description: drawer ? Tr.lang.t("ui.sidebar.description") : ""
     property var openParents: ({})
     // Long groups (five entries or more) the user has shown whole.
     property var expandedGroups: ({})
@@ -69,7 +69,7 @@ Rectangle {
         visible: !sidebar.rail
         anchors { top: parent.top; left: parent.left; right: parent.right; margins: 8 }
         implicitHeight: 48
-        semanticLabel: Tr.lang.t("app.name", "Palvo")
+        semanticLabel: Tr.lang.t("app.name")
         contentItem: Item { DashWordmark { markHeight: 28; onDark: true; animated: true; anchors.verticalCenter: parent.verticalCenter; anchors.left: parent.left; anchors.leftMargin: 8 } }
         onClicked: sidebar.go("/")
         onIntent: ShellServices.prefetchRoute("/")
@@ -110,7 +110,7 @@ Rectangle {
                         x: 20
                         height: 24
                         verticalAlignment: Text.AlignVCenter
-                        text: Tr.lang.t(modelData.labelKey, modelData.defaultLabel).toUpperCase()
+                        text: Tr.lang.t(modelData.labelKey).toUpperCase()
                         font: Theme.meta
                         color: Theme.chromeMuted
                     }
@@ -132,7 +132,7 @@ Rectangle {
                             DashNavRow {
                                 rail: sidebar.rail
                                 glyph: entry.modelData.icon
-                                label: Tr.lang.t(entry.modelData.labelKey, entry.modelData.defaultLabel)
+                                label: Tr.lang.t(entry.modelData.labelKey)
                                 active: entry.active && !entry.open
                                 chevron: entry.parentEntry ? (entry.open ? "chevron-up" : "chevron-down") : ""
                                 objectName: "nav-" + entry.modelData.path
@@ -159,7 +159,7 @@ Rectangle {
                                     rail: sidebar.rail
                                     indent: sidebar.rail ? 0 : 24
                                     glyph: modelData.icon
-                                    label: Tr.lang.t(modelData.labelKey, modelData.defaultLabel)
+                                    label: Tr.lang.t(modelData.labelKey)
                                     active: sidebar.shell.location.length >= 0 && sidebar.shell.isActive(modelData.path)
                                     objectName: "nav-" + modelData.path
                                     warmPath: modelData.path
@@ -176,9 +176,9 @@ Rectangle {
                         rail: sidebar.rail
                         muted: true
                         glyph: group.whole ? "chevron-up" : "chevron-down"
-                        label: group.whole ? Tr.lang.t("nav.showLess", "Show less")
-                                           : Tr.lang.t("nav.showMoreCount", "{{count}} more", {}, group.count - 4)
-                        railHint: group.whole ? Tr.lang.t("nav.showLess", "Show less") : Tr.lang.t("nav.showMore", "Show more")
+                        label: group.whole ? Tr.lang.t("nav.showLess")
+                                           : Tr.lang.t("nav.showMoreCount", "", {}, group.count - 4)
+                        railHint: group.whole ? Tr.lang.t("nav.showLess") : Tr.lang.t("nav.showMore")
                         onClicked: {
                             const m = Object.assign({}, sidebar.expandedGroups)
                             if (m[group.modelData.labelKey]) delete m[group.modelData.labelKey]

@@ -67,7 +67,7 @@ Rectangle {
                 Item { Layout.preferredHeight: 24 }
                 Text {
                     Layout.fillWidth: true
-                    text: Tr.lang.t("auth.welcome", "Welcome back")
+                    text: Tr.lang.t("auth.welcome")
                     font: Theme.pageTitle
                     color: Theme.textPrimary
                     horizontalAlignment: page.brandShown ? Text.AlignLeft : Text.AlignHCenter
@@ -76,7 +76,7 @@ Rectangle {
                 Item { Layout.preferredHeight: 4 }
                 Text {
                     Layout.fillWidth: true
-                    text: Tr.lang.t("auth.signInSubtitle", "Sign in to your account to continue")
+                    text: Tr.lang.t("auth.signInSubtitle")
                     font: Theme.body
                     color: Theme.textMuted
                     wrapMode: Text.Wrap
@@ -85,14 +85,14 @@ Rectangle {
                 Item { Layout.preferredHeight: 32 }
                 DashFormField {
                     Layout.fillWidth: true
-                    label: Tr.lang.t("auth.email", "Email address")
-                    error: model.emailErrorKey.length > 0 ? Tr.lang.t(model.emailErrorKey, model.emailErrorDefault) : ""
+                    label: Tr.lang.t("auth.email")
+                    error: model.emailErrorKey.length > 0 ? Tr.lang.t(model.emailErrorKey) : ""
                     DashTextInput {
                         objectName: "signin-email"
                         width: parent ? parent.width : 320
                         value: model.email
-                        placeholder: Tr.lang.t("auth.emailPlaceholder", "name@cafe.com")
-                        semanticLabel: Tr.lang.t("auth.email", "Email address")
+                        placeholder: Tr.lang.t("auth.emailPlaceholder")
+                        semanticLabel: Tr.lang.t("auth.email")
                         inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
                         invalid: model.emailErrorKey.length > 0
                         onEdited: function(text) { model.email = text }
@@ -102,14 +102,14 @@ Rectangle {
                 Item { Layout.preferredHeight: 16 }
                 DashFormField {
                     Layout.fillWidth: true
-                    label: Tr.lang.t("auth.password", "Password")
-                    error: model.passwordErrorKey.length > 0 ? Tr.lang.t(model.passwordErrorKey, model.passwordErrorDefault) : ""
+                    label: Tr.lang.t("auth.password")
+                    error: model.passwordErrorKey.length > 0 ? Tr.lang.t(model.passwordErrorKey) : ""
                     DashTextInput {
                         objectName: "signin-password"
                         width: parent ? parent.width : 320
                         value: model.password
                         placeholder: "••••••••"
-                        semanticLabel: Tr.lang.t("auth.password", "Password")
+                        semanticLabel: Tr.lang.t("auth.password")
                         obscure: !model.showPassword
                         invalid: model.passwordErrorKey.length > 0
                         onEdited: function(text) { model.password = text }
@@ -120,8 +120,8 @@ Rectangle {
                                 icon.name: model.showPassword ? "eye-off" : "eye"
                                 iconSize: 16
                                 implicitWidth: 32; implicitHeight: 32
-                                label: model.showPassword ? Tr.lang.t("auth.hidePassword", "Hide password")
-                                                          : Tr.lang.t("auth.showPassword", "Show password")
+                                label: model.showPassword ? Tr.lang.t("auth.hidePassword")
+                                                          : Tr.lang.t("auth.showPassword")
                                 onClicked: model.showPassword = !model.showPassword
                             }
                         }
@@ -131,7 +131,7 @@ Rectangle {
                 DashButton {
                     objectName: "signin-submit"
                     Layout.fillWidth: true
-                    text: Tr.lang.t("auth.signIn", "Sign in")
+                    text: Tr.lang.t("auth.signIn")
                     icon.name: "log-in"
                     loading: model.busy
                     onClicked: page.submit()
@@ -139,7 +139,7 @@ Rectangle {
                 Item { Layout.preferredHeight: 16 }
                 Text {
                     Layout.fillWidth: true
-                    text: Tr.lang.t("signup.noAccount", "No account?")
+                    text: Tr.lang.t("signup.noAccount")
                     font: Theme.small
                     color: Theme.textMuted
                     horizontalAlignment: Text.AlignHCenter
@@ -149,7 +149,7 @@ Rectangle {
                     objectName: "signin-sign-up"
                     Layout.alignment: Qt.AlignHCenter
                     variant: Kit.Ghost
-                    text: Tr.lang.t("signup.signUpFree", "Sign up free")
+                    text: Tr.lang.t("signup.signUpFree")
                     icon.name: "arrow-up-right"
                     onClicked: ShellServices.openSignUp()
                 }

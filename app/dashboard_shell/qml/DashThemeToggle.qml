@@ -12,16 +12,16 @@ DashIconButton {
     readonly property string pref: ShellServices.themePref
     readonly property var prefs: ["light", "dark", "system"]
     icon.name: pref === "light" ? "sun" : pref === "dark" ? "moon" : "monitor"
-    label: Tr.lang.t("theme.toggle", "Toggle theme")
+    label: Tr.lang.t("theme.toggle")
     onClicked: menu.opened ? menu.close() : menu.open()
     DashMenu {
         id: menu
         objectName: "theme-menu"
         panelWidth: 224
         items: [
-            { label: Tr.lang.t("theme.light", "Light"), icon: "sun", checked: trigger.pref === "light" },
-            { label: Tr.lang.t("theme.dark", "Dark"), icon: "moon", checked: trigger.pref === "dark" },
-            { label: Tr.lang.t("theme.system", "System"), icon: "monitor", checked: trigger.pref === "system" }
+            { label: Tr.lang.t("theme.light"), icon: "sun", checked: trigger.pref === "light" },
+            { label: Tr.lang.t("theme.dark"), icon: "moon", checked: trigger.pref === "dark" },
+            { label: Tr.lang.t("theme.system"), icon: "monitor", checked: trigger.pref === "system" }
         ]
         onTriggered: (i) => ShellServices.setThemePref(trigger.prefs[i])
     }

@@ -16,7 +16,7 @@ DashPressable {
     readonly property string pref: ShellServices.themePref
     implicitWidth: 44; implicitHeight: 44
     tactile: true
-    semanticLabel: Tr.lang.t("common.account", "Account")
+    semanticLabel: Tr.lang.t("common.account")
     onActivated: menu.opened ? menu.close() : menu.open()
     function act(what) { menu.close(); what() }
 
@@ -159,9 +159,9 @@ DashPressable {
                 MenuRow {
                     objectName: "user-menu-language"
                     glyph: "languages"
-                    label: Tr.lang.t("nav.language", "Language")
+                    label: Tr.lang.t("nav.language")
                     value: Tr.rightToLeft ? "English" : "العربية"
-                    hint: Tr.lang.t("language.switch", "Switch language")
+                    hint: Tr.lang.t("language.switch")
                     onActivated: trigger.act(() => ShellServices.toggleLanguage())
                 }
                 Divider {}
@@ -173,7 +173,7 @@ DashPressable {
                         required property var modelData
                         objectName: "user-menu-theme-" + modelData.pref
                         glyph: modelData.icon
-                        label: Tr.lang.t("theme." + modelData.pref, modelData.label)
+                        label: Tr.lang.t("theme." + modelData.pref)
                         ticked: trigger.pref === modelData.pref
                         onActivated: trigger.act(() => ShellServices.setThemePref(modelData.pref))
                     }
@@ -182,7 +182,7 @@ DashPressable {
                 MenuRow {
                     objectName: "user-menu-sign-out"
                     glyph: "log-out"
-                    label: Tr.lang.t("nav.signOut", "Sign Out")
+                    label: Tr.lang.t("nav.signOut")
                     destructive: true
                     onActivated: trigger.act(() => trigger.shell.signOut())
                 }

@@ -17,7 +17,7 @@ Row {
     spacing: markHeight / 4
     height: markHeight
     Accessible.role: Accessible.Graphic
-    Accessible.name: Tr.lang.t("app.name", "Palvo")
+    Accessible.name: Tr.lang.t("app.name")
 
     AnimatedBrandMark {
         visible: mark.animated
@@ -36,7 +36,7 @@ Row {
     Text {
         visible: mark.arabic || mark.animated
         anchors.verticalCenter: parent.verticalCenter
-        text: Tr.lang.t("app.name", "Palvo")
+        text: Tr.lang.t("app.name")
         font.family: Theme.pageTitle.family
         font.weight: Font.Bold
         font.pixelSize: Math.round(0.82 * mark.markHeight)

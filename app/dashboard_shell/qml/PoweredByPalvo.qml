@@ -13,9 +13,9 @@ DashPressable {
     property font textFont: Theme.small
     property color textColor: Theme.textMuted
     property color hoverColor: Theme.textPrimary
-    readonly property string label: Tr.lang.t("publicShell.poweredBy.generic", "Powered by Palvo")
+    readonly property string label: Tr.lang.t("publicShell.poweredBy.generic")
     readonly property color shownColor: credit.hot ? credit.hoverColor : credit.textColor
-    semanticLabel: label + " " + Tr.lang.t("common.opensInNewTab", "(opens in a new tab)")
+    semanticLabel: label + " " + Tr.lang.t("common.opensInNewTab")
     implicitHeight: 44
     // The whole text and the arrow; given less, the text is cut with an ellipsis.
     implicitWidth: caption.implicitWidth + 4 + 14

@@ -12,7 +12,7 @@ Item {
         anchors.centerIn: parent
         width: Math.min(parent.width - 48, 480)
         icon: "lock"
-        title: Tr.lang.t("common.restrictedTitle", "Not available on this account")
-        message: Tr.lang.t("common.restrictedBody", "Ask an administrator for access to {{title}}.", { title: restricted.title })
+        title: Tr.lang.t("common.restrictedTitle")
+        message: Tr.lang.t("common.restrictedBody", "", { title: restricted.title })
     }
 }

@@ -223,6 +223,9 @@ QString shots_dir() {
 
 TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   World w(std::nullopt, false);
+  // The greeting is the tables' own text.
+  w.c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
   ShellView view(w);
   ASSERT_TRUE(view.load());
   ASSERT_TRUE(view.shell());
@@ -736,6 +739,9 @@ namespace {
 
 TEST(ShellQml, ALongGroupShowsFourEntriesUntilShownWholeOrItsHiddenEntryIsShown) {
   World w(std::nullopt, false);
+  // The toggle's texts are the tables' own.
+  w.c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
   w.core->answer_on("/authz/me", 200,
                     app::testing::full_record<api::MyAuthz>(
                         R"({"capabilities":["orders.read","inventory.read","reports.legal","loyalty.members.list",)"

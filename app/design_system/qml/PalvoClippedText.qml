@@ -24,6 +24,7 @@ Text {
     Loader {
         anchors.fill: parent
         active: label.clipped
-        sourceComponent: PalvoHoldHint { objectName: "holdHint"; message: label.fullText }
+        sourceComponent: PalvoHoldHint { objectName: "holdHint" }
+        onLoaded: item.message = Qt.binding(() => label.fullText)
     }
 }

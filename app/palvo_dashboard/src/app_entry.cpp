@@ -1,5 +1,6 @@
 #include "app_runner.h"
 #include "core_start.h"
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/i18n/loading.h"
@@ -68,10 +69,9 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
         bridge_core_xlsx(), [](const std::optional<std::string>& url) { return export_logo(url, qt_asset_reader()); });
     deps.file_gateway = std::make_shared<PlatformFileGateway>(plugins ? plugins->find<FileSelectorService>() : nullptr,
                                                               plugins ? plugins->find<FilePickerService>() : nullptr);
-    deps.zone_known = [](const std::string& zone) {
-      static const auto rules = bridge_zone_rules();
-      return is_known_timezone(*rules, zone);
-    };
+    deps.zone_rules = bridge_zone_rules();
+    deps.cost_rules = bridge_cost_rules();
+    deps.zone_known = [rules = deps.zone_rules](const std::string& zone) { return is_known_timezone(*rules, zone); };
     deps.load_strings = []() -> std::shared_ptr<const Strings> {
       // The translation files of the areas built into the program.
       std::vector<AreaAssets> areas;

@@ -1,5 +1,6 @@
 #include "palvo/app/boot.h"
 
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -139,6 +140,8 @@ Future<std::shared_ptr<Container>> boot_real(BootDeps deps) {
           c->override_value(realtimeGatewayProvider,
                             std::shared_ptr<RealtimeGateway>(std::make_shared<CoreRealtimeGateway>(core_transport)));
           if (deps.zone_known) c->override_value(zoneKnownProvider, deps.zone_known);
+          if (deps.zone_rules) c->override_value(zoneRulesProvider, deps.zone_rules);
+          if (deps.cost_rules) c->override_value(costRulesProvider, deps.cost_rules);
           if (deps.export_gateway) c->override_value(exportGatewayProvider, deps.export_gateway);
           if (deps.file_gateway) c->override_value(fileGatewayProvider, deps.file_gateway);
           auto session_port = core.session;

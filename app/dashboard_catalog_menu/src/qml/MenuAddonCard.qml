@@ -48,7 +48,7 @@ DashCard {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("common.price", "Price") + " (" + Kit.currencyLabel() + ")"
+                text: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")"
                 font: Theme.small; color: Theme.textMuted
             }
             MenuPriceInput {
@@ -65,14 +65,14 @@ DashCard {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("common.active", "Active")
+                text: Tr.lang.t("common.active")
                 font: Theme.small; color: Theme.textMuted
             }
             DashSwitch {
                 objectName: "addon-active-" + card.model.id
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
-                label: Tr.lang.t("common.active", "Active")
+                label: Tr.lang.t("common.active")
                 changeable: card.tabModel.caps.canEditAddons
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
@@ -97,13 +97,13 @@ DashCard {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("menu.overrides.available", "Available here")
+                text: Tr.lang.t("menu.overrides.available")
                 font: Theme.small; color: Theme.textMuted
             }
             DashSwitch {
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.available
-                label: Tr.lang.t("menu.overrides.available", "Available here")
+                label: Tr.lang.t("menu.overrides.available")
                 enabled: !card.model.switchBusy
                 changeable: card.tabModel.caps.canEditAddons
                 onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
@@ -117,7 +117,7 @@ DashCard {
                 visible: card.tabModel.caps.canEditAddons
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "pencil"
-                text: Tr.lang.t("common.edit", "Edit")
+                text: Tr.lang.t("common.edit")
                 onClicked: card.editRequested(card.model.id)
                 onHoveredChanged: if (hovered) card.tabModel.warmGroups()
             }
@@ -126,7 +126,7 @@ DashCard {
                 visible: card.tabModel.caps.canReadRecipes
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "chef-hat"
-                text: Tr.lang.t("menu.addonRecipe.edit", "Recipe")
+                text: Tr.lang.t("menu.addonRecipe.edit")
                 onClicked: card.recipeRequested(card.model.id)
                 onHoveredChanged: if (hovered) card.tabModel.warmRecipe(card.model.id)
             }
@@ -135,7 +135,7 @@ DashCard {
                 visible: card.tabModel.caps.canEditAddons
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "trash-2"
-                text: Tr.lang.t("common.delete", "Delete")
+                text: Tr.lang.t("common.delete")
                 onClicked: card.deleteRequested(card.model.id, card.model.shownName)
             }
         }

@@ -33,22 +33,22 @@ MenuDialogFrame {
             spacing: 4
             Text {
                 width: parent.width
-                text: form.editing ? Tr.lang.t("menu.editAddon", "Edit add-on") : Tr.lang.t("menu.newAddon", "New add-on")
+                text: form.editing ? Tr.lang.t("menu.editAddon") : Tr.lang.t("menu.newAddon")
                 font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
             Text {
                 width: content.bodyWidth
-                text: Tr.lang.t("menu.addonDesc", "An add-on is an option customers pick with an item.")
+                text: Tr.lang.t("menu.addonDesc")
                 font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
         }
         MenuBilingualField {
             objectName: "addonName"
             width: content.bodyWidth
-            label: Tr.lang.t("common.name", "Name")
+            label: Tr.lang.t("common.name")
             value: form.name
             arabicValue: form.nameAr
-            error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+            error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
             onEdited: (text) => form.name = text
             onArabicEdited: (text) => form.nameAr = text
             onSubmitted: form.save()
@@ -61,13 +61,13 @@ MenuDialogFrame {
                 spacing: 4
                 DashFormField {
                     width: parent.width
-                    label: Tr.lang.t("menu.groups.addonGroup", "Add-on group")
-                    error: form.groupError.length > 0 ? Tr.lang.t(form.groupError, "Required") : ""
+                    label: Tr.lang.t("menu.groups.addonGroup")
+                    error: form.groupError.length > 0 ? Tr.lang.t(form.groupError) : ""
                     DashSelect {
                         objectName: "addonGroup"
                         width: parent.width
                         enabled: !form.editing
-                        placeholder: Tr.lang.t("common.select", "Select")
+                        placeholder: Tr.lang.t("common.select")
                         options: form.groupOptions
                         value: form.groupId
                         invalid: form.groupError.length > 0
@@ -77,14 +77,14 @@ MenuDialogFrame {
                 Text {
                     visible: form.editing
                     width: parent.width
-                    text: Tr.lang.t("menu.addonTypeLocked", "The group of an add-on cannot change.")
+                    text: Tr.lang.t("menu.addonTypeLocked")
                     font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
             DashFormField {
                 width: content.wide ? (content.bodyWidth - 12) / 2 : content.bodyWidth
-                label: Tr.lang.t("menu.defaultPrice", "Default price") + " (" + Kit.currencyLabel() + ")"
-                error: form.priceError.length > 0 ? Tr.lang.t(form.priceError, "Price too large") : ""
+                label: Tr.lang.t("menu.defaultPrice") + " (" + Kit.currencyLabel() + ")"
+                error: form.priceError.length > 0 ? Tr.lang.t(form.priceError) : ""
                 MenuPriceInput {
                     objectName: "addonPrice"
                     width: parent.width
@@ -97,8 +97,8 @@ MenuDialogFrame {
         Row {
             width: content.bodyWidth
             spacing: 8
-            DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
-            Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+            DashSwitch { objectName: "addonActive"; value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
+            Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
         Row {
             spacing: 8
@@ -106,12 +106,12 @@ MenuDialogFrame {
             width: content.bodyWidth
             DashButton {
                 objectName: "addonSave"
-                text: Tr.lang.t("common.save", "Save")
+                text: Tr.lang.t("common.save")
                 loading: form.saving
                 enabled: form.caps.canEditAddons
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

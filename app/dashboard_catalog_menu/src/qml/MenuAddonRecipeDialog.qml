@@ -37,10 +37,10 @@ MenuDialogFrame {
             Column {
                 spacing: 4
                 width: content.width - 48
-                Text { width: parent.width; text: Tr.lang.t("menu.addonRecipe.title", "Add-on recipe"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("menu.addonRecipe.title"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text {
                     width: parent.width
-                    text: recipe.addonName + " — " + Tr.lang.t("menu.addonRecipe.desc", "what one portion uses")
+                    text: recipe.addonName + " — " + Tr.lang.t("menu.addonRecipe.desc")
                     font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }

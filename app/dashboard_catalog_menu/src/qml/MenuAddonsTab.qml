@@ -29,15 +29,15 @@ Column {
             objectName: "addonsSearch"
             width: 240
             debounce: 300
-            placeholder: Tr.lang.t("common.search", "Search")
+            placeholder: Tr.lang.t("common.search")
             value: tab.model.search
             onSearched: (text) => tab.model.search = text
         }
         DashFilterSelect {
             objectName: "filter-addon-type"
             visible: tab.model.typeOptions.length > 0
-            label: Tr.lang.t("menu.addonType", "Add-on type")
-            allLabel: Tr.lang.t("menu.allTypes", "All types")
+            label: Tr.lang.t("menu.addonType")
+            allLabel: Tr.lang.t("menu.allTypes")
             filterOptions: tab.model.typeOptions
             filterValue: tab.model.addonType.length > 0 ? tab.model.addonType : undefined
             onFilterChanged: (value) => tab.model.addonType = value === undefined ? "" : value
@@ -46,7 +46,7 @@ Column {
             objectName: "menuNewAddon"
             visible: tab.model.caps.canEditAddons
             icon.name: "plus"
-            text: Tr.lang.t("menu.newAddon", "New add-on")
+            text: Tr.lang.t("menu.newAddon")
             onHoveredChanged: if (hovered) tab.model.warmGroups()
             onPressed: tab.model.warmGroups()
             onClicked: tab.openDialog(addonDialog, "")
@@ -66,7 +66,7 @@ Column {
         visible: tab.model.status === ViewModel.Ready && tab.model.empty
         width: tab.width
         icon: "tag"
-        title: Tr.lang.t("menu.noAddons", "No add-ons yet")
+        title: Tr.lang.t("menu.noAddons")
     }
     Grid {
         id: grid
@@ -103,9 +103,9 @@ Column {
         id: confirm
         property string addonId
         property string addonName
-        heading: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.addonName })
-        message: Tr.lang.t("menu.deleteAddonConsequence", "It leaves every item that offers it.")
-        confirmLabel: Tr.lang.t("common.delete", "Delete")
+        heading: Tr.lang.t("common.confirmDelete", "", { name: confirm.addonName })
+        message: Tr.lang.t("menu.deleteAddonConsequence")
+        confirmLabel: Tr.lang.t("common.delete")
         onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.addonId) }
     }
 }

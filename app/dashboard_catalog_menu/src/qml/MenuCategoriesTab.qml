@@ -29,8 +29,8 @@ Column {
             anchors.right: tab.model.reordering ? parent.right : undefined
             visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
             variant: Kit.Outline; size: Kit.Compact
-            text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering", "Done")
-                                       : Tr.lang.t("menu.categoriesReorder", "Reorder")
+            text: tab.model.reordering ? Tr.lang.t("menu.categoriesDoneReordering")
+                                       : Tr.lang.t("menu.categoriesReorder")
             onClicked: tab.model.reordering = !tab.model.reordering
         }
         DashButton {
@@ -41,7 +41,7 @@ Column {
             visible: tab.model.caps.canCreateCategories && !tab.model.reordering
             size: Kit.Compact
             icon.name: "plus"
-            text: Tr.lang.t("menu.newCategory", "New category")
+            text: Tr.lang.t("menu.newCategory")
             onClicked: tab.openDialog("")
         }
     }
@@ -54,7 +54,7 @@ Column {
     Text {
         visible: tab.model.reordering && tab.model.status === ViewModel.Ready && !tab.model.empty
         width: tab.width
-        text: Tr.lang.t("menu.categoriesReorderHint", "Drag a category by its handle, or move it up or down; the order is saved at once.")
+        text: Tr.lang.t("menu.categoriesReorderHint")
         font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
     }
     DashErrorState {
@@ -68,7 +68,7 @@ Column {
         visible: tab.model.status === ViewModel.Ready && tab.model.empty
         width: tab.width
         icon: "tag"
-        title: Tr.lang.t("menu.noCategories", "No categories yet")
+        title: Tr.lang.t("menu.noCategories")
     }
     Repeater {
         model: tab.shownOnce && !tab.model.reordering ? tab.model.rows : null
@@ -100,13 +100,13 @@ Column {
                         visible: tab.model.caps.canEditCategories
                         objectName: "editCategory-" + row.model.id
                         icon.name: "pencil"
-                        label: Tr.lang.t("common.edit", "Edit")
+                        label: Tr.lang.t("common.edit")
                         onClicked: tab.openDialog(row.model.id)
                     }
                     DashSwitch {
                         anchors.verticalCenter: parent.verticalCenter
                         value: row.model.isActive
-                        label: Tr.lang.t("common.active", "Active")
+                        label: Tr.lang.t("common.active")
                         changeable: tab.model.caps.canEditCategories
                         onChanged: (on) => tab.model.commit(row.model.id, "is_active", on)
                     }

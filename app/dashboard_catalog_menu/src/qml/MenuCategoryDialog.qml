@@ -29,18 +29,18 @@ MenuDialogFrame {
             spacing: 4
             Text {
                 width: parent.width
-                text: form.editing ? Tr.lang.t("menu.editCategory", "Edit category") : Tr.lang.t("menu.newCategory", "New category")
+                text: form.editing ? Tr.lang.t("menu.editCategory") : Tr.lang.t("menu.newCategory")
                 font: Theme.paneTitle; color: Theme.textPrimary
             }
-            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.categoryDesc", "Categories group the menu on the tills."); font: Theme.small; color: Theme.textMuted }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.categoryDesc"); font: Theme.small; color: Theme.textMuted }
         }
         Row {
             width: parent.width - 48
             spacing: 12
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("common.name", "Name")
-                error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+                label: Tr.lang.t("common.name")
+                error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
                 DashTextInput {
                     objectName: "categoryName"
                     width: parent.width
@@ -51,7 +51,7 @@ MenuDialogFrame {
             }
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("menu.arabicName", "Arabic name")
+                label: Tr.lang.t("menu.arabicName")
                 DashTextInput {
                     width: parent.width
                     value: form.nameAr
@@ -64,15 +64,15 @@ MenuDialogFrame {
         Row {
             width: parent.width - 48
             spacing: 8
-            DashSwitch { value: form.active; label: Tr.lang.t("common.active", "Active"); onChanged: (on) => form.active = on }
-            Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+            DashSwitch { value: form.active; label: Tr.lang.t("common.active"); onChanged: (on) => form.active = on }
+            Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
         }
         Row {
             spacing: 8
             layoutDirection: Qt.RightToLeft
             width: parent.width - 48
-            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save", "Save"); loading: form.saving; onClicked: form.save() }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "categorySave"; text: Tr.lang.t("common.save"); loading: form.saving; onClicked: form.save() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

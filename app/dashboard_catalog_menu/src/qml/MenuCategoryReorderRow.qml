@@ -40,7 +40,7 @@ Rectangle {
             objectName: "dragHandle"
             width: 44; height: 44
             Accessible.role: Accessible.Button
-            Accessible.name: Tr.lang.t("menu.categoriesDragToReorder", "Drag {{name}} to reorder", { name: row.name })
+            Accessible.name: Tr.lang.t("menu.categoriesDragToReorder", "", { name: row.name })
             DashIcon { anchors.centerIn: parent; name: "grip-vertical"; size: 18; color: Theme.textMuted }
             HoverHandler { cursorShape: drag.active ? Qt.ClosedHandCursor : Qt.OpenHandCursor }
             DragHandler {
@@ -70,7 +70,7 @@ Rectangle {
             objectName: "moveUp-" + row.categoryId
             anchors.verticalCenter: parent.verticalCenter
             icon.name: "arrow-up"
-            label: Tr.lang.t("menu.studio.steps.moveUp", "Move up")
+            label: Tr.lang.t("menu.studio.steps.moveUp")
             enabled: row.index > 0
             onClicked: row.move(row.index, row.index - 1)
         }
@@ -79,7 +79,7 @@ Rectangle {
             objectName: "moveDown-" + row.categoryId
             anchors.verticalCenter: parent.verticalCenter
             icon.name: "arrow-down"
-            label: Tr.lang.t("menu.studio.steps.moveDown", "Move down")
+            label: Tr.lang.t("menu.studio.steps.moveDown")
             enabled: row.index < row.count - 1
             onClicked: row.move(row.index, row.index + 1)
         }

@@ -27,10 +27,10 @@ MenuDialogFrame {
         padding: 24
         spacing: 16
         readonly property real bodyWidth: width - 48
-        Text { width: content.bodyWidth; text: Tr.lang.t("recipes.newIngredient", "New ingredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: content.bodyWidth; text: Tr.lang.t("recipes.newIngredient"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
         DashFormField {
             width: content.bodyWidth
-            label: Tr.lang.t("common.name", "Name")
+            label: Tr.lang.t("common.name")
             DashTextInput {
                 objectName: "ingredientName"
                 width: parent.width
@@ -44,7 +44,7 @@ MenuDialogFrame {
             spacing: 12
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("common.category", "Category")
+                label: Tr.lang.t("common.category")
                 DashSelect {
                     width: parent.width
                     options: form.categoryOptions
@@ -54,7 +54,7 @@ MenuDialogFrame {
             }
             DashFormField {
                 width: (parent.width - 12) / 2
-                label: Tr.lang.t("recipes.unit", "Unit")
+                label: Tr.lang.t("recipes.unit")
                 DashSelect {
                     width: parent.width
                     options: form.units.map((u) => ({ value: u, label: Tr.lang.t("units." + u, u) }))
@@ -65,7 +65,7 @@ MenuDialogFrame {
         }
         DashFormField {
             width: content.bodyWidth
-            label: Tr.lang.t("recipes.costPerUnit", "Cost per unit") + " (" + Kit.currencyLabel() + ")"
+            label: Tr.lang.t("recipes.costPerUnit") + " (" + Kit.currencyLabel() + ")"
             MenuPriceInput {
                 width: parent.width
                 price: form.costText
@@ -79,12 +79,12 @@ MenuDialogFrame {
             width: content.bodyWidth
             DashButton {
                 objectName: "ingredientSave"
-                text: Tr.lang.t("common.save", "Save")
+                text: Tr.lang.t("common.save")
                 loading: form.saving
                 enabled: form.canSave
                 onClicked: form.save()
             }
-            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel", "Cancel"); onClicked: dialog.close() }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
         }
     }
 }

@@ -54,14 +54,14 @@ DashCard {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("common.active", "Active")
+                text: Tr.lang.t("common.active")
                 font: Theme.small; color: Theme.textMuted
             }
             DashSwitch {
                 objectName: "active-switch-" + card.model.id
                 anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                 value: card.model.isActive
-                label: Tr.lang.t("common.active", "Active")
+                label: Tr.lang.t("common.active")
                 changeable: card.tabModel.caps.canEditItems
                 onChanged: (on) => card.tabModel.commit(card.model.id, "is_active", on)
             }
@@ -76,14 +76,14 @@ DashCard {
                 Text {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    text: Tr.lang.t("menu.overrides.available", "Available here")
+                    text: Tr.lang.t("menu.overrides.available")
                     font: Theme.small; color: Theme.textMuted
                 }
                 DashSwitch {
                     objectName: "branch-switch-" + card.model.id
                     anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                     value: card.model.available
-                    label: Tr.lang.t("menu.overrides.available", "Available here")
+                    label: Tr.lang.t("menu.overrides.available")
                     enabled: !card.model.switchBusy
                     changeable: card.tabModel.caps.canEditItems
                     onChanged: (on) => card.tabModel.setAvailable(card.model.id, on)
@@ -96,8 +96,8 @@ DashCard {
                 objectName: "editor-" + card.model.id
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "pencil"
-                text: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor", "Combo editor")
-                                         : Tr.lang.t("menu.grid.fullEditor", "Full editor")
+                text: card.model.isCombo ? Tr.lang.t("menu.grid.comboEditor")
+                                         : Tr.lang.t("menu.grid.fullEditor")
                 onHoveredChanged: if (hovered) card.tabModel.warmEditor(card.model.id)
                 onPressed: card.tabModel.warmEditor(card.model.id)
                 onClicked: card.tabModel.openEditor(card.model.id)
@@ -107,7 +107,7 @@ DashCard {
                 visible: card.tabModel.caps.canEditItems && !card.model.isCombo
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "copy"
-                text: Tr.lang.t("menu.grid.duplicate", "Duplicate")
+                text: Tr.lang.t("menu.grid.duplicate")
                 onClicked: card.tabModel.duplicate(card.model.id)
             }
             DashButton {
@@ -115,7 +115,7 @@ DashCard {
                 visible: card.tabModel.caps.canDeleteItems
                 variant: Kit.Ghost; size: Kit.Compact
                 icon.name: "trash-2"
-                text: Tr.lang.t("common.delete", "Delete")
+                text: Tr.lang.t("common.delete")
                 onClicked: card.deleteRequested(card.model.id, card.model.shownName)
             }
         }

@@ -44,16 +44,16 @@ MenuDialogFrame {
             Column {
                 width: content.width - 48
                 spacing: 4
-                Text { width: parent.width; text: Tr.lang.t("menu.newItem", "New item"); font: Theme.paneTitle; color: Theme.textPrimary }
-                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc", "Name it, price it and give it a category."); font: Theme.small; color: Theme.textMuted }
+                Text { width: parent.width; text: Tr.lang.t("menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc"); font: Theme.small; color: Theme.textMuted }
             }
             Row {
                 width: content.width - 48
                 spacing: 12
                 DashFormField {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("common.name", "Name")
-                    error: form.nameError.length > 0 ? Tr.lang.t(form.nameError, "Required") : ""
+                    label: Tr.lang.t("common.name")
+                    error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
                     DashTextInput {
                         objectName: "itemName"
                         width: parent.width
@@ -65,7 +65,7 @@ MenuDialogFrame {
                 }
                 DashFormField {
                     width: (parent.width - 12) / 2
-                    label: Tr.lang.t("menu.arabicName", "Arabic name")
+                    label: Tr.lang.t("menu.arabicName")
                     DashTextInput {
                         objectName: "itemNameAr"
                         width: parent.width
@@ -85,12 +85,12 @@ MenuDialogFrame {
                     spacing: 8
                     DashFormField {
                         width: parent.width - (newCategory.visible ? newCategory.width + 8 : 0)
-                        label: Tr.lang.t("common.category", "Category")
-                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError, "Required") : ""
+                        label: Tr.lang.t("common.category")
+                        error: form.categoryError.length > 0 ? Tr.lang.t(form.categoryError) : ""
                         DashSelect {
                             objectName: "itemCategory"
                             width: parent.width
-                            placeholder: Tr.lang.t("menu.selectCategory", "Choose a category")
+                            placeholder: Tr.lang.t("menu.selectCategory")
                             options: form.categoryOptions
                             value: form.categoryId
                             invalid: form.categoryError.length > 0
@@ -104,7 +104,7 @@ MenuDialogFrame {
                         visible: form.caps.canCreateCategories
                         y: form.categoryError.length > 0 ? parent.height - height - 24 : parent.height - height
                         icon.name: "plus"
-                        label: Tr.lang.t("menu.newCategory", "New category")
+                        label: Tr.lang.t("menu.newCategory")
                         onClicked: { categoryDialog.categoryId = ""; categoryDialog.open() }
                     }
                 }
@@ -116,16 +116,16 @@ MenuDialogFrame {
                         DashSwitch {
                             objectName: "itemActive"
                             value: form.active
-                            label: Tr.lang.t("common.active", "Active")
+                            label: Tr.lang.t("common.active")
                             onChanged: (on) => form.active = on
                         }
-                        Text { text: Tr.lang.t("common.active", "Active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                        Text { text: Tr.lang.t("common.active"); font: Theme.body; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                     }
                 }
             }
             DashSectionHeader {
                 width: content.width - 48
-                title: form.singlePrice ? Tr.lang.t("menu.priceSection", "Price") : Tr.lang.t("menu.sizes", "Sizes")
+                title: form.singlePrice ? Tr.lang.t("menu.priceSection") : Tr.lang.t("menu.sizes")
             }
             Repeater {
                 model: form.sizes
@@ -136,18 +136,18 @@ MenuDialogFrame {
                     DashFormField {
                         visible: !form.singlePrice
                         width: (parent.width - 60) / 2
-                        label: Tr.lang.t("menu.sizeLabel", "Size")
+                        label: Tr.lang.t("menu.sizeLabel")
                         error: modelData.labelError
                         DashTextInput {
                             width: parent.width
                             value: modelData.label
-                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder", "Regular")
+                            placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
                             onEdited: (text) => form.setSizeLabel(modelData.key, text)
                         }
                     }
                     DashFormField {
                         width: form.singlePrice ? parent.width : (parent.width - 60) / 2
-                        label: Tr.lang.t("common.price", "Price") + " (" + Kit.currencyLabel() + ")"
+                        label: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")"
                         error: modelData.priceError
                         DashTextInput {
                             objectName: "sizePrice-" + modelData.key
@@ -160,7 +160,7 @@ MenuDialogFrame {
                     DashIconButton {
                         visible: !form.singlePrice
                         icon.name: "trash-2"
-                        label: Tr.lang.t("menu.removeSize", "Remove size")
+                        label: Tr.lang.t("menu.removeSize")
                         enabled: form.sizes.length > 1
                         onClicked: form.removeSize(modelData.key)
                     }
@@ -172,7 +172,7 @@ MenuDialogFrame {
                 DashButton {
                     variant: Kit.Outline; size: Kit.Compact
                     icon.name: "plus"
-                    text: Tr.lang.t("menu.addSize", "Add size")
+                    text: Tr.lang.t("menu.addSize")
                     onClicked: form.addSize()
                 }
             }
@@ -180,8 +180,8 @@ MenuDialogFrame {
                 visible: form.caps.canReadRecipes
                 width: content.width - 48
                 icon: "book-open"
-                title: Tr.lang.t("menu.recipe", "Recipe")
-                subtitle: Tr.lang.t("menu.recipeHint", "What one portion of each size uses.")
+                title: Tr.lang.t("menu.recipe")
+                subtitle: Tr.lang.t("menu.recipeHint")
             }
             MenuRecipeBuilder {
                 id: recipe
@@ -197,24 +197,24 @@ MenuDialogFrame {
                 }
             }
             // The picked image is held here and uploaded once the item exists.
-            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage", "Item image") }
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.itemImage") }
             DashImageUploader {
                 id: imageField
                 objectName: "itemImage"
                 width: content.width - 48
                 maxBytes: 5242880
                 hint: form.imageName.length > 0 ? form.imageName
-                                                : Tr.lang.t("menu.imageAfterSave", "The image is uploaded once the item is saved.")
-                error: form.imageError.length > 0 ? Tr.lang.t(form.imageError, form.imageError) : ""
+                                                : Tr.lang.t("menu.imageAfterSave")
+                error: form.imageError.length > 0 ? Tr.lang.t(form.imageError) : ""
                 canRemove: form.imageName.length > 0
                 onPickRequested: form.chooseImage()
                 onRemoveRequested: { form.clearImage(); imageField.removeFinished(true, "") }
             }
-            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons", "Add-ons") }
+            DashSectionHeader { width: content.width - 48; title: Tr.lang.t("menu.addons") }
             Text {
                 visible: form.selectedAddons.length === 0
                 width: content.width - 48
-                text: Tr.lang.t("menu.addonsEmpty", "No add-ons chosen")
+                text: Tr.lang.t("menu.addonsEmpty")
                 font: Theme.small; color: Theme.textMuted
             }
             Repeater {
@@ -245,7 +245,7 @@ MenuDialogFrame {
                 objectName: "addon-groups-missing"
                 visible: form.groupsMissing
                 width: content.width - 48
-                text: Tr.lang.t("menu.addonGroupsNotReady", "The add-on groups have not loaded yet.")
+                text: Tr.lang.t("menu.addonGroupsNotReady")
                 font: Theme.small; color: Theme.errorText
             }
             Row {
@@ -254,14 +254,14 @@ MenuDialogFrame {
                 width: content.width - 48
                 DashButton {
                     objectName: "itemSave"
-                    text: Tr.lang.t("common.save", "Save")
+                    text: Tr.lang.t("common.save")
                     loading: form.saving
                     enabled: form.caps.canCreateItems
                     onClicked: form.save()
                 }
                 DashButton {
                     variant: Kit.Outline
-                    text: Tr.lang.t("common.cancel", "Cancel")
+                    text: Tr.lang.t("common.cancel")
                     onClicked: dialog.close()
                 }
             }

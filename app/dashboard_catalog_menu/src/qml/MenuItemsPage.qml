@@ -28,7 +28,7 @@ Flickable {
 
         Text {
             width: body.width
-            text: Tr.lang.t("nav.menu", "Menu")
+            text: Tr.lang.t("nav.menu")
             font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
         MenuNoOrgState { visible: items.orgId.length === 0; width: body.width }
@@ -38,7 +38,7 @@ Flickable {
             spacing: 4
             Text {
                 width: parent.width
-                text: Tr.lang.t("menu.subtitle", "Items, add-ons and categories of your menu.")
+                text: Tr.lang.t("menu.subtitle")
                 font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             PriceTaxHint { width: parent.width }
@@ -51,9 +51,9 @@ Flickable {
             // Each tab with the number of its records: the items matching the
             // filters, every add-on, every category.
             tabs: [
-                { value: "items", label: Tr.lang.t("menu.tabs.items", "Items") + "  " + Kit.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.tabs.addons", "Add-ons") + "  " + Kit.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories", "Categories") + "  " + Kit.number(categories.rows.count) }
+                { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.number(categories.rows.count) }
             ]
             onSelect: (value) => screen.tab = value
             // Intent on a tab starts its reads, so opening it usually finds them answered.
@@ -65,7 +65,7 @@ Flickable {
             spacing: 8
             DashIcon { name: "store"; size: 16; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
             Text {
-                text: Tr.lang.t("menu.branchToggleHint", "Pick a branch to switch items on or off there.")
+                text: Tr.lang.t("menu.branchToggleHint")
                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
         }

@@ -19,15 +19,15 @@ Column {
             objectName: "itemsSearch"
             width: 240
             debounce: 300
-            placeholder: Tr.lang.t("common.search", "Search")
+            placeholder: Tr.lang.t("common.search")
             value: tab.model.search
             onSearched: (text) => tab.model.search = text
         }
         DashSelect {
             objectName: "filter-category"
             width: 144
-            placeholder: Tr.lang.t("menu.allCategories", "All categories")
-            options: [{ value: "", label: Tr.lang.t("menu.allCategories", "All categories") }].concat(tab.model.categoryOptions)
+            placeholder: Tr.lang.t("menu.allCategories")
+            options: [{ value: "", label: Tr.lang.t("menu.allCategories") }].concat(tab.model.categoryOptions)
             value: tab.model.category
             onChanged: (value) => tab.model.category = value
         }
@@ -36,9 +36,9 @@ Column {
             visible: tab.model.caps.canReadRecipes
             width: 144
             options: [
-                { value: "all", label: Tr.lang.t("menu.recipeAll", "All recipes") },
-                { value: "missing", label: Tr.lang.t("menu.recipeMissing", "No recipe") },
-                { value: "has", label: Tr.lang.t("menu.recipeHas", "Has recipe") }
+                { value: "all", label: Tr.lang.t("menu.recipeAll") },
+                { value: "missing", label: Tr.lang.t("menu.recipeMissing") },
+                { value: "has", label: Tr.lang.t("menu.recipeHas") }
             ]
             value: tab.model.recipe
             onChanged: (value) => tab.model.recipe = value
@@ -47,7 +47,7 @@ Column {
             objectName: "menuExport"
             variant: Kit.Outline
             icon.name: "download"
-            text: Tr.lang.t("common.export", "Export")
+            text: Tr.lang.t("common.export")
             loading: tab.model.exporting
             onClicked: tab.model.exportMenu()
         }
@@ -55,7 +55,7 @@ Column {
             objectName: "menuNewItem"
             visible: tab.model.caps.canCreateItems
             icon.name: "plus"
-            text: Tr.lang.t("menu.newItem", "New item")
+            text: Tr.lang.t("menu.newItem")
             onHoveredChanged: if (hovered) tab.model.warmDialog()
             onPressed: tab.model.warmDialog()
             onClicked: { dialog.active = true; dialog.item.open() }
@@ -74,7 +74,7 @@ Column {
         visible: tab.model.status === ViewModel.Ready && tab.model.empty
         width: tab.width
         icon: "utensils-crossed"
-        title: Tr.lang.t("menu.noItems", "No menu items yet")
+        title: Tr.lang.t("menu.noItems")
     }
     Grid {
         id: grid
@@ -124,9 +124,9 @@ Column {
         id: confirm
         property string itemId
         property string itemName
-        heading: Tr.lang.t("common.confirmDelete", "Delete {{name}}?", { name: confirm.itemName })
-        message: Tr.lang.t("menu.deleteItemConsequence", "It leaves the menu and the tills.")
-        confirmLabel: Tr.lang.t("common.delete", "Delete")
+        heading: Tr.lang.t("common.confirmDelete", "", { name: confirm.itemName })
+        message: Tr.lang.t("menu.deleteItemConsequence")
+        confirmLabel: Tr.lang.t("common.delete")
         onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.itemId) }
     }
 }

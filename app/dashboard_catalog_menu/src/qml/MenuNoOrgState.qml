@@ -7,5 +7,5 @@ import Palvo.Scaffold
 DashEmptyState {
     objectName: "menuNoOrg"
     icon: "store"
-    title: Tr.lang.t("menu.pickOrg", "Pick an organisation to see its menu.")
+    title: Tr.lang.t("menu.pickOrg")
 }

@@ -27,7 +27,7 @@ Column {
         visible: root.canCreateIngredient && builder.caps.canCreateIngredients
         variant: Kit.Outline; size: Kit.Compact
         icon.name: "plus"
-        text: Tr.lang.t("recipes.newIngredient", "New ingredient")
+        text: Tr.lang.t("recipes.newIngredient")
         onHoveredChanged: if (hovered) builder.warmCategories()
         onPressed: builder.warmCategories()
         onClicked: newIngredient.open()
@@ -42,12 +42,12 @@ Column {
         DashSwitch {
             objectName: "recipeScale"
             value: builder.scaling
-            label: Tr.lang.t("recipes.builder.scaleFromBase", "Scale from {{base}}", { base: builder.baseSizeText })
+            label: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
             onChanged: (on) => builder.scaling = on
         }
         Text {
             anchors.verticalCenter: parent.verticalCenter
-            text: Tr.lang.t("recipes.builder.scaleFromBase", "Scale from {{base}}", { base: builder.baseSizeText })
+            text: Tr.lang.t("recipes.builder.scaleFromBase", "", { base: builder.baseSizeText })
             font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
             Accessible.ignored: true
         }
@@ -55,7 +55,7 @@ Column {
     DashErrorState {
         visible: builder.catalogFailed
         width: root.width
-        title: Tr.lang.t("recipes.builder.catalogFailed", "Couldn't load the ingredients")
+        title: Tr.lang.t("recipes.builder.catalogFailed")
         message: builder.catalogError
         canRetry: true
         onRetry: builder.retryCatalog()
@@ -73,7 +73,7 @@ Column {
             spacing: 8
             Text {
                 width: parent.width
-                text: Tr.lang.t("recipes.builder.scaleHint", "Copy the lines of {{base}} to the other sizes, times a factor.", { base: builder.baseSizeText })
+                text: Tr.lang.t("recipes.builder.scaleHint", "", { base: builder.baseSizeText })
                 font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Flow {
@@ -99,7 +99,7 @@ Column {
                 }
                 DashButton {
                     variant: Kit.Outline; size: Kit.Compact
-                    text: Tr.lang.t("recipes.builder.applyScaling", "Apply")
+                    text: Tr.lang.t("recipes.builder.applyScaling")
                     onClicked: builder.applyScaling()
                 }
             }
@@ -133,7 +133,7 @@ Column {
                         anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter
                         spacing: 16
                         Column {
-                            Text { text: Tr.lang.t("recipes.builder.estimate", "Estimate").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { text: Tr.lang.t("recipes.builder.estimate").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text {
                                 objectName: "recipe-estimate-" + section.modelData.index
                                 text: section.modelData.estimate === undefined || section.modelData.estimate === null ? "—" : Kit.money(section.modelData.estimate)
@@ -142,9 +142,9 @@ Column {
                         }
                         Column {
                             visible: section.modelData.incomplete || (section.modelData.margin !== undefined && section.modelData.margin !== null)
-                            Text { text: Tr.lang.t("recipes.builder.margin", "Margin").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { text: Tr.lang.t("recipes.builder.margin").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text {
-                                text: section.modelData.incomplete ? Tr.lang.t("menu.studio.recipe.incomplete", "Incomplete")
+                                text: section.modelData.incomplete ? Tr.lang.t("menu.studio.recipe.incomplete")
                                                                    : Kit.percent(section.modelData.margin === undefined ? 0 : section.modelData.margin)
                                 font: Theme.bodyMedium
                                 color: section.modelData.incomplete ? Theme.toneForeground(Theme.Warning)
@@ -168,10 +168,10 @@ Column {
                         DashSelect {
                             width: line.width - 152 - 96 - 36 - 36
                             searchable: true
-                            searchHint: Tr.lang.t("common.search", "Search")
+                            searchHint: Tr.lang.t("common.search")
                             emptyText: builder.pickerEmptyText
-                            placeholder: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient", "Ingredient")
-                            semanticLabel: Tr.lang.t("recipes.ingredient", "Ingredient")
+                            placeholder: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient")
+                            semanticLabel: Tr.lang.t("recipes.ingredient")
                             options: builder.ingredientOptions
                             value: line.modelData.ingredientId
                             onChanged: (value) => builder.pickIngredient(line.modelData.id, value)
@@ -184,8 +184,8 @@ Column {
                             textDirection: Kit.LeftToRight
                             horizontalAlignment: Text.AlignRight
                             inputMethodHints: Qt.ImhFormattedNumbersOnly
-                            semanticLabel: Tr.lang.t("modeling.grid.cellAria", "{{ingredient}}, {{size}}",
-                                                     { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient", "Ingredient"),
+                            semanticLabel: Tr.lang.t("modeling.grid.cellAria", "",
+                                                     { ingredient: line.modelData.name.length > 0 ? line.modelData.name : Tr.lang.t("recipes.ingredient"),
                                                        size: section.modelData.labelText })
                             trailingItem: Component {
                                 Text { width: Math.max(32, implicitWidth); text: Tr.lang.t("units." + line.modelData.unit, line.modelData.unit); font: Theme.small; color: Theme.textMuted; verticalAlignment: Text.AlignVCenter; textFormat: Text.PlainText }
@@ -204,7 +204,7 @@ Column {
                         DashIconButton {
                             anchors.verticalCenter: parent.verticalCenter
                             icon.name: "trash-2"
-                            label: Tr.lang.t("recipes.builder.removeIngredient", "Remove ingredient")
+                            label: Tr.lang.t("recipes.builder.removeIngredient")
                             onClicked: builder.removeRow(line.modelData.id)
                         }
                     }
@@ -213,7 +213,7 @@ Column {
                     objectName: "recipe-add-" + section.modelData.index
                     variant: Kit.Ghost; size: Kit.Compact
                     icon.name: "plus"
-                    text: Tr.lang.t("recipes.addIngredient", "Add ingredient")
+                    text: Tr.lang.t("recipes.addIngredient")
                     onClicked: builder.addRow(section.modelData.label)
                 }
             }
@@ -230,13 +230,13 @@ Column {
             Text {
                 visible: builder.dirty
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("recipes.builder.unsaved", "Unsaved changes")
+                text: Tr.lang.t("recipes.builder.unsaved")
                 font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
             }
             DashButton {
                 objectName: "recipeSaveAll"
                 icon.name: "save"
-                text: Tr.lang.t("recipes.builder.saveAll", "Save recipe")
+                text: Tr.lang.t("recipes.builder.saveAll")
                 loading: builder.saving
                 enabled: builder.dirty
                 onClicked: builder.save()

@@ -11,10 +11,9 @@ DashFormat::NowFn now_of(const Clock& clock) {
   return [c] { return from_unix_ms(c->now_ms()); };
 }
 
-Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider("zoneRulesProvider",
-                                                             [](Ref&) -> std::shared_ptr<const ZoneRules> {
-                                                               return bridge_zone_rules();
-                                                             });
+Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider(
+    "zoneRulesProvider",
+    Provider<std::shared_ptr<const ZoneRules>>::must_override("zoneRulesProvider must be overridden at boot"));
 
 Provider<std::string> businessTimeZoneProvider("businessTimeZoneProvider",
                                                [](Ref& ref) { return ref.watch(activeTimezoneProvider); });

@@ -4,7 +4,8 @@
 // on every language change, so a language switch updates every visible text
 // without reopening a page:
 //
-//   text: Tr.lang.t("scope.allBranches", "All branches")
+//   text: Tr.lang.t("scope.allBranches")
+//   text: Tr.lang.t("common.confirmDelete", "", { name: item.name })
 //
 // The root item mirrors its layout with `Tr.rightToLeft`.
 
@@ -40,6 +41,8 @@ class Tr : public QObject {
 
   // The text of a key: the translation, else the default, else the key.
   // Placeholder values by name, and the plural variant when `count` is a number.
+  // Texts come from the tables: a default is only for a key made from a value
+  // (a unit, a role), where the value itself is shown when no table has it.
   Q_INVOKABLE QString t(const QString& key, const QString& defaultValue = QString(),
                         const QVariantMap& args = QVariantMap(), const QVariant& count = QVariant()) const;
 

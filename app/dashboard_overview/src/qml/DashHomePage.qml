@@ -30,8 +30,8 @@ Flickable {
                 objectName: "homeGreeting"
                 width: parent.width
                 text: page.shell && page.shell.userName.length > 0
-                      ? Tr.lang.t("dashboard.greetingName", "Welcome, {{name}}", { name: page.shell.userName })
-                      : Tr.lang.t("dashboard.greeting", "Welcome")
+                      ? Tr.lang.t("dashboard.greetingName", "", { name: page.shell.userName })
+                      : Tr.lang.t("dashboard.greeting")
                 font: Theme.pageTitle
                 color: Theme.textPrimary
                 textFormat: Text.PlainText
@@ -60,15 +60,15 @@ Flickable {
                 }
                 ScopePart {
                     icon: "store"
-                    text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches", "All branches")
-                          : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch", "Branch")
+                    text: !homeModel.branchScope ? Tr.lang.t("scope.allBranches")
+                          : homeModel.branchName.length > 0 ? homeModel.branchName : Tr.lang.t("scope.branch")
                 }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
-                ScopePart { icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey, homeModel.presetDefault) }
+                ScopePart { icon: "calendar-range"; text: Tr.lang.t(homeModel.presetKey) }
                 Text { text: "·"; font: Theme.body; color: Theme.border; Accessible.ignored: true }
                 ScopePart {
                     objectName: "homeZone"
-                    text: Tr.lang.t(homeModel.zoneKey, homeModel.zoneKey === "common.cairoTime" ? "Cairo time" : "{{city}} time", { city: homeModel.zoneCity })
+                    text: Tr.lang.t(homeModel.zoneKey, "", { city: homeModel.zoneCity })
                 }
             }
         }
@@ -91,13 +91,13 @@ Flickable {
                     compact: true
                     items: {
                         const list = [
-                            { id: "revenue", label: Tr.lang.t("dashboard.revenue", "Revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", loading: homeModel.kpiLoading },
-                            { id: "orders", label: Tr.lang.t("nav.orders", "Orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
-                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading },
-                            { id: "voided", label: Tr.lang.t("dashboard.voided", "Voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading }
+                            { id: "revenue", label: Tr.lang.t("dashboard.revenue"), value: homeModel.revenue, format: Kit.Money, icon: "coins", loading: homeModel.kpiLoading },
+                            { id: "orders", label: Tr.lang.t("nav.orders"), value: homeModel.orders, format: Kit.Number, icon: "receipt", loading: homeModel.kpiLoading },
+                            { id: "avg", label: Tr.lang.t("dashboard.avgTicket"), value: homeModel.avgTicket, format: Kit.Money, icon: "trending-up", loading: homeModel.kpiLoading },
+                            { id: "voided", label: Tr.lang.t("dashboard.voided"), value: homeModel.voided, format: Kit.Number, icon: "ban", tone: homeModel.voided >= 1 ? Theme.Warning : Theme.Neutral, loading: homeModel.kpiLoading }
                         ]
                         if (homeModel.tips !== 0)
-                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips", "Tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading })
+                            list.push({ id: "tips", label: Tr.lang.t("dashboard.tips"), value: homeModel.tips, format: Kit.Money, icon: "hand-coins", loading: homeModel.kpiLoading })
                         return list
                     }
                 }

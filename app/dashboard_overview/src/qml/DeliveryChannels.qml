@@ -22,10 +22,10 @@ Column {
         objectName: "homeDeliveryStrip"
         width: parent.width
         items: [
-            { id: "rev", label: Tr.lang.t("delivery.revenue", "Delivery revenue"), value: strip.report.revenue || 0, format: Kit.Money, icon: "coins", loading: strip.loading },
-            { id: "orders", label: Tr.lang.t("delivery.deliveredOrders", "Delivered orders"), value: strip.report.orders || 0, format: Kit.Number, icon: "receipt", loading: strip.loading },
-            { id: "avg", label: Tr.lang.t("dashboard.avgTicket", "Average ticket"), value: strip.report.avg || 0, format: Kit.Money, icon: "trending-up", loading: strip.loading },
-            { id: "fees", label: Tr.lang.t("delivery.fees", "Delivery fees"), value: strip.report.fees || 0, format: Kit.Money, icon: "truck", loading: strip.loading }
+            { id: "rev", label: Tr.lang.t("delivery.revenue"), value: strip.report.revenue || 0, format: Kit.Money, icon: "coins", loading: strip.loading },
+            { id: "orders", label: Tr.lang.t("delivery.deliveredOrders"), value: strip.report.orders || 0, format: Kit.Number, icon: "receipt", loading: strip.loading },
+            { id: "avg", label: Tr.lang.t("dashboard.avgTicket"), value: strip.report.avg || 0, format: Kit.Money, icon: "trending-up", loading: strip.loading },
+            { id: "fees", label: Tr.lang.t("delivery.fees"), value: strip.report.fees || 0, format: Kit.Money, icon: "truck", loading: strip.loading }
         ]
     }
     Grid {
@@ -80,7 +80,7 @@ Column {
                                     objectName: "deliveryChannelName-" + channelCard.modelData.channel
                                     // A channel the service names that the page does not know shows its own text.
                                     text: channelCard.modelData.labelKey
-                                          ? Tr.lang.t(channelCard.modelData.labelKey, channelCard.modelData.defaultLabel)
+                                          ? Tr.lang.t(channelCard.modelData.labelKey)
                                           : channelCard.modelData.channel
                                     font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
                                 }
@@ -102,23 +102,23 @@ Column {
                             width: parent.width
                             max: strip.report.maxRevenue || 1
                             value: Math.max(channelCard.modelData.revenue, 0.02 * (strip.report.maxRevenue || 1))
-                            label: Tr.lang.t("delivery.revenueShare", "Share of delivery revenue")
+                            label: Tr.lang.t("delivery.revenueShare")
                         }
                         Flow {
                             width: parent.width
                             spacing: 12
                             Text {
-                                text: Tr.lang.t("delivery.deliveredOrders", "Delivered orders") + " " + Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.orders))
+                                text: Tr.lang.t("delivery.deliveredOrders") + " " + Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.orders))
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
-                                text: Tr.lang.t("delivery.fees", "Delivery fees") + " " + Kit.money(channelCard.modelData.fees)
+                                text: Tr.lang.t("delivery.fees") + " " + Kit.money(channelCard.modelData.fees)
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             DashStatusPill {
                                 visible: channelCard.modelData.cancelled > 0
                                 compact: true; tone: Theme.Warning
-                                label: Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.cancelled)) + " " + Tr.lang.t("delivery.cancelled", "cancelled")
+                                label: Kit.lang.dashFigure(Kit.lang.number(channelCard.modelData.cancelled)) + " " + Tr.lang.t("delivery.cancelled")
                             }
                         }
                     }

@@ -10,7 +10,7 @@ DashChartCard {
     objectName: "homeBranchPerformance"
     required property var home
     readonly property var ranked: home.rankedBranches
-    title: Tr.lang.t("dashboard.branchPerformance", "Branch performance")
+    title: Tr.lang.t("dashboard.branchPerformance")
     Column {
         width: parent.width
         spacing: 12
@@ -19,16 +19,16 @@ DashChartCard {
             objectName: "homeBranchesFailed"
             visible: !card.home.comparisonAwaiting && card.home.comparisonFailed
             width: parent.width
-            title: Tr.lang.t("dashboard.branchesFailed", "Couldn't load the branch ranking")
+            title: Tr.lang.t("dashboard.branchesFailed")
             canRetry: true
-            retryLabel: Tr.lang.t("common.retry", "Retry")
+            retryLabel: Tr.lang.t("common.retry")
             onRetry: card.home.retryBranches()
         }
         DashEmptyState {
             objectName: "homeBranchesEmpty"
             visible: !card.home.comparisonAwaiting && !card.home.comparisonFailed && card.ranked.length === 0
             width: parent.width
-            title: Tr.lang.t("dashboard.noSalesPeriod", "No sales in this period")
+            title: Tr.lang.t("dashboard.noSalesPeriod")
         }
         Repeater {
             model: card.home.comparisonAwaiting || card.home.comparisonFailed ? [] : card.ranked
@@ -64,7 +64,7 @@ DashChartCard {
                             }
                             Text {
                                 id: count
-                                text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord", "orders")
+                                text: Kit.lang.dashFigure(Kit.lang.number(rowReveal.modelData.orders)) + " " + Tr.lang.t("dashboard.ordersWord")
                                 font: Theme.mono; color: Theme.textSecondary
                             }
                         }
@@ -72,7 +72,7 @@ DashChartCard {
                             width: parent.width
                             max: 100
                             value: Math.max(2, rowReveal.modelData.pct * 100)
-                            label: Tr.lang.t("dashboard.branchRevenueBar", "Revenue of {{name}}", { name: rowReveal.modelData.name })
+                            label: Tr.lang.t("dashboard.branchRevenueBar", "", { name: rowReveal.modelData.name })
                         }
                     }
                     DashConciseValue {

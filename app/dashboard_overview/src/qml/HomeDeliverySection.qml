@@ -12,18 +12,18 @@ Column {
     spacing: 12
     DashSectionHeader {
         width: parent.width
-        title: Tr.lang.t("delivery.kpisTitle", "Delivery")
-        subtitle: Tr.lang.t("delivery.byChannel", "By channel")
+        title: Tr.lang.t("delivery.kpisTitle")
+        subtitle: Tr.lang.t("delivery.byChannel")
     }
     DashErrorState {
         objectName: "homeDeliveryFailed"
         visible: section.state.failed
         framed: true
         width: parent.width
-        title: Tr.lang.t("dashboard.deliveryFailed", "Couldn't load the delivery figures")
+        title: Tr.lang.t("dashboard.deliveryFailed")
         canRetry: true
         retrying: section.state.loading
-        retryLabel: Tr.lang.t("common.retry", "Retry")
+        retryLabel: Tr.lang.t("common.retry")
         onRetry: section.home.retryDelivery()
     }
     DeliveryChannels {

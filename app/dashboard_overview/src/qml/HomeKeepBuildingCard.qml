@@ -37,12 +37,12 @@ Rectangle {
             spacing: 2
             Text {
                 width: parent.width
-                text: Tr.lang.t("onboarding.nudge.title", "Keep building: {{done}} of {{total}} steps done", { done: nudge.state.done || 0, total: nudge.state.total || 0 })
+                text: Tr.lang.t("onboarding.nudge.title", "", { done: nudge.state.done || 0, total: nudge.state.total || 0 })
                 font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap
             }
             Text {
                 width: parent.width
-                text: Tr.lang.t("onboarding.nudge.body", "Finish setting up your business to get the most out of Palvo.")
+                text: Tr.lang.t("onboarding.nudge.body")
                 font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap
             }
         }
@@ -51,7 +51,7 @@ Rectangle {
             objectName: "homeNudgeCta"
             anchors.verticalCenter: parent.verticalCenter
             size: Kit.Compact
-            text: Tr.lang.t("onboarding.nudge.cta", "Continue setup")
+            text: Tr.lang.t("onboarding.nudge.cta")
             trailingIcon: Kit.arrowForward()
             onClicked: if (nudge.shell) nudge.shell.navigate("/onboarding")
         }
@@ -60,7 +60,7 @@ Rectangle {
         objectName: "homeNudgeDismiss"
         anchors.top: parent.top; anchors.right: parent.right; anchors.margins: 6
         icon.name: "x"
-        label: Tr.lang.t("common.dismiss", "Dismiss")
+        label: Tr.lang.t("common.dismiss")
         onClicked: nudge.home.dismissNudge()
     }
 }

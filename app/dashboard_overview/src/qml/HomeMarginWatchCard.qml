@@ -13,7 +13,7 @@ DashChartCard {
     readonly property var state: home.margin
     readonly property bool wide: (Window.window ? Window.window.width : width) >= 640
     readonly property bool hasData: !state.awaiting && !state.failed && !state.empty
-    title: Tr.lang.t("insights.watch.title", "Margin watch")
+    title: Tr.lang.t("insights.watch.title")
 
     component WatchList: Column {
         id: list
@@ -29,7 +29,7 @@ DashChartCard {
         }
         Text {
             visible: list.rows.length === 0
-            text: Tr.lang.t("common.noResults", "No results found")
+            text: Tr.lang.t("common.noResults")
             font: Theme.small; color: Theme.textSecondary
         }
         Repeater {
@@ -91,17 +91,17 @@ DashChartCard {
             objectName: "homeMarginFailed"
             visible: !card.state.awaiting && card.state.failed
             width: parent.width
-            title: Tr.lang.t("insights.watch.loadFailed", "Couldn't load the margin watch")
+            title: Tr.lang.t("insights.watch.loadFailed")
             canRetry: true
             retrying: card.state.loading
-            retryLabel: Tr.lang.t("common.retry", "Retry")
+            retryLabel: Tr.lang.t("common.retry")
             onRetry: card.home.retryMargin()
         }
         DashEmptyState {
             objectName: "homeMarginEmpty"
             visible: !card.state.awaiting && !card.state.failed && card.state.empty
             width: parent.width
-            title: Tr.lang.t("insights.watch.empty", "No sales with known costs in this period")
+            title: Tr.lang.t("insights.watch.empty")
         }
         Flow {
             visible: card.hasData
@@ -125,7 +125,7 @@ DashChartCard {
                 height: parent.children[0].height
                 readonly property color tint: Theme.colors.toneForeground(card.state.up ? Theme.Success : Theme.Danger)
                 Accessible.role: Accessible.StaticText
-                Accessible.name: (card.state.change !== undefined ? Kit.percent(card.state.change) : "") + " " + Tr.lang.t("insights.watch.vsPrev", "vs previous period")
+                Accessible.name: (card.state.change !== undefined ? Kit.percent(card.state.change) : "") + " " + Tr.lang.t("insights.watch.vsPrev")
                 DashIcon { name: card.state.up ? "arrow-up-right" : "arrow-down-right"; color: parent.tint; size: 14; anchors.bottom: parent.bottom; anchors.bottomMargin: 3 }
                 Text {
                     anchors.bottom: parent.bottom
@@ -140,12 +140,12 @@ DashChartCard {
             spacing: 12
             Text {
                 visible: (card.state.openSignals || 0) > 0
-                text: Tr.lang.t("insights.watch.openSignals", "{{count}} open signals", { count: card.state.openSignals || 0 }, card.state.openSignals || 0)
+                text: Tr.lang.t("insights.watch.openSignals", "", { count: card.state.openSignals || 0 }, card.state.openSignals || 0)
                 font: Theme.small; color: Theme.textSecondary
             }
             Text {
                 visible: (card.state.costUnknown || 0) > 0
-                text: Tr.lang.t("insights.watch.costUnknown", "{{count}} items without a known cost", { count: card.state.costUnknown || 0 }, card.state.costUnknown || 0)
+                text: Tr.lang.t("insights.watch.costUnknown", "", { count: card.state.costUnknown || 0 }, card.state.costUnknown || 0)
                 font: Theme.small; color: Theme.textSecondary
             }
         }
@@ -158,14 +158,14 @@ DashChartCard {
             WatchList {
                 objectName: "homeMarginTop"
                 width: card.wide ? (parent.width - 24) / 2 : parent.width
-                heading: Tr.lang.t("insights.watch.top", "Best margins")
+                heading: Tr.lang.t("insights.watch.top")
                 rows: card.state.top || []
                 dot: Theme.success
             }
             WatchList {
                 objectName: "homeMarginBottom"
                 width: card.wide ? (parent.width - 24) / 2 : parent.width
-                heading: Tr.lang.t("insights.watch.bottom", "Weakest margins")
+                heading: Tr.lang.t("insights.watch.bottom")
                 rows: card.state.bottom || []
                 dot: Theme.warning
             }
@@ -177,7 +177,7 @@ DashChartCard {
             HomeLink {
                 objectName: "homeMarginViewAll"
                 anchors.left: parent.left
-                label: Tr.lang.t("insights.watch.viewAll", "View profitability")
+                label: Tr.lang.t("insights.watch.viewAll")
                 arrow: true
                 onTapped: if (card.shell) card.shell.navigate("/reports/operations/profitability")
                 onIntent: if (card.shell && card.shell.prefetch) card.shell.prefetch("/reports/operations/profitability")

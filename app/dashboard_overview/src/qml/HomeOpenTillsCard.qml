@@ -31,7 +31,7 @@ Item {
                     spacing: 8
                     DashIcon { name: "wallet"; anchors.verticalCenter: parent.verticalCenter }
                     Text {
-                        text: Tr.lang.t("dashboard.openTills", "Open tills")
+                        text: Tr.lang.t("dashboard.openTills")
                         font: Theme.sectionTitle; color: Theme.textPrimary; elide: Text.ElideRight
                         anchors.verticalCenter: parent.verticalCenter
                     }
@@ -45,7 +45,7 @@ Item {
                 HomeLink {
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    label: Tr.lang.t("common.viewAll", "View all")
+                    label: Tr.lang.t("common.viewAll")
                     textFont: Theme.small
                     textColor: Theme.primary
                     onTapped: if (card.shell) card.shell.navigate("/tills")
@@ -55,7 +55,7 @@ Item {
             Text {
                 objectName: "homeNoOpenTill"
                 visible: card.rows.length === 0
-                text: Tr.lang.t("dashboard.noOpenTill", "No till is open right now")
+                text: Tr.lang.t("dashboard.noOpenTill")
                 font: Theme.body; color: Theme.textSecondary
             }
             Repeater {
@@ -83,17 +83,17 @@ Item {
                             DashStatusPill {
                                 visible: modelData.verification === "unverified"
                                 compact: true; tone: Theme.Warning; icon: "shield-question"
-                                label: Tr.lang.t("tills.verification.unverified", "Unverified")
+                                label: Tr.lang.t("tills.verification.unverified")
                             }
                             DashStatusPill {
                                 visible: modelData.verification === "lan"
                                 compact: true; tone: Theme.Neutral; icon: "wifi"
-                                label: Tr.lang.t("tills.verification.lan", "Local network")
+                                label: Tr.lang.t("tills.verification.lan")
                             }
                             DashStatusPill {
                                 visible: modelData.flagged
                                 compact: true; tone: Theme.Warning
-                                label: Tr.lang.t("tills.flagged", "Opened while another was open")
+                                label: Tr.lang.t("tills.flagged")
                             }
                             Text { text: modelData.since; font: Theme.small; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                         }

@@ -12,7 +12,7 @@ DashChartCard {
     readonly property var slices: home.payments
     readonly property real sum: slices.reduce((a, s) => a + s.value, 0)
     readonly property bool showBox: !home.kpiLoading && (home.paymentsFailed || slices.length === 0)
-    title: Tr.lang.t("dashboard.payments", "Payments")
+    title: Tr.lang.t("dashboard.payments")
 
     // The colour of a method; methods without their own take the chart colours in slice order.
     function chartColor(i) {
@@ -45,16 +45,16 @@ DashChartCard {
                 objectName: "homePaymentsFailed"
                 visible: card.home.paymentsFailed
                 width: parent.width
-                title: Tr.lang.t("dashboard.paymentsFailed", "Couldn't load the payment mix")
+                title: Tr.lang.t("dashboard.paymentsFailed")
                 canRetry: true
-                retryLabel: Tr.lang.t("common.retry", "Retry")
+                retryLabel: Tr.lang.t("common.retry")
                 onRetry: card.home.retryPayments()
             }
             DashEmptyState {
                 objectName: "homePaymentsEmpty"
                 visible: !card.home.paymentsFailed
                 width: parent.width
-                title: Tr.lang.t("dashboard.noSalesPeriod", "No sales in this period")
+                title: Tr.lang.t("dashboard.noSalesPeriod")
             }
         }
         Column {

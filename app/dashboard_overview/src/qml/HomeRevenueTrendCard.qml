@@ -10,7 +10,7 @@ DashChartCard {
     required property var home
     readonly property var state: home.trend
     readonly property var values: state.values || []
-    title: Tr.lang.t("dashboard.revenueTrend", "Revenue trend")
+    title: Tr.lang.t("dashboard.revenueTrend")
     Item {
         width: parent.width
         height: card.state.awaiting ? 256 : (card.state.failed || card.values.length === 0 ? box.implicitHeight : 256)
@@ -24,17 +24,17 @@ DashChartCard {
                 objectName: "homeTrendFailed"
                 visible: card.state.failed
                 width: parent.width
-                title: Tr.lang.t("dashboard.trendFailed", "Couldn't load the revenue trend")
+                title: Tr.lang.t("dashboard.trendFailed")
                 canRetry: true
                 retrying: card.state.loading
-                retryLabel: Tr.lang.t("common.retry", "Retry")
+                retryLabel: Tr.lang.t("common.retry")
                 onRetry: card.home.retryTrend()
             }
             DashEmptyState {
                 objectName: "homeTrendEmpty"
                 visible: !card.state.failed
                 width: parent.width
-                title: Tr.lang.t("dashboard.noSalesPeriod", "No sales in this period")
+                title: Tr.lang.t("dashboard.noSalesPeriod")
             }
         }
         DashLineChart {
@@ -45,7 +45,7 @@ DashChartCard {
             labels: card.state.labels || []
             // The chart's axis writes plain figures: give it pounds so that the axis
             // reads in the currency's units; the hover shows the full money.
-            series: [{ name: Tr.lang.t("dashboard.revenue", "Revenue"), values: card.values.map(v => v / 100), color: Theme.accent }]
+            series: [{ name: Tr.lang.t("dashboard.revenue"), values: card.values.map(v => v / 100), color: Theme.accent }]
             tipFormat: (v) => Kit.money(Math.round(v * 100))
         }
     }

@@ -7,6 +7,7 @@
 
 #include "core_start.h"
 #include "palvo/app/boot.h"
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
@@ -48,6 +49,8 @@ struct RunningApp {
     deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
     deps.clock = &clock;
     deps.base_url = base_url;
+    deps.zone_rules = bridge_zone_rules();
+    deps.cost_rules = bridge_cost_rules();
     if (adjust) adjust(deps);
     auto booted = boot_real(deps);
     if (!palvo::testing::wait_until([&] { return booted.is_ready(); }) || booted.has_error()) return false;

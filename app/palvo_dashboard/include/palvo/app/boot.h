@@ -6,7 +6,9 @@
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/translator.h"
+#include "palvo/app/format/zone.h"
 #include "palvo/app/services/core_port.h"
+#include "palvo/app/services/cost_rules.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/state/clock.h"
 #include "palvo/app/state/container.h"
@@ -50,6 +52,9 @@ struct BootDeps {
   std::shared_ptr<FileGateway> file_gateway;
   // Whether a time zone name is known to the native time rules.
   std::function<bool(const std::string&)> zone_known;
+  // The native core's time rules and food-cost rule behind App's ports.
+  std::shared_ptr<const ZoneRules> zone_rules;
+  std::shared_ptr<const CostRules> cost_rules;
 };
 
 inline constexpr const char* kPrefsFileName = "palvo_dashboard_prefs.json";

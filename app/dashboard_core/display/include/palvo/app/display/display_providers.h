@@ -13,7 +13,7 @@
 
 namespace palvo::app {
 
-// The native time rules; by default those reached through the bridge.
+// The native time rules: boot installs those of the native core.
 extern Provider<std::shared_ptr<const ZoneRules>> zoneRulesProvider;
 // The business time zone the formatter and the periods use: the scope's
 // active time zone (tests override it).

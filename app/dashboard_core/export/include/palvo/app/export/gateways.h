@@ -71,8 +71,6 @@ struct CoreXlsx {
   std::function<Future<QByteArray>(const std::string& spec_json, const std::optional<QByteArray>& logo)> write;
   std::function<Future<std::string>(const QByteArray& workbook)> read;
 };
-// Over the bridge's workbook calls (ids 79 and 78).
-CoreXlsx bridge_core_xlsx();
 
 using LogoLoader = std::function<Future<std::optional<QByteArray>>(const std::optional<std::string>& url)>;
 

@@ -39,10 +39,6 @@ class ZoneRules {
                                                                 const std::string& date) const = 0;
 };
 
-// The rules reached through the bridge (synchronous calls; before the bridge
-// is started they throw the bridge's state error).
-std::shared_ptr<ZoneRules> bridge_zone_rules();
-
 // A wall-clock reading: the fields of the local time in a zone (month 1..12).
 struct WallClock {
   int year = 1970;

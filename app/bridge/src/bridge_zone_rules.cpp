@@ -1,6 +1,6 @@
 // The time rules of the native core, reached through the bridge.
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/rules.h"
-#include "palvo/app/format/zone.h"
 
 namespace palvo::app {
 namespace {

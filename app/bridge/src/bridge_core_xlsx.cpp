@@ -1,7 +1,7 @@
 // The native spreadsheet writer and reader, reached through the bridge's
 // workbook calls; their results arrive on the Qt event loop.
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/bridge.h"
-#include "palvo/app/export/gateways.h"
 
 #include <QByteArray>
 

@@ -1,5 +1,7 @@
-// The production wiring of the time rules and the workbook calls, over the
-// real corelink found in the process through the bridge.
+// The native core behind App's ports: the time rules, the workbook calls and
+// the food-cost rule, over the real corelink found in the process through the
+// bridge.
+#include "palvo/app/bridge/adapters.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
@@ -55,6 +57,19 @@ TEST_F(BridgeWiring, WorkbookCallsThroughTheBridge) {
   auto broken = gateway.read_xlsx(QByteArray("not a workbook"));
   palvo::testing::wait_until([&] { return broken.is_ready(); });
   EXPECT_TRUE(broken.has_error());
+}
+
+TEST_F(BridgeWiring, FoodCostBandsThroughTheBridge) {
+  const auto rules = bridge_cost_rules();
+  const struct {
+    int64_t cost;
+    int64_t price;
+    std::optional<std::string> band;
+  } cases[] = {{2900, 10000, "good"}, {3000, 10000, "fair"}, {4000, 10000, "fair"},
+               {4001, 10000, "poor"}, {500, 0, std::nullopt},  {500, -100, std::nullopt}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(rules->food_cost_band(c.cost, c.price), c.band) << c.cost << " of " << c.price;
+  }
 }
 
 }  // namespace

@@ -1,0 +1,242 @@
+// Texts have one source: the translation tables boot loads (and, for the
+// kit's own keys, the kit's table). Every key that App's C++ or QML names must
+// have an English and an Arabic text there; QML writes no English of its own
+// beside a key, since such a text silently disagrees with the table once
+// either changes. Two areas' tables must not give a shared key different
+// texts: whichever loads last would decide for the other area's pages.
+//
+// The sources are read from the checkout (PALVO_SOURCE_DIR); test folders are
+// left out, as their keys are made up on purpose.
+
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/kit/kit_text.h"
+
+#include <QString>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace palvo::app {
+namespace {
+
+namespace fs = std::filesystem;
+
+fs::path source_dir() {
+  const char* dir = std::getenv("PALVO_SOURCE_DIR");
+  return dir ? fs::path(dir) : fs::path(PALVO_SOURCE_DIR_FALLBACK);
+}
+
+std::string read_file(const fs::path& path) {
+  std::ifstream in(path, std::ios::binary);
+  std::ostringstream out;
+  out << in.rdbuf();
+  return out.str();
+}
+
+int line_of(const std::string& text, size_t pos) {
+  return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
+}
+
+// Every file of App's own sources with one of the extensions, tests left out.
+std::vector<fs::path> app_sources(const std::set<std::string>& extensions) {
+  std::vector<fs::path> out;
+  const fs::path app = source_dir() / "app";
+  for (auto it = fs::recursive_directory_iterator(app); it != fs::recursive_directory_iterator(); ++it) {
+    if (it->is_directory() && it->path().filename() == "tests") {
+      it.disable_recursion_pending();
+      continue;
+    }
+    if (it->is_regular_file() && extensions.contains(it->path().extension().string())) out.push_back(it->path());
+  }
+  std::sort(out.begin(), out.end());
+  return out;
+}
+
+// The arguments of a call whose opening parenthesis ends at `open`, split at
+// the top-level commas (strings, brackets and nested calls kept whole).
+std::vector<std::string> call_arguments(const std::string& text, size_t open) {
+  std::vector<std::string> args;
+  std::string current;
+  int depth = 0;
+  char quote = 0;
+  for (size_t i = open; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quote != 0) {
+      current += c;
+      if (c == '\\' && i + 1 < text.size()) {
+        current += text[++i];
+      } else if (c == quote) {
+        quote = 0;
+      }
+      continue;
+    }
+    if (c == '"' || c == '\'') {
+      quote = c;
+    } else if (c == '(' || c == '[' || c == '{') {
+      ++depth;
+    } else if (c == ')' || c == ']' || c == '}') {
+      if (depth == 0) {
+        args.push_back(current);
+        return args;
+      }
+      --depth;
+    } else if (c == ',' && depth == 0) {
+      args.push_back(current);
+      current.clear();
+      continue;
+    }
+    current += c;
+  }
+  return args;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+enum class Source { App, Kit };
+
+struct Use {
+  std::string key;
+  std::string where;  // file:line
+  Source source = Source::App;
+  bool prefix = false;  // the key is the literal start of a key made from a value
+};
+
+const std::regex& key_literal() {
+  // A key, or the start of one ("units.") that a value completes.
+  static const std::regex re(R"re("([a-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]*)+)"(\s*\+)?)re");
+  return re;
+}
+
+// The keys QML names in Tr.lang.t(...) and Kit.lang.text(...), with the
+// inline fallbacks written beside them.
+void collect_qml(std::vector<Use>& uses, std::vector<std::string>& fallbacks) {
+  static const std::regex call(R"(\b(Tr\.lang\.t|Kit\.lang\.text)\()");
+  static const std::regex nonempty_string(R"(^"(?:[^"\\]|\\.)+"$|^'(?:[^'\\]|\\.)+'$)");
+  for (const auto& path : app_sources({".qml"})) {
+    const std::string text = read_file(path);
+    const std::string file = fs::relative(path, source_dir()).string();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+      const size_t open = static_cast<size_t>(it->position() + it->length());
+      const auto args = call_arguments(text, open);
+      if (args.empty()) continue;
+      const std::string where = file + ":" + std::to_string(line_of(text, static_cast<size_t>(it->position())));
+      const Source source = (*it)[1] == "Kit.lang.text" ? Source::Kit : Source::App;
+      for (auto k = std::sregex_iterator(args[0].begin(), args[0].end(), key_literal()); k != std::sregex_iterator();
+           ++k) {
+        uses.push_back({(*k)[1], where, source, (*k)[2].matched});
+      }
+      if (source == Source::App && args.size() > 1 && std::regex_match(trimmed(args[1]), nonempty_string)) {
+        fallbacks.push_back(where + ": " + trimmed(args[0]) + " with " + trimmed(args[1]));
+      }
+    }
+  }
+}
+
+// The keys C++ looks up by a literal: text("..."), t("..."), words.text("...").
+void collect_cpp(std::vector<Use>& uses) {
+  static const std::regex call(R"re(\b(?:text|t)\(\s*"([a-z][A-Za-z0-9_]*(?:\.[A-Za-z0-9_]+)+)")re");
+  for (const auto& path : app_sources({".cpp", ".h"})) {
+    const std::string text = read_file(path);
+    const std::string file = fs::relative(path, source_dir()).string();
+    for (auto it = std::sregex_iterator(text.begin(), text.end(), call); it != std::sregex_iterator(); ++it) {
+      uses.push_back({(*it)[1], file + ":" + std::to_string(line_of(text, static_cast<size_t>(it->position()))),
+                      Source::App, false});
+    }
+  }
+}
+
+// A key is there when the table has it or its "other" plural form (keys read with a count).
+bool has(const StringTable& table, const std::string& key) {
+  return table.contains(key) || table.contains(key + "_other");
+}
+bool has_prefix(const StringTable& table, const std::string& prefix) {
+  return std::any_of(table.begin(), table.end(), [&](const auto& entry) { return entry.first.starts_with(prefix); });
+}
+
+TEST(Texts, EveryKeyAppNamesHasEnglishAndArabicTextAndQmlWritesNoFallback) {
+  std::vector<Use> uses;
+  std::vector<std::string> fallbacks;
+  collect_qml(uses, fallbacks);
+  collect_cpp(uses);
+  // The collection reached both languages of source.
+  const auto named = [&](const std::string& key) {
+    return std::any_of(uses.begin(), uses.end(), [&](const Use& u) { return u.key == key; });
+  };
+  ASSERT_TRUE(named("common.retry"));
+  ASSERT_TRUE(named("excel.nothingToExport"));
+
+  const auto strings = load_dash_strings(qt_asset_reader(), default_area_assets());
+  const StringTable& en = strings->tables().at("en");
+  const StringTable& ar = strings->tables().at("ar");
+  std::set<std::string> kit;
+  for (const auto& row : kit::kitStringRows()) kit.insert(row.key);
+
+  std::string missing;
+  for (const auto& use : uses) {
+    if (use.source == Source::Kit && kit.contains(use.key)) continue;
+    if (use.source == Source::Kit && use.prefix &&
+        std::any_of(kit.begin(), kit.end(), [&](const std::string& k) { return k.starts_with(use.key); }))
+      continue;
+    std::vector<const char*> lacking;
+    if (use.prefix) {
+      if (!has_prefix(en, use.key)) lacking.push_back("English");
+      if (!has_prefix(ar, use.key)) lacking.push_back("Arabic");
+    } else {
+      if (!has(en, use.key)) lacking.push_back("English");
+      if (!has(ar, use.key)) lacking.push_back("Arabic");
+    }
+    if (lacking.empty()) continue;
+    missing += "\n  " + use.where + ": " + use.key + (use.prefix ? "* (no key begins so)" : "") + " has no";
+    for (size_t i = 0; i < lacking.size(); ++i) missing += std::string(i ? " or " : " ") + lacking[i];
+    missing += " text";
+  }
+  EXPECT_TRUE(missing.empty()) << "keys the tables lack:" << missing;
+
+  std::string listed;
+  for (const auto& f : fallbacks) listed += "\n  " + f;
+  EXPECT_TRUE(fallbacks.empty()) << "texts written beside their key (the tables hold them):" << listed;
+}
+
+TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
+  const AssetReader read = qt_asset_reader();
+  // key -> (text, file) per language, from each area's own files.
+  std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
+  std::string conflicts;
+  int files = 0;
+  for (const auto& area : default_area_assets()) {
+    for (const auto& path : area_supplement_assets({area})) {
+      const auto text = read(path);
+      if (!text) continue;
+      ++files;
+      const auto parsed = palvo::json::parse(*text);
+      ASSERT_TRUE(parsed) << path;
+      auto& table = seen[supplement_language(path)];
+      for (const auto& [key, value] : flatten_strings(parsed.value())) {
+        const auto [it, fresh] = table.emplace(key, std::make_pair(value, area.id));
+        if (!fresh && it->second.first != value && it->second.second != area.id) {
+          conflicts += "\n  " + key + ": \"" + it->second.first + "\" (" + it->second.second + ") and \"" + value +
+                       "\" (" + area.id + ")";
+        }
+      }
+    }
+  }
+  EXPECT_GE(files, 4);  // the overview's and the menu's, in both languages
+  EXPECT_TRUE(conflicts.empty()) << "one key, different texts:" << conflicts;
+}
+
+}  // namespace
+}  // namespace palvo::app
