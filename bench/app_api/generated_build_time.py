@@ -20,8 +20,9 @@ def main():
     with open(os.path.join(build, "compile_commands.json"), encoding="utf-8") as f:
         commands = json.load(f)
     marker = os.path.join("app", "dashboard_api", "generated", "src") + os.sep
-    chosen = sorted((c for c in commands if marker in c["file"] and not c["file"].endswith("api_samples.cpp")),
-                    key=lambda c: c["file"])
+    samples = marker + "samples" + os.sep
+    chosen = sorted((c for c in commands if marker in c["file"] and samples not in c["file"]
+                     and not c["file"].endswith("api_samples.cpp")), key=lambda c: c["file"])
     if not chosen:
         print("generated API code: not in this build's compile commands")
         return 0

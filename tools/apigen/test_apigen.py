@@ -46,7 +46,7 @@ class RefusesBadSchemas(unittest.TestCase):
             operations:
               getThing: GET /things/{id} -> Thing
             """)
-        self.assertEqual(files, ["api_samples.cpp", "dashboard_api.cpp", "shop_api.cpp"])
+        self.assertEqual(files, ["api_samples.cpp", "dashboard_api.cpp", "samples", "shop_api.cpp"])
 
     def test_member_names_avoid_keywords_and_qt_macros(self):
         with tempfile.TemporaryDirectory() as tmp:
@@ -163,6 +163,194 @@ class RefusesBadSchemas(unittest.TestCase):
                 f.write(HEAD + "records:\n  A:\n    b: nope\n")
             self.assertEqual(apigen.main(["--out", os.path.join(tmp, "out"), path]), 1)
             self.assertFalse(os.path.exists(os.path.join(tmp, "out")))
+
+
+def generate_texts(files, **options):
+    """Generates from {name: schema text}; returns {file name: text} of everything written."""
+    with tempfile.TemporaryDirectory() as tmp:
+        paths = []
+        for name, text in files.items():
+            path = os.path.join(tmp, name)
+            os.makedirs(os.path.dirname(path), exist_ok=True)
+            with open(path, "w", encoding="utf-8") as f:
+                f.write(textwrap.dedent(text))
+            if name.endswith(".yaml") and "/" not in name:
+                paths.append(path)
+        for key in ("capabilities",):
+            if key in options:
+                options[key] = os.path.join(tmp, options[key])
+        apigen.generate(sorted(paths), os.path.join(tmp, "out"), **options)
+        out = {}
+        for root, _, names in os.walk(os.path.join(tmp, "out")):
+            for n in names:
+                with open(os.path.join(root, n), encoding="utf-8") as f:
+                    out[os.path.relpath(os.path.join(root, n), os.path.join(tmp, "out"))] = f.read()
+        return out
+
+
+class PathsAndPrefixes(unittest.TestCase):
+    """Each operation's path comes from the schema, in its request form and its cache-key form."""
+
+    SCHEMA = HEAD + textwrap.dedent("""\
+        enums:
+          Channel: [in_mall, pickup]
+        operations:
+          listThings: GET /things
+          getThing: GET /things/{id}
+          thingStock:
+            http: GET /stock/branches/{branch_id}/things/{id}/{channel}
+            params:
+              channel: Channel
+          reorder: PUT /things/order
+        """)
+
+    def test_paths_have_a_request_form_and_a_key_form(self):
+        out = generate_texts({"shop.yaml": self.SCHEMA})
+        header = out["include/palvo/api/shop_api.h"]
+        src = out["src/shop_api.cpp"]
+        paths = header[header.index("namespace shop_paths {"):]
+        cases = [
+            ('inline constexpr const char* list_things = "/things";', paths),
+            ("std::string get_thing(const std::string& id);", paths),
+            ("std::string get_thing_key(const std::string& id);", paths),
+            ('std::string get_thing(const std::string& id) { return "/things/" + segment(id); }', src),
+            ('std::string get_thing_key(const std::string& id) { return "/things/" + id; }', src),
+            ('std::string thing_stock(const std::string& branch_id, const std::string& id, const Channel& channel) '
+             '{ return "/stock/branches/" + segment(branch_id) + "/things/" + segment(id) + "/" + '
+             'segment(channel.wire()); }', src),
+            ('std::string thing_stock_key(const std::string& branch_id, const std::string& id, '
+             'const Channel& channel) { return "/stock/branches/" + branch_id + "/things/" + id + "/" + '
+             'channel.wire(); }', src),
+            ('inline constexpr const char* reorder = "/things/order";', paths),
+            ('inline constexpr const char* get_thing_route = "/things/{id}";', paths),
+        ]
+        for line, text in cases:
+            with self.subTest(line):
+                self.assertIn(line, text)
+
+    def test_prefixes_are_the_literal_beginnings(self):
+        header = generate_texts({"shop.yaml": self.SCHEMA})["include/palvo/api/shop_api.h"]
+        block = header[header.index("namespace shop_prefixes {"):header.index("}  // namespace shop_prefixes")]
+        constants = [line.split("=")[1].strip(' ";') for line in block.splitlines() if "constexpr" in line]
+        self.assertEqual(constants, ["/stock", "/stock/branches", "/things", "/things/order"])
+        self.assertIn('inline constexpr const char* stock_branches = "/stock/branches";', block)
+
+    def test_prefixes_that_make_one_constant_are_refused(self):
+        with self.assertRaises(apigen.SchemaError) as caught:
+            generate_texts({"shop.yaml": HEAD + "operations:\n  a: GET /a-b\n  b: GET /a_b\n"})
+        self.assertRegex(str(caught.exception), r"shop\.yaml:6: the prefixes '/a-b' and '/a_b' make one constant")
+
+
+class SamplesPerArea(unittest.TestCase):
+    """Each area's samples compile on their own: its header only, with other areas' samples declared."""
+
+    def test_each_area_has_its_own_translation_unit(self):
+        other = "area: other\nclient: OtherApi\nfield: other\nrecords:\n  Part:\n    x: int\n"
+        shop = HEAD + "imports: [other]\nrecords:\n  Thing:\n    part: Part\n    parts: Part[]\n"
+        out = generate_texts({"other.yaml": other, "shop.yaml": shop}, samples=True)
+        shop_samples = out["src/samples/shop_samples.cpp"]
+        other_samples = out["src/samples/other_samples.cpp"]
+        self.assertIn('#include "palvo/api/shop_api.h"', shop_samples)
+        self.assertNotIn('#include "palvo/api/other_api.h"', shop_samples)
+        # The imported record's samples are declared here and defined in their own area's unit.
+        self.assertIn("Part full_Part();", shop_samples)
+        self.assertNotIn("Part full_Part() {", shop_samples)
+        self.assertIn("Part full_Part() {", other_samples)
+        self.assertIn("std::vector<Case> shop_cases() {", shop_samples)
+        # all() joins the areas in the order given; the header names each area's cases.
+        joined = out["src/api_samples.cpp"]
+        self.assertLess(joined.index("other_cases()"), joined.index("shop_cases()"))
+        self.assertNotIn("_api.h", joined)
+        self.assertIn("std::vector<Case> shop_cases();", out["include/palvo/api/api_samples.h"])
+
+
+class DemoRoutes(unittest.TestCase):
+    """Typed demo routes: the handler gets the request, the path ids, the query and the decoded body."""
+
+    SCHEMA = HEAD + textwrap.dedent("""\
+        enums:
+          Kind: [a, b]
+        records:
+          Thing:
+            id: text
+          NewThing:
+            name: text
+        operations:
+          listThings:
+            http: GET /things -> [Thing]
+            query:
+              - org_id
+              - page?:int
+              - kind?:Kind
+              - all?:bool
+              - view=full
+          createThing:
+            http: POST /shops/{shop_id}/things -> Thing
+            body: NewThing
+          createThings:
+            http: POST /things/bulk -> [Thing]
+            body: [NewThing]
+          deleteThing: DELETE /things/{id}
+          exportThings: GET /things/export -> text
+        """)
+
+    def test_each_operation_gets_a_typed_registration(self):
+        out = generate_texts({"shop.yaml": self.SCHEMA}, demo=True)
+        header = out["include/palvo/api/shop_demo.h"]
+        src = out["src/demo/shop_demo.cpp"]
+        cases = [
+            ("void list_things(MockServer& server, std::function<Answer<std::vector<Thing>>(MockRequest& request, "
+             "const ListThingsQuery& query)> handler);", header),
+            ("void create_thing(MockServer& server, std::function<Answer<Thing>(MockRequest& request, "
+             "const std::string& shop_id, const NewThing& body)> handler);", header),
+            ("void create_things(MockServer& server, std::function<Answer<std::vector<Thing>>(MockRequest& request, "
+             "const std::vector<NewThing>& body)> handler);", header),
+            ("void delete_thing(MockServer& server, std::function<void(MockRequest& request, const std::string& id)> "
+             "handler);", header),
+            # Every query parameter but a fixed one, as given (none when absent).
+            ("  std::optional<int64_t> page{};\n  std::optional<Kind> kind{};\n  std::optional<bool> all{};\n};",
+             header),
+            ('server.on("POST", "/shops/{shop_id}/things", [handler](MockRequest& request) {', src),
+            ("const NewThing body = decode_body<NewThing>(request);", src),
+            ('return answer(handler(request, request.param("shop_id"), body));', src),
+            ('if (auto v = request.q("kind")) query.kind = Kind::from_json(*v);', src),
+            ('query.page = request.q_int("page");', src),
+            ("const std::vector<NewThing> body = decode_body_list<NewThing>(request);", src),
+            ('    handler(request, request.param("id"));\n    return MockResponse::empty();', src),
+        ]
+        for line, text in cases:
+            with self.subTest(line):
+                self.assertIn(line, text)
+        self.assertNotIn("view", header)
+        # A text answer is served by hand.
+        self.assertNotIn("export_things", header)
+
+    def test_without_the_option_nothing_is_written(self):
+        out = generate_texts({"shop.yaml": self.SCHEMA})
+        self.assertFalse([name for name in out if "demo" in name])
+
+
+class Capabilities(unittest.TestCase):
+    def test_every_key_becomes_a_constant(self):
+        catalogue = '{"capabilities": [{"key": "menu.items.edit"}, {"key": "orders.staff_drink.record"}]}'
+        out = generate_texts({"caps.json": catalogue}, capabilities="caps.json")
+        self.assertEqual(list(out), ["include/palvo/capabilities.h"])
+        header = out["include/palvo/capabilities.h"]
+        self.assertIn('inline constexpr const char* menu_items_edit = "menu.items.edit";', header)
+        self.assertIn('inline constexpr const char* orders_staff_drink_record = "orders.staff_drink.record";', header)
+
+    def test_bad_catalogues_are_refused(self):
+        cases = [
+            ("not JSON", "{", "not a readable capability catalogue"),
+            ("no list", '{"caps": []}', "no 'capabilities' list"),
+            ("a key that is no name", '{"capabilities": [{"key": "Menu Edit"}]}', "capability 1 has no key"),
+            ("two keys, one constant", '{"capabilities": [{"key": "a.b_c"}, {"key": "a_b.c"}]}',
+             "the keys 'a.b_c' and 'a_b.c' make one constant 'a_b_c'"),
+        ]
+        for name, text, words in cases:
+            with self.subTest(name), self.assertRaises(apigen.SchemaError) as caught:
+                generate_texts({"caps.json": text}, capabilities="caps.json")
+            self.assertIn(words, str(caught.exception))
 
 
 class Parts(unittest.TestCase):

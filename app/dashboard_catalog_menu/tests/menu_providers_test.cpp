@@ -29,8 +29,11 @@ TEST(MenuProviders, CatalogQueryBecomesTheRequest) {
             (std::vector<std::string>{
                 "GET /costing/catalog?org_id=o1&page=1&per_page=24",
                 "GET /costing/catalog?org_id=o1&category_id=c1&search=lat&page=2&per_page=24&has_recipe=false"}));
-  EXPECT_EQ(CatalogQuery::from_key(filtered.key()), filtered);
+  // Equal queries made apart share one entry; any difference makes another.
+  EXPECT_EQ(filtered.key(),
+            (CatalogQuery{.category_id = "c1", .has_recipe = false, .org_id = "o1", .page = 2, .search = "lat"}.key()));
   EXPECT_NE(all.key(), (CatalogQuery{.org_id = "o1", .page = 2}.key()));
+  EXPECT_NE(all.key(), (CatalogQuery{.has_recipe = false, .org_id = "o1"}.key()));
   a.cancel();
   b.cancel();
 }

@@ -1,14 +1,14 @@
 #include "palvo/app/overview/home_data.h"
 
-#include "palvo/api/api_codec.h"
-#include "palvo/app/services/api_provider.h"
-#include "palvo/app/services/permissions.h"
+#include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
-#include "palvo/app/services/scope.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -16,129 +16,10 @@
 namespace palvo::app::overview {
 
 namespace {
-
-Json method_map(const Json* v) {
-  return v ? *v : Json();
+std::shared_ptr<api::DashboardApi> api_of(Ref& ref) {
+  return ref.read(apiProvider);
 }
-
-template <typename T>
-Future<T> get(Ref& ref, const std::string& operation, const std::string& path,
-              OrderedMap<std::vector<std::string>> query, T (*read)(const Json&)) {
-  ApiRequest request{"GET", path, std::move(query), std::nullopt, {}, {}};
-  return ref.read(transportProvider)->send(request).then([operation, read](const ApiResponse& response) {
-    return decode_response(response, operation, [read, operation](const std::optional<Json>& json) {
-      return read(dec_json_map(json ? &*json : nullptr, operation));
-    });
-  });
-}
-
-std::vector<TimeseriesPoint> read_series(const std::optional<Json>& json) {
-  // An empty answer is a broken answer, not an empty series.
-  if (!json || !json->is_array()) decode_error("TimeseriesPoint[]", "a list", json ? &*json : nullptr);
-  return dec_list(&*json, "TimeseriesPoint[]", [](const Json* item, const std::string& path) {
-    const Json& o = dec_json_map(item, path);
-    return TimeseriesPoint{dec_string(o.find("period"), "TimeseriesPoint.period"),
-                           dec_int(o.find("revenue"), "TimeseriesPoint.revenue")};
-  });
-}
-
 }  // namespace
-
-BranchComparison BranchComparison::from_json(const Json& o) {
-  BranchComparison b;
-  b.branch_id = dec_string(o.find("branch_id"), "BranchComparison.branch_id");
-  b.branch_name = dec_string(o.find("branch_name"), "BranchComparison.branch_name");
-  b.total_revenue = dec_int(o.find("total_revenue"), "BranchComparison.total_revenue");
-  b.total_orders = dec_int(o.find("total_orders"), "BranchComparison.total_orders");
-  b.voided_orders = dec_int(o.find("voided_orders"), "BranchComparison.voided_orders");
-  b.total_tips = dec_int_n(o.find("total_tips"), "BranchComparison.total_tips");
-  b.revenue_by_method = method_map(o.find("revenue_by_method"));
-  return b;
-}
-
-OrgComparisonReport OrgComparisonReport::from_json(const Json& o) {
-  OrgComparisonReport r;
-  r.branches = dec_list(
-      o.find("branches"), "OrgComparisonReport.branches",
-      [](const Json* item, const std::string& path) { return BranchComparison::from_json(dec_json_map(item, path)); });
-  return r;
-}
-
-BranchSalesReport BranchSalesReport::from_json(const Json& o) {
-  BranchSalesReport r;
-  r.total_revenue = dec_int(o.find("total_revenue"), "BranchSalesReport.total_revenue");
-  r.total_orders = dec_int(o.find("total_orders"), "BranchSalesReport.total_orders");
-  r.voided_orders = dec_int(o.find("voided_orders"), "BranchSalesReport.voided_orders");
-  r.total_tips = dec_int_n(o.find("total_tips"), "BranchSalesReport.total_tips");
-  r.revenue_by_method = method_map(o.find("revenue_by_method"));
-  return r;
-}
-
-DeliverySalesReport DeliverySalesReport::from_json(const Json& o) {
-  DeliverySalesReport r;
-  r.total_revenue = dec_int(o.find("total_revenue"), "DeliverySalesReport.total_revenue");
-  r.total_orders = dec_int(o.find("total_orders"), "DeliverySalesReport.total_orders");
-  r.avg_order_value = dec_int(o.find("avg_order_value"), "DeliverySalesReport.avg_order_value");
-  r.total_delivery_fees = dec_int(o.find("total_delivery_fees"), "DeliverySalesReport.total_delivery_fees");
-  r.channels = dec_list(o.find("channels"), "DeliverySalesReport.channels", [](const Json* item, const std::string& path) {
-    const Json& c = dec_json_map(item, path);
-    DeliveryChannelSales ch;
-    ch.channel = dec_string(c.find("channel"), "DeliveryChannelSales.channel");
-    ch.revenue = dec_int(c.find("revenue"), "DeliveryChannelSales.revenue");
-    ch.orders = dec_int(c.find("orders"), "DeliveryChannelSales.orders");
-    ch.delivery_fees = dec_int(c.find("delivery_fees"), "DeliveryChannelSales.delivery_fees");
-    ch.cancelled_orders = dec_int(c.find("cancelled_orders"), "DeliveryChannelSales.cancelled_orders");
-    return ch;
-  });
-  return r;
-}
-
-namespace {
-
-MarginLedgerRow ledger_row(const Json* item, const std::string& path) {
-  const Json& o = dec_json_map(item, path);
-  MarginLedgerRow r;
-  r.item_name = dec_string(o.find("item_name"), "MarginLedgerRow.item_name");
-  r.size_label = dec_string(o.find("size_label"), "MarginLedgerRow.size_label");
-  r.margin = dec_int_n(o.find("margin"), "MarginLedgerRow.margin");
-  r.margin_pct = dec_double_n(o.find("margin_pct"), "MarginLedgerRow.margin_pct");
-  r.quantity_sold = dec_int(o.find("quantity_sold"), "MarginLedgerRow.quantity_sold");
-  r.flags = dec_list(o.find("flags"), "MarginLedgerRow.flags", [](const Json* f, const std::string& fpath) {
-    const Json& fo = dec_json_map(f, fpath);
-    Signal sig;
-    sig.kind = dec_string(fo.find("kind"), "Signal.kind");
-    sig.link = dec_string(fo.find("link"), "Signal.link");
-    if (const Json* params = dec_json_map_n(fo.find("params"), "Signal.params")) sig.params = *params;
-    return sig;
-  });
-  return r;
-}
-
-}  // namespace
-
-MarginWatch MarginWatch::from_json(const Json& o) {
-  MarginWatch w;
-  w.top = dec_list(o.find("top"), "MarginWatch.top", ledger_row);
-  w.bottom = dec_list(o.find("bottom"), "MarginWatch.bottom", ledger_row);
-  w.open_signals = dec_int(o.find("open_signals"), "MarginWatch.open_signals");
-  w.rows_cost_unknown = dec_int(o.find("rows_cost_unknown"), "MarginWatch.rows_cost_unknown");
-  const Json& t = dec_json_map(o.find("totals"), "MarginWatch.totals");
-  w.totals.revenue = dec_int(t.find("revenue"), "LedgerTotals.revenue");
-  w.totals.margin_known = dec_int(t.find("margin_known"), "LedgerTotals.margin_known");
-  w.totals.prev_margin_known = dec_int(t.find("prev_margin_known"), "LedgerTotals.prev_margin_known");
-  w.totals.margin_pct = dec_double_n(t.find("margin_pct"), "LedgerTotals.margin_pct");
-  return w;
-}
-
-Till Till::from_json(const Json& o) {
-  Till t;
-  t.teller_name = dec_string(o.find("teller_name"), "Till.teller_name");
-  t.device_code = dec_string_n(o.find("device_code"), "Till.device_code");
-  t.verification = dec_string(o.find("verification"), "Till.verification");
-  t.opened_while_another_open = dec_bool_n(o.find("opened_while_another_open"), "Till.opened_while_another_open").value_or(false);
-  t.opened_at = dec_string(o.find("opened_at"), "Till.opened_at");
-  return t;
-}
 
 std::string RangeKey::str() const {
   return from + "\n" + id + "\n" + to;
@@ -158,29 +39,30 @@ RangeKey RangeKey::parse(const std::string& key) {
 
 namespace {
 
-// A report over the key's range ("from\nid\nto") at `prefix + id + suffix`,
-// read again whenever the live stream says that path changed.
-template <typename T>
-Future<T> range_report(Ref& ref, const std::string& operation, const std::string& prefix,
-                       const std::string& suffix, T (*read)(const Json&)) {
+// A report over the key's range ("from\nid\nto"), read again whenever the live
+// stream says its path (`path_key` of the id, as given) changed.
+template <typename T, typename Read>
+Future<T> range_report(Ref& ref, std::string (*path_key)(const std::string&), Read read) {
   web_cache(ref);
   const RangeKey k = RangeKey::parse(ref.key());
-  ref.watch(realtimeEpochProvider, prefix + k.id + suffix);
-  return get<T>(ref, operation, prefix + path_segment(k.id) + suffix, {{"from", {k.from}}, {"to", {k.to}}}, read);
+  ref.watch(realtimeEpochProvider, path_key(k.id));
+  return read(*api_of(ref), k);
 }
 
 }  // namespace
 
-FutureProvider<OrgComparisonReport> homeComparisonProvider(
-    "homeComparisonProvider", [](Ref& ref) {
-      return range_report(ref, "org_branch_comparison", "/reports/orgs/", "/comparison",
-                          &OrgComparisonReport::from_json);
-    });
+FutureProvider<OrgComparisonReport> homeComparisonProvider("homeComparisonProvider", [](Ref& ref) {
+  return range_report<OrgComparisonReport>(ref, api::reports_paths::org_branch_comparison_key,
+                                           [](api::DashboardApi& api, const RangeKey& k) {
+                                             return api.reports().org_branch_comparison(k.id, k.from, k.to);
+                                           });
+});
 
-FutureProvider<BranchSalesReport> homeBranchSalesProvider(
-    "homeBranchSalesProvider", [](Ref& ref) {
-      return range_report(ref, "branch_sales", "/reports/branches/", "/sales", &BranchSalesReport::from_json);
-    });
+FutureProvider<BranchSalesReport> homeBranchSalesProvider("homeBranchSalesProvider", [](Ref& ref) {
+  return range_report<BranchSalesReport>(
+      ref, api::reports_paths::branch_sales_key,
+      [](api::DashboardApi& api, const RangeKey& k) { return api.reports().branch_sales(k.id, k.from, k.to); });
+});
 
 FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
     "homeTimeseriesProvider", [](Ref& ref) -> Future<std::vector<TimeseriesPoint>> {
@@ -189,43 +71,29 @@ FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
       const auto cut = key.rfind('\n');
       const RangeKey k = RangeKey::parse(key.substr(0, cut));
       const std::string granularity = cut == std::string::npos ? "daily" : key.substr(cut + 1);
-      ref.watch(realtimeEpochProvider, "/reports/branches/" + k.id + "/sales/timeseries");
-      ApiRequest request{"GET",
-                         "/reports/branches/" + path_segment(k.id) + "/sales/timeseries",
-                         {{"from", {k.from}}, {"to", {k.to}}, {"granularity", {granularity}}},
-                         std::nullopt,
-                         {},
-                         {}};
-      return ref.read(transportProvider)->send(request).then([](const ApiResponse& response) {
-        return decode_response(response, "branch_sales_timeseries", read_series);
-      });
+      ref.watch(realtimeEpochProvider, api::reports_paths::branch_sales_timeseries_key(k.id));
+      return api_of(ref)->reports().branch_sales_timeseries(k.id, k.from, k.to, granularity);
     });
 
-FutureProvider<DeliverySalesReport> homeDeliveryProvider(
-    "homeDeliveryProvider", [](Ref& ref) {
-      return range_report(ref, "branch_delivery_sales", "/reports/branches/", "/delivery-sales",
-                          &DeliverySalesReport::from_json);
-    });
+FutureProvider<DeliverySalesReport> homeDeliveryProvider("homeDeliveryProvider", [](Ref& ref) {
+  return range_report<DeliverySalesReport>(ref, api::reports_paths::branch_delivery_sales_key,
+                                           [](api::DashboardApi& api, const RangeKey& k) {
+                                             return api.reports().branch_delivery_sales(k.id, k.from, k.to);
+                                           });
+});
 
-FutureProvider<MarginWatch> homeMarginWatchProvider(
-    "homeMarginWatchProvider", [](Ref& ref) {
-      return range_report(ref, "margin_watch", "/insights/branches/", "/margin-watch", &MarginWatch::from_json);
-    });
+FutureProvider<MarginWatch> homeMarginWatchProvider("homeMarginWatchProvider", [](Ref& ref) {
+  return range_report<MarginWatch>(
+      ref, api::insights_paths::margin_watch_key,
+      [](api::DashboardApi& api, const RangeKey& k) { return api.insights().margin_watch(k.id, k.from, k.to); });
+});
 
 FutureProvider<std::vector<Till>> homeOpenTillsProvider(
     "homeOpenTillsProvider", [](Ref& ref) -> Future<std::vector<Till>> {
       web_cache(ref);
       const std::string branch = ref.key();
-      ref.watch(realtimeEpochProvider, "/tills/branches/" + branch + "/open");
-      ApiRequest request{"GET", "/tills/branches/" + path_segment(branch) + "/open", {}, std::nullopt, {}, {}};
-      return ref.read(transportProvider)->send(request).then([](const ApiResponse& response) {
-        return decode_response(response, "list_open_tills", [](const std::optional<Json>& json) {
-          if (!json || !json->is_array()) decode_error("Till[]", "a list", json ? &*json : nullptr);
-          return dec_list(&*json, "Till[]", [](const Json* item, const std::string& path) {
-            return Till::from_json(dec_json_map(item, path));
-          });
-        });
-      });
+      ref.watch(realtimeEpochProvider, api::tills_paths::list_open_tills_key(branch));
+      return api_of(ref)->tills().list_open_tills(branch);
     });
 
 NotifierProvider<NudgeDismissed> homeNudgeDismissedProvider("homeNudgeDismissedProvider",
@@ -300,7 +168,7 @@ std::string param_text(const Json& params, const char* name) {
 }  // namespace
 
 std::string signal_reason(const Translator& t, const DashFormat& format, const Signal& signal) {
-  const Json& p = signal.params;
+  const Json p = signal.params.value_or(Json::object());
   const auto money = [&](double piastres) { return format.fmt_money(piastres); };
   const auto one_decimal = [&](double v) {
     NumberOptions o;

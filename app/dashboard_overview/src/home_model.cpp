@@ -240,8 +240,8 @@ void HomeModel::refresh_tills() {
       }
       rows.push_back(QVariantMap{{"teller", q(t.teller_name)},
                                  {"device", q(t.device_code.value_or(""))},
-                                 {"verification", q(t.verification)},
-                                 {"flagged", t.opened_while_another_open},
+                                 {"verification", q(t.verification.wire())},
+                                 {"flagged", t.opened_while_another_open.value_or(false)},
                                  {"since", q(since)}});
     }
   }

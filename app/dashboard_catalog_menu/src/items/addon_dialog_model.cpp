@@ -83,7 +83,7 @@ std::optional<std::string> AddonDialogModel::group_of(const std::optional<std::v
 
 void AddonDialogModel::reload() {
   if (org().empty()) return;
-  follow(modifierGroupsProvider, GroupListKey{.org_id = org()}.key(),
+  follow(modifierGroupsProvider, GroupListKey{.org_id = org()},
          [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
            if (!v.has_value()) return;
            groups_ = *v.value;

@@ -70,7 +70,7 @@ void AddonsTabModel::openCostFix(const QString& id) {
 }
 
 void AddonsTabModel::warmGroups() {
-  if (!org().empty()) prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+  if (!org().empty()) prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()});
 }
 
 void AddonsTabModel::warmRecipe(const QString& id) {

@@ -94,7 +94,7 @@ void ItemDialogModel::reload() {
     addons_ = v.value.value_or(std::vector<api::AddonItem>{});
     emit addonsChanged();
   });
-  follow(modifierGroupsProvider, GroupListKey{.org_id = org()}.key(), [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
+  follow(modifierGroupsProvider, GroupListKey{.org_id = org()}, [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
     groups_ = v.value;
     emit addonsChanged();
   });
@@ -387,7 +387,7 @@ void ItemDialogModel::toggleGroup(const QString& type) {
 }
 
 void ItemDialogModel::retryGroups() {
-  if (!org().empty()) container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+  if (!org().empty()) container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()});
 }
 
 std::string ItemDialogModel::selection_key() const {

@@ -80,7 +80,7 @@ void ItemsTabModel::reload() {
     });
   }
   // The last page stays shown until the new query's answer arrives.
-  watch(menuCatalogProvider, query().key(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+  watch(menuCatalogProvider, query(), [this](const AsyncValue<api::PaginatedMenuItems>& v) {
     if (!v.has_value()) return;
     shown_ = *v.value;
     rebuild_rows();
@@ -88,7 +88,7 @@ void ItemsTabModel::reload() {
 }
 
 void ItemsTabModel::retry() {
-  if (!org().empty()) container()->invalidate(menuCatalogProvider, query().key());
+  if (!org().empty()) container()->invalidate(menuCatalogProvider, query());
 }
 
 void ItemsTabModel::exportMenu() {
@@ -208,7 +208,7 @@ void ItemsTabModel::warmPage(int index) {
   if (index < 0 || index >= pageCount() || org().empty()) return;
   CatalogQuery q = query();
   q.page = index + 1;
-  prefetch(*container(), menuCatalogProvider, q.key());
+  prefetch(*container(), menuCatalogProvider, q);
 }
 
 void ItemsTabModel::warm() {
@@ -240,7 +240,7 @@ void ItemsTabModel::warmDialog() {
   prefetch(*container(), menuCategoriesProvider, org());
   prefetch(*container(), ingredientCatalogProvider, org());
   prefetch(*container(), addonItemsProvider, org());
-  prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()}.key());
+  prefetch(*container(), modifierGroupsProvider, GroupListKey{.org_id = org()});
 }
 
 void ItemsTabModel::openCostFix(const QString& id) {

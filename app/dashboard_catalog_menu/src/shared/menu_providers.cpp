@@ -8,29 +8,31 @@
 namespace palvo::app::menu {
 
 namespace MenuPaths {
+using namespace api;
+const std::string kStudioWildcard = menu_paths::get_studio_key("*");
 std::string menu_item(const std::string& id) {
-  return "/menu-items/" + id;
+  return menu_paths::get_menu_item_key(id);
 }
 std::string studio(const std::string& id) {
-  return "/menu-items/" + id + "/studio";
+  return menu_paths::get_studio_key(id);
 }
 std::string recipe_link(const std::string& id) {
-  return "/menu-items/" + id + "/recipe-link";
+  return menu_paths::get_recipe_link_key(id);
 }
 std::string addon_ingredients(const std::string& id) {
-  return "/recipes/addons/" + id;
+  return recipes_paths::list_addon_ingredients_key(id);
 }
 std::string ingredient_catalog(const std::string& org_id) {
-  return "/inventory/orgs/" + org_id + "/catalog";
+  return inventory_paths::list_catalog_key(org_id);
 }
 std::string ingredient_categories(const std::string& org_id) {
-  return "/inventory/orgs/" + org_id + "/categories";
+  return inventory_paths::list_ingredient_categories_key(org_id);
 }
 std::string base_usage(const std::string& id) {
-  return "/recipe-bases/" + id + "/usage";
+  return menu_paths::get_base_usage_key(id);
 }
 std::string group_usage(const std::string& id) {
-  return "/modifier-groups/" + id + "/usage";
+  return menu_paths::get_group_usage_key(id);
 }
 }  // namespace MenuPaths
 
@@ -43,10 +45,23 @@ void watch_studio_paths(Ref& ref, const std::string& item_id) {
   watch_menu_path(ref, MenuPaths::kStudioWildcard);
 }
 
+namespace {
+namespace prefix = api::menu_prefixes;
+// Paths the service announces that no client of ours reads yet: the catalogue
+// feed and the delivery channels' overrides.
+constexpr const char* kCatalogFeed = "/catalog";
+constexpr const char* kChannelOverrides = "/delivery/channel-overrides";
+constexpr const char* kChannelAddonOverrides = "/delivery/channel-addon-overrides";
+}  // namespace
+
 const std::vector<std::string>& MenuInvalidator::catalog_prefixes() {
-  static const std::vector<std::string> list = {
-      "/menu-items", "/categories", "/addon-items", "/branch-menu-overrides", "/branch-addon-overrides",
-      "/catalog",    "/costing"};
+  static const std::vector<std::string> list = {prefix::menu_items,
+                                                prefix::categories,
+                                                prefix::addon_items,
+                                                prefix::branch_menu_overrides,
+                                                prefix::branch_addon_overrides,
+                                                kCatalogFeed,
+                                                api::costing_prefixes::costing};
   return list;
 }
 
@@ -54,18 +69,18 @@ void MenuInvalidator::catalog() const {
   bus_->invalidate(catalog_prefixes());
 }
 const std::vector<std::string>& MenuInvalidator::studio_prefixes() {
-  static const std::vector<std::string> list = {"/menu-items", "/categories", "/catalog", "/costing",
-                                                "/modifier-groups"};
+  static const std::vector<std::string> list = {prefix::menu_items, prefix::categories, kCatalogFeed,
+                                                api::costing_prefixes::costing, prefix::modifier_groups};
   return list;
 }
 const std::vector<std::string>& MenuInvalidator::pricing_override_prefixes() {
-  static const std::vector<std::string> list = {"/branch-menu-overrides", "/branch-addon-overrides",
-                                                "/delivery/channel-overrides", "/delivery/channel-addon-overrides",
-                                                MenuPaths::kStudioWildcard};
+  static const std::vector<std::string> list = {prefix::branch_menu_overrides, prefix::branch_addon_overrides,
+                                                kChannelOverrides, kChannelAddonOverrides, MenuPaths::kStudioWildcard};
   return list;
 }
 const std::vector<std::string>& MenuInvalidator::recipes_prefixes() {
-  static const std::vector<std::string> list = {"/recipes", "/menu-items", "/addon-items", "/costing", "/inventory"};
+  static const std::vector<std::string> list = {api::recipes_prefixes::recipes, prefix::menu_items, prefix::addon_items,
+                                                api::costing_prefixes::costing, api::inventory_prefixes::inventory};
   return list;
 }
 void MenuInvalidator::studio() const {
@@ -89,7 +104,7 @@ MenuInvalidator menu_invalidate(Container& container) {
   return MenuInvalidator(container.read(realtimeBusProvider));
 }
 
-std::string CatalogQuery::key() const {
+std::string CatalogQuery::key_text() const {
   json::Value v = json::Value::object();
   v.add("category_id", category_id ? json::Value(*category_id) : json::Value());
   v.add("has_recipe", has_recipe ? json::Value(*has_recipe) : json::Value());
@@ -99,38 +114,11 @@ std::string CatalogQuery::key() const {
   return json::write(v);
 }
 
-CatalogQuery CatalogQuery::from_key(const std::string& key) {
-  CatalogQuery q;
-  auto parsed = json::parse(key);
-  if (!parsed) return q;
-  const json::Value& v = parsed.value();
-  const auto text = [&](const char* k) -> std::optional<std::string> {
-    const json::Value* x = v.find(k);
-    return (x && x->is_string()) ? std::optional<std::string>(x->text()) : std::nullopt;
-  };
-  q.category_id = text("category_id");
-  if (const json::Value* h = v.find("has_recipe"); h && h->is_bool()) q.has_recipe = h->as_bool();
-  q.org_id = text("org_id").value_or("");
-  if (const json::Value* p = v.find("page"); p && p->is_number()) q.page = p->as_i64().value_or(1);
-  q.search = text("search");
-  return q;
-}
-
-std::string GroupListKey::key() const {
+std::string GroupListKey::key_text() const {
   json::Value v = json::Value::object();
   v.add("include_inactive", include_inactive);
   v.add("org_id", org_id);
   return json::write(v);
-}
-
-GroupListKey GroupListKey::from_key(const std::string& key) {
-  GroupListKey k;
-  auto parsed = json::parse(key);
-  if (!parsed) return k;
-  if (const json::Value* i = parsed.value().find("include_inactive"); i && i->is_bool())
-    k.include_inactive = i->as_bool();
-  if (const json::Value* o = parsed.value().find("org_id"); o && o->is_string()) k.org_id = o->text();
-  return k;
 }
 
 namespace {
@@ -141,33 +129,33 @@ std::shared_ptr<api::DashboardApi> api_of(Ref& ref) {
 
 FutureProvider<std::vector<api::Category>> menuCategoriesProvider("menuCategoriesProvider", [](Ref& ref) {
   web_cache(ref);
-  watch_menu_path(ref, "/categories");
+  watch_menu_path(ref, api::menu_paths::list_categories);
   return api_of(ref)->menu().list_categories(ref.key());
 });
 
 FutureProvider<std::vector<api::AddonItem>> addonItemsProvider("addonItemsProvider", [](Ref& ref) {
   web_cache(ref);
-  watch_menu_path(ref, "/addon-items");
+  watch_menu_path(ref, api::menu_paths::list_addon_items);
   return api_of(ref)->menu().list_addon_items(ref.key());
 });
 
 FutureProvider<std::vector<api::BranchMenuOverride>> branchMenuOverridesProvider(
     "branchMenuOverridesProvider", [](Ref& ref) {
       web_cache(ref);
-      watch_menu_path(ref, "/branch-menu-overrides");
+      watch_menu_path(ref, api::menu_paths::list_branch_menu_overrides);
       return api_of(ref)->menu().list_branch_menu_overrides(ref.key());
     });
 
 FutureProvider<std::vector<api::BranchAddonOverride>> branchAddonOverridesProvider(
     "branchAddonOverridesProvider", [](Ref& ref) {
       web_cache(ref);
-      watch_menu_path(ref, "/branch-addon-overrides");
+      watch_menu_path(ref, api::menu_paths::list_branch_addon_overrides);
       return api_of(ref)->menu().list_branch_addon_overrides(ref.key());
     });
 
 FutureProvider<std::vector<api::AddonCost>> addonCostsProvider("addonCostsProvider", [](Ref& ref) {
   web_cache(ref, 60'000);
-  watch_menu_path(ref, "/costing/addon-items");
+  watch_menu_path(ref, api::costing_paths::list_addon_costs);
   return api_of(ref)->costing().list_addon_costs(ref.key());
 });
 
@@ -194,7 +182,7 @@ FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvide
 
 FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider("recipeBasesProvider", [](Ref& ref) {
   web_cache(ref);
-  watch_menu_path(ref, "/recipe-bases");
+  watch_menu_path(ref, api::menu_paths::list_bases);
   return api_of(ref)->menu().list_bases();
 });
 
@@ -204,27 +192,27 @@ std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<ap
   return out;
 }
 
-FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider("modifierGroupsProvider", [](Ref& ref) {
-  web_cache(ref);
-  watch_menu_path(ref, "/modifier-groups");
-  const GroupListKey k = GroupListKey::from_key(ref.key());
-  // include_inactive goes out only as true.
-  return api_of(ref)->menu().list_groups(k.org_id, k.include_inactive ? std::optional<bool>(true) : std::nullopt);
-});
+FutureFamily<GroupListKey, std::vector<api::GroupOut>> modifierGroupsProvider(
+    "modifierGroupsProvider", [](Ref& ref, const GroupListKey& k) {
+      web_cache(ref);
+      watch_menu_path(ref, api::menu_paths::list_groups);
+      // include_inactive goes out only as true.
+      return api_of(ref)->menu().list_groups(k.org_id, k.include_inactive ? std::optional<bool>(true) : std::nullopt);
+    });
 
-FutureProvider<api::PaginatedMenuItems> menuCatalogProvider("menuCatalogProvider", [](Ref& ref) {
-  web_cache(ref);
-  watch_menu_path(ref, "/costing/catalog");
-  const CatalogQuery q = CatalogQuery::from_key(ref.key());
-  return api_of(ref)->menu().list_menu_catalog(q.org_id, kCatalogPageSize, q.category_id, q.search, q.page,
-                                               q.has_recipe);
-});
+FutureFamily<CatalogQuery, api::PaginatedMenuItems> menuCatalogProvider(
+    "menuCatalogProvider", [](Ref& ref, const CatalogQuery& q) {
+      web_cache(ref);
+      watch_menu_path(ref, api::menu_paths::list_menu_catalog);
+      return api_of(ref)->menu().list_menu_catalog(q.org_id, kCatalogPageSize, q.category_id, q.search, q.page,
+                                                   q.has_recipe);
+    });
 
 void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id) {
   if (!org_id) return;
   CatalogQuery first;
   first.org_id = *org_id;
-  prefetch(container, menuCatalogProvider, first.key());
+  prefetch(container, menuCatalogProvider, first);
   prefetch(container, menuCategoriesProvider, *org_id);
   prefetch(container, addonItemsProvider, *org_id);
 }
@@ -239,7 +227,7 @@ void warm_menu_tab(Container& container, const std::string& tab, const std::stri
     prefetch(container, addonCostsProvider, org_id);
     if (!branch_id.empty()) prefetch(container, branchAddonOverridesProvider, branch_id);
   } else if (tab == "items") {
-    prefetch(container, menuCatalogProvider, items_query.key());
+    prefetch(container, menuCatalogProvider, items_query);
     if (!branch_id.empty()) prefetch(container, branchMenuOverridesProvider, branch_id);
   }
 }

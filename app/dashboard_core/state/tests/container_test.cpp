@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <vector>
 
 namespace palvo::app {
 namespace {
@@ -139,6 +141,50 @@ TEST(Container, AStaleCompletionIsDropped) {
   EXPECT_EQ(*c.read(fetch).value, 2);
   sub.cancel();
   pending.emplace_back();
+}
+
+// A family keyed by a value: the read gets the value itself, and equal values
+// (made separately) share one element by their canonical text.
+struct PageKey {
+  std::string org;
+  int page = 1;
+  std::string key_text() const { return org + "#" + std::to_string(page); }
+  friend bool operator==(const PageKey&, const PageKey&) = default;
+};
+std::vector<PageKey> page_reads;
+FutureFamily<PageKey, std::string> pageProvider("pageProvider", [](Ref&, const PageKey& key) {
+  page_reads.push_back(key);
+  return Future<std::string>::ready(key.org + " page " + std::to_string(key.page));
+});
+
+TEST(Container, TypedFamilyHandsTheKeyValueToItsReadAndSharesEqualKeys) {
+  ManualClock clock;
+  Container c(clock);
+  page_reads.clear();
+  const struct {
+    PageKey key;
+    const char* value;
+    size_t reads;  // reads so far: an equal key reads nothing more
+  } cases[] = {
+      {{"o1", 1}, "o1 page 1", 1},
+      {{"o1", 2}, "o1 page 2", 2},
+      {{"o1", 1}, "o1 page 1", 2},
+      {{"o2", 1}, "o2 page 1", 3},
+  };
+  std::vector<Subscription> held;
+  for (const auto& k : cases) {
+    held.push_back(c.listen(pageProvider, k.key, [](const AsyncValue<std::string>&) {}));
+    EXPECT_EQ(c.read(pageProvider, k.key).require(), k.value);
+    EXPECT_EQ(page_reads.size(), k.reads) << k.value;
+    EXPECT_NE(std::find(page_reads.begin(), page_reads.end(), k.key), page_reads.end());
+  }
+  // Found, and invalidated, by the key's text as well.
+  const FamilyKey<PageKey> first(PageKey{"o1", 1});
+  EXPECT_EQ(first.text(), "o1#1");
+  EXPECT_TRUE(c.exists(pageProvider, first));
+  c.invalidate(pageProvider, first);
+  EXPECT_EQ(page_reads.size(), 4u);
+  EXPECT_EQ(page_reads.back(), (PageKey{"o1", 1}));
 }
 
 }  // namespace

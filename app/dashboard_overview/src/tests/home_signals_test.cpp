@@ -70,7 +70,9 @@ MarginWatch watch(int64_t revenue, int64_t known, int64_t prev, bool rows) {
   w.totals.revenue = revenue;
   w.totals.margin_known = known;
   w.totals.prev_margin_known = prev;
-  if (rows) w.top.push_back(MarginLedgerRow{"Latte", "one_size", 100, 60.0, 3, {}});
+  if (rows)
+    w.top.push_back(MarginLedgerRow{
+        .item_name = "Latte", .margin = 100, .margin_pct = 60.0, .quantity_sold = 3, .size_label = "one_size"});
   return w;
 }
 

@@ -2,7 +2,9 @@
 // (cups, lids and sleeves added to matching sizes), the catalogue-wide apply and
 // the organisation's menu catalogue revision that base saves and applies raise.
 #include "menu_views.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -255,7 +257,7 @@ class BasesBackend {
 
   // ---- Recipe base routes -------------------------------------------------------------------------
   MockResponse create_base(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string org = claims_org(r);
     const Json body = r.json();
     const std::string name = clean_name(r, member(body, "name"));
@@ -278,7 +280,7 @@ class BasesBackend {
   }
 
   MockResponse patch_base(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& b = base(r);
     const std::string id = text_of(b, "id").value_or("");
     const std::string org = text_of(b, "org_id").value_or("");
@@ -299,7 +301,7 @@ class BasesBackend {
   }
 
   MockResponse put_base_lines(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& b = base(r);
     const std::string id = text_of(b, "id").value_or("");
     const Json body = r.json();
@@ -312,7 +314,7 @@ class BasesBackend {
   }
 
   MockResponse delete_base(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& b = base(r);
     const std::string id = text_of(b, "id").value_or("");
     const std::string org = text_of(b, "org_id").value_or("");
@@ -329,7 +331,7 @@ class BasesBackend {
   }
 
   MockResponse base_usage(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const Row& b = base(r);
     const std::string id = text_of(b, "id").value_or("");
     auto& items = db_.table("menu_items");
@@ -367,7 +369,7 @@ class BasesBackend {
 
   // ---- Packaging rule routes ------------------------------------------------------------------------
   MockResponse list_rules(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const std::string org = claims_org(r);
     auto list = rules().where([&](const Row& row) { return text_of(row, "org_id") == org; });
     std::stable_sort(list.begin(), list.end(), [](const Row* a, const Row* b) {
@@ -382,7 +384,7 @@ class BasesBackend {
   }
 
   MockResponse create_rule(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string org = claims_org(r);
     const Json body = r.json();
     const std::string name = clean_name(r, member(body, "name"));
@@ -412,7 +414,7 @@ class BasesBackend {
   }
 
   MockResponse patch_rule(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& rule_row = rule(r);
     const std::string id = text_of(rule_row, "id").value_or("");
     const std::string org = text_of(rule_row, "org_id").value_or("");
@@ -452,14 +454,14 @@ class BasesBackend {
   }
 
   MockResponse delete_rule(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const Row& row = rule(r);
     rules().remove(text_of(row, "id").value_or(""));
     return MockResponse::empty();
   }
 
   MockResponse apply(MockRequest& r) {
-    r.require_cap("menu.packaging_rules.apply");
+    r.require_cap(cap::menu_packaging_rules_apply);
     const std::string org = claims_org(r);
     Json result = data_.apply_rules();
     auto& items = db_.table("menu_items");
@@ -482,12 +484,12 @@ class BasesBackend {
 
   // The costing catalogue for a server without the items group's version.
   MockResponse costing_catalog(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const auto org = r.q("org_id");
     if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
     r.require_same_org(org);
     const auto has_recipe = r.q_bool("has_recipe");
-    if (has_recipe) r.require_cap("recipes.read");
+    if (has_recipe) r.require_cap(cap::recipes_read);
     const std::string search = lower(trimmed(r.q("search").value_or("")));
     QueryOptions q;
     q.filters = {{"org_id", Json(*org)}};
@@ -521,17 +523,18 @@ void register_bases_mocks(MockServer& server, MockDb& db) {
   const auto route = [&](const char* method, const char* path, MockResponse (BasesBackend::*fn)(MockRequest&)) {
     server.on(method, path, [b, fn](MockRequest& r) { return ((*b).*fn)(r); });
   };
-  route("POST", "/recipe-bases", &BasesBackend::create_base);
-  route("PATCH", "/recipe-bases/{id}", &BasesBackend::patch_base);
-  route("DELETE", "/recipe-bases/{id}", &BasesBackend::delete_base);
-  route("PUT", "/recipe-bases/{id}/lines", &BasesBackend::put_base_lines);
-  route("GET", "/recipe-bases/{id}/usage", &BasesBackend::base_usage);
-  route("GET", "/packaging-rules", &BasesBackend::list_rules);
-  route("POST", "/packaging-rules", &BasesBackend::create_rule);
-  route("PATCH", "/packaging-rules/{id}", &BasesBackend::patch_rule);
-  route("DELETE", "/packaging-rules/{id}", &BasesBackend::delete_rule);
-  route("POST", "/packaging-rules/apply", &BasesBackend::apply);
-  if (!server.handles("GET", "/costing/catalog")) route("GET", "/costing/catalog", &BasesBackend::costing_catalog);
+  route("POST", api::menu_paths::create_base, &BasesBackend::create_base);
+  route("PATCH", api::menu_paths::patch_base_route, &BasesBackend::patch_base);
+  route("DELETE", api::menu_paths::delete_base_route, &BasesBackend::delete_base);
+  route("PUT", api::menu_paths::put_base_lines_route, &BasesBackend::put_base_lines);
+  route("GET", api::menu_paths::get_base_usage_route, &BasesBackend::base_usage);
+  route("GET", api::menu_paths::list_rules, &BasesBackend::list_rules);
+  route("POST", api::menu_paths::create_rule, &BasesBackend::create_rule);
+  route("PATCH", api::menu_paths::patch_rule_route, &BasesBackend::patch_rule);
+  route("DELETE", api::menu_paths::delete_rule_route, &BasesBackend::delete_rule);
+  route("POST", api::menu_paths::apply_rules, &BasesBackend::apply);
+  if (!server.handles("GET", "/costing/catalog"))
+    route("GET", api::menu_paths::list_menu_catalog, &BasesBackend::costing_catalog);
 }
 
 }  // namespace palvo::app::mock

@@ -3,8 +3,10 @@
 // an ingredient (milk, coffee beans) is always a single choice, and the legacy
 // add-on type older tills see follows what it swaps.
 #include "menu_views.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -280,7 +282,7 @@ class GroupsBackend {
 
   // ---- Groups ------------------------------------------------------------------------------------
   MockResponse create_group(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string org = claims_org(r);
     const Json body = r.json();
     const Json* name = member(body, "name");
@@ -336,8 +338,8 @@ class GroupsBackend {
   }
 
   MockResponse patch_group(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    Row& g = group(r, r.param("gid"));
+    r.require_cap(cap::menu_items_edit);
+    Row& g = group(r, r.param("id"));
     const std::string org = text_of(g, "org_id").value_or("");
     const Json body = r.json();
     check_selection(r, member(body, "selection_type"));
@@ -402,8 +404,8 @@ class GroupsBackend {
   }
 
   MockResponse delete_group(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    Row& g = group(r, r.param("gid"));
+    r.require_cap(cap::menu_items_edit);
+    Row& g = group(r, r.param("id"));
     const std::string id = text_of(g, "id").value_or("");
     bool keep = links().first_where([&](const Row& l) { return text_of(l, "group_id") == id; }) != nullptr;
     for (const Json& o : list_or_empty(member(g, "options")).items()) {
@@ -439,8 +441,8 @@ class GroupsBackend {
   }
 
   MockResponse create_option(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    Row& g = group(r, r.param("gid"));
+    r.require_cap(cap::menu_items_edit);
+    Row& g = group(r, r.param("id"));
     const std::string org = text_of(g, "org_id").value_or("");
     const Json body = r.json();
     const Json* name = member(body, "name");
@@ -474,8 +476,8 @@ class GroupsBackend {
   }
 
   MockResponse patch_option(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    auto [g, id] = option(r, r.param("oid"));
+    r.require_cap(cap::menu_items_edit);
+    auto [g, id] = option(r, r.param("id"));
     const std::string org = text_of(*g, "org_id").value_or("");
     const Json body = r.json();
     const Json* replaces = member(body, "replaces_ingredient_id");
@@ -500,8 +502,8 @@ class GroupsBackend {
   }
 
   MockResponse delete_option(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    auto [g, id] = option(r, r.param("oid"));
+    r.require_cap(cap::menu_items_edit);
+    auto [g, id] = option(r, r.param("id"));
     if (ordered_options().count(id) > 0) {
       set_member(*option_in(*g, id), "is_active", false);
     } else {
@@ -513,8 +515,8 @@ class GroupsBackend {
   }
 
   MockResponse put_recipe(MockRequest& r) {
-    r.require_cap("menu.items.edit");
-    auto [g, id] = option(r, r.param("oid"));
+    r.require_cap(cap::menu_items_edit);
+    auto [g, id] = option(r, r.param("id"));
     const std::string org = text_of(*g, "org_id").value_or("");
     if (!r.body || !r.body->is_array()) r.bad_request("Json deserialize error: expected a sequence");
     CatalogMenuData data(db_);
@@ -589,7 +591,7 @@ class GroupsBackend {
 
   // ---- Attachments and where-used ----------------------------------------------------------------
   MockResponse put_attachments(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const auto org = text_of(it, "org_id");
@@ -666,8 +668,8 @@ class GroupsBackend {
   }
 
   MockResponse usage(MockRequest& r) {
-    r.require_cap("menu.items.read");
-    const Row& g = group(r, r.param("gid"));
+    r.require_cap(cap::menu_items_read);
+    const Row& g = group(r, r.param("id"));
     const std::string gid = text_of(g, "id").value_or("");
     const auto slug = swap_slug(g);
     std::vector<Json> records;
@@ -859,7 +861,7 @@ class GroupsBackend {
   }
 
   MockResponse list_items(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const auto org = r.q("org_id");
     r.require_same_org(org);
     QueryOptions q;
@@ -871,11 +873,11 @@ class GroupsBackend {
     return MockResponse::ok(out);
   }
   MockResponse get_item(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     return MockResponse::ok(menu_item_full(item(r, r.param("id"))));
   }
   MockResponse get_studio(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     return MockResponse::ok(studio(item(r, r.param("id"))));
   }
 
@@ -966,14 +968,14 @@ void register_groups_mocks(MockServer& server, MockDb& db) {
                                  MockResponse (GroupsBackend::*fn)(MockRequest&)) {
     if (!server.handles(method, path)) route(method, path, fn);
   };
-  route("GET", "/modifier-groups/{gid}/usage", &GroupsBackend::usage);
-  route("POST", "/modifier-groups", &GroupsBackend::create_group);
-  route("PATCH", "/modifier-groups/{gid}", &GroupsBackend::patch_group);
-  route("DELETE", "/modifier-groups/{gid}", &GroupsBackend::delete_group);
-  route("POST", "/modifier-groups/{gid}/options", &GroupsBackend::create_option);
-  route("PATCH", "/modifier-options/{oid}", &GroupsBackend::patch_option);
-  route("DELETE", "/modifier-options/{oid}", &GroupsBackend::delete_option);
-  route("PUT", "/modifier-options/{oid}/recipe", &GroupsBackend::put_recipe);
+  route("GET", api::menu_paths::get_group_usage_route, &GroupsBackend::usage);
+  route("POST", api::menu_paths::create_group, &GroupsBackend::create_group);
+  route("PATCH", api::menu_paths::patch_group_route, &GroupsBackend::patch_group);
+  route("DELETE", api::menu_paths::delete_group_route, &GroupsBackend::delete_group);
+  route("POST", api::menu_paths::create_option_route, &GroupsBackend::create_option);
+  route("PATCH", api::menu_paths::patch_option_route, &GroupsBackend::patch_option);
+  route("DELETE", api::menu_paths::delete_option_route, &GroupsBackend::delete_option);
+  route("PUT", api::menu_paths::put_option_recipe_route, &GroupsBackend::put_recipe);
   route_if_free("GET", "/menu-items", &GroupsBackend::list_items);
   route_if_free("GET", "/menu-items/{id}", &GroupsBackend::get_item);
   route_if_free("GET", "/menu-items/{id}/studio", &GroupsBackend::get_studio);

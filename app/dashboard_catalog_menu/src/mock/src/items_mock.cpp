@@ -1,7 +1,12 @@
 // Categories, menu items, their duplicates, branch price and availability
 // overrides, the costing reads and item picture uploads with their asset jobs.
 #include "menu_views.h"
+#include "palvo/api/costing_api.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/api/menu_demo.h"
+#include "palvo/api/uploads_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -148,34 +153,36 @@ class ItemsBackend {
   }
 
   // ---- Categories --------------------------------------------------------------------------------
-  MockResponse create_category(MockRequest& r) {
-    r.require_cap("menu.categories.create");
-    const Json body = r.json();
-    const auto org = text_of(body, "org_id");
+  // A stored category as the service answers it.
+  static api::Category category_record(const Row& row) { return api::Category::from_json(row); }
+
+  Answer<api::Category> create_category(MockRequest& r, const api::CreateCategoryRequest& body) {
+    r.require_cap(cap::menu_categories_create);
+    const std::string& org = body.org_id;
     r.require_same_org(org);
-    if (!org) r.bad_request("Json deserialize error: org_id");
-    const Json* name = member(body, "name");
-    if (name == nullptr || !name->is_string()) r.bad_request("Json deserialize error: name");
     auto& table = db_.table("categories");
     std::optional<int64_t> last;
     for (const Row& c : table.view()) {
       if (text_of(c, "org_id") != org || !is_live(c)) continue;
       last = std::max(last.value_or(INT64_MIN), int_of(c, "display_order"));
     }
+    const Json name(body.name);
     Json row = Json::object();
-    row.add("org_id", *org);
-    row.add("name", *name);
-    row.add("name_translations", translations(nullptr, member(body, "name_translations"), *name));
-    row.add("image_url", value_at(body, "image_url"));
+    row.add("org_id", org);
+    row.add("name", name);
+    row.add("name_translations",
+            translations(nullptr, body.name_translations ? &*body.name_translations : nullptr, name));
+    row.add("image_url", body.image_url ? Json(*body.image_url) : Json());
     row.add("is_active", true);
     row.add("display_order", last ? *last + 1 : 0);
     row.add("created_at", db_.now_iso());
     row.add("updated_at", db_.now_iso());
-    return MockResponse::created(table.insert(row, false));
+    return Answer<api::Category>::created(category_record(table.insert(row, false)));
   }
 
+  // The request's keys are read as sent: a null image_url clears the picture, an absent one keeps it.
   MockResponse update_category(MockRequest& r) {
-    r.require_cap("menu.categories.edit");
+    r.require_cap(cap::menu_categories_edit);
     Row& row = category(r, r.param("id"));
     r.require_same_org(text_of(row, "org_id"));
     const Json body = r.json();
@@ -194,15 +201,11 @@ class ItemsBackend {
     return MockResponse::ok(row);
   }
 
-  MockResponse reorder_categories(MockRequest& r) {
-    r.require_cap("menu.categories.edit");
-    const Json body = r.json();
-    const auto org = text_of(body, "org_id");
+  Answer<std::vector<api::Category>> reorder_categories(MockRequest& r, const api::ReorderCategoriesRequest& body) {
+    r.require_cap(cap::menu_categories_edit);
+    const std::optional<std::string> org = body.org_id;
     r.require_same_org(org);
-    std::vector<std::string> ids;
-    if (const Json* list = member(body, "ordered_ids"); list && list->is_array()) {
-      for (const Json& v : list->items()) ids.push_back(v.is_string() ? v.text() : text_form(v));
-    }
+    const std::vector<std::string>& ids = body.ordered_ids;
     auto& table = db_.table("categories");
     std::vector<std::string> live;
     for (const Row& c : table.view()) {
@@ -220,14 +223,14 @@ class ItemsBackend {
     QueryOptions q;
     q.filters = {{"org_id", org ? Json(*org) : Json()}};
     q.where = [](const Row& row) { return is_live(row); };
-    Json out = Json::array();
-    for (const Row* c : table.query(q, std::string("display_order"))) out.push(*c);
-    return MockResponse::ok(out);
+    std::vector<api::Category> out;
+    for (const Row* c : table.query(q, std::string("display_order"))) out.push_back(category_record(*c));
+    return out;
   }
 
-  MockResponse delete_category(MockRequest& r) {
-    r.require_cap("menu.categories.delete");
-    Row& row = category(r, r.param("id"));
+  void delete_category(MockRequest& r, const std::string& id_param) {
+    r.require_cap(cap::menu_categories_delete);
+    Row& row = category(r, id_param);
     r.require_same_org(text_of(row, "org_id"));
     const std::string id = text_of(row, "id").value_or("");
     set_member(row, "deleted_at", db_.now_iso());
@@ -235,7 +238,6 @@ class ItemsBackend {
       if (text_of(item, "category_id") == std::optional<std::string>(id)) set_member(item, "category_id", Json());
     }
     items().reindex();
-    return MockResponse::empty();
   }
 
   // ---- Menu items --------------------------------------------------------------------------------
@@ -324,14 +326,14 @@ class ItemsBackend {
   }
 
   MockResponse get_item(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     Row& row = item(r, r.param("id"));
     r.require_same_org(text_of(row, "org_id"));
     return MockResponse::ok(menu_item_full(row, false));
   }
 
   MockResponse create_item(MockRequest& r) {
-    r.require_cap("menu.items.create");
+    r.require_cap(cap::menu_items_create);
     const Json body = r.json();
     const auto org = text_of(body, "org_id");
     r.require_same_org(org);
@@ -369,7 +371,7 @@ class ItemsBackend {
   }
 
   MockResponse update_item(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& row = item(r, r.param("id"));
     r.require_same_org(text_of(row, "org_id"));
     const Json body = r.json();
@@ -403,7 +405,7 @@ class ItemsBackend {
   }
 
   MockResponse delete_item(MockRequest& r) {
-    r.require_cap("menu.items.delete");
+    r.require_cap(cap::menu_items_delete);
     Row* row = items().find(r.param("id"));
     if (row != nullptr && is_live(*row)) {
       r.require_same_org(text_of(*row, "org_id"));
@@ -509,7 +511,7 @@ class ItemsBackend {
   }
 
   MockResponse duplicate(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& source = item(r, r.param("id"));
     r.require_same_org(text_of(source, "org_id"));
     const Row src = source;
@@ -622,7 +624,7 @@ class ItemsBackend {
   }
 
   MockResponse put_override(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string org = claims_org(r);
     const Json body = r.json();
     const Json* price = member(body, "price");
@@ -658,7 +660,7 @@ class ItemsBackend {
   }
 
   MockResponse delete_override(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string org = claims_org(r);
     const Json body = r.json();
     check_override_shape(r, body);
@@ -681,7 +683,7 @@ class ItemsBackend {
   }
 
   MockResponse branch_menu_overrides(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const std::string branch = branch_in_scope(r);
     CatalogMenuData data(db_);
     struct Group {
@@ -739,7 +741,7 @@ class ItemsBackend {
   }
 
   MockResponse branch_addon_overrides(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const std::string branch = branch_in_scope(r);
     Json out = Json::array();
     for (const Row& o : db_.table("menu_price_overrides").view()) {
@@ -763,12 +765,12 @@ class ItemsBackend {
 
   // ---- Costing -------------------------------------------------------------------------------------
   MockResponse catalog_page(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const auto org = r.q("org_id");
     if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
     r.require_same_org(org);
     const auto has_recipe = r.q_bool("has_recipe");
-    if (has_recipe) r.require_cap("recipes.read");
+    if (has_recipe) r.require_cap(cap::recipes_read);
     std::string search = r.q("search").value_or("");
     const auto a = search.find_first_not_of(" \t\r\n");
     search = a == std::string::npos ? "" : search.substr(a, search.find_last_not_of(" \t\r\n") - a + 1);
@@ -835,7 +837,7 @@ class ItemsBackend {
   }
 
   MockResponse addon_costs(MockRequest& r) {
-    r.require_cap("orders.read");
+    r.require_cap(cap::orders_read);
     const auto org = r.q("org_id");
     r.require_same_org(org);
     CatalogMenuData data(db_);
@@ -849,7 +851,7 @@ class ItemsBackend {
 
   // ---- Uploads -------------------------------------------------------------------------------------
   MockResponse upload(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& row = item(r, r.param("menu_item_id"));
     if (r.persona != Persona::platform && text_of(row, "org_id") != persona_org_id(r.persona)) {
       r.fail(MockResponse::forbidden("Menu item belongs to a different org"));
@@ -951,23 +953,24 @@ void register_items_mocks(MockServer& server, MockDb& db) {
   const auto route = [&](const char* method, const char* path, MockResponse (ItemsBackend::*fn)(MockRequest&)) {
     server.on(method, path, [b, fn](MockRequest& r) { return ((*b).*fn)(r); });
   };
-  route("GET", "/costing/catalog", &ItemsBackend::catalog_page);
-  route("GET", "/costing/addon-items", &ItemsBackend::addon_costs);
-  route("GET", "/branch-menu-overrides", &ItemsBackend::branch_menu_overrides);
-  route("GET", "/branch-addon-overrides", &ItemsBackend::branch_addon_overrides);
-  route("PUT", "/menu-price-overrides", &ItemsBackend::put_override);
-  route("DELETE", "/menu-price-overrides", &ItemsBackend::delete_override);
-  route("GET", "/menu-items/{id}", &ItemsBackend::get_item);
-  route("POST", "/menu-items", &ItemsBackend::create_item);
-  route("PATCH", "/menu-items/{id}", &ItemsBackend::update_item);
-  route("DELETE", "/menu-items/{id}", &ItemsBackend::delete_item);
-  route("POST", "/menu-items/{id}/duplicate", &ItemsBackend::duplicate);
-  route("POST", "/uploads/menu-items/{menu_item_id}", &ItemsBackend::upload);
+  route("GET", api::menu_paths::list_menu_catalog, &ItemsBackend::catalog_page);
+  route("GET", api::costing_paths::list_addon_costs, &ItemsBackend::addon_costs);
+  route("GET", api::menu_paths::list_branch_menu_overrides, &ItemsBackend::branch_menu_overrides);
+  route("GET", api::menu_paths::list_branch_addon_overrides, &ItemsBackend::branch_addon_overrides);
+  route("PUT", api::menu_paths::put_price_override, &ItemsBackend::put_override);
+  route("DELETE", api::menu_paths::delete_price_override, &ItemsBackend::delete_override);
+  route("GET", api::menu_paths::get_menu_item_route, &ItemsBackend::get_item);
+  route("POST", api::menu_paths::create_menu_item, &ItemsBackend::create_item);
+  route("PATCH", api::menu_paths::update_menu_item_route, &ItemsBackend::update_item);
+  route("DELETE", api::menu_paths::delete_menu_item_route, &ItemsBackend::delete_item);
+  route("POST", api::menu_paths::duplicate_item_route, &ItemsBackend::duplicate);
+  route("POST", api::uploads_paths::upload_menu_item_image_route, &ItemsBackend::upload);
   route("GET", "/assets/jobs/{id}", &ItemsBackend::poll_job);
-  route("POST", "/categories", &ItemsBackend::create_category);
-  route("PUT", "/categories/order", &ItemsBackend::reorder_categories);
-  route("PATCH", "/categories/{id}", &ItemsBackend::update_category);
-  route("DELETE", "/categories/{id}", &ItemsBackend::delete_category);
+  namespace menu = api::menu_demo;
+  menu::create_category(server, [b](MockRequest& r, const auto& body) { return b->create_category(r, body); });
+  menu::reorder_categories(server, [b](MockRequest& r, const auto& body) { return b->reorder_categories(r, body); });
+  route("PATCH", api::menu_paths::update_category_route, &ItemsBackend::update_category);
+  menu::delete_category(server, [b](MockRequest& r, const std::string& id) { b->delete_category(r, id); });
 }
 
 }  // namespace palvo::app::mock

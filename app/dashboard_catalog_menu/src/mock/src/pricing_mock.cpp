@@ -1,7 +1,9 @@
 // The add-on catalogue (filtered and ordered by per-branch price rows) and the
 // channel prices of add-ons at one branch, which the price matrix reads.
 #include "menu_views.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <memory>
@@ -31,7 +33,7 @@ class PricingBackend {
   }
 
   MockResponse catalog(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const auto org = r.q("org_id");
     if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
     r.require_same_org(org);
@@ -71,7 +73,7 @@ class PricingBackend {
   }
 
   MockResponse channel_overrides(MockRequest& r) {
-    r.require_cap("menu.addons.read");
+    r.require_cap(cap::menu_addons_read);
     const auto branch_id = r.q("branch_id");
     if (!branch_id) r.bad_request("Query deserialize error: missing field `branch_id`");
     const auto channel = r.q("channel");
@@ -124,7 +126,7 @@ class PricingBackend {
 
 void register_pricing_mocks(MockServer& server, MockDb& db) {
   auto b = std::make_shared<PricingBackend>(db);
-  server.on("GET", "/addon-items/catalog", [b](MockRequest& r) { return b->catalog(r); });
+  server.on("GET", api::menu_paths::list_addon_catalog, [b](MockRequest& r) { return b->catalog(r); });
   server.on("GET", "/delivery/channel-addon-overrides", [b](MockRequest& r) { return b->channel_overrides(r); });
 }
 

@@ -1,7 +1,10 @@
 // The recipe builder's routes: the ingredient lines of one add-on and the quick
 // creation of an ingredient in an organisation's catalogue.
 #include "menu_views.h"
+#include "palvo/api/inventory_api.h"
+#include "palvo/api/recipes_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <cctype>
 #include <cstdlib>
@@ -38,7 +41,7 @@ double leading_number(std::string_view s) {
 }
 
 MockResponse addon_recipe(MockRequest& r) {
-  r.require_cap("recipes.read");
+  r.require_cap(cap::recipes_read);
   const std::string addon_id = r.param("addon_item_id");
   const Row* group = nullptr;
   const Json* option = nullptr;
@@ -84,7 +87,7 @@ MockResponse addon_recipe(MockRequest& r) {
 }
 
 MockResponse create_ingredient(MockRequest& r) {
-  r.require_cap("inventory.items.create");
+  r.require_cap(cap::inventory_items_create);
   const std::string org = r.param("org_id");
   r.require_same_org(org);
   const Json body = r.json();
@@ -147,8 +150,8 @@ MockResponse create_ingredient(MockRequest& r) {
 }  // namespace
 
 void register_recipes_mocks(MockServer& server, MockDb& /*db*/) {
-  server.on("GET", "/recipes/addons/{addon_item_id}", addon_recipe);
-  server.on("POST", "/inventory/orgs/{org_id}/catalog", create_ingredient);
+  server.on("GET", api::recipes_paths::list_addon_ingredients_route, addon_recipe);
+  server.on("POST", api::inventory_paths::create_catalog_item_route, create_ingredient);
 }
 
 }  // namespace palvo::app::mock

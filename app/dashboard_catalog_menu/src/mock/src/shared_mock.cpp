@@ -1,7 +1,11 @@
 // The reads several menu screens share: ingredients and their categories, menu
 // categories, modifier groups, add-on items and recipe bases.
 #include "menu_views.h"
+#include "palvo/api/inventory_api.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/api/menu_demo.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <cctype>
@@ -71,14 +75,14 @@ std::string claims_org(const MockRequest& request) {
 }
 
 void register_shared_menu_mocks(MockServer& server, MockDb& /*db*/) {
-  server.on("GET", "/inventory/orgs/{org_id}/catalog", [](MockRequest& r) {
+  server.on("GET", api::inventory_paths::list_catalog_route, [](MockRequest& r) {
     const std::string org = r.param("org_id");
     r.require_same_org(org);
     QueryOptions q;
     q.filters = {{"org_id", Json(org)}};
     return MockResponse::ok(list_of(r.db->table("org_ingredients").query(q, std::string("name"))));
   });
-  server.on("GET", "/inventory/orgs/{org_id}/categories", [](MockRequest& r) {
+  server.on("GET", api::inventory_paths::list_ingredient_categories_route, [](MockRequest& r) {
     const std::string org = r.param("org_id");
     r.require_same_org(org);
     QueryOptions q;
@@ -94,15 +98,19 @@ void register_shared_menu_mocks(MockServer& server, MockDb& /*db*/) {
     }
     return MockResponse::ok(out);
   });
-  server.on("GET", "/categories", [](MockRequest& r) {
-    const auto org = r.q("org_id");
+  api::menu_demo::list_categories(server, [](MockRequest& r, const api::menu_demo::ListCategoriesQuery& query) {
+    const auto& org = query.org_id;
     r.require_same_org(org);
     QueryOptions q;
     q.filters = {{"org_id", org ? Json(*org) : Json()}};
     q.where = [](const Row& row) { return is_none(member(row, "deleted_at")); };
-    return MockResponse::ok(list_of(r.db->table("categories").query(q, std::string("display_order"))));
+    std::vector<api::Category> out;
+    for (const Row* c : r.db->table("categories").query(q, std::string("display_order"))) {
+      out.push_back(api::Category::from_json(*c));
+    }
+    return out;
   });
-  server.on("GET", "/modifier-groups", [](MockRequest& r) {
+  server.on("GET", api::menu_paths::list_groups, [](MockRequest& r) {
     const auto org = r.q("org_id");
     r.require_same_org(org);
     const bool inactive_too = r.q_bool("include_inactive").value_or(false);
@@ -120,7 +128,7 @@ void register_shared_menu_mocks(MockServer& server, MockDb& /*db*/) {
     });
     return MockResponse::ok(list_of(rows));
   });
-  server.on("GET", "/addon-items", [](MockRequest& r) {
+  server.on("GET", api::menu_paths::list_addon_items, [](MockRequest& r) {
     const auto org = r.q("org_id");
     r.require_same_org(org);
     const auto type = r.q("addon_type");
@@ -136,8 +144,8 @@ void register_shared_menu_mocks(MockServer& server, MockDb& /*db*/) {
     }
     return MockResponse::ok(out);
   });
-  server.on("GET", "/recipe-bases", [](MockRequest& r) {
-    r.require_cap("menu.items.read");
+  server.on("GET", api::menu_paths::list_bases, [](MockRequest& r) {
+    r.require_cap(cap::menu_items_read);
     const std::string org = claims_org(r);
     auto& items = r.db->table("menu_items");
     auto live_sizes = r.db->table("item_sizes").where([&](const Row& s) {

@@ -1,7 +1,10 @@
 // The item studio's reads and whole-section writes: the aggregate of one item,
 // its sizes and the recipe base of a size.
 #include "menu_views.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/api/recipes_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
+#include "palvo/capabilities.h"
 
 #include <algorithm>
 #include <cmath>
@@ -230,12 +233,12 @@ class StudioBackend {
   }
 
   MockResponse get_studio(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     return MockResponse::ok(studio(item(r, r.param("id"))));
   }
 
   MockResponse put_sizes(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const Json body = r.json();
@@ -309,7 +312,7 @@ class StudioBackend {
   }
 
   MockResponse put_size_base(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string size_id = r.param("size_id");
     auto [it, s] = size(r, size_id);
     const Json body = r.json();
@@ -336,7 +339,7 @@ class StudioBackend {
   }
 
   MockResponse put_size_recipe(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string size_id = r.param("size_id");
     auto [it, s] = size(r, size_id);
     if (!is_none(member(*it, "recipe_source_item_id"))) {
@@ -413,7 +416,7 @@ class StudioBackend {
   }
 
   MockResponse put_attachments(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const auto org = text_of(it, "org_id");
@@ -525,12 +528,12 @@ class StudioBackend {
   }
 
   MockResponse get_recipe_link(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     return MockResponse::ok(link_info(item(r, r.param("id"))));
   }
 
   MockResponse delete_recipe_link(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     if (!is_none(member(it, "recipe_source_item_id"))) {
@@ -572,7 +575,7 @@ class StudioBackend {
   }
 
   MockResponse put_item_options(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const auto org = text_of(it, "org_id");
@@ -705,7 +708,7 @@ class StudioBackend {
   }
 
   MockResponse step_presets(MockRequest& r) {
-    r.require_cap("recipes.read");
+    r.require_cap(cap::recipes_read);
     QueryOptions q;
     q.where = [](const Row& row) { return not_false(member(row, "is_active")); };
     Json out = Json::array();
@@ -728,13 +731,13 @@ class StudioBackend {
   }
 
   MockResponse get_steps(MockRequest& r) {
-    r.require_cap("recipes.read");
+    r.require_cap(cap::recipes_read);
     const Row& it = item(r, r.param("menu_item_id"));
     return MockResponse::ok(steps(text_of(it, "id").value_or("")));
   }
 
   MockResponse put_steps(MockRequest& r) {
-    r.require_cap("recipes.edit");
+    r.require_cap(cap::recipes_edit);
     const Row& it = item(r, r.param("menu_item_id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const Json body = r.json();
@@ -823,7 +826,7 @@ class StudioBackend {
   }
 
   MockResponse preview(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const Row& it = item(r, r.param("id"));
     const std::string item_id = text_of(it, "id").value_or("");
     const Json body = r.json();
@@ -1048,7 +1051,7 @@ class StudioBackend {
   }
 
   MockResponse list_items(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     auto org = r.q("org_id");
     if (!org) org = r.org_id();
     r.require_same_org(org);
@@ -1065,7 +1068,7 @@ class StudioBackend {
   }
 
   MockResponse get_item(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     return MockResponse::ok(menu_item_full(item(r, r.param("id"))));
   }
 
@@ -1079,7 +1082,7 @@ class StudioBackend {
   }
 
   MockResponse patch_item(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     Row& it = item(r, r.param("id"));
     const Json body = r.json();
     if (const Json* name = member(body, "name")) {
@@ -1109,7 +1112,7 @@ class StudioBackend {
   }
 
   MockResponse duplicate(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const Row source = item(r, r.param("id"));
     const std::string source_id = text_of(source, "id").value_or("");
     CatalogMenuData data(db_);
@@ -1183,7 +1186,7 @@ class StudioBackend {
   }
 
   MockResponse upload(MockRequest& r) {
-    r.require_cap("menu.items.edit");
+    r.require_cap(cap::menu_items_edit);
     const std::string item_id = text_of(item(r, r.param("menu_item_id")), "id").value_or("");
     const ApiFilePart* image = r.file("image");
     if (image == nullptr) r.bad_request("Missing image file");
@@ -1203,7 +1206,7 @@ class StudioBackend {
 
   // ---- Meals, ingredients and combos -------------------------------------------------------------
   MockResponse put_meal(MockRequest& r) {
-    r.require_cap("menu.combos.edit");
+    r.require_cap(cap::menu_combos_edit);
     Row* it = db_.table("menu_items").find(r.param("id"));
     if (it == nullptr || text_of(*it, "org_id") != r.org_id() || !is_live(*it)) r.not_found("Menu item not found");
     const Json body = r.json();
@@ -1244,7 +1247,7 @@ class StudioBackend {
   }
 
   MockResponse patch_ingredient(MockRequest& r) {
-    r.require_cap("inventory.adjust");
+    r.require_cap(cap::inventory_adjust);
     const std::string org = r.param("org_id");
     r.require_same_org(org);
     Row* ing = db_.table("org_ingredients").find(r.param("id"));
@@ -1295,7 +1298,7 @@ class StudioBackend {
   }
 
   MockResponse list_combos(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const auto org = r.org_id();
     const int64_t per_page = std::clamp<int64_t>(r.q_int("per_page").value_or(50), 1, 200);
     const int64_t page = std::max<int64_t>(r.q_int("page").value_or(1), 1);
@@ -1320,7 +1323,7 @@ class StudioBackend {
   }
 
   MockResponse get_combo(MockRequest& r) {
-    r.require_cap("menu.items.read");
+    r.require_cap(cap::menu_items_read);
     const Row* row = db_.table("menu_items").find(r.param("id"));
     if (row == nullptr || text_of(*row, "kind") != std::optional<std::string>("combo") || !is_live(*row)) {
       r.not_found("Combo not found");
@@ -1356,19 +1359,19 @@ void register_studio_mocks(MockServer& server, MockDb& db) {
   const auto route = [&](const char* method, const char* path, MockResponse (StudioBackend::*fn)(MockRequest&)) {
     server.on(method, path, [b, fn](MockRequest& r) { return ((*b).*fn)(r); });
   };
-  route("GET", "/menu-items/{id}/studio", &StudioBackend::get_studio);
-  route("PUT", "/menu-items/{id}/sizes", &StudioBackend::put_sizes);
-  route("PUT", "/menu-item-sizes/{size_id}/base", &StudioBackend::put_size_base);
-  route("PUT", "/menu-item-sizes/{size_id}/recipe", &StudioBackend::put_size_recipe);
-  route("PUT", "/menu-items/{id}/modifier-groups", &StudioBackend::put_attachments);
-  route("PUT", "/menu-items/{id}/options", &StudioBackend::put_item_options);
-  route("GET", "/recipes/step-presets", &StudioBackend::step_presets);
+  route("GET", api::menu_paths::get_studio_route, &StudioBackend::get_studio);
+  route("PUT", api::menu_paths::put_sizes_route, &StudioBackend::put_sizes);
+  route("PUT", api::menu_paths::put_size_base_route, &StudioBackend::put_size_base);
+  route("PUT", api::menu_paths::put_size_recipe_route, &StudioBackend::put_size_recipe);
+  route("PUT", api::menu_paths::put_modifier_groups_route, &StudioBackend::put_attachments);
+  route("PUT", api::menu_paths::put_item_options_route, &StudioBackend::put_item_options);
+  route("GET", api::recipes_paths::list_step_presets, &StudioBackend::step_presets);
   route("GET", "/recipes/step-presets/{slug}/animation", &StudioBackend::step_animation);
   route("GET", "/recipes/steps/{menu_item_id}", &StudioBackend::get_steps);
-  route("PUT", "/recipes/steps/{menu_item_id}", &StudioBackend::put_steps);
-  route("GET", "/menu-items/{id}/recipe-link", &StudioBackend::get_recipe_link);
-  route("DELETE", "/menu-items/{id}/recipe-link", &StudioBackend::delete_recipe_link);
-  route("POST", "/menu-items/{id}/preview", &StudioBackend::preview);
+  route("PUT", api::recipes_paths::put_recipe_steps_route, &StudioBackend::put_steps);
+  route("GET", api::menu_paths::get_recipe_link_route, &StudioBackend::get_recipe_link);
+  route("DELETE", api::menu_paths::delete_recipe_link_route, &StudioBackend::delete_recipe_link);
+  route("POST", api::menu_paths::preview_menu_item_route, &StudioBackend::preview);
   // Served here only when no other group serves them.
   const auto route_if_free = [&](const char* method, const char* path,
                                  MockResponse (StudioBackend::*fn)(MockRequest&)) {

@@ -1,6 +1,8 @@
 // The local demo service serves the menu area's routes over HTTP on 127.0.0.1.
+#include "palvo/api/menu_api.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/seed_ids.h"
 
 #include <httplib.h>
 
@@ -49,6 +51,56 @@ TEST(MenuDemoService, StudioBasesAndGroupRoutesAnswerOverHttp) {
   auto preview = c.Post("/menu-items/" + latte + "/preview", R"({"quantity":2})", "application/json");
   ASSERT_TRUE(preview);
   EXPECT_EQ(int_of(json::parse(preview->body).value(), "quantity"), 2);
+  service.stop();
+}
+
+// The category routes take their bodies as the generated request records: a
+// body that does not decode is refused with 422 naming the field, before any
+// other check; a good one answers the record the client reads back.
+TEST(MenuDemoService, CategoryBodiesDecodeAsTheirRecordsOverHttp) {
+  DemoServiceOptions o;
+  o.port = 0;
+  DemoService service(o);
+  ASSERT_TRUE(service.start());
+  httplib::Client c(service.base_url());
+  Json login = Json::object();
+  login.add("email", "mona@nile-roasters.example");
+  login.add("password", service.access_code());
+  auto signed_in = c.Post("/auth/login", json::write(login), "application/json");
+  ASSERT_TRUE(signed_in);
+  c.set_bearer_token_auth(json::parse(signed_in->body).value().find("token")->text());
+  const std::string org = SeedIds::cafe_org();
+  const struct {
+    const char* method;
+    const char* path;
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {"POST", "/categories", R"({"org_id":")" + org + R"(","name":5})", 422,
+       "Json deserialize error: CreateCategoryRequest.name: expected a string"},
+      {"POST", "/categories", R"({"name":"Juices"})", 422,
+       "Json deserialize error: CreateCategoryRequest.org_id: expected a string"},
+      {"POST", "/categories", "[1]", 422, "Json deserialize error: CreateCategoryRequest: expected an object"},
+      {"PUT", "/categories/order", R"({"org_id":")" + org + R"(","ordered_ids":[1]})", 422,
+       "Json deserialize error: ReorderCategoriesRequest.ordered_ids[]: expected a string"},
+      {"POST", "/categories", R"({"org_id":")" + org + R"(","name":"Juices"})", 201, ""},
+  };
+  for (const auto& k : cases) {
+    auto res = std::string(k.method) == "POST" ? c.Post(k.path, k.body, "application/json")
+                                               : c.Put(k.path, k.body, "application/json");
+    ASSERT_TRUE(res) << k.body;
+    EXPECT_EQ(res->status, k.status) << k.body << " " << res->body;
+    const Json answer = json::parse(res->body).value();
+    if (k.status == 201) {
+      const api::Category made = api::Category::from_json(answer);
+      EXPECT_EQ(made.name, "Juices");
+      EXPECT_EQ(made.org_id, org);
+      EXPECT_TRUE(made.is_active);
+    } else {
+      EXPECT_EQ(text_of(answer, "error").value_or(""), k.error) << k.body;
+    }
+  }
   service.stop();
 }
 

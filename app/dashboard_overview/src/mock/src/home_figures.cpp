@@ -249,7 +249,7 @@ Json item_sales(const std::string& id, const std::string& name, int64_t quantity
 }  // namespace
 
 Json OverviewFigures::branch_sales(MockRequest& r) {
-  const std::string& branch_id = r.param("branchId");
+  const std::string& branch_id = r.param("branch_id");
   // The guards come before the query is read.
   const auto scope = report_branches(r, *r.db, branch_id);
   const std::string label = branch_label(*r.db, branch_id);
@@ -339,7 +339,7 @@ Json OverviewFigures::branch_sales(MockRequest& r) {
 }
 
 Json OverviewFigures::timeseries(MockRequest& r) {
-  const std::string& branch_id = r.param("branchId");
+  const std::string& branch_id = r.param("branch_id");
   const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
@@ -377,7 +377,7 @@ Json OverviewFigures::timeseries(MockRequest& r) {
 }
 
 Json OverviewFigures::comparison(MockRequest& r) {
-  const std::string& org_id = r.param("orgId");
+  const std::string& org_id = r.param("org_id");
   r.require_cap("orders.read");
   if (r.persona != Persona::platform && persona_org_id(r.persona) != org_id) {
     r.fail(MockResponse::forbidden("Not your org"));
@@ -417,7 +417,7 @@ Json OverviewFigures::comparison(MockRequest& r) {
 }
 
 Json OverviewFigures::delivery_sales(MockRequest& r) {
-  const std::string& branch_id = r.param("branchId");
+  const std::string& branch_id = r.param("branch_id");
   const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");
@@ -557,7 +557,7 @@ struct PairAgg {
 
 Json OverviewFigures::margin_watch(MockRequest& r) {
   r.require_cap("orders.read");
-  const std::string& branch_id = r.param("branchId");
+  const std::string& branch_id = r.param("branch_id");
   const auto scope = report_branches(r, *r.db, branch_id);
   const auto from = r.q_date_time("from");
   const auto to = r.q_date_time("to");

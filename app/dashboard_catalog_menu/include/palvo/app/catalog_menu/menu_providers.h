@@ -18,9 +18,11 @@
 
 namespace palvo::app::menu {
 
-// Path keys (cache keys: the id goes in unchanged, not percent-encoded).
+// Path keys (cache keys: the id goes in unchanged, not percent-encoded), made
+// by the generated path helpers of the operations that read them.
 namespace MenuPaths {
-inline constexpr const char* kStudioWildcard = "/menu-items/*/studio";
+// Every item's studio at once: a write that changes what all studios show names it.
+extern const std::string kStudioWildcard;
 std::string menu_item(const std::string& id);
 std::string studio(const std::string& id);
 std::string recipe_link(const std::string& id);
@@ -62,19 +64,28 @@ struct CatalogQuery {
   std::string org_id{};
   int64_t page = 1;
   std::optional<std::string> search{};
-  std::string key() const;
-  static CatalogQuery from_key(const std::string& key);
+  // The canonical text that tells cache entries apart.
+  std::string key_text() const;
+  // The family key (the query and its text); the query itself converts to it too.
+  auto key() const;
   friend bool operator==(const CatalogQuery&, const CatalogQuery&) = default;
 };
+inline auto CatalogQuery::key() const {
+  return FamilyKey<CatalogQuery>(*this);
+}
 inline constexpr int64_t kCatalogPageSize = 24;
 
 // The key of a modifier group list.
 struct GroupListKey {
   bool include_inactive = false;
   std::string org_id{};
-  std::string key() const;
-  static GroupListKey from_key(const std::string& key);
+  std::string key_text() const;
+  auto key() const;
+  friend bool operator==(const GroupListKey&, const GroupListKey&) = default;
 };
+inline auto GroupListKey::key() const {
+  return FamilyKey<GroupListKey>(*this);
+}
 
 // Families keyed by organisation id (branch id for the override lists).
 extern FutureProvider<std::vector<api::Category>> menuCategoriesProvider;
@@ -89,10 +100,8 @@ extern FutureProvider<std::vector<api::OrgIngredient>> ingredientCatalogProvider
 extern FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvider;
 // Keyed by organisation id (the key only separates cache entries; the read takes no argument).
 extern FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider;
-// Keyed by GroupListKey::key().
-extern FutureProvider<std::vector<api::GroupOut>> modifierGroupsProvider;
-// Keyed by CatalogQuery::key().
-extern FutureProvider<api::PaginatedMenuItems> menuCatalogProvider;
+extern FutureFamily<GroupListKey, std::vector<api::GroupOut>> modifierGroupsProvider;
+extern FutureFamily<CatalogQuery, api::PaginatedMenuItems> menuCatalogProvider;
 
 // Each ingredient by its id; a later entry with the same id wins.
 std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<api::OrgIngredient>& ingredients);

@@ -110,8 +110,9 @@ class ScreenModel : public ViewModel {
   // ready. Once a read has shown something for the scope in force, a later
   // query's loading or failure keeps it shown (ready). `on_value` gets every
   // value the read takes.
-  template <typename P>
-  void watch(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_value) {
+  // `key` is the family's key: a text, or the family's key type.
+  template <typename P, typename K>
+  void watch(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     const size_t slot = reads_.size();
     reads_.push_back(ReadState{});
     scoped_.push_back(container()->listen(
@@ -123,8 +124,8 @@ class ScreenModel : public ViewModel {
         true));
   }
   // Follows a provider without counting it in the status (a secondary read).
-  template <typename P>
-  void follow(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_value) {
+  template <typename P, typename K>
+  void follow(const P& provider, const K& key, std::function<void(const typename P::Value&)> on_value) {
     scoped_.push_back(container()->listen(provider, key, std::move(on_value), true));
   }
   // Drops the reads made since the last reload() (a subclass whose query

@@ -89,8 +89,8 @@ extern NotifierProvider<ExcludedItemsNotifier> excludedItemsProvider;
 
 // Starts reading an asynchronous provider without a screen (before navigating);
 // a failed prefetch leaves no cached error behind.
-template <typename P>
-void prefetch(Container& container, const P& provider, const std::string& key = {}) {
+template <typename P, typename Key>
+void prefetch_key(Container& container, const P& provider, const Key& key) {
   auto sub = std::make_shared<Subscription>(container.listen(provider, key, [](const typename P::Value&) {}));
   container.clock().post([&container, &provider, key, sub] {
     auto* element = container.find(provider, key);
@@ -100,6 +100,14 @@ void prefetch(Container& container, const P& provider, const std::string& key = 
       if (done.has_error()) container.invalidate(provider, key);
     });
   });
+}
+template <TextKeyed P>
+void prefetch(Container& container, const P& provider, const std::string& key = {}) {
+  prefetch_key(container, provider, key);
+}
+template <TypedFamily P>
+void prefetch(Container& container, const P& provider, const typename P::Key& key) {
+  prefetch_key(container, provider, key);
 }
 
 // The first load failed: an error, no value, and no retry under way.

@@ -34,6 +34,38 @@ class Ref;
 class Element;
 class NotifierBase;
 
+// A family key value (a struct of the read's inputs): comparable, with one
+// canonical text; equal values have equal texts, so they share one element.
+template <typename K>
+concept FamilyKeyValue = std::equality_comparable<K> && std::copy_constructible<K> && requires(const K& k) {
+  { k.key_text() } -> std::convertible_to<std::string>;
+};
+
+// A family key: the value and its canonical text, made once. It stands for its
+// text where an element is found by text (find, exists, invalidate).
+template <FamilyKeyValue K>
+class FamilyKey {
+ public:
+  FamilyKey(K value) : value_(std::move(value)), text_(value_.key_text()) {}  // NOLINT(google-explicit-constructor)
+  const K& value() const { return value_; }
+  const std::string& text() const { return text_; }
+  operator const std::string&() const { return text_; }  // NOLINT(google-explicit-constructor)
+  friend bool operator==(const FamilyKey& a, const FamilyKey& b) { return a.text_ == b.text_; }
+
+ private:
+  K value_;
+  std::string text_;
+};
+
+// A provider family keyed by a value type rather than by a text.
+template <typename P>
+concept TypedFamily = requires {
+  typename P::FamilyKeyType;
+};
+// Any other provider: keyed by a text (empty for a single value).
+template <typename P>
+concept TextKeyed = !TypedFamily<P>;
+
 // The delay in ms before retry number `attempt` (0 for the first), or none to stop.
 using RetryRule = std::function<std::optional<int64_t>(int attempt, std::exception_ptr error)>;
 
@@ -107,6 +139,8 @@ class Element {
   Element(Container& container, const ProviderBase& provider, std::string key);
   const ProviderBase& provider() const { return *provider_; }
   const std::string& key() const { return key_; }
+  // The value a typed family's key was made from (empty for a text key).
+  const std::any& key_value() const { return key_value_; }
   bool alive() const { return *alive_; }
   std::shared_ptr<const bool> alive_flag() const { return alive_; }
   size_t listener_count() const { return listeners_.size() + dependents_.size(); }
@@ -134,6 +168,7 @@ class Element {
   Container* container_;
   const ProviderBase* provider_;
   std::string key_;
+  std::any key_value_;
   std::shared_ptr<bool> alive_ = std::make_shared<bool>(true);
   std::unique_ptr<ElementBehaviour> behaviour_;
   std::unique_ptr<Ref> ref_;
@@ -161,10 +196,14 @@ class Ref {
   std::shared_ptr<const bool> alive_flag() const { return element_->alive_flag(); }
 
   // Reads another provider and rebuilds this one when it changes.
-  template <typename P>
+  template <TextKeyed P>
   typename P::Value watch(const P& provider, const std::string& key = {});
-  template <typename P>
+  template <TypedFamily P>
+  typename P::Value watch(const P& provider, const typename P::Key& key);
+  template <TextKeyed P>
   typename P::Value read(const P& provider, const std::string& key = {});
+  template <TypedFamily P>
+  typename P::Value read(const P& provider, const typename P::Key& key);
   // Listens to another provider for the life of this build.
   template <typename P>
   void listen(const P& provider, const std::string& key, std::function<void(const typename P::Value&)> on_change);
@@ -205,20 +244,47 @@ class Container {
   bool is_overridden(const ProviderBase& provider) const { return overrides_.count(&provider) != 0; }
 
   // The value; a build failure is rethrown.
-  template <typename P>
-  typename P::Value read(const P& provider, const std::string& key = {});
+  template <TextKeyed P>
+  typename P::Value read(const P& provider, const std::string& key = {}) {
+    return read_element<P>(element_for(provider, key));
+  }
+  // A typed family's value for a key (the read function gets the key's value).
+  template <TypedFamily P>
+  typename P::Value read(const P& provider, const typename P::Key& key) {
+    return read_element<P>(keyed_element(provider, key));
+  }
   // Listens; on_change gets each new value. fire_now calls it with the current one.
-  template <typename P>
+  template <TextKeyed P>
   Subscription listen(const P& provider, const std::string& key,
-                      std::function<void(const typename P::Value&)> on_change, bool fire_now = false);
-  template <typename P>
+                      std::function<void(const typename P::Value&)> on_change, bool fire_now = false) {
+    return listen_element<P>(element_for(provider, key), std::move(on_change), fire_now);
+  }
+  template <TypedFamily P>
+  Subscription listen(const P& provider, const typename P::Key& key,
+                      std::function<void(const typename P::Value&)> on_change, bool fire_now = false) {
+    return listen_element<P>(keyed_element(provider, key), std::move(on_change), fire_now);
+  }
+  template <TextKeyed P>
   Subscription listen(const P& provider, std::function<void(const typename P::Value&)> on_change,
                       bool fire_now = false) {
     return listen(provider, std::string(), std::move(on_change), fire_now);
   }
   // The notifier object of a notifier provider (built on first use).
-  template <typename P>
-  typename P::NotifierType& notifier(const P& provider, const std::string& key = {});
+  template <TextKeyed P>
+  typename P::NotifierType& notifier(const P& provider, const std::string& key = {}) {
+    return notifier_of<P>(provider, element_for(provider, key));
+  }
+  template <TypedFamily P>
+  typename P::NotifierType& notifier(const P& provider, const typename P::Key& key) {
+    return notifier_of<P>(provider, keyed_element(provider, key));
+  }
+  // The element of a typed family's key, holding the key's value for its builds.
+  template <TypedFamily P>
+  Element& keyed_element(const P& provider, const typename P::Key& key) {
+    Element& e = element_for(provider, key.text());
+    if (!e.key_value_.has_value()) e.key_value_ = key.value();
+    return e;
+  }
 
   // Rebuilds the element now, if it exists, and tells its listeners and dependents.
   void invalidate(const ProviderBase& provider, const std::string& key = {});
@@ -239,6 +305,12 @@ class Container {
   const std::function<std::any(Ref&)>* override_for(const ProviderBase& provider) const;
 
  private:
+  template <typename P>
+  typename P::Value read_element(Element& e);
+  template <typename P>
+  Subscription listen_element(Element& e, std::function<void(const typename P::Value&)> on_change, bool fire_now);
+  template <typename P>
+  typename P::NotifierType& notifier_of(const P& provider, Element& e);
   void rebuild(Element& element);
   void dispose(Element& element);
   void unlink(Element& dependent, Element& dependency);
@@ -496,13 +568,33 @@ class FutureProvider : public NotifierProvider<FutureNotifier<T>> {
             std::move(name), [fn] { return std::make_shared<FutureNotifier<T>>(fn); }, auto_dispose) {}
 };
 
+// The key value an element of a typed family was made for.
+template <FamilyKeyValue K>
+const K& family_key_of(Ref& ref) {
+  const K* key = std::any_cast<K>(&ref.element().key_value());
+  if (key == nullptr) throw StateError(ref.element().provider().name() + " is read by its typed key only");
+  return *key;
+}
+
+// A family of asynchronous reads keyed by a value type: the read function gets
+// the key's value itself, never its text to parse back.
+template <FamilyKeyValue K, typename T>
+class FutureFamily : public FutureProvider<T> {
+ public:
+  using FamilyKeyType = K;
+  using Key = FamilyKey<K>;
+  FutureFamily(std::string name, std::function<Future<T>(Ref&, const K&)> fn, bool auto_dispose = true)
+      : FutureProvider<T>(
+            std::move(name), [fn = std::move(fn)](Ref& ref) { return fn(ref, family_key_of<K>(ref)); }, auto_dispose) {}
+};
+
 // ---- Template definitions -----------------------------------------------------------------------
 
 inline Clock& Ref::clock() const {
   return container_->clock();
 }
 
-template <typename P>
+template <TextKeyed P>
 typename P::Value Ref::watch(const P& provider, const std::string& key) {
   Element& dep = container_->element_for(provider, key);
   container_->link(*element_, dep);
@@ -511,8 +603,22 @@ typename P::Value Ref::watch(const P& provider, const std::string& key) {
   return std::any_cast<typename P::Value>(dep.value());
 }
 
-template <typename P>
+template <TypedFamily P>
+typename P::Value Ref::watch(const P& provider, const typename P::Key& key) {
+  Element& dep = container_->keyed_element(provider, key);
+  container_->link(*element_, dep);
+  container_->ensure_built(dep);
+  if (dep.error()) std::rethrow_exception(dep.error());
+  return std::any_cast<typename P::Value>(dep.value());
+}
+
+template <TextKeyed P>
 typename P::Value Ref::read(const P& provider, const std::string& key) {
+  return container_->read(provider, key);
+}
+
+template <TypedFamily P>
+typename P::Value Ref::read(const P& provider, const typename P::Key& key) {
   return container_->read(provider, key);
 }
 
@@ -527,17 +633,15 @@ void Container::override_with(const P& provider, std::function<typename P::Value
 }
 
 template <typename P>
-typename P::Value Container::read(const P& provider, const std::string& key) {
-  Element& e = element_for(provider, key);
+typename P::Value Container::read_element(Element& e) {
   ensure_built(e);
   if (e.error()) std::rethrow_exception(e.error());
   return std::any_cast<typename P::Value>(e.value());
 }
 
 template <typename P>
-Subscription Container::listen(const P& provider, const std::string& key,
-                               std::function<void(const typename P::Value&)> on_change, bool fire_now) {
-  Element& e = element_for(provider, key);
+Subscription Container::listen_element(Element& e, std::function<void(const typename P::Value&)> on_change,
+                                       bool fire_now) {
   ensure_built(e);
   Element* ep = &e;
   auto id = add_listener(e, [ep, on_change] {
@@ -549,8 +653,7 @@ Subscription Container::listen(const P& provider, const std::string& key,
 }
 
 template <typename P>
-typename P::NotifierType& Container::notifier(const P& provider, const std::string& key) {
-  Element& e = element_for(provider, key);
+typename P::NotifierType& Container::notifier_of(const P& provider, Element& e) {
   ensure_built(e);
   auto* typed = dynamic_cast<typename P::NotifierType*>(e.behaviour_->notifier_object());
   if (typed == nullptr) throw StateError(provider.name() + " has no notifier");

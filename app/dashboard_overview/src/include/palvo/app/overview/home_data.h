@@ -6,7 +6,10 @@
 // wording of margin signals, the setup nudge's test). Nothing here draws.
 
 #include "palvo/api/api_model.h"
+#include "palvo/api/insights_api.h"
 #include "palvo/api/orgs_api.h"
+#include "palvo/api/reports_api.h"
+#include "palvo/api/tills_api.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/i18n/translator.h"
 #include "palvo/app/state/container.h"
@@ -20,95 +23,21 @@
 
 namespace palvo::app::overview {
 
-struct BranchComparison {
-  std::string branch_id;
-  std::string branch_name;
-  int64_t total_revenue = 0;
-  int64_t total_orders = 0;
-  int64_t voided_orders = 0;
-  std::optional<int64_t> total_tips;
-  Json revenue_by_method;  // expected: a map from payment method to amount
-  static BranchComparison from_json(const Json& o);
-};
-
-struct OrgComparisonReport {
-  std::vector<BranchComparison> branches;
-  static OrgComparisonReport from_json(const Json& o);
-};
-
-struct BranchSalesReport {
-  int64_t total_revenue = 0;
-  int64_t total_orders = 0;
-  int64_t voided_orders = 0;
-  std::optional<int64_t> total_tips;
-  Json revenue_by_method;
-  static BranchSalesReport from_json(const Json& o);
-};
-
-struct TimeseriesPoint {
-  std::string period;  // wall-clock bucket start in the business zone, no zone suffix
-  int64_t revenue = 0;
-};
-
-struct DeliveryChannelSales {
-  std::string channel;
-  int64_t revenue = 0;
-  int64_t orders = 0;
-  int64_t delivery_fees = 0;
-  int64_t cancelled_orders = 0;
-};
-
-struct DeliverySalesReport {
-  int64_t total_revenue = 0;
-  int64_t total_orders = 0;
-  int64_t avg_order_value = 0;
-  int64_t total_delivery_fees = 0;
-  std::vector<DeliveryChannelSales> channels;
-  static DeliverySalesReport from_json(const Json& o);
-};
-
+// The records the home reads (generated from the report, insight and till schemas).
+using BranchComparison = api::BranchComparison;
+using OrgComparisonReport = api::OrgComparisonReport;
+using BranchSalesReport = api::BranchSalesReport;
+using TimeseriesPoint = api::TimeseriesPoint;
+using DeliveryChannelSales = api::DeliveryChannelSales;
+using DeliverySalesReport = api::DeliverySalesReport;
 // One reason a margin-watch row stands out.
-struct Signal {
-  std::string kind;
-  std::string link;
-  Json params = Json::object();
-};
-
-struct MarginLedgerRow {
-  std::string item_name;
-  std::string size_label;
-  std::optional<int64_t> margin;
-  std::optional<double> margin_pct;  // a percentage, such as 62.5
-  int64_t quantity_sold = 0;
-  std::vector<Signal> flags;
-};
-
-struct LedgerTotals {
-  int64_t revenue = 0;
-  int64_t margin_known = 0;
-  int64_t prev_margin_known = 0;
-  std::optional<double> margin_pct;
-};
-
-struct MarginWatch {
-  std::vector<MarginLedgerRow> top;
-  std::vector<MarginLedgerRow> bottom;
-  int64_t open_signals = 0;
-  int64_t rows_cost_unknown = 0;
-  LedgerTotals totals;
-  static MarginWatch from_json(const Json& o);
-};
-
-// A till open at the branch. `verification` is an open set: "server", "lan",
-// "unverified", "legacy" and whatever the service adds later.
-struct Till {
-  std::string teller_name;
-  std::optional<std::string> device_code;
-  std::string verification;
-  bool opened_while_another_open = false;
-  std::string opened_at;
-  static Till from_json(const Json& o);
-};
+using Signal = api::Signal;
+using MarginLedgerRow = api::MarginLedgerRow;
+using LedgerTotals = api::LedgerTotals;
+using MarginWatch = api::MarginWatch;
+// A till open at the branch; its verification is an open set ("server", "lan",
+// "unverified", "legacy" and whatever the service adds later).
+using Till = api::Till;
 
 // A read's key: period from, id (organisation or branch), period to.
 struct RangeKey {

@@ -112,5 +112,7 @@ Json revenue_by_method(const OrderSet& rows);
 // Loads the seed's orders, tills, categories and menu items into their tables
 // (when absent) and registers the seven overview routes.
 void register_overview_mocks(MockServer& server, MockDb& db, ZoneWall wall = demo_zone_wall);
+// The same in the demo's zone: what the demo service registers.
+void register_overview_demo(MockServer& server, MockDb& db);
 
 }  // namespace palvo::app::mock

@@ -1,6 +1,6 @@
 #pragma once
 // The local demo service: serves the demo backend (MockServer with the core
-// routes, the overview demo and the menu demo) over HTTP on 127.0.0.1 only.
+// routes and every area's demo handlers) over HTTP on 127.0.0.1 only.
 //
 // Sign-in: POST /auth/login with a persona's e-mail and the access code made
 // at each start; the answer's token (random, kept in memory only) signs every

@@ -1,9 +1,8 @@
 #include "palvo/app/mock/demo_service.h"
 
+#include "palvo/app/mock/demo_modules.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
-#include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/mock/seed.h"
-#include "palvo/app/overview/overview_mocks.h"
 
 #include <httplib.h>
 
@@ -62,8 +61,7 @@ DemoService::DemoService(DemoServiceOptions options)
   db_ = std::make_shared<MockDb>(MockClock(options_.now), seed);
   server_ = std::make_unique<MockServer>(db_, Persona::owner);
   register_core_mocks(*server_, *db_);
-  register_overview_mocks(*server_, *db_);
-  register_catalog_menu_mocks(*server_, *db_);
+  register_demo_modules(*server_, *db_);
   install_routes();
 }
 
