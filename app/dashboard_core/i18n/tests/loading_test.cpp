@@ -4,6 +4,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/testing/app/fakes.h"
 
+#include <QStringList>
 #include <QtGlobal>
 
 #include <gtest/gtest.h>
