@@ -1,15 +1,20 @@
 // First frame: from process start to the first frame the scene graph's render
 // loop reports (qt.scenegraph.time.renderloop), for palvo_dashboard started as
 // a new user starts it (a fresh, empty home directory) and for an empty Qt
-// Quick window started the same way. The two are run alternately in one run
-// so that both see the same machine; medians and their ratio are printed last.
-// Goal: the program within 1.5x of the empty window.
+// Quick window started the same way; and the peak memory (the resident set's
+// high-water mark) each has reached by then. The two are run alternately in
+// one run so that both see the same machine; medians and their ratios are
+// printed last. Goals: the program's time within 1.2x of the empty window's,
+// its peak memory within 2x.
 //
 // Each child is started with posix_spawn and its standard error read through
 // a pipe: the clock starts just before the spawn and stops when the first
-// frame's log line arrives; the child is then killed.
+// frame's log line arrives; the child's high-water mark is read from
+// /proc/<pid>/status at that moment, and the child is then killed.
 
 #include <benchmark/benchmark.h>
+
+#include "../support/goal.h"
 
 #include <fcntl.h>
 #include <poll.h>
@@ -23,6 +28,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 #include <vector>
 
@@ -59,12 +65,26 @@ std::vector<std::string> child_environment(const fs::path& home) {
   return env;
 }
 
-// Milliseconds from the spawn to the first frame's log line; negative when the
-// child ended or stayed silent for 30 seconds.
-double first_frame_ms(const char* program) {
+// The resident set's high-water mark of a live process, in MiB; negative when unknown.
+double peak_mib(pid_t pid) {
+  std::ifstream status("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(status, line)) {
+    if (line.rfind("VmHWM:", 0) == 0) return std::stod(line.substr(6)) / 1024.0;  // the line is in kB
+  }
+  return -1;
+}
+
+struct Start {
+  double ms = -1;   // from the spawn to the first frame's log line
+  double mib = -1;  // peak memory at that moment
+};
+
+// Negative figures when the child ended or stayed silent for 30 seconds.
+Start first_frame(const char* program) {
   char pattern[] = "/tmp/palvo-first-frame-XXXXXX";
   const char* made = mkdtemp(pattern);
-  if (made == nullptr) return -1;
+  if (made == nullptr) return {};
   const fs::path home(made);
   const auto env_text = child_environment(home);
   std::vector<char*> env;
@@ -72,7 +92,7 @@ double first_frame_ms(const char* program) {
   env.push_back(nullptr);
 
   int pipe_fds[2];
-  if (pipe(pipe_fds) != 0) return -1;
+  if (pipe(pipe_fds) != 0) return {};
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, pipe_fds[1], STDERR_FILENO);
@@ -85,7 +105,7 @@ double first_frame_ms(const char* program) {
   const int spawned = posix_spawn(&pid, program, &actions, nullptr, argv, env.data());
   posix_spawn_file_actions_destroy(&actions);
   close(pipe_fds[1]);
-  double ms = -1;
+  double ms = -1, mib = -1;
   if (spawned == 0) {
     std::string text;
     char buf[4096];
@@ -97,6 +117,7 @@ double first_frame_ms(const char* program) {
       text.append(buf, static_cast<size_t>(n));
       if (text.find("Frame rendered") != std::string::npos) {
         ms = std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+        mib = peak_mib(pid);
       }
     }
     kill(pid, SIGKILL);
@@ -106,39 +127,45 @@ double first_frame_ms(const char* program) {
   close(pipe_fds[0]);
   std::error_code ec;
   fs::remove_all(home, ec);
-  return ms;
+  return {ms, mib};
 }
 
-std::vector<double> g_program, g_empty;
+std::vector<double> g_program, g_empty, g_program_mib, g_empty_mib;
+using palvo::bench::median;
 
-double median(std::vector<double> v) {
-  if (v.empty()) return -1;
-  std::sort(v.begin(), v.end());
-  return v[v.size() / 2];
+// The program timed: the one built beside this benchmark, or the one named by
+// PALVO_FIRST_FRAME_PROGRAM (to compare another build of it).
+const char* program_path() {
+  const char* other = std::getenv("PALVO_FIRST_FRAME_PROGRAM");
+  return other != nullptr && *other != '\0' ? other : PALVO_DASHBOARD_PATH;
 }
 
 // One iteration: the empty window and the program, in alternating order.
 void BM_FirstFrameInterleaved(benchmark::State& state) {
   int round = 0;
   for (auto _ : state) {
-    double empty = 0, program = 0;
+    Start empty, program;
     if (round++ % 2 == 0) {
-      empty = first_frame_ms(PALVO_EMPTY_VIEW_PATH);
-      program = first_frame_ms(PALVO_DASHBOARD_PATH);
+      empty = first_frame(PALVO_EMPTY_VIEW_PATH);
+      program = first_frame(program_path());
     } else {
-      program = first_frame_ms(PALVO_DASHBOARD_PATH);
-      empty = first_frame_ms(PALVO_EMPTY_VIEW_PATH);
+      program = first_frame(program_path());
+      empty = first_frame(PALVO_EMPTY_VIEW_PATH);
     }
-    if (empty < 0 || program < 0) {
+    if (empty.ms < 0 || program.ms < 0) {
       state.SkipWithError("a child showed no frame");
       break;
     }
-    g_empty.push_back(empty);
-    g_program.push_back(program);
-    state.SetIterationTime(program / 1000.0);
+    g_empty.push_back(empty.ms);
+    g_program.push_back(program.ms);
+    g_empty_mib.push_back(empty.mib);
+    g_program_mib.push_back(program.mib);
+    state.SetIterationTime(program.ms / 1000.0);
   }
   state.counters["empty_ms"] = median(g_empty);
   state.counters["program_ms"] = median(g_program);
+  state.counters["empty_MiB"] = median(g_empty_mib);
+  state.counters["program_MiB"] = median(g_program_mib);
 }
 BENCHMARK(BM_FirstFrameInterleaved)->UseManualTime()->Iterations(15)->Unit(benchmark::kMillisecond);
 
@@ -147,10 +174,15 @@ BENCHMARK(BM_FirstFrameInterleaved)->UseManualTime()->Iterations(15)->Unit(bench
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
   const double e = median(g_empty), p = median(g_program);
+  const double em = median(g_empty_mib), pm = median(g_program_mib);
   std::printf("\nfirst frame: empty Qt Quick window %.1f ms, palvo_dashboard %.1f ms (medians of %zu, interleaved)\n",
               e, p, g_program.size());
-  std::printf("ratio %.2fx (goal: at most 1.50x)\n", e > 0 ? p / e : -1.0);
-  benchmark::Shutdown();
+  std::printf("peak memory at the first frame: empty window %.1f MiB, palvo_dashboard %.1f MiB\n", em, pm);
+  palvo::bench::report_ratio("Start to first frame", "an empty Qt Quick window (separate program)",
+                             palvo::bench::versus(p, e, "ms"), e > 0 ? p / e : -1, 1.2);
+  palvo::bench::report_ratio("Peak memory at first frame", "the same", palvo::bench::versus(pm, em, "MiB"),
+                             em > 0 ? pm / em : -1, 2.0);
   return 0;
 }

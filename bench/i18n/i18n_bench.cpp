@@ -1,6 +1,9 @@
 // Goal: a table lookup is no slower than a std::unordered_map lookup of the
 // same rows, and under 100 ns. Keys are visited in a shuffled order so that
-// neither side profits from walking its storage in sequence.
+// neither side profits from walking its storage in sequence. The Google
+// Benchmark cases show each side alone; the goal's line times one pass over
+// every key (hits and the misses among them) by each side in turns, 31 rounds,
+// and compares the medians per lookup.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -15,6 +18,7 @@
 
 #include "palvo/i18n/i18n.h"
 #include "palvo/json.h"
+#include "../support/goal.h"
 
 namespace {
 
@@ -118,4 +122,29 @@ BENCHMARK(BM_TableTrCounted);
 
 }  // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  benchmark::RunSpecifiedBenchmarks();
+  benchmark::Shutdown();
+  const Rows& r = rows();
+  if (r.keys.empty()) return 1;
+  const auto per_lookup = [&](auto&& lookup) {
+    return [&r, lookup] {
+      const double ms = palvo::bench::elapsed_ms([&] {
+        for (int pass = 0; pass < 20; ++pass) {
+          for (const std::string& key : r.keys) benchmark::DoNotOptimize(lookup(key));
+        }
+      });
+      return ms * 1e6 / (20.0 * static_cast<double>(r.keys.size()));  // nanoseconds
+    };
+  };
+  const auto pair = palvo::bench::interleaved(
+      31, per_lookup([](const std::string& key) { return palvo::i18n::en(key); }),
+      per_lookup([&r](const std::string& key) {
+        const auto it = r.en.find(key);
+        return it == r.en.end() ? std::string_view{} : std::string_view(it->second);
+      }));
+  palvo::bench::report_ratio("Translation lookup", "std::unordered_map",
+                             palvo::bench::versus(pair.measure, pair.anchor, "ns"), pair.ratio(), 1.0);
+  return 0;
+}

@@ -1,7 +1,13 @@
 // Kit page cost: creating a page of 200 DashStatCards and 200 DashButtons, and
 // rendering frames while it scrolls, against a page of the same count of
-// plain Rectangle + Text items. Goals: creation within 3× of the plain page,
-// frames under 16 ms at 1280 × 800 offscreen.
+// plain Rectangle + Text items, at 1280 × 800 offscreen. Creation is timed
+// from the component's create() to the first frame read back (polish, layout,
+// scene graph, render); a scrolling frame from moving the page by 97 px to
+// that frame read back. The Google Benchmark cases time each page alone (and
+// the two halves of the kit page, to tell where time goes); the goals' lines
+// come from the two pages timed in turns (9 rounds of creation, 61 of
+// scrolling frames) and their medians. Goals: creation within 3x of the plain
+// page, a scrolling frame within 1.5x.
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/scaffold/app_services.h"
@@ -16,6 +22,8 @@
 #include <QQuickWindow>
 
 #include <benchmark/benchmark.h>
+
+#include "../support/goal.h"
 
 #include <chrono>
 #include <cstdio>
@@ -180,12 +188,49 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
 
-  auto ratio = [](const std::string& a, const std::string& b) {
-    return g_results.count(a) && g_results.count(b) && g_results[b] > 0 ? g_results[a] / g_results[b] : 0.0;
+  using palvo::bench::elapsed_ms;
+  const auto create_ms = [](const char* qml) {
+    return [qml] {
+      Page page;
+      const double ms = elapsed_ms([&] {
+        page = create(qml);
+        page.window->show();
+        page.window->grabWindow();
+      });
+      page.root.reset();
+      page.window.reset();
+      return ms;
+    };
   };
-  std::printf("\ncreation: kit %.1f ms, plain %.1f ms, ratio %.2fx (goal: within 3x)\n", g_results["create/kit"],
-              g_results["create/plain"], ratio("create/kit", "create/plain"));
-  std::printf("scrolling frame: kit %.2f ms, plain %.2f ms, ratio %.2fx (goal: kit under 16 ms)\n",
-              g_results["scroll/kit"], g_results["scroll/plain"], ratio("scroll/kit", "scroll/plain"));
+  const auto created = palvo::bench::interleaved(9, create_ms(kKitPage), create_ms(kPlainPage));
+
+  // Both pages live side by side; each turn moves one of them and renders it.
+  const auto scroller = [](Page& page) {
+    auto* flick = qobject_cast<QQuickItem*>(page.root.get());
+    const double maxY = flick->property("contentHeight").toDouble() - 800;
+    return [&page, flick, maxY, y = 0.0]() mutable {
+      y += 97;
+      if (y > maxY) y = 0;
+      return elapsed_ms([&] {
+        flick->setProperty("contentY", y);
+        page.window->grabWindow();
+      });
+    };
+  };
+  Page kit = create(kKitPage), plain = create(kPlainPage);
+  for (Page* p : {&kit, &plain}) {
+    p->window->show();
+    p->window->grabWindow();
+  }
+  const auto scrolled = palvo::bench::interleaved(61, scroller(kit), scroller(plain));
+
+  std::printf("\ncreation (in turns, medians of 9): kit %.1f ms, plain %.1f ms, ratio %.2fx\n", created.measure,
+              created.anchor, created.ratio());
+  std::printf("scrolling frame (in turns, medians of 61): kit %.2f ms, plain %.2f ms, ratio %.2fx\n", scrolled.measure,
+              scrolled.anchor, scrolled.ratio());
+  palvo::bench::report_ratio("200 stat cards + 200 buttons, creation", "400 plain Rectangle+Text",
+                             palvo::bench::versus(created.measure, created.anchor, "ms"), created.ratio(), 3.0);
+  palvo::bench::report_ratio("The same page, a scrolling frame", "the same",
+                             palvo::bench::versus(scrolled.measure, scrolled.anchor, "ms"), scrolled.ratio(), 1.5);
   return 0;
 }

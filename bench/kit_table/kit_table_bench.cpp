@@ -3,7 +3,9 @@
 // data at 1280 × 800 offscreen: time to the first frame and frame time while
 // scrolling. Goals: creation under 200 ms, frames under 16 ms, within 1.5× of
 // the bare table. Also the paint time of a line chart of 5,000 points (goal
-// under 8 ms).
+// under 8 ms). The Google Benchmark cases time each page alone; the goals'
+// lines come from the two tables timed in turns (9 rounds of first frames, 61
+// of scrolling frames) and their medians.
 #include "palvo/app/design/colors.h"
 #include "palvo/app/design/typography.h"
 #include "palvo/app/kit/kit_charts.h"
@@ -24,6 +26,8 @@
 #include <QStandardItemModel>
 
 #include <benchmark/benchmark.h>
+
+#include "../support/goal.h"
 
 #include <chrono>
 #include <cmath>
@@ -259,5 +263,46 @@ int main(int argc, char** argv) {
   std::printf("scrolling frame: table %.2f ms, bare %.2f ms, ratio %.2fx (goal: under 16 ms, within 1.5x)\n",
               g_results["scroll/table"], g_results["scroll/bare"], ratio("scroll/table", "scroll/bare"));
   std::printf("line chart of 5000 points: %.2f ms per paint (goal: under 8 ms)\n", g_results["paint/line5000"]);
+
+  using palvo::bench::elapsed_ms;
+  const auto create_ms = [](const char* qml) {
+    return [qml] {
+      Page page;
+      const double ms = elapsed_ms([&] {
+        page = create(qml);
+        page.window->show();
+        page.window->grabWindow();
+      });
+      page.root.reset();
+      page.window.reset();
+      return ms;
+    };
+  };
+  const auto created = palvo::bench::interleaved(9, create_ms(kKitPage), create_ms(kBarePage));
+  const auto scroller = [](Page& page) {
+    QQuickItem* view = flickableOf(page.root.get());
+    if (!view) std::abort();
+    const double maxY = view->property("contentHeight").toDouble() - view->height();
+    return [&page, view, maxY, y = 0.0]() mutable {
+      y += 311;
+      if (y > maxY) y = 0;
+      return elapsed_ms([&] {
+        view->setProperty("contentY", y);
+        page.window->grabWindow();
+      });
+    };
+  };
+  Page table = create(kKitPage), bare = create(kBarePage);
+  for (Page* p : {&table, &bare}) {
+    p->window->show();
+    p->window->grabWindow();
+  }
+  const auto scrolled = palvo::bench::interleaved(61, scroller(table), scroller(bare));
+  std::printf("in turns: first frame table %.1f ms, bare %.1f ms; scrolling frame table %.2f ms, bare %.2f ms\n",
+              created.measure, created.anchor, scrolled.measure, scrolled.anchor);
+  palvo::bench::report_ratio("10,000 x 8 data table, first frame", "a bare TableView",
+                             palvo::bench::versus(created.measure, created.anchor, "ms"), created.ratio(), 1.5);
+  palvo::bench::report_ratio("10,000 x 8 data table, scrolling frame", "a bare TableView",
+                             palvo::bench::versus(scrolled.measure, scrolled.anchor, "ms"), scrolled.ratio(), 1.5);
   return 0;
 }

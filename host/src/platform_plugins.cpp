@@ -1,15 +1,13 @@
 #include "platform_plugins.h"
 
 #include <QClipboard>
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
-#include <QPrintDialog>
-#include <QPrinter>
-#include <QProcess>
-#include <QTemporaryFile>
+#include <QLibrary>
 
 namespace palvo::host {
 namespace {
@@ -59,22 +57,15 @@ std::optional<QString> FileSelectorPlugin::open_location(const QString& title, c
 }
 
 bool PrintingPlugin::print_pdf(const QByteArray& pdf, const QString& job_name) {
-  // Qt cannot rasterise a PDF without Qt PDF; the document goes to the print
-  // system as a file, which CUPS renders itself.
-  QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(job_name);
-  QPrintDialog dialog(&printer);
-  if (dialog.exec() != QDialog::Accepted) return false;
-  QTemporaryFile file;
-  if (!file.open() || file.write(pdf) != pdf.size()) return false;
-  file.flush();
-  if (printer.outputFormat() == QPrinter::PdfFormat && !printer.outputFileName().isEmpty()) {
-    QFile::remove(printer.outputFileName());
-    return QFile::copy(file.fileName(), printer.outputFileName());
-  }
-  // Handed to CUPS as an argument list, never through a shell.
-  QStringList args{QStringLiteral("-d"), printer.printerName(), QStringLiteral("-t"), job_name, file.fileName()};
-  return QProcess::execute(QStringLiteral("lp"), args) == 0;
+  // The printing module lies beside the program and is opened at the first print.
+  using Print = bool (*)(const QByteArray*, const QString*);
+  static const Print print = [] {
+    QLibrary module(QCoreApplication::applicationDirPath() + QStringLiteral("/" PALVO_HOST_PRINTING_MODULE));
+    auto entry = reinterpret_cast<Print>(module.resolve("palvo_host_print_pdf"));
+    if (entry == nullptr) qWarning("printing is unavailable: %s", qPrintable(module.errorString()));
+    return entry;  // the module stays loaded for the life of the process
+  }();
+  return print != nullptr && print(&pdf, &job_name);
 }
 
 bool SharePlugin::share_text(const QString& text) {

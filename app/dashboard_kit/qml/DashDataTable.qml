@@ -66,6 +66,25 @@ Column {
     spacing: 12
     width: 640
 
+    // A cell of the grid: its text and the rule under it.
+    component GridCell: Text {
+        id: cell
+        required property string display
+        required property bool numeric
+        required property int shownRow
+        required property int column
+        leftPadding: 8
+        rightPadding: 8
+        verticalAlignment: Text.AlignVCenter
+        horizontalAlignment: table.aligns[cell.column] ?? Text.AlignLeft
+        text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
+        font: cell.numeric ? Theme.mono : Theme.body
+        color: Theme.textPrimary
+        elide: Text.ElideRight
+        textFormat: Text.PlainText
+        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
+    }
+
     DashTableModel {
         id: tableState
         onPageRequested: (p) => table.pageRequested(p)
@@ -241,6 +260,42 @@ Column {
                 }
             }
         }
+        // The active row and the row under the pointer are shaded by two
+        // bands across the grid, under its cells (which have no fill), instead
+        // of a colour bound in every cell: a cell is then its text and its rule.
+        Item {
+            x: grid.x
+            y: grid.y
+            width: grid.width
+            height: grid.height
+            visible: grid.visible
+            clip: true
+            Rectangle {
+                objectName: "hoverBand"
+                visible: table.rowsPressable && grid.hoveredRow >= 0 && grid.hoveredRow !== grid.activeRow
+                x: -grid.contentX
+                y: grid.hoveredRow * 57 - grid.contentY
+                width: grid.contentWidth
+                height: 57
+                color: Theme.alpha(Theme.primaryShade2, 0.5)
+            }
+            Rectangle {
+                objectName: "activeBand"
+                visible: grid.activeRow >= 0
+                x: -grid.contentX
+                y: grid.activeRow * 57 - grid.contentY
+                width: grid.contentWidth
+                height: 57
+                color: Theme.primaryShade2
+                Rectangle {
+                    readonly property real firstWidth: table.widths[0] || 0
+                    width: 4
+                    height: parent.height
+                    color: Theme.primary
+                    x: Kit.rightToLeft ? firstWidth - 4 : 0
+                }
+            }
+        }
         // The grid.
         TableView {
             id: grid
@@ -280,39 +335,28 @@ Column {
                     if (r >= 0) table.rowTapped(tableState.sourceRow(r), tableState.rowAt(r))
                 }
             }
-            delegate: Rectangle {
-                id: cell
-                required property string display
-                required property int sourceRow
-                required property bool numeric
-                required property int shownRow
-                required property int column
-                readonly property bool active: table.activeKey !== undefined && tableState.keyAt(shownRow) === table.activeKey
-                implicitHeight: 57
-                color: active ? Theme.primaryShade2
-                     : table.rowsPressable && grid.hoveredRow === shownRow ? Theme.alpha(Theme.primaryShade2, 0.5) : Theme.transparent
-                Rectangle { visible: cell.active && cell.column === 0; width: 4; height: parent.height; color: Theme.primary; x: Kit.rightToLeft ? parent.width - 4 : 0 }
-                Text {
-                    anchors.fill: parent
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 8 + (cell.column === table.lastColumn && table.trailing ? table.trailingWidth : 0)
-                    verticalAlignment: Text.AlignVCenter
-                    horizontalAlignment: table.aligns[cell.column] ?? Text.AlignLeft
-                    text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-                    font: cell.numeric ? Theme.mono : Theme.body
-                    color: Theme.textPrimary
-                    elide: Text.ElideRight
-                    textFormat: Text.PlainText
+            // The shown row of the active key, under its band.
+            readonly property int activeRow: {
+                tableState.shownCount  // re-read whenever the shown rows change
+                return table.activeKey !== undefined ? tableState.shownRowOfKey(table.activeKey) : -1
+            }
+            // Without a trailing view no cell carries its (idle) loader.
+            delegate: table.trailing ? trailingCell : plainCell
+            Component { id: plainCell; GridCell {} }
+            Component {
+                id: trailingCell
+                GridCell {
+                    id: cell
+                    rightPadding: 8 + (cell.column === table.lastColumn ? table.trailingWidth : 0)
+                    Loader {
+                        active: cell.column === table.lastColumn
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: table.trailingWidth
+                        sourceComponent: table.trailing
+                        property int row: cell.shownRow
+                    }
                 }
-                Loader {
-                    active: table.trailing !== null && cell.column === table.lastColumn
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: table.trailingWidth
-                    sourceComponent: table.trailing
-                    property int row: cell.shownRow
-                }
-                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
             }
         }
         // Phone cards.

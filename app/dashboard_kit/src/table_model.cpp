@@ -253,6 +253,17 @@ QVariant DashTableModel::keyAt(int shownRow) const {
   return source_->data(source_->index(src, 0), source_->roleNames().key(row_key_role_.toUtf8(), -1));
 }
 
+int DashTableModel::shownRowOfKey(const QVariant& key) const {
+  if (!source_ || row_key_role_.isEmpty() || !key.isValid()) return -1;
+  const int role = source_->roleNames().key(row_key_role_.toUtf8(), -1);
+  if (role < 0) return -1;
+  for (int r = 0, n = shownCount(); r < n; ++r) {
+    const int src = sourceRow(r);
+    if (src >= 0 && source_->data(source_->index(src, 0), role) == key) return r;
+  }
+  return -1;
+}
+
 QString DashTableModel::firstText(int shownRow) const {
   const int src = sourceRow(shownRow);
   if (src < 0) return {};

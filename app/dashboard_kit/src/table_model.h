@@ -115,6 +115,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_INVOKABLE int sourceRow(int shownRow) const;
   Q_INVOKABLE QVariantMap rowAt(int shownRow) const;
   Q_INVOKABLE QVariant keyAt(int shownRow) const;
+  // The shown row whose key equals `key`, or -1 (also without a key role).
+  Q_INVOKABLE int shownRowOfKey(const QVariant& key) const;
   // The first non-empty cell text of a shown row (its accessible label).
   Q_INVOKABLE QString firstText(int shownRow) const;
 

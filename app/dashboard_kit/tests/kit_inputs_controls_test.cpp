@@ -462,6 +462,51 @@ TEST(DashDataTableTest, PhoneCardsFollowThePhoneRolesAndTapLikeRows) {
   EXPECT_EQ(h2.root->property("tapped").toString(), "Mocha");
 }
 
+// The active row and the row under the pointer are shaded across the whole
+// grid; the shade follows the row through sorting and goes with its key.
+TEST(DashDataTableTest, TheActiveAndHoveredRowsAreShadedAcrossTheGrid) {
+  NoWarnings guard;
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    ListModel { id: rows
+      ListElement { key: "r1"; name: "Latte"; price: 45 }
+      ListElement { key: "r2"; name: "Mocha"; price: 55 }
+      ListElement { key: "r3"; name: "Chai"; price: 35 } }
+    property var active: "r2"
+    DashDataTable { objectName: "t"; width: 600; source: rows; rowKeyRole: "key"; activeKey: root.active
+      rowsPressable: true
+      columns: [{id: "name", label: "Name", width: 300}, {id: "price", label: "Price", numeric: true, width: 284}] })",
+                     1000, 600));
+  settle(h);
+  auto* t = h.find("t");
+  auto* grid = t->findChild<QQuickItem*>("tableGrid");
+  auto* active = t->findChild<QQuickItem*>("activeBand");
+  auto* hover = t->findChild<QQuickItem*>("hoverBand");
+  ASSERT_TRUE(grid && active && hover);
+  ASSERT_TRUE(grid->isVisible());
+  EXPECT_TRUE(active->isVisible());
+  EXPECT_DOUBLE_EQ(active->y(), 57);  // the second row
+  EXPECT_DOUBLE_EQ(active->width(), 584);
+  EXPECT_EQ(active->property("color").value<QColor>(), h.theme()->primaryShade2());
+
+  auto* state = t->property("state_").value<DashTableModel*>();
+  state->sortBy("price");  // ascending: Chai, Latte, Mocha
+  EXPECT_DOUBLE_EQ(active->y(), 2 * 57);
+  h.root->setProperty("active", "r3");
+  EXPECT_DOUBLE_EQ(active->y(), 0);
+  h.root->setProperty("active", QVariant());
+  EXPECT_FALSE(active->isVisible());
+
+  // The pointer over the second row shades it; leaving the grid clears it.
+  QTest::mouseMove(h.harness.window(), grid->mapToScene(QPointF(100, 57 + 20)).toPoint());
+  settle(h);
+  EXPECT_TRUE(hover->isVisible());
+  EXPECT_DOUBLE_EQ(hover->y(), 57);
+  QTest::mouseMove(h.harness.window(), QPoint(900, 580));
+  settle(h);
+  EXPECT_FALSE(hover->isVisible());
+}
+
 TEST(DashDataTableTest, SkeletonRowsDrawABarPerColumnSizedByItsWidth) {
   NoWarnings guard;
   KitHarness h;

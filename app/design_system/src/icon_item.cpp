@@ -3,7 +3,15 @@
 #include "palvo/app/design/colors.h"
 #include "palvo/app/design/typography.h"
 
+#include <QDataStream>
+#include <QHash>
+#include <QtMath>
+#include <QImage>
+#include <QMutex>
 #include <QPainter>
+#include <QQuickWindow>
+#include <QSGImageNode>
+#include <QSGTexture>
 
 #include <algorithm>
 #include <cmath>
@@ -11,8 +19,51 @@
 
 namespace palvo::design {
 
-PalvoIconItem::PalvoIconItem(QQuickItem* parent) : QQuickPaintedItem(parent) {
-  setAntialiasing(true);
+namespace {
+
+// The icon textures of one window's scene graph, used only on its render
+// thread; they go when that scene graph is invalidated (the window closes or
+// loses its graphics context).
+struct IconTextures {
+  QHash<QByteArray, QSGTexture*> byLook;
+  ~IconTextures() { qDeleteAll(byLook); }
+};
+
+QMutex g_windows_mutex;
+QHash<QQuickWindow*, IconTextures*>& windows() {
+  static QHash<QQuickWindow*, IconTextures*> map;
+  return map;
+}
+
+IconTextures& texturesOf(QQuickWindow* window) {
+  QMutexLocker lock(&g_windows_mutex);
+  IconTextures*& slot = windows()[window];
+  if (slot == nullptr) {
+    slot = new IconTextures;
+    QObject::connect(
+        window, &QQuickWindow::sceneGraphInvalidated, window,
+        [window] {
+          QMutexLocker inner(&g_windows_mutex);
+          delete windows().take(window);
+        },
+        Qt::DirectConnection);
+    // A window gone without its scene graph's farewell: its textures went with
+    // the graphics context, so only the entry is dropped.
+    QObject::connect(window, &QObject::destroyed, [window] {
+      QMutexLocker inner(&g_windows_mutex);
+      if (IconTextures* left = windows().take(window)) {
+        left->byLook.clear();
+        delete left;
+      }
+    });
+  }
+  return *slot;
+}
+
+}  // namespace
+
+PalvoIconItem::PalvoIconItem(QQuickItem* parent) : QQuickItem(parent) {
+  setFlag(ItemHasContents, true);
   setImplicitWidth(0);
   setImplicitHeight(0);
 }
@@ -80,7 +131,50 @@ void PalvoIconItem::update_resolution() {
   update();
 }
 
-void PalvoIconItem::paint(QPainter* painter) {
+QSGNode* PalvoIconItem::updatePaintNode(QSGNode* old, UpdatePaintNodeData*) {
+  auto* node = static_cast<QSGImageNode*>(old);
+  QQuickWindow* win = window();
+  if (!resolved() || width() <= 0 || height() <= 0 || win == nullptr) {
+    delete node;
+    return nullptr;
+  }
+  const qreal dpr = win->effectiveDevicePixelRatio();
+  // Everything the painting depends on.
+  QByteArray look;
+  {
+    QDataStream out(&look, QIODevice::WriteOnly);
+    out << int(resolution_.kind) << int(resolution_.glyph) << quint32(resolution_.codepoint) << color_.rgba()
+        << knockout_.rgba() << rtl_ << width() << height() << dpr;
+  }
+  QSGTexture*& texture = texturesOf(win).byLook[look];
+  if (texture == nullptr) {
+    QImage image(std::max(1, qCeil(width() * dpr)), std::max(1, qCeil(height() * dpr)),
+                 QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(dpr);
+    image.fill(Qt::transparent);
+    {
+      QPainter painter(&image);
+      painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing | QPainter::SmoothPixmapTransform);
+      paint(&painter);
+    }
+    texture = win->createTextureFromImage(image);
+  }
+  if (node == nullptr) {
+    node = win->createImageNode();
+    node->setOwnsTexture(false);
+    node->setFiltering(QSGTexture::Linear);
+  }
+  node->setTexture(texture);
+  node->setRect(QRectF(0, 0, width(), height()));
+  return node;
+}
+
+void PalvoIconItem::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickItem::geometryChange(now, before);
+  if (now.size() != before.size()) update();
+}
+
+void PalvoIconItem::paint(QPainter* painter) const {
   const QRectF box(0, 0, width(), height());
   switch (resolution_.kind) {
     case IconResolution::Kind::Glyph:

@@ -3,17 +3,23 @@
 // glyph of the bundled icon font), the animated brand mark's face and the
 // attendance product's letter mark. Painting is a pure function of the
 // properties, so tests paint them into images.
+//
+// Pages show the same few icons many times (a glyph in every card, row and
+// button), so an icon is painted once per window, look and size into a
+// texture that every item showing it shares: an item is one image node, not
+// an image and a texture of its own.
 
 #include "palvo/app/design/glyphs.h"
 #include "palvo/app/design/icons.h"
 
 #include <QColor>
+#include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
 namespace palvo::design {
 
-class PalvoIconItem : public QQuickPaintedItem {
+class PalvoIconItem : public QQuickItem {
   Q_OBJECT
   QML_NAMED_ELEMENT(PalvoIcon)
   // A name of the alias, mirror or icon-font table ("check", "chevron-down").
@@ -31,7 +37,8 @@ class PalvoIconItem : public QQuickPaintedItem {
 
  public:
   explicit PalvoIconItem(QQuickItem* parent = nullptr);
-  void paint(QPainter* painter) override;
+  // Paints the icon over the item's box (what its texture holds).
+  void paint(QPainter* painter) const;
 
   QString name() const { return name_; }
   void setName(const QString& v);
@@ -52,6 +59,8 @@ class PalvoIconItem : public QQuickPaintedItem {
   void changed();
 
  private:
+  QSGNode* updatePaintNode(QSGNode* old, UpdatePaintNodeData* data) override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
   void update_resolution();
   QString name_;
   QString glyph_;

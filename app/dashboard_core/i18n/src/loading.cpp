@@ -1,6 +1,5 @@
 #include "palvo/app/i18n/loading.h"
 
-#include <QDebug>
 #include <QFile>
 
 #include <cctype>
@@ -161,10 +160,9 @@ std::shared_ptr<Strings> load_dash_strings(const AssetReader& read, const std::v
     const std::string language = supplement_language(path);
     auto text = read(path);
     if (!text && package_paths && path.rfind("packages/", 0) == 0) text = read(kPlainPrefix + language + ".json");
-    if (!text) {
-      qDebug().noquote() << QString::fromStdString("i18n supplement " + path + " could not be loaded");
-      continue;
-    }
+    // Supplements are optional: most areas ship none yet, so a missing one is
+    // the normal case and says nothing.
+    if (!text) continue;
     apply(language, flat_table(path, *text));
   }
   return std::make_shared<Strings>(std::move(tables));

@@ -4,6 +4,9 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/testing/app/fakes.h"
 
+#include <QStringList>
+#include <QtGlobal>
+
 #include <gtest/gtest.h>
 
 #include <map>
@@ -54,7 +57,24 @@ TEST(LoadDashStrings, ShippedCoreTablesLoadFromResources) {
   EXPECT_EQ(stems("en"), stems("ar"));
 }
 
+// Every message Qt's logging receives while it lives.
+class CapturedMessages {
+ public:
+  CapturedMessages() { previous_ = qInstallMessageHandler(&CapturedMessages::handle); }
+  ~CapturedMessages() { qInstallMessageHandler(previous_); }
+  static QStringList& messages() {
+    static QStringList list;
+    return list;
+  }
+
+ private:
+  static void handle(QtMsgType, const QMessageLogContext&, const QString& text) { messages().append(text); }
+  QtMessageHandler previous_ = nullptr;
+};
+
 TEST(LoadDashStrings, OverlaysInOrderAndSkipsUnreadableSupplements) {
+  CapturedMessages::messages().clear();
+  CapturedMessages captured;
   MapAssets assets;
   assets.files["packages/dashboard_core/assets/i18n/en.json"] = R"({"shell":{"home":"Core home"},"a":"core"})";
   assets.files["packages/dashboard_core/assets/i18n/ar.json"] = R"({"a":"نواة"})";
@@ -71,6 +91,8 @@ TEST(LoadDashStrings, OverlaysInOrderAndSkipsUnreadableSupplements) {
   EXPECT_EQ(en("shell.home"), "Sell home");  // a supplement replaces the built-in table
   EXPECT_EQ(Translator(strings, "ar")("b"), "بند");
   EXPECT_EQ(Translator(strings, "ar")("shell.home"), "الرئيسية");  // built-in over core
+  // The overview's Arabic file is missing: optional, so nothing is said about it.
+  EXPECT_TRUE(CapturedMessages::messages().isEmpty()) << CapturedMessages::messages().join('\n').toStdString();
 }
 
 TEST(LoadDashStrings, ShellTablesExtendTheCoreUnderTheBuiltInsAndTheAreas) {

@@ -8,12 +8,14 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #ifdef PALVO_HAVE_LIBSECRET
+#include <dlfcn.h>
 #include <libsecret/secret.h>
 #endif
 
@@ -60,24 +62,54 @@ const SecretSchema* key_schema() {
   return &schema;
 }
 
+// libsecret (and GLib with it) is opened when the store key is first wanted,
+// not linked: the program's start and first frame need neither. Without it
+// the key file is used, as without a session bus.
+struct SecretLibrary {
+  decltype(&::secret_password_lookup_sync) lookup_sync = nullptr;
+  decltype(&::secret_password_store_sync) store_sync = nullptr;
+  decltype(&::secret_password_free) password_free = nullptr;
+  decltype(&::g_error_free) error_free = nullptr;
+  bool ok() const { return lookup_sync && store_sync && password_free && error_free; }
+};
+
+const SecretLibrary& secret_library() {
+  static const SecretLibrary loaded = [] {
+    SecretLibrary lib;
+    void* handle = ::dlopen(PALVO_LIBSECRET_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) return lib;
+    const auto get = [handle](auto& entry, const char* name) {
+      entry = reinterpret_cast<std::remove_reference_t<decltype(entry)>>(::dlsym(handle, name));
+    };
+    get(lib.lookup_sync, "secret_password_lookup_sync");
+    get(lib.store_sync, "secret_password_store_sync");
+    get(lib.password_free, "secret_password_free");
+    get(lib.error_free, "g_error_free");  // GLib's, found through libsecret's own dependencies
+    return lib;  // the handle stays open for the life of the process
+  }();
+  return loaded;
+}
+
 std::optional<std::array<uint8_t, 32>> key_from_secret_service(const std::string& id) {
   if (std::getenv("DBUS_SESSION_BUS_ADDRESS") == nullptr) return std::nullopt;
+  const SecretLibrary& secret = secret_library();
+  if (!secret.ok()) return std::nullopt;
   GError* error = nullptr;
-  gchar* stored = secret_password_lookup_sync(key_schema(), nullptr, &error, "key_file", id.c_str(), nullptr);
+  gchar* stored = secret.lookup_sync(key_schema(), nullptr, &error, "key_file", id.c_str(), nullptr);
   if (error != nullptr) {
-    g_error_free(error);
+    secret.error_free(error);
     return std::nullopt;
   }
   if (stored != nullptr) {
     auto key = key_of_hex(stored);
-    secret_password_free(stored);
+    secret.password_free(stored);
     return key;
   }
   auto key = random_key();
   std::string hex = hex_of(key);
-  gboolean ok = secret_password_store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Palvo dashboard store key",
+  gboolean ok = secret.store_sync(key_schema(), SECRET_COLLECTION_DEFAULT, "Palvo dashboard store key",
                                            hex.c_str(), nullptr, &error, "key_file", id.c_str(), nullptr);
-  if (error != nullptr) g_error_free(error);
+  if (error != nullptr) secret.error_free(error);
   if (!ok) return std::nullopt;
   return key;
 }

@@ -2,11 +2,14 @@
 #include "palvo/text.h"
 
 #include <curl/curl.h>
+#include <dlfcn.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
+#include <string>
 
 namespace palvo::http {
 
@@ -20,21 +23,120 @@ constexpr size_t kPoolLimit = 8;
 std::once_flag g_curl_once;
 CURLcode g_curl_init = CURLE_OK;
 
+// libcurl is opened on first use rather than linked: it and the libraries it
+// brings along (TLS, HTTP/2, SSH, LDAP, Kerberos and more) would otherwise all
+// be loaded and relocated before the program's first frame, which needs none
+// of them. The table below is filled once, from the library's own symbols.
+struct CurlLibrary {
+  std::string error;  // empty when every entry is set
+  decltype(&::curl_easy_cleanup) easy_cleanup = nullptr;
+  decltype(&::curl_easy_getinfo) easy_getinfo = nullptr;
+  decltype(&::curl_easy_init) easy_init = nullptr;
+  decltype(&::curl_easy_perform) easy_perform = nullptr;
+  decltype(&::curl_easy_reset) easy_reset = nullptr;
+  decltype(&::curl_easy_setopt) easy_setopt = nullptr;
+  decltype(&::curl_easy_strerror) easy_strerror = nullptr;
+  decltype(&::curl_free) free = nullptr;
+  decltype(&::curl_global_init) global_init = nullptr;
+  decltype(&::curl_mime_addpart) mime_addpart = nullptr;
+  decltype(&::curl_mime_data) mime_data = nullptr;
+  decltype(&::curl_mime_free) mime_free = nullptr;
+  decltype(&::curl_mime_headers) mime_headers = nullptr;
+  decltype(&::curl_mime_init) mime_init = nullptr;
+  decltype(&::curl_mime_name) mime_name = nullptr;
+  decltype(&::curl_mime_type) mime_type = nullptr;
+  decltype(&::curl_slist_append) slist_append = nullptr;
+  decltype(&::curl_slist_free_all) slist_free_all = nullptr;
+  decltype(&::curl_url) url = nullptr;
+  decltype(&::curl_url_cleanup) url_cleanup = nullptr;
+  decltype(&::curl_url_get) url_get = nullptr;
+  decltype(&::curl_url_set) url_set = nullptr;
+};
+
+const CurlLibrary& libcurl() {
+  static const CurlLibrary loaded = [] {
+    CurlLibrary lib;
+    const auto missing = [&lib](const char* what) {
+      lib.error = std::string("libcurl cannot be used: ") + what;
+      return lib;
+    };
+    void* handle = ::dlopen(PALVO_CURL_LIBRARY, RTLD_NOW | RTLD_LOCAL);
+    if (handle == nullptr) {
+      const char* why = ::dlerror();
+      return missing(why != nullptr ? why : PALVO_CURL_LIBRARY);
+    }
+  lib.easy_cleanup = reinterpret_cast<decltype(lib.easy_cleanup)>(::dlsym(handle, "curl_easy_cleanup"));
+  if (lib.easy_cleanup == nullptr) return missing("curl_easy_cleanup");
+  lib.easy_getinfo = reinterpret_cast<decltype(lib.easy_getinfo)>(::dlsym(handle, "curl_easy_getinfo"));
+  if (lib.easy_getinfo == nullptr) return missing("curl_easy_getinfo");
+  lib.easy_init = reinterpret_cast<decltype(lib.easy_init)>(::dlsym(handle, "curl_easy_init"));
+  if (lib.easy_init == nullptr) return missing("curl_easy_init");
+  lib.easy_perform = reinterpret_cast<decltype(lib.easy_perform)>(::dlsym(handle, "curl_easy_perform"));
+  if (lib.easy_perform == nullptr) return missing("curl_easy_perform");
+  lib.easy_reset = reinterpret_cast<decltype(lib.easy_reset)>(::dlsym(handle, "curl_easy_reset"));
+  if (lib.easy_reset == nullptr) return missing("curl_easy_reset");
+  lib.easy_setopt = reinterpret_cast<decltype(lib.easy_setopt)>(::dlsym(handle, "curl_easy_setopt"));
+  if (lib.easy_setopt == nullptr) return missing("curl_easy_setopt");
+  lib.easy_strerror = reinterpret_cast<decltype(lib.easy_strerror)>(::dlsym(handle, "curl_easy_strerror"));
+  if (lib.easy_strerror == nullptr) return missing("curl_easy_strerror");
+  lib.free = reinterpret_cast<decltype(lib.free)>(::dlsym(handle, "curl_free"));
+  if (lib.free == nullptr) return missing("curl_free");
+  lib.global_init = reinterpret_cast<decltype(lib.global_init)>(::dlsym(handle, "curl_global_init"));
+  if (lib.global_init == nullptr) return missing("curl_global_init");
+  lib.mime_addpart = reinterpret_cast<decltype(lib.mime_addpart)>(::dlsym(handle, "curl_mime_addpart"));
+  if (lib.mime_addpart == nullptr) return missing("curl_mime_addpart");
+  lib.mime_data = reinterpret_cast<decltype(lib.mime_data)>(::dlsym(handle, "curl_mime_data"));
+  if (lib.mime_data == nullptr) return missing("curl_mime_data");
+  lib.mime_free = reinterpret_cast<decltype(lib.mime_free)>(::dlsym(handle, "curl_mime_free"));
+  if (lib.mime_free == nullptr) return missing("curl_mime_free");
+  lib.mime_headers = reinterpret_cast<decltype(lib.mime_headers)>(::dlsym(handle, "curl_mime_headers"));
+  if (lib.mime_headers == nullptr) return missing("curl_mime_headers");
+  lib.mime_init = reinterpret_cast<decltype(lib.mime_init)>(::dlsym(handle, "curl_mime_init"));
+  if (lib.mime_init == nullptr) return missing("curl_mime_init");
+  lib.mime_name = reinterpret_cast<decltype(lib.mime_name)>(::dlsym(handle, "curl_mime_name"));
+  if (lib.mime_name == nullptr) return missing("curl_mime_name");
+  lib.mime_type = reinterpret_cast<decltype(lib.mime_type)>(::dlsym(handle, "curl_mime_type"));
+  if (lib.mime_type == nullptr) return missing("curl_mime_type");
+  lib.slist_append = reinterpret_cast<decltype(lib.slist_append)>(::dlsym(handle, "curl_slist_append"));
+  if (lib.slist_append == nullptr) return missing("curl_slist_append");
+  lib.slist_free_all = reinterpret_cast<decltype(lib.slist_free_all)>(::dlsym(handle, "curl_slist_free_all"));
+  if (lib.slist_free_all == nullptr) return missing("curl_slist_free_all");
+  lib.url = reinterpret_cast<decltype(lib.url)>(::dlsym(handle, "curl_url"));
+  if (lib.url == nullptr) return missing("curl_url");
+  lib.url_cleanup = reinterpret_cast<decltype(lib.url_cleanup)>(::dlsym(handle, "curl_url_cleanup"));
+  if (lib.url_cleanup == nullptr) return missing("curl_url_cleanup");
+  lib.url_get = reinterpret_cast<decltype(lib.url_get)>(::dlsym(handle, "curl_url_get"));
+  if (lib.url_get == nullptr) return missing("curl_url_get");
+  lib.url_set = reinterpret_cast<decltype(lib.url_set)>(::dlsym(handle, "curl_url_set"));
+  if (lib.url_set == nullptr) return missing("curl_url_set");
+    return lib;  // the handle stays open for the life of the process
+  }();
+  return loaded;
+}
+
+// Loads libcurl and initialises it once; the error when either fails.
+std::optional<std::string> curl_ready() {
+  if (!libcurl().error.empty()) return libcurl().error;
+  std::call_once(g_curl_once, [] { g_curl_init = libcurl().global_init(CURL_GLOBAL_DEFAULT); });
+  if (g_curl_init != CURLE_OK) return std::string(libcurl().easy_strerror(g_curl_init));
+  return std::nullopt;
+}
+
 using text::ascii_lower;
 using text::iequals_ascii;
 
 struct SlistDeleter {
-  void operator()(curl_slist* s) const { curl_slist_free_all(s); }
+  void operator()(curl_slist* s) const { libcurl().slist_free_all(s); }
 };
 using Slist = std::unique_ptr<curl_slist, SlistDeleter>;
 
 struct MimeDeleter {
-  void operator()(curl_mime* m) const { curl_mime_free(m); }
+  void operator()(curl_mime* m) const { libcurl().mime_free(m); }
 };
 using Mime = std::unique_ptr<curl_mime, MimeDeleter>;
 
 bool append(Slist& list, const std::string& line) {
-  curl_slist* next = curl_slist_append(list.get(), line.c_str());
+  curl_slist* next = libcurl().slist_append(list.get(), line.c_str());
   if (next == nullptr) return false;
   (void)list.release();
   list.reset(next);
@@ -68,7 +170,7 @@ struct Transfer {
     if (head_sent || stream == nullptr) return;
     head_sent = true;
     long code = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
+    libcurl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &code);
     if (stream->on_head) stream->on_head(static_cast<uint16_t>(code), headers);
   }
 };
@@ -126,9 +228,9 @@ TransportError make_error(CURLcode code, const Transfer& t, const char* errbuf) 
   TransportError e;
   e.curl_code = static_cast<int>(code);
   long os_errno = 0;
-  curl_easy_getinfo(t.curl, CURLINFO_OS_ERRNO, &os_errno);
+  libcurl().easy_getinfo(t.curl, CURLINFO_OS_ERRNO, &os_errno);
   e.os_errno = static_cast<int>(os_errno);
-  e.text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(curl_easy_strerror(code));
+  e.text = errbuf[0] != '\0' ? std::string(errbuf) : std::string(libcurl().easy_strerror(code));
   switch (code) {
     case CURLE_COULDNT_CONNECT:
     case CURLE_COULDNT_RESOLVE_HOST:
@@ -220,15 +322,14 @@ std::string_view trust_anchors_pem() {
 }
 
 Result<std::shared_ptr<HttpClient>> HttpClient::create(ClientSettings settings) {
-  std::call_once(g_curl_once, [] { g_curl_init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  if (g_curl_init != CURLE_OK) return CoreError::internal(curl_easy_strerror(g_curl_init));
-  CURL* probe = curl_easy_init();
+  if (auto error = curl_ready()) return CoreError::internal(*error);
+  CURL* probe = libcurl().easy_init();
   if (probe == nullptr) return CoreError::internal("curl_easy_init failed");
   return std::shared_ptr<HttpClient>(new HttpClient(std::move(settings), probe));
 }
 
 HttpClient::~HttpClient() {
-  for (void* h : pool_) curl_easy_cleanup(static_cast<CURL*>(h));
+  for (void* h : pool_) libcurl().easy_cleanup(static_cast<CURL*>(h));
 }
 
 void* HttpClient::acquire() const {
@@ -240,46 +341,46 @@ void* HttpClient::acquire() const {
       return h;
     }
   }
-  return curl_easy_init();
+  return libcurl().easy_init();
 }
 
 void HttpClient::release(void* handle) const {
   CURL* curl = static_cast<CURL*>(handle);
-  curl_easy_reset(curl);  // keeps the live connections for the next transfer
+  libcurl().easy_reset(curl);  // keeps the live connections for the next transfer
   MutexLock lock(pool_mutex_);
   if (pool_.size() < kPoolLimit) {
     pool_.push_back(curl);
     return;
   }
-  curl_easy_cleanup(curl);
+  libcurl().easy_cleanup(curl);
 }
 
 namespace {
 
 // Runs one transfer on a pooled handle. Fills t; gives the curl code.
 CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Transfer& t, char* errbuf) {
-  curl_easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_URL, req.url.c_str());
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
+  libcurl().easy_setopt(curl, CURLOPT_ERRORBUFFER, errbuf);
+  libcurl().easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  libcurl().easy_setopt(curl, CURLOPT_URL, req.url.c_str());
+  libcurl().easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  libcurl().easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 0L);
 
   // Trust only the compiled-in anchors, never a file or directory of the system.
   curl_blob blob{const_cast<unsigned char*>(kTrustAnchors), kTrustAnchors_size, CURL_BLOB_NOCOPY};
-  curl_easy_setopt(curl, CURLOPT_CAINFO, nullptr);
-  curl_easy_setopt(curl, CURLOPT_CAPATH, nullptr);
-  curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
-  curl_easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
-  curl_easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
+  libcurl().easy_setopt(curl, CURLOPT_CAINFO, nullptr);
+  libcurl().easy_setopt(curl, CURLOPT_CAPATH, nullptr);
+  libcurl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, &blob);
+  libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYPEER, 1L);
+  libcurl().easy_setopt(curl, CURLOPT_SSL_VERIFYHOST, 2L);
+  libcurl().easy_setopt(curl, CURLOPT_SSLVERSION, static_cast<long>(CURL_SSLVERSION_TLSv1_2));
 
-  curl_easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
-  if (s.total_timeout.count() > 0) curl_easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(s.total_timeout.count()));
+  libcurl().easy_setopt(curl, CURLOPT_CONNECTTIMEOUT_MS, static_cast<long>(s.connect_timeout.count()));
+  if (s.total_timeout.count() > 0) libcurl().easy_setopt(curl, CURLOPT_TIMEOUT_MS, static_cast<long>(s.total_timeout.count()));
   if (s.read_timeout.count() > 0) {
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
-    curl_easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.read_timeout.count()));
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_LIMIT, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_LOW_SPEED_TIME, static_cast<long>(s.read_timeout.count()));
   }
-  if (!s.user_agent.empty()) curl_easy_setopt(curl, CURLOPT_USERAGENT, s.user_agent.c_str());
+  if (!s.user_agent.empty()) libcurl().easy_setopt(curl, CURLOPT_USERAGENT, s.user_agent.c_str());
 
   Slist headers;
   for (const auto& [name, value] : s.default_headers) append(headers, header_line(name, value));
@@ -291,50 +392,50 @@ CURLcode perform(CURL* curl, const ClientSettings& s, const HttpRequest& req, Tr
   Mime mime;
   const std::string& method = req.method;
   if (req.body_kind == HttpRequest::BodyKind::Multipart) {
-    mime.reset(curl_mime_init(curl));
+    mime.reset(libcurl().mime_init(curl));
     for (const auto& part : req.parts) {
-      curl_mimepart* p = curl_mime_addpart(mime.get());
-      curl_mime_name(p, part.name.c_str());
-      curl_mime_data(p, part.data.data(), part.data.size());
+      curl_mimepart* p = libcurl().mime_addpart(mime.get());
+      libcurl().mime_name(p, part.name.c_str());
+      libcurl().mime_data(p, part.data.data(), part.data.size());
       if (part.file_name) {
         // Our own disposition: curl writes the name as given, quotes and line breaks included.
-        curl_slist* disposition = curl_slist_append(nullptr, file_part_disposition(part.name, *part.file_name).c_str());
-        curl_mime_headers(p, disposition, 1);
+        curl_slist* disposition = libcurl().slist_append(nullptr, file_part_disposition(part.name, *part.file_name).c_str());
+        libcurl().mime_headers(p, disposition, 1);
       }
-      if (part.content_type) curl_mime_type(p, part.content_type->c_str());
+      if (part.content_type) libcurl().mime_type(p, part.content_type->c_str());
     }
-    curl_easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
+    libcurl().easy_setopt(curl, CURLOPT_MIMEPOST, mime.get());
   } else if (req.body_kind == HttpRequest::BodyKind::Bytes) {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(req.body.size()));
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, req.body.data());
     if (!has_header(req.headers, "content-type")) append(headers, "Content-Type:");
   } else if (method == "POST" || method == "PUT" || method == "PATCH") {
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
-    curl_easy_setopt(curl, CURLOPT_POSTFIELDS, "");
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(0));
+    libcurl().easy_setopt(curl, CURLOPT_POSTFIELDS, "");
     if (!has_header(req.headers, "content-type")) append(headers, "Content-Type:");
   }
   if (method == "HEAD") {
-    curl_easy_setopt(curl, CURLOPT_NOBODY, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_NOBODY, 1L);
   } else if (method == "GET" && req.body_kind == HttpRequest::BodyKind::None) {
-    curl_easy_setopt(curl, CURLOPT_HTTPGET, 1L);
+    libcurl().easy_setopt(curl, CURLOPT_HTTPGET, 1L);
   } else if (method != "POST") {
-    curl_easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
+    libcurl().easy_setopt(curl, CURLOPT_CUSTOMREQUEST, method.c_str());
   }
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
+  libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, headers.get());
 
-  curl_easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
-  curl_easy_setopt(curl, CURLOPT_HEADERDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, &t);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
+  libcurl().easy_setopt(curl, CURLOPT_HEADERFUNCTION, on_header);
+  libcurl().easy_setopt(curl, CURLOPT_HEADERDATA, &t);
+  libcurl().easy_setopt(curl, CURLOPT_WRITEFUNCTION, on_write);
+  libcurl().easy_setopt(curl, CURLOPT_WRITEDATA, &t);
+  libcurl().easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  libcurl().easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, on_progress);
+  libcurl().easy_setopt(curl, CURLOPT_XFERINFODATA, &t);
 
-  const CURLcode code = curl_easy_perform(curl);
+  const CURLcode code = libcurl().easy_perform(curl);
   // The lists must outlive the transfer; drop the references before they go.
-  curl_easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
-  curl_easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
-  curl_easy_setopt(curl, CURLOPT_CAINFO_BLOB, nullptr);
+  libcurl().easy_setopt(curl, CURLOPT_HTTPHEADER, nullptr);
+  libcurl().easy_setopt(curl, CURLOPT_MIMEPOST, nullptr);
+  libcurl().easy_setopt(curl, CURLOPT_CAINFO_BLOB, nullptr);
   return code;
 }
 
@@ -354,7 +455,7 @@ SendOutcome HttpClient::send(const HttpRequest& request, std::stop_token stop) c
     out = make_error(code, t, errbuf);
   } else {
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    libcurl().easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     out = HttpResponse{static_cast<uint16_t>(status), std::move(t.headers), std::move(t.body)};
   }
   release(curl);
@@ -408,25 +509,25 @@ bool is_loopback_host(std::string_view host) {
 }  // namespace
 
 Status check_url(std::string_view url, std::string_view field) {
-  std::call_once(g_curl_once, [] { g_curl_init = curl_global_init(CURL_GLOBAL_DEFAULT); });
-  CURLU* u = curl_url();
+  if (auto error = curl_ready()) return CoreError::internal(*error);
+  CURLU* u = libcurl().url();
   if (u == nullptr) return CoreError::internal("curl_url failed");
   const std::string text(url);
   std::string scheme;
   std::string host;
-  bool ok = curl_url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
+  bool ok = libcurl().url_set(u, CURLUPART_URL, text.c_str(), 0) == CURLUE_OK;
   if (ok) {
     char* s = nullptr;
     char* h = nullptr;
-    ok = curl_url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && curl_url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
+    ok = libcurl().url_get(u, CURLUPART_SCHEME, &s, 0) == CURLUE_OK && libcurl().url_get(u, CURLUPART_HOST, &h, 0) == CURLUE_OK;
     if (ok) {
       scheme = ascii_lower(s);
       host = h;
     }
-    curl_free(s);
-    curl_free(h);
+    libcurl().free(s);
+    libcurl().free(h);
   }
-  curl_url_cleanup(u);
+  libcurl().url_cleanup(u);
   if (!ok) return CoreError::validation(std::string(field), "not a URL: \"" + text + "\"");
   if (scheme == "https") return ok_status();
   if (scheme == "http" && is_loopback_host(host)) return ok_status();

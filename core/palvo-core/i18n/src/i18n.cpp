@@ -99,20 +99,20 @@ namespace detail {
 
 std::optional<std::string_view> ar_in(const Tables& t, std::string_view key) noexcept {
   const Row* row = find(t, key);
-  if (row == nullptr || row->ar == nullptr) return std::nullopt;
-  return row->ar_text();
+  if (row == nullptr || !row->has_ar) return std::nullopt;
+  return t.ar_of(*row);
 }
 
 std::optional<std::string_view> en_in(const Tables& t, std::string_view key) noexcept {
   const Row* row = find(t, key);
-  if (row == nullptr || row->en == nullptr) return std::nullopt;
-  return row->en_text();
+  if (row == nullptr || !row->has_en) return std::nullopt;
+  return t.en_of(*row);
 }
 
 std::string tr_in(const Tables& t, std::string_view locale, std::string_view key) {
   if (const Row* row = find(t, key)) {
-    if (row->ar != nullptr && selects_arabic(locale)) return std::string(row->ar_text());
-    if (row->en != nullptr) return std::string(row->en_text());
+    if (row->has_ar && selects_arabic(locale)) return std::string(t.ar_of(*row));
+    if (row->has_en) return std::string(t.en_of(*row));
   }
   return std::string(key);
 }

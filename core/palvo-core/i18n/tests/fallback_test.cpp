@@ -2,6 +2,7 @@
 // (a key only in English, a form only in English), built here by hand.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <set>
@@ -44,14 +45,27 @@ class I18nSmallTables : public ::testing::Test {
       for (const Entry& e : kEntries) used.insert(slot_of(seed_, e.key));
       if (used.size() == kEntries.size()) break;
     }
+    const auto place = [this](const char* s) {
+      const auto at = static_cast<std::uint32_t>(text_.size());
+      if (s != nullptr) text_ += s;
+      return at;
+    };
     for (const Entry& e : kEntries) {
-      rows_[slot_of(seed_, e.key)] =
-          Row{e.key, e.en, e.ar, size_of(e.key), size_of(e.en), size_of(e.ar)};
+      Row& row = rows_[slot_of(seed_, e.key)];
+      std::copy_n(e.key, size_of(e.key), row.key);
+      row.key_size = static_cast<std::uint8_t>(size_of(e.key));
+      row.has_en = e.en != nullptr;
+      row.has_ar = e.ar != nullptr;
+      row.en_at = place(e.en);
+      row.ar_at = place(e.ar);
+      row.en_size = size_of(e.en);
+      row.ar_size = size_of(e.ar);
     }
-    tables_ = Tables{rows_.data(), &seed_, 1, kSlots, 3, 3};
+    tables_ = Tables{rows_.data(), &seed_, text_.c_str(), 1, kSlots, 3, 3};
   }
 
   std::uint64_t seed_ = 0;
+  std::string text_;
   std::array<Row, kSlots> rows_{};
   Tables tables_{};
 };
@@ -76,6 +90,34 @@ TEST_F(I18nSmallTables, CountedFormsComeOnlyFromTheSelectedLanguage) {
   // A missing Arabic form of a key only English holds: English base text.
   EXPECT_EQ(tr_count_in(tables_, "ar", "t.en_only", 5), "E only");
   EXPECT_EQ(tr_count_in(tables_, "ar", "t.none", 5), "t.none");
+}
+
+// The hash reads a key's last bytes with wide loads; it must equal the plain
+// definition (little-endian words, the last one zero-padded) for every length,
+// which is what the generator computes.
+TEST(I18nHash, EqualsTheZeroPaddedWordDefinitionAtEveryLength) {
+  const auto reference = [](std::string_view key) {
+    std::uint64_t h = key.size() * 0x9E3779B97F4A7C15ull;
+    for (std::size_t i = 0; i < key.size(); i += 8) {
+      std::uint64_t word = 0;
+      for (std::size_t b = 0; b < 8 && i + b < key.size(); ++b) {
+        word |= std::uint64_t{static_cast<unsigned char>(key[i + b])} << (8 * b);
+      }
+      h = (h ^ word) * 0xFF51AFD7ED558CCDull;
+      h ^= h >> 32;
+    }
+    return h;
+  };
+  const std::string text = "orders.\xC3\xA9tat_\xFF\x01long.key.with.many.parts_and_more_0123456789";
+  for (std::size_t n = 0; n <= text.size(); ++n) {
+    const std::string_view key(text.data(), n);
+    EXPECT_EQ(hash_key(key), reference(key)) << "length " << n;
+  }
+}
+
+TEST_F(I18nSmallTables, KeysLongerThanAnyStoredOneAreMisses) {
+  EXPECT_EQ(en_in(tables_, std::string(kMaxKeySize + 1, 'k')), std::nullopt);
+  EXPECT_EQ(tr_in(tables_, "en", std::string(300, 'k')), std::string(300, 'k'));
 }
 
 }  // namespace

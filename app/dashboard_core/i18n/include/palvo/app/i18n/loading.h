@@ -43,8 +43,8 @@ class TranslationLoadError : public std::runtime_error {
 };
 
 // Throws TranslationLoadError when a core table can be read from neither path
-// or when any file read is not valid JSON. Unreadable supplements are skipped
-// with a debug line.
+// or when any file read is not valid JSON. Missing supplements are optional
+// and skipped without a word.
 std::shared_ptr<Strings> load_dash_strings(const AssetReader& read, const std::vector<AreaAssets>& areas);
 
 // The first of the platform's preferred locales whose language is "en" or "ar"; "en" when none is.

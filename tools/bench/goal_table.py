@@ -1,0 +1,87 @@
+#!/usr/bin/env python3
+"""Print the speed goals' table from the benchmarks' outputs.
+
+Usage: goal_table.py OUTPUT_FILE...
+
+A benchmark states a goal in one tab-separated line (bench/support/goal.h):
+    goal <TAB> measure <TAB> anchor <TAB> now <TAB> goal <TAB> met|not met
+Benchmarks that print their figures as sentences are read by the patterns
+below. A goal whose benchmark printed nothing shows as not measured.
+"""
+
+import re
+import sys
+
+# (measure, anchor, goal) in the order the table lists them.
+GOALS = [
+    ("Start to first frame", "an empty Qt Quick window (separate program)", "<= 1.2x"),
+    ("Peak memory at first frame", "the same", "<= 2.0x"),
+    ("200 stat cards + 200 buttons, creation", "400 plain Rectangle+Text", "<= 3.0x"),
+    ("The same page, a scrolling frame", "the same", "<= 1.5x"),
+    ("10,000 x 8 data table, first frame", "a bare TableView", "<= 1.5x"),
+    ("10,000 x 8 data table, scrolling frame", "a bare TableView", "<= 1.5x"),
+    ("Items tab with 2,000 items, navigation to its first frame with cards", "a bare frame of the window",
+     "<= 33 ms"),
+    ("Local till report over a 5,000-order shift", "one raw SQL query", "<= 2.0x"),
+    ("Menu export of 2,000 items", "the workbook writer alone", "<= 1.3x"),
+    ("Queue drain of 1,000 commands, the core's own CPU share of the wall time", "-", "<= 20%"),
+    ("Translation lookup", "std::unordered_map", "<= 1.0x"),
+]
+
+
+def from_sentences(text):
+    """Goals read from benchmarks that print sentences: measure -> (now, met)."""
+    found = {}
+    bare = re.search(r"bare frame of the window: median ([\d.]+) ms", text)
+    tab = re.search(r"navigate to the items tab, first frame with its cards: median ([\d.]+) ms", text)
+    if tab:
+        ms = float(tab.group(1))
+        now = f"{ms:.1f} ms" + (f" (bare frame {float(bare.group(1)):.2f} ms)" if bare else "")
+        found[GOALS[6][0]] = (now, ms <= 33)
+    till = re.search(r"TillReport5000\s+([\d.]+)\s+([\d.]+)\s+([\d.]+)", text)
+    if till:
+        ledger, raw, ratio = (float(x) for x in till.groups())
+        found[GOALS[7][0]] = (f"{ledger:.2f} vs {raw:.2f} ms, {ratio:.2f}x", ratio <= 2.0)
+    export = re.search(r"medians of \d+ pairs: export ([\d.]+) ms, writer alone ([\d.]+) ms, ratio ([\d.]+)", text)
+    if export:
+        e, w, ratio = (float(x) for x in export.groups())
+        found[GOALS[8][0]] = (f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x", ratio <= 1.3)
+    drain = re.search(r"drain of \d+ commands: own CPU share ([\d.]+)%", text)
+    if drain:
+        share = float(drain.group(1))
+        found[GOALS[9][0]] = (f"{share:.1f}%", share <= 20)
+    return found
+
+
+def main(paths):
+    measured = {}
+    for path in paths:
+        try:
+            with open(path, encoding="utf-8", errors="replace") as f:
+                text = f.read()
+        except OSError:
+            continue
+        for line in text.splitlines():
+            parts = line.split("\t")
+            if len(parts) == 6 and parts[0] == "goal":
+                measured[parts[1]] = (parts[3], parts[5] == "met")
+        for measure, value in from_sentences(text).items():
+            measured.setdefault(measure, value)
+
+    rows = [("Measure", "Anchor", "Now", "Goal", "Met")]
+    for measure, anchor, goal in GOALS:
+        if measure in measured:
+            now, met = measured[measure]
+            rows.append((measure, anchor, now, goal, "yes" if met else "NO"))
+        else:
+            rows.append((measure, anchor, "not measured", goal, "-"))
+    widths = [max(len(r[i]) for r in rows) for i in range(5)]
+    for i, row in enumerate(rows):
+        print(" | ".join(cell.ljust(widths[c]) for c, cell in enumerate(row)).rstrip())
+        if i == 0:
+            print("-+-".join("-" * w for w in widths))
+    return 0
+
+
+if __name__ == "__main__":
+    sys.exit(main(sys.argv[1:]))
