@@ -72,12 +72,7 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
     deps.zone_rules = bridge_zone_rules();
     deps.cost_rules = bridge_cost_rules();
     deps.zone_known = [rules = deps.zone_rules](const std::string& zone) { return is_known_timezone(*rules, zone); };
-    deps.load_strings = []() -> std::shared_ptr<const Strings> {
-      // The translation files of the areas built into the program.
-      std::vector<AreaAssets> areas;
-      for (const auto& m : area_modules()) areas.push_back({m.id, m.texts});
-      return load_dash_strings(qt_asset_reader(), areas);
-    };
+    deps.load_strings = [] { return load_program_strings(area_modules()); };
     deps.clock = &system_clock();
     deps.base_url = PALVO_API_BASE_URL;
     UrlLauncherService* launcher = plugins ? plugins->find<UrlLauncherService>() : nullptr;

@@ -31,6 +31,12 @@ std::string lower(std::string s) {
 }
 }  // namespace
 
+std::shared_ptr<const Strings> load_program_strings(const std::vector<AreaModule>& modules) {
+  std::vector<AreaAssets> areas;
+  for (const auto& m : modules) areas.push_back({m.id, m.texts});
+  return load_dash_strings(qt_asset_reader(), areas);
+}
+
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name) {
   if (stored) return *stored;
   return lower(locale_name).rfind("ar", 0) == 0 ? "ar" : "en";

@@ -46,7 +46,8 @@ struct RunningApp {
     deps.start_core = [](const CoreConfig& config, int64_t window) {
       return start_core_through_bridge(config, window);
     };
-    deps.load_strings = [] { return std::make_shared<const Strings>(std::map<std::string, StringTable>{}); };
+    // The program's own tables: a screen shows what the user would read.
+    deps.load_strings = [] { return load_program_strings(area_modules()); };
     deps.clock = &clock;
     deps.base_url = base_url;
     deps.zone_rules = bridge_zone_rules();

@@ -68,6 +68,10 @@ inline constexpr int64_t kRecentAnswerWindowMs = 30'000;
 // with area_modules().
 void register_area_services(Container& container, const std::vector<AreaModule>& modules);
 
+// The program's translation tables: the core's and the shell's, then every
+// area's own files, read from the program's resources.
+std::shared_ptr<const Strings> load_program_strings(const std::vector<AreaModule>& modules);
+
 // palvo.lang as stored; else "ar" when the locale name begins with "ar" (any case), else "en".
 std::string choose_language(const std::optional<std::string>& stored, const std::string& locale_name);
 // Removes `dir` and everything in it without following symbolic links (a link
