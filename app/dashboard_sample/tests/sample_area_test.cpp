@@ -1,0 +1,121 @@
+// The sample area on the scaffold: the program walks its module onto the
+// shell's route, and its list and dialog work against its own demo route.
+#include "notes_models.h"
+#include "sample_area.h"
+
+#include "palvo/app/boot.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/shell/route_prefetch.h"
+#include "palvo/app/shell/routes.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+#include <algorithm>
+
+namespace palvo::app::mock {
+void register_sample_notes(MockServer& server, MockDb& db);
+}
+
+namespace palvo::app::sample {
+namespace {
+
+TEST(SampleArea, TheProgramWalksItsModuleOntoTheShellsRoute) {
+  const auto modules = area_modules();
+  const auto it = std::find_if(modules.begin(), modules.end(), [](const AreaModule& m) {
+    return std::any_of(m.pages.begin(), m.pages.end(), [](const AreaPage& p) { return p.path == "/customers"; });
+  });
+  ASSERT_NE(it, modules.end());
+  ManualClock clock;
+  Container c(clock);
+  register_area_services(c, modules);
+  const auto match = shell::match_route(c.read(shell::dashAreasProvider), "/customers");
+  ASSERT_TRUE(match && match->route);
+  EXPECT_EQ(match->route->page, "qrc:/qt/qml/Palvo/Sample/SampleNotesPage.qml");
+  EXPECT_EQ(c.read(shell::routePrefetchesProvider).hooks.count("/customers"), 1u);
+}
+
+struct RecordedNotices final : NoticeSink {
+  std::vector<std::string> seen;
+  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
+};
+
+struct Demo {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
+  Demo() {
+    mock::register_core_mocks(*server, *db);
+    mock::register_sample_notes(*server, *db);
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    MyAuthz a;
+    a.user_id = "u1";
+    c->override_value(authzProvider, Authz::from(a));
+  }
+  template <typename M>
+  std::unique_ptr<M> make() {
+    auto m = std::make_unique<M>();
+    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    m->attach(c);
+    settle();
+    return m;
+  }
+  void settle() {
+    for (int i = 0; i < 4; ++i) clock.run_pending();
+  }
+};
+
+TEST(SampleArea, TheDialogMakesANoteThatTheListShowsAndFinds) {
+  Demo d;
+  auto list = d.make<NotesListModel>();
+  EXPECT_TRUE(list->empty());
+  EXPECT_EQ(list->status(), ViewModel::Status::Ready);
+
+  auto dialog = d.make<NoteDialogModel>();
+  QSignalSpy saved(dialog.get(), &NoteDialogModel::saved);
+  dialog->save();  // no name: refused here, nothing sent
+  EXPECT_FALSE(dialog->errorKey("name").isEmpty());
+  dialog->setName("Order more oat milk");
+  dialog->setNameAr("اطلب المزيد من حليب الشوفان");
+  dialog->save();
+  d.settle();
+  ASSERT_EQ(saved.size(), 1);
+  dialog->setName("Fix the grinder");
+  dialog->save();
+  d.settle();
+  EXPECT_EQ(d.notices->seen, (std::vector<std::string>{"sample.saved", "sample.saved"}));
+
+  // The writes made the list read again.
+  EXPECT_EQ(list->total(), 2);
+  list->setSearch("grinder");
+  d.settle();
+  ASSERT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(list->rows()->get(0).value("shownName").toString(), "Fix the grinder");
+}
+
+TEST(SampleArea, TheDemoRouteRefusesAnotherOrganisationsNotes) {
+  Demo d;
+  ApiRequest r{.method = "GET", .path = "/sample-notes", .query = {}, .body = std::nullopt, .files = {}, .headers = {}};
+  r.query.set("org_id", {"another-org"});
+  r.query.set("page", {"1"});
+  int status = 0;
+  d.server->send(r).on_complete([&](const Future<ApiResponse>& f) { status = f.has_error() ? -1 : f.get().status; });
+  d.settle();
+  EXPECT_EQ(status, 403);
+}
+
+}  // namespace
+}  // namespace palvo::app::sample
