@@ -3,6 +3,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
 #include "palvo/json.h"
 
 namespace palvo::app::sample {
@@ -21,7 +22,7 @@ FutureFamily<NotesQuery, api::PaginatedSampleNotes> sampleNotesProvider(
       ref.watch(realtimeEpochProvider, api::sample_notes_prefixes::sample_notes);
       std::optional<std::string> search;
       if (!q.search.empty()) search = q.search;
-      return ref.read(apiProvider)->sample_notes().list_sample_notes(q.org_id, search, q.page);
+      return ref.read(apiProvider)->sample_notes().list_sample_notes(q.org_id, q.page, search);
     });
 
 void warm_notes(Container& container, const std::string& org_id) {

@@ -39,10 +39,11 @@ TEST(SampleArea, TheProgramWalksItsModuleOntoTheShellsRoute) {
   ManualClock clock;
   Container c(clock);
   register_area_services(c, modules);
-  const auto match = shell::match_route(c.read(shell::dashAreasProvider), "/customers");
+  const auto areas = c.read(shell::dashAreasProvider);
+  const auto match = shell::match_route(areas, "/customers");
   ASSERT_TRUE(match && match->route);
   EXPECT_EQ(match->route->page, "qrc:/qt/qml/Palvo/Sample/SampleNotesPage.qml");
-  EXPECT_EQ(c.read(shell::routePrefetchesProvider).hooks.count("/customers"), 1u);
+  EXPECT_TRUE(c.read(routePrefetchHooksProvider)->find("/customers"));
 }
 
 struct RecordedNotices final : NoticeSink {
@@ -112,7 +113,17 @@ TEST(SampleArea, TheDemoRouteRefusesAnotherOrganisationsNotes) {
   r.query.set("org_id", {"another-org"});
   r.query.set("page", {"1"});
   int status = 0;
-  d.server->send(r).on_complete([&](const Future<ApiResponse>& f) { status = f.has_error() ? -1 : f.get().status; });
+  d.server->send(r).on_complete([&](const Future<ApiResponse>& f) {
+    if (!f.has_error()) {
+      status = f.get().status;
+      return;
+    }
+    try {
+      std::rethrow_exception(f.error());
+    } catch (const ApiException& e) {
+      status = e.status();
+    }
+  });
   d.settle();
   EXPECT_EQ(status, 403);
 }

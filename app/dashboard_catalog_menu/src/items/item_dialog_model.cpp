@@ -387,7 +387,7 @@ void ItemDialogModel::toggleGroup(const QString& type) {
 }
 
 void ItemDialogModel::retryGroups() {
-  if (!org().empty()) container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()});
+  if (!org().empty()) container()->invalidate(modifierGroupsProvider, GroupListKey{.org_id = org()}.key_text());
 }
 
 std::string ItemDialogModel::selection_key() const {

@@ -88,7 +88,7 @@ void ItemsTabModel::reload() {
 }
 
 void ItemsTabModel::retry() {
-  if (!org().empty()) container()->invalidate(menuCatalogProvider, query());
+  if (!org().empty()) container()->invalidate(menuCatalogProvider, query().key_text());
 }
 
 void ItemsTabModel::exportMenu() {
