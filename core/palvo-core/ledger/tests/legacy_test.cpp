@@ -4,7 +4,7 @@
 #include <sqlite3.h>
 
 #include "palvo/ledger/ledger.h"
-#include "palvo/store/legacy.h"
+#include "palvo/ledger/legacy.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/temp_dir.h"
 #include "palvo/testing/sqlite_exec.h"
