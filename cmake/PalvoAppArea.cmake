@@ -97,6 +97,7 @@ function(palvo_add_app_area)
         COMMAND_EXPAND_LISTS
         WORKING_DIRECTORY "${CMAKE_CURRENT_SOURCE_DIR}")
     endif()
+    _palvo_move_compiled_qml(${ARG_NAME})
     set(register_dir "${CMAKE_CURRENT_BINARY_DIR}/palvo_qml_register/palvo/qml_register")
     file(MAKE_DIRECTORY "${register_dir}")
     file(CONFIGURE OUTPUT "${register_dir}/${ARG_NAME}.h" CONTENT
@@ -123,16 +124,10 @@ void register_${ARG_NAME}() {
 ")
     target_sources(${ARG_NAME} PRIVATE "${register_dir}/${ARG_NAME}.cpp")
   endif()
-  # Our warnings on our own sources only: the QML compiler's generated C++
-  # (qmlcache, type registrations) is not ours to keep warning-free.
-  set(own_sources "")
-  foreach(source IN LISTS ARG_SOURCES)
-    if(source MATCHES "\\.cpp$")
-      list(APPEND own_sources "${source}")
-    endif()
-  endforeach()
-  set_source_files_properties(${own_sources} PROPERTIES COMPILE_OPTIONS
-    "-Wall;-Wextra;-Wpedantic;-Wnon-virtual-dtor;$<$<CXX_COMPILER_ID:GNU>:-Wshadow=local>")
+  # Warnings for the whole target (options on single sources would keep them
+  # out of the unity build); the compiled QML builds apart, without ours.
+  palvo_warnings(${ARG_NAME})
+  palvo_fast_build(${ARG_NAME} KIND library)
   set_property(GLOBAL APPEND PROPERTY PALVO_APP_MODULES ${ARG_NAME})
   if(ARG_QML_URI)
     set_property(GLOBAL APPEND PROPERTY PALVO_QML_AREAS ${ARG_NAME})
@@ -194,4 +189,35 @@ ${modules}  };
 ")
   target_sources(${target} PRIVATE "${dir}/palvo_app_lists.cpp")
   target_link_libraries(${target} PUBLIC ${qml_areas} ${area_targets})
+endfunction()
+
+# The QML compiler's C++ (one file per QML file) is not ours to keep free of
+# warnings, yet it is a large share of the build: it moves from the area's
+# library to the object library beside it that already holds its loader (and
+# reaches App and the tests with it), where it builds as a unity without our
+# warnings and from the shared Qt header.
+function(_palvo_move_compiled_qml target)
+  if(NOT TARGET ${target}_qmlcache)
+    return()
+  endif()
+  get_target_property(sources ${target} SOURCES)
+  set(kept "")
+  set(compiled "")
+  foreach(source IN LISTS sources)
+    if(source MATCHES "/\\.rcc/qmlcache/${target}_.*\\.cpp$" AND NOT source MATCHES "_qmlcache_loader\\.cpp$")
+      list(APPEND compiled "${source}")
+    else()
+      list(APPEND kept "${source}")
+    endif()
+  endforeach()
+  if(NOT compiled)
+    return()
+  endif()
+  set_property(TARGET ${target} PROPERTY SOURCES ${kept})
+  target_sources(${target}_qmlcache PRIVATE ${compiled})
+  target_compile_options(${target}_qmlcache PRIVATE -w)
+  # Qt links it to Qt Quick through its area; said here too, so it takes the
+  # precompiled Qt header.
+  target_link_libraries(${target}_qmlcache PRIVATE Qt6::Quick)
+  palvo_fast_build(${target}_qmlcache KIND library)
 endfunction()

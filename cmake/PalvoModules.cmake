@@ -4,6 +4,18 @@
 # palvo_core_module(target)    a static library whose objects end up inside corelink.
 # palvo_shared_library(target MAP file)   one of the two shared libraries, exporting what the map lists.
 # palvo_add_test(name SOURCES ... LIBS ...)   a GoogleTest executable registered with ctest.
+# palvo_fast_build(target KIND library|test)   unity build and shared precompiled headers;
+#                              every helper here and palvo_add_app_area call it.
+
+# A fresh machine builds everything, so compile time is what a new user and CI
+# wait for. Each target compiles its sources a batch per unit (the headers of a
+# batch are read once), and every translation unit starts from one of four
+# precompiled headers, shared by all targets of a kind, holding the standard
+# library, GoogleTest or Qt: those are read once per build instead of once per
+# file.
+option(PALVO_UNITY_BUILD "Compile each target's sources in a few combined units" ON)
+option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled header" ON)
+set(PALVO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per combined unit")
 
 function(palvo_warnings target)
   target_compile_options(${target} PRIVATE
@@ -16,12 +28,14 @@ endfunction()
 # linked whole into the shared library `corelink`.
 function(palvo_core_module target)
   palvo_warnings(${target})
+  palvo_fast_build(${target} KIND library)
   set_property(GLOBAL APPEND PROPERTY PALVO_CORELINK_MODULES ${target})
 endfunction()
 
 # A module of the application: linked whole into the shared library `App`.
 function(palvo_app_module target)
   palvo_warnings(${target})
+  palvo_fast_build(${target} KIND library)
   set_property(GLOBAL APPEND PROPERTY PALVO_APP_MODULES ${target})
 endfunction()
 
@@ -54,7 +68,11 @@ function(palvo_add_test name)
   else()
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
+  palvo_fast_build(${name} KIND test)
+  # Listing a binary's tests runs it, so it waits until ctest runs: the build
+  # only compiles and links.
   gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
     DISCOVERY_TIMEOUT 60
     # One variable only: the discovered tests' ENVIRONMENT keeps the first item of a
     # list. Qt tests' main() picks the offscreen platform by itself.
@@ -133,4 +151,145 @@ function(palvo_add_api_schemas)
       set_property(GLOBAL APPEND PROPERTY PALVO_API_SCHEMA_PARTS ${files})
     endif()
   endforeach()
+endfunction()
+
+# The precompiled headers, one holder target per kind. gcc uses a precompiled
+# header only in a unit compiled as it was (the same -fPIC or -fPIE, -pedantic,
+# and the same definitions of every macro the headers read), so the holders
+# are made like their users and each target takes the one that matches it:
+#   std       libraries: the standard library
+#   qt        libraries linking Qt Quick: and Qt's Core, Gui, Qml and Quick
+#   test      test programs: and GoogleTest
+#   test_qtcore  test programs linking some of Qt, which compiles them -fPIC
+#   qt_test   test programs linking Qt Quick: GoogleTest and Qt
+# Every user and holder compiles with -pthread, as some libraries ask for it
+# and the standard library's headers read what it defines. Our own headers
+# change too often to be worth precompiling.
+set(PALVO_PCH_STD
+  <algorithm> <array> <atomic> <chrono> <cstddef> <cstdint> <cstring> <functional> <map> <memory>
+  <mutex> <optional> <set> <span> <string> <string_view> <unordered_map> <utility> <variant> <vector>)
+set(PALVO_PCH_QT
+  <QtCore/QAbstractListModel> <QtCore/QDateTime> <QtCore/QHash> <QtCore/QList> <QtCore/QObject>
+  <QtCore/QPointer> <QtCore/QString> <QtCore/QStringList> <QtCore/QTimer> <QtCore/QVariant>
+  <QtCore/QVariantMap> <QtGui/QColor> <QtQml/QQmlEngine> <QtQml/qqmlprivate.h> <QtQml/qqmlregistration.h>
+  <QtQuick/QQuickItem>)
+set(PALVO_PCH_TEST <gtest/gtest.h> <gmock/gmock.h>)
+
+function(_palvo_pch_holder kind type)
+  set(dir "${PROJECT_BINARY_DIR}/palvo_pch")
+  if(type STREQUAL "EXECUTABLE")
+    file(CONFIGURE OUTPUT "${dir}/holder_main.cpp"
+         CONTENT "// Holds a precompiled header that test programs reuse.\nint main() { return 0; }\n")
+    add_executable(palvo_pch_${kind} "${dir}/holder_main.cpp")
+  else()
+    file(CONFIGURE OUTPUT "${dir}/holder.cpp" CONTENT "// Holds a precompiled header that libraries reuse.\n")
+    add_library(palvo_pch_${kind} STATIC "${dir}/holder.cpp")
+  endif()
+  palvo_warnings(palvo_pch_${kind})
+  target_compile_options(palvo_pch_${kind} PRIVATE -pthread)
+  target_link_libraries(palvo_pch_${kind} PRIVATE ${ARGN})
+endfunction()
+
+# Made once, from the top-level list file after the packages are found.
+function(palvo_define_precompiled_headers)
+  if(NOT PALVO_PRECOMPILED_HEADERS OR PALVO_FUZZ)
+    return()
+  endif()
+  _palvo_pch_holder(std STATIC)
+  target_precompile_headers(palvo_pch_std PRIVATE ${PALVO_PCH_STD})
+  if(PALVO_BUILD_APP)
+    _palvo_pch_holder(qt STATIC Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+    target_precompile_headers(palvo_pch_qt PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_QT})
+  endif()
+  if(BUILD_TESTING)
+    _palvo_pch_holder(test EXECUTABLE GTest::gtest GTest::gmock)
+    target_precompile_headers(palvo_pch_test PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST})
+    if(PALVO_BUILD_APP)
+      _palvo_pch_holder(test_qtcore EXECUTABLE GTest::gtest GTest::gmock Qt6::Core)
+      target_precompile_headers(palvo_pch_test_qtcore PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST})
+      _palvo_pch_holder(qt_test EXECUTABLE GTest::gtest GTest::gmock Qt6::Core Qt6::Gui Qt6::Qml Qt6::Quick)
+      target_precompile_headers(palvo_pch_qt_test PRIVATE ${PALVO_PCH_STD} ${PALVO_PCH_TEST} ${PALVO_PCH_QT})
+    endif()
+  endif()
+endfunction()
+
+# How much of Qt `target` compiles with, through what it links and what those
+# pass on to their users (a library's private links pass on nothing to
+# compile with): "quick" (Qt Quick, so Core, Gui and Qml as well), "some" or
+# "none".
+function(_palvo_qt_use target out)
+  set(${out} none PARENT_SCOPE)
+  get_target_property(pending ${target} LINK_LIBRARIES)
+  if(NOT pending)
+    set(pending "")
+  endif()
+  get_target_property(own_interface ${target} INTERFACE_LINK_LIBRARIES)
+  if(own_interface)
+    list(APPEND pending ${own_interface})
+  endif()
+  set(seen "")
+  while(pending)
+    list(POP_FRONT pending current)
+    if(current MATCHES "^\\$<" OR current IN_LIST seen)
+      continue()
+    endif()
+    list(APPEND seen ${current})
+    if(current STREQUAL "Qt6::Quick")
+      set(${out} quick PARENT_SCOPE)
+      return()
+    elseif(current MATCHES "^Qt6::")
+      set(${out} some PARENT_SCOPE)
+    endif()
+    if(NOT TARGET ${current})
+      continue()
+    endif()
+    get_target_property(imported ${current} IMPORTED)
+    if(imported)
+      continue()
+    endif()
+    get_target_property(interface ${current} INTERFACE_LINK_LIBRARIES)
+    if(interface)
+      list(APPEND pending ${interface})
+    endif()
+  endwhile()
+endfunction()
+
+# Run once the whole tree is read, when every target's links are known.
+function(_palvo_fast_build_finish target kind)
+  _palvo_qt_use(${target} qt)
+  if(qt STREQUAL "none")
+    # Nothing of Qt: nothing for moc to read.
+    set_target_properties(${target} PROPERTIES AUTOMOC OFF)
+  endif()
+  if(NOT PALVO_PRECOMPILED_HEADERS OR PALVO_FUZZ)
+    return()
+  endif()
+  if(kind STREQUAL "test")
+    if(qt STREQUAL "quick")
+      set(pch qt_test)
+    elseif(qt STREQUAL "some")
+      set(pch test_qtcore)
+    else()
+      set(pch test)
+    endif()
+  elseif(qt STREQUAL "quick")
+    set(pch qt)
+  else()
+    set(pch std)
+  endif()
+  if(TARGET palvo_pch_${pch})
+    target_compile_options(${target} PRIVATE -pthread)
+    target_precompile_headers(${target} REUSE_FROM palvo_pch_${pch})
+  endif()
+endfunction()
+
+# palvo_fast_build(target KIND library|test)
+function(palvo_fast_build target)
+  cmake_parse_arguments(ARG "" "KIND" "" ${ARGN})
+  if(PALVO_UNITY_BUILD)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE ${PALVO_UNITY_BATCH_SIZE})
+  endif()
+  # A deferred call's arguments are read when it runs: pass them as text.
+  cmake_language(EVAL CODE
+    "cmake_language(DEFER DIRECTORY [[${PROJECT_SOURCE_DIR}]] CALL _palvo_fast_build_finish [[${target}]] [[${ARG_KIND}]])")
 endfunction()

@@ -3,7 +3,6 @@
 
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -15,23 +14,20 @@
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
+#include "palvo/testing/wait.h"
 
 namespace palvo::app {
 namespace {
 
+using palvo::testing::wait_until;
+
 constexpr const char* kUser = "6f1c2d3e-4b5a-4c6d-8e7f-901234567890";
 constexpr const char* kOrg = "0a1b2c3d-4e5f-4a6b-8c7d-8e9f0a1b2c3d";
 
-bool wait_for(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  return done();
-}
 
 template <typename T>
 T await(const Future<T>& f) {
-  EXPECT_TRUE(wait_for([&] { return f.is_ready(); }));
+  EXPECT_TRUE(wait_until([&] { return f.is_ready(); }));
   return f.get();  // rethrows a stored exception
 }
 
@@ -156,13 +152,13 @@ TEST(AppBridgeEndToEnd, SignInRequestStreamCacheOfflineAndRebuild) {
     bool failed = false;
     auto sub = stream.listen([&](const port::ApiStreamItem& i) { items.push_back(i); },
                              [&](std::exception_ptr) { failed = true; }, [&] { done = true; });
-    ASSERT_TRUE(wait_for([&] { return items.size() >= 2; }));
+    ASSERT_TRUE(wait_until([&] { return items.size() >= 2; }));
     EXPECT_TRUE(items[0].opened);
     EXPECT_EQ(items[1].event, "tick");
     EXPECT_EQ(items[1].data, "1");
     EXPECT_EQ(items[1].id, std::optional<std::string>("7"));
     bridge.api_stream_cancel("rt-1");
-    ASSERT_TRUE(wait_for([&] { return done; }));
+    ASSERT_TRUE(wait_until([&] { return done; }));
     EXPECT_FALSE(failed);
     EXPECT_EQ(items.size(), 2u) << "a cancelled stream adds no failure item";
     bridge.api_stream_cancel("rt-1");  // twice: nothing happens

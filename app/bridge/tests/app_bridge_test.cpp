@@ -2,7 +2,6 @@
 // by name exactly as App finds it.
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
 
 #include <gtest/gtest.h>
 
@@ -16,9 +15,12 @@
 #include "bridge_frame.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/bridge/rules.h"
+#include "palvo/testing/wait.h"
 
 namespace palvo::app {
 namespace {
+
+using palvo::testing::wait_until;
 
 std::string hex(const char* text) {
   std::string digits;
@@ -39,17 +41,10 @@ std::string encoded(F write) {
   return w.bytes();
 }
 
-// Runs the event loop until `done` holds (bounded).
-bool wait_for(const std::function<bool()>& done) {
-  QElapsedTimer t;
-  t.start();
-  while (!done() && t.elapsed() < 20000) QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-  return done();
-}
 
 template <typename T>
 void wait_finished(const Future<T>& f) {
-  ASSERT_TRUE(wait_for([&] { return f.is_ready(); }));
+  ASSERT_TRUE(wait_until([&] { return f.is_ready(); }));
 }
 
 // Order matters in this file: the bindings are process-wide, so the tests of
@@ -303,7 +298,7 @@ TEST_F(AppBridgeLive, StreamMailboxesBufferUntilListenedAndCloseOnce) {
   ASSERT_TRUE(post(stream.port, message(event), static_cast<int32_t>(event.size())));
   ASSERT_TRUE(post(stream.port, message(hex("02")), 1));
   QCoreApplication::processEvents();
-  wait_for([&] { return impl.open_mailboxes() == 0; });
+  wait_until([&] { return impl.open_mailboxes() == 0; });
 
   std::vector<port::ApiStreamItem> items;
   bool done = false;
@@ -330,7 +325,7 @@ TEST_F(AppBridgeLive, StreamMailboxesBufferUntilListenedAndCloseOnce) {
   });
   std::string panic = hex("03") + encoded([](wire::Writer& w) { w.write_text("boom"); });
   ASSERT_TRUE(post(failing.port, message(panic), static_cast<int32_t>(panic.size())));
-  wait_for([&] { return !error.empty(); });
+  wait_until([&] { return !error.empty(); });
   EXPECT_EQ(error, "boom");
   auto* after = message(opened);
   EXPECT_FALSE(post(failing.port, after, static_cast<int32_t>(opened.size()))) << "closed after the error";
@@ -348,7 +343,7 @@ TEST_F(AppBridgeLive, StreamMailboxesBufferUntilListenedAndCloseOnce) {
   auto* second = message(hex("00"));
   EXPECT_FALSE(post(once, second, 1));
   std::free(second);
-  wait_for([&] { return delivered == 1; });
+  wait_until([&] { return delivered == 1; });
   EXPECT_EQ(delivered, 1);
 
   // A burst of results is delivered in order, every one of them.
@@ -362,7 +357,7 @@ TEST_F(AppBridgeLive, StreamMailboxesBufferUntilListenedAndCloseOnce) {
   std::vector<int64_t> ports;
   for (int i = 0; i < 50; ++i) ports.push_back(impl.open_mailbox(true, std::make_unique<Record>(&order, i)));
   for (int64_t p : ports) ASSERT_TRUE(post(p, message(hex("00")), 1));
-  wait_for([&] { return order.size() == 50; });
+  wait_until([&] { return order.size() == 50; });
   ASSERT_EQ(order.size(), 50u);
   for (int i = 0; i < 50; ++i) EXPECT_EQ(order[static_cast<size_t>(i)], i);
 }

@@ -14,6 +14,7 @@
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QStringList>
 #include <QtQml/qqml.h>
 
 #include <gtest/gtest.h>
@@ -29,6 +30,12 @@ inline QQuickItem* findItem(QQuickItem* root, const QString& name) {
     if (QQuickItem* found = findItem(child, name)) return found;
   }
   return nullptr;
+}
+
+// QML warnings and errors raised while `collect` is the message handler.
+inline QStringList g_warnings;
+inline void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
+  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
 }
 
 class KitHarness {

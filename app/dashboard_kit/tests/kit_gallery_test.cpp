@@ -15,10 +15,8 @@ namespace {
 
 using testing::KitHarness;
 
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
-}
+using testing::collect;
+using testing::g_warnings;
 
 QString galleryPath() { return QStringLiteral(PALVO_KIT_GALLERY); }
 

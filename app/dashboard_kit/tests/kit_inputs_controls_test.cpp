@@ -16,10 +16,8 @@ namespace {
 
 using testing::KitHarness;
 
-QStringList g_warnings;
-void collect(QtMsgType type, const QMessageLogContext&, const QString& message) {
-  if (type != QtDebugMsg && type != QtInfoMsg) g_warnings << message;
-}
+using testing::collect;
+using testing::g_warnings;
 
 // Fails the test on any QML warning raised while it is alive.
 struct NoWarnings {
@@ -43,16 +41,7 @@ void type(QQuickWindow* w, const QString& text) {
   }
 }
 
-// Finds an item by object name through the visual tree (delegates of
-// repeaters and popups are not QObject children of their views).
-QQuickItem* findItem(QQuickItem* root, const QString& name) {
-  if (!root) return nullptr;
-  if (root->objectName() == name) return root;
-  for (auto* c : root->childItems()) {
-    if (auto* f = findItem(c, name)) return f;
-  }
-  return nullptr;
-}
+using testing::findItem;
 
 // Lets pending layout (polish) run, so positions are current before a click.
 void settle(KitHarness& h) {

@@ -1,6 +1,7 @@
 #include "palvo/app/export/export_builder.h"
 
 #include "palvo/app/format/number.h"
+#include "palvo/text.h"
 
 #include <QDebug>
 #include <QString>
@@ -27,11 +28,6 @@ std::string describe(const std::exception_ptr& error) {
   return "unknown error";
 }
 
-std::string trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
-}
 
 bool is_number(const LooseValue& v) {
   return std::holds_alternative<double>(v) || std::holds_alternative<int64_t>(v);
@@ -72,7 +68,7 @@ double js_number_of(const LooseValue& v) {
     return std::isnan(x) ? 0 : x;
   }
   if (const auto* b = std::get_if<bool>(&v)) return *b ? 1 : 0;
-  const std::string text = trim(js_string_of(v));
+  const std::string text = std::string(palvo::text::trim_ascii(js_string_of(v)));
   if (text.empty()) return 0;
   const char* begin = text.c_str();
   char* end = nullptr;

@@ -1,6 +1,7 @@
 #include "palvo/app/export/gateways.h"
 
 #include "palvo/app/platform.h"
+#include "palvo/text.h"
 
 #include <QBuffer>
 #include <QFile>
@@ -22,11 +23,6 @@ namespace {
 
 using JsonValue = palvo::json::Value;
 
-std::string trim(const std::string& s) {
-  const auto first = s.find_first_not_of(" \t\n\r\f\v");
-  if (first == std::string::npos) return "";
-  return s.substr(first, s.find_last_not_of(" \t\n\r\f\v") - first + 1);
-}
 
 // Decoding a logo may not reserve more than this (a 2 MiB file can claim a huge canvas).
 constexpr int kLogoAllocationLimitMiB = 64;
@@ -123,7 +119,7 @@ Future<std::optional<QByteArray>> export_logo(const std::optional<std::string>& 
     if (!bytes) return std::nullopt;
     return QByteArray::fromStdString(*bytes);
   };
-  const std::string trimmed = url ? trim(*url) : std::string();
+  const std::string trimmed = url ? std::string(palvo::text::trim_ascii(*url)) : std::string();
   const QUrl target(QString::fromStdString(trimmed), QUrl::StrictMode);
   if (trimmed.empty() || !target.isValid() || target.scheme() != QLatin1String("https") || target.host().isEmpty()) {
     return Future<std::optional<QByteArray>>::ready(product_logo());
@@ -166,7 +162,7 @@ std::optional<std::string> export_logo_url(const std::optional<JsonValue>& brand
   if (!custom || !custom->is_bool() || !custom->as_bool()) return std::nullopt;
   const JsonValue* logo = brand->find("logo_url");
   if (!logo || !logo->is_string()) return std::nullopt;
-  std::string url = trim(logo->text());
+  std::string url = std::string(palvo::text::trim_ascii(logo->text()));
   if (url.empty()) return std::nullopt;
   return url;
 }

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include "marks.h"
+
 #include <limits>
 
 namespace palvo::app {
@@ -11,10 +13,10 @@ namespace {
 using testing::at;
 using testing::native_rules;
 
-const std::string kLri = "\u2066";
-const std::string kRli = "\u2067";
-const std::string kPdi = "\u2069";
-const std::string kLrm = "\u200E";
+using marks::kLri;
+using marks::kRli;
+using marks::kPdi;
+using marks::kLrm;
 const std::string kEgpAr = " ج.م";
 
 class FormatTest : public ::testing::Test {

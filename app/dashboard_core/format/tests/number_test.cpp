@@ -2,13 +2,15 @@
 
 #include <gtest/gtest.h>
 
+#include "marks.h"
+
 #include <cmath>
 #include <limits>
 
 namespace palvo::app {
 namespace {
 
-const std::string kLrm = "\u200E";
+using marks::kLrm;
 
 TEST(Dec, ReadsTheShortestDecimalForm) {
   EXPECT_EQ(Dec::of(1234.5), (Dec{"12345", 4}));

@@ -8,6 +8,8 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include "optional_json.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -18,9 +20,6 @@ std::optional<std::string> text_member(const Json& o, const char* key) {
   const Json* v = o.find(key);
   if (v == nullptr || !v->is_string()) return std::nullopt;
   return v->text();
-}
-Json opt_json(const std::optional<std::string>& v) {
-  return v ? Json(*v) : Json();
 }
 Future<Done> write_branch_pref(PreferencesGateway& prefs, const std::optional<std::string>& org,
                                const std::optional<std::string>& branch) {

@@ -6,6 +6,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
+#include "optional_json.h"
+
 #include <algorithm>
 #include <cctype>
 
@@ -22,9 +24,6 @@ std::optional<std::string> optional_text(const Json* object, const char* key) {
   const Json* v = object ? object->find(key) : nullptr;
   if (v == nullptr || v->is_null()) return std::nullopt;
   return text_form(v);
-}
-Json opt_json(const std::optional<std::string>& v) {
-  return v ? Json(*v) : Json();
 }
 bool is_blank(const std::string& s) {
   return std::all_of(s.begin(), s.end(), [](unsigned char c) { return std::isspace(c); });

@@ -31,15 +31,17 @@ SnapshotBody body() {
 }
 
 TEST(SnapshotTest, SigningBytesAreCanonical) {
-  const std::string want = std::string(snapshot::kSigningPrefix) +
-                           R"({"v":1,"spec_version":3,"org_id":"org-1","branch_id":"br-1","device_id":"dev-1",)"
-                           R"("org_epoch":7,"issued_at":1700000000,"expires_at":1700086400,)"
-                           R"("policy":{"ask_manager":[0,1,0,0]},"users":[)"
-                           "{\"user_id\":\"u1\",\"name\":\"Mona\\t\xC3\xA9/\\u001f\",\"legacy_role\":\"manager\","
-                           R"("is_owner":false,"active":true,"eff":{"caps":[2,1,0,256],)"
-                           R"("limits":{"2":{},"10":{"max_amount":500}},"kinds":2,"owner":false,"ask_manager":[0,0,0,0]}},)"
-                           R"({"user_id":"u1","name":"second","legacy_role":"","is_owner":true,"active":false,)"
-                           R"("eff":{"caps":[0,0,0,0],"limits":{},"kinds":0,"owner":true,"ask_manager":[0,0,0,0]}}]})";
+  // The prefix is appended rather than added to a literal: gcc 12 at -O1 takes
+  // `std::string + literal` here for an overflow (-Warray-bounds).
+  std::string want(snapshot::kSigningPrefix);
+  want += R"({"v":1,"spec_version":3,"org_id":"org-1","branch_id":"br-1","device_id":"dev-1",)"
+          R"("org_epoch":7,"issued_at":1700000000,"expires_at":1700086400,)"
+          R"("policy":{"ask_manager":[0,1,0,0]},"users":[)"
+          "{\"user_id\":\"u1\",\"name\":\"Mona\\t\xC3\xA9/\\u001f\",\"legacy_role\":\"manager\","
+          R"("is_owner":false,"active":true,"eff":{"caps":[2,1,0,256],)"
+          R"("limits":{"2":{},"10":{"max_amount":500}},"kinds":2,"owner":false,"ask_manager":[0,0,0,0]}},)"
+          R"({"user_id":"u1","name":"second","legacy_role":"","is_owner":true,"active":false,)"
+          R"("eff":{"caps":[0,0,0,0],"limits":{},"kinds":0,"owner":true,"ask_manager":[0,0,0,0]}}]})";
   EXPECT_EQ(snapshot::kSigningPrefix.size(), 24u);
   EXPECT_EQ(text_of(body().signing_bytes()), want);
 

@@ -8,6 +8,7 @@
 #include "palvo/api/models/till_report_response.h"
 #include "record_cases.h"
 #include "samples.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::api {
 namespace {
@@ -42,12 +43,7 @@ const std::string kOrderFull =
     "\"service_mode\":\"dine_in\",\"started_by\":" + q(kU1) + ",\"subtotal\":9000,\"tax_amount\":1260,\"till_id\":" +
     q(kU2) + ",\"tip_amount\":0,\"tip_payment_method\":\"cash\",\"total_amount\":2147483647,\"verification\":\"lan\"}";
 
-std::string with(std::string text, const std::string& from, const std::string& to) {
-  auto at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using palvo::testing::with;
 
 TEST(CreateOrderRequest, Cases) {
   run_cases<models::CreateOrderRequest>({

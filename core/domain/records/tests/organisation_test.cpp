@@ -9,6 +9,7 @@
 #include "palvo/api/models/report_records.h"
 #include "record_cases.h"
 #include "samples.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::api {
 namespace {
@@ -19,12 +20,7 @@ using testing::refuses;
 using testing::round_trips;
 using testing::run_cases;
 
-std::string with(std::string text, const std::string& from, const std::string& to) {
-  auto at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using palvo::testing::with;
 
 TEST(CallFrame, UrlencodeAndContentType) {
   EXPECT_EQ(urlencode("aZ09*-._"), "aZ09*-._");

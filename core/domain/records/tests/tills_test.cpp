@@ -8,6 +8,7 @@
 #include "palvo/api/models/till_requests.h"
 #include "record_cases.h"
 #include "samples.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::api {
 namespace {
@@ -20,13 +21,7 @@ using testing::refuses;
 using testing::round_trips;
 using testing::run_cases;
 
-// `text` with the first occurrence of `from` replaced by `to`.
-std::string with(std::string text, const std::string& from, const std::string& to) {
-  auto at = text.find(from);
-  EXPECT_NE(at, std::string::npos) << from;
-  if (at != std::string::npos) text.replace(at, from.size(), to);
-  return text;
-}
+using palvo::testing::with;
 // `text` without the member `"key":…` (and its comma), for flat values.
 std::string without(std::string text, const std::string& key) {
   auto at = text.find("\"" + key + "\":");

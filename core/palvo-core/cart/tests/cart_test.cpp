@@ -2,15 +2,12 @@
 
 #include "palvo/cart/cart.h"
 #include "palvo/store/store.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::cart {
 namespace {
 
-json::Value J(std::string_view text) {
-  auto r = json::parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r ? r.value() : json::Value();
-}
+using palvo::testing::J;
 
 StoredLine line_of(std::string_view text) {
   auto l = StoredLine::read(J(text));

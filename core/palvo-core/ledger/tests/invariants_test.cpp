@@ -19,16 +19,14 @@
 #include "palvo/ledger/views.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/store.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::ledger {
 namespace {
 
 namespace fs = std::filesystem;
 
-json::Value J(std::string_view text) {
-  auto r = json::parse(text);
-  return r ? r.value() : json::Value();
-}
+using palvo::testing::J;
 
 struct Cmd {
   int64_t outbox_seq = 0;

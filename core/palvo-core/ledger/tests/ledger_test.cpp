@@ -3,15 +3,12 @@
 #include <gtest/gtest.h>
 
 #include "palvo/store/store.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::ledger {
 namespace {
 
-json::Value J(std::string_view text) {
-  auto r = json::parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r ? r.value() : json::Value();
-}
+using palvo::testing::J;
 
 TEST(LedgerFields, IntegersTextsAndKeys) {
   json::Value row = J(R"({"neg":-3,"big":18446744073709551615,"frac":5.0,"str":"5","e":"","n":7,"t":"x"})");

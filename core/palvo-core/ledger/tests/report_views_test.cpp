@@ -9,15 +9,12 @@
 #include "palvo/ledger/views.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/store.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::ledger {
 namespace {
 
-json::Value J(std::string_view text) {
-  auto r = json::parse(text);
-  EXPECT_TRUE(r.ok()) << text;
-  return r ? r.value() : json::Value();
-}
+using palvo::testing::J;
 
 int64_t wall_ms() {
   using namespace std::chrono;

@@ -5,11 +5,12 @@
 #include "palvo/api/models/till.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/store.h"
+#include "palvo/testing/json_text.h"
 
 namespace palvo::till {
 namespace {
 
-json::Value J(std::string_view text) { return json::parse(text).value(); }
+using palvo::testing::J;
 
 TEST(TillRecord, ReadsWithDefaultsAndWritesEveryMember) {
   auto r = TillRecord::read(J(R"({"id":"t1","colour":"red","closing_cash_system":null})"));

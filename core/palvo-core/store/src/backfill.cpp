@@ -4,7 +4,7 @@
 #include <chrono>
 #include <map>
 
-#include "palvo/store/legacy.h"
+#include "palvo/ledger/legacy.h"
 #include "palvo/store/schema.h"
 #include "palvo/store/store.h"
 

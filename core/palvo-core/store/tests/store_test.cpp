@@ -9,6 +9,7 @@
 
 #include "palvo/store/schema.h"
 #include "palvo/testing/temp_dir.h"
+#include "palvo/testing/sqlite_exec.h"
 
 namespace palvo::store {
 namespace {
@@ -45,15 +46,7 @@ bool has_column(Store& s, const std::string& table, const std::string& column) {
 }
 
 // Raw SQLite, to build files as older or newer builds left them.
-void raw_exec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "");
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
+using palvo::testing::raw_exec;
 
 std::string read_all(const std::string& path) {
   std::ifstream in(path, std::ios::binary);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "test_ids.h"
+
 #include <deque>
 
 #include "palvo/store/store.h"
@@ -8,7 +10,7 @@
 namespace palvo::sync {
 namespace {
 
-constexpr const char* kBranch = "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d11";
+using test_ids::kBranch;
 
 std::string all_types_except(std::string_view skip) {
   std::string out;
@@ -55,8 +57,8 @@ class ApplyTest : public ::testing::Test {
   std::deque<DecodedPage> pages;
 };
 
-const std::string kA = "00000000-0000-4000-8000-00000000000a";
-const std::string kB = "00000000-0000-4000-8000-00000000000b";
+using test_ids::kA;
+using test_ids::kB;
 
 TEST_F(ApplyTest, IncrementalPagesMoveTheCursorOnlyAsFeedPages) {
   EXPECT_EQ(*apply(R"({"full":false,"has_more":false,"server_time":"x","next":42,"changes":[]})", false), 0u);

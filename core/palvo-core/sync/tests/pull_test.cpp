@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "test_ids.h"
+
 #include <deque>
 #include <thread>
 
@@ -13,7 +15,7 @@
 namespace palvo::sync {
 namespace {
 
-constexpr const char* kBranch = "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d11";
+using test_ids::kBranch;
 
 class Host : public PullHost {
  public:
@@ -82,8 +84,8 @@ std::string row_change(const std::string& id, int seq) {
   return R"({"op":"upsert","type":"menu_item","id":")" + id + R"(","seq":)" + std::to_string(seq) +
          R"(,"data":{"name":"x"}})";
 }
-const std::string kA = "00000000-0000-4000-8000-00000000000a";
-const std::string kB = "00000000-0000-4000-8000-00000000000b";
+using test_ids::kA;
+using test_ids::kB;
 
 TEST_F(PullTest, IncrementalPagesAreFollowedAndTheNextPullStartsFromTheCursor) {
   ASSERT_TRUE(store->kv_put(std::string("sync:next:") + kBranch, "+40"));

@@ -3,7 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "palvo/ledger/ledger.h"
-#include "palvo/store/legacy.h"
+#include "palvo/ledger/legacy.h"
 #include "palvo/store/store.h"
 
 namespace palvo::store {

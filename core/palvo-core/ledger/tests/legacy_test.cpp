@@ -4,24 +4,17 @@
 #include <sqlite3.h>
 
 #include "palvo/ledger/ledger.h"
-#include "palvo/store/legacy.h"
+#include "palvo/ledger/legacy.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/temp_dir.h"
+#include "palvo/testing/sqlite_exec.h"
 
 namespace palvo::store {
 namespace {
 
 using palvo::testing::TempDir;
 
-void raw_exec(const std::string& path, const std::string& sql) {
-  sqlite3* db = nullptr;
-  ASSERT_EQ(sqlite3_open(path.c_str(), &db), SQLITE_OK);
-  char* err = nullptr;
-  int rc = sqlite3_exec(db, sql.c_str(), nullptr, nullptr, &err);
-  EXPECT_EQ(rc, SQLITE_OK) << (err ? err : "") << "\n" << sql;
-  sqlite3_free(err);
-  sqlite3_close(db);
-}
+using palvo::testing::raw_exec;
 
 // A file as a build of schema version 3 left it, holding `legacy_sql`.
 std::string legacy_file(TempDir& dir, const std::string& legacy_sql) {

@@ -1,4 +1,4 @@
-#include "palvo/store/legacy.h"
+#include "palvo/ledger/legacy.h"
 
 #include <algorithm>
 #include <chrono>
