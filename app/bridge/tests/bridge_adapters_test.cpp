@@ -11,7 +11,7 @@
 
 #include <gtest/gtest.h>
 
-namespace palvo::app {
+namespace palvo::app::adapters_test {
 namespace {
 
 template <typename T>
@@ -73,4 +73,4 @@ TEST_F(BridgeWiring, FoodCostBandsThroughTheBridge) {
 }
 
 }  // namespace
-}  // namespace palvo::app
+}  // namespace palvo::app::adapters_test

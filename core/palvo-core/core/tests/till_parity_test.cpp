@@ -14,7 +14,7 @@
 #include "palvo/testing/http_server.h"
 #include "palvo/testing/temp_dir.h"
 
-namespace palvo {
+namespace palvo::till_parity {
 namespace {
 
 constexpr const char* kBranch = "0f8fad5b-d9cb-469f-a165-70867728950e";
@@ -215,4 +215,4 @@ TEST_F(TillParityTest, APullBringsTheBranchsTillHistoryIntoTheLedger) {
 }
 
 }  // namespace
-}  // namespace palvo
+}  // namespace palvo::till_parity
