@@ -8,7 +8,9 @@
 // The sources are read from the checkout (PALVO_SOURCE_DIR); test folders are
 // left out, as their keys are made up on purpose.
 
+#include "palvo/app/boot.h"
 #include "palvo/app/i18n/loading.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/kit/kit_text.h"
 
 #include <QString>
@@ -179,7 +181,8 @@ TEST(Texts, EveryKeyAppNamesHasEnglishAndArabicTextAndQmlWritesNoFallback) {
   ASSERT_TRUE(named("common.retry"));
   ASSERT_TRUE(named("excel.nothingToExport"));
 
-  const auto strings = load_dash_strings(qt_asset_reader(), default_area_assets());
+  // The tables of the areas built into the program, as boot loads them.
+  const auto strings = load_program_strings(area_modules());
   const StringTable& en = strings->tables().at("en");
   const StringTable& ar = strings->tables().at("ar");
   std::set<std::string> kit;
@@ -217,7 +220,8 @@ TEST(Texts, TheAreasTablesAgreeOnTheKeysTheyShare) {
   std::map<std::string, std::map<std::string, std::pair<std::string, std::string>>> seen;
   std::string conflicts;
   int files = 0;
-  for (const auto& area : default_area_assets()) {
+  for (const auto& module : area_modules()) {
+    const AreaAssets area{module.id, module.texts};
     for (const auto& path : area_supplement_assets({area})) {
       const auto text = read(path);
       if (!text) continue;
