@@ -168,8 +168,8 @@ TEST(StatesTest, ErrorStateRetriesAndStaysWithinItsColumnInBothDirections) {
     ASSERT_NE(retry, nullptr);
     QMetaObject::invokeMethod(retry, "tapped");
     EXPECT_EQ(root->property("retries").toInt(), 1);
-    QDir().mkpath(QStringLiteral("design_states"));
-    EXPECT_TRUE(h.harness.save_png(QStringLiteral("design_states/error-%1.png").arg(rtl ? "rtl-dark" : "ltr-light")));
+    QDir().mkpath(QStringLiteral(PALVO_DESIGN_SHOTS));
+    EXPECT_TRUE(h.harness.save_png(QStringLiteral(PALVO_DESIGN_SHOTS "/error-%1.png").arg(rtl ? "rtl-dark" : "ltr-light")));
   }
 }
 
