@@ -26,7 +26,7 @@ FutureFamily<NotesQuery, api::PaginatedSampleNotes> sampleNotesProvider(
     });
 
 void warm_notes(Container& container, const std::string& org_id) {
-  if (!org_id.empty()) prefetch(container, sampleNotesProvider, NotesQuery{.org_id = org_id});
+  if (!org_id.empty()) prefetch(container, sampleNotesProvider, NotesQuery{.org_id = org_id, .search = {}, .page = 1});
 }
 
 NotesListModel::NotesListModel(QObject* parent)
