@@ -92,7 +92,7 @@ void AddonDialogModel::reload() {
              if (!g.legacy_addon_type) continue;
              QVariantMap o;
              o["value"] = QString::fromStdString(g.id);
-             o["label"] = QString::fromStdString(shown_name(g.name, &g.name_translations));
+             o["label"] = QString::fromStdString(translated_name(g.name, &g.name_translations, lang()));
              group_options_.push_back(o);
            }
            emit groupsChanged();

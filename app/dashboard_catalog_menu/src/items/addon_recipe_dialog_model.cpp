@@ -1,5 +1,7 @@
 #include "addon_recipe_dialog_model.h"
 
+#include "palvo/app/catalog_menu/menu_text.h"
+
 #include "items/recipe_builder_model.h"
 
 namespace palvo::app::menu {
@@ -24,7 +26,7 @@ void AddonRecipeDialogModel::reload() {
       if (!v.has_value()) return;
       for (const auto& a : *v.value) {
         if (a.id != addon_id_) continue;
-        addon_name_ = shown_name(a.name, &a.name_translations);
+        addon_name_ = translated_name(a.name, &a.name_translations, lang());
         price_ = a.default_price;
         emit addonChanged();
       }

@@ -109,7 +109,7 @@ void AddonsTabModel::rebuild_rows() {
     QVariantMap m;
     m["id"] = QString::fromStdString(a.id);
     m["name"] = QString::fromStdString(a.name);
-    m["shownName"] = QString::fromStdString(shown_name(a.name, &a.name_translations));
+    m["shownName"] = QString::fromStdString(translated_name(a.name, &a.name_translations, lang()));
     m["addonType"] = QString::fromStdString(a.addon_type);
     m["defaultPrice"] = QVariant::fromValue<qlonglong>(a.default_price);
     m["priceText"] = QString::fromStdString(egp_text(a.default_price));
@@ -136,7 +136,7 @@ const api::AddonItem* AddonsTabModel::addon_by_id(const std::string& id) const {
 
 QString AddonsTabModel::shownNameOf(const QString& id) const {
   const auto* a = addon_by_id(id.toStdString());
-  return a ? QString::fromStdString(shown_name(a->name, &a->name_translations)) : id;
+  return a ? QString::fromStdString(translated_name(a->name, &a->name_translations, lang())) : id;
 }
 
 void AddonsTabModel::commit(const QString& id, const QString& field, const QVariant& value) {

@@ -67,6 +67,8 @@ class AddonsTabModel : public MenuListModel {
 
  protected:
   void reload() override;
+  // Searched, filtered and paged here: the rows are rebuilt from what is held.
+  void query_changed() override { rebuild_rows(); }
 
  private:
   void rebuild_rows();

@@ -52,7 +52,7 @@ void CategoriesTabModel::show(std::vector<api::Category> order) {
   order_ = std::move(order);
   std::vector<QVariantMap> rows;
   rows.reserve(order_.size());
-  for (const auto& c : order_) rows.push_back(row_of(c, shown_name(c.name, &c.name_translations)));
+  for (const auto& c : order_) rows.push_back(row_of(c, translated_name(c.name, &c.name_translations, lang())));
   rows_.setRows(std::move(rows));
   emit rowsChanged();
 }

@@ -302,7 +302,7 @@ std::vector<std::pair<std::string, std::vector<const api::AddonItem*>>> ItemDial
   for (const auto& a : addons_) {
     if (!q.empty()) {
       const bool hit = lower(a.name).find(q) != std::string::npos ||
-                       lower(shown_name(a.name, &a.name_translations)).find(q) != std::string::npos;
+                       lower(translated_name(a.name, &a.name_translations, lang())).find(q) != std::string::npos;
       if (!hit) continue;
     }
     auto it = std::find_if(groups.begin(), groups.end(), [&](const auto& g) { return g.first == a.addon_type; });
@@ -319,7 +319,7 @@ QVariantList ItemDialogModel::addonGroups() const {
     if (groups_) {
       for (const auto& g : *groups_) {
         if (g.legacy_addon_type && *g.legacy_addon_type == type) {
-          title = shown_name(g.name, &g.name_translations);
+          title = translated_name(g.name, &g.name_translations, lang());
           break;
         }
       }
@@ -331,7 +331,7 @@ QVariantList ItemDialogModel::addonGroups() const {
       all = all && on;
       QVariantMap m;
       m["id"] = QString::fromStdString(a->id);
-      m["name"] = QString::fromStdString(shown_name(a->name, &a->name_translations));
+      m["name"] = QString::fromStdString(translated_name(a->name, &a->name_translations, lang()));
       m["selected"] = on;
       addons.push_back(m);
     }
@@ -352,7 +352,7 @@ QVariantList ItemDialogModel::selectedAddons() const {
     if (std::find(selected_.begin(), selected_.end(), a.id) == selected_.end()) continue;
     QVariantMap m;
     m["id"] = QString::fromStdString(a.id);
-    m["name"] = QString::fromStdString(shown_name(a.name, &a.name_translations));
+    m["name"] = QString::fromStdString(translated_name(a.name, &a.name_translations, lang()));
     out.push_back(m);
   }
   return out;

@@ -255,7 +255,7 @@ void ItemsTabModel::rebuild_rows() {
       QVariantMap m;
       m["id"] = QString::fromStdString(item.id);
       m["name"] = QString::fromStdString(item.name);
-      m["shownName"] = QString::fromStdString(shown_name(item.name, &item.name_translations));
+      m["shownName"] = QString::fromStdString(translated_name(item.name, &item.name_translations, lang()));
       m["basePrice"] = QVariant::fromValue<qlonglong>(item.base_price);
       m["priceText"] = QString::fromStdString(egp_text(item.base_price));
       m["categoryId"] = QString::fromStdString(item.category_id.value_or(""));
@@ -336,7 +336,7 @@ void ItemsTabModel::duplicate(const QString& id) {
   if (!can(caps::kItemsEdit)) return;
   const std::string source_id = id.toStdString();
   const auto* row = row_by_id(source_id);
-  const std::string shown = row ? shown_name(row->name, &row->name_translations) : source_id;
+  const std::string shown = row ? translated_name(row->name, &row->name_translations, lang()) : source_id;
   auto bus = invalidator();
   auto facade = api_ptr();
   Json done_args = Json::object();

@@ -15,16 +15,4 @@ QVariantList category_options_of(const std::vector<api::Category>& categories, c
   return options;
 }
 
-std::string MenuScreenModel::shown_name(const std::string& name, const Json* translations) const {
-  return translated_name(name, translations, lang());
-}
-
-std::string MenuFormModel::shown_name(const std::string& name, const Json* translations) const {
-  return translated_name(name, translations, lang());
-}
-
-std::string MenuListModel::shown_name(const std::string& name, const Json* translations) const {
-  return translated_name(name, translations, lang());
-}
-
 }  // namespace palvo::app::menu

@@ -1,6 +1,6 @@
 #pragma once
 // What every menu view-model adds to the screen bases: the capabilities of
-// its write controls (`caps`), the menu's invalidation lists and shown names.
+// its write controls (`caps`) and the menu's invalidation lists.
 
 #include "shared/menu_caps.h"
 
@@ -32,10 +32,6 @@ class MenuScreenModel : public ScreenModel {
   explicit MenuScreenModel(QObject* parent = nullptr) : ScreenModel(parent), caps_(new MenuCaps(this)) {}
   MenuCaps* caps() const { return caps_; }
 
- protected:
-  MenuInvalidator invalidator() const { return menu_invalidate(*container()); }
-  std::string shown_name(const std::string& name, const Json* translations) const;
-
  private:
   MenuCaps* caps_;
 };
@@ -49,10 +45,6 @@ class MenuFormModel : public FormModel {
  public:
   explicit MenuFormModel(QObject* parent = nullptr) : FormModel(parent), caps_(new MenuCaps(this)) {}
   MenuCaps* caps() const { return caps_; }
-
- protected:
-  MenuInvalidator invalidator() const { return menu_invalidate(*container()); }
-  std::string shown_name(const std::string& name, const Json* translations) const;
 
  private:
   MenuCaps* caps_;
@@ -73,7 +65,6 @@ class MenuListModel : public ListScreenModel {
 
  protected:
   MenuInvalidator invalidator() const { return menu_invalidate(*container()); }
-  std::string shown_name(const std::string& name, const Json* translations) const;
 
  private:
   MenuCaps* caps_;

@@ -46,7 +46,7 @@ void ListScreenModel::change(const std::function<void()>& apply) {
     apply();
   }
   emit queryChanged();
-  refresh_reads();
+  if (attached()) query_changed();
 }
 
 void ListScreenModel::setSearch(const QString& text) {

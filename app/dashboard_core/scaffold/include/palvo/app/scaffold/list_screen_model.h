@@ -79,6 +79,10 @@ class ListScreenModel : public ScreenModel {
  protected:
   void attached_once(Container& container) override;
   void scope_changed(bool organisation) override;
+  // The search, a filter or the page changed: by default the reads are made
+  // again (a list that filters and pages what it already holds rebuilds its
+  // rows instead).
+  virtual void query_changed() { refresh_reads(); }
   // The page's rows and counts, from the records the read gave.
   void show_page(std::vector<QVariantMap> rows, int64_t total, int64_t page_count);
   // Counts only (the rows kept elsewhere).
