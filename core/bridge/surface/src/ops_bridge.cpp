@@ -2,6 +2,7 @@
 // 32): thin calls into the core object, its HTTP client and answer cache.
 
 #include "palvo/bridge/generated_ops.h"
+#include "palvo/core/dashboard_summary.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/http/api_raw.h"
 #include "palvo/http/net.h"
@@ -62,13 +63,13 @@ namespace {
 
 http::api_raw::CallContext call_context(PalvoCore& core) {
   http::api_raw::CallContext ctx;
-  ctx.locale = core.current_locale();
-  if (auto scope = core.active_scope()) ctx.scope = http::api_raw::Scope{scope->org_id, scope->branch_id};
+  ctx.locale = core.context().locale();
+  if (auto scope = core.context().active_scope()) ctx.scope = http::api_raw::Scope{scope->org_id, scope->branch_id};
   ctx.translate = [](std::string_view locale, std::string_view key) { return i18n::tr(locale, key); };
   std::weak_ptr<PalvoCore> weak = core.shared_from_this();
   ctx.note_refusal = [weak](const ApiFailure& failure, bool had_bearer, std::string_view path) {
     if (auto c = weak.lock()) {
-      c->note_api_refusal(failure.kind == http::ApiFailureKind::unauthenticated, had_bearer, path);
+      c->session().note_api_refusal(failure.kind == http::ApiFailureKind::unauthenticated, had_bearer, path);
     }
   };
   return ctx;
@@ -83,7 +84,7 @@ palvo::Result<std::shared_ptr<PalvoBridge>> PalvoBridge_new(PalvoConfig config) 
   return std::make_shared<PalvoBridge>(std::move(core).value());
 }
 
-std::optional<ActiveScopeView> PalvoBridge_active_scope(PalvoBridge& self) { return self.core().active_scope(); }
+std::optional<ActiveScopeView> PalvoBridge_active_scope(PalvoBridge& self) { return self.core().context().active_scope(); }
 
 ApiResult<ApiReply> PalvoBridge_api_request(PalvoBridge& self, ApiCall call) {
   auto out = http::api_raw::request(self.core().api(), std::move(call), call_context(self.core()));
@@ -110,14 +111,14 @@ void PalvoBridge_api_stream(PalvoBridge& self, ApiCall call, std::string stream_
 void PalvoBridge_api_stream_cancel(PalvoBridge& self, std::string stream_id) { self.cancel_stream(stream_id); }
 
 std::optional<SessionSnapshot> PalvoBridge_current_session(PalvoBridge& self) {
-  return self.core().current_session();
+  return self.core().session().current();
 }
 
 palvo::Result<SessionSnapshot> PalvoBridge_dashboard_sign_in(PalvoBridge& self, std::string login,
                                                              std::string password, std::optional<std::string> org_id) {
   std::optional<std::string_view> org;
   if (org_id) org = *org_id;
-  return self.core().dashboard_sign_in(login, password, org);
+  return self.core().session().sign_in(login, password, org);
 }
 
 palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge& self, std::optional<std::string> from,
@@ -125,7 +126,7 @@ palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge& s
   std::optional<std::string_view> f, t;
   if (from) f = *from;
   if (to) t = *to;
-  auto summary = self.core().dashboard_summary(f, t);
+  auto summary = reports::summary_for(self.core(), f, t);
   if (!summary) return summary.error();
   const auto& s = summary.value();
   DashboardSummaryView v;
@@ -147,27 +148,27 @@ palvo::Result<DashboardSummaryView> PalvoBridge_dashboard_summary(PalvoBridge& s
 }
 
 bool PalvoBridge_has_permission(PalvoBridge& self, std::string resource, std::string action) {
-  return self.core().has_permission(resource, action);
+  return self.core().session().has_permission(resource, action);
 }
-bool PalvoBridge_is_authenticated(PalvoBridge& self) { return self.core().is_authenticated(); }
-bool PalvoBridge_is_rtl(PalvoBridge& self) { return self.core().is_rtl(); }
-std::string PalvoBridge_locale(PalvoBridge& self) { return self.core().locale(); }
+bool PalvoBridge_is_authenticated(PalvoBridge& self) { return self.core().session().is_authenticated(); }
+bool PalvoBridge_is_rtl(PalvoBridge& self) { return self.core().context().is_rtl(); }
+std::string PalvoBridge_locale(PalvoBridge& self) { return self.core().context().locale(); }
 palvo::Result<palvo::Unit> PalvoBridge_logout(PalvoBridge& self, bool wipe_queue) {
-  return self.core().logout(wipe_queue);
+  return self.core().session().logout(wipe_queue);
 }
 palvo::Result<std::shared_ptr<OfflineCache>> PalvoBridge_offline_cache(PalvoBridge& self, int64_t recent_window_ms) {
   return OfflineCache::open(self.core().store_ptr(), recent_window_ms);
 }
-bool PalvoBridge_refresh_connectivity(PalvoBridge& self) { return self.core().refresh_connectivity(); }
+bool PalvoBridge_refresh_connectivity(PalvoBridge& self) { return self.core().sync().refresh_connectivity(); }
 std::optional<SessionSnapshot> PalvoBridge_restore_session_cached(PalvoBridge& self) {
-  return self.core().restore_session_cached();
+  return self.core().session().restore_cached();
 }
 void PalvoBridge_set_active_scope(PalvoBridge& self, std::optional<std::string> org_id,
                                   std::optional<std::string> branch_id) {
-  self.core().set_active_scope(std::move(org_id), std::move(branch_id));
+  self.core().context().set_active_scope(std::move(org_id), std::move(branch_id));
 }
-void PalvoBridge_set_locale(PalvoBridge& self, std::string locale) { self.core().set_locale(std::move(locale)); }
-std::string PalvoBridge_tr(PalvoBridge& self, std::string key) { return self.core().tr(key); }
+void PalvoBridge_set_locale(PalvoBridge& self, std::string locale) { self.core().context().set_locale(std::move(locale)); }
+std::string PalvoBridge_tr(PalvoBridge& self, std::string key) { return self.core().context().tr(key); }
 
 palvo::Result<palvo::Unit> OfflineCache_claim(OfflineCache& self, std::string user_id) {
   return self.cache().claim(user_id);

@@ -115,7 +115,7 @@ palvo::Result<std::vector<DashboardTimePointView>> PalvoBridge_dashboard_timeser
 
 palvo::Result<std::vector<BranchView>> PalvoBridge_list_branches(PalvoBridge& self) {
   PalvoCore& core = self.core();
-  auto scope = core.org_branch();
+  auto scope = core.session().org_branch();
   if (!scope) return scope.error();
   http::api_raw::RawCall call{"GET", "/branches", {{"org_id", scope->org_id}}, {}, http::api_raw::NoBody{}};
 

@@ -234,7 +234,7 @@ TEST_F(BridgeObject, ConnectivityRefreshReadsTheServerClockAndCountsFailures) {
   });
   auto& core = HandlePool<PalvoBridge>::instance().look_up(bridge_)->object->core();
   EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
-  EXPECT_EQ(core.clock_skew(), 172800) << "five days ahead is held to two";
+  EXPECT_EQ(core.context().clock_skew(), 172800) << "five days ahead is held to two";
 
   // Unreachable: one failure keeps an online session online, the second not.
   server_.stop();
@@ -261,7 +261,7 @@ TEST_F(BridgeObject, ConnectivityRefreshBringsARefusedSessionBackAndSendsTheQueu
   core.session().mark_refused();
 
   EXPECT_EQ(await(19, with_bridge()), hex("00 01"));
-  EXPECT_FALSE(core.session_refused());
+  EXPECT_FALSE(core.session().refused());
   auto sent = server_.requests();
   auto replay = std::find_if(sent.begin(), sent.end(), [](const auto& r) { return r.path == "/sync/replay"; });
   ASSERT_NE(replay, sent.end());

@@ -75,8 +75,8 @@ SnapshotVerdict judge_stored(PalvoCore& core, std::string_view branch_id,
   authz_snapshot::Binding binding;
   binding.device_id = core.lan_device_id();
   binding.branch_id = std::string(branch_id);
-  binding.now_unix_seconds = core.corrected_now_ms() / 1000;
-  if (auto s = core.current_session()) binding.session_org_id = s->org_id;
+  binding.now_unix_seconds = core.context().corrected_now_ms() / 1000;
+  if (auto s = core.session().current()) binding.session_org_id = s->org_id;
   auto verdict = authz_snapshot::verify(std::get<0>(read), *keys.value(), core.options().pinned_snapshot_keys, binding);
   if (verdict == SnapshotVerdict::Valid && verified) *verified = std::move(std::get<0>(read));
   return verdict;
@@ -84,19 +84,19 @@ SnapshotVerdict judge_stored(PalvoCore& core, std::string_view branch_id,
 
 }  // namespace
 
-SnapshotVerdict PalvoCore::verify_stored_snapshot(std::string_view branch_id) {
-  return judge_stored(*this, branch_id, nullptr);
+SnapshotVerdict PermissionSnapshots::verify_stored_snapshot(std::string_view branch_id) {
+  return judge_stored(core_, branch_id, nullptr);
 }
 
-std::optional<authz::snapshot::SnapshotBody> PalvoCore::verified_snapshot(std::string_view branch_id) {
+std::optional<authz::snapshot::SnapshotBody> PermissionSnapshots::verified_snapshot(std::string_view branch_id) {
   std::optional<authz::snapshot::SignedSnapshot> snapshot;
-  if (judge_stored(*this, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;
+  if (judge_stored(core_, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;
   return std::move(snapshot->body);
 }
 
-std::optional<session::AuthzGrants> PalvoCore::verified_grants(std::string_view branch_id, std::string_view user_id) {
+std::optional<session::AuthzGrants> PermissionSnapshots::verified_grants(std::string_view branch_id, std::string_view user_id) {
   std::optional<authz::snapshot::SignedSnapshot> snapshot;
-  if (judge_stored(*this, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;
+  if (judge_stored(core_, branch_id, &snapshot) != SnapshotVerdict::Valid) return std::nullopt;
   return authz_snapshot::grants_for(snapshot->body, user_id);
 }
 

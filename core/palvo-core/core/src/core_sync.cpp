@@ -67,7 +67,7 @@ CoreSync::CoreSync(PalvoCore& core)
     : core_(core), drainer_(*this), ledger_(std::make_unique<CoreLedgerSink>()), puller_(*this, *ledger_) {
   fill_kinds();
   sync::SchedulerHooks hooks;
-  hooks.signed_in = [this] { return core_.current_session().has_value(); };
+  hooks.signed_in = [this] { return core_.session().current().has_value(); };
   hooks.raise_demand = [this] { puller_.nudge(); };
   hooks.drain = [this] { (void)drainer_.drain(); };
   hooks.pull = [this] { return puller_.pull(false); };
@@ -101,22 +101,22 @@ std::string CoreSync::lan_device_id() {
   return core_.lan_device_id();
 }
 void CoreSync::note_connectivity(bool answered) {
-  core_.note_connectivity(answered);
+  core_.session().note_connectivity(answered);
 }
 
 std::optional<std::string> CoreSync::session_user() {
-  auto s = core_.current_session();
+  auto s = core_.session().current();
   if (!s) return std::nullopt;
   return s->user_id;
 }
 std::string CoreSync::locale() {
-  return core_.current_locale();
+  return core_.context().locale();
 }
 int64_t CoreSync::clock_skew_seconds() {
-  return core_.clock_skew();
+  return core_.context().clock_skew();
 }
 bool CoreSync::crosses_branch_day(std::chrono::system_clock::time_point a, std::chrono::system_clock::time_point b) {
-  return core_.crosses_branch_day(a, b);
+  return core_.context().crosses_branch_day(a, b);
 }
 void CoreSync::push_diag(std::string level, std::string message) {
   core_.push_diag(std::move(level), std::move(message));
@@ -131,7 +131,7 @@ bool CoreSync::token_borrowed() {
   return core_.session().token_borrowed();
 }
 void CoreSync::invalidate_borrowed_token() {
-  core_.invalidate_borrowed_token();
+  core_.session().invalidate_borrowed_token();
 }
 
 void CoreSync::prune_stale_caches() {
@@ -144,17 +144,17 @@ namespace {
 
 customers::Services customer_services(PalvoCore& core) {
   customers::Services svc;
-  svc.corrected_now_text = [&core] { return timefmt::ms_to_rfc3339_utc(core.corrected_now_ms()); };
+  svc.corrected_now_text = [&core] { return timefmt::ms_to_rfc3339_utc(core.context().corrected_now_ms()); };
   svc.now_text = [] {
     return timefmt::ms_to_rfc3339_utc(std::chrono::duration_cast<std::chrono::milliseconds>(
                                           std::chrono::system_clock::now().time_since_epoch())
                                           .count());
   };
-  auto stamp = core.outbox_meta();
+  auto stamp = core.sync().outbox_meta();
   svc.user_id = stamp.user_id;
   svc.clock_offset_ms = stamp.clock_offset_ms;
   // Attachments go out at once, and to the branch's other terminals while unsent.
-  svc.send_in_background = [&core](std::vector<std::string> ids) { core.send_in_background(std::move(ids)); };
+  svc.send_in_background = [&core](std::vector<std::string> ids) { core.sync().send_in_background(std::move(ids)); };
   svc.report = [&core](std::string_view tag, std::string_view message) {
     core.push_diag("warn", std::string(tag) + ": " + std::string(message));
   };
@@ -167,10 +167,10 @@ void CoreSync::fill_kinds() {
   // Attendance commands go to the attendance service, which words its own refusals.
   queue::KindHandler& attendance = kinds_["kelmo_*"];
   attendance.send = [this](const store::OutboxItem& item) -> std::optional<Result<json::Value>> {
-    return core_.kelmo_send(item);
+    return core_.attendance().kelmo_send(item);
   };
   attendance.refusal = [this](const store::OutboxItem& item, CoreError error) {
-    return core_.kelmo_refusal(item, std::move(error));
+    return core_.attendance().kelmo_refusal(item, std::move(error));
   };
 
   // An order: the checkout builds its body; its staff drinks go on the pool ledger.
@@ -185,7 +185,7 @@ void CoreSync::fill_kinds() {
   order.acked = [this](const store::OutboxItem& row, const json::Value& answer, const std::optional<std::string>&,
                        std::optional<int64_t>) {
     staff_drink::Services svc;
-    svc.tr = [this](std::string_view key) { return core_.tr(key); };
+    svc.tr = [this](std::string_view key) { return core_.context().tr(key); };
     svc.lan_device_id = [this] { return core_.lan_device_id(); };
     svc.push_diag = [this](std::string level, std::string message) {
       core_.push_diag(std::move(level), std::move(message));
@@ -213,7 +213,7 @@ void CoreSync::fill_kinds() {
   auto resend_without_advance = [this](const store::OutboxItem& row,
                                        const CoreError& error) -> std::optional<store::OutboxItem> {
     till_kelmo::Services svc;
-    svc.tr = [this](std::string_view key) { return core_.tr(key); };
+    svc.tr = [this](std::string_view key) { return core_.context().tr(key); };
     svc.push_diag = [this](std::string level, std::string message) {
       core_.push_diag(std::move(level), std::move(message));
     };
@@ -224,7 +224,7 @@ void CoreSync::fill_kinds() {
 }
 
 std::optional<std::string> CoreSync::sync_branch() {
-  auto s = core_.current_session();
+  auto s = core_.session().current();
   if (!s || !s->branch_id || s->branch_id->empty()) return std::nullopt;
   return s->branch_id;
 }
@@ -234,7 +234,7 @@ void CoreSync::warn(std::string category, std::string message) {
 
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
                           const std::optional<api::models::AssetBundleRef>& bundle) {
-  core_.project_pull_mirrors(branch_id);
+  core_.sync().project_pull_mirrors(branch_id);
   // Assets live beside the database only; an in-memory store keeps none.
   auto dir = sync::assets::dir_for(core_.config().db_path);
   if (dir && !branch_id.empty()) {
@@ -245,8 +245,8 @@ void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
   }
   // The till history, then the parity of the tills' reports; neither ever
   // fails the pull.
-  if (!branch_id.empty()) (void)core_.backfill_till_history(branch_id);
-  core_.money_parity_check();
+  if (!branch_id.empty()) (void)core_.tills().backfill_till_history(branch_id);
+  core_.tills().money_parity_check();
 }
 
 // ---- The core object's queue and feed operations
@@ -286,7 +286,7 @@ class CoreHeal final : public queue::HealHost {
   }
   std::pair<int64_t, int64_t> payload_counts(const json::Value& cart) override { return cart::payload_counts(cart); }
   std::string lan_device_id() override { return core_.lan_device_id(); }
-  std::string corrected_now_text() override { return timefmt::ms_to_rfc3339_utc(core_.corrected_now_ms()); }
+  std::string corrected_now_text() override { return timefmt::ms_to_rfc3339_utc(core_.context().corrected_now_ms()); }
 
  private:
   static cart::Table table(const Context& ctx) {
@@ -298,29 +298,30 @@ class CoreHeal final : public queue::HealHost {
 
 }  // namespace
 
-void PalvoCore::heal_queue() {
-  CoreHeal host(*this, floor_services());
+void CoreSync::heal_queue() {
+  CoreHeal host(core_, core_.carts().floor_services());
   // The queue lock: a user switch does not park carts meanwhile.
-  std::lock_guard lock(cart_mutex_);
+  std::lock_guard lock(core_.carts().mutex());
   queue::heal_queue(host);
 }
 
-PalvoCore::OutboxStamp PalvoCore::outbox_meta() const {
+CoreSync::OutboxStamp CoreSync::outbox_meta() const {
   OutboxStamp stamp;
-  if (auto s = current_session()) stamp.user_id = s->user_id;
+  if (auto s = core_.session().current()) stamp.user_id = s->user_id;
   int64_t ms = 0;
-  const int64_t skew = clock_skew();
+  const int64_t skew = core_.context().clock_skew();
   if (__builtin_mul_overflow(skew, int64_t{1000}, &ms)) ms = skew < 0 ? INT64_MIN : INT64_MAX;
   stamp.clock_offset_ms = ms;
   return stamp;
 }
 
-void PalvoCore::send_in_background(std::vector<std::string> ids) {
-  auto self = weak_from_this().lock();
+void CoreSync::send_in_background(std::vector<std::string> ids) {
+  // The task holds the core, so the sync it belongs to lives as long.
+  auto self = core_.weak_from_this().lock();
   if (!self) return;
   std::thread([self = std::move(self), ids = std::move(ids)] {
-    (void)self->drain_outbox();
-    self->publish_queued(ids);
+    (void)self->sync().drain();
+    self->sync().publish_queued(ids);
   }).detach();
 }
 
@@ -341,7 +342,7 @@ std::optional<std::string_view> event_of(std::string_view op_type) {
 
 }  // namespace
 
-void PalvoCore::publish_queued(const std::vector<std::string>& ids) {
+void CoreSync::publish_queued(const std::vector<std::string>& ids) {
   for (const auto& id : ids) {
     if (!relay_slot_->get()) continue;
     auto pending = store().pending();
@@ -350,42 +351,32 @@ void PalvoCore::publish_queued(const std::vector<std::string>& ids) {
     if (row == pending->end()) continue;
     auto event = event_of(row->op_type);
     if (!event) continue;
-    auto envelope = queue::replay_envelope(*sync_, *row);
+    auto envelope = queue::replay_envelope(*this, *row);
     auto* built = std::get_if<queue::Envelope>(&envelope);
     if (built == nullptr) continue;
     const std::string replay_op = json::write(built->body);
     const std::string topic = event->substr(0, 7) == "ticket." ? "tickets" : "orders";
     const std::string msg_id = reconfigure::new_device_id();
     const std::string key = lan_sync::event_key(msg_id, replay_op);
-    const int64_t now = corrected_now_ms();
+    const int64_t now = core_.context().corrected_now_ms();
     const int64_t version =
         store().with_conn([&](store::Connection& c) { return lan_sync::next_line_version(c, key, now); });
-    if (auto branch = session_branch_id()) {
-      lan_sync::LogEntry entry{key, topic, std::string(*event), "{}", lan_device_id(), replay_op, version};
+    if (auto branch = core_.session().branch_id()) {
+      lan_sync::LogEntry entry{key, topic, std::string(*event), "{}", core_.lan_device_id(), replay_op, version};
       (void)store().with_conn([&](store::Connection& c) { return lan_sync::log_insert(c, *branch, entry, now); });
     }
     if (auto relay = relay_slot_->get()) relay->publish_with_id(msg_id, topic, std::string(*event), "{}", replay_op, version);
   }
 }
 
-Status PalvoCore::drain_outbox() {
-  return sync_->drain();
-}
-Result<uint32_t> PalvoCore::pull(bool full) {
-  return sync_->pull(full);
-}
-void PalvoCore::nudge_sync() {
-  sync_->nudge();
-}
-
-bool PalvoCore::refresh_connectivity() {
+bool CoreSync::refresh_connectivity() {
   // 1. Any answer of the health check, whatever its status, is an answer.
   http::api_raw::RawCall call{"GET", "/health", {}, {}, http::api_raw::NoBody{}};
   auto sent = http::api_raw::api_send(api(), call, std::nullopt, std::nullopt);
   if (std::holds_alternative<CoreError>(sent)) {
-    note_connectivity(false);
-    if (api().has_bearer() && !session_refused()) (void)drain_outbox();
-    auto session = current_session();
+    core_.session().note_connectivity(false);
+    if (api().has_bearer() && !core_.session().refused()) (void)drain();
+    auto session = core_.session().current();
     return session && session->online;
   }
   if (auto* answered = std::get_if<http::api_raw::Answered>(&sent)) {
@@ -402,38 +393,38 @@ bool PalvoCore::refresh_connectivity() {
         int64_t diff = 0;
         if (__builtin_sub_overflow(*server, now, &diff)) diff = *server > now ? INT64_MAX : INT64_MIN;
         const int64_t skew = http::net::clamp_skew(diff);
-        clock_skew_cell()->store(skew);
+        core_.context().clock_skew_cell()->store(skew);
         (void)store().kv_put("clock_skew_secs", std::to_string(skew));
       }
       break;
     }
   }
-  set_online(true);
+  core_.session().set_online(true);
 
   // 2. A refused session comes back when its token is accepted again.
-  if (session_refused() && api().has_bearer()) {
+  if (core_.session().refused() && api().has_bearer()) {
     if (api().is_staff()) {
       if (api().refresh_staff(api().bearer())) {
-        keep_staff_token();
-        session().clear_refused();
+        core_.session().keep_staff_token();
+        core_.session().clear_refused();
       }
     } else {
       http::api_raw::RawCall perms{"GET", "/auth/permissions", {}, {}, http::api_raw::NoBody{}};
       auto answer = http::api_raw::api_send(api(), perms, std::nullopt, std::nullopt);
-      if (std::holds_alternative<http::api_raw::Answered>(answer)) session().clear_refused();
+      if (std::holds_alternative<http::api_raw::Answered>(answer)) core_.session().clear_refused();
     }
   }
 
   // 3. Commands held back by the network are due at once; send them.
   (void)store().clear_network_backoff();
-  (void)drain_outbox();
+  (void)drain();
 
   // 4. The change feed. No live stream or fallback poll runs in this build,
   // so the feed is pulled on every refresh; the pull records its outcome.
   (void)pull(false);
 
   // 5. Permissions that were never loaded.
-  session().refresh_permissions_if_needed();
+  core_.session().refresh_permissions_if_needed();
   return true;
 }
 

@@ -1,5 +1,7 @@
 #include "palvo/core/dashboard_summary.h"
 
+#include "palvo/core/palvo_core.h"
+
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
 #include "palvo/http/api_raw.h"
@@ -77,6 +79,15 @@ Result<DashboardSummaryView> fetch_summary(http::ApiClient& api, const OrgAndBra
                      : reports::from_comparison_json(body, currency);
   if (!view.ok()) return decode_error(view.error().detail());
   return view;
+}
+
+Result<DashboardSummaryView> summary_for(PalvoCore& core, std::optional<std::string_view> from,
+                                         std::optional<std::string_view> to) {
+  auto scope = core.effective_scope();
+  if (!scope.ok()) return scope.error();
+  std::string currency;
+  if (auto s = core.session().current()) currency = s->currency_code;
+  return fetch_summary(core.api(), scope.value(), std::move(currency), core.context().locale(), from, to);
 }
 
 }  // namespace palvo::reports

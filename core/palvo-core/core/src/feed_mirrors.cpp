@@ -108,9 +108,9 @@ std::string text_member(const json::Value& v, std::string_view name) {
 
 }  // namespace
 
-bool PalvoCore::pull_feed_complete(std::string_view branch_id) { return sync::feed_complete(store(), branch_id); }
+bool CoreSync::pull_feed_complete(std::string_view branch_id) { return sync::feed_complete(store(), branch_id); }
 
-void PalvoCore::project_pull_mirrors(const std::string& branch) {
+void CoreSync::project_pull_mirrors(const std::string& branch) {
   store::Store& st = store();
   // 0. Mirrors only come from a complete snapshot.
   if (!pull_feed_complete(branch)) return;
@@ -130,7 +130,7 @@ void PalvoCore::project_pull_mirrors(const std::string& branch) {
       return lower(text_member(a, "label")) < lower(text_member(b, "label"));
     });
     if (held::save_floor(st, encode(array_of(rows("floor_section"))), encode(array_of(std::move(tables)))))
-      held::reapply_pending_floor_ops(st, floor_services());
+      held::reapply_pending_floor_ops(st, core_.carts().floor_services());
   }
 
   // 4. Transfer queue: what a local command is still changing keeps its local
@@ -258,15 +258,15 @@ void PalvoCore::project_pull_mirrors(const std::string& branch) {
       if (rate != nullptr && rate->is_number() && inclusive != nullptr && inclusive->is_bool() && sc_rate != nullptr &&
           sc_rate->is_number() && sc_taxable != nullptr && sc_taxable->is_bool()) {
         const json::Value* req = row->find("org_require_table_for_orders");
-        adopt_tax_policy(rate->as_double().value_or(0), inclusive->as_bool(), sc_rate->as_double().value_or(0),
+        core_.session().adopt_tax_policy(rate->as_double().value_or(0), inclusive->as_bool(), sc_rate->as_double().value_or(0),
                          sc_taxable->as_bool(), req != nullptr && req->is_bool() && req->as_bool());
       }
     }
   }
 }
 
-void PalvoCore::adopt_feed_permissions(const std::string& branch) {
-  auto s = current_session();
+void CoreSync::adopt_feed_permissions(const std::string& branch) {
+  auto s = core_.session().current();
   if (!s) return;
   const std::string user = s->user_id;
   // Only the cloud's rows: a peer on the local network signs nothing the
@@ -293,24 +293,14 @@ void PalvoCore::adopt_feed_permissions(const std::string& branch) {
         if (colon == std::string::npos) continue;
         items.push_back({p.text().substr(0, colon), p.text().substr(colon + 1), true});
       }
-      (void)session().adopt_permissions(user, std::move(items), feed_mirrors::grants_from_teller_row(*teller));
+      (void)core_.session().adopt_permissions(user, std::move(items), feed_mirrors::grants_from_teller_row(*teller));
     }
   }
   // A verified snapshot at least as new wins on the grants.
-  if (auto snapshot = verified_snapshot(branch); snapshot && snapshot->org_epoch >= epoch) {
+  if (auto snapshot = core_.snapshots().verified_snapshot(branch); snapshot && snapshot->org_epoch >= epoch) {
     if (auto grants = authz_snapshot::grants_for(*snapshot, user))
-      (void)session().adopt_permissions(user, std::nullopt, std::move(*grants));
+      (void)core_.session().adopt_permissions(user, std::nullopt, std::move(*grants));
   }
-}
-
-held::Services PalvoCore::floor_services() {
-  held::Services svc;
-  svc.session_branch_id = [this] { return session_branch_id(); };
-  svc.device_id = [this] { return lan_device_id(); };
-  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
-  if (auto s = current_session()) svc.user_id = s->user_id;
-  svc.clock_offset_ms = clock_skew() * 1000;
-  return svc;
 }
 
 }  // namespace palvo

@@ -62,27 +62,27 @@ std::string upper(std::string_view s) {
 
 // ---- Sending
 
-Result<std::string> PalvoCore::kelmo_me() const {
-  auto s = current_session();
+Result<std::string> AttendanceLink::kelmo_me() const {
+  auto s = core_.session().current();
   if (s && !s->user_id.empty()) return s->user_id;
   return CoreError::unauthenticated("sign in again");
 }
 
-const date::time_zone* PalvoCore::kelmo_tz() {
+const date::time_zone* AttendanceLink::kelmo_tz() {
   auto me = kelmo_me();
-  return kelmo::tz_for(*store_, me ? *me : std::string());
+  return kelmo::tz_for(core_.store(), me ? *me : std::string());
 }
 
-Result<std::string> PalvoCore::staff_send(std::string_view method, std::string_view path,
+Result<std::string> AttendanceLink::staff_send(std::string_view method, std::string_view path,
                                           const std::optional<json::Value>& body) {
-  http::TextOutcome sent = api_->send_json_raw(method, path, body);
+  http::TextOutcome sent = core_.api().send_json_raw(method, path, body);
   // A token renewed on the way must survive a restart.
-  keep_staff_token();
+  core_.session().keep_staff_token();
   if (auto* text = std::get_if<std::string>(&sent)) return std::move(*text);
   auto& failure = std::get<http::CallFailure>(sent);
   std::optional<std::pair<uint16_t, std::string>> answer;
   if (failure.status) answer = std::pair{*failure.status, std::move(failure.body)};
-  const std::string locale = current_locale();
+  const std::string locale = core_.context().locale();
   CoreError error = kelmo::staff_refusal(locale, std::move(failure.error), answer);
   if (error.is_server() && error.code() == "REASON_REQUIRED") {
     error = CoreError::server(error.status(), error.code(),
@@ -91,27 +91,27 @@ Result<std::string> PalvoCore::staff_send(std::string_view method, std::string_v
   return error;
 }
 
-Result<json::Value> PalvoCore::kelmo_srv(std::string_view method, std::string_view path,
+Result<json::Value> AttendanceLink::kelmo_srv(std::string_view method, std::string_view path,
                                          const std::optional<json::Value>& body) {
   if (method.empty() || !http::net::is_token(method)) return CoreError::internal("method");
   auto sent = staff_send(method, path, body);
   if (!sent) {
     CoreError error = sent.error();
     if (error.is_offline()) {
-      note_connectivity(false);
+      core_.session().note_connectivity(false);
       return error;
     }
     if (error.is_server()) {
       const std::string sentence =
-          kelmo::refusal_sentence(current_locale(), path, error.code(), error.detail(), kelmo_tz());
+          kelmo::refusal_sentence(core_.context().locale(), path, error.code(), error.detail(), kelmo_tz());
       return CoreError::server(error.status(), error.code(), sentence);
     }
     return error;
   }
-  note_connectivity(true);
+  core_.session().note_connectivity(true);
   std::optional<kelmo::StampSeen> seen;
-  if (auto a = api_->staff_anchor()) seen = kelmo::StampSeen{a->stamp, a->boot_ms, a->wall_ms};
-  kelmo::store_anchor(*store_, kelmo::build_anchor(seen, corrected_now_ms(), kelmo::boot_ms(), wall_now_ms()));
+  if (auto a = core_.api().staff_anchor()) seen = kelmo::StampSeen{a->stamp, a->boot_ms, a->wall_ms};
+  kelmo::store_anchor(core_.store(), kelmo::build_anchor(seen, core_.context().corrected_now_ms(), kelmo::boot_ms(), wall_now_ms()));
 
   const std::string_view text = trim_unicode(*sent);
   if (text.empty()) return json::Value();
@@ -119,14 +119,14 @@ Result<json::Value> PalvoCore::kelmo_srv(std::string_view method, std::string_vi
   return parsed ? parsed.value() : json::Value();
 }
 
-Result<json::Value> PalvoCore::kelmo_send(const store::OutboxItem& item) {
+Result<json::Value> AttendanceLink::kelmo_send(const store::OutboxItem& item) {
   auto request = kelmo::read_queued(item.payload, wall_now_ms());
   if (!request) return request.error();
   return kelmo_srv("POST", request->path, std::move(request->body));
 }
 
-queue::SendOutcome PalvoCore::kelmo_refusal(const store::OutboxItem& item, CoreError error) const {
-  return kelmo::queued_refusal(current_locale(), item, std::move(error));
+queue::SendOutcome AttendanceLink::kelmo_refusal(const store::OutboxItem& item, CoreError error) const {
+  return kelmo::queued_refusal(core_.context().locale(), item, std::move(error));
 }
 
 // ---- Refusals of queued requests

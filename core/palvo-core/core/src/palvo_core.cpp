@@ -126,24 +126,30 @@ Result<std::shared_ptr<PalvoCore>> PalvoCore::create(PalvoConfig config, CoreOpt
   // and resets what is left once it has gone.
   PalvoCore* self = core.get();
   core->session_->set_sign_out_hooks(SessionKeeper::SignOutHooks{
-      .park_carts = [self] { self->park_queue_for_switch(); },
+      .park_carts = [self] { self->carts().park_queue_for_switch(); },
       .reset_carts =
           [self] {
             cart::FloorHooks floor;
             floor.release_draft_in = [self](cart::Table t) {
-              self->release_draft_in(t);
+              self->carts().release_draft_in(t);
               return ok_status();
             };
             cart::reset_after_sign_out(*self->store_, floor);
           },
   });
+
+  // 11. The services; the sync last, as it calls the others.
+  core->carts_ = std::make_unique<CartService>(*core);
+  core->tills_ = std::make_unique<TillParity>(*core);
+  core->attendance_ = std::make_unique<AttendanceLink>(*core);
+  core->snapshots_ = std::make_unique<PermissionSnapshots>(*core);
   core->sync_ = std::make_unique<CoreSync>(*core);
 
   // 12. The active scope of the last run.
   core->context_.load_active_scope();
 
   // 13. The start-up repair of what queued commands hang on.
-  core->heal_queue();
+  core->sync_->heal_queue();
 
   // 14. The integrity check of the database file; it stops with the store.
   std::weak_ptr<PalvoCore> weak = core;
@@ -170,37 +176,35 @@ bool PalvoCore::first_attempt(std::string_view branch_id) {
   return fill_attempted_.emplace(branch_id).second;
 }
 
-Result<DashboardSummaryView> PalvoCore::dashboard_summary(std::optional<std::string_view> from,
-                                                          std::optional<std::string_view> to) {
-  auto scope = effective_scope();
-  if (!scope.ok()) return scope.error();
-  std::string currency;
-  if (auto s = current_session()) currency = s->currency_code;
-  return reports::fetch_summary(*api_, scope.value(), std::move(currency), locale(), from, to);
-}
-
 // ---- Carts around a change of user -------------------------------------------
 
-void PalvoCore::release_draft_in(std::optional<std::string_view> table) {
-  held::release_draft_in(*store_, table, lan_device_id(), timefmt::ms_to_rfc3339_utc(corrected_now_ms()));
+void CartService::release_draft_in(std::optional<std::string_view> table) {
+  held::release_draft_in(core_.store(), table, core_.lan_device_id(),
+                         timefmt::ms_to_rfc3339_utc(core_.context().corrected_now_ms()));
 }
 
-void PalvoCore::park_queue_for_switch() {
-  cart::Author me;
-  if (auto s = current_session()) me = cart::Author{s->user_id, s->display_name};
+held::Services CartService::floor_services() {
   held::Services svc;
-  svc.session_branch_id = [this] { return session_branch_id(); };
-  svc.device_id = [this] { return lan_device_id(); };
-  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(corrected_now_ms()); };
-  if (!me.user_id.empty()) svc.user_id = me.user_id;
-  svc.clock_offset_ms = clock_skew() * 1000;
-  svc.cart_author = [this, me](cart::Table t) { return cart::cart_author(*store_, t, me); };
+  svc.session_branch_id = [this] { return core_.session().branch_id(); };
+  svc.device_id = [this] { return core_.lan_device_id(); };
+  svc.corrected_now_text = [this] { return timefmt::ms_to_rfc3339_utc(core_.context().corrected_now_ms()); };
+  if (auto s = core_.session().current()) svc.user_id = s->user_id;
+  svc.clock_offset_ms = core_.context().clock_skew() * 1000;
+  return svc;
+}
+
+void CartService::park_queue_for_switch() {
+  cart::Author me;
+  if (auto s = core_.session().current()) me = cart::Author{s->user_id, s->display_name};
+  held::Services svc = floor_services();
+  svc.user_id = me.user_id.empty() ? std::nullopt : std::optional<std::string>(me.user_id);
+  svc.cart_author = [this, me](cart::Table t) { return cart::cart_author(core_.store(), t, me); };
   svc.note_staff_drops = [this](const std::vector<std::pair<std::string, cart::StaffMarkDrop>>& dropped) {
     staff_drink::Services s;
-    s.tr = [this](std::string_view key) { return tr(key); };
+    s.tr = [this](std::string_view key) { return core_.context().tr(key); };
     std::vector<staff_drink::Drop> drops;
     for (const auto& [name, why] : dropped) drops.push_back({name, why});
-    return staff_drink::note_staff_drops(*store_, s, drops);
+    return staff_drink::note_staff_drops(core_.store(), s, drops);
   };
   cart::FloorHooks floor;
   floor.release_draft_in = [this](cart::Table t) {
@@ -211,13 +215,13 @@ void PalvoCore::park_queue_for_switch() {
   // keeps its lines under its recorded owner, not taken for the next user's.
   floor.hold_main_cart = [this, svc](std::string name, std::optional<std::string> /*draft_id*/,
                                      std::optional<std::string> started_at) -> Status {
-    auto r = held::hold_cart_on_table_locked(*store_, svc, std::nullopt, name,
+    auto r = held::hold_cart_on_table_locked(core_.store(), svc, std::nullopt, name,
                                              started_at ? std::optional<std::string_view>(*started_at) : std::nullopt,
                                              std::nullopt);
     if (!r) return r.error();
     return ok_status();
   };
-  cart::park_queue_for_switch(*store_, cart_mutex_, me, floor);
+  cart::park_queue_for_switch(core_.store(), mutex_, me, floor);
 }
 
 }  // namespace palvo

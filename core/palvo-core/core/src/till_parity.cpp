@@ -85,33 +85,33 @@ int64_t device_now_ms() {
 
 }  // namespace
 
-bool PalvoCore::online() const {
-  auto s = current_session();
+bool TillParity::online() const {
+  auto s = core_.session().current();
   return s && s->online;
 }
 
-std::string PalvoCore::payment_method_label(std::string_view method) {
-  auto methods = menu::cached_payment_methods(store());
-  return menu::method_label(methods ? *methods : std::vector<menu::CachedPaymentMethod>{}, method, current_locale(),
-                            [this](std::string_view key) { return tr(key); });
+std::string TillParity::payment_method_label(std::string_view method) {
+  auto methods = menu::cached_payment_methods(core_.store());
+  return menu::method_label(methods ? *methods : std::vector<menu::CachedPaymentMethod>{}, method, core_.context().locale(),
+                            [this](std::string_view key) { return core_.context().tr(key); });
 }
 
-Result<api::models::TillReportResponse> PalvoCore::fetch_till_report(std::string_view till_id) {
-  auto body = get_json(api(), "/tills/" + path_segment(till_id) + "/report", "models::TillReportResponse");
+Result<api::models::TillReportResponse> TillParity::fetch_till_report(std::string_view till_id) {
+  auto body = get_json(core_.api(), "/tills/" + path_segment(till_id) + "/report", "models::TillReportResponse");
   if (!body) return body.error();
   auto report = api::read_text<api::models::TillReportResponse>(*body);
   if (!report) return CoreError::internal("decode: " + report.error().to_string());
   return std::move(report.value());
 }
 
-void PalvoCore::report_divergence(std::string_view label, std::vector<std::string> lines) {
+void TillParity::report_divergence(std::string_view label, std::vector<std::string> lines) {
   if (lines.empty()) return;
-  for (const auto& line : lines) push_diag("warn", "divergence [" + std::string(label) + "] " + line);
+  for (const auto& line : lines) core_.push_diag("warn", "divergence [" + std::string(label) + "] " + line);
   http::obs::capture_bg_warning("parity.divergence",
                                 std::string(label) + ": " + std::to_string(lines.size()) + " divergence(s)");
 }
 
-void PalvoCore::money_parity_check() {
+void TillParity::money_parity_check() {
   ledger::parity::Deps deps;
   deps.fetch = [this](std::string_view till) -> Result<json::Value> {
     auto report = fetch_till_report(till);
@@ -124,18 +124,18 @@ void PalvoCore::money_parity_check() {
   };
   deps.online = [this] { return online(); };
   deps.now_ms = [] { return device_now_ms(); };
-  ledger::parity::money_parity_check(store(), deps);
+  ledger::parity::money_parity_check(core_.store(), deps);
 }
 
-Status PalvoCore::backfill_till_history(const std::string& branch_id) {
-  auto body = get_json(api(), "/tills/branches/" + path_segment(branch_id), "models::PaginatedTills");
+Status TillParity::backfill_till_history(const std::string& branch_id) {
+  auto body = get_json(core_.api(), "/tills/branches/" + path_segment(branch_id), "models::PaginatedTills");
   if (!body) return body.error();
   auto page = api::read_text<api::models::PaginatedTills>(*body);
   if (!page) return CoreError::internal("decode: " + page.error().to_string());
   Status result = ok_status();
   for (const auto& t : page.value().data) {
     // Through the ledger, so that queued commands of the till stay applied.
-    if (auto s = till::update_record(store(), till::TillRecord::from_api(t)); !s && result) result = s;
+    if (auto s = till::update_record(core_.store(), till::TillRecord::from_api(t)); !s && result) result = s;
   }
   return result;
 }

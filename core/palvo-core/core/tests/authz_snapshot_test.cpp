@@ -108,17 +108,17 @@ TEST_F(SnapshotTest, OnlyPinnedKeysAndTheRightBindingVerify) {
   auto core = core_with({signer.public_hex});
   auto body = body_for(*core);
   store_snapshot(*core, body, keys());
-  EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::Valid);
-  EXPECT_EQ(core->verify_stored_snapshot("branch-2"), SnapshotVerdict::WrongBranch);
+  EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::Valid);
+  EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-2"), SnapshotVerdict::WrongBranch);
 
-  auto grants = core->verified_grants("branch-1", "u1");
+  auto grants = core->snapshots().verified_grants("branch-1", "u1");
   ASSERT_TRUE(grants.has_value());
   EXPECT_EQ(grants->capabilities, std::vector<std::string>{"orders.read"});
   EXPECT_EQ(grants->limits.size(), 1u);  // the unknown id 999 is dropped
   EXPECT_EQ(grants->limits.at("orders.read").max_amount, 100);
   EXPECT_TRUE(grants->owner);
-  EXPECT_FALSE(core->verified_grants("branch-1", "u2").has_value());  // inactive
-  EXPECT_FALSE(core->verified_grants("branch-1", "u3").has_value());
+  EXPECT_FALSE(core->snapshots().verified_grants("branch-1", "u2").has_value());  // inactive
+  EXPECT_FALSE(core->snapshots().verified_grants("branch-1", "u3").has_value());
 
   struct Case {
     const char* what;
@@ -134,14 +134,14 @@ TEST_F(SnapshotTest, OnlyPinnedKeysAndTheRightBindingVerify) {
     auto changed = body;
     c.change(changed);
     store_snapshot(*core, changed, keys());
-    EXPECT_EQ(core->verify_stored_snapshot("branch-1"), c.verdict) << c.what;
+    EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-1"), c.verdict) << c.what;
   }
 
   // A body changed after signing.
   std::string text = envelope(body, signer.sign(body.signing_bytes()));
   text.replace(text.find("org-1"), 5, "org-9");
   ASSERT_TRUE(core->store().kv_put("authz:snapshot", text).ok());
-  EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::BadSignature);
+  EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::BadSignature);
 }
 
 TEST_F(SnapshotTest, AKeyWrittenIntoTheDatabaseIsNotTrusted) {
@@ -149,10 +149,10 @@ TEST_F(SnapshotTest, AKeyWrittenIntoTheDatabaseIsNotTrusted) {
   auto unpinned = core_with({});
   auto body = body_for(*unpinned);
   store_snapshot(*unpinned, body, keys());
-  EXPECT_EQ(unpinned->verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
+  EXPECT_EQ(unpinned->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
 
   auto pinned_other = core_with({intruder.public_hex});
-  EXPECT_EQ(pinned_other->verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
+  EXPECT_EQ(pinned_other->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
 }
 
 TEST_F(SnapshotTest, TheSessionsOrganisationMustMatch) {
@@ -160,11 +160,11 @@ TEST_F(SnapshotTest, TheSessionsOrganisationMustMatch) {
   session::SessionState s;
   s.snapshot.user_id = "u1";
   s.snapshot.org_id = "org-2";
-  core->persist_and_set(s);
+  core->session().persist_and_set(s);
   store_snapshot(*core, body_for(*core), keys());
-  EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::WrongOrg);
+  EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::WrongOrg);
   ASSERT_TRUE(core->store().kv_delete("authz:keys").ok());
-  EXPECT_EQ(core->verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
+  EXPECT_EQ(core->snapshots().verify_stored_snapshot("branch-1"), SnapshotVerdict::NoKey);
 }
 
 // Teller rows of the change feed, from the cloud (seq > 0) or passed on by a
@@ -214,17 +214,17 @@ TEST(FeedGrants, TellerRowMembersOfTheWrongTypeCountAsAbsent) {
 
 TEST_F(SnapshotTest, FeedPermissionsComeFromTheTellerRowAndANewerSnapshotWins) {
   auto core = core_with({signer.public_hex});
-  core->adopt_feed_permissions("branch-1");  // signed out: nothing happens
-  core->persist_and_set(signed_in("u1"));
+  core->sync().adopt_feed_permissions("branch-1");  // signed out: nothing happens
+  core->session().persist_and_set(signed_in("u1"));
   put_teller(*core, R"({"id":"u0","permissions":["x:y"],"capabilities":["other"]})");
   put_teller(*core, R"({"id":"u1","authz_epoch":7,"permissions":["orders:read","a:b:c","nocolon",5],"capabilities":["till.close"]})");
-  core->adopt_feed_permissions("branch-1");
-  auto state = core->current_session();
+  core->sync().adopt_feed_permissions("branch-1");
+  auto state = core->session().current();
   ASSERT_TRUE(state.has_value());
   EXPECT_TRUE(state->permissions_loaded);
-  EXPECT_TRUE(core->has_permission("orders", "read"));
-  EXPECT_TRUE(core->has_permission("a", "b:c"));
-  EXPECT_FALSE(core->has_permission("x", "y"));
+  EXPECT_TRUE(core->session().has_permission("orders", "read"));
+  EXPECT_TRUE(core->session().has_permission("a", "b:c"));
+  EXPECT_FALSE(core->session().has_permission("x", "y"));
   // Stored with the session, sealed.
   auto blob = core->store().blob_get("session:blob");
   ASSERT_TRUE(blob.ok() && blob.value().has_value());
@@ -234,26 +234,26 @@ TEST_F(SnapshotTest, FeedPermissionsComeFromTheTellerRowAndANewerSnapshotWins) {
   auto body = body_for(*core);
   body.org_epoch = 6;
   store_snapshot(*core, body, keys());
-  core->adopt_feed_permissions("branch-1");
+  core->sync().adopt_feed_permissions("branch-1");
   EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"till.close"});
   // Equal epochs favour the snapshot.
   body.org_epoch = 7;
   store_snapshot(*core, body, keys());
-  core->adopt_feed_permissions("branch-1");
+  core->sync().adopt_feed_permissions("branch-1");
   EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"orders.read"});
 }
 
 TEST_F(SnapshotTest, APeersTellerRowNeverOverridesThePermissions) {
   auto core = core_with({signer.public_hex});
-  core->persist_and_set(signed_in("u1"));
+  core->session().persist_and_set(signed_in("u1"));
   auto body = body_for(*core);
   body.org_epoch = 3;
   store_snapshot(*core, body, keys());
   // A peer claims owner rights with an epoch above the signed snapshot's.
   put_teller(*core, R"({"id":"u1","authz_epoch":9000,"permissions":["staff:delete"],"capabilities":["everything"],"is_owner":true})",
              true);
-  core->adopt_feed_permissions("branch-1");
-  EXPECT_FALSE(core->has_permission("staff", "delete"));
+  core->sync().adopt_feed_permissions("branch-1");
+  EXPECT_FALSE(core->session().has_permission("staff", "delete"));
   EXPECT_EQ(core->session().current_grants()->capabilities, std::vector<std::string>{"orders.read"});
 }
 

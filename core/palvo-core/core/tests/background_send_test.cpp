@@ -34,7 +34,7 @@ class BackgroundSendTest : public ::testing::Test {
     session::SessionState s;
     s.snapshot.user_id = "teller-a";
     s.snapshot.branch_id = "branch-1";
-    core->persist_and_set(s);
+    core->session().persist_and_set(s);
   }
   void start_relay() {
     lan::LanConfig cfg{"me", "branch-1", lan::generate_key(),
@@ -44,7 +44,7 @@ class BackgroundSendTest : public ::testing::Test {
                        }};
     auto relay = lan::LanRelay::create(std::move(cfg)).value();
     relay->add_address("peer", 7);
-    core->relay_slot()->set(relay);
+    core->sync().relay_slot()->set(relay);
   }
   void add(const std::string& id, const std::string& op, const std::string& payload) {
     store::NewOutboxOp o;
@@ -53,7 +53,7 @@ class BackgroundSendTest : public ::testing::Test {
     o.idempotency_key = "key-" + id;
     o.payload = payload;
     o.event_at = "2024-05-01T10:00:00+00:00";
-    auto stamp = core->outbox_meta();
+    auto stamp = core->sync().outbox_meta();
     o.user_id = stamp.user_id;
     o.clock_offset_ms = stamp.clock_offset_ms;
     ASSERT_TRUE(core->store().enqueue(o).ok());
@@ -75,15 +75,15 @@ class BackgroundSendTest : public ::testing::Test {
 };
 
 TEST_F(BackgroundSendTest, StampCarriesTheUserAndTheSkew) {
-  auto stamp = core->outbox_meta();
+  auto stamp = core->sync().outbox_meta();
   EXPECT_EQ(stamp.user_id, "teller-a");
-  core->clock_skew_cell()->store(-3);
-  EXPECT_EQ(core->outbox_meta().clock_offset_ms, -3000);
-  core->clock_skew_cell()->store(INT64_MIN / 10);
-  EXPECT_EQ(core->outbox_meta().clock_offset_ms, INT64_MIN);  // saturates
-  ASSERT_TRUE(core->logout(false).ok());
-  core->clock_skew_cell()->store(0);
-  EXPECT_FALSE(core->outbox_meta().user_id.has_value());
+  core->context().clock_skew_cell()->store(-3);
+  EXPECT_EQ(core->sync().outbox_meta().clock_offset_ms, -3000);
+  core->context().clock_skew_cell()->store(INT64_MIN / 10);
+  EXPECT_EQ(core->sync().outbox_meta().clock_offset_ms, INT64_MIN);  // saturates
+  ASSERT_TRUE(core->session().logout(false).ok());
+  core->context().clock_skew_cell()->store(0);
+  EXPECT_FALSE(core->sync().outbox_meta().user_id.has_value());
 }
 
 TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
@@ -91,7 +91,7 @@ TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
   add("h1", "hold_table", R"({"table_id":"t1"})");
   add("v2", "void_order", R"({"order_id":"o8","request":{}})");
   // Without a relay nothing is told.
-  core->publish_queued({"v1"});
+  core->sync().publish_queued({"v1"});
   EXPECT_EQ(logged("1"), 0);
 
   start_relay();
@@ -100,7 +100,7 @@ TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
                     return c.prepare("UPDATE outbox SET status='acked' WHERE id='v2'").value().run();
                   })
                   .ok());
-  core->publish_queued({"v1", "h1", "v2", "unknown"});
+  core->sync().publish_queued({"v1", "h1", "v2", "unknown"});
   ASSERT_EQ(captured->size(), 1u);
   const std::string& line = captured->lines[0];
   EXPECT_NE(line.find(R"(\"topic\":\"orders\")"), std::string::npos);
@@ -112,7 +112,7 @@ TEST_F(BackgroundSendTest, OnlyStillQueuedCommandsOfPublishedKindsAreTold) {
 TEST_F(BackgroundSendTest, AnOfflineDrainLeavesTheCommandToBeTold) {
   start_relay();
   add("v1", "void_order", R"({"order_id":"o9","request":{}})");
-  core->send_in_background({"v1"});
+  core->sync().send_in_background({"v1"});
   for (int i = 0; i < 400 && captured->size() == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
   EXPECT_EQ(captured->size(), 1u);
 }
@@ -123,7 +123,7 @@ TEST_F(BackgroundSendTest, TheCreateOrderReplayBodyIsTheCheckoutsOwn) {
       R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1","shift_id":"00000000-0000-4000-8000-0000000000c1",)"
       R"("items":[],"payment_method":"cash","created_at":"2024-05-01T10:00:00+00:00"}})");
   add("c2", "create_order", R"({"request":{"items":"not a list"}})");
-  core->publish_queued({"c1", "c2"});
+  core->sync().publish_queued({"c1", "c2"});
   ASSERT_EQ(captured->size(), 1u);  // the unreadable checkout gives no envelope
   // Unwrap the frame, the message and the replay operation it carries.
   const std::string& line = captured->lines[0];
@@ -174,8 +174,8 @@ TEST_F(BackgroundSendTest, TheDrainsLedgerPruneKeepsItsGraceOnTheDeviceClock) {
   };
   for (int64_t skew_seconds : {int64_t{3600}, int64_t{-3600}, int64_t{0}}) {
     SCOPED_TRACE(skew_seconds);
-    core->clock_skew_cell()->store(skew_seconds);
-    (void)core->drain_outbox();
+    core->context().clock_skew_cell()->store(skew_seconds);
+    (void)core->sync().drain();
     EXPECT_EQ(tills(), 1);
   }
 }

@@ -41,10 +41,10 @@ class MirrorTest : public ::testing::Test {
 
 TEST_F(MirrorTest, NothingIsWrittenBeforeTheFirstCompleteSnapshot) {
   row("payment_method", "p1", R"({"id":"p1"})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   EXPECT_FALSE(kv("catalog:payment_methods").has_value());
   complete("[]");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   EXPECT_EQ(kv("catalog:payment_methods"), R"([{"id":"p1"}])");
 }
 
@@ -60,7 +60,7 @@ TEST_F(MirrorTest, ListsFloorAndAddOnsAreProjected) {
   row("addon_item", "a4", R"({"id":"a4"})");
   row("deal_rule", "r1", R"({"seq":2,"id":"r1","b":1})");
   row("branch_settings", kBranch, R"({"id":"branch-1","delivery_prep_minutes":12.5})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
 
   EXPECT_EQ(kv("catalog:payment_methods"), "[]");
   // "discount_extra" is not "discount": the discounts mirror is not written.
@@ -75,7 +75,7 @@ TEST_F(MirrorTest, ListsFloorAndAddOnsAreProjected) {
   EXPECT_FALSE(kv("cache:delivery_prep_minutes").has_value());
 
   row("branch_settings", kBranch, R"({"id":"branch-1","delivery_prep_minutes":25})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   EXPECT_EQ(kv("cache:delivery_prep_minutes"), "25");
 }
 
@@ -90,7 +90,7 @@ TEST_F(MirrorTest, TransferQueueTakesWaitingFeedTransfersAndAnUnreadableCursorIs
   row("table_transfer", "x2", transfer("x2", "done", "2026-01-01"));
   row("table_transfer", "x3", transfer("x3", "waiting", "2026-01-01"));
   row("table_transfer", "x4", R"({"id":"x4","status":"waiting"})");  // not a transfer record
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   auto queue = json::parse(*kv("transfers:mirror"));
   ASSERT_TRUE(queue.ok());
   std::vector<std::string> ids;
@@ -107,20 +107,20 @@ TEST_F(MirrorTest, UnifiedCatalogueKeepsRecipesAndIsOnlyWrittenOnChange) {
                   .ok());
   row("menu_item", "m1", R"({"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o"}]}]})");
   row("menu_item", "m0", R"({"name":"no id"})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   // Only recipes differ: nothing changed, nothing written.
   EXPECT_EQ(kv("catalog:unified"),
             R"({"catalog_revision":4,"items":[{"id":"m1","name":"kept","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}]}],"z":1})");
 
   // A new name and price are taken; the groups keep their recipes.
   row("menu_item", "m1", R"({"id":"m1","name":"new","price":1200,"seq":7,"modifier_groups":[{"options":[{"id":"o"}]}]})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   EXPECT_EQ(kv("catalog:unified"),
             R"({"catalog_revision":4,"items":[{"id":"m1","modifier_groups":[{"options":[{"id":"o","recipe":[1]}]}],"name":"new","price":1200}],"z":1})");
 
   row("menu_item", "m2", R"({"id":"m2","seq":9})");
   row("menu_item", "m1", R"({"id":"m1","modifier_groups":[{"options":[{"id":"p"}]}]})");
-  core->project_pull_mirrors(kBranch);
+  core->sync().project_pull_mirrors(kBranch);
   EXPECT_EQ(kv("catalog:unified"),
             R"({"catalog_revision":4,"items":[{"id":"m1","modifier_groups":[{"options":[{"id":"p"}]}],"name":"new","price":1200},{"id":"m2"}],"z":1})");
 }
@@ -130,15 +130,15 @@ TEST_F(MirrorTest, TaxPolicyIsAdoptedOnlyWhenComplete) {
   session::SessionState s;
   s.snapshot.user_id = "u1";
   s.snapshot.branch_id = kBranch;
-  core->persist_and_set(s);
+  core->session().persist_and_set(s);
   row("branch_settings", kBranch,
       R"({"id":"branch-1","tax_policy":{"tax_rate":14,"tax_inclusive":true,"service_charge_rate":0.1}})");
-  core->project_pull_mirrors(kBranch);
-  EXPECT_EQ(core->current_session()->tax_rate, 0.0);
+  core->sync().project_pull_mirrors(kBranch);
+  EXPECT_EQ(core->session().current()->tax_rate, 0.0);
   row("branch_settings", kBranch,
       R"({"id":"branch-1","org_require_table_for_orders":true,"tax_policy":{"tax_rate":14,"tax_inclusive":true,"service_charge_rate":0.1,"service_charge_taxable":false}})");
-  core->project_pull_mirrors(kBranch);
-  auto after = core->current_session();
+  core->sync().project_pull_mirrors(kBranch);
+  auto after = core->session().current();
   EXPECT_EQ(after->tax_rate, 14.0);
   EXPECT_TRUE(after->tax_inclusive);
   EXPECT_EQ(after->service_charge_rate, 0.1);

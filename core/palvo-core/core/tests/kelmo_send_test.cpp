@@ -277,7 +277,7 @@ class KelmoSendTest : public ::testing::Test {
         PalvoConfig{server.base_url(), "prod", (dir / "palvo_dashboard.db").string(), "en", std::nullopt}, options);
     ASSERT_TRUE(made.ok()) << made.error().to_string();
     core = made.value();
-    auto signed_in = core->dashboard_sign_in("a@b.c", "pw", std::nullopt);
+    auto signed_in = core->session().sign_in("a@b.c", "pw", std::nullopt);
     ASSERT_TRUE(signed_in.ok()) << signed_in.error().to_string();
   }
   void answer_with(int s, std::string body, std::string header = "") {
@@ -319,8 +319,8 @@ class KelmoSendTest : public ::testing::Test {
 TEST_F(KelmoSendTest, AnAcceptedRequestGivesItsAnswerAndLeavesTheClockAnchor) {
   // An answer that is empty but for white space (a no-break space included) is null.
   answer_with(200, " \n\xC2\xA0");
-  const int64_t before = core->corrected_now_ms();
-  auto first = core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in","body":{"shift":"s1"},)"
+  const int64_t before = core->context().corrected_now_ms();
+  auto first = core->attendance().kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in","body":{"shift":"s1"},)"
                                                          R"("queued_ms":)" + std::to_string(now_ms()) + "}"));
   ASSERT_TRUE(first.ok()) << first.error().to_string();
   EXPECT_TRUE(first->is_null());
@@ -333,11 +333,11 @@ TEST_F(KelmoSendTest, AnAcceptedRequestGivesItsAnswerAndLeavesTheClockAnchor) {
   json::Value a = anchor();
   EXPECT_TRUE(a.find("sig")->is_null());
   EXPECT_GE(a.find("server_ms")->as_i64().value_or(0), before);
-  EXPECT_LE(a.find("server_ms")->as_i64().value_or(0), core->corrected_now_ms());
+  EXPECT_LE(a.find("server_ms")->as_i64().value_or(0), core->context().corrected_now_ms());
 
   // A stamp that does not read is passed over as well; text that is not JSON is null.
   answer_with(200, "<html>ok</html>", "v2.12.ab");
-  auto second = core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in","body":{}})"));
+  auto second = core->attendance().kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in","body":{}})"));
   ASSERT_TRUE(second.ok());
   EXPECT_TRUE(second->is_null());
   EXPECT_TRUE(anchor().find("sig")->is_null());
@@ -345,7 +345,7 @@ TEST_F(KelmoSendTest, AnAcceptedRequestGivesItsAnswerAndLeavesTheClockAnchor) {
   // The service's signed time becomes the anchor, exactly as it came.
   answer_with(200, "  {\"id\":\"p-9\"}\n", kStamp);
   server.clear_requests();
-  auto third = core->kelmo_send(queued("kelmo_check_out", R"({"path":"/staff/me/check-out","queued_ms":"5",)"
+  auto third = core->attendance().kelmo_send(queued("kelmo_check_out", R"({"path":"/staff/me/check-out","queued_ms":"5",)"
                                                           R"("offline":{"at":"2026-03-01T07:00:00Z"}})"));
   ASSERT_TRUE(third.ok());
   EXPECT_EQ(json::write(*third), R"({"id":"p-9"})");
@@ -357,7 +357,7 @@ TEST_F(KelmoSendTest, AnAcceptedRequestGivesItsAnswerAndLeavesTheClockAnchor) {
 
   // A payload that does not read is never sent.
   server.clear_requests();
-  auto junk = core->kelmo_send(queued("kelmo_check_in", "{oops"));
+  auto junk = core->attendance().kelmo_send(queued("kelmo_check_in", "{oops"));
   ASSERT_FALSE(junk.ok());
   EXPECT_EQ(junk.error().field(), "payload");
   EXPECT_EQ(server.request_count(), 0u);
@@ -384,11 +384,11 @@ TEST_F(KelmoSendTest, RefusalsComeBackAsOneSentence) {
   };
   for (const auto& c : cases) {
     answer_with(c.status, c.body);
-    auto r = core->kelmo_srv("POST", c.path, json::Value::object());
+    auto r = core->attendance().kelmo_srv("POST", c.path, json::Value::object());
     ASSERT_FALSE(r.ok()) << c.body;
     EXPECT_EQ(r.error(), c.want) << c.body << " gave " << r.error().to_string();
   }
-  EXPECT_EQ(core->kelmo_srv("PO ST", "/staff/me/check-in", std::nullopt).error(), CoreError::internal("method"));
+  EXPECT_EQ(core->attendance().kelmo_srv("PO ST", "/staff/me/check-in", std::nullopt).error(), CoreError::internal("method"));
 }
 
 TEST_F(KelmoSendTest, AnExpiredStaffTokenIsRenewedOnceAndTheRequestSentAgain) {
@@ -402,7 +402,7 @@ TEST_F(KelmoSendTest, AnExpiredStaffTokenIsRenewedOnceAndTheRequestSentAgain) {
   ASSERT_TRUE(core->api().set_staff_device("cred").ok());
   core->api().set_staff_expiry("2099-01-01T00:00:00Z");
   answer_after_refresh = std::pair{200, R"({"ok":true})"};
-  auto renewed = core->kelmo_srv("POST", "/staff/me/check-in", json::Value::object());
+  auto renewed = core->attendance().kelmo_srv("POST", "/staff/me/check-in", json::Value::object());
   ASSERT_TRUE(renewed.ok()) << renewed.error().to_string();
   EXPECT_EQ(refreshes.load(), 1);
   EXPECT_EQ(core->api().bearer(), "tok-fresh");
@@ -413,7 +413,7 @@ TEST_F(KelmoSendTest, AnExpiredStaffTokenIsRenewedOnceAndTheRequestSentAgain) {
   core->api().set_staff_expiry("2000-01-01T00:00:00Z");
   refresh_status = 401;
   server.clear_requests();
-  auto stopped = core->kelmo_srv("POST", "/staff/me/check-in", json::Value::object());
+  auto stopped = core->attendance().kelmo_srv("POST", "/staff/me/check-in", json::Value::object());
   ASSERT_FALSE(stopped.ok());
   EXPECT_TRUE(stopped.error().is_unauthenticated());
   EXPECT_EQ(refreshes.load(), 2);
@@ -422,15 +422,15 @@ TEST_F(KelmoSendTest, AnExpiredStaffTokenIsRenewedOnceAndTheRequestSentAgain) {
 
 TEST_F(KelmoSendTest, AnUnreachableServiceIsOfflineAndLeavesTheAnchorAlone) {
   answer_with(200, "{}", kStamp);
-  ASSERT_TRUE(core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})")).ok());
+  ASSERT_TRUE(core->attendance().kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})")).ok());
   const std::string kept = json::write(anchor());
   server.stop();
-  auto r = core->kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})"));
+  auto r = core->attendance().kelmo_send(queued("kelmo_check_in", R"({"path":"/staff/me/check-in"})"));
   ASSERT_FALSE(r.ok());
   EXPECT_TRUE(r.error().is_offline()) << r.error().to_string();
   EXPECT_EQ(json::write(anchor()), kept);
   // The queue keeps it for a later drain.
-  EXPECT_EQ(describe(core->kelmo_refusal(item("kelmo_check_in"), r.error())), "offline");
+  EXPECT_EQ(describe(core->attendance().kelmo_refusal(item("kelmo_check_in"), r.error())), "offline");
 }
 
 TEST_F(KelmoSendTest, OfflineQueuedPunchesDrainThroughTheQueue) {
@@ -470,7 +470,7 @@ TEST_F(KelmoSendTest, OfflineQueuedPunchesDrainThroughTheQueue) {
   add("in-twice", "kelmo_check_in", 0);
   add("out-refused", "kelmo_check_in", 0);
   add("in-fenced", "kelmo_check_in", 0);
-  ASSERT_TRUE(core->drain_outbox().ok());
+  ASSERT_TRUE(core->sync().drain().ok());
   EXPECT_EQ(row("in-twice").status, "acked");
   EXPECT_EQ(row("out-refused").status, "dead");
   // The refusal's own sentence, worded for the person on the way.

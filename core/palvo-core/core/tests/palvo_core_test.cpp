@@ -1,3 +1,4 @@
+#include "palvo/core/dashboard_summary.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/core/reconfigure.h"
 #include "palvo/http/api_client.h"
@@ -87,10 +88,10 @@ TEST_F(CoreTest, ConstructionSettlesTheDeviceAndReadsTheLastRun) {
   EXPECT_EQ(id.size(), 36u);
   EXPECT_EQ(core->lan_device_id(), id);
   EXPECT_FALSE(core->store().kv_get("cart:context").value().has_value());
-  ASSERT_TRUE(core->active_scope().has_value());
-  EXPECT_EQ(*core->active_scope(), ActiveScopeView{});
+  ASSERT_TRUE(core->context().active_scope().has_value());
+  EXPECT_EQ(*core->context().active_scope(), ActiveScopeView{});
   EXPECT_EQ(core_version(), "0.1.0");
-  EXPECT_EQ(core->work_kind(), "");
+  EXPECT_EQ(core->session().work_kind(), "");
   EXPECT_TRUE(core->first_attempt("b1"));
   EXPECT_FALSE(core->first_attempt("b1"));
   EXPECT_TRUE(core->first_attempt("b2"));
@@ -105,7 +106,7 @@ TEST_F(CoreTest, StoredClockSkewIsReadStrictly) {
     seed({{"clock_skew_secs", c.stored}});
     auto core = make();
     ASSERT_TRUE(core);
-    EXPECT_EQ(core->clock_skew(), c.skew) << c.stored;
+    EXPECT_EQ(core->context().clock_skew(), c.skew) << c.stored;
   }
 }
 
@@ -116,7 +117,7 @@ TEST_F(CoreTest, InMemoryCoreKeepsNothingBesideIt) {
   ASSERT_TRUE(core.ok()) << core.error().to_string();
   EXPECT_TRUE(core.value()->store().in_memory());
   EXPECT_TRUE(fs::is_empty(dir.path()));
-  EXPECT_TRUE(core.value()->is_rtl());
+  EXPECT_TRUE(core.value()->context().is_rtl());
 }
 
 TEST_F(CoreTest, RefusesPlainHttpToAnotherHostAndBadDatabases) {
@@ -135,8 +136,8 @@ TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
     auto core = make();
     ASSERT_TRUE(core);
     core->api().set_bearer("left-over");
-    core->set_active_scope("old-org", "old-branch");
-    auto snap = core->dashboard_sign_in("  mona@example.com\t", " secret ", std::nullopt);
+    core->context().set_active_scope("old-org", "old-branch");
+    auto snap = core->session().sign_in("  mona@example.com\t", " secret ", std::nullopt);
     ASSERT_TRUE(snap.ok()) << snap.error().to_string();
     EXPECT_EQ(snap->user_id, "3f2504e0-4f89-11d3-9a0c-0305e82c3301");
     EXPECT_EQ(snap->org_id, "11111111-2222-3333-4444-555555555555");
@@ -146,11 +147,11 @@ TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
     EXPECT_FALSE(snap->require_table_for_orders);
     EXPECT_TRUE(snap->online);
     EXPECT_TRUE(snap->permissions_loaded);
-    EXPECT_TRUE(core->has_permission("orders", "read"));
-    EXPECT_FALSE(core->has_permission("orders", "create"));
+    EXPECT_TRUE(core->session().has_permission("orders", "read"));
+    EXPECT_FALSE(core->session().has_permission("orders", "create"));
     EXPECT_EQ(core->api().bearer(), "tok-1");
     // The previous user's scope does not carry over to the new session.
-    EXPECT_FALSE(core->active_scope().has_value());
+    EXPECT_FALSE(core->context().active_scope().has_value());
     EXPECT_EQ(core->store().kv_get("till:active_user").value(), snap->user_id);
 
     auto seen = server.requests();
@@ -168,19 +169,19 @@ TEST_F(CoreTest, SignInKeepsTheSessionSealedAndRestoresIt) {
 
   auto core = make();
   ASSERT_TRUE(core);
-  EXPECT_FALSE(core->is_authenticated());
-  auto restored = core->restore_session_cached();
+  EXPECT_FALSE(core->session().is_authenticated());
+  auto restored = core->session().restore_cached();
   ASSERT_TRUE(restored.has_value());
   EXPECT_FALSE(restored->online);
   EXPECT_EQ(restored->display_name, "Mona");
   EXPECT_EQ(core->api().bearer(), "tok-1");
-  EXPECT_TRUE(core->is_authenticated());
+  EXPECT_TRUE(core->session().is_authenticated());
 }
 
 TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
   auto core = make();
   ASSERT_TRUE(core);
-  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
   struct Case {
     const char* email;
     const char* password;
@@ -192,7 +193,7 @@ TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
       {"a@b.c", "pw", " 123 ", "invalid: org_id: not a valid uuid"},
   };
   for (const auto& c : cases) {
-    auto r = core->dashboard_sign_in(c.email, c.password, c.org);
+    auto r = core->session().sign_in(c.email, c.password, c.org);
     ASSERT_FALSE(r.ok());
     EXPECT_EQ(r.error().to_string(), c.error);
   }
@@ -206,24 +207,24 @@ TEST_F(CoreTest, SignInRefusalsLeaveTheInstalledSessionAlone) {
        }) {
     login_status = status;
     login_body = body;
-    auto r = core->dashboard_sign_in("a@b.c", "pw", std::nullopt);
+    auto r = core->session().sign_in("a@b.c", "pw", std::nullopt);
     ASSERT_FALSE(r.ok()) << body;
     EXPECT_TRUE(r.error().to_string().starts_with(prefix)) << r.error().to_string();
   }
   EXPECT_EQ(core->api().bearer(), "tok-1");
-  EXPECT_EQ(core->current_session()->display_name, "Mona");
+  EXPECT_EQ(core->session().current()->display_name, "Mona");
 }
 
 TEST_F(CoreTest, PermissionFetchFailureStillSignsIn) {
   permissions_status = 403;
   auto core = make();
   ASSERT_TRUE(core);
-  auto snap = core->dashboard_sign_in("a@b.c", "pw", "11111111222233334444555555555555");
+  auto snap = core->session().sign_in("a@b.c", "pw", "11111111222233334444555555555555");
   ASSERT_TRUE(snap.ok());
   EXPECT_FALSE(snap->permissions_loaded);
   EXPECT_EQ(server.requests()[0].body,
             R"({"email":"a@b.c","org_id":"11111111-2222-3333-4444-555555555555","password":"pw"})");
-  auto grants = core->fetch_authz("b 1");
+  auto grants = core->session().fetch_authz("b 1");
   ASSERT_TRUE(grants.has_value());
   EXPECT_EQ(grants->limits.at("orders.void").max_amount, 500);
   EXPECT_EQ(grants->limits.at("b"), session::Limits{});
@@ -233,17 +234,17 @@ TEST_F(CoreTest, PermissionFetchFailureStillSignsIn) {
 TEST_F(CoreTest, LogoutEndsEverythingOfTheSession) {
   auto core = make();
   ASSERT_TRUE(core);
-  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
-  core->set_active_scope("o", "b");
-  ASSERT_TRUE(core->logout(false).ok());
-  EXPECT_FALSE(core->current_session().has_value());
-  EXPECT_FALSE(core->has_permission("orders", "read"));
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+  core->context().set_active_scope("o", "b");
+  ASSERT_TRUE(core->session().logout(false).ok());
+  EXPECT_FALSE(core->session().current().has_value());
+  EXPECT_FALSE(core->session().has_permission("orders", "read"));
   EXPECT_FALSE(core->api().bearer().has_value());
   EXPECT_FALSE(core->store().blob_get("session:blob").value().has_value());
   EXPECT_EQ(core->store().kv_get("staff:token_expires_at").value(), "");
-  EXPECT_FALSE(core->active_scope().has_value());
+  EXPECT_FALSE(core->context().active_scope().has_value());
   EXPECT_FALSE(core->store().kv_get("dashboard:active_scope").value().has_value());
-  EXPECT_FALSE(core->restore_session_cached().has_value());
+  EXPECT_FALSE(core->session().restore_cached().has_value());
 }
 
 TEST_F(CoreTest, LogoutPutsCartsAwayAndMovesTheLegacyTill) {
@@ -254,13 +255,13 @@ TEST_F(CoreTest, LogoutPutsCartsAwayAndMovesTheLegacyTill) {
         {"cart:note@table:T2", "stale"}});
   auto core = make();
   ASSERT_TRUE(core);
-  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
   // Signing in moved the legacy till into the ledger before naming the active user.
   EXPECT_FALSE(core->store().kv_get("current_shift").value().has_value());
   EXPECT_EQ(core->store().kv_get("device_till:u-old").value(), std::optional<std::string>("legacy-till"));
   EXPECT_TRUE(core->store().kv_get("till:active_user").value().has_value());
 
-  ASSERT_TRUE(core->logout(false).ok());
+  ASSERT_TRUE(core->session().logout(false).ok());
   // The table cart with lines was cleared; the main cart keeps its lines under the leaving user.
   EXPECT_EQ(core->store().kv_get("cart:lines@table:T1").value(), std::optional<std::string>("[]"));
   EXPECT_EQ(core->store().kv_get("cart:note@table:T2").value(), std::optional<std::string>(""));
@@ -273,45 +274,45 @@ TEST_F(CoreTest, LogoutPutsCartsAwayAndMovesTheLegacyTill) {
 TEST_F(CoreTest, StaffTokenKeepingAndTaxPolicy) {
   auto core = make();
   ASSERT_TRUE(core);
-  core->keep_staff_token();  // no session: nothing written
+  core->session().keep_staff_token();  // no session: nothing written
   EXPECT_FALSE(core->store().kv_get("staff:token_expires_at").value().has_value());
-  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
   ASSERT_TRUE(core->api().set_staff_device("cred").ok());
   core->api().set_staff_expiry("2023-11-14T22:13:20.250Z");
   core->api().set_bearer("tok-2");
-  core->keep_staff_token();
+  core->session().keep_staff_token();
   EXPECT_EQ(core->store().kv_get("staff:token_expires_at").value(), "2023-11-14T22:13:20.250+00:00");
 
-  core->adopt_tax_policy(0.14, false, 0.12, true, false);  // unchanged: nothing written
+  core->session().adopt_tax_policy(0.14, false, 0.12, true, false);  // unchanged: nothing written
   EXPECT_FALSE(core->store().kv_get("org_config").value().has_value());
-  core->adopt_tax_policy(0.1, false, 0.12, true, false);
+  core->session().adopt_tax_policy(0.1, false, 0.12, true, false);
   EXPECT_EQ(core->store().kv_get("org_config").value(),
             R"({"currency_code":"EGP","org_id":"11111111-2222-3333-4444-555555555555",)"
             R"("require_table_for_orders":false,"service_charge_rate":0.12,"service_charge_taxable":true,)"
             R"("tax_inclusive":false,"tax_rate":0.1})");
 
   auto fresh = make();
-  auto restored = fresh->restore_session_cached();
+  auto restored = fresh->session().restore_cached();
   ASSERT_TRUE(restored);
   EXPECT_EQ(restored->tax_rate, 0.1);
   EXPECT_EQ(fresh->api().bearer(), "tok-2");
 
-  core->invalidate_borrowed_token();
-  EXPECT_TRUE(core->session_refused());
+  core->session().invalidate_borrowed_token();
+  EXPECT_TRUE(core->session().refused());
   EXPECT_FALSE(core->api().bearer().has_value());
-  EXPECT_TRUE(core->is_authenticated());
+  EXPECT_TRUE(core->session().is_authenticated());
 }
 
 TEST_F(CoreTest, RefusedSessionTokenIsNotedOutsidePublicPaths) {
   auto core = make();
   ASSERT_TRUE(core);
-  core->note_api_refusal(true, true, "/public/menu");
-  core->note_api_refusal(true, false, "/orders");
-  core->note_api_refusal(false, true, "/orders");
-  EXPECT_FALSE(core->session_refused());
+  core->session().note_api_refusal(true, true, "/public/menu");
+  core->session().note_api_refusal(true, false, "/orders");
+  core->session().note_api_refusal(false, true, "/orders");
+  EXPECT_FALSE(core->session().refused());
   EXPECT_TRUE(core->diagnostics().empty());
-  core->note_api_refusal(true, true, "/orders");
-  EXPECT_TRUE(core->session_refused());
+  core->session().note_api_refusal(true, true, "/orders");
+  EXPECT_TRUE(core->session().refused());
   ASSERT_EQ(core->diagnostics().size(), 1u);
   EXPECT_EQ(core->diagnostics()[0].message, "dashboard call refused the session: /orders");
   EXPECT_EQ(core->diagnostics()[0].level, "warn");
@@ -325,7 +326,7 @@ TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
   state.snapshot.user_id = "u";
   state.snapshot.org_id = "S";
   state.snapshot.branch_id = "B";
-  core->persist_and_set(state);
+  core->session().persist_and_set(state);
   struct Case {
     std::optional<std::string> org, branch;
     std::string want_org;
@@ -337,7 +338,7 @@ TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
       {"O", "X", "O", "X"},
   };
   for (const auto& c : cases) {
-    core->set_active_scope(c.org, c.branch);
+    core->context().set_active_scope(c.org, c.branch);
     auto r = core->effective_scope();
     ASSERT_TRUE(r.ok());
     EXPECT_EQ(r->org_id, c.want_org);
@@ -346,13 +347,13 @@ TEST_F(CoreTest, EffectiveScopeTakesEachPartFromTheScopeOrTheSession) {
   EXPECT_EQ(core->store().kv_get("dashboard:active_scope").value(), R"({"org_id":"O","branch_id":"X"})");
   state.snapshot.org_id.reset();
   state.snapshot.branch_id.reset();
-  core->persist_and_set(state);
-  core->set_active_scope(std::nullopt, std::nullopt);
+  core->session().persist_and_set(state);
+  core->context().set_active_scope(std::nullopt, std::nullopt);
   EXPECT_EQ(core->effective_scope().error().to_string(), "invalid: org_id: no organization selected");
-  EXPECT_EQ(core->org_branch().error().to_string(), "invalid: org_id: session has no org");
-  EXPECT_EQ(core->session_branch_id().error().to_string(), "invalid: branch_id: session has no branch");
+  EXPECT_EQ(core->session().org_branch().error().to_string(), "invalid: org_id: session has no org");
+  EXPECT_EQ(core->session().branch_id().error().to_string(), "invalid: branch_id: session has no branch");
   state.snapshot.user_id = "";
-  core->persist_and_set(state);
+  core->session().persist_and_set(state);
   EXPECT_FALSE(core->store().kv_get("till:active_user").value().has_value());
 }
 
@@ -362,9 +363,9 @@ TEST_F(CoreTest, BranchDayIsTheBranchZonesDay) {
   using namespace std::chrono;
   // Cairo is UTC+2 in January: 21:30 and 23:59 local are 19:30 and 21:59 UTC.
   auto at = [](int h, int m) { return sys_days{} + days(19737) + hours(h) + minutes(m); };
-  EXPECT_FALSE(core->crosses_branch_day(at(19, 30), at(21, 59)));
-  EXPECT_TRUE(core->crosses_branch_day(at(21, 59), at(22, 1)));
-  EXPECT_FALSE(core->crosses_branch_day(std::nullopt, at(22, 1)));
+  EXPECT_FALSE(core->context().crosses_branch_day(at(19, 30), at(21, 59)));
+  EXPECT_TRUE(core->context().crosses_branch_day(at(21, 59), at(22, 1)));
+  EXPECT_FALSE(core->context().crosses_branch_day(std::nullopt, at(22, 1)));
   EXPECT_TRUE(core->diagnostics().empty());
 }
 
@@ -378,16 +379,16 @@ TEST_F(CoreTest, DashboardSummaryAsksForTheScopeInForce) {
     res.set_content("oops", "text/plain");
   });
   auto core = make();
-  ASSERT_TRUE(core->dashboard_sign_in("a@b.c", "pw", std::nullopt).ok());
-  core->set_active_scope(std::nullopt, "b 1");
-  auto view = core->dashboard_summary("2024-05-01T00:00:00+02:00", "not a date");
+  ASSERT_TRUE(core->session().sign_in("a@b.c", "pw", std::nullopt).ok());
+  core->context().set_active_scope(std::nullopt, "b 1");
+  auto view = reports::summary_for(*core, "2024-05-01T00:00:00+02:00", "not a date");
   ASSERT_TRUE(view.ok()) << view.error().to_string();
   EXPECT_EQ(view->branch_name, "Main");
   EXPECT_EQ(view->currency_code, "EGP");
   EXPECT_EQ(server.requests().back().target, "/reports/branches/b+1/sales?from=2024-05-01+00%3A00%3A00+%2B02%3A00&limit=10");
 
-  core->set_active_scope(std::nullopt, std::nullopt);
-  auto org = core->dashboard_summary(std::nullopt, std::nullopt);
+  core->context().set_active_scope(std::nullopt, std::nullopt);
+  auto org = reports::summary_for(*core, std::nullopt, std::nullopt);
   ASSERT_FALSE(org.ok());
   EXPECT_EQ(org.error().detail(),
             "decode: Received `text/plain` content type response that cannot be converted to "

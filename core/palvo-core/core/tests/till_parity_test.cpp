@@ -65,7 +65,7 @@ class TillParityTest : public ::testing::Test {
     s.snapshot.user_id = kTeller;
     s.snapshot.branch_id = kBranch;
     s.snapshot.online = true;
-    core->persist_and_set(s);
+    core->session().persist_and_set(s);
     core->api().set_bearer("tok");
   }
 
@@ -124,7 +124,7 @@ class TillParityTest : public ::testing::Test {
 
 TEST_F(TillParityTest, APullChecksTheTillsAndReportsWhereTheLedgerDiffers) {
   seed_ledger();
-  ASSERT_TRUE(core->pull(false).ok());
+  ASSERT_TRUE(core->sync().pull(false).ok());
   // Equal reports: the till is marked checked at its newest sequence, nothing reported.
   EXPECT_EQ(fetches, 1);
   EXPECT_EQ(kv(std::string("ledger:parity_seq:") + kTill), "6");
@@ -132,7 +132,7 @@ TEST_F(TillParityTest, APullChecksTheTillsAndReportsWhereTheLedgerDiffers) {
   EXPECT_TRUE(divergences().empty());
 
   // Within ten minutes a pull checks nothing again.
-  ASSERT_TRUE(core->pull(false).ok());
+  ASSERT_TRUE(core->sync().pull(false).ok());
   EXPECT_EQ(fetches, 1);
 
   // The service's figures move away from the ledger's: the next check after
@@ -143,7 +143,7 @@ TEST_F(TillParityTest, APullChecksTheTillsAndReportsWhereTheLedgerDiffers) {
   }
   ASSERT_TRUE(core->store().kv_put("ledger:parity_checked_at", "0").ok());
   ASSERT_TRUE(core->store().kv_delete(std::string("ledger:parity_seq:") + kTill).ok());
-  ASSERT_TRUE(core->pull(false).ok());
+  ASSERT_TRUE(core->sync().pull(false).ok());
   EXPECT_EQ(fetches, 2);
   const std::string label = std::string("till ") + kTill + " server vs local";
   EXPECT_EQ(divergences(), (std::vector<std::string>{"warn divergence [money] " + label +
@@ -175,10 +175,10 @@ TEST_F(TillParityTest, AReportThatIsNotTheServicesRecordIsNeitherKeptNorCompared
       report_type = c.type;
     }
     const int before = fetches;
-    EXPECT_FALSE(core->fetch_till_report(kTill).ok());
+    EXPECT_FALSE(core->tills().fetch_till_report(kTill).ok());
     ASSERT_TRUE(core->store().kv_put("ledger:parity_checked_at", "0").ok());
     ASSERT_TRUE(core->store().kv_delete(std::string("ledger:parity_seq:") + kTill).ok());
-    core->money_parity_check();
+    core->tills().money_parity_check();
     EXPECT_EQ(fetches, before + 2);
     EXPECT_EQ(stored_reports(), 0);
     EXPECT_TRUE(divergences().empty());
@@ -190,7 +190,7 @@ TEST_F(TillParityTest, AReportThatIsNotTheServicesRecordIsNeitherKeptNorCompared
     report_type = "text/html";
   };
   html();
-  auto err = core->fetch_till_report(kTill);
+  auto err = core->tills().fetch_till_report(kTill);
   ASSERT_FALSE(err.ok());
   EXPECT_EQ(err.error().detail(),
             "decode: Received `text/html` content type response that cannot be converted to "
@@ -203,7 +203,7 @@ TEST_F(TillParityTest, APullBringsTheBranchsTillHistoryIntoTheLedger) {
     history = R"({"data":[)" + till_json(R"(,"closed_at":"2024-06-10T20:00:00Z","device_code":"T1")") +
               R"(],"page":1,"per_page":50,"total":1,"total_pages":1})";
   }
-  ASSERT_TRUE(core->pull(false).ok());
+  ASSERT_TRUE(core->sync().pull(false).ok());
   auto kept = till::record(core->store(), kTill);
   ASSERT_TRUE(kept.has_value());
   EXPECT_EQ(kept->teller_name, "Mona");

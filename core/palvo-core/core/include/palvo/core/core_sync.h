@@ -1,19 +1,23 @@
 #pragma once
-// The core object's side of the outbound command queue and the change-feed
-// pull: what the drain and the pull cycle ask of the core, answered from its
-// store, HTTP client, session and context. Owned by the core object and
-// never outlives it.
+// The core object's outbound command queue and change-feed pull: sending the
+// due commands, pulling the feed, the mirrors and permissions rebuilt from it,
+// the start-up repair of the queue and the telling of other terminals; and
+// what the drain and the pull cycle ask of the core, answered from its store,
+// HTTP client, session and context. Owned by the core object and never
+// outlives it.
 
 #include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "palvo/ledger/ledger.h"
 #include "palvo/queue/drain.h"
 #include "palvo/queue/host.h"
 #include "palvo/sync/pull.h"
+#include "palvo/sync/lan.h"
 #include "palvo/sync/scheduler.h"
 
 namespace palvo {
@@ -28,6 +32,40 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   Result<uint32_t> pull(bool full) { return puller_.pull(full); }
   // A drain and a pull soon, one pass per burst.
   void nudge() { scheduler_->nudge(); }
+  // The health check, then a refused session brought back, the queue
+  // drained, the feed pulled and missing permissions loaded; whether the
+  // core is online.
+  bool refresh_connectivity();
+  // The start-up repair of carts and the held-table mirror; run once by the
+  // core's construction.
+  void heal_queue();
+  // The stamp of a new outbox row: who queued it and the clock offset in
+  // force (the skew in milliseconds, saturating).
+  struct OutboxStamp {
+    std::optional<std::string> user_id;
+    int64_t clock_offset_ms = 0;
+  };
+  OutboxStamp outbox_meta() const;
+  // Drains the queue in a detached task, then tells the branch's other
+  // terminals about each of the commands that is still unsent.
+  void send_in_background(std::vector<std::string> ids);
+  // The telling step of that task, run in place: for each still-queued
+  // command of a published kind, records the event in the local-network log
+  // and publishes it through the running relay. Silent on every failure.
+  void publish_queued(const std::vector<std::string>& ids);
+  // The running local-network relay, if any.
+  const std::shared_ptr<lan::RelaySlot>& relay_slot() const { return relay_slot_; }
+  // Whether a complete snapshot of the branch's feed has landed.
+  bool pull_feed_complete(std::string_view branch_id);
+  // Rebuilds the offline mirrors (catalogue lists, floor, transfer queue,
+  // delivery time), the session's permissions and its tax policy from the
+  // branch's feed rows. Each step stands alone; never fails.
+  void project_pull_mirrors(const std::string& branch_id);
+  // The signed-in teller's feed row as the session's permission list and
+  // grants, with a verified snapshot at least as new overriding the grants.
+  // Only rows the cloud sent count: a row a local-network peer passed on is
+  // unsigned and never decides permissions.
+  void adopt_feed_permissions(const std::string& branch_id);
 
   // Shared by both.
   store::Store& store() override;
@@ -67,6 +105,7 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   void fill_kinds();
 
   PalvoCore& core_;
+  std::shared_ptr<lan::RelaySlot> relay_slot_ = std::make_shared<lan::RelaySlot>();
   // The cached payment methods the fold reads; only the draining thread
   // (under the drain lock) touches them.
   std::vector<ledger::Method> fold_methods_;

@@ -14,6 +14,9 @@
 namespace palvo::http {
 class ApiClient;
 }
+namespace palvo {
+class PalvoCore;
+}
 
 namespace palvo::reports {
 
@@ -23,5 +26,10 @@ namespace palvo::reports {
 Result<DashboardSummaryView> fetch_summary(http::ApiClient& api, const OrgAndBranch& scope, std::string currency_code,
                                            std::string_view locale, std::optional<std::string_view> from,
                                            std::optional<std::string_view> to);
+
+// The same for the core's effective scope, in the session's currency and the
+// core's locale.
+Result<DashboardSummaryView> summary_for(PalvoCore& core, std::optional<std::string_view> from,
+                                         std::optional<std::string_view> to);
 
 }  // namespace palvo::reports
