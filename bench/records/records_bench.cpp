@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "palvo/api/models/pull_records.h"
+#include "palvo/records/models/pull_records.h"
 #include "palvo/json.h"
 
 namespace {
@@ -83,7 +83,7 @@ void parse_as_records_do() {
 }
 
 void read_records() {
-  auto page = palvo::api::read_text<palvo::api::models::PullResponse>(text());
+  auto page = palvo::records::read_text<palvo::records::models::PullResponse>(text());
   if (!page.ok() || page->changes->size() != 1000) std::abort();
   benchmark::DoNotOptimize(page.value());
 }

@@ -9,22 +9,22 @@
 #include <cstdlib>
 #include <string_view>
 
-#include "palvo/api/call_frame.h"
-#include "palvo/api/models/auth_records.h"
-#include "palvo/api/models/branch.h"
-#include "palvo/api/models/close_till_response.h"
-#include "palvo/api/models/create_order_request.h"
-#include "palvo/api/models/login_response.h"
-#include "palvo/api/models/open_ticket_requests.h"
-#include "palvo/api/models/pull_records.h"
-#include "palvo/api/models/refund_void_requests.h"
-#include "palvo/api/models/report_records.h"
-#include "palvo/api/models/till_report_response.h"
-#include "palvo/api/models/till_requests.h"
+#include "palvo/records/call_frame.h"
+#include "palvo/records/models/auth_records.h"
+#include "palvo/records/models/branch.h"
+#include "palvo/records/models/close_till_response.h"
+#include "palvo/records/models/create_order_request.h"
+#include "palvo/records/models/login_response.h"
+#include "palvo/records/models/open_ticket_requests.h"
+#include "palvo/records/models/pull_records.h"
+#include "palvo/records/models/refund_void_requests.h"
+#include "palvo/records/models/report_records.h"
+#include "palvo/records/models/till_report_response.h"
+#include "palvo/records/models/till_requests.h"
 
 namespace {
 
-using namespace palvo::api;
+using namespace palvo::records;
 
 template <class T>
 void check(std::string_view text) {

@@ -1,6 +1,6 @@
-#include "palvo/api/models/auth_records.h"
+#include "palvo/records/models/auth_records.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 authz::LimitsByKey to_limits(const std::map<std::string, LimitsView>& limits) {
   authz::LimitsByKey out;
@@ -17,4 +17,4 @@ authz::LimitsByKey to_limits(const std::map<std::string, LimitsView>& limits) {
   return out;
 }
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models

@@ -1,11 +1,11 @@
-#include "palvo/api/call_frame.h"
+#include "palvo/records/call_frame.h"
 
 #include <cstdio>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 #include "palvo/text.h"
 
-namespace palvo::api {
+namespace palvo::records {
 
 std::string urlencode(std::string_view text) {
   std::string out;
@@ -72,4 +72,4 @@ std::optional<TypedError> read_typed_error(std::string_view body) {
   return TypedError(std::move(value));
 }
 
-}  // namespace palvo::api
+}  // namespace palvo::records

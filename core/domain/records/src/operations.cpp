@@ -1,6 +1,6 @@
-#include "palvo/api/operations.h"
+#include "palvo/records/operations.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 void query_time(std::string& target, std::string_view name, const std::optional<Timestamp>& t) {
@@ -89,4 +89,4 @@ OperationRequest get_till_report(std::string_view till_id, std::optional<std::st
 }
 }  // namespace tills_api
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -1,8 +1,8 @@
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
 #include <cmath>
 
-namespace palvo::api {
+namespace palvo::records {
 
 std::string ReadError::to_string() const {
   if (line == 0) return message;
@@ -384,4 +384,4 @@ int64_t Timestamp::unix_seconds() const {
   return days * 86400 + hour * 3600 + minute * 60 + second - offset_seconds;
 }
 
-}  // namespace palvo::api
+}  // namespace palvo::records

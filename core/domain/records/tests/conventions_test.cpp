@@ -3,13 +3,13 @@
 // own tests only use minimal ones.
 #include <gtest/gtest.h>
 
-#include "palvo/api/models/branch.h"
-#include "palvo/api/models/login_response.h"
-#include "palvo/api/models/till.h"
+#include "palvo/records/models/branch.h"
+#include "palvo/records/models/login_response.h"
+#include "palvo/records/models/till.h"
 #include "record_cases.h"
 #include "samples.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -147,4 +147,4 @@ TEST(Conventions, FullSamplesRoundTrip) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

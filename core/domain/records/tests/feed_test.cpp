@@ -1,11 +1,11 @@
 // The change feed's page, rows, checksums, cursor, window, bundle and request.
 #include <gtest/gtest.h>
 
-#include "palvo/api/models/pull_records.h"
+#include "palvo/records/models/pull_records.h"
 #include "record_cases.h"
 #include "samples.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -103,4 +103,4 @@ TEST(PullRequest, Written) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

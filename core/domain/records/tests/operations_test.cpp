@@ -1,10 +1,10 @@
 // The generated client's requests and the frame's judgement of answers.
 #include <gtest/gtest.h>
 
-#include "palvo/api/operations.h"
+#include "palvo/records/operations.h"
 #include "samples.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -77,4 +77,4 @@ TEST(Operations, Judgement) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -2,15 +2,15 @@
 // open tickets, refunds and voids.
 #include <gtest/gtest.h>
 
-#include "palvo/api/models/create_order_request.h"
-#include "palvo/api/models/open_ticket_requests.h"
-#include "palvo/api/models/refund_void_requests.h"
-#include "palvo/api/models/till_report_response.h"
+#include "palvo/records/models/create_order_request.h"
+#include "palvo/records/models/open_ticket_requests.h"
+#include "palvo/records/models/refund_void_requests.h"
+#include "palvo/records/models/till_report_response.h"
 #include "record_cases.h"
 #include "samples.h"
 #include "palvo/testing/json_text.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -363,4 +363,4 @@ TEST(RefundVoidRequests, VoidOrder) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -2,16 +2,16 @@
 // the sales reports, branches and the sign-in answer.
 #include <gtest/gtest.h>
 
-#include "palvo/api/call_frame.h"
-#include "palvo/api/models/auth_records.h"
-#include "palvo/api/models/branch.h"
-#include "palvo/api/models/login_response.h"
-#include "palvo/api/models/report_records.h"
+#include "palvo/records/call_frame.h"
+#include "palvo/records/models/auth_records.h"
+#include "palvo/records/models/branch.h"
+#include "palvo/records/models/login_response.h"
+#include "palvo/records/models/report_records.h"
 #include "record_cases.h"
 #include "samples.h"
 #include "palvo/testing/json_text.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -302,4 +302,4 @@ TEST(LoginResponse, Cases) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::testing {
+namespace palvo::records::testing {
 
 struct Case {
   std::string name;
@@ -57,4 +57,4 @@ void run_cases(const std::vector<Case>& cases) {
   }
 }
 
-}  // namespace palvo::api::testing
+}  // namespace palvo::records::testing

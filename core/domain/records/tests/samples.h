@@ -4,7 +4,7 @@
 
 #include <string>
 
-namespace palvo::api::samples {
+namespace palvo::records::samples {
 
 inline const std::string kU1 = "0f8fad5b-d9cb-469f-a165-70867728950e";
 inline const std::string kU2 = "7c9e6679-7425-40de-944b-e07fc1f90ae7";
@@ -81,4 +81,4 @@ inline std::string report_full() {
          "\"reconciliation\":[" + kLineMinimal + "," + kLineFull + "],\"till\":" + kTillFull + "}";
 }
 
-}  // namespace palvo::api::samples
+}  // namespace palvo::records::samples

@@ -2,15 +2,15 @@
 // spot views, close-till answers and the till requests.
 #include <gtest/gtest.h>
 
-#include "palvo/api/models/close_till_response.h"
-#include "palvo/api/models/till.h"
-#include "palvo/api/models/till_report_response.h"
-#include "palvo/api/models/till_requests.h"
+#include "palvo/records/models/close_till_response.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/models/till_report_response.h"
+#include "palvo/records/models/till_requests.h"
 #include "record_cases.h"
 #include "samples.h"
 #include "palvo/testing/json_text.h"
 
-namespace palvo::api {
+namespace palvo::records {
 namespace {
 
 using namespace samples;
@@ -497,4 +497,4 @@ TEST(TillRequests, CashMovement) {
 }
 
 }  // namespace
-}  // namespace palvo::api
+}  // namespace palvo::records

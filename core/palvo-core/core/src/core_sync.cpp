@@ -233,7 +233,7 @@ void CoreSync::warn(std::string category, std::string message) {
 }
 
 void CoreSync::after_pull(const std::string& branch_id, uint32_t /*total*/,
-                          const std::optional<api::models::AssetBundleRef>& bundle) {
+                          const std::optional<records::models::AssetBundleRef>& bundle) {
   core_.sync().project_pull_mirrors(branch_id);
   // Assets live beside the database only; an in-memory store keeps none.
   auto dir = sync::assets::dir_for(core_.config().db_path);

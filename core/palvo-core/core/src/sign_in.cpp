@@ -1,6 +1,6 @@
 // Signing in: the login call, the permission list and the capability grants.
-#include "palvo/api/models/auth_records.h"
-#include "palvo/api/models/login_response.h"
+#include "palvo/records/models/auth_records.h"
+#include "palvo/records/models/login_response.h"
 #include "palvo/core/session_keeper.h"
 #include "palvo/core/timefmt.h"
 #include "palvo/http/api_client.h"
@@ -30,9 +30,9 @@ std::optional<std::string> normalise_uuid(std::string_view s) {
 
 // Reads the login answer into a snapshot and a token; the reader's message otherwise.
 std::variant<std::pair<SessionSnapshot, std::string>, std::string> read_login(std::string_view body) {
-  auto login = api::read_text<api::models::LoginResponse>(body);
+  auto login = records::read_text<records::models::LoginResponse>(body);
   if (!login.ok()) return login.error().to_string();
-  api::models::LoginResponse& v = login.value();
+  records::models::LoginResponse& v = login.value();
   SessionSnapshot s;
   s.currency_code = std::move(v.currency_code);
   s.service_charge_rate = v.tax_policy.service_charge_rate;
@@ -42,8 +42,8 @@ std::variant<std::pair<SessionSnapshot, std::string>, std::string> read_login(st
   s.require_table_for_orders = v.require_table_for_orders.value_or(false);
   s.user_id = v.user.id.to_string();
   s.display_name = std::move(v.user.name);
-  s.role = std::string(api::text_of(v.user.role));
-  if (const api::Uuid* org = v.user.org_id.get()) s.org_id = org->to_string();
+  s.role = std::string(records::text_of(v.user.role));
+  if (const records::Uuid* org = v.user.org_id.get()) s.org_id = org->to_string();
   s.online = true;
   return std::make_pair(std::move(s), std::move(v.token));
 }
@@ -103,7 +103,7 @@ Result<SessionSnapshot> SessionKeeper::sign_in(std::string_view email, std::stri
   auto perms = get(*api_, "/auth/permissions", {});
   if (auto* ok = std::get_if<http::api_raw::Answered>(&perms)) {
     // An answer that does not read leaves the list unloaded.
-    if (auto answer = api::read_text<api::models::AuthPermissionsResponse>(ok->body); answer.ok()) {
+    if (auto answer = records::read_text<records::models::AuthPermissionsResponse>(ok->body); answer.ok()) {
       std::vector<session::PermissionEntry> entries;
       entries.reserve(answer->permissions.size());
       for (auto& item : answer->permissions) {
@@ -135,7 +135,7 @@ bool SessionKeeper::refresh_permissions_if_needed() {
   auto perms = get(*api_, "/auth/permissions", {});
   auto* ok = std::get_if<http::api_raw::Answered>(&perms);
   if (!ok) return false;
-  auto answer = api::read_text<api::models::AuthPermissionsResponse>(ok->body);
+  auto answer = records::read_text<records::models::AuthPermissionsResponse>(ok->body);
   if (!answer.ok()) return false;
   std::vector<session::PermissionEntry> entries;
   entries.reserve(answer->permissions.size());

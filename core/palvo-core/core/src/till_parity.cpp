@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "palvo/api/models/till.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/record.h"
 #include "palvo/cart/menu.h"
 #include "palvo/core/palvo_core.h"
 #include "palvo/http/api_client.h"
@@ -96,10 +96,10 @@ std::string TillParity::payment_method_label(std::string_view method) {
                             [this](std::string_view key) { return core_.context().tr(key); });
 }
 
-Result<api::models::TillReportResponse> TillParity::fetch_till_report(std::string_view till_id) {
+Result<records::models::TillReportResponse> TillParity::fetch_till_report(std::string_view till_id) {
   auto body = get_json(core_.api(), "/tills/" + path_segment(till_id) + "/report", "models::TillReportResponse");
   if (!body) return body.error();
-  auto report = api::read_text<api::models::TillReportResponse>(*body);
+  auto report = records::read_text<records::models::TillReportResponse>(*body);
   if (!report) return CoreError::internal("decode: " + report.error().to_string());
   return std::move(report.value());
 }
@@ -116,7 +116,7 @@ void TillParity::money_parity_check() {
   deps.fetch = [this](std::string_view till) -> Result<json::Value> {
     auto report = fetch_till_report(till);
     if (!report) return report.error();
-    return api::write_value(report.value());
+    return records::write_value(report.value());
   };
   deps.label = [this](std::string_view method) { return payment_method_label(method); };
   deps.report_divergence = [this](std::string_view label, std::vector<std::string> lines) {
@@ -130,7 +130,7 @@ void TillParity::money_parity_check() {
 Status TillParity::backfill_till_history(const std::string& branch_id) {
   auto body = get_json(core_.api(), "/tills/branches/" + path_segment(branch_id), "models::PaginatedTills");
   if (!body) return body.error();
-  auto page = api::read_text<api::models::PaginatedTills>(*body);
+  auto page = records::read_text<records::models::PaginatedTills>(*body);
   if (!page) return CoreError::internal("decode: " + page.error().to_string());
   Status result = ok_status();
   for (const auto& t : page.value().data) {

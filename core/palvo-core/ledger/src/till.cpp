@@ -24,7 +24,7 @@ json::Value opt(const std::optional<std::string>& v) { return v ? json::Value(*v
 json::Value opt(const std::optional<int64_t>& v) { return v ? json::Value(*v) : json::Value(); }
 
 // RFC 3339 in the offset given, with a numeric offset for UTC as well.
-std::string time_text(const api::Timestamp& t) {
+std::string time_text(const records::Timestamp& t) {
   std::string out = t.to_string();
   if (!out.empty() && out.back() == 'Z') {
     out.pop_back();
@@ -32,16 +32,16 @@ std::string time_text(const api::Timestamp& t) {
   }
   return out;
 }
-std::optional<std::string> opt_text(const api::ThreeState<std::string>& v) {
+std::optional<std::string> opt_text(const records::ThreeState<std::string>& v) {
   return v.has_value() ? std::optional<std::string>(v.value()) : std::nullopt;
 }
-std::optional<std::string> opt_uuid(const api::ThreeState<api::Uuid>& v) {
+std::optional<std::string> opt_uuid(const records::ThreeState<records::Uuid>& v) {
   return v.has_value() ? std::optional<std::string>(v.value().to_string()) : std::nullopt;
 }
-std::optional<std::string> opt_time(const api::ThreeState<api::Timestamp>& v) {
+std::optional<std::string> opt_time(const records::ThreeState<records::Timestamp>& v) {
   return v.has_value() ? std::optional<std::string>(time_text(v.value())) : std::nullopt;
 }
-std::optional<int64_t> opt_int(const api::ThreeState<int32_t>& v) {
+std::optional<int64_t> opt_int(const records::ThreeState<int32_t>& v) {
   return v.has_value() ? std::optional<int64_t>(v.value()) : std::nullopt;
 }
 
@@ -49,14 +49,14 @@ std::optional<int64_t> opt_int(const api::ThreeState<int32_t>& v) {
 
 std::string open_status() { return "open"; }
 
-TillRecord TillRecord::from_api(const api::models::Till& t) {
+TillRecord TillRecord::from_api(const records::models::Till& t) {
   TillRecord r;
   r.id = t.id.to_string();
   r.branch_id = t.branch_id.to_string();
   r.branch_name = opt_text(t.branch_name);
   r.teller_id = t.teller_id.to_string();
   r.teller_name = t.teller_name;
-  r.status = std::string(api::text_of(t.status));
+  r.status = std::string(records::text_of(t.status));
   r.opening_cash = t.opening_cash;
   r.opening_cash_original = opt_int(t.opening_cash_original);
   r.opening_cash_was_edited = t.opening_cash_was_edited;
@@ -71,7 +71,7 @@ TillRecord TillRecord::from_api(const api::models::Till& t) {
   r.device_id = opt_uuid(t.device_id);
   r.device_code = opt_text(t.device_code);
   r.device_label = opt_text(t.device_label);
-  r.verification = std::string(api::text_of(t.verification));
+  r.verification = std::string(records::text_of(t.verification));
   r.opened_while_another_open = t.opened_while_another_open;
   r.other_till_id = opt_uuid(t.other_till_id);
   r.reconciliation_status = opt_text(t.reconciliation_status);

@@ -2,7 +2,7 @@
 
 #include "palvo/ledger/ledger.h"
 #include "palvo/ledger/till.h"
-#include "palvo/api/models/till.h"
+#include "palvo/records/models/till.h"
 #include "palvo/store/outbox.h"
 #include "palvo/store/store.h"
 #include "palvo/testing/json_text.h"
@@ -56,7 +56,7 @@ TEST(TillRecord, CommandsAndTheLegacyTillKey) {
 }
 
 TEST(TillRecord, FromTheServicesRecord) {
-  auto full = api::read_text<api::models::Till>(
+  auto full = records::read_text<records::models::Till>(
       R"({"branch_id":"0F8FAD5B-D9CB-469F-A165-70867728950E","branch_name":"Zamalek","cash_discrepancy":-250,)"
       R"("closed_at":"2024-05-01T22:10:05.250+03:00","closing_cash_declared":120000,"closing_cash_system":null,)"
       R"("device_code":"T1","disagreement_count":3000000000,"id":"7c9e6679-7425-40de-944b-e07fc1f90ae7",)"

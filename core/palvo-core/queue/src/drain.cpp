@@ -5,7 +5,7 @@
 #include <utility>
 #include <variant>
 
-#include "palvo/api/models/close_till_response.h"
+#include "palvo/records/models/close_till_response.h"
 #include "palvo/cart/checkout.h"
 #include "palvo/http/api_client.h"
 #include "palvo/ledger/till.h"
@@ -154,8 +154,8 @@ SendOutcome Drainer::send_one(const store::OutboxItem& row, SendReport& report) 
   } else if (op == "close_till" || op == "close_shift") {
     // Kept only when it reads as the service's close answer, under the
     // till's id in its one standard form.
-    if (auto closed = api::read_value<api::models::CloseTillResponse>(obj)) {
-      (void)host_.store().kv_put(till::close_result_key(closed->till.id.to_string()), api::write_text(closed.value()));
+    if (auto closed = records::read_value<records::models::CloseTillResponse>(obj)) {
+      (void)host_.store().kv_put(till::close_result_key(closed->till.id.to_string()), records::write_text(closed.value()));
     }
   } else if (op == "create_order" || op == "open_ticket" || op == "settle_open_ticket" || op == "void_ticket" ||
              op == "ticket_add_round") {

@@ -1,7 +1,7 @@
 #include <algorithm>
 #include <chrono>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 #include "palvo/ledger/ledger.h"
 #include "palvo/store/changes.h"
 #include "palvo/store/store.h"
@@ -24,7 +24,7 @@ int64_t seq_of(const json::Value& row) {
   return s->as_i64().value_or(0);
 }
 
-std::optional<int64_t> next_of(const api::models::PullResponse& page) {
+std::optional<int64_t> next_of(const records::models::PullResponse& page) {
   if (const int64_t* n = page.next.get()) return *n;
   return std::nullopt;
 }
@@ -40,7 +40,7 @@ std::string like_literal(std::string_view prefix) {
 }
 
 bool valid_time(const std::string& text) {
-  return api::Timestamp::parse(text).has_value();
+  return records::Timestamp::parse(text).has_value();
 }
 
 std::optional<std::string> stream_window(Connection& c, std::string_view branch_id, Status& status) {
@@ -197,7 +197,7 @@ struct Body {
 
   Status incremental() {
     if (page.page.changes) {
-      for (const api::models::PullChange& ch : *page.page.changes) {
+      for (const records::models::PullChange& ch : *page.page.changes) {
         const std::string id = ch.id.to_string();
         const bool deletion = ch.op == "delete" || ch.data.is_null();
         if (auto info = ledger::table_of(ch.type)) {

@@ -383,7 +383,7 @@ Result<Target> bundle_target(std::string_view base_url, std::string_view url) {
 }
 
 Result<std::string> download_resumable(store::Store& store, http::ApiClient& api, const fs::path& dir,
-                                       const api::models::AssetBundleRef& bundle) {
+                                       const records::models::AssetBundleRef& bundle) {
   auto target = bundle_target(api.base_url(), bundle.url);
   if (!target) return target.error();
   if (auto s = ensure_private_dir(dir); !s) return s.error();
@@ -509,7 +509,7 @@ Status topup(store::Store& store, http::ApiClient& api, const fs::path& dir, std
 }  // namespace
 
 Status sync_after_pull(store::Store& store, http::ApiClient& api, const fs::path& dir, std::string_view branch_id,
-                       const std::optional<api::models::AssetBundleRef>& bundle) {
+                       const std::optional<records::models::AssetBundleRef>& bundle) {
   if (branch_id.empty()) return ok_status();
   if (bundle) {
     auto miss = missing(store, branch_id);

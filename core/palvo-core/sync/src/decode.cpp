@@ -1,7 +1,7 @@
 #include <cstring>
 #include <string>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 #include "palvo/sync/page.h"
 
 namespace palvo::sync {
@@ -266,7 +266,7 @@ Result<DecodedPage> decode_pull(std::string_view answer) {
     rest += raw;
   }
   rest += '}';
-  auto page = api::read_text<api::models::PullResponse>(rest);
+  auto page = records::read_text<records::models::PullResponse>(rest);
   if (!page) return decode_error(page.error().to_string());
   out.page = std::move(page.value());
   return out;
@@ -275,17 +275,17 @@ Result<DecodedPage> decode_pull(std::string_view answer) {
 Result<json::Value> pull_request_body(std::string_view branch_id, std::string_view device_id,
                                       const std::optional<SnapshotRequest>& snapshot,
                                       const std::optional<std::vector<std::string>>& types) {
-  auto branch = api::Uuid::parse(branch_id);
+  auto branch = records::Uuid::parse(branch_id);
   if (!branch) return CoreError::validation("branch_id", "session branch is not a UUID");
-  api::models::PullRequest req;
+  records::models::PullRequest req;
   req.branch_id = *branch;
-  if (auto dev = api::Uuid::parse(device_id)) req.device_id = *dev;
+  if (auto dev = records::Uuid::parse(device_id)) req.device_id = *dev;
   if (snapshot) {
     req.ledger_page_size = kLedgerPageSize;
     if (snapshot->cursor) req.snapshot_cursor = *snapshot->cursor;
   }
   if (types) req.types = *types;
-  auto parsed = json::parse(api::write_text(req));
+  auto parsed = json::parse(records::write_text(req));
   if (!parsed) return CoreError::json(parsed.error().to_string());
   return std::move(parsed.value());
 }

@@ -23,7 +23,7 @@ bool is_connectivity_failure(const CoreError& error) {
   }
 }
 
-TypeChecksums server_checksums(const api::models::PullResponse& page) {
+TypeChecksums server_checksums(const records::models::PullResponse& page) {
   TypeChecksums out;
   if (page.checksums) {
     for (const auto& [type, sum] : *page.checksums) out[type] = sum;
@@ -49,7 +49,7 @@ TypeChecksums local_checksums(store::Store& store, std::string_view branch_id, c
       return list;
     });
     std::vector<SyncedRecord> list = rows ? std::move(*rows) : std::vector<SyncedRecord>{};
-    api::models::TypeChecksum sum;
+    records::models::TypeChecksum sum;
     sum.checksum = checksum_of(std::span<const SyncedRecord>(list));
     sum.count = static_cast<int64_t>(list.size());
     out[type] = sum;
@@ -217,9 +217,9 @@ Result<uint32_t> Puller::pull_inner(bool full) {
     if (!stored) return stored.error();
     if (stored->has_value()) since = parse_decimal(**stored);
   }
-  std::optional<api::models::SnapshotCursor> cursor;
+  std::optional<records::models::SnapshotCursor> cursor;
   std::optional<SnapshotPaging> paging;
-  std::optional<api::models::AssetBundleRef> bundle;
+  std::optional<records::models::AssetBundleRef> bundle;
   std::optional<TypeChecksums> reference;
   uint32_t total = 0;
 
@@ -249,7 +249,7 @@ Result<uint32_t> Puller::pull_inner(bool full) {
     // cannot be read, nothing is overwritten.
     auto held = store.with_conn([&](store::Connection& c) { return protected_rows(c, branch); });
     if (!held) return held.error();
-    std::optional<api::models::SnapshotCursor> next_cursor;
+    std::optional<records::models::SnapshotCursor> next_cursor;
     if (const auto* cur = p.snapshot_cursor.get()) next_cursor = *cur;
     if (p.full && next_cursor && !paging) paging.emplace();
     auto applied = apply_page(store, branch, decoded, *held, true, paging ? &*paging : nullptr, ledger_);

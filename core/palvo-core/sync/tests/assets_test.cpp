@@ -180,8 +180,8 @@ class DownloadTest : public AssetsTest {
           hash + "\",\"logo_hash\":\"" + std::string(64, 'e') + "\"}')");
     }));
   }
-  api::models::AssetBundleRef ref() {
-    api::models::AssetBundleRef r;
+  records::models::AssetBundleRef ref() {
+    records::models::AssetBundleRef r;
     r.url = "/bundles/b.tar";
     r.sha256 = sha256_hex(archive);
     for (char& c : r.sha256) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));

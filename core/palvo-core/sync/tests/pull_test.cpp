@@ -30,7 +30,7 @@ class Host : public PullHost {
   std::string lan_device_id() override { return "5f0c6c2e-1b7a-4c55-9a2e-0a4c5f3b7d99"; }
   void note_connectivity(bool answered) override { answered ? ++reached : ++failed; }
   void warn(std::string category, std::string message) override { warnings.push_back(category + ": " + message); }
-  void after_pull(const std::string&, uint32_t total, const std::optional<api::models::AssetBundleRef>& b) override {
+  void after_pull(const std::string&, uint32_t total, const std::optional<records::models::AssetBundleRef>& b) override {
     ++after;
     last_total = total;
     bundle = b;
@@ -42,7 +42,7 @@ class Host : public PullHost {
   std::vector<std::string> warnings;
   std::atomic<int> reached{0}, failed{0}, after{0};
   uint32_t last_total = 0;
-  std::optional<api::models::AssetBundleRef> bundle;
+  std::optional<records::models::AssetBundleRef> bundle;
 };
 
 class PullTest : public ::testing::Test {

@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/till_report_response.h"
+#include "palvo/records/models/till_report_response.h"
 #include "palvo/cart/held.h"
 #include "palvo/core/session_state.h"
 #include "palvo/core_error.h"
@@ -60,7 +60,7 @@ class TillParity {
   // (at most once in ten minutes, only online); never fails.
   void money_parity_check();
   // The service's report of a till, read as its record.
-  Result<api::models::TillReportResponse> fetch_till_report(std::string_view till_id);
+  Result<records::models::TillReportResponse> fetch_till_report(std::string_view till_id);
   // Each line as a warning in the diagnostics, and one background report.
   void report_divergence(std::string_view label, std::vector<std::string> lines);
   // The label of a payment method in the current language.

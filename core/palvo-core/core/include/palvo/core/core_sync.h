@@ -99,7 +99,7 @@ class CoreSync final : public queue::QueueHost, public sync::PullHost {
   std::optional<std::string> sync_branch() override;
   void warn(std::string category, std::string message) override;
   void after_pull(const std::string& branch_id, uint32_t total,
-                  const std::optional<api::models::AssetBundleRef>& bundle) override;
+                  const std::optional<records::models::AssetBundleRef>& bundle) override;
 
  private:
   void fill_kinds();

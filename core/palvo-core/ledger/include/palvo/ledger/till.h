@@ -9,7 +9,7 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/models/till.h"
+#include "palvo/records/models/till.h"
 #include "palvo/core_error.h"
 #include "palvo/json.h"
 #include "palvo/store/store.h"
@@ -48,7 +48,7 @@ struct TillRecord {
 
   // The service's record of the till, field by field (money and counts
   // widened with their sign, times in the offset the service gave).
-  static TillRecord from_api(const api::models::Till& till);
+  static TillRecord from_api(const records::models::Till& till);
   // Only "id" is required; a repeated member or a wrong type fails the read.
   static Result<TillRecord> read(const json::Value& v);
   static Result<TillRecord> read_text(std::string_view text);

@@ -17,7 +17,7 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/pull_records.h"
+#include "palvo/records/models/pull_records.h"
 #include "palvo/core_error.h"
 #include "palvo/json.h"
 
@@ -76,12 +76,12 @@ Result<Target> bundle_target(std::string_view base_url, std::string_view url);
 // Downloads the bundle in windows, resuming a partial file (named by the
 // SHA-256 of the URL) from its recorded offset; checks size and digest.
 Result<std::string> download_resumable(store::Store& store, http::ApiClient& api, const std::filesystem::path& dir,
-                                       const api::models::AssetBundleRef& bundle);
+                                       const records::models::AssetBundleRef& bundle);
 
 // The three phases after a pull: bundle (once per digest, only while an
 // asset is missing), top-up of what is still missing, eviction of what no
 // row needs any more.
 Status sync_after_pull(store::Store& store, http::ApiClient& api, const std::filesystem::path& dir,
-                       std::string_view branch_id, const std::optional<api::models::AssetBundleRef>& bundle);
+                       std::string_view branch_id, const std::optional<records::models::AssetBundleRef>& bundle);
 
 }  // namespace palvo::sync::assets

@@ -16,7 +16,7 @@
 #include <utility>
 #include <vector>
 
-#include "palvo/api/models/pull_records.h"
+#include "palvo/records/models/pull_records.h"
 #include "palvo/core_error.h"
 #include "palvo/json.h"
 #include "palvo/store/sqlite.h"
@@ -35,7 +35,7 @@ inline constexpr int64_t kLedgerPageSize = 5000;
 using RawRows = std::unordered_map<std::string, std::vector<std::string_view>>;
 
 struct DecodedPage {
-  api::models::PullResponse page;
+  records::models::PullResponse page;
   std::optional<RawRows> rows;  // views into the answer text the caller keeps
 };
 
@@ -45,7 +45,7 @@ Result<DecodedPage> decode_pull(std::string_view answer);
 // The request body of one page. `snapshot`: none for an incremental page or
 // a repair; a cursor (or none inside) for a page of a full snapshot.
 struct SnapshotRequest {
-  std::optional<api::models::SnapshotCursor> cursor;  // none: from the start
+  std::optional<records::models::SnapshotCursor> cursor;  // none: from the start
 };
 Result<json::Value> pull_request_body(std::string_view branch_id, std::string_view device_id,
                                       const std::optional<SnapshotRequest>& snapshot,

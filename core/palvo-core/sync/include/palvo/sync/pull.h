@@ -39,13 +39,13 @@ class PullHost {
   // bundle of the last full page, the till backfill and parity sweep. Its
   // failures never fail the cycle.
   virtual void after_pull(const std::string& /*branch_id*/, uint32_t /*total*/,
-                          const std::optional<api::models::AssetBundleRef>& /*bundle*/) {}
+                          const std::optional<records::models::AssetBundleRef>& /*bundle*/) {}
 };
 
-using TypeChecksums = std::map<std::string, api::models::TypeChecksum>;
+using TypeChecksums = std::map<std::string, records::models::TypeChecksum>;
 
 // The page's checksums, ordered by type.
-TypeChecksums server_checksums(const api::models::PullResponse& page);
+TypeChecksums server_checksums(const records::models::PullResponse& page);
 // The checksums of the local rows of the listed (non-ledger) types. A type
 // whose rows cannot be read counts as empty, so it shows as mismatched.
 TypeChecksums local_checksums(store::Store& store, std::string_view branch_id, const std::vector<std::string>& types);

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct ErrorBody {
   std::optional<std::string> code;
@@ -21,9 +21,9 @@ struct ErrorBody {
   friend bool operator==(const ErrorBody&, const ErrorBody&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::ErrorBody> {
@@ -41,4 +41,4 @@ struct RecordInfo<models::ErrorBody> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct PullChange {
   json::Value data;  // the row; the key is required, null allowed
@@ -77,9 +77,9 @@ struct PullRequest {
   friend bool operator==(const PullRequest&, const PullRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::PullChange> {
@@ -172,4 +172,4 @@ struct RecordInfo<models::PullRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct PaymentSplitInput {
   int32_t amount = 0;
@@ -61,9 +61,9 @@ struct AwardRequest {
   friend bool operator==(const AwardRequest&, const AwardRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::PaymentSplitInput> {
@@ -138,4 +138,4 @@ struct RecordInfo<models::AwardRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -10,10 +10,10 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/payment_records.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/payment_records.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 enum class RefundReason : uint8_t {
   CustomerRequest,
@@ -57,9 +57,9 @@ struct VoidOrderRequest {
   friend bool operator==(const VoidOrderRequest&, const VoidOrderRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct EnumInfo<models::RefundReason> {
@@ -114,4 +114,4 @@ struct RecordInfo<models::VoidOrderRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

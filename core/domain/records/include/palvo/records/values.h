@@ -12,7 +12,7 @@
 #include <string_view>
 #include <utility>
 
-namespace palvo::api {
+namespace palvo::records {
 
 // A UUID read from any of its usual text forms (hyphenated, 32 digits, braced,
 // "urn:uuid:"), in either letter case; always written hyphenated lower-case.
@@ -102,4 +102,4 @@ class ThreeState {
   std::optional<T> value_;
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -9,10 +9,10 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 #include "palvo/domain/snapshot.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct UserPermissionItem {
   std::string action;
@@ -55,9 +55,9 @@ struct MyAuthz {
 // key: a number where the view holds one, `own` only when it holds true.
 authz::LimitsByKey to_limits(const std::map<std::string, LimitsView>& limits);
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::UserPermissionItem> {
@@ -111,4 +111,4 @@ struct RecordInfo<models::MyAuthz> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

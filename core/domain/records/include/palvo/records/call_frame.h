@@ -10,11 +10,11 @@
 #include <string_view>
 #include <variant>
 
-#include "palvo/api/models/error_body.h"
-#include "palvo/api/values.h"
+#include "palvo/records/models/error_body.h"
+#include "palvo/records/values.h"
 #include "palvo/json.h"
 
-namespace palvo::api {
+namespace palvo::records {
 
 // application/x-www-form-urlencoded bytes: letters, digits and "*-._" kept,
 // a space as "+", every other byte as "%XX" (upper-case hex).
@@ -52,4 +52,4 @@ using TypedError = std::variant<models::ErrorBody, json::Value>;
 // None when the body is not one JSON value with only white space around it.
 std::optional<TypedError> read_typed_error(std::string_view body);
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -7,11 +7,11 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/till.h"
-#include "palvo/api/models/till_reconciliation_line.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/models/till_reconciliation_line.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct LastTillWarning {
   bool is_last_open_till = false;
@@ -36,9 +36,9 @@ struct StaffDrinkLine {
   friend bool operator==(const StaffDrinkLine&, const StaffDrinkLine&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::LastTillWarning> {
@@ -75,4 +75,4 @@ struct RecordInfo<models::StaffDrinkLine> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/close_till_response.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/close_till_response.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct AddonInput {
   Uuid addon_item_id;
@@ -51,9 +51,9 @@ struct OrderItemInput {
   friend bool operator==(const OrderItemInput&, const OrderItemInput&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::AddonInput> {
@@ -109,4 +109,4 @@ struct RecordInfo<models::OrderItemInput> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

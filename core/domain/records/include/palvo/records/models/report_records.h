@@ -9,9 +9,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct TimeseriesPoint {
   int64_t addons = 0;
@@ -105,9 +105,9 @@ struct OrgComparisonReport {
   friend bool operator==(const OrgComparisonReport&, const OrgComparisonReport&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::TimeseriesPoint> {
@@ -229,4 +229,4 @@ struct RecordInfo<models::OrgComparisonReport> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

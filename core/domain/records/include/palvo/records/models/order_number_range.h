@@ -5,9 +5,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct OrderNumberRange {
   ThreeState<std::string> device_code;
@@ -16,9 +16,9 @@ struct OrderNumberRange {
   friend bool operator==(const OrderNumberRange&, const OrderNumberRange&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::OrderNumberRange> {
@@ -31,4 +31,4 @@ struct RecordInfo<models::OrderNumberRange> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

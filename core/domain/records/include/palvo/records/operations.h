@@ -14,15 +14,15 @@
 #include <variant>
 #include <vector>
 
-#include "palvo/api/call_frame.h"
-#include "palvo/api/models/auth_records.h"
-#include "palvo/api/models/branch.h"
-#include "palvo/api/models/report_records.h"
-#include "palvo/api/models/till.h"
-#include "palvo/api/models/till_report_response.h"
-#include "palvo/api/record.h"
+#include "palvo/records/call_frame.h"
+#include "palvo/records/models/auth_records.h"
+#include "palvo/records/models/branch.h"
+#include "palvo/records/models/report_records.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/models/till_report_response.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api {
+namespace palvo::records {
 
 struct OperationRequest {
   std::string target;  // appended to the base path as it stands; query included
@@ -124,4 +124,4 @@ Answer<T> judge(const OperationRequest& request, uint16_t status, std::optional<
   return std::move(record).value();
 }
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 enum class BranchKind : uint8_t { Branch, Warehouse };
 enum class PrinterBrand : uint8_t { Star, Epson };
@@ -43,9 +43,9 @@ struct Branch {
   friend bool operator==(const Branch&, const Branch&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct EnumInfo<models::BranchKind> {
@@ -90,4 +90,4 @@ struct RecordInfo<models::Branch> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -8,10 +8,10 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/till.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 enum class CashMovementKind : uint8_t { PayIn, PayOut, SafeDrop, Correction };
 
@@ -57,9 +57,9 @@ struct CashMovementRequest {
   friend bool operator==(const CashMovementRequest&, const CashMovementRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct EnumInfo<models::CashMovementKind> {
@@ -124,4 +124,4 @@ struct RecordInfo<models::CashMovementRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

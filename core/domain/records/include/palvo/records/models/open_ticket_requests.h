@@ -8,12 +8,12 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/order_item_input.h"
-#include "palvo/api/models/payment_records.h"
-#include "palvo/api/models/refund_void_requests.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/order_item_input.h"
+#include "palvo/records/models/payment_records.h"
+#include "palvo/records/models/refund_void_requests.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct CreateOpenTicketRequest {
   ThreeState<Uuid> booking_id;
@@ -70,9 +70,9 @@ struct VoidOpenTicketRequest {
   friend bool operator==(const VoidOpenTicketRequest&, const VoidOpenTicketRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::CreateOpenTicketRequest> {
@@ -145,4 +145,4 @@ struct RecordInfo<models::VoidOpenTicketRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -8,9 +8,9 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 enum class TillStatus : uint8_t { Open, Closed, ForceClosed };
 enum class TillVerification : uint8_t { Server, Lan, Unverified, Legacy };
@@ -77,9 +77,9 @@ struct PaginatedTills {
   friend bool operator==(const PaginatedTills&, const PaginatedTills&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct EnumInfo<models::TillStatus> {
@@ -164,4 +164,4 @@ struct RecordInfo<models::PaginatedTills> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

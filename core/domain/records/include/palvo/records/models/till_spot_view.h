@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct TillSpotView {
   ThreeState<Uuid> approval_id;
@@ -25,9 +25,9 @@ struct TillSpotView {
   friend bool operator==(const TillSpotView&, const TillSpotView&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::TillSpotView> {
@@ -50,4 +50,4 @@ struct RecordInfo<models::TillSpotView> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/record.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct TillReconciliationLine {
   bool changed_after_close = false;
@@ -39,9 +39,9 @@ struct CashMovementSummaryRow {
   friend bool operator==(const CashMovementSummaryRow&, const CashMovementSummaryRow&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::TillReconciliationLine> {
@@ -79,4 +79,4 @@ struct RecordInfo<models::CashMovementSummaryRow> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

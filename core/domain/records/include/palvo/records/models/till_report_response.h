@@ -9,13 +9,13 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/order_number_range.h"
-#include "palvo/api/models/till.h"
-#include "palvo/api/models/till_reconciliation_line.h"
-#include "palvo/api/models/till_spot_view.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/order_number_range.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/models/till_reconciliation_line.h"
+#include "palvo/records/models/till_spot_view.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct PaymentSummaryRow {
   bool is_cash = false;
@@ -68,9 +68,9 @@ struct TillReportResponse {
   friend bool operator==(const TillReportResponse&, const TillReportResponse&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::PaymentSummaryRow> {
@@ -131,4 +131,4 @@ struct RecordInfo<models::TillReportResponse> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

@@ -7,10 +7,10 @@
 #include <string>
 #include <string_view>
 
-#include "palvo/api/models/till.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/till.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 enum class UserRole : uint8_t { SuperAdmin, OrgAdmin, BranchManager, Teller, Waiter, Kitchen };
 
@@ -45,9 +45,9 @@ struct LoginResponse {
   friend bool operator==(const LoginResponse&, const LoginResponse&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct EnumInfo<models::UserRole> {
@@ -98,4 +98,4 @@ struct RecordInfo<models::LoginResponse> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records

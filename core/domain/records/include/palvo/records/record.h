@@ -40,10 +40,10 @@
 #include <variant>
 #include <vector>
 
-#include "palvo/api/values.h"
+#include "palvo/records/values.h"
 #include "palvo/json.h"
 
-namespace palvo::api {
+namespace palvo::records {
 
 // One read failure: the message, and its place when read from text.
 struct ReadError {
@@ -614,4 +614,4 @@ json::Value write_value(const T& v) {
   return detail::Codec<T>::value(v);
 }
 
-}  // namespace palvo::api
+}  // namespace palvo::records

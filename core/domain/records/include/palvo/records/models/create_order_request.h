@@ -8,11 +8,11 @@
 #include <string_view>
 #include <vector>
 
-#include "palvo/api/models/order_item_input.h"
-#include "palvo/api/models/payment_records.h"
-#include "palvo/api/record.h"
+#include "palvo/records/models/order_item_input.h"
+#include "palvo/records/models/payment_records.h"
+#include "palvo/records/record.h"
 
-namespace palvo::api::models {
+namespace palvo::records::models {
 
 struct CreateOrderRequest {
   ThreeState<int32_t> amount_tendered;
@@ -54,9 +54,9 @@ struct CreateOrderRequest {
   friend bool operator==(const CreateOrderRequest&, const CreateOrderRequest&) = default;
 };
 
-}  // namespace palvo::api::models
+}  // namespace palvo::records::models
 
-namespace palvo::api {
+namespace palvo::records {
 
 template <>
 struct RecordInfo<models::CreateOrderRequest> {
@@ -102,4 +102,4 @@ struct RecordInfo<models::CreateOrderRequest> {
   };
 };
 
-}  // namespace palvo::api
+}  // namespace palvo::records
