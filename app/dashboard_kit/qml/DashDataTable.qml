@@ -73,10 +73,11 @@ Column {
         required property bool numeric
         required property int shownRow
         required property int column
+        required property int logicalColumn
         leftPadding: 8
         rightPadding: 8
         verticalAlignment: Text.AlignVCenter
-        horizontalAlignment: table.aligns[cell.column] ?? Text.AlignLeft
+        horizontalAlignment: table.aligns[cell.logicalColumn] ?? Text.AlignLeft
         text: cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
         font: cell.numeric ? Theme.mono : Theme.body
         color: Theme.textPrimary
@@ -87,6 +88,7 @@ Column {
 
     DashTableModel {
         id: tableState
+        mirrored: Kit.rightToLeft
         onPageRequested: (p) => table.pageRequested(p)
         loadMore: table.loadMore !== null
     }
@@ -190,7 +192,8 @@ Column {
             height: 44
             clip: true
             Row {
-                x: 8 - grid.contentX
+                // Right to left the row's end (the trailing slot) is on the left.
+                x: 8 - grid.contentX + (tableState.mirrored && table.trailing ? table.trailingWidth : 0)
                 height: 44
                 Repeater {
                     model: tableState.visibleColumns
@@ -288,11 +291,11 @@ Column {
                 height: 57
                 color: Theme.primaryShade2
                 Rectangle {
-                    readonly property real firstWidth: table.widths[0] || 0
                     width: 4
                     height: parent.height
                     color: Theme.primary
-                    x: Kit.rightToLeft ? firstWidth - 4 : 0
+                    // At the row's start: right to left, the right end of the grid.
+                    x: tableState.mirrored ? grid.contentWidth - 4 : 0
                 }
             }
         }
@@ -310,7 +313,11 @@ Column {
             clip: true
             model: tableState
             reuseItems: true
-            columnWidthProvider: (c) => (table.widths[c] || 0) + (c === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+            // Right to left the grid's column c is the header's column last - c.
+            columnWidthProvider: (c) => {
+                const l = tableState.mirrored ? table.lastColumn - c : c
+                return (table.widths[l] || 0) + (l === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+            }
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
@@ -347,9 +354,12 @@ Column {
                 id: trailingCell
                 GridCell {
                     id: cell
-                    rightPadding: 8 + (cell.column === table.lastColumn ? table.trailingWidth : 0)
+                    // The slot sits at the row's end: its right, or its left right to left.
+                    readonly property real slot: cell.logicalColumn === table.lastColumn ? table.trailingWidth : 0
+                    rightPadding: 8 + (tableState.mirrored ? 0 : slot)
+                    leftPadding: 8 + (tableState.mirrored ? slot : 0)
                     Loader {
-                        active: cell.column === table.lastColumn
+                        active: cell.logicalColumn === table.lastColumn
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: table.trailingWidth

@@ -23,13 +23,15 @@ int DashTableModel::columnCount(const QModelIndex& parent) const {
 QVariant DashTableModel::data(const QModelIndex& index, int role) const {
   if (!index.isValid() || index.row() >= shown_page_.count || index.column() >= columnCount()) return {};
   const int src = sourceRow(index.row());
-  const Column& c = parsed_[static_cast<size_t>(visible_[static_cast<size_t>(index.column())])];
+  const int logical = mirrored_ ? columnCount() - 1 - index.column() : index.column();
+  const Column& c = parsed_[static_cast<size_t>(visible_[static_cast<size_t>(logical)])];
   switch (role) {
     case Qt::DisplayRole: return cellText(src, c);
     case Qt::UserRole + 1: return src;
     case Qt::UserRole + 2: return c.numeric;
     case Qt::UserRole + 3: return c.id;
     case Qt::UserRole + 4: return index.row();
+    case Qt::UserRole + 5: return logical;
     default: return {};
   }
 }
@@ -39,7 +41,16 @@ QHash<int, QByteArray> DashTableModel::roleNames() const {
           {Qt::UserRole + 1, "sourceRow"},
           {Qt::UserRole + 2, "numeric"},
           {Qt::UserRole + 3, "columnId"},
-          {Qt::UserRole + 4, "shownRow"}};
+          {Qt::UserRole + 4, "shownRow"},
+          {Qt::UserRole + 5, "logicalColumn"}};
+}
+
+void DashTableModel::setMirrored(bool on) {
+  if (on == mirrored_) return;
+  beginResetModel();
+  mirrored_ = on;
+  endResetModel();
+  emit mirroredChanged();
 }
 
 void DashTableModel::componentComplete() {

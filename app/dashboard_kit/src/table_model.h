@@ -55,6 +55,10 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_PROPERTY(QVariantMap phoneLayout READ phoneLayout NOTIFY columnsShownChanged)
   Q_PROPERTY(QString sortColumn READ sortColumn NOTIFY sortChanged)
   Q_PROPERTY(bool sortDescending READ sortDescending NOTIFY sortChanged)
+  // Right to left: the grid's columns run from the right, so the model's
+  // column 0 is the last visible column (each cell's `logicalColumn` names
+  // its place among the visible columns, as the header counts them).
+  Q_PROPERTY(bool mirrored READ mirrored WRITE setMirrored NOTIFY mirroredChanged)
 
  public:
   explicit DashTableModel(QObject* parent = nullptr);
@@ -88,6 +92,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void setServerPageCount(int count);
   bool loadMore() const { return load_more_; }
   void setLoadMore(bool on);
+  bool mirrored() const { return mirrored_; }
+  void setMirrored(bool on);
 
   int page() const { return shown_page_.page; }
   int pageCount() const { return shown_page_.pageCount; }
@@ -134,6 +140,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void columnsShownChanged();
   void sortChanged();
   void pageRequested(int page);
+  void mirroredChanged();
 
  private:
   struct Column {
@@ -173,6 +180,7 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int server_page_ = 0;
   int server_page_count_ = 1;
   bool load_more_ = false;
+  bool mirrored_ = false;
   bool complete_ = false;
   std::vector<int> searched_;  // source rows after search and sort
   TablePage shown_page_;

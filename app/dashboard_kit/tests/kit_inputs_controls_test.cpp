@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <functional>
+#include <map>
+#include <vector>
+
 namespace palvo::kit {
 namespace {
 
@@ -287,6 +291,62 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
     m->appendRow(it);
   }
   return m;
+}
+
+// Every cell stands under its column's header in both directions, the
+// trailing slot included (right to left the grid's columns run from the right).
+TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 60
+        trailing: Component { Rectangle { objectName: "slot"; width: 60; height: 20 } }
+        columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    const bool rtl = QByteArray(lang) == "ar";
+    std::map<QString, QRectF> headers;
+    std::map<int, QRectF> cells;
+    std::vector<QRectF> slot_rects;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      const QString text = item->property("text").toString();
+      if (item->property("logicalColumn").isValid()) {
+        if (item->property("shownRow").toInt() == 0) cells[item->property("logicalColumn").toInt()] = r;
+      } else if (text == "NAME" || text == "PRICE") {
+        headers[text] = r;
+      }
+      if (item->objectName() == "slot") slot_rects.push_back(r);
+      for (auto* child : item->childItems()) walk(child);
+    };
+    walk(h.harness.window()->contentItem());
+    ASSERT_EQ(headers.size(), 2u) << lang;
+    ASSERT_EQ(cells.size(), 2u) << lang;
+    for (auto [column, label] : {std::pair{0, QStringLiteral("NAME")}, std::pair{1, QStringLiteral("PRICE")}}) {
+      const QRectF& header = headers[label];
+      const QRectF& cell = cells[column];
+      // The header's text sits 8 px inside its column; the column starts on the reading side.
+      if (rtl) {
+        EXPECT_NEAR(header.right() + 8, cell.right(), 1.0) << lang << " " << label.toStdString();
+      } else {
+        EXPECT_NEAR(header.left() - 8, cell.left(), 1.0) << lang << " " << label.toStdString();
+      }
+    }
+    // The name column comes first in the reading direction.
+    EXPECT_EQ(cells[0].left() > cells[1].left(), rtl) << lang;
+    ASSERT_FALSE(slot_rects.empty()) << lang;
+    // The slot closes the row: past the price's header on the reading side.
+    const QRectF& price = headers[QStringLiteral("PRICE")];
+    if (rtl) {
+      EXPECT_LE(slot_rects.front().right(), price.left()) << lang;
+    } else {
+      EXPECT_GE(slot_rects.front().left(), price.right()) << lang;
+    }
+  }
 }
 
 TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
