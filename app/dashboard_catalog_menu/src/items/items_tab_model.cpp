@@ -188,7 +188,9 @@ void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
     return create_pasted_item(*facade, org_id, categories, row);
   }).on_complete([this, g = guard(), bus](const Future<BulkOutcome>& f) {
     bus.catalog();  // whatever the outcome
-    if (!g.alive() || f.has_error()) return;
+    if (!g.alive()) return;
+    emit pasteFinished();
+    if (f.has_error()) return;
     const BulkOutcome& out = f.get();
     if (!out.failed.empty()) {
       failed_paste_ = out.failed;

@@ -80,6 +80,8 @@ class ItemsTabModel : public MenuListModel {
   void exportingChanged();
   // Some pasted rows failed: the toast offers retryFailedPaste().
   void pasteFailed(const QString& text);
+  // A paste run has finished, whatever its outcome.
+  void pasteFinished();
 
  protected:
   void reload() override;
