@@ -107,6 +107,33 @@ TEST(CategoriesTab, FirstLoadFailureShowsErrorAndRetryReads) {
   EXPECT_FALSE(m->canReorder());
 }
 
+// The cards are searched (name or shown name) and paged 24 at a time; the
+// reorder list holds every category whatever the search.
+TEST(CategoriesTab, SearchAndPagesOf24WhileReorderShowsAll) {
+  MenuHarness h;
+  std::string list = "[";
+  for (int i = 0; i < 30; ++i) list += (i ? "," : "") + category("c" + std::to_string(i), i, "Cat " + std::to_string(i));
+  h.t->answer_on("/categories", 200, list + "]");
+  auto m = make<CategoriesTabModel>(h);
+  EXPECT_EQ(m->rows()->count(), 24);
+  EXPECT_EQ(m->pageCount(), 2);
+  m->setPage(1);
+  EXPECT_EQ(m->rows()->count(), 6);
+  EXPECT_EQ(m->rows()->get(0).value("id").toString(), "c24");
+  m->setSearch(" cat 2");  // back to the first page
+  EXPECT_EQ(m->page(), 0);
+  EXPECT_EQ(m->rows()->count(), 11);  // Cat 2 and Cat 20 to Cat 29
+  EXPECT_EQ(m->pageCount(), 1);
+  m->setSearch("CAT 29");  // whatever the case
+  EXPECT_EQ(m->rows()->count(), 1);
+  m->setSearch("nothing like it");
+  EXPECT_TRUE(m->empty());
+  m->setReordering(true);
+  EXPECT_EQ(m->rows()->count(), 30);
+  m->setReordering(false);
+  EXPECT_TRUE(m->empty());
+}
+
 // Overlapping reorders used to race; now one is in flight and the latest order follows it.
 TEST(CategoriesTab, ReorderSendsOneRequestAtATimeAndTheLatestOrderLast) {
   MenuHarness h;

@@ -183,6 +183,48 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
   EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
 }
 
+// A category card's delete asks first; confirmed, the category is gone.
+TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  view.find("menuItemsPage")->setProperty("tab", "categories");
+  view.pump();
+  auto* categories =
+      qobject_cast<CategoriesTabModel*>(view.find("menu-grid-categories")->property("model").value<QObject*>());
+  ASSERT_TRUE(categories);
+  const int n = categories->rows()->count();
+  ASSERT_GT(n, 1);
+  const QString id = categories->rows()->get(n - 1).value("id").toString();
+  EXPECT_TRUE(view.find("categoriesSearch")->isVisible());
+  QQuickItem* remove = view.find("deleteCategory-" + id);
+  ASSERT_TRUE(remove);
+  EXPECT_TRUE(remove->isVisible());
+  auto* confirm = view.find("menu-grid-categories")->findChild<QObject*>("categoryDeleteConfirm");
+  ASSERT_TRUE(confirm);
+  // Cancelled, nothing changes.
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  EXPECT_TRUE(confirm->property("heading").toString().contains(categories->shownNameOf(id)));
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_EQ(categories->rows()->count(), n);
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
+  view.pump(12);
+  EXPECT_EQ(categories->rows()->count(), n - 1);
+  EXPECT_FALSE(view.find("category-row-" + id));
+
+  MenuWorld limited(mock::Persona::limited);
+  MenuView other(limited);
+  ASSERT_TRUE(other.load());
+  other.find("menuItemsPage")->setProperty("tab", "categories");
+  other.pump();
+  EXPECT_FALSE(other.find_prefix("deleteCategory-")) << "no delete without the permission";
+}
+
 // Reorder mode shows the rows with their handles and move buttons; a move
 // saves the whole order and the rows follow it.
 TEST(MenuPage, TheCategoriesReorderRowsMoveAndSave) {
