@@ -6,7 +6,9 @@
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
@@ -134,7 +136,12 @@ void ItemsTabModel::exportMenu() {
           return;
         }
         const auto words = [this](const std::string& key, const std::string&) { return text(key); };
-        const ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        // The organisation's logo when its brand has been read; the exporter
+        // puts the product's own in its place otherwise.
+        const auto& brand = container()->read(publicBrandProvider, org());
+        if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+        emit exportGenerating();
         exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
           if (!g.alive()) return;
           if (done.has_error()) {

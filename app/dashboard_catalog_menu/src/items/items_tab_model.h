@@ -80,6 +80,9 @@ class ItemsTabModel : public MenuListModel {
   void exportingChanged();
   // Some pasted rows failed: the toast offers retryFailedPaste().
   void pasteFailed(const QString& text);
+  // The export's rows are read and the workbook is being made: a progress
+  // toast shows until exporting turns false.
+  void exportGenerating();
   // A paste run has finished, whatever its outcome.
   void pasteFinished();
 

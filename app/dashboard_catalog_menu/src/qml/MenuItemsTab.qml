@@ -148,6 +148,19 @@ Column {
             }
         }
     }
+    // The export's progress toast, from the workbook's making until its outcome shows.
+    property int exportToast: -1
+    Connections {
+        target: tab.model
+        function onExportGenerating() {
+            if (tab.exportToast < 0) tab.exportToast = Toasts.loading(Tr.lang.t("excel.generating"))
+        }
+        function onExportingChanged() {
+            if (tab.model.exporting || tab.exportToast < 0) return
+            Toasts.dismiss(tab.exportToast)
+            tab.exportToast = -1
+        }
+    }
     Connections {
         target: tab.model
         function onPasteFailed(text) {
