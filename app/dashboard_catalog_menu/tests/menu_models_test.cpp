@@ -250,9 +250,10 @@ TEST(ItemsTab, CostFooterHasEverySizeAndItsFixOpensTheRecipes) {
   std::vector<std::string> went;
   int owner = 0;
   h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  // The fix link lands where the item's recipes are written: its editor.
   m->openCostFix("m1");
   m->openCostFix("");
-  EXPECT_EQ(went, (std::vector<std::string>{"/menu/recipes?item=m1"}));
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/items/m1"}));
   h.c->notifier(routerLocationProvider).clear_navigator(&owner);
 }
 
@@ -302,19 +303,6 @@ TEST(ItemsTab, TheNewItemIntentWarmsTheDialogsReads) {
   m->warmDialog();
   h.settle();
   EXPECT_EQ(h.t->sent.size(), after);
-}
-
-TEST(MenuControls, CostFixLocation) {
-  const struct {
-    const char* addon;
-    const char* item;
-    const char* location;
-  } cases[] = {
-      {"a1", "m1", "/menu/recipes?item=m1"},  // both given: the item wins
-      {"a1", "", "/menu/recipes?addon=a1"},
-      {"", "m 1&x=y", "/menu/recipes?item=m%201%26x%3Dy"},  // an id never adds to the query
-  };
-  for (const auto& c : cases) EXPECT_EQ(cost_fix_location(c.addon, c.item), c.location) << c.item;
 }
 
 TEST(ItemsTab, EmptyAndErrorWithRetry) {

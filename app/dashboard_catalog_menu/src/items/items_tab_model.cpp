@@ -253,8 +253,8 @@ void ItemsTabModel::warmDialog() {
 }
 
 void ItemsTabModel::openCostFix(const QString& id) {
-  if (id.isEmpty() || !container()) return;
-  open_cost_fix(*container(), "", id.toStdString());
+  // An item's costs come from its sizes' recipes, which its editor holds.
+  openEditor(id);
 }
 
 void ItemsTabModel::rebuild_rows() {
