@@ -30,6 +30,15 @@ TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
   EXPECT_NE(window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot")), nullptr);
 }
 
+// The window narrows to a phone's width, where App shows its phone layout.
+TEST(MainWindow, NarrowsToAPhonesWidth) {
+  MainWindow window;
+  EXPECT_LE(window.minimumWidth(), 390);
+  EXPECT_LE(window.minimumHeight(), 800);
+  window.resize(390, 800);
+  EXPECT_EQ(window.size(), QSize(390, 800));
+}
+
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {
   struct Case {
     const char* url;

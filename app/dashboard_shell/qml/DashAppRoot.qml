@@ -23,6 +23,14 @@ Rectangle {
         onRefreshFailed: function(message) { Toasts.error(message) }
     }
 
+    // The window's title is the program's name in the language shown.
+    Binding {
+        target: root.Window.window
+        when: root.Window.window !== null
+        property: "title"
+        value: Tr.lang.t("app.documentTitle")
+    }
+
     // The theme follows the user's preference (light, dark or the system's).
     Binding {
         target: Theme

@@ -263,6 +263,47 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
 }
 
+// The window's title is the program's name in the language shown, and
+// follows a switch of language.
+TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
+  World w(std::nullopt, false);
+  w.c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), "Palvo POS");
+  w.c.notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_EQ(window->title(), QString::fromUtf8("بالفو"));
+  w.c.notifier(localeProvider).set("en");
+  view.pump();
+  EXPECT_EQ(window->title(), "Palvo POS");
+}
+
+// At a phone's width (the host window narrows to it) the sign-in shows its
+// form alone, without the brand panel.
+TEST(ShellQml, AtAPhonesWidthTheSignInIsItsFormAlone) {
+  for (const char* lang : {"en", "ar"}) {
+    World w(std::nullopt, false);
+    w.c.override_value(stringsProvider,
+                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+    w.c.notifier(localeProvider).set(lang);
+    ShellView view(w);
+    ASSERT_TRUE(view.load(390, 800));
+    QQuickItem* page = view.find("signInPage");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->property("brandShown").toBool()) << lang;
+    QQuickItem* form = view.find("signInForm");
+    ASSERT_TRUE(form);
+    const QRectF r = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+    EXPECT_GE(r.left(), 0);
+    EXPECT_LE(r.right(), 390);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/signin-phone-" + lang + ".png"));
+  }
+}
+
 TEST(ShellQml, ShowsThePagesTheAreasRegisteredAndThePlaceholderElsewhere) {
   World w(user("u1"), false);
   // An area that has built only its "/floor" screen (the home page stands in for it).
