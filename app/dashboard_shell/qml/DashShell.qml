@@ -22,7 +22,8 @@ Rectangle {
         if (phone) drawerOpen = !drawerOpen
         else shell.toggleSidebar()
     }
-    function openPalette() { palette.open() }
+    // The shortcut toggles it.
+    function openPalette() { if (palette.opened) palette.close(); else palette.open() }
     function refreshPage() { pageRefresh.refresh() }
     // The platform's back request: the shown page's back action when it has
     // one, else the router's back.

@@ -471,6 +471,57 @@ struct SignedInView {
   }
 };
 
+// The palette: its groups' headings, rows of 44 at least, at most 512 wide,
+// the empty line for a query nothing matches, its close button, and Ctrl+K
+// opening and closing it.
+TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    QQuickWindow* window = v.view->harness.window();
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    QObject* popup = v.frame()->findChild<QObject*>("commandPalette");
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->property("opened").toBool()) << "Ctrl+K opens it";
+    EXPECT_LE(popup->property("width").toReal(), 512);
+    QQuickItem* entry = v.item("palette-entry-/orders");
+    ASSERT_TRUE(entry);
+    EXPECT_GE(entry->height(), 44);
+    auto* model = popup->findChild<PaletteModel*>();
+    ASSERT_TRUE(model);
+    const QVariantList results = model->results();
+    ASSERT_FALSE(results.isEmpty());
+    const QString group = results.front().toMap().value("group").toString();
+    QQuickItem* heading = in_scene(window->contentItem(), "palette-group-" + group);
+    ASSERT_TRUE(heading) << group.toStdString();
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/palette-" + lang + ".png"));
+
+    model->setQuery("zzqqxx");
+    v.view->pump();
+    QQuickItem* empty = v.item("palette-empty");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    if (std::string(lang) == "en") {
+      EXPECT_EQ(empty->property("text").toString(), "No results found");
+    }
+    EXPECT_FALSE(empty->property("text").toString().isEmpty());
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/palette-empty-" + lang + ".png"));
+
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << "Ctrl+K again closes it";
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    ASSERT_TRUE(popup->property("opened").toBool());
+    EXPECT_EQ(model->query(), "") << "each opening starts afresh";
+    QMetaObject::invokeMethod(v.item("palette-close"), "clicked");
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << "the close button closes it";
+  }
+}
+
 TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {
   SignedInView wide(760, 800);
   ASSERT_TRUE(wide.frame());
