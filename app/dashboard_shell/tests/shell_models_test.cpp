@@ -9,6 +9,8 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
 #include "palvo/app/shell/route_prefetch.h"
+#include "palvo/app/shell/scope_pickers.h"
+#include "palvo/api/branches_api.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
@@ -159,13 +161,18 @@ TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   World w(user("p1", "super_admin"), false);
   w.core->answer_on(
       "/orgs", 200,
-      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
+      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe","is_active":true,"slug":"zed"},)"
+                                          R"({"id":"o1","name":"Alpha Roasters","is_active":false,"slug":"alpha-roast"}])"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();
   EXPECT_TRUE(shell.platformUser());
   ASSERT_EQ(shell.orgs().size(), 2);
   EXPECT_EQ(shell.orgs().front().toMap().value("label").toString(), "Alpha Roasters");  // sorted by name
+  // An inactive organisation says so under its name, and its slug finds it.
+  EXPECT_EQ(shell.orgs().front().toMap().value("description").toString(), "Inactive");
+  EXPECT_EQ(shell.orgs().front().toMap().value("search").toString(), "alpha-roast");
+  EXPECT_EQ(shell.orgs().back().toMap().value("description").toString(), "");
   EXPECT_TRUE(shell.canPickBranch());
   w.c.notifier(scopeProvider).set_branch(std::string("b9"));
   shell.selectOrg("o1");
@@ -520,6 +527,69 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
     v.view->pump();
     EXPECT_FALSE(popup->property("opened").toBool()) << "the close button closes it";
   }
+}
+
+// From 992 px of inner width the header's palette control is the search
+// field with its shortcut; below, the icon.
+TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
+  SignedInView v(1300, 820);
+  ASSERT_TRUE(v.frame());
+  QQuickItem* header = v.view->find("dashHeader");
+  ASSERT_TRUE(header);
+  const int beside = 1300 - static_cast<int>(header->width());  // the sidebar
+  for (const int inner : {991, 992}) {
+    const int width = inner + 24 + beside;
+    v.view->harness.window()->resize(width, 820);
+    v.view->root->setWidth(width);
+    v.view->pump();
+    ASSERT_EQ(header->width() - 24, inner);
+    const bool wide = inner >= 992;
+    EXPECT_EQ(v.item("palette-field")->isVisible(), wide) << inner;
+    EXPECT_EQ(v.item("palette-open")->isVisible(), !wide) << inner;
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/header-%1.png").arg(inner)));
+  }
+  QMetaObject::invokeMethod(v.item("palette-field"), "activated");
+  v.view->pump();
+  EXPECT_TRUE(v.frame()->findChild<QObject*>("commandPalette")->property("opened").toBool());
+}
+
+// The branch picker: a placeholder while the organisation's branches load;
+// then the selling branches, and on the stock pages the warehouses after them
+// under their heading.
+TEST(ShellQml, TheBranchPickerWaitsForItsBranchesAndHeadsTheWarehouses) {
+  const auto owner = [](World& w) { w.c.override_value(canPickBranchProvider, true); };
+  {
+    SignedInView v(1300, 820, "en", false, owner);
+    ASSERT_TRUE(v.frame());
+    EXPECT_TRUE(v.item("branch-picker-loading")->isVisible());
+    EXPECT_FALSE(v.item("branch-picker")->isVisible());
+  }
+  SignedInView v(1300, 820, "en", false, [&owner](World& w) {
+    owner(w);
+    w.core->answer_on("/branches", 200,
+                      app::testing::full_record<api::Branch>(
+                          R"([{"id":"b1","name":"Zamalek","is_active":true,"kind":"store"},)"
+                          R"({"id":"w1","name":"Main store room","is_active":true,"kind":"warehouse"},)"
+                          R"({"id":"b2","name":"Closed","is_active":false,"kind":"store"}])"));
+  });
+  ASSERT_TRUE(v.frame());
+  v.view->pump();
+  QQuickItem* picker = v.item("branch-picker");
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_FALSE(v.item("branch-picker-loading")->isVisible());
+  auto labels = [picker] {
+    QStringList out;
+    for (const QVariant& o : picker->property("options").toList()) {
+      const QVariantMap m = o.toMap();
+      out << m.value("label").toString() + "|" + m.value("group").toString();
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(), (QStringList{"All branches|", "Zamalek|"}));
+  v.view->shell()->navigate("/inventory");
+  v.view->pump();
+  EXPECT_EQ(labels(), (QStringList{"All branches|", "Zamalek|", "Main store room|Warehouses"}));
 }
 
 TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {
