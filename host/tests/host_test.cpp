@@ -2,6 +2,8 @@
 #include "platform_plugins.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -37,6 +39,13 @@ TEST(MainWindow, NarrowsToAPhonesWidth) {
   EXPECT_LE(window.minimumHeight(), 800);
   window.resize(390, 800);
   EXPECT_EQ(window.size(), QSize(390, 800));
+}
+
+TEST(SavePanel, StartsInTheDocumentsFolder) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_FALSE(documents.isEmpty());
+  EXPECT_EQ(save_start_path("Palvo-Menu-2026-12-17.xlsx"), QDir(documents).filePath("Palvo-Menu-2026-12-17.xlsx"));
+  EXPECT_EQ(save_start_path("/tmp/x/report.xlsx"), "/tmp/x/report.xlsx");
 }
 
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {

@@ -529,6 +529,26 @@ TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
   }
 }
 
+// A language switch with the page open: the tax note and every card's price
+// follow at once.
+TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  QQuickItem* hint = view.find("price-tax-hint");
+  QQuickItem* price = view.find("item-price-" + latte);
+  ASSERT_TRUE(hint && price);
+  const QString hint_en = hint->property("text").toString();
+  const QString price_en = price->property("text").toString();
+  EXPECT_TRUE(price_en.contains("EGP")) << price_en.toStdString();
+  ASSERT_FALSE(hint_en.isEmpty());
+  w.container->notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_NE(hint->property("text").toString(), hint_en);
+  EXPECT_FALSE(price->property("text").toString().contains("EGP")) << price->property("text").toString().toStdString();
+}
+
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

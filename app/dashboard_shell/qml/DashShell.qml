@@ -22,6 +22,8 @@ Rectangle {
         if (phone) drawerOpen = !drawerOpen
         else shell.toggleSidebar()
     }
+    // The bar at the top of the frame: the header, or the phone's bar.
+    readonly property real headerHeight: frame.phone ? phoneBar.height : header.height
     // The shortcut toggles it.
     function openPalette() { if (palette.opened) palette.close(); else palette.open() }
     function refreshPage() { pageRefresh.refresh() }

@@ -548,6 +548,10 @@ TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
     EXPECT_EQ(v.item("palette-open")->isVisible(), !wide) << inner;
     EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/header-%1.png").arg(inner)));
   }
+  // Toasts start under the header, never over its pickers.
+  QQuickItem* toasts = v.item("toastColumn");
+  ASSERT_TRUE(toasts);
+  EXPECT_GE(toasts->mapToScene(QPointF(0, 0)).y(), header->mapToScene(QPointF(0, header->height())).y());
   QMetaObject::invokeMethod(v.item("palette-field"), "activated");
   v.view->pump();
   EXPECT_TRUE(v.frame()->findChild<QObject*>("commandPalette")->property("opened").toBool());

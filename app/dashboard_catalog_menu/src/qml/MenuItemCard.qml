@@ -40,7 +40,7 @@ DashCard {
                     width: parent.width
                     // Set, so that the page's mirroring puts it under the name in Arabic.
                     horizontalAlignment: Text.AlignLeft
-                    text: Kit.money(card.model.basePrice)
+                    text: Kit.lang.money(card.model.basePrice)
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
