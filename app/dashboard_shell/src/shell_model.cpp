@@ -78,12 +78,16 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
   keep(c.listen(periodRangeProvider, guarded([this](const PeriodRange&) { update_period(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
-  // The branch picker's placeholder follows the list's loading.
-  keep(c.listen(branchesProvider, guarded([this](const auto&) { update_scope(); })));
+
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
-  keep(c.listen(orgIdProvider, guarded([this](const auto&) { update_orgs(); })));
+  // Another organisation: its branch list loads (the picker's placeholder
+  // shows until the active branches arrive).
+  keep(c.listen(orgIdProvider, guarded([this](const auto&) {
+    update_orgs();
+    update_scope();
+  })));
   keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
                   if (collapsed == sidebar_collapsed_) return;
                   sidebar_collapsed_ = collapsed;
@@ -246,9 +250,10 @@ void ShellModel::update_scope() {
   const bool can_pick = container()->read(canPickBranchProvider);
   bool loading = false;
   if (const auto org = container()->read(orgIdProvider); org && !org->empty()) {
-    // A list read again (a live refresh) keeps showing the last one.
-    const auto& read = container()->read(branchesProvider);
-    loading = read.is_loading() && !read.has_error() && !(read.value && *read.value);
+    // No active branches yet and no failure: the list is on its way (a list
+    // read again, by a live refresh, keeps showing the last one).
+    const bool failed = container()->read(branchesProvider).has_error();
+    loading = !container()->read(activeBranchesProvider) && !failed;
   }
   if (list == branches_ && id == branch_id_ && preset == preset_ && can_pick == can_pick_branch_ &&
       loading == branches_loading_)

@@ -1107,6 +1107,10 @@ TEST(ShellQml, TheSidebarScrollsItsActiveRowIntoView) {
   ASSERT_TRUE(scroll);
   ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height());
   EXPECT_DOUBLE_EQ(scroll->property("contentY").toDouble(), 0);
+  // Entries below the fold are hinted at.
+  QQuickItem* more = v.item("sidebarMoreBelow");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(more->isVisible());
   // Whether the row lies whole inside the scrolling column's view.
   auto whole = [&](const char* name) {
     QQuickItem* row = in_scene(v.view->find("sidebar"), QString::fromLatin1(name));
