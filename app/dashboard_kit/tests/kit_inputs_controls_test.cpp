@@ -649,6 +649,8 @@ TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
   QTest::touchEvent(w, touch).press(0, wed, w);
   palvo::testing::wait_until([&] { return c->property("selected").toInt() == 2; }, std::chrono::milliseconds(1000));
   EXPECT_EQ(c->property("selected").toInt(), 2);
+  EXPECT_FALSE(c->property("hoverSelection").toBool());
+  QTest::qWait(300);  // held well past the threshold: the release ends a long press, not a tap
   QTest::touchEvent(w, touch).release(0, wed, w);
   QCoreApplication::processEvents();
   EXPECT_EQ(c->property("selected").toInt(), 2) << "lifting the finger keeps it";
