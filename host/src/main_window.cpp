@@ -7,7 +7,9 @@ namespace palvo::host {
 MainWindow::MainWindow() {
   setTitle(QStringLiteral("Palvo"));
   setResizeMode(QQuickView::SizeRootObjectToView);
-  setMinimumSize(QSize(1024, 680));
+  // Narrow enough for the phone layout and the form-only sign-in, which App
+  // lays out below 760 logical pixels.
+  setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
   resize(1440, 900);
 }
 

@@ -10,6 +10,10 @@
 
 namespace palvo::host {
 
+// The smallest window: a phone's width.
+inline constexpr int kMinimumWidth = 360;
+inline constexpr int kMinimumHeight = 560;
+
 // The background shown behind the Qt Quick content: #0D6273, a dark teal.
 inline constexpr QRgb kBackground = 0xFF0D6273;
 

@@ -3,13 +3,25 @@
 #include <QClipboard>
 #include <QCoreApplication>
 #include <QDesktopServices>
+#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QLibrary>
+#include <QStandardPaths>
 
 namespace palvo::host {
+
+QString save_start_path(const QString& suggested_name) {
+  // A suggested name with a folder of its own keeps it; a bare name starts in
+  // the user's documents, not the program's working folder.
+  if (suggested_name.contains('/')) return suggested_name;
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  if (documents.isEmpty()) return suggested_name;
+  return QDir(documents).filePath(suggested_name);
+}
+
 namespace {
 
 QString name_filter(const QStringList& extensions) {
@@ -45,7 +57,7 @@ QList<app::PickedPlatformFile> FilePickerPlugin::pick_files(const QString& title
 
 std::optional<QString> FileSelectorPlugin::save_location(const QString& title, const QString& suggested_name,
                                                          const QStringList& extensions) {
-  QString path = QFileDialog::getSaveFileName(nullptr, title, suggested_name, name_filter(extensions));
+  QString path = QFileDialog::getSaveFileName(nullptr, title, save_start_path(suggested_name), name_filter(extensions));
   if (path.isEmpty()) return std::nullopt;
   return path;
 }

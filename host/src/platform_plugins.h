@@ -8,6 +8,10 @@
 
 namespace palvo::host {
 
+// Where the save panel opens for a suggested file name: in the user's
+// documents folder unless the name already carries a folder.
+QString save_start_path(const QString& suggested_name);
+
 class FilePickerPlugin : public QObject, public app::FilePickerService {
   Q_OBJECT
  public:

@@ -2,6 +2,8 @@
 #include "platform_plugins.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QStandardPaths>
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
@@ -28,6 +30,22 @@ TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
   EXPECT_EQ(window.color(), QColor(0x0D, 0x62, 0x73));
   EXPECT_EQ(window.size(), size_before);
   EXPECT_NE(window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot")), nullptr);
+}
+
+// The window narrows to a phone's width, where App shows its phone layout.
+TEST(MainWindow, NarrowsToAPhonesWidth) {
+  MainWindow window;
+  EXPECT_LE(window.minimumWidth(), 390);
+  EXPECT_LE(window.minimumHeight(), 800);
+  window.resize(390, 800);
+  EXPECT_EQ(window.size(), QSize(390, 800));
+}
+
+TEST(SavePanel, StartsInTheDocumentsFolder) {
+  const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+  ASSERT_FALSE(documents.isEmpty());
+  EXPECT_EQ(save_start_path("Palvo-Menu-2026-12-17.xlsx"), QDir(documents).filePath("Palvo-Menu-2026-12-17.xlsx"));
+  EXPECT_EQ(save_start_path("/tmp/x/report.xlsx"), "/tmp/x/report.xlsx");
 }
 
 TEST(UrlLauncher, OpensOnlyWebAndMailLinks) {

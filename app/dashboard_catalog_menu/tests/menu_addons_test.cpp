@@ -125,8 +125,9 @@ TEST(AddonsTab, LoadsRowsCostsAndTypeOptions) {
   for (const auto& r : h.t->sent) EXPECT_NE(r.path, "/branch-addon-overrides");
 }
 
-// A card's cost fix link opens the recipes page on that add-on.
-TEST(AddonsTab, TheCostFixOpensTheRecipesOnTheAddon) {
+// A card's cost fix link opens the add-on's recipe, where its cost is made,
+// and leaves the page where it is.
+TEST(AddonsTab, TheCostFixOpensTheAddonsRecipe) {
   MenuHarness h;
   auto m = std::make_unique<AddonsTabModel>();
   m->setOrgId("o1");
@@ -134,9 +135,12 @@ TEST(AddonsTab, TheCostFixOpensTheRecipesOnTheAddon) {
   std::vector<std::string> went;
   int owner = 0;
   h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  QSignalSpy wanted(m.get(), &AddonsTabModel::recipeWanted);
   m->openCostFix("oat");
   m->openCostFix("");
-  EXPECT_EQ(went, (std::vector<std::string>{"/menu/recipes?addon=oat"}));
+  ASSERT_EQ(wanted.size(), 1);
+  EXPECT_EQ(wanted[0].at(0).toString(), "oat");
+  EXPECT_TRUE(went.empty());
   h.c->notifier(routerLocationProvider).clear_navigator(&owner);
 }
 

@@ -5,6 +5,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/testing/app/native_rules.h"
 
 #include <gtest/gtest.h>
@@ -126,18 +127,28 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   h.serve("/costing/catalog", items_json(0, 0, 0), 1);
   h.serve("/categories", "[]", 1);
   h.serve("/addon-items", "[]", 1);
+  // The organisation's brand, read by the frame before any export.
+  h.serve("/public/orgs/brand",
+          R"({"accent_color":"#111111","background_color":"#ffffff","custom_branding":true,)"
+          R"("foreground_color":"#000000","logo_is_mark":false,"logo_url":"https://cdn.example/cafe.png",)"
+          R"("name":"Cafe","org_id":"o1"})",
+          1);
+  (void)h.c->read(publicBrandProvider, std::string("o1"));
+  h.settle();
   auto m = std::make_unique<ItemsTabModel>();
   m->setOrgId("o1");
   m->setBranchId("");
   m->attach(h.c);
   h.settle();
   QSignalSpy toasts(h.notices.get(), &NoticeRecorder::noticed);
+  QSignalSpy generating(m.get(), &ItemsTabModel::exportGenerating);
   h.t->answer(200, items_json(0, 0, 0));
   m->exportMenu();
   h.settle();
   ASSERT_EQ(toasts.size(), 1);
   EXPECT_EQ(toasts[0].at(1).toString(), "Nothing to export");
   EXPECT_TRUE(exports->built.empty());
+  EXPECT_EQ(generating.size(), 0) << "no progress without a workbook to make";
 
   const size_t pending = h.t->pending.size();
   m->exportMenu();
@@ -146,7 +157,9 @@ TEST(MenuExport, TheTabExportsOnceAndSaysHowItEnded) {
   EXPECT_TRUE(m->exporting());
   h.t->pending.back().complete(ApiResponse{200, {}, items_json(0, 2, 2)});
   h.settle();
-  EXPECT_EQ(exports->built.size(), 1u);
+  ASSERT_EQ(exports->built.size(), 1u);
+  EXPECT_EQ(exports->built[0].logo_url, "https://cdn.example/cafe.png");
+  EXPECT_EQ(generating.size(), 1);
   ASSERT_EQ(files->names.size(), 1u);
   EXPECT_EQ(files->names[0].rfind("Palvo-Menu-", 0), 0u);
   EXPECT_EQ(toasts.size(), 2);

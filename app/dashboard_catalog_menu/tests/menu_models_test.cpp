@@ -107,6 +107,33 @@ TEST(CategoriesTab, FirstLoadFailureShowsErrorAndRetryReads) {
   EXPECT_FALSE(m->canReorder());
 }
 
+// The cards are searched (name or shown name) and paged 24 at a time; the
+// reorder list holds every category whatever the search.
+TEST(CategoriesTab, SearchAndPagesOf24WhileReorderShowsAll) {
+  MenuHarness h;
+  std::string list = "[";
+  for (int i = 0; i < 30; ++i) list += (i ? "," : "") + category("c" + std::to_string(i), i, "Cat " + std::to_string(i));
+  h.t->answer_on("/categories", 200, list + "]");
+  auto m = make<CategoriesTabModel>(h);
+  EXPECT_EQ(m->rows()->count(), 24);
+  EXPECT_EQ(m->pageCount(), 2);
+  m->setPage(1);
+  EXPECT_EQ(m->rows()->count(), 6);
+  EXPECT_EQ(m->rows()->get(0).value("id").toString(), "c24");
+  m->setSearch(" cat 2");  // back to the first page
+  EXPECT_EQ(m->page(), 0);
+  EXPECT_EQ(m->rows()->count(), 11);  // Cat 2 and Cat 20 to Cat 29
+  EXPECT_EQ(m->pageCount(), 1);
+  m->setSearch("CAT 29");  // whatever the case
+  EXPECT_EQ(m->rows()->count(), 1);
+  m->setSearch("nothing like it");
+  EXPECT_TRUE(m->empty());
+  m->setReordering(true);
+  EXPECT_EQ(m->rows()->count(), 30);
+  m->setReordering(false);
+  EXPECT_TRUE(m->empty());
+}
+
 // Overlapping reorders used to race; now one is in flight and the latest order follows it.
 TEST(CategoriesTab, ReorderSendsOneRequestAtATimeAndTheLatestOrderLast) {
   MenuHarness h;
@@ -223,9 +250,10 @@ TEST(ItemsTab, CostFooterHasEverySizeAndItsFixOpensTheRecipes) {
   std::vector<std::string> went;
   int owner = 0;
   h.c->notifier(routerLocationProvider).set_navigator(&owner, [&went](const std::string& l) { went.push_back(l); });
+  // The fix link lands where the item's recipes are written: its editor.
   m->openCostFix("m1");
   m->openCostFix("");
-  EXPECT_EQ(went, (std::vector<std::string>{"/menu/recipes?item=m1"}));
+  EXPECT_EQ(went, (std::vector<std::string>{"/menu/items/m1"}));
   h.c->notifier(routerLocationProvider).clear_navigator(&owner);
 }
 
@@ -275,19 +303,6 @@ TEST(ItemsTab, TheNewItemIntentWarmsTheDialogsReads) {
   m->warmDialog();
   h.settle();
   EXPECT_EQ(h.t->sent.size(), after);
-}
-
-TEST(MenuControls, CostFixLocation) {
-  const struct {
-    const char* addon;
-    const char* item;
-    const char* location;
-  } cases[] = {
-      {"a1", "m1", "/menu/recipes?item=m1"},  // both given: the item wins
-      {"a1", "", "/menu/recipes?addon=a1"},
-      {"", "m 1&x=y", "/menu/recipes?item=m%201%26x%3Dy"},  // an id never adds to the query
-  };
-  for (const auto& c : cases) EXPECT_EQ(cost_fix_location(c.addon, c.item), c.location) << c.item;
 }
 
 TEST(ItemsTab, EmptyAndErrorWithRetry) {

@@ -30,10 +30,14 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QPointer>
 #include <QQmlEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTest>
+
+#include <algorithm>
+#include <cmath>
 
 namespace palvo::app::menu {
 namespace {
@@ -92,7 +96,7 @@ class MenuView : public app::testing::PageView {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Menu", QByteArray("DashOverlayMirroring {} ") + body),
                           width, height);
   }
-  void pump() { PageView::pump(); }
+  void pump(int turns = 6) { PageView::pump(turns); }
   // The first visible item whose objectName starts with `prefix`.
   QQuickItem* find_prefix(const QString& prefix) { return root ? find_prefix_in(root, prefix) : nullptr; }
   static QQuickItem* find_prefix_in(QQuickItem* item, const QString& prefix) {
@@ -177,6 +181,48 @@ TEST(MenuPage, TheOtherTabAndTheDialogsShowWhenAskedFor) {
   ASSERT_TRUE(category_dialog);
   EXPECT_TRUE(category_dialog->property("opened").toBool());
   EXPECT_EQ(category_dialog->property("categoryId").toString(), second);
+}
+
+// A category card's delete asks first; confirmed, the category is gone.
+TEST(MenuPage, ACategoryIsDeletedAfterItsConfirmation) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  view.find("menuItemsPage")->setProperty("tab", "categories");
+  view.pump();
+  auto* categories =
+      qobject_cast<CategoriesTabModel*>(view.find("menu-grid-categories")->property("model").value<QObject*>());
+  ASSERT_TRUE(categories);
+  const int n = categories->rows()->count();
+  ASSERT_GT(n, 1);
+  const QString id = categories->rows()->get(n - 1).value("id").toString();
+  EXPECT_TRUE(view.find("categoriesSearch")->isVisible());
+  QQuickItem* remove = view.find("deleteCategory-" + id);
+  ASSERT_TRUE(remove);
+  EXPECT_TRUE(remove->isVisible());
+  auto* confirm = view.find("menu-grid-categories")->findChild<QObject*>("categoryDeleteConfirm");
+  ASSERT_TRUE(confirm);
+  // Cancelled, nothing changes.
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  EXPECT_TRUE(confirm->property("heading").toString().contains(categories->shownNameOf(id)));
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, false));
+  view.pump();
+  EXPECT_EQ(categories->rows()->count(), n);
+  QMetaObject::invokeMethod(remove, "clicked");
+  view.pump();
+  QMetaObject::invokeMethod(confirm, "done", Q_ARG(QVariant, true));
+  view.pump(12);
+  EXPECT_EQ(categories->rows()->count(), n - 1);
+  EXPECT_FALSE(view.find("category-row-" + id));
+
+  MenuWorld limited(mock::Persona::limited);
+  MenuView other(limited);
+  ASSERT_TRUE(other.load());
+  other.find("menuItemsPage")->setProperty("tab", "categories");
+  other.pump();
+  EXPECT_FALSE(other.find_prefix("deleteCategory-")) << "no delete without the permission";
 }
 
 // Reorder mode shows the rows with their handles and move buttons; a move
@@ -345,6 +391,162 @@ TEST(MenuPage, TheScreenOpensAgainOnTheTabAndFilterLeft) {
   QQuickItem* card = again.find_prefix("addon-card-");
   ASSERT_TRUE(card);
   EXPECT_TRUE(again.find("filter-addon-type")->property("filterValue").toString() == "extra");
+}
+
+// The item dialog's price takes what a price may hold and keeps the focus and
+// the caret: letters and signs are dropped where they were typed, a comma
+// becomes a point, and the next key lands after the last one.
+TEST(MenuPage, TheItemDialogPriceKeepsFocusAndCaretWhileTyping) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  // The dialog lives in the window's overlay, outside the page.
+  auto in_window = [window](const QString& name) { return palvo::testing::find_item(window->contentItem(), name); };
+  QQuickItem* name = in_window("itemName");
+  ASSERT_TRUE(name);
+  EXPECT_TRUE(name->property("focused").toBool()) << "the name has the focus when the dialog opens";
+
+  QQuickItem* price = MenuView::find_prefix_in(window->contentItem(), "sizePrice-");
+  ASSERT_TRUE(price);
+  auto* text = price->findChild<QQuickItem*>("textField");
+  ASSERT_TRUE(text);
+  struct Case {
+    const char* typed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{"1e999", "1999"}, Case{"12,5", "12.5"}, Case{"-3", "3"}, Case{"abc", ""},
+                        Case{"4.567", "4.56"}, Case{"1.2.3", "1.23"}}) {
+    SCOPED_TRACE(c.typed);
+    text->forceActiveFocus();
+    text->setProperty("text", "");
+    view.pump(2);
+    for (const char* k = c.typed; *k; ++k) QTest::keyClick(window, *k);
+    view.pump(2);
+    EXPECT_EQ(text->property("text").toString(), c.shown);
+    EXPECT_TRUE(text->hasActiveFocus()) << "the price keeps the focus";
+    EXPECT_EQ(text->property("cursorPosition").toInt(), QString(c.shown).size()) << "the caret stays at the end";
+  }
+
+  // The header and the buttons stay in view above and below the scrolling form.
+  QQuickItem* save = in_window("itemSave");
+  QQuickItem* close = in_window("itemDialogClose");
+  ASSERT_TRUE(save && close);
+  const QRectF shown(0, 0, window->width(), window->height());
+  EXPECT_TRUE(shown.contains(save->mapRectToScene(QRectF(0, 0, save->width(), save->height()))));
+  EXPECT_TRUE(shown.contains(close->mapRectToScene(QRectF(0, 0, close->width(), close->height()))));
+  auto* body = in_window("itemDialogBody");
+  ASSERT_TRUE(body);
+  body->setProperty("contentY", 200);
+  QMetaObject::invokeMethod(close, "clicked");
+  view.pump();
+  auto* dialog = view.root->findChild<QObject*>("menuItemDialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_FALSE(dialog->property("opened").toBool()) << "the close button closes it";
+  QMetaObject::invokeMethod(view.find("menuNewItem"), "clicked");
+  view.pump();
+  EXPECT_EQ(body->property("contentY").toReal(), 0) << "opened again, it starts at its top";
+}
+
+// Rows pasted from a spreadsheet: the paste button opens the dialog, only the
+// valid rows are created, and the dialog closes once they are.
+TEST(MenuPage, PastedRowsCreateTheirItems) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+  ASSERT_TRUE(items);
+  ASSERT_FALSE(items->categoryOptions().isEmpty());
+  const QString category = items->categoryOptions().front().toMap().value("label").toString();
+  QQuickItem* button = view.find("menuPasteRows");
+  ASSERT_TRUE(button);
+  EXPECT_TRUE(button->isVisible());
+  QMetaObject::invokeMethod(button, "clicked");
+  view.pump();
+  auto* dialog = view.harness.window()->contentItem()->findChild<QObject*>("menuPasteDialog");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  dialog->setProperty("text", "Pasted flat white\t45\t" + category + "\tSmooth\nNo price\tabc\t" + category +
+                                  "\nNowhere\t10\tNo such category");
+  view.pump(2);
+  QMetaObject::invokeMethod(dialog->findChild<QObject*>("pasteNext"), "activated");
+  view.pump(2);
+  EXPECT_EQ(dialog->property("validCount").toInt(), 1);
+  const QStringList errors = dialog->property("errors").toStringList();
+  ASSERT_EQ(errors.size(), 3);
+  EXPECT_EQ(errors[1], "The price is not a valid amount");
+  EXPECT_FALSE(errors[2].isEmpty());
+  QPointer<QObject> alive(dialog);
+  QMetaObject::invokeMethod(dialog->findChild<QObject*>("pasteCreate"), "activated");
+  view.pump(12);
+  EXPECT_TRUE(!alive || !alive->property("opened").toBool()) << "the dialog closes after the run";
+  items->setSearch("Pasted flat white");
+  view.pump(12);
+  ASSERT_EQ(items->rows()->count(), 1);
+  EXPECT_EQ(items->rows()->get(0).value("basePrice").toLongLong(), 4500);
+
+  // Without the create permission there is nothing to paste into.
+  MenuWorld limited(mock::Persona::limited);
+  MenuView other(limited);
+  ASSERT_TRUE(other.load());
+  EXPECT_FALSE(other.find("menuPasteRows")->isVisible());
+}
+
+// At every column count and in both languages a card's actions stay inside
+// the card, its price line under its name.
+TEST(MenuPage, CardActionsStayInsideTheCardAtEveryColumnCount) {
+  for (const char* lang : {"en", "ar"}) {
+    for (const int width : {390, 700, 1000, 1280}) {
+      SCOPED_TRACE(std::string(lang) + " " + std::to_string(width));
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(width, 900));
+      // With a branch in scope a card is at its tallest.
+      auto* items = qobject_cast<ItemsTabModel*>(view.find("menu-grid-items")->property("model").value<QObject*>());
+      ASSERT_TRUE(items);
+      items->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump();
+      const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+      QQuickItem* card = view.find("item-card-" + latte);
+      QQuickItem* actions = view.find("item-actions-" + latte);
+      ASSERT_TRUE(card && actions);
+      const QRectF box = card->mapRectToScene(QRectF(0, 0, card->width(), card->height()));
+      for (QQuickItem* button : actions->childItems()) {
+        if (!button->isVisible()) continue;
+        const QRectF r = button->mapRectToScene(QRectF(0, 0, button->width(), button->height()));
+        EXPECT_TRUE(box.contains(r)) << button->objectName().toStdString();
+      }
+      QQuickItem* price = view.find("item-price-" + latte);
+      ASSERT_TRUE(price);
+      const int align = price->property("effectiveHorizontalAlignment").toInt();
+      EXPECT_EQ(align, QString(lang) == "ar" ? Qt::AlignRight : Qt::AlignLeft) << "the price follows the name's side";
+      const int columns = static_cast<int>(std::floor((view.find("menu-grid-items")->width() + 12) / 292));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + QStringLiteral("/items-%1col-%2.png").arg(std::max(1, columns)).arg(lang)));
+    }
+  }
+}
+
+// A language switch with the page open: the tax note and every card's price
+// follow at once.
+TEST(MenuPage, TheTaxNoteAndThePricesFollowALanguageSwitch) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load());
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  QQuickItem* hint = view.find("price-tax-hint");
+  QQuickItem* price = view.find("item-price-" + latte);
+  ASSERT_TRUE(hint && price);
+  const QString hint_en = hint->property("text").toString();
+  const QString price_en = price->property("text").toString();
+  EXPECT_TRUE(price_en.contains("EGP")) << price_en.toStdString();
+  ASSERT_FALSE(hint_en.isEmpty());
+  w.container->notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_NE(hint->property("text").toString(), hint_en);
+  EXPECT_FALSE(price->property("text").toString().contains("EGP")) << price->property("text").toString().toStdString();
 }
 
 TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {

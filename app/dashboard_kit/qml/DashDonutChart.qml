@@ -16,13 +16,19 @@ Item {
     property real size: 192
     property bool showLegend: false
     property int selected: -1
-    property bool hoverSelection: false
+    readonly property bool hoverSelection: pick.hover
     readonly property bool row: width >= size * 2 + 24
     readonly property int shown: selected >= 0 && selected < slices.length ? selected : -1
     implicitWidth: showLegend ? size * 2 + 24 : size
     implicitHeight: showLegend && !row ? size + 16 + legend.implicitHeight : size
 
-    function select(index, hover) { hoverSelection = hover; if (index !== selected) selected = index }
+    // The kit's one selection rule (see DashLineChart).
+    ChartSelection {
+        id: pick
+        area: paint
+        onSelectedChanged: if (donut.selected !== pick.selected) donut.selected = pick.selected
+    }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
     DonutPaint {
         id: paint
@@ -35,12 +41,19 @@ Item {
         theme: Theme.colors
         HoverHandler {
             acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-            onPointChanged: if (hovered) donut.select(paint.sliceAt(point.position.x, point.position.y), true)
-            onHoveredChanged: if (!hovered && donut.hoverSelection) donut.select(-1, false)
+            onPointChanged: if (hovered) pick.hovered(paint.sliceAt(point.position.x, point.position.y))
+            onHoveredChanged: if (!hovered) pick.exited()
         }
         TapHandler {
+            id: tap
             acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
-            onTapped: (p) => { const i = paint.sliceAt(p.position.x, p.position.y); donut.select(i === donut.selected ? -1 : i, false) }
+            onTapped: (p) => pick.tapped(paint.sliceAt(p.position.x, p.position.y), false)
+            onLongPressed: pick.longPressed(paint.sliceAt(tap.point.position.x, tap.point.position.y))
+        }
+        DragHandler {
+            target: null
+            acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
+            onCentroidChanged: if (active) pick.panned(paint.sliceAt(centroid.position.x, centroid.position.y))
         }
         Column {
             visible: !donut.pie && (donut.centerValue !== undefined || donut.centerLabel !== undefined)

@@ -14,14 +14,19 @@ Item {
     property var tipFormat: (v) => Kit.lang.figure(v, 2, 0)
     property real axisWidth: 64
     property int selected: -1
-    property bool hoverSelection: false
+    readonly property bool hoverSelection: pick.hover
     implicitHeight: 256
     implicitWidth: 480
 
-    function select(index, hover) {
-        hoverSelection = hover
-        if (index !== selected) selected = index
+    // The kit's one selection rule: hovering selects, a touch tap toggles, a
+    // long press or a pan selects, leaving clears a hover's choice, and a
+    // press anywhere else in the window clears it.
+    ChartSelection {
+        id: pick
+        area: chart
+        onSelectedChanged: if (chart.selected !== pick.selected) chart.selected = pick.selected
     }
+    onSelectedChanged: if (pick.selected !== selected) pick.selected = selected
 
     LineChartPaint {
         id: paint
@@ -37,20 +42,19 @@ Item {
     HoverHandler {
         id: hover
         acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-        onPointChanged: if (hovered) chart.select(paint.categoryAt(point.position.x), true)
-        onHoveredChanged: if (!hovered && chart.hoverSelection) chart.select(-1, false)
+        onPointChanged: if (hovered) pick.hovered(paint.categoryAt(point.position.x))
+        onHoveredChanged: if (!hovered) pick.exited()
     }
     TapHandler {
+        id: tap
         acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
-        onTapped: (point) => {
-            const i = paint.categoryAt(point.position.x)
-            chart.select(i === chart.selected ? -1 : i, false)
-        }
+        onTapped: (point) => pick.tapped(paint.categoryAt(point.position.x), false)
+        onLongPressed: pick.longPressed(paint.categoryAt(tap.point.position.x))
     }
     DragHandler {
         target: null
         acceptedDevices: PointerDevice.TouchScreen | PointerDevice.Stylus
-        onCentroidChanged: if (active) { const i = paint.categoryAt(centroid.position.x); if (i >= 0) chart.select(i, false) }
+        onCentroidChanged: if (active) pick.panned(paint.categoryAt(centroid.position.x))
     }
     // The tooltip of the selected category.
     Rectangle {

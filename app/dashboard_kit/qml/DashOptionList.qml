@@ -3,7 +3,8 @@ import Palvo.Design
 import Palvo.Kit
 
 // The keyboard-navigable list of options {value, label, group, hint,
-// description, icon, enabled}. Typing a query makes the first match active;
+// description, icon, enabled, search}; `search` is more text the query may
+// match without being shown (a code, a slug). Typing a query makes the first match active;
 // arrows move the active row (clamped); Enter picks an enabled active row.
 // It never changes the selection itself: `picked(value)` goes to the owner.
 FocusScope {
@@ -15,7 +16,7 @@ FocusScope {
     property string emptyText
     property string query
     property int active: -1
-    readonly property var filtered: options.filter(o => KitLogic.optionMatches(o.label || "", o.description || "", o.hint || "", query))
+    readonly property var filtered: options.filter(o => KitLogic.optionMatches(o.label || "", o.description || "", (o.hint || "") + (o.search ? " " + o.search : ""), query))
     signal picked(var value)
     signal intent(var value)
 

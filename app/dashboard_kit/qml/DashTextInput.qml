@@ -129,6 +129,18 @@ DashFieldShell {
         color: Theme.textPrimary
     }
 
+    // The owner refused the last edit and kept its value: the text goes back
+    // to it with the caret where the refused characters began, so the next
+    // keystroke lands where the person expects.
+    function refuseEdit() {
+        if (field.text === value) return
+        const c = field.cursorPosition - (field.text.length - value.length)
+        field.syncing = true
+        field.text = value
+        field.syncing = false
+        field.cursorPosition = Math.max(0, Math.min(c, value.length))
+    }
+
     // Focus given to the box goes to its text.
     onActiveFocusChanged: if (activeFocus) field.forceActiveFocus()
 

@@ -4,13 +4,17 @@ import Palvo.Kit
 
 // The toasts of the window, drawn on top of everything at the top centre:
 // newest first, at most 360 wide, 8 apart. Placed once in the root.
+// `topInset`: a bar the owner keeps in view at the window's top (the
+// toasts start under it).
 Item {
     id: stack
+    property real topInset: 0
     anchors.fill: parent
     z: 1000
     Column {
+        objectName: "toastColumn"
         anchors.horizontalCenter: parent.horizontalCenter
-        y: 16
+        y: stack.topInset + 16
         spacing: 8
         width: Math.min(360, stack.width - 32)
         Repeater {

@@ -1,5 +1,8 @@
 #include "chart_items.h"
 
+#include <QPointerEvent>
+#include <QQuickWindow>
+
 #include <QFontMetricsF>
 #include <QPainter>
 
@@ -185,6 +188,60 @@ void DashedOutline::paint(QPainter* painter) {
   painter->setBrush(Qt::NoBrush);
   const double inset = stroke_ / 2;
   painter->drawRoundedRect(QRectF(inset, inset, width() - stroke_, height() - stroke_), radius_, radius_);
+}
+
+
+ChartSelectionModel::ChartSelectionModel(QObject* parent) : QObject(parent) {}
+
+ChartSelectionModel::~ChartSelectionModel() {
+  if (window_) window_->removeEventFilter(this);
+}
+
+void ChartSelectionModel::setSelected(int index) {
+  const std::optional<int> next = index >= 0 ? std::optional<int>(index) : std::nullopt;
+  if (next == rule_.selected && !rule_.hover) return;
+  rule_.selected = next;
+  rule_.hover = false;
+  emit selectedChanged();
+}
+
+void ChartSelectionModel::setArea(QQuickItem* area) {
+  if (area == area_) return;
+  if (area_) disconnect(area_, nullptr, this, nullptr);
+  area_ = area;
+  if (area_) connect(area_, &QQuickItem::windowChanged, this, [this] { watch_window(); });
+  watch_window();
+  emit areaChanged();
+}
+
+void ChartSelectionModel::watch_window() {
+  QQuickWindow* next = area_ ? area_->window() : nullptr;
+  if (next == window_) return;
+  if (window_) window_->removeEventFilter(this);
+  window_ = next;
+  if (window_) window_->installEventFilter(this);
+}
+
+bool ChartSelectionModel::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == window_) {
+    if (event->type() == QEvent::TouchBegin) touching_ = true;
+    if (event->type() == QEvent::TouchEnd || event->type() == QEvent::TouchCancel) touching_ = false;
+  }
+  if (watched == window_ && area_ && area_->isVisible() &&
+      (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::TouchBegin)) {
+    const auto* pointer = static_cast<const QPointerEvent*>(event);
+    if (!pointer->points().isEmpty()) {
+      const QPointF at = area_->mapFromScene(pointer->points().first().scenePosition());
+      if (!area_->contains(at)) tappedOutside();
+    }
+  }
+  return false;  // the press goes on to whatever it was meant for
+}
+
+void ChartSelectionModel::apply(ChartSelection::Event event, int element, bool mouse) {
+  const bool was_hover = rule_.hover;
+  const bool changed = rule_.apply(event, element >= 0 ? std::optional<int>(element) : std::nullopt, mouse);
+  if (changed || was_hover != rule_.hover) emit selectedChanged();
 }
 
 }  // namespace palvo::kit

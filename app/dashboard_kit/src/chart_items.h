@@ -9,6 +9,7 @@
 #include "palvo/app/kit/kit_charts.h"
 
 #include <QPointer>
+#include <QQuickItem>
 #include <QQuickPaintedItem>
 #include <QStringList>
 #include <QVariantList>
@@ -123,6 +124,56 @@ class DashedOutline : public QQuickPaintedItem {
   double stroke_ = 2;
   double dash_ = 6;
   double period_ = 10;
+};
+
+
+// The one selection rule of a chart (ChartSelection) for its QML handlers:
+// each reports its event with the element under the pointer (-1 for none).
+// A press anywhere in the window outside `area` clears the selection.
+class ChartSelectionModel : public QObject {
+  Q_OBJECT
+  QML_NAMED_ELEMENT(ChartSelection)
+  Q_PROPERTY(int selected READ selected WRITE setSelected NOTIFY selectedChanged)
+  Q_PROPERTY(bool hover READ hover NOTIFY selectedChanged)
+  Q_PROPERTY(QQuickItem* area READ area WRITE setArea NOTIFY areaChanged)
+
+ public:
+  explicit ChartSelectionModel(QObject* parent = nullptr);
+  ~ChartSelectionModel() override;
+
+  int selected() const { return rule_.selected.value_or(-1); }
+  // The owner's own choice; the hover flag goes off.
+  void setSelected(int index);
+  bool hover() const { return rule_.hover; }
+  QQuickItem* area() const { return area_; }
+  void setArea(QQuickItem* area);
+
+  // Ignored while a finger is down: the mouse events Qt makes from a touch
+  // are not a hover.
+  Q_INVOKABLE void hovered(int element) {
+    if (!touching_) apply(ChartSelection::Event::Hover, element);
+  }
+  Q_INVOKABLE void exited() { apply(ChartSelection::Event::Exit, -1); }
+  Q_INVOKABLE void tapped(int element, bool mouse) { apply(ChartSelection::Event::TapUp, element, mouse); }
+  Q_INVOKABLE void longPressed(int element) { apply(ChartSelection::Event::LongPress, element); }
+  Q_INVOKABLE void panned(int element) { apply(ChartSelection::Event::Pan, element); }
+  Q_INVOKABLE void tappedOutside() { apply(ChartSelection::Event::TapOutside, -1); }
+
+ signals:
+  void selectedChanged();
+  void areaChanged();
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
+ private:
+  void apply(ChartSelection::Event event, int element, bool mouse = false);
+  void watch_window();
+
+  ChartSelection rule_;
+  QPointer<QQuickItem> area_;
+  QPointer<QQuickWindow> window_;
+  bool touching_ = false;
 };
 
 }  // namespace palvo::kit

@@ -14,6 +14,9 @@
 #include <functional>
 #include <map>
 #include <vector>
+#include "palvo/testing/wait.h"
+
+#include <chrono>
 
 namespace palvo::kit {
 namespace {
@@ -671,6 +674,50 @@ TEST(DashChartsTest, HoverSelectsACategoryAndLeavingClearsIt) {
   QTest::mouseMove(w, QPoint(80 + 50, 280 + 30));  // upper right quarter: the first slice
   QCoreApplication::processEvents();
   EXPECT_EQ(d->property("selected").toInt(), 0);
+}
+
+// On a touch screen a tap toggles the category, a long press selects it, and
+// a press anywhere else in the window clears the selection.
+TEST(DashChartsTest, TouchTapsToggleALongPressSelectsAndAPressOutsideClears) {
+  KitHarness h;
+  ASSERT_TRUE(h.load(R"(
+    DashLineChart { objectName: "c"; x: 0; y: 0; width: 464; labels: ["Mon", "Tue", "Wed"]
+                    series: [{name: "Sales", values: [10, 20, 30], color: Theme.accent}] })",
+                     640, 480));
+  auto* c = h.find("c");
+  auto* w = h.harness.window();
+  settle(h);
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPoint wed(420, 120);
+  auto tap = [&](QPoint at) {
+    QTest::touchEvent(w, touch).press(0, at, w);
+    QCoreApplication::processEvents();
+    QTest::touchEvent(w, touch).release(0, at, w);
+    QCoreApplication::processEvents();
+  };
+  tap(wed);
+  EXPECT_EQ(c->property("selected").toInt(), 2);
+  EXPECT_FALSE(c->property("hoverSelection").toBool());
+  tap(wed);
+  EXPECT_EQ(c->property("selected").toInt(), -1) << "the same category tapped again clears it";
+
+  // A long press selects (the hold made short for the test).
+  for (QObject* handler : c->findChildren<QObject*>()) {
+    if (handler->metaObject()->indexOfProperty("longPressThreshold") >= 0) handler->setProperty("longPressThreshold", 0.1);
+  }
+  QTest::touchEvent(w, touch).press(0, wed, w);
+  palvo::testing::wait_until([&] { return c->property("selected").toInt() == 2; }, std::chrono::milliseconds(1000));
+  EXPECT_EQ(c->property("selected").toInt(), 2);
+  EXPECT_FALSE(c->property("hoverSelection").toBool());
+  QTest::qWait(300);  // held well past the threshold: the release ends a long press, not a tap
+  QTest::touchEvent(w, touch).release(0, wed, w);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(c->property("selected").toInt(), 2) << "lifting the finger keeps it";
+
+  // A press elsewhere in the window clears it.
+  QTest::mousePress(w, Qt::LeftButton, {}, QPoint(600, 400));
+  QTest::mouseRelease(w, Qt::LeftButton, {}, QPoint(600, 400));
+  EXPECT_EQ(c->property("selected").toInt(), -1);
 }
 
 TEST(DashFiltersTest, TheFirstOptionMeansNoFilterAndExportOffersItsFormats) {

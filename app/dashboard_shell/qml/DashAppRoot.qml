@@ -23,6 +23,14 @@ Rectangle {
         onRefreshFailed: function(message) { Toasts.error(message) }
     }
 
+    // The window's title is the program's name in the language shown. Set,
+    // not bound: nothing is written back to the window while it closes.
+    readonly property string windowTitle: Tr.lang.t("app.documentTitle")
+    function showTitle() { if (root.Window.window) root.Window.window.title = root.windowTitle }
+    onWindowTitleChanged: showTitle()
+    Window.onWindowChanged: showTitle()
+    Component.onCompleted: showTitle()
+
     // The theme follows the user's preference (light, dark or the system's).
     Binding {
         target: Theme
@@ -50,7 +58,10 @@ Rectangle {
     Component { id: outside; DashPageHost { shell: shellModel } }
     Component { id: framed; DashShell { shell: shellModel } }
 
-    DashToastStack {}
+    // Under the frame's header, so a toast never hides its pickers.
+    DashToastStack {
+        topInset: view.item && view.item.headerHeight !== undefined ? view.item.headerHeight : 0
+    }
 
     Shortcut { sequences: ["Ctrl+B"]; enabled: shellModel.view === ShellModel.Page; onActivated: if (view.item && view.item.toggleSidebar) view.item.toggleSidebar() }
     // The frame's refresh shows the page's pull spinner when it has one.

@@ -5,78 +5,144 @@ import Palvo.Kit
 import Palvo.Scaffold
 import Palvo.Shell
 
-// The command palette: a search over the pages the user may open; Enter opens
-// the first hit, arrows move the highlight.
+// The command palette: a search over the pages the user may open, under the
+// headings of their sidebar groups; Enter opens the selected entry, the arrows
+// move the selection, Escape, the close button or Ctrl+K again close it.
 T.Popup {
     id: palette
     objectName: "commandPalette"
     required property ShellModel shell
+    readonly property bool phone: parent ? Theme.isPhone(parent.width) : false
+    readonly property int count: model.results.length
     modal: true
     focus: true
     parent: T.Overlay.overlay
     x: parent ? (parent.width - width) / 2 : 0
-    y: 80
-    width: Math.min(560, parent ? parent.width - 32 : 560)
-    height: Math.min(440, box.implicitHeight + 24)
+    y: phone ? 16 : 80
+    width: Math.min(512, parent ? parent.width - 32 : 512)
+    height: phone && parent ? parent.height - 32 : box.implicitHeight + topPadding + bottomPadding
     padding: 12
     T.Overlay.modal: Rectangle { color: Theme.scrim }
     PaletteModel { id: model; shell: palette.shell }
-    onOpened: { model.query = ""; search.input.forceActiveFocus() }
+    // Each opening starts afresh: no query, the first entry selected.
+    onAboutToShow: { model.query = ""; list.currentIndex = 0; list.positionViewAtBeginning() }
+    onOpened: search.input.forceActiveFocus()
     background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
+
+    // The same keys that opened it close it.
+    Shortcut { sequences: ["Ctrl+K", "Meta+K"]; enabled: palette.opened; onActivated: palette.close() }
+
     contentItem: Column {
         id: box
         spacing: 8
-        DashTextInput {
-            id: search
-            objectName: "palette-search"
-            width: parent.width
-            value: model.query
-            leadingIcon: "search"
-            placeholder: Tr.lang.t("common.searchPlaceholder")
-            semanticLabel: Tr.lang.t("common.search")
-            onEdited: (t) => { model.query = t; list.currentIndex = 0 }
-            onSubmitted: palette.openAt(list.currentIndex)
-            Keys.onDownPressed: list.currentIndex = Math.min(list.count - 1, list.currentIndex + 1)
-            Keys.onUpPressed: list.currentIndex = Math.max(0, list.currentIndex - 1)
+        Accessible.role: Accessible.Dialog
+        Accessible.name: Tr.lang.t("common.search")
+        Accessible.description: Tr.lang.t("commandPalette.hint")
+        Item {
+            width: box.width
+            height: search.height
+            DashTextInput {
+                id: search
+                objectName: "palette-search"
+                anchors.left: parent.left
+                width: parent.width - close.width - 8
+                value: model.query
+                leadingIcon: "search"
+                placeholder: Tr.lang.t("common.searchPlaceholder")
+                semanticLabel: Tr.lang.t("common.search")
+                onEdited: (t) => { model.query = t; list.currentIndex = 0 }
+                onSubmitted: palette.openAt(list.currentIndex)
+                Keys.onDownPressed: palette.move(1)
+                Keys.onUpPressed: palette.move(-1)
+            }
+            DashIconButton {
+                id: close
+                objectName: "palette-close"
+                anchors.right: parent.right
+                anchors.verticalCenter: search.verticalCenter
+                icon.name: "x"
+                variant: Kit.Ghost
+                label: Kit.lang.text("common.close")
+                onClicked: palette.close()
+            }
+        }
+        Text {
+            objectName: "palette-empty"
+            visible: palette.count === 0
+            width: box.width
+            topPadding: 24
+            bottomPadding: 24
+            horizontalAlignment: Text.AlignHCenter
+            text: Tr.lang.t("common.noResults")
+            font: Theme.body
+            color: Theme.textMuted
+            textFormat: Text.PlainText
         }
         ListView {
             id: list
             objectName: "palette-results"
-            width: parent.width
-            height: Math.min(contentHeight, 360)
+            visible: palette.count > 0
+            width: box.width
+            height: palette.phone ? Math.max(0, palette.height - palette.topPadding - palette.bottomPadding - search.height - box.spacing)
+                                  : Math.min(contentHeight, 360)
             clip: true
             model: model.results
-            delegate: DashPressable {
+            highlightFollowsCurrentItem: false
+            delegate: Column {
+                id: entry
                 required property var modelData
                 required property int index
-                objectName: "palette-entry-" + modelData.path
                 width: list.width
-                implicitHeight: 40
-                semanticLabel: label.text
-                background: Rectangle { radius: 8; color: index === list.currentIndex || parent.hovered ? Theme.surfaceSunken : Theme.transparent }
-                contentItem: Row {
-                    spacing: 12
-                    leftPadding: 12
-                    DashIcon { name: modelData.icon; anchors.verticalCenter: parent.verticalCenter }
-                    Text {
-                        id: label
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.label
-                        font: Theme.body
-                        color: Theme.textPrimary
-                    }
-                    Text {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: modelData.group
-                        font: Theme.small
-                        color: Theme.textMuted
-                    }
+                Text {
+                    objectName: "palette-group-" + entry.modelData.group
+                    visible: entry.modelData.groupStart
+                    width: parent.width
+                    leftPadding: 12; rightPadding: 12
+                    topPadding: entry.index === 0 ? 4 : 12
+                    bottomPadding: 4
+                    horizontalAlignment: Text.AlignLeft
+                    text: entry.modelData.group
+                    font: Theme.smallStrong
+                    color: Theme.textMuted
+                    textFormat: Text.PlainText
                 }
-                onClicked: palette.openAt(index)
-                // Resting on or pressing an entry warms its page.
-                onIntent: ShellServices.prefetchRoute(modelData.path)
+                DashPressable {
+                    objectName: "palette-entry-" + entry.modelData.path
+                    width: parent.width
+                    implicitHeight: 44
+                    semanticLabel: entry.modelData.label
+                    Accessible.selected: entry.index === list.currentIndex
+                    background: Rectangle { radius: 8; color: entry.index === list.currentIndex || parent.hovered || parent.pressed ? Theme.surfaceSunken : Theme.transparent }
+                    contentItem: Row {
+                        spacing: 8
+                        leftPadding: 12
+                        rightPadding: 12
+                        DashIcon { name: entry.modelData.icon; size: 16; anchors.verticalCenter: parent.verticalCenter }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: list.width - 24 - 24
+                            horizontalAlignment: Text.AlignLeft
+                            text: entry.modelData.label
+                            font: Theme.body
+                            color: Theme.textPrimary
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            textFormat: Text.PlainText
+                        }
+                    }
+                    onClicked: palette.openAt(entry.index)
+                    // Resting on or pressing an entry warms its page.
+                    onIntent: ShellServices.prefetchRoute(entry.modelData.path)
+                }
             }
         }
+    }
+    // No wrap-around: the selection stops at either end.
+    function move(step) {
+        if (count === 0) return
+        list.currentIndex = Math.max(0, Math.min(count - 1, list.currentIndex + step))
+        // Scrolled only as far as needed to show it at the edge it moves towards.
+        list.positionViewAtIndex(list.currentIndex, ListView.Contain)
     }
     function openAt(i) {
         const r = model.results

@@ -22,7 +22,10 @@ Rectangle {
         if (phone) drawerOpen = !drawerOpen
         else shell.toggleSidebar()
     }
-    function openPalette() { palette.open() }
+    // The bar at the top of the frame: the header, or the phone's bar.
+    readonly property real headerHeight: frame.phone ? phoneBar.height : header.height
+    // The shortcut toggles it.
+    function openPalette() { if (palette.opened) palette.close(); else palette.open() }
     function refreshPage() { pageRefresh.refresh() }
     // The platform's back request: the shown page's back action when it has
     // one, else the router's back.

@@ -81,7 +81,10 @@ Rectangle {
         anchors { top: brand.visible ? brand.bottom : parent.top; bottom: foot.top; left: parent.left; right: parent.right; topMargin: 8 }
         contentHeight: groups.implicitHeight + 16
         clip: true
-        Basic.ScrollBar.vertical: Basic.ScrollBar {}
+        // A list taller than the sidebar shows its bar all the time.
+        Basic.ScrollBar.vertical: Basic.ScrollBar {
+            policy: nav.contentHeight > nav.height ? Basic.ScrollBar.AlwaysOn : Basic.ScrollBar.AsNeeded
+        }
         Column {
             id: groups
             width: parent.width
@@ -188,6 +191,18 @@ Rectangle {
                     }
                 }
             }
+        }
+    }
+
+    // Entries below the fold: the list fades out at its bottom edge.
+    Rectangle {
+        objectName: "sidebarMoreBelow"
+        visible: nav.contentY + nav.height < nav.contentHeight - 1
+        anchors { left: nav.left; right: nav.right; bottom: nav.bottom }
+        height: 32
+        gradient: Gradient {
+            GradientStop { position: 0; color: Theme.alpha(Theme.chromeBackground, 0) }
+            GradientStop { position: 1; color: Theme.chromeBackground }
         }
     }
 

@@ -43,9 +43,15 @@ void PaletteModel::rebuild() {
     };
     auto visible = [&authz](const NavLeaf& l) { return leaf_visible(l, authz, false); };
     for (const auto& g : palette_groups(visible_nav_groups(visible), translate, visible, query_)) {
+      bool first = true;
       for (const auto& item : g.items) {
-        list.push_back(
-            QVariantMap{{"path", item.path}, {"label", item.label}, {"icon", item.icon}, {"group", g.title}});
+        // The first entry of a group carries the group's heading.
+        list.push_back(QVariantMap{{"path", item.path},
+                                   {"label", item.label},
+                                   {"icon", item.icon},
+                                   {"group", g.title},
+                                   {"groupStart", first}});
+        first = false;
       }
     }
   }

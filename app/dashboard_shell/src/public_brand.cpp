@@ -9,16 +9,6 @@
 
 namespace palvo::app::shell {
 
-FutureProvider<std::optional<api::PublicBrand>> publicBrandProvider(
-    "publicBrandProvider", [](Ref& ref) -> Future<std::optional<api::PublicBrand>> {
-      const std::string org = ref.key();
-      return ref.read(apiProvider)
-          ->orgs()
-          .public_org_brand(org)
-          .then([](const api::PublicBrand& brand) { return std::optional<api::PublicBrand>(brand); })
-          .recover([](std::exception_ptr) { return std::optional<api::PublicBrand>(); });
-    });
-
 std::string palvo_site_href(const std::string& language, const std::string& campaign) {
   const std::string section = language.starts_with("ar") ? "/ar/" : "/en/";
   const QByteArray encoded = QUrl::toPercentEncoding(QString::fromStdString(campaign));

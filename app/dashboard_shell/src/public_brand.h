@@ -6,6 +6,7 @@
 // product's own brand, so the credit is not shown.
 
 #include "palvo/api/orgs_api.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/scaffold/view_model.h"
 #include "palvo/app/state/container.h"
 
@@ -17,8 +18,7 @@
 
 namespace palvo::app::shell {
 
-// Keyed by organisation id; a failure gives none, never an error.
-extern FutureProvider<std::optional<palvo::api::PublicBrand>> publicBrandProvider;
+using palvo::app::publicBrandProvider;
 
 // The product's public site for the credit link: the language's section
 // ("/ar/" for Arabic, else "/en/") with the campaign's tracking query.

@@ -78,10 +78,16 @@ void ShellModel::onAttached(Container& c) {
   keep(c.listen(scopeProvider, guarded([this](const ScopeState&) { update_scope(); })));
   keep(c.listen(periodRangeProvider, guarded([this](const PeriodRange&) { update_period(); })));
   keep(c.listen(activeBranchesProvider, guarded([this](const auto&) { update_scope(); })));
+
   keep(c.listen(offlineProvider, guarded([this](const OfflineState&) { update_offline(); })));
   keep(c.listen(branchRealtimeProvider, guarded([this](const auto&) { update_live(); })));
   keep(c.listen(canPickBranchProvider, guarded([this](bool) { update_scope(); })));
-  keep(c.listen(orgIdProvider, guarded([this](const auto&) { update_orgs(); })));
+  // Another organisation: its branch list loads (the picker's placeholder
+  // shows until the active branches arrive).
+  keep(c.listen(orgIdProvider, guarded([this](const auto&) {
+    update_orgs();
+    update_scope();
+  })));
   keep(c.listen(sidebarCollapsedProvider, guarded([this](bool collapsed) {
                   if (collapsed == sidebar_collapsed_) return;
                   sidebar_collapsed_ = collapsed;
@@ -234,14 +240,25 @@ void ShellModel::update_scope() {
   QVariantList list;
   if (const auto active = container()->read(activeBranchesProvider)) {
     for (const auto& b : *active) {
-      list.push_back(QVariantMap{{"id", q(b.id)}, {"name", q(b.name.empty() ? b.id : b.name)}});
+      list.push_back(
+          QVariantMap{{"id", q(b.id)}, {"name", q(b.name.empty() ? b.id : b.name)}, {"warehouse", !b.selling()}});
     }
   }
   const ScopeState scope = container()->read(scopeProvider);
   const QString id = q(scope.branch_id.value_or(""));
   const QString preset = q(scope.preset);
   const bool can_pick = container()->read(canPickBranchProvider);
-  if (list == branches_ && id == branch_id_ && preset == preset_ && can_pick == can_pick_branch_) return;
+  bool loading = false;
+  if (const auto org = container()->read(orgIdProvider); org && !org->empty()) {
+    // No active branches yet and no failure: the list is on its way (a list
+    // read again, by a live refresh, keeps showing the last one).
+    const bool failed = container()->read(branchesProvider).has_error();
+    loading = !container()->read(activeBranchesProvider) && !failed;
+  }
+  if (list == branches_ && id == branch_id_ && preset == preset_ && can_pick == can_pick_branch_ &&
+      loading == branches_loading_)
+    return;
+  branches_loading_ = loading;
   branches_ = list;
   branch_id_ = id;
   preset_ = preset;
@@ -318,7 +335,14 @@ void ShellModel::update_orgs() {
   if (platform) {
     const auto& orgs = c.read(orgsProvider);
     if (orgs.value) {
-      for (const auto& o : *orgs.value) list.push_back(QVariantMap{{"value", q(o.id)}, {"label", q(o.name)}});
+      // An inactive organisation says so under its name; its slug finds it too.
+      const QString inactive = q(c.read(wordsProvider)->text("orgs.inactive", "Inactive", Json::object()));
+      for (const auto& o : *orgs.value) {
+        list.push_back(QVariantMap{{"value", q(o.id)},
+                                   {"label", q(o.name)},
+                                   {"description", o.is_active ? QString() : inactive},
+                                   {"search", q(o.slug.value_or(""))}});
+      }
     }
   }
   const QString id = q(c.read(orgIdProvider).value_or(""));

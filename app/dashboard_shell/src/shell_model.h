@@ -39,6 +39,8 @@ class ShellModel : public ViewModel {
   Q_PROPERTY(QString savedAt READ savedAt NOTIFY offlineChanged)
   Q_PROPERTY(bool refreshing READ refreshing NOTIFY refreshingChanged)
   Q_PROPERTY(bool canPickBranch READ canPickBranch NOTIFY scopeChanged)
+  // An organisation is in scope and its branch list has no value yet.
+  Q_PROPERTY(bool branchesLoading READ branchesLoading NOTIFY scopeChanged)
   Q_PROPERTY(QString preset READ preset NOTIFY scopeChanged)
   Q_PROPERTY(bool platformUser READ platformUser NOTIFY orgsChanged)
   Q_PROPERTY(QVariantList orgs READ orgs NOTIFY orgsChanged)
@@ -88,6 +90,7 @@ class ShellModel : public ViewModel {
   QString savedAt() const { return saved_at_; }
   bool refreshing() const { return refreshing_; }
   bool canPickBranch() const { return can_pick_branch_; }
+  bool branchesLoading() const { return branches_loading_; }
   QString preset() const { return preset_; }
   bool sidebarCollapsed() const { return sidebar_collapsed_; }
   bool platformUser() const { return platform_user_; }
@@ -170,6 +173,7 @@ class ShellModel : public ViewModel {
   QString saved_at_;
   bool refreshing_ = false;
   bool can_pick_branch_ = false;
+  bool branches_loading_ = false;
   QString preset_;
   bool sidebar_collapsed_ = false;
   bool platform_user_ = false;

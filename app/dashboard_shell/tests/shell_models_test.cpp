@@ -9,6 +9,8 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/shell/palette.h"
 #include "palvo/app/shell/route_prefetch.h"
+#include "palvo/app/shell/scope_pickers.h"
+#include "palvo/api/branches_api.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_overview.h"
@@ -159,13 +161,18 @@ TEST(ShellScope, APlatformUserPicksAnOrganisationAndTheBranchGoesBackToAll) {
   World w(user("p1", "super_admin"), false);
   w.core->answer_on(
       "/orgs", 200,
-      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe"},{"id":"o1","name":"Alpha Roasters"}])"));
+      app::testing::full_record<api::Org>(R"([{"id":"o2","name":"Zed Cafe","is_active":true,"slug":"zed"},)"
+                                          R"({"id":"o1","name":"Alpha Roasters","is_active":false,"slug":"alpha-roast"}])"));
   ShellModel shell;
   shell.attach(w.container);
   w.clock.run_pending();
   EXPECT_TRUE(shell.platformUser());
   ASSERT_EQ(shell.orgs().size(), 2);
   EXPECT_EQ(shell.orgs().front().toMap().value("label").toString(), "Alpha Roasters");  // sorted by name
+  // An inactive organisation says so under its name, and its slug finds it.
+  EXPECT_EQ(shell.orgs().front().toMap().value("description").toString(), "Inactive");
+  EXPECT_EQ(shell.orgs().front().toMap().value("search").toString(), "alpha-roast");
+  EXPECT_EQ(shell.orgs().back().toMap().value("description").toString(), "");
   EXPECT_TRUE(shell.canPickBranch());
   w.c.notifier(scopeProvider).set_branch(std::string("b9"));
   shell.selectOrg("o1");
@@ -261,6 +268,47 @@ TEST(ShellQml, SignsInThroughTheFieldsAndLandsInTheFrame) {
   view.pump();
   EXPECT_TRUE(view.find("notFoundPage"));
   EXPECT_TRUE(view.find("dashShell"));  // inside the frame
+}
+
+// The window's title is the program's name in the language shown, and
+// follows a switch of language.
+TEST(ShellQml, TheWindowTitleFollowsTheLanguage) {
+  World w(std::nullopt, false);
+  w.c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+  ShellView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickWindow* window = view.harness.window();
+  ASSERT_TRUE(window);
+  EXPECT_EQ(window->title(), "Palvo POS");
+  w.c.notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_EQ(window->title(), QString::fromUtf8("بالفو"));
+  w.c.notifier(localeProvider).set("en");
+  view.pump();
+  EXPECT_EQ(window->title(), "Palvo POS");
+}
+
+// At a phone's width (the host window narrows to it) the sign-in shows its
+// form alone, without the brand panel.
+TEST(ShellQml, AtAPhonesWidthTheSignInIsItsFormAlone) {
+  for (const char* lang : {"en", "ar"}) {
+    World w(std::nullopt, false);
+    w.c.override_value(stringsProvider,
+                       std::shared_ptr<const Strings>(load_dash_strings(qt_asset_reader(), default_area_assets())));
+    w.c.notifier(localeProvider).set(lang);
+    ShellView view(w);
+    ASSERT_TRUE(view.load(390, 800));
+    QQuickItem* page = view.find("signInPage");
+    ASSERT_TRUE(page);
+    EXPECT_FALSE(page->property("brandShown").toBool()) << lang;
+    QQuickItem* form = view.find("signInForm");
+    ASSERT_TRUE(form);
+    const QRectF r = form->mapRectToScene(QRectF(0, 0, form->width(), form->height()));
+    EXPECT_GE(r.left(), 0);
+    EXPECT_LE(r.right(), 390);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/signin-phone-" + lang + ".png"));
+  }
 }
 
 TEST(ShellQml, ShowsThePagesTheAreasRegisteredAndThePlaceholderElsewhere) {
@@ -429,6 +477,124 @@ struct SignedInView {
     return in_scene(view->harness.window()->contentItem(), QString::fromLatin1(name));
   }
 };
+
+// The palette: its groups' headings, rows of 44 at least, at most 512 wide,
+// the empty line for a query nothing matches, its close button, and Ctrl+K
+// opening and closing it.
+TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
+  for (const char* lang : {"en", "ar"}) {
+    SignedInView v(1300, 820, lang);
+    ASSERT_TRUE(v.frame());
+    QQuickWindow* window = v.view->harness.window();
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    QObject* popup = v.frame()->findChild<QObject*>("commandPalette");
+    ASSERT_TRUE(popup);
+    EXPECT_TRUE(popup->property("opened").toBool()) << "Ctrl+K opens it";
+    EXPECT_LE(popup->property("width").toReal(), 512);
+    QQuickItem* entry = v.item("palette-entry-/orders");
+    ASSERT_TRUE(entry);
+    EXPECT_GE(entry->height(), 44);
+    auto* model = popup->findChild<PaletteModel*>();
+    ASSERT_TRUE(model);
+    const QVariantList results = model->results();
+    ASSERT_FALSE(results.isEmpty());
+    const QString group = results.front().toMap().value("group").toString();
+    QQuickItem* heading = in_scene(window->contentItem(), "palette-group-" + group);
+    ASSERT_TRUE(heading) << group.toStdString();
+    EXPECT_TRUE(heading->isVisible());
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/palette-" + lang + ".png"));
+
+    model->setQuery("zzqqxx");
+    v.view->pump();
+    QQuickItem* empty = v.item("palette-empty");
+    ASSERT_TRUE(empty);
+    EXPECT_TRUE(empty->isVisible());
+    if (std::string(lang) == "en") {
+      EXPECT_EQ(empty->property("text").toString(), "No results found");
+    }
+    EXPECT_FALSE(empty->property("text").toString().isEmpty());
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + "/palette-empty-" + lang + ".png"));
+
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << "Ctrl+K again closes it";
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    ASSERT_TRUE(popup->property("opened").toBool());
+    EXPECT_EQ(model->query(), "") << "each opening starts afresh";
+    QMetaObject::invokeMethod(v.item("palette-close"), "clicked");
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << "the close button closes it";
+  }
+}
+
+// From 992 px of inner width the header's palette control is the search
+// field with its shortcut; below, the icon.
+TEST(ShellQml, TheHeaderShowsTheSearchFieldFrom992Pixels) {
+  SignedInView v(1300, 820);
+  ASSERT_TRUE(v.frame());
+  QQuickItem* header = v.view->find("dashHeader");
+  ASSERT_TRUE(header);
+  const int beside = 1300 - static_cast<int>(header->width());  // the sidebar
+  for (const int inner : {991, 992}) {
+    const int width = inner + 24 + beside;
+    v.view->harness.window()->resize(width, 820);
+    v.view->root->setWidth(width);
+    v.view->pump();
+    ASSERT_EQ(header->width() - 24, inner);
+    const bool wide = inner >= 992;
+    EXPECT_EQ(v.item("palette-field")->isVisible(), wide) << inner;
+    EXPECT_EQ(v.item("palette-open")->isVisible(), !wide) << inner;
+    EXPECT_TRUE(v.view->harness.save_png(shots_dir() + QStringLiteral("/header-%1.png").arg(inner)));
+  }
+  // Toasts start under the header, never over its pickers.
+  QQuickItem* toasts = v.item("toastColumn");
+  ASSERT_TRUE(toasts);
+  EXPECT_GE(toasts->mapToScene(QPointF(0, 0)).y(), header->mapToScene(QPointF(0, header->height())).y());
+  QMetaObject::invokeMethod(v.item("palette-field"), "activated");
+  v.view->pump();
+  EXPECT_TRUE(v.frame()->findChild<QObject*>("commandPalette")->property("opened").toBool());
+}
+
+// The branch picker: a placeholder while the organisation's branches load;
+// then the selling branches, and on the stock pages the warehouses after them
+// under their heading.
+TEST(ShellQml, TheBranchPickerWaitsForItsBranchesAndHeadsTheWarehouses) {
+  const auto owner = [](World& w) { w.c.override_value(canPickBranchProvider, true); };
+  {
+    SignedInView v(1300, 820, "en", false, owner);
+    ASSERT_TRUE(v.frame());
+    EXPECT_TRUE(v.item("branch-picker-loading")->isVisible());
+    EXPECT_FALSE(v.item("branch-picker")->isVisible());
+  }
+  SignedInView v(1300, 820, "en", false, [&owner](World& w) {
+    owner(w);
+    w.core->answer_on("/branches", 200,
+                      app::testing::full_record<api::Branch>(
+                          R"([{"id":"b1","name":"Zamalek","is_active":true,"kind":"store"},)"
+                          R"({"id":"w1","name":"Main store room","is_active":true,"kind":"warehouse"},)"
+                          R"({"id":"b2","name":"Closed","is_active":false,"kind":"store"}])"));
+  });
+  ASSERT_TRUE(v.frame());
+  v.view->pump();
+  QQuickItem* picker = v.item("branch-picker");
+  ASSERT_TRUE(picker);
+  EXPECT_TRUE(picker->isVisible());
+  EXPECT_FALSE(v.item("branch-picker-loading")->isVisible());
+  auto labels = [picker] {
+    QStringList out;
+    for (const QVariant& o : picker->property("options").toList()) {
+      const QVariantMap m = o.toMap();
+      out << m.value("label").toString() + "|" + m.value("group").toString();
+    }
+    return out;
+  };
+  EXPECT_EQ(labels(), (QStringList{"All branches|", "Zamalek|"}));
+  v.view->shell()->navigate("/inventory");
+  v.view->pump();
+  EXPECT_EQ(labels(), (QStringList{"All branches|", "Zamalek|", "Main store room|Warehouses"}));
+}
 
 TEST(ShellQml, BelowSevenSixtyTheFrameIsThePhonesWithTheSameRouter) {
   SignedInView wide(760, 800);
@@ -941,6 +1107,10 @@ TEST(ShellQml, TheSidebarScrollsItsActiveRowIntoView) {
   ASSERT_TRUE(scroll);
   ASSERT_GT(scroll->property("contentHeight").toDouble(), scroll->height());
   EXPECT_DOUBLE_EQ(scroll->property("contentY").toDouble(), 0);
+  // Entries below the fold are hinted at.
+  QQuickItem* more = v.item("sidebarMoreBelow");
+  ASSERT_TRUE(more);
+  EXPECT_TRUE(more->isVisible());
   // Whether the row lies whole inside the scrolling column's view.
   auto whole = [&](const char* name) {
     QQuickItem* row = in_scene(v.view->find("sidebar"), QString::fromLatin1(name));

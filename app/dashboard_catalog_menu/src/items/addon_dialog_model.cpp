@@ -19,7 +19,7 @@ void AddonDialogModel::start(const QString& id) {
   if (saving()) return;
   addon_id_ = id.toStdString();
   name_ = {};
-  price_text_ = "0";
+  price_text_.assign(1, '0');  // not = "0": GCC 12's false -Wrestrict report in optimised builds
   active_ = true;
   selected_group_.reset();
   clear_errors();

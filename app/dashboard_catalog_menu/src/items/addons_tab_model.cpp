@@ -65,8 +65,7 @@ void AddonsTabModel::warm() {
 }
 
 void AddonsTabModel::openCostFix(const QString& id) {
-  if (id.isEmpty() || !container()) return;
-  open_cost_fix(*container(), id.toStdString(), "");
+  if (!id.isEmpty()) emit recipeWanted(id);
 }
 
 void AddonsTabModel::warmGroups() {

@@ -54,7 +54,8 @@ class AddonsTabModel : public MenuListModel {
   Q_INVOKABLE void warmGroups();
   // Intent on the tab: the add-ons, their costs and, with a branch, its overrides.
   Q_INVOKABLE void warm();
-  // The fix link of a card's cost: the recipes page on that add-on.
+  // The fix link of a card's cost: the add-on's recipe dialog opens on it
+  // (recipeWanted), where the add-on's cost is made.
   Q_INVOKABLE void openCostFix(const QString& id);
   Q_INVOKABLE void warmRecipe(const QString& id);
   // The shown name of an add-on, for the delete confirmation.
@@ -64,6 +65,7 @@ class AddonsTabModel : public MenuListModel {
 
  signals:
   void rowsChanged();
+  void recipeWanted(const QString& id);
 
  protected:
   void reload() override;

@@ -2,6 +2,7 @@
 
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "shared/menu_controls.h"
+#include "shared/menu_search.h"
 
 #include <QVariantMap>
 
@@ -28,7 +29,30 @@ CategoriesTabModel::CategoriesTabModel(QObject* parent)
 void CategoriesTabModel::setReordering(bool on) {
   if (on == reordering_) return;
   reordering_ = on;
+  rebuild_rows();
   emit reorderingChanged();
+}
+
+void CategoriesTabModel::setSearch(const QString& text) {
+  if (text == search_) return;
+  search_ = text;
+  page_ = 0;
+  rebuild_rows();
+  emit queryChanged();
+}
+
+void CategoriesTabModel::setPage(int index) {
+  if (index == page_ || index < 0) return;
+  page_ = index;
+  rebuild_rows();
+  emit queryChanged();
+}
+
+QString CategoriesTabModel::shownNameOf(const QString& id) const {
+  for (const auto& c : order_) {
+    if (QString::fromStdString(c.id) == id) return QString::fromStdString(translated_name(c.name, &c.name_translations, lang()));
+  }
+  return id;
 }
 
 void CategoriesTabModel::reload() {
@@ -50,9 +74,32 @@ void CategoriesTabModel::retry() {
 
 void CategoriesTabModel::show(std::vector<api::Category> order) {
   order_ = std::move(order);
+  rebuild_rows();
+}
+
+void CategoriesTabModel::rebuild_rows() {
   std::vector<QVariantMap> rows;
-  rows.reserve(order_.size());
-  for (const auto& c : order_) rows.push_back(row_of(c, translated_name(c.name, &c.name_translations, lang())));
+  if (reordering_) {
+    // The reorder list holds every category: an order is only whole.
+    rows.reserve(order_.size());
+    for (const auto& c : order_) rows.push_back(row_of(c, translated_name(c.name, &c.name_translations, lang())));
+    page_count_ = 1;
+  } else {
+    const std::string language = lang();
+    const auto matches = search_rows<api::Category>(order_, search_, [&language](const api::Category& c) {
+      return QString::fromStdString(c.name + " " + translated_name(c.name, &c.name_translations, language));
+    });
+    const ClientPage p = client_page(static_cast<int>(matches.size()), page_);
+    if (p.index != page_) {
+      page_ = p.index;
+      emit queryChanged();
+    }
+    page_count_ = p.count;
+    for (int i = p.first; i < p.first + p.size; ++i) {
+      const api::Category& c = *matches[static_cast<size_t>(i)];
+      rows.push_back(row_of(c, translated_name(c.name, &c.name_translations, language)));
+    }
+  }
   rows_.setRows(std::move(rows));
   emit rowsChanged();
 }

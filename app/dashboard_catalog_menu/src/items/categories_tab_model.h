@@ -1,6 +1,7 @@
 #pragma once
-// The categories tab: the organisation's menu categories as editable cards, and
-// the reorder mode in which each move is saved as the complete new order.
+// The categories tab: the organisation's menu categories as editable cards,
+// searched and paged (24 a page) here, and the reorder mode, which shows every
+// category and saves each move as the complete new order.
 //
 // Reorder requests never overlap: while one is in flight, later moves only
 // change the order shown, and the latest order is sent when it ends, so the
@@ -24,6 +25,10 @@ class CategoriesTabModel : public MenuScreenModel {
   Q_PROPERTY(bool committing READ committing NOTIFY committingChanged)
   Q_PROPERTY(bool canReorder READ canReorder NOTIFY rowsChanged)
   Q_PROPERTY(bool empty READ empty NOTIFY rowsChanged)
+  // The search and page of the cards; a new search returns to the first page.
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY queryChanged)
+  Q_PROPERTY(int page READ page WRITE setPage NOTIFY queryChanged)
+  Q_PROPERTY(int pageCount READ pageCount NOTIFY rowsChanged)
 
  public:
   explicit CategoriesTabModel(QObject* parent = nullptr);
@@ -33,7 +38,13 @@ class CategoriesTabModel : public MenuScreenModel {
   void setReordering(bool on);
   bool committing() const { return in_flight_; }
   bool canReorder() const { return order_.size() >= 2 && can(caps::kCategoriesEdit); }
-  bool empty() const { return order_.empty(); }
+  // Nothing to show: no category, or none the search finds.
+  bool empty() const { return rows_.count() == 0; }
+  QString search() const { return search_; }
+  void setSearch(const QString& text);
+  int page() const { return page_; }
+  void setPage(int index);
+  int pageCount() const { return page_count_; }
   const std::vector<api::Category>& order() const { return order_; }
 
   // Moves the row at `from` to `to` (ignored outside the list) and saves the order.
@@ -42,6 +53,8 @@ class CategoriesTabModel : public MenuScreenModel {
   Q_INVOKABLE void commit(const QString& id, const QString& field, const QVariant& value);
   // After the user confirmed the delete.
   Q_INVOKABLE void remove(const QString& id);
+  // The shown name of a category, for the delete confirmation.
+  Q_INVOKABLE QString shownNameOf(const QString& id) const;
   Q_INVOKABLE void retry();
   // Intent on the tab: the categories.
   Q_INVOKABLE void warm();
@@ -50,12 +63,14 @@ class CategoriesTabModel : public MenuScreenModel {
   void reorderingChanged();
   void committingChanged();
   void rowsChanged();
+  void queryChanged();
 
  protected:
   void reload() override;
 
  private:
   void show(std::vector<api::Category> order);
+  void rebuild_rows();
   void send_order();
 
   RecordListModel rows_;
@@ -64,6 +79,9 @@ class CategoriesTabModel : public MenuScreenModel {
   bool reordering_ = false;
   bool in_flight_ = false;
   bool order_pending_ = false;  // the user moved rows while a request was in flight
+  QString search_;
+  int page_ = 0;
+  int page_count_ = 0;
 };
 
 }  // namespace palvo::app::menu

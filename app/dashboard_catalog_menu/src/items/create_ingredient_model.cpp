@@ -29,7 +29,9 @@ void CreateIngredientModel::setCostText(const QString& v) {
 void CreateIngredientModel::reset() {
   name_.clear();
   chosen_category_.reset();
-  unit_ = "g";
+  // assign(count, char): GCC 12 warns (-Wrestrict, a known false report) on
+  // assigning a one-letter literal once inlined in an optimised build.
+  unit_.assign(1, 'g');
   cost_text_.clear();
   emit formChanged();
 }

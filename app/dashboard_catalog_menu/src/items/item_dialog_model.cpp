@@ -141,6 +141,12 @@ QVariantList ItemDialogModel::sizes() const {
   return out;
 }
 
+QVariantList ItemDialogModel::sizeKeys() const {
+  QVariantList out;
+  for (const auto& r : size_rows_) out.push_back(r.key);
+  return out;
+}
+
 QStringList ItemDialogModel::recipeSizes() const {
   QStringList out;
   for (const auto& r : size_rows_) {

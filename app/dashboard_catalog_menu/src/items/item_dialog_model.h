@@ -36,6 +36,9 @@ class ItemDialogModel : public MenuFormModel {
   Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
   Q_PROPERTY(QVariantList sizes READ sizes NOTIFY formChanged)
+  // The rows' keys alone: equal while only their texts change, so a list of
+  // fields made from it keeps its fields (and the focus) while one is typed in.
+  Q_PROPERTY(QVariantList sizeKeys READ sizeKeys NOTIFY formChanged)
   Q_PROPERTY(bool singlePrice READ singlePrice NOTIFY formChanged)
   Q_PROPERTY(QString nameError READ nameError NOTIFY formChanged)
   Q_PROPERTY(QString categoryError READ categoryError NOTIFY formChanged)
@@ -85,6 +88,7 @@ class ItemDialogModel : public MenuFormModel {
   bool active() const { return active_; }
   void setActive(bool v);
   QVariantList sizes() const;
+  QVariantList sizeKeys() const;
   bool singlePrice() const { return size_rows_.size() == 1 && size_rows_.front().label == "one_size"; }
   QString nameError() const { return QString::fromStdString(name_error_); }
   QString categoryError() const { return QString::fromStdString(category_error_); }

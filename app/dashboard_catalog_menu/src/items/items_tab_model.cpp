@@ -6,7 +6,9 @@
 #include "palvo/app/catalog_menu/menu_text.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
@@ -134,7 +136,12 @@ void ItemsTabModel::exportMenu() {
           return;
         }
         const auto words = [this](const std::string& key, const std::string&) { return text(key); };
-        const ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        ExcelConfig config = menu_workbook(items, categories, addons, words, language().toStdString());
+        // The organisation's logo when its brand has been read; the exporter
+        // puts the product's own in its place otherwise.
+        const auto& brand = container()->read(publicBrandProvider, org());
+        if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+        emit exportGenerating();
         exporter->export_to_excel(config).on_complete([this, g, t, finish](const Future<ExportOutcome>& done) {
           if (!g.alive()) return;
           if (done.has_error()) {
@@ -188,7 +195,9 @@ void ItemsTabModel::run_paste(std::vector<PasteRow> rows) {
     return create_pasted_item(*facade, org_id, categories, row);
   }).on_complete([this, g = guard(), bus](const Future<BulkOutcome>& f) {
     bus.catalog();  // whatever the outcome
-    if (!g.alive() || f.has_error()) return;
+    if (!g.alive()) return;
+    emit pasteFinished();
+    if (f.has_error()) return;
     const BulkOutcome& out = f.get();
     if (!out.failed.empty()) {
       failed_paste_ = out.failed;
@@ -244,8 +253,8 @@ void ItemsTabModel::warmDialog() {
 }
 
 void ItemsTabModel::openCostFix(const QString& id) {
-  if (id.isEmpty() || !container()) return;
-  open_cost_fix(*container(), "", id.toStdString());
+  // An item's costs come from its sizes' recipes, which its editor holds.
+  openEditor(id);
 }
 
 void ItemsTabModel::rebuild_rows() {

@@ -64,7 +64,8 @@ class ItemsTabModel : public MenuListModel {
   Q_INVOKABLE void warm();
   // Intent on the new item button: what the item dialog opens with.
   Q_INVOKABLE void warmDialog();
-  // The fix link of a card's cost: the recipes page on that item.
+  // The fix link of a card's cost: the item's editor, where its sizes'
+  // recipes are written (the list is noted as where it was opened from).
   Q_INVOKABLE void openCostFix(const QString& id);
   // The card's editor: the combo editor for a combo, else the item studio;
   // the list is noted as where the editor was opened from.
@@ -80,6 +81,11 @@ class ItemsTabModel : public MenuListModel {
   void exportingChanged();
   // Some pasted rows failed: the toast offers retryFailedPaste().
   void pasteFailed(const QString& text);
+  // The export's rows are read and the workbook is being made: a progress
+  // toast shows until exporting turns false.
+  void exportGenerating();
+  // A paste run has finished, whatever its outcome.
+  void pasteFinished();
 
  protected:
   void reload() override;

@@ -30,6 +30,7 @@ DashCard {
                 spacing: 2
                 Text {
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: card.model.shownName
                     font: Theme.bodyStrong; color: Theme.textPrimary
                     elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
@@ -37,6 +38,7 @@ DashCard {
                 }
                 Text {
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: card.model.addonType
                     font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight
                     textFormat: Text.PlainText

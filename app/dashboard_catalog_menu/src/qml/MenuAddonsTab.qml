@@ -98,6 +98,11 @@ Column {
     }
 
     Loader { id: addonDialog; active: false; visible: false; sourceComponent: MenuAddonDialog {} }
+    // A card's cost fix link opens the add-on's recipe here.
+    Connections {
+        target: tab.model
+        function onRecipeWanted(id) { tab.openDialog(recipeDialog, id) }
+    }
     Loader { id: recipeDialog; active: false; visible: false; sourceComponent: MenuAddonRecipeDialog {} }
     MenuConfirm {
         id: confirm

@@ -19,13 +19,27 @@ Column {
 
     Item {
         width: tab.width
-        height: Math.max(reorder.implicitHeight, newCategory.implicitHeight)
+        height: Math.max(reorder.implicitHeight, newCategory.implicitHeight, search.visible ? search.height : 0)
+        DashSearchInput {
+            id: search
+            objectName: "categoriesSearch"
+            visible: !tab.model.reordering
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            width: Math.min(240, parent.width - 16 - (reorder.visible ? reorder.width + 8 : 0) - (newCategory.visible ? newCategory.width : 0))
+            debounce: 300
+            placeholder: Tr.lang.t("common.search")
+            value: tab.model.search
+            onSearched: (text) => tab.model.search = text
+        }
         // One button enters reorder mode and, moved to the end of the line as
         // "Done", leaves it.
         DashButton {
             id: reorder
             objectName: "categoriesReorder"
-            anchors.left: tab.model.reordering ? undefined : parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: tab.model.reordering ? undefined : search.right
+            anchors.leftMargin: 8
             anchors.right: tab.model.reordering ? parent.right : undefined
             visible: tab.model.reordering ? tab.model.status !== ViewModel.Error : tab.model.canReorder
             variant: Kit.Outline; size: Kit.Compact
@@ -36,8 +50,9 @@ Column {
         DashButton {
             id: newCategory
             objectName: "newCategory"
-            anchors.left: reorder.visible ? reorder.right : parent.left
-            anchors.leftMargin: reorder.visible ? 8 : 0
+            anchors.verticalCenter: parent.verticalCenter
+            anchors.left: reorder.visible ? reorder.right : search.right
+            anchors.leftMargin: 8
             visible: tab.model.caps.canCreateCategories && !tab.model.reordering
             size: Kit.Compact
             icon.name: "plus"
@@ -103,6 +118,13 @@ Column {
                         label: Tr.lang.t("common.edit")
                         onClicked: tab.openDialog(row.model.id)
                     }
+                    DashIconButton {
+                        visible: tab.model.caps.canDeleteCategories
+                        objectName: "deleteCategory-" + row.model.id
+                        icon.name: "trash-2"
+                        label: Tr.lang.t("common.delete")
+                        onClicked: { confirm.categoryId = row.model.id; confirm.categoryName = row.model.shownName; confirm.open() }
+                    }
                     DashSwitch {
                         anchors.verticalCenter: parent.verticalCenter
                         value: row.model.isActive
@@ -113,6 +135,23 @@ Column {
                 }
             }
         }
+    }
+    DashPagination {
+        objectName: "categoriesPager"
+        visible: !tab.model.reordering && tab.model.status === ViewModel.Ready && tab.model.pageCount > 1
+        page: tab.model.page
+        totalPages: tab.model.pageCount
+        onPageRequested: (index) => tab.model.page = index
+    }
+    MenuConfirm {
+        id: confirm
+        objectName: "categoryDeleteConfirm"
+        property string categoryId
+        property string categoryName
+        heading: Tr.lang.t("common.confirmDelete", "", { name: confirm.categoryName })
+        message: Tr.lang.t("menu.deleteCategoryConsequence")
+        confirmLabel: Tr.lang.t("common.delete")
+        onAnswered: (confirmed) => { if (confirmed) tab.model.remove(confirm.categoryId) }
     }
     // Reorder mode: the rows in their shown order, 8 apart; the page scrolls.
     Column {

@@ -29,6 +29,7 @@ DashCard {
                 spacing: 2
                 Text {
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft
                     text: card.model.shownName
                     font: Theme.bodyStrong; color: Theme.textPrimary
                     elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap
@@ -36,7 +37,10 @@ DashCard {
                 }
                 Text {
                     objectName: "item-price-" + card.model.id
-                    text: Kit.money(card.model.basePrice)
+                    width: parent.width
+                    // Set, so that the page's mirroring puts it under the name in Arabic.
+                    horizontalAlignment: Text.AlignLeft
+                    text: Kit.lang.money(card.model.basePrice)
                     font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
                 }
             }
@@ -90,7 +94,10 @@ DashCard {
                 }
             }
         }
-        Row {
+        // The actions wrap onto a second line rather than run past the card.
+        Flow {
+            objectName: "item-actions-" + card.model.id
+            width: parent.width
             spacing: 4
             DashButton {
                 objectName: "editor-" + card.model.id

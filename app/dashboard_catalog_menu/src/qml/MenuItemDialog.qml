@@ -13,10 +13,14 @@ MenuDialogFrame {
     maxWidth: 672
 
     onAboutToShow: {
+        body.contentY = 0
         form.reset()
         recipe.model.restart()
         form.categoryId = dialog.categoryId
     }
+
+    // The name is where a new item starts.
+    onOpened: nameField.forceActiveFocus()
 
     ItemDialogModel {
         id: form
@@ -28,25 +32,49 @@ MenuDialogFrame {
         onFinished: (reply) => { if (reply && reply.id) form.categoryId = reply.id }
     }
 
-    contentItem: Flickable {
+    // The header and the buttons stay in view; the form between them scrolls.
+    contentItem: Column {
+        id: frameColumn
         // The overlay is outside the page: the dialog mirrors itself in Arabic.
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
-        implicitHeight: Math.min(content.implicitHeight, 640)
-        contentHeight: content.implicitHeight
-        clip: true
-        Column {
-            id: content
-            width: parent.width
-            padding: 24
-            spacing: 16
+        Item {
+            id: header
+            width: frameColumn.width
+            height: headerText.implicitHeight + 40
             // Texts take the full width so that their alignment follows the reading direction.
             Column {
-                width: content.width - 48
+                id: headerText
+                x: 24; y: 24
+                width: header.width - 48 - closeButton.width - 8
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("menu.newItem"); font: Theme.paneTitle; color: Theme.textPrimary }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("menu.itemDesc"); font: Theme.small; color: Theme.textMuted }
             }
+            DashIconButton {
+                id: closeButton
+                objectName: "itemDialogClose"
+                anchors.right: parent.right; anchors.rightMargin: 12
+                y: 12
+                icon.name: "x"
+                label: Kit.lang.text("common.close")
+                onClicked: dialog.close()
+            }
+        }
+        Flickable {
+            id: body
+            objectName: "itemDialogBody"
+            width: frameColumn.width
+            height: Math.min(content.implicitHeight,
+                             Math.max(120, (dialog.parent ? dialog.parent.height - 32 : 720) - header.height - footer.height))
+            contentHeight: content.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+        Column {
+            id: content
+            width: parent.width
+            leftPadding: 24; rightPadding: 24; bottomPadding: 16
+            spacing: 16
             Row {
                 width: content.width - 48
                 spacing: 12
@@ -55,6 +83,7 @@ MenuDialogFrame {
                     label: Tr.lang.t("common.name")
                     error: form.nameError.length > 0 ? Tr.lang.t(form.nameError) : ""
                     DashTextInput {
+                        id: nameField
                         objectName: "itemName"
                         width: parent.width
                         value: form.name
@@ -128,32 +157,35 @@ MenuDialogFrame {
                 title: form.singlePrice ? Tr.lang.t("menu.priceSection") : Tr.lang.t("menu.sizes")
             }
             Repeater {
-                model: form.sizes
+                model: form.sizeKeys
                 delegate: Row {
+                    id: sizeRow
                     required property var modelData
+                    readonly property int key: modelData
+                    readonly property var row: form.sizes.find(s => s.key === key) || ({})
                     width: content.width - 48
                     spacing: 12
                     DashFormField {
                         visible: !form.singlePrice
                         width: (parent.width - 60) / 2
                         label: Tr.lang.t("menu.sizeLabel")
-                        error: modelData.labelError
+                        error: sizeRow.row.labelError
                         DashTextInput {
                             width: parent.width
-                            value: modelData.label
+                            value: sizeRow.row.label
                             placeholder: Tr.lang.t("menu.sizeLabelPlaceholder")
-                            onEdited: (text) => form.setSizeLabel(modelData.key, text)
+                            onEdited: (text) => form.setSizeLabel(sizeRow.key, text)
                         }
                     }
                     DashFormField {
                         width: form.singlePrice ? parent.width : (parent.width - 60) / 2
                         label: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")"
-                        error: modelData.priceError
-                        DashTextInput {
-                            objectName: "sizePrice-" + modelData.key
+                        error: sizeRow.row.priceError
+                        MenuPriceInput {
+                            objectName: "sizePrice-" + sizeRow.key
                             width: parent.width
-                            value: modelData.priceText
-                            onEdited: (text) => form.setSizePrice(modelData.key, text)
+                            price: sizeRow.row.priceText
+                            onPriceEdited: (text) => form.setSizePrice(sizeRow.key, text)
                             onSubmitted: form.save()
                         }
                     }
@@ -162,7 +194,7 @@ MenuDialogFrame {
                         icon.name: "trash-2"
                         label: Tr.lang.t("menu.removeSize")
                         enabled: form.sizes.length > 1
-                        onClicked: form.removeSize(modelData.key)
+                        onClicked: form.removeSize(sizeRow.key)
                     }
                 }
             }
@@ -248,10 +280,19 @@ MenuDialogFrame {
                 text: Tr.lang.t("menu.addonGroupsNotReady")
                 font: Theme.small; color: Theme.errorText
             }
+        }
+        }
+        Rectangle { width: frameColumn.width; height: 1; color: Theme.divider }
+        Item {
+            id: footer
+            width: frameColumn.width
+            height: 68
             Row {
+                anchors.verticalCenter: parent.verticalCenter
+                x: 24
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
-                width: content.width - 48
+                width: footer.width - 48
                 DashButton {
                     objectName: "itemSave"
                     text: Tr.lang.t("common.save")

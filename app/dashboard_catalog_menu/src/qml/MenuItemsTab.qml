@@ -52,6 +52,15 @@ Column {
             onClicked: tab.model.exportMenu()
         }
         DashButton {
+            objectName: "menuPasteRows"
+            visible: tab.model.caps.canCreateItems
+            variant: Kit.Outline
+            icon.name: "clipboard-paste"
+            text: Kit.lang.text("grid.pasteRows")
+            onHoveredChanged: if (hovered) tab.model.warmDialog()
+            onClicked: tab.openPaste()
+        }
+        DashButton {
             objectName: "menuNewItem"
             visible: tab.model.caps.canCreateItems
             icon.name: "plus"
@@ -110,6 +119,52 @@ Column {
             width: (grid.width - (grid.columns - 1) * 12) / grid.columns
             tabModel: tab.model
             onDeleteRequested: (id, name) => { confirm.itemId = id; confirm.itemName = name; confirm.open() }
+        }
+    }
+
+    // Rows pasted from a spreadsheet: each checked against the categories, the
+    // valid ones created; the dialog closes once the run has finished.
+    function openPaste() {
+        const d = pasteDialog.createObject(tab.Window.window ? tab.Window.window.contentItem : tab)
+        d.closedWith.connect(() => d.destroy())
+        d.open()
+    }
+    Component {
+        id: pasteDialog
+        DashPasteDialog {
+            id: paste
+            objectName: "menuPasteDialog"
+            columns: [
+                { key: "name", label: Tr.lang.t("common.name") },
+                { key: "base_price", label: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")" },
+                { key: "category", label: Tr.lang.t("common.category") },
+                { key: "description", label: Tr.lang.t("common.description") }
+            ]
+            validateRow: (row) => tab.model.pasteRowProblem(row)
+            onCreateRequested: (rows) => tab.model.createFromPaste(rows)
+            Connections {
+                target: tab.model
+                function onPasteFinished() { paste.createFinished(true) }
+            }
+        }
+    }
+    // The export's progress toast, from the workbook's making until its outcome shows.
+    property int exportToast: -1
+    Connections {
+        target: tab.model
+        function onExportGenerating() {
+            if (tab.exportToast < 0) tab.exportToast = Toasts.loading(Tr.lang.t("excel.generating"))
+        }
+        function onExportingChanged() {
+            if (tab.model.exporting || tab.exportToast < 0) return
+            Toasts.dismiss(tab.exportToast)
+            tab.exportToast = -1
+        }
+    }
+    Connections {
+        target: tab.model
+        function onPasteFailed(text) {
+            Toasts.show(text, Toasts.Error, "", 0, Tr.lang.t("menu.grid.retryFailed"), () => tab.model.retryFailedPaste())
         }
     }
 

@@ -20,7 +20,8 @@ DashTextInput {
         const next = MenuFormat.priceEdit(box.value, text)
         if (next === box.value) {
             // A refused edit: the box goes back to the text it had.
-            box.value = ""
+            box.refuseEdit()
+            return
         }
         box.value = next
         if (next !== box.price) box.priceEdited(next)

@@ -136,7 +136,7 @@ Column {
                             Text { text: Tr.lang.t("recipes.builder.estimate").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text {
                                 objectName: "recipe-estimate-" + section.modelData.index
-                                text: section.modelData.estimate === undefined || section.modelData.estimate === null ? "—" : Kit.money(section.modelData.estimate)
+                                text: section.modelData.estimate === undefined || section.modelData.estimate === null ? "—" : Kit.lang.money(section.modelData.estimate)
                                 font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
                             }
                         }
@@ -196,7 +196,7 @@ Column {
                             width: 96; height: 44
                             horizontalAlignment: Text.AlignRight; verticalAlignment: Text.AlignVCenter
                             fontSizeMode: Text.HorizontalFit
-                            text: line.modelData.cost === undefined || line.modelData.cost === null ? "—" : Kit.money(line.modelData.cost)
+                            text: line.modelData.cost === undefined || line.modelData.cost === null ? "—" : Kit.lang.money(line.modelData.cost)
                             font: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.small : Theme.bodyMedium
                             color: line.modelData.cost === undefined || line.modelData.cost === null ? Theme.textMuted : Theme.textPrimary
                             textFormat: Text.PlainText

@@ -36,16 +36,6 @@ std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, b
   return main + " · " + words.text("menu.priceTaxBranchNote", "branches may set their own prices");
 }
 
-std::string cost_fix_location(const std::string& addon_id, const std::string& item_id) {
-  const bool item = !item_id.empty();
-  const QByteArray id = QUrl::toPercentEncoding(QString::fromStdString(item ? item_id : addon_id));
-  return std::string(item ? "/menu/recipes?item=" : "/menu/recipes?addon=") + id.toStdString();
-}
-
-bool open_cost_fix(Container& container, const std::string& addon_id, const std::string& item_id) {
-  return container.notifier(routerLocationProvider).go(cost_fix_location(addon_id, item_id));
-}
-
 FutureProvider<api::Org> menuOrgProvider("menuOrgProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, "/orgs/" + ref.key());

@@ -24,12 +24,6 @@ std::optional<std::string> menu_image_url(const std::optional<api::AssetGroupRef
 // rate, and that branches may price differently.
 std::string price_tax_hint(const Words& words, std::optional<double> tax_rate, bool tax_inclusive);
 
-// Where a cost's fix link goes: the recipes page on the item when one is
-// given, else on the add-on. The ids are escaped for the query.
-std::string cost_fix_location(const std::string& addon_id, const std::string& item_id);
-// Opens that page through the router; false when no router is installed.
-bool open_cost_fix(Container& container, const std::string& addon_id, const std::string& item_id);
-
 // The organisation record of the menu screens (its tax settings), keyed by organisation id.
 extern FutureProvider<api::Org> menuOrgProvider;
 

@@ -22,6 +22,8 @@ OrgRecord org_record_of(const palvo::api::Org& o) {
   r.id = o.id;
   r.name = o.name;
   if (!o.timezone.empty()) r.timezone = o.timezone;
+  r.is_active = o.is_active;
+  r.slug = o.slug;
   return r;
 }
 

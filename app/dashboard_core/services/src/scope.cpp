@@ -48,6 +48,8 @@ OrgRecord OrgRecord::from_json(const Json& o) {
   r.id = dec_string(o.find("id"), "Org.id");
   r.name = dec_string_n(o.find("name"), "Org.name").value_or("");
   r.timezone = dec_string_n(o.find("timezone"), "Org.timezone");
+  r.is_active = dec_bool_n(o.find("is_active"), "Org.is_active").value_or(true);
+  r.slug = dec_string_n(o.find("slug"), "Org.slug");
   return r;
 }
 

@@ -28,7 +28,10 @@ int64_t parse_skew(const std::optional<std::string>& text) {
   for (char c : s) {
     if (c < '0' || c > '9') return 0;
   }
-  std::string digits = negative ? "-" + std::string(s) : std::string(s);
+  // The sign put back by appending: a literal before a string trips GCC 12's
+  // false -Wrestrict report in optimised builds.
+  std::string digits(negative ? 1 : 0, '-');
+  digits.append(s);
   int64_t value = 0;
   auto [p, ec] = std::from_chars(digits.data(), digits.data() + digits.size(), value);
   if (ec != std::errc() || p != digits.data() + digits.size()) return 0;

@@ -451,8 +451,10 @@ class StudioBackend {
       });
       const Json* own_flag = member(*g, "is_item_options");
       if (current == nullptr && own_flag && own_flag->is_bool() && own_flag->as_bool()) {
-        r.bad_request("\"" + text_of(*g, "name").value_or("") +
-                      "\" is another item's own options, not a group that can be attached");
+        std::string message(1, '"');  // see the F4 message: no literal before a string
+        message += text_of(*g, "name").value_or("");
+        message += "\" is another item's own options, not a group that can be attached";
+        r.bad_request(message);
       }
       const Json* included = member(e, "included_option_ids");
       if (included && included->is_array()) {
@@ -897,9 +899,13 @@ class StudioBackend {
       if (line == nullptr) {
         Json w = Json::object();
         w.add("rule", "F4");
-        w.add("message", "\"" + text_of(*group, "name").value_or("") + "\" swaps the drink's " + *slug +
-                             " but this recipe has no " + *slug +
-                             " line: no swap, no default, full option price charged");
+        // Appended piece by piece: a literal before a string trips GCC 12's
+        // false -Wrestrict report in optimised builds.
+        std::string message(1, '"');
+        message += text_of(*group, "name").value_or("");
+        message += "\" swaps the drink's " + *slug + " but this recipe has no " + *slug +
+                   " line: no swap, no default, full option price charged";
+        w.add("message", message);
         warnings.push(std::move(w));
         continue;
       }

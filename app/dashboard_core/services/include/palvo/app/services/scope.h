@@ -31,6 +31,8 @@ struct OrgRecord {
   std::string id;
   std::string name;
   std::optional<std::string> timezone;
+  bool is_active = true;               // absent reads as active
+  std::optional<std::string> slug;     // a platform user may search organisations by it
   static OrgRecord from_json(const Json& object);
   friend bool operator==(const OrgRecord&, const OrgRecord&) = default;
 };
