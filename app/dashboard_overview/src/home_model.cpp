@@ -241,7 +241,7 @@ void HomeModel::refresh_tills() {
       rows.push_back(QVariantMap{{"teller", q(t.teller_name)},
                                  {"device", q(t.device_code.value_or(""))},
                                  {"verification", q(t.verification.wire())},
-                                 {"flagged", t.opened_while_another_open.value_or(false)},
+                                 {"flagged", t.opened_while_another_open},
                                  {"since", q(since)}});
     }
   }

@@ -232,9 +232,13 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
 
   // Branch scope: the open tills of that branch, in the answer's order.
   w.core->answer_on("/tills/branches/b1/open", 200,
-                    R"([{"teller_name":"Mona","device_code":"T-01","verification":"unverified","opened_while_another_open":true,
+                    R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mona","device_code":"T-01",
+                         "verification":"unverified","opened_while_another_open":true,"status":"open",
+                         "opening_cash":0,"opening_cash_was_edited":false,"disagreement_count":0,
                          "opened_at":"2026-01-01T08:00:00Z"},
-                        {"teller_name":"Ali","verification":"server","opened_at":"2026-01-01T09:00:00Z"}])");
+                        {"id":"t2","branch_id":"b1","teller_id":"u2","teller_name":"Ali","verification":"server",
+                         "opened_while_another_open":false,"status":"open","opening_cash":0,
+                         "opening_cash_was_edited":false,"disagreement_count":0,"opened_at":"2026-01-01T09:00:00Z"}])");
   w.c.notifier(scopeProvider).set_branch(std::string("b1"));
   w.clock.run_pending();
   const QVariantMap tills = model.tills();
