@@ -33,9 +33,9 @@ DashPageScaffold {
             objectName: "tillsFigures"
             width: parent.width
             items: [
-                { id: "total", label: Tr.lang.t("sell.tills.total"), value: tills.figures.total || 0, format: Kit.Number, icon: "archive", loading: tills.loading },
+                { id: "total", label: Tr.lang.t("sell.tills.total"), value: tills.figures.total || 0, format: Kit.Number, icon: "banknote", loading: tills.loading },
                 { id: "open", label: Tr.lang.t("sell.tills.open"), value: tills.figures.open || 0, format: Kit.Number, icon: "lock-open", tone: Theme.Success, loading: tills.loading },
-                { id: "flagged", label: Tr.lang.t("sell.tills.flagged"), value: tills.figures.flagged || 0, format: Kit.Number, icon: "flag",
+                { id: "flagged", label: Tr.lang.t("sell.tills.flagged"), value: tills.figures.flagged || 0, format: Kit.Number, icon: "alert-triangle",
                   tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading },
                 { id: "short", label: Tr.lang.t("sell.tills.short"), text: tills.figures.short || "", icon: "trending-down", loading: tills.loading }
             ]
@@ -92,7 +92,7 @@ DashPageScaffold {
                 { id: "declared", label: Tr.lang.t("sell.tills.col.declared"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 96 }
             ]
-            trailingWidth: 112
+            trailingWidth: 124
             trailing: Component {
                 Row {
                     // The Loader that holds this cell names its shown row.

@@ -193,7 +193,7 @@ void TillsPageModel::show() {
   const int64_t end = std::min<int64_t>(start + kPage, total);
   const DashFormat& format = container()->read(formatProvider);
   auto money = [&](std::optional<int64_t> p) {
-    return p ? q(format.fmt_money(static_cast<double>(*p))) : QStringLiteral("\xE2\x80\x94");
+    return p ? q(format.fmt_money(static_cast<double>(*p))) : QString::fromUtf8("\xE2\x80\x94");
   };
   const Authz authz = container()->read(authzProvider);
   const std::string me = authz.record() ? authz.record()->user_id : "";
@@ -205,14 +205,14 @@ void TillsPageModel::show() {
                     {"teller", q(t.teller_name)},
                     {"device", q(t.device_label.value_or(t.device_code.value_or("\xE2\x80\x94")))},
                     {"opened", q(format.fmt_date_time(LooseValue(t.opened_at)))},
-                    {"closed", t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QStringLiteral("\xE2\x80\x94")},
+                    {"closed", t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QString::fromUtf8("\xE2\x80\x94")},
                     {"status", q(t.status.wire())},
                     {"statusLabel", q(label_of(*this, "sell.tillStatus.", t.status.wire()))},
                     {"opening", money(t.opening_cash)},
                     {"expected", money(t.closing_cash_system)},
                     {"declared", money(t.closing_cash_declared)},
                     {"discrepancy", t.cash_discrepancy ? q(format.fmt_money_signed(static_cast<double>(*t.cash_discrepancy)))
-                                                       : QStringLiteral("\xE2\x80\x94")},
+                                                       : QString::fromUtf8("\xE2\x80\x94")},
                     {"discrepancyTone", t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
                     {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
                     {"verification", q(t.verification.wire())},
