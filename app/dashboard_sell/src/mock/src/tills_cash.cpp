@@ -249,10 +249,12 @@ int64_t till_expected_cash(MockDb& db, const Json& till) {
 
 namespace {
 
-std::string day(int n) { return MockClock::cairo_date(MockClock::default_now() - std::chrono::hours(24 * n)); }
+std::string day(int n, Instant now = MockClock::default_now()) {
+  return MockClock::cairo_date(now - std::chrono::hours(24 * n));
+}
 
-Instant at(int days_ago, int hour, int minute) {
-  const Instant t = MockClock::default_now() - std::chrono::hours(24 * days_ago);
+Instant sell_at(Instant now, int days_ago, int hour, int minute) {
+  const Instant t = now - std::chrono::hours(24 * days_ago);
   const std::string date = MockClock::cairo_date(t);
   return MockClock::from_cairo(std::stoi(date.substr(0, 4)), std::stoi(date.substr(5, 2)), std::stoi(date.substr(8, 2)),
                                hour, minute);
@@ -278,6 +280,13 @@ std::string TillIds::new_cairo_last_morning() { return seeded("new-cairo", 1, "m
 std::string TillIds::empty_till() { return mock_uuid("till:new-cairo:empty"); }
 
 void load_tills_scenario(MockDb& db) {
+  // The days are the seed's own: a demo started at another instant than the
+  // default one still finds the tills its seed made.
+  const Instant now = db.seed().now();
+  auto at = [now](int days_ago, int hour, int minute) { return sell_at(now, days_ago, hour, minute); };
+  auto seeded = [now](std::string_view branch, int days_ago, std::string_view slot) {
+    return MockSeed::till_id(branch, day(days_ago, now), slot);
+  };
   MockTable& marker = db.table("_sell_tills_scenario");
   if (marker.find("loaded") != nullptr) return;
   Json mark = Json::object();
@@ -328,7 +337,15 @@ void load_tills_scenario(MockDb& db) {
 
   const SeedPerson& helio_manager = staff("branch_manager", "heliopolis");
   const SeedPerson& zamalek_manager = staff("branch_manager", "zamalek");
-  const std::string helio = TillIds::helio_morning();
+  const std::string helio = seeded("heliopolis", 0, "morning");
+  // The tills the scenario dresses up must be there (a seed at an hour before
+  // the morning till opens has none): without them it leaves the tables as they are.
+  const Row* last_evening = tills.find(seeded("zamalek", 1, "evening"));
+  if (tills.find(helio) == nullptr || last_evening == nullptr ||
+      text_of(*last_evening, "status") != std::optional<std::string>("closed") ||
+      tills.find(seeded("new-cairo", 1, "morning")) == nullptr) {
+    return;
+  }
   const Row& helio_row = tills.get(helio, std::string("Till"));
   const SeedPerson* helio_teller = nullptr;
   for (const auto& p : seed_people()) {
@@ -362,7 +379,7 @@ void load_tills_scenario(MockDb& db) {
   second.add("disagreement_count", 0);
   tills.insert(second, false);
 
-  const std::string zamalek = TillIds::zamalek_last_evening();
+  const std::string zamalek = seeded("zamalek", 1, "evening");
   move(zamalek, -100000, "safe_drop", "Safe drop before closing", zamalek_manager, at(1, 21, 30));
   {
     Row& z = tills.get(zamalek, std::string("Till"));
@@ -378,7 +395,7 @@ void load_tills_scenario(MockDb& db) {
   }
   spot(zamalek, zamalek_manager, at(1, 22, 50), nullptr, true);
 
-  put(tills.get(TillIds::new_cairo_last_morning(), std::string("Till")), "verification", "unverified");
+  put(tills.get(seeded("new-cairo", 1, "morning"), std::string("Till")), "verification", "unverified");
 
   const SeedPerson& nc_teller = staff("teller", "new-cairo", 1);
   Json empty = Json::object();
@@ -407,7 +424,7 @@ void load_tills_scenario(MockDb& db) {
   empty.add("disagreement_count", 0);
   tills.insert(empty, false);
 
-  const std::string yesterday = day(1);
+  const std::string yesterday = day(1, now);
   std::vector<Row> copy(tills.rows().begin(), tills.rows().end());
   for (const Row& t : copy) {
     if (text_of(t, "status") != std::optional<std::string>("closed")) continue;

@@ -158,3 +158,22 @@ TEST_F(SellDemo, ForceCloseLeavesEveryLineUnreviewed) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+// A demo started at another instant than the default one (the service's
+// script starts it at the machine's time) dresses its own seed's tills, and
+// one started before the morning tills open registers without them.
+TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
+  for (const auto shift : {std::chrono::hours(24 * 5), std::chrono::hours(-4)}) {
+    const Instant at = MockClock::default_now() + shift;
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    EXPECT_NO_THROW(register_sell_mocks(server, *db));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
