@@ -141,8 +141,10 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
     read = true;
   });
   ASSERT_TRUE(app.wait([&] { return read; }));
-  ASSERT_EQ(sheets.size(), 3u);
+  ASSERT_EQ(sheets.size(), 5u);
   EXPECT_EQ(sheets[0].name, "orders");
+  EXPECT_EQ(sheets[4].name, "deductionsAgg");
+  EXPECT_FALSE(sheets[4].rows.empty());
   EXPECT_GE(sheets[0].rows.size(), static_cast<size_t>(completed + voided));
 
   // Tills: open one at Maadi, move cash, close it short and read its report.

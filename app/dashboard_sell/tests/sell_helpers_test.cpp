@@ -2,6 +2,8 @@
 // references and the arithmetic of an order's lines.
 
 #include "orders/order_lines.h"
+#include "orders/orders_models.h"
+#include "palvo/json.h"
 #include "palvo/app/sell/sell_money.h"
 
 #include <gtest/gtest.h>
@@ -125,6 +127,37 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
   missing.cost_missing = true;
   o.items.push_back(missing);
   EXPECT_TRUE(order_cogs(o).partial);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+// The workbook's sheets, and the stock totals per ingredient and unit, largest first.
+TEST(OrdersWorkbook, SheetsAndStockTotals) {
+  auto order = api::OrderExport::from_json(
+      json::parse(R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":0,"discount_amount":0,)"
+                  R"("discount_value":0,"id":"o1","order_number":3,"order_type":"takeaway","payment_method":"cash",)"
+                  R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
+                  R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
+                  R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
+                  R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
+                  R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
+                  R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
+          .value());
+  const ExcelConfig c = orders_workbook({order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
+  ASSERT_EQ(c.sheets.size(), 5u);
+  EXPECT_EQ(c.sheets[0].name, "orders");
+  EXPECT_EQ(c.sheets[3].name, "deductionsRaw");
+  EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
+  const auto& agg = c.sheets[4];
+  ASSERT_EQ(agg.row_count(), 3u);  // milk in ml and in l stay apart
+  EXPECT_EQ(std::get<std::string>(agg.raw_rows[0][0]), "Milk");
+  EXPECT_EQ(std::get<double>(agg.raw_rows[0][1]), 200.0);
+  EXPECT_EQ(std::get<int64_t>(agg.raw_rows[0][3]), 2);
+  EXPECT_EQ(std::get<std::string>(agg.raw_rows[1][0]), "Beans");
 }
 
 }  // namespace

@@ -13,6 +13,9 @@
 
 #include <QStringList>
 
+#include <algorithm>
+#include <map>
+
 namespace palvo::app::sell {
 
 namespace {
@@ -202,81 +205,30 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
   emit exportingChanged();
   auto exporter = container()->read(exporterProvider);
   const std::string lang_code = lang();
-  auto tr = [this](const std::string& key) { return text(key); };
+  // The workbook is built after the answer comes, maybe once the page is gone:
+  // its texts are taken now.
+  std::map<std::string, std::string> words;
+  for (const char* key : {"sell.orders.title", "sell.orders.lineItems", "sell.orders.payments", "sell.orders.deductionsRaw",
+                          "sell.orders.deductionsAgg", "sell.orders.col.ref", "sell.orders.col.date",
+                          "sell.orders.col.customer", "sell.orders.col.teller", "sell.orders.col.status",
+                          "sell.orders.col.payment", "sell.orders.col.tax", "sell.orders.col.total", "sell.orders.col.item",
+                          "sell.orders.col.quantity", "sell.orders.col.unitPrice", "sell.orders.col.reference",
+                          "sell.orders.col.amount", "sell.orders.col.ingredient", "sell.orders.col.unit",
+                          "sell.orders.col.source", "sell.orders.col.category", "sell.orders.col.totalUsage",
+                          "sell.orders.col.occurrences"}) {
+    words[key] = text(key);
+  }
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
   Future<ExportOutcome> run =
       api()
           .orders()
           .export_orders(instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter, k.payment,
                          k.status)
-          .then([exporter, base, text = tr, lang_code](const api::ExportResponse& e) {
-            ExcelConfig c;
-            c.file_base_name = base;
-            const std::vector<ExcelColumn<api::OrderExport>> order_columns = {
-                {text("sell.orders.col.ref"),
-                 [](const api::OrderExport& o) { return LooseValue(order_plain_ref(o.order_number, o.order_ref)); },
-                 ExcelColumnType::Text, 22.0, false},
-                {text("sell.orders.col.date"), [](const api::OrderExport& o) { return LooseValue(o.created_at); },
-                 ExcelColumnType::DateTime, 20.0, false},
-                {text("sell.orders.col.customer"),
-                 [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); },
-                 ExcelColumnType::Text, 22.0, false},
-                {text("sell.orders.col.teller"), [](const api::OrderExport& o) { return LooseValue(o.teller_name); },
-                 ExcelColumnType::Text, 20.0, false},
-                {text("sell.orders.col.status"), [](const api::OrderExport& o) { return LooseValue(o.status); },
-                 ExcelColumnType::Text, 12.0, false},
-                {text("sell.orders.col.payment"),
-                 [](const api::OrderExport& o) { return LooseValue(o.payment_method); }, ExcelColumnType::Text, 14.0,
-                 false},
-                {text("sell.orders.col.tax"), [](const api::OrderExport& o) { return LooseValue(o.tax_amount); },
-                 ExcelColumnType::Money, 14.0, true},
-                {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
-                 ExcelColumnType::Money, 14.0, true},
-            };
-            c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e.data, {}, true));
-
-            struct LineRow {
-              std::string ref, item;
-              int64_t quantity, unit, total;
-            };
-            std::vector<LineRow> lines;
-            struct PayRow {
-              std::string ref, method, reference;
-              int64_t amount;
-            };
-            std::vector<PayRow> pays;
-            for (const auto& o : e.data) {
-              const std::string ref = order_plain_ref(o.order_number, o.order_ref);
-              for (const auto& l : o.items) {
-                lines.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity,
-                                 l.unit_price, l.line_total});
-              }
-              for (const auto& p : o.payments) pays.push_back({ref, p.method, p.reference.value_or(""), p.amount});
-            }
-            const std::vector<ExcelColumn<LineRow>> line_columns = {
-                {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
-                 22.0, false},
-                {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); },
-                 ExcelColumnType::Text, 26.0, false},
-                {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.quantity); },
-                 ExcelColumnType::Integer, 10.0, true},
-                {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); },
-                 ExcelColumnType::Money, 14.0, false},
-                {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); },
-                 ExcelColumnType::Money, 14.0, true},
-            };
-            c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
-            const std::vector<ExcelColumn<PayRow>> pay_columns = {
-                {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
-                 22.0, false},
-                {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); },
-                 ExcelColumnType::Text, 16.0, false},
-                {text("sell.orders.col.reference"), [](const PayRow& r) { return LooseValue(r.reference); },
-                 ExcelColumnType::Text, 18.0, false},
-                {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); },
-                 ExcelColumnType::Money, 14.0, true},
-            };
-            c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
-            return exporter->export_to_excel(c);
+          .then([exporter, base, tr, lang_code](const api::ExportResponse& e) {
+            return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base));
           });
   run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;
@@ -294,6 +246,136 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
       emit exported(QString::fromStdString(*out.path));
     }
   });
+}
+
+ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
+                            const std::function<std::string(const std::string&)>& text, const std::string& lang_code,
+                            const std::string& base) {
+  const auto& e_data = orders;
+  ExcelConfig c;
+  c.file_base_name = base;
+  const std::vector<ExcelColumn<api::OrderExport>> order_columns = {
+      {text("sell.orders.col.ref"),
+       [](const api::OrderExport& o) { return LooseValue(order_plain_ref(o.order_number, o.order_ref)); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.date"), [](const api::OrderExport& o) { return LooseValue(o.created_at); },
+       ExcelColumnType::DateTime, 20.0, false},
+      {text("sell.orders.col.customer"),
+       [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.teller"), [](const api::OrderExport& o) { return LooseValue(o.teller_name); },
+       ExcelColumnType::Text, 20.0, false},
+      {text("sell.orders.col.status"), [](const api::OrderExport& o) { return LooseValue(o.status); },
+       ExcelColumnType::Text, 12.0, false},
+      {text("sell.orders.col.payment"),
+       [](const api::OrderExport& o) { return LooseValue(o.payment_method); }, ExcelColumnType::Text, 14.0,
+       false},
+      {text("sell.orders.col.tax"), [](const api::OrderExport& o) { return LooseValue(o.tax_amount); },
+       ExcelColumnType::Money, 14.0, true},
+      {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
+       ExcelColumnType::Money, 14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e_data, {}, true));
+
+  struct LineRow {
+    std::string ref, item;
+    int64_t quantity, unit, total;
+  };
+  std::vector<LineRow> lines;
+  struct PayRow {
+    std::string ref, method, reference;
+    int64_t amount;
+  };
+  std::vector<PayRow> pays;
+  for (const auto& o : e_data) {
+    const std::string ref = order_plain_ref(o.order_number, o.order_ref);
+    for (const auto& l : o.items) {
+      lines.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity,
+                       l.unit_price, l.line_total});
+    }
+    for (const auto& p : o.payments) pays.push_back({ref, p.method, p.reference.value_or(""), p.amount});
+  }
+  const std::vector<ExcelColumn<LineRow>> line_columns = {
+      {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
+       22.0, false},
+      {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); },
+       ExcelColumnType::Text, 26.0, false},
+      {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Integer, 10.0, true},
+      {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); },
+       ExcelColumnType::Money, 14.0, false},
+      {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); },
+       ExcelColumnType::Money, 14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
+  const std::vector<ExcelColumn<PayRow>> pay_columns = {
+      {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
+       22.0, false},
+      {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); },
+       ExcelColumnType::Text, 16.0, false},
+      {text("sell.orders.col.reference"), [](const PayRow& r) { return LooseValue(r.reference); },
+       ExcelColumnType::Text, 18.0, false},
+      {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); },
+       ExcelColumnType::Money, 14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
+
+  // Stock: one row per deduction of a line, then the totals per ingredient and unit, largest first.
+  struct UseRow {
+    std::string ref, item, ingredient, unit, source, category;
+    DateTime at;
+    double quantity;
+  };
+  std::vector<UseRow> uses;
+  for (const auto& o : e_data) {
+    const std::string ref = order_plain_ref(o.order_number, o.order_ref);
+    for (const auto& l : o.items) {
+      if (!l.deductions_snapshot.is_array()) continue;
+      for (const Json& d : l.deductions_snapshot.items()) {
+        if (!d.is_object()) continue;
+        auto txt = [&](const char* k) {
+          const Json* v = d.find(k);
+          return v && v->is_string() ? v->text() : std::string();
+        };
+        const Json* q = d.find("quantity");
+        uses.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), txt("ingredient_name"),
+                        txt("unit"), txt("source"), txt("category"), o.created_at,
+                        q && q->is_number() ? q->as_double().value_or(0) : 0.0});
+      }
+    }
+  }
+  struct UseTotal {
+    std::string ingredient, unit;
+    double quantity;
+    int64_t occurrences;
+  };
+  std::vector<UseTotal> totals;
+  for (const auto& u : uses) {
+    auto it = std::find_if(totals.begin(), totals.end(),
+                           [&](const UseTotal& t) { return t.ingredient == u.ingredient && t.unit == u.unit; });
+    if (it == totals.end()) totals.push_back({u.ingredient, u.unit, u.quantity, 1});
+    else it->quantity += u.quantity, it->occurrences += 1;
+  }
+  std::stable_sort(totals.begin(), totals.end(), [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
+  const std::vector<ExcelColumn<UseRow>> use_columns = {
+      {text("sell.orders.col.ref"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0, false},
+      {text("sell.orders.col.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0, false},
+      {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.ingredient); }, ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.quantity); }, ExcelColumnType::Number, 12.0, true},
+      {text("sell.orders.col.unit"), [](const UseRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 10.0, false},
+      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.source); }, ExcelColumnType::Text, 15.0, false},
+      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.category); }, ExcelColumnType::Text, 15.0, false},
+  };
+  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("sell.orders.deductionsRaw"), use_columns, uses, {}, true));
+  const std::vector<ExcelColumn<UseTotal>> total_columns = {
+      {text("sell.orders.col.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); }, ExcelColumnType::Text, 25.0, false},
+      {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); }, ExcelColumnType::Number, 15.0, true},
+      {text("sell.orders.col.unit"), [](const UseTotal& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 12.0, false},
+      {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); }, ExcelColumnType::Integer, 12.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("deductionsAgg", text("sell.orders.deductionsAgg"), total_columns, totals, {}, true));
+  return c;
 }
 
 // ---- The sheet ---------------------------------------------------------------------------------------

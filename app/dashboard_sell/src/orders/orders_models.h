@@ -4,6 +4,7 @@
 // lines, the void dialog and the export of the selection to a workbook.
 
 #include "palvo/api/orders_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -36,6 +37,12 @@ struct OrdersQuery {
 extern FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider;
 // Keyed by the order id.
 extern FutureProvider<api::OrderFull> orderDetailProvider;
+
+// The orders workbook: the orders, their line items, their payments, each
+// line's stock deductions and the totals per ingredient and unit.
+ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
+                            const std::function<std::string(const std::string&)>& text, const std::string& language,
+                            const std::string& file_base_name);
 
 // The payment methods the filter offers, in order.
 const std::vector<std::string>& order_payment_methods();
