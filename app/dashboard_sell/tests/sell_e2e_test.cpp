@@ -106,7 +106,14 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   const QString id = orders->rows()->get(pick).value("id").toString();
 
   // The sheet opens from the address, with the order's lines.
-  page->setProperty("order", id);
+  app.shell()->navigate("/orders?order=" + id);
+  ASSERT_TRUE(app.wait([&] {
+    page = app.control("ordersPage");
+    return page && page->property("order").toString() == id;
+  }));
+  orders = page->findChild<sell::OrdersPageModel*>();
+  ASSERT_TRUE(orders);
+  ASSERT_TRUE(app.wait([&] { return orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0; }));
   auto* sheet = page->findChild<sell::OrderSheetModel*>();
   ASSERT_TRUE(sheet);
   ASSERT_TRUE(app.wait([&] { return sheet->orderId() == id && !sheet->lines().isEmpty(); }));
@@ -127,7 +134,19 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_TRUE(stored);
   EXPECT_EQ(mock::text_of(*stored, "void_reason"), std::optional<std::string>("wrong_order"));
 
-  // The export of the selection reads back with its three sheets.
+  // Closing the sheet takes "order" out of the address.
+  QObject* sheet_panel = page->findChild<QObject*>("orderSheet");
+  ASSERT_TRUE(sheet_panel);
+  QMetaObject::invokeMethod(sheet_panel, "close");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->location() == "/orders"; })) << app.shell()->location().toStdString();
+  // A new address may bring a new page: find it again.
+  ASSERT_TRUE(app.wait([&] {
+    page = app.control("ordersPage");
+    orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;
+    return orders && orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0;
+  }));
+
+  // The export of the selection reads back with its five sheets.
   orders->exportTo("", "Zamalek/../orders\n");
   ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !orders->exporting(); }));
   EXPECT_FALSE(app.save_panel.saved.front().contains("/../"));

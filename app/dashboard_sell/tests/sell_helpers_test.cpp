@@ -162,3 +162,28 @@ TEST(OrdersWorkbook, SheetsAndStockTotals) {
 
 }  // namespace
 }  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(OrdersAddress, TheSheetLivesInTheQuery) {
+  OrdersPageModel m;
+  struct Case {
+    const char* location;
+    const char* key;
+    const char* value;
+    const char* want;
+  };
+  for (const Case& c : std::vector<Case>{{"/orders", "order", "o1", "/orders?order=o1"},
+                                         {"/orders?till=t1", "order", "o1", "/orders?till=t1&order=o1"},
+                                         {"/orders?order=o1&till=t1", "order", "", "/orders?till=t1"},
+                                         {"/orders?order=o1", "order", "", "/orders"},
+                                         {"/orders?order=o1", "order", "o2", "/orders?order=o2"}}) {
+    EXPECT_EQ(m.locationWith(c.location, c.key, c.value).toStdString(), c.want) << c.location;
+  }
+  EXPECT_EQ(m.queryOf("/orders?till_id=t%201&order=o1", "till_id").toStdString(), "t 1");
+  EXPECT_TRUE(m.queryOf("/orders", "order").isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::sell

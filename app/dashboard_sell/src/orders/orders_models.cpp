@@ -12,6 +12,8 @@
 #include "palvo/json.h"
 
 #include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <map>
@@ -131,6 +133,20 @@ void OrdersPageModel::warmPage(int index) {
 
 void OrdersPageModel::warmOrder(const QString& id) {
   if (!id.isEmpty() && container()) prefetch(*container(), orderDetailProvider, id.toStdString());
+}
+
+QString OrdersPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
+  QUrl url(location);
+  QUrlQuery query(url);
+  query.removeAllQueryItems(key);
+  if (!value.isEmpty()) query.addQueryItem(key, value);
+  // A null text leaves no "?" behind.
+  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
+  return url.toString(QUrl::FullyEncoded);
+}
+
+QString OrdersPageModel::queryOf(const QString& location, const QString& key) const {
+  return QUrlQuery(QUrl(location)).queryItemValue(key, QUrl::FullyDecoded);
 }
 
 void OrdersPageModel::retry() {

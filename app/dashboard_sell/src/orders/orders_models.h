@@ -75,6 +75,10 @@ class OrdersPageModel : public ListScreenModel {
   Q_INVOKABLE void warmPage(int index);
   Q_INVOKABLE void warmOrder(const QString& id);
   Q_INVOKABLE void retry();
+  // The address with query parameter `key` set to `value` ("" removes it; no
+  // "?" is left when nothing remains), and one parameter of an address.
+  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
+  Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const;
   // Writes the selection (without paging) to a workbook at `path`; the file
   // name part is made safe first. Reports through the notices.
   Q_INVOKABLE void exportTo(const QString& folder, const QString& file_name);

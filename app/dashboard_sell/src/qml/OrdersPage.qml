@@ -11,8 +11,21 @@ DashPageScaffold {
     id: page
     objectName: "ordersPage"
     property var shell: null
-    // The order whose sheet is shown ("order" of the address).
+    // The order whose sheet is shown: "order" of the address (or set directly
+    // when the page stands alone); "till", "till_id" or "shift_id" narrow the list.
     property string order: ""
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: {
+        if (!shell) return
+        order = orders.queryOf(location, "order")
+        const till = orders.queryOf(location, "till") || orders.queryOf(location, "till_id") || orders.queryOf(location, "shift_id")
+        orders.till = till
+    }
+    // Opening or closing a sheet rewrites the address; the sheet follows it.
+    function setOrder(id) {
+        if (shell) shell.navigate(orders.locationWith(shell.location, "order", id))
+        else order = id
+    }
     title: Tr.lang.t("sell.orders.title")
     subtitle: Tr.lang.t("sell.orders.subtitle")
     actions: Component {
@@ -27,7 +40,10 @@ DashPageScaffold {
 
     OrdersPageModel { id: orders }
 
-    onOrderChanged: if (order.length > 0) sheet.show(order)
+    onOrderChanged: {
+        if (order.length > 0) sheet.show(order)
+        else if (sheet.opened) sheet.close()
+    }
 
     Column {
         width: parent ? parent.width : 0
@@ -146,7 +162,7 @@ DashPageScaffold {
                     onClicked: voidDialog.ask(record.id, record.plainRef)
                 }
             }
-            onRowTapped: (row, record) => page.order = record.id
+            onRowTapped: (row, record) => page.setOrder(record.id)
             onRowIntent: (row, record) => orders.warmOrder(record.id)
             onRetry: orders.retry()
             onPageRequested: (index) => orders.page = index
@@ -157,7 +173,7 @@ DashPageScaffold {
     OrderSheet {
         id: sheet
         onVoidRequested: (id, ref) => voidDialog.ask(id, ref)
-        onClosedWith: page.order = ""
+        onClosedWith: if (page.order.length > 0) page.setOrder("")
     }
     VoidOrderDialog { id: voidDialog }
 }
