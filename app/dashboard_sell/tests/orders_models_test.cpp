@@ -5,6 +5,8 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 
+#include "palvo/app/services/query_cache.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::sell {
@@ -128,6 +130,36 @@ TEST(OrdersPage, NoVoidWithoutTheCapability) {
   w.settle();
   EXPECT_TRUE(w.notices->has(NoticeKind::Error));
   EXPECT_EQ(w.server->db().table("orders").length(), before);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+// Excluded menu items leave the item figure, not the list; they are remembered per organisation.
+TEST(OrdersPage, ExcludedItemsLowerTheItemFigureOnly) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  const int items = page->summary().value("lineItems").toInt();
+  const int total = page->total();
+  page->loadExcludeChoices();
+  w.settle();
+  const QVariantList choices = page->excludeChoices();
+  ASSERT_FALSE(choices.isEmpty());
+  page->setExcludeSearch("latte");
+  for (const QVariant& c : page->excludeChoices()) EXPECT_TRUE(c.toMap().value("name").toString().contains("Latte", Qt::CaseInsensitive));
+  const QString latte = page->excludeChoices().front().toMap().value("id").toString();
+  page->toggleExcluded(latte);
+  w.settle();
+  EXPECT_EQ(page->excluded(), QStringList{latte});
+  EXPECT_LT(page->summary().value("lineItems").toInt(), items);
+  EXPECT_EQ(page->total(), total);
+  EXPECT_EQ(w.container->read(excludedItemsProvider, mock::SeedIds::cafe_org()), std::vector<std::string>{latte.toStdString()});
+  page->clearExcluded();
+  w.settle();
+  EXPECT_EQ(page->summary().value("lineItems").toInt(), items);
 }
 
 }  // namespace

@@ -54,6 +54,7 @@ std::string OrdersQuery::key_text() const {
   opt("payment", payment);
   opt("type", order_type);
   opt("channel", channel);
+  opt("exclude", exclude);
   return json::write(v);
 }
 
@@ -64,8 +65,14 @@ FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider(
       return ref.read(apiProvider)
           ->orders()
           .list_orders(k.page, instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter,
-                       k.payment, k.status, k.order_type, k.channel);
+                       k.payment, k.status, k.order_type, k.channel, k.exclude);
     });
+
+FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider("ordersMenuItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_items));
+  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
+});
 
 FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref& ref) {
   web_cache(ref);
@@ -124,6 +131,11 @@ OrdersQuery OrdersPageModel::query_at(int64_t page) const {
   k.payment = filter_value("payment");
   k.order_type = filter_value("type");
   k.channel = k.order_type == std::optional<std::string>("delivery") ? filter_value("channel") : std::nullopt;
+  if (!excluded_.empty()) {
+    std::string joined;
+    for (const auto& id : excluded_) joined += (joined.empty() ? "" : ",") + id;
+    k.exclude = joined;
+  }
   return k;
 }
 
@@ -154,7 +166,61 @@ void OrdersPageModel::retry() {
   refresh_reads();
 }
 
+QStringList OrdersPageModel::excluded() const {
+  QStringList out;
+  for (const auto& id : excluded_) out << q(id);
+  return out;
+}
+
+QVariantList OrdersPageModel::excludeChoices() const {
+  QVariantList out;
+  const QString needle = QString::fromStdString(exclude_search_).trimmed().toLower();
+  for (const auto& item : menu_items_) {
+    const QString name = q(translated_name(item.name, &item.name_translations, lang()));
+    if (!needle.isEmpty() && !name.toLower().contains(needle)) continue;
+    const bool off = std::find(excluded_.begin(), excluded_.end(), item.id) != excluded_.end();
+    out.push_back(QVariantMap{{"id", q(item.id)}, {"name", name}, {"excluded", off}});
+  }
+  return out;
+}
+
+void OrdersPageModel::setExcludeSearch(const QString& text) {
+  exclude_search_ = text.toStdString();
+  emit excludedChanged();
+}
+
+void OrdersPageModel::toggleExcluded(const QString& id) {
+  if (org().empty() || !container()) return;
+  container()->notifier(excludedItemsProvider, org()).toggle(id.toStdString());
+}
+
+void OrdersPageModel::clearExcluded() {
+  if (org().empty() || !container()) return;
+  container()->notifier(excludedItemsProvider, org()).set({});
+}
+
+void OrdersPageModel::loadExcludeChoices() {
+  if (org().empty() || !container()) return;
+  follow(ordersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    menu_items_ = *v.value;
+    emit excludedChanged();
+  });
+}
+
 void OrdersPageModel::reload() {
+  if (enabled()) {
+    // The exclusions narrow the item figure, so a change reads the list again (same page).
+    follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
+      if (ids == excluded_) return;
+      excluded_ = ids;
+      emit excludedChanged();
+      // Read again once this notice has been delivered, not from inside it.
+      container()->clock().schedule(0, [this, g = guard()] {
+        if (g.alive()) refresh_reads();
+      });
+    });
+  }
   if (!enabled()) {
     first_load_ = false;
     summary_.clear();

@@ -3,6 +3,7 @@
 // figures over the whole selection and its filters, the order sheet with its
 // lines, the void dialog and the export of the selection to a workbook.
 
+#include "palvo/api/menu_api.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
@@ -30,6 +31,7 @@ struct OrdersQuery {
   std::optional<std::string> payment;
   std::optional<std::string> order_type;
   std::optional<std::string> channel;
+  std::optional<std::string> exclude;  // menu item ids joined by ","; only the line count leaves them out
   std::string key_text() const;
   friend bool operator==(const OrdersQuery&, const OrdersQuery&) = default;
 };
@@ -37,6 +39,8 @@ struct OrdersQuery {
 extern FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider;
 // Keyed by the order id.
 extern FutureProvider<api::OrderFull> orderDetailProvider;
+// The organisation's menu items (keyed by the organisation id), for the exclusion list.
+extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
 
 // The orders workbook: the orders, their line items, their payments, each
 // line's stock deductions and the totals per ingredient and unit.
@@ -57,9 +61,21 @@ class OrdersPageModel : public ListScreenModel {
   Q_PROPERTY(bool enabled READ enabled NOTIFY summaryChanged)
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // The menu items the item figures leave out (remembered per organisation).
+  Q_PROPERTY(QStringList excluded READ excluded NOTIFY excludedChanged)
+  // [{id, name, excluded}] of the organisation's menu items whose name holds the search.
+  Q_PROPERTY(QVariantList excludeChoices READ excludeChoices NOTIFY excludedChanged)
+  Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
 
  public:
   explicit OrdersPageModel(QObject* parent = nullptr);
+  QStringList excluded() const;
+  QVariantList excludeChoices() const;
+  QString excludeSearch() const { return QString::fromStdString(exclude_search_); }
+  void setExcludeSearch(const QString& text);
+  Q_INVOKABLE void toggleExcluded(const QString& id);
+  Q_INVOKABLE void clearExcluded();
+  Q_INVOKABLE void loadExcludeChoices();
 
   QString till() const { return QString::fromStdString(till_); }
   void setTill(const QString& id);
@@ -90,6 +106,7 @@ class OrdersPageModel : public ListScreenModel {
   void summaryChanged();
   void exportingChanged();
   void exported(const QString& path);
+  void excludedChanged();
 
  protected:
   void reload() override;
@@ -100,6 +117,9 @@ class OrdersPageModel : public ListScreenModel {
   bool first_load_ = true;
   bool exporting_ = false;
   std::optional<api::PaginatedOrders> last_;
+  std::vector<std::string> excluded_;
+  std::vector<api::MenuItem> menu_items_;
+  std::string exclude_search_;
 };
 
 // One order in full, for its sheet.

@@ -81,6 +81,15 @@ DashPageScaffold {
                 value: orders.filters.waiter || ""
                 onSearched: (text) => orders.setFilter("waiter", text)
             }
+            DashButton {
+                objectName: "orders-exclude-trigger"
+                variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Outline
+                icon.name: "sliders-horizontal"
+                text: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.excludedCount", "", { count: orders.excluded.length })
+                                                 : Tr.lang.t("sell.orders.excludeItems")
+                onHoveredChanged: if (hovered) orders.loadExcludeChoices()
+                onClicked: { orders.loadExcludeChoices(); excludeDialog.open() }
+            }
             DashFilterSelect {
                 objectName: "ordersStatus"
                 width: 128
@@ -176,4 +185,46 @@ DashPageScaffold {
         onClosedWith: if (page.order.length > 0) page.setOrder("")
     }
     VoidOrderDialog { id: voidDialog }
+
+    // The menu items the item figures leave out, ticked off one by one.
+    DashDialog {
+        id: excludeDialog
+        objectName: "ordersExcludeDialog"
+        maxWidth: 360
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 16
+            spacing: 8
+            Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("sell.orders.excludeNote"); font: Theme.small; color: Theme.textMuted }
+            DashSearchInput {
+                objectName: "orders-exclude-search"
+                width: parent.width - 32
+                placeholder: Tr.lang.t("sell.orders.excludeSearch")
+                value: orders.excludeSearch
+                onSearched: (text) => orders.excludeSearch = text
+            }
+            ListView {
+                width: parent.width - 32
+                height: Math.min(320, contentHeight)
+                clip: true
+                model: orders.excludeChoices
+                delegate: DashCheckboxField {
+                    required property var modelData
+                    objectName: "orders-exclude-" + modelData.id
+                    width: ListView.view.width
+                    title: modelData.name
+                    value: modelData.excluded
+                    onChanged: orders.toggleExcluded(modelData.id)
+                }
+            }
+            DashButton {
+                objectName: "orders-exclude-clear"
+                visible: orders.excluded.length > 0
+                variant: Kit.Ghost
+                text: Tr.lang.t("sell.orders.excludeClear")
+                onClicked: orders.clearExcluded()
+            }
+        }
+    }
 }

@@ -424,6 +424,20 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     return MockResponse::ok(out);
   });
 
+  // The menu items the orders page offers to leave out, unless a menu area answers them.
+  if (!server.handles("GET", "/menu-items")) {
+    server.on("GET", "/menu-items", [](MockRequest& r) {
+      const auto org = r.q("org_id");
+      if (!org) r.bad_request("Query deserialize error: missing field `org_id`");
+      r.require_same_org(*org);
+      Json list = Json::array();
+      for (const Json& item : r.db->seed().menu_items()) {
+        if (text_of(item, "org_id") == *org) list.push(item);
+      }
+      return MockResponse::ok(list);
+    });
+  }
+
   server.on("GET", api::orders_paths::get_order_route, [h](MockRequest& r) {
     r.require_cap(cap::orders_read);
     return MockResponse::ok(h->full(h->order(r)));
