@@ -59,25 +59,32 @@ const std::string kSummary = R"({"completed":1,"discounts":0,"revenue":1500,"tip
 const std::string kPage =
     R"({"data":[)" + kOrder + R"(],"page":1,"per_page":20,"summary":)" + kSummary + R"(,"total":1,"total_pages":1})";
 const std::string kFull = kOrder.substr(0, kOrder.size() - 1) + R"(,"items":[)" + kLine + "]}";
-const std::string kExport = R"({"data":[],"generated_at":"2026-06-01T08:00:00.000Z","summary":)" + kSummary +
-                            R"(,"total":0})";
+const std::string kExport =
+    R"({"data":[],"generated_at":"2026-06-01T08:00:00.000Z","summary":)" + kSummary + R"(,"total":0})";
 
 TEST_F(SalesClients, OrdersOperations) {
   check_operations(
       *transport, api,
       {
-          {"list, required only", kPage, [](auto& a) { await(a.orders().list_orders(1, kFrom, kTo)); },
+          {"list, required only",
+           kPage,
+           [](auto& a) { await(a.orders().list_orders(1, kFrom, kTo)); },
            {"GET", "/orders", "page=1&per_page=20&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z", ""},
-           Result::record, "list_orders"},
-          {"list, a till's cash orders", kPage,
+           Result::record,
+           "list_orders"},
+          {"list, a till's cash orders",
+           kPage,
            [](auto& a) {
              await(a.orders().list_orders(3, kFrom, kTo, std::nullopt, "t1", std::nullopt, std::nullopt, "cash"));
            },
            {"GET", "/orders",
-            "till_id=t1&page=3&per_page=20&payment_method=cash&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z",
+            "till_id=t1&page=3&per_page=20&payment_method=cash&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00."
+            "000Z",
             ""},
-           Result::record, "list_orders"},
-          {"list, every filter", kPage,
+           Result::record,
+           "list_orders"},
+          {"list, every filter",
+           kPage,
            [](auto& a) {
              await(a.orders().list_orders(2, kFrom, kTo, "b1", std::nullopt, "mo", "sa", "card", "voided", "delivery",
                                           "outside", "m1,m2"));
@@ -87,26 +94,38 @@ TEST_F(SalesClients, OrdersOperations) {
             "from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z&order_type=delivery&channel=outside&"
             "exclude_items=m1,m2",
             ""},
-           Result::record, "list_orders"},
-          {"one order, id encoded", kFull, [](auto& a) { await(a.orders().get_order("o/1 x")); },
-           {"GET", "/orders/o%2F1%20x", "", ""}, Result::record, "get_order"},
-          {"void", kOrder,
+           Result::record,
+           "list_orders"},
+          {"one order, id encoded",
+           kFull,
+           [](auto& a) { await(a.orders().get_order("o/1 x")); },
+           {"GET", "/orders/o%2F1%20x", "", ""},
+           Result::record,
+           "get_order"},
+          {"void",
+           kOrder,
            [](auto& a) {
              await(a.orders().void_order({.note = "spilt", .reason = "other", .restore_inventory = true}, "o1"));
            },
            {"POST", "/orders/o1/void", "", R"({"note":"spilt","reason":"other","restore_inventory":true})"},
-           Result::record, "void_order"},
-          {"export, period only", kExport, [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); },
+           Result::record,
+           "void_order"},
+          {"export, period only",
+           kExport,
+           [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); },
            {"GET", "/orders/export", "from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z", ""},
-           Result::record, "export_orders"},
-          {"export, a till's voided orders", kExport,
+           Result::record,
+           "export_orders"},
+          {"export, a till's voided orders",
+           kExport,
            [](auto& a) {
              await(a.orders().export_orders(kFrom, kTo, std::nullopt, "t1", std::nullopt, std::nullopt, std::nullopt,
                                             "voided"));
            },
-           {"GET", "/orders/export", "till_id=t1&status=voided&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z",
-            ""},
-           Result::record, "export_orders"},
+           {"GET", "/orders/export",
+            "till_id=t1&status=voided&from=2026-06-01T08:00:00.000Z&to=2026-06-02T00:00:00.000Z", ""},
+           Result::record,
+           "export_orders"},
       });
 }
 
@@ -152,7 +171,8 @@ TEST_F(SalesClients, OrdersRead) {
         "OrderFull.total_amount", "an integer"},
        {"a number among the warnings", with(kFull, "warnings", R"(["late",3])"),
         [](auto& a) { await(a.orders().get_order("o1")); }, "OrderFull.warnings[]", "a string"},
-       {"a line without translations", with(kFull, "items", ("[" + with(kLine, "name_translations", nullptr) + "]").c_str()),
+       {"a line without translations",
+        with(kFull, "items", ("[" + with(kLine, "name_translations", nullptr) + "]").c_str()),
         [](auto& a) { await(a.orders().get_order("o1")); }, "OrderItemFull.name_translations", "an object"},
        {"a bad leg", with(kFull, "payment_legs", R"([{"amount":"x","method":"cash"}])"),
         [](auto& a) { await(a.orders().get_order("o1")); }, "PaymentLeg.amount", "an integer"},
@@ -164,8 +184,7 @@ TEST_F(SalesClients, OrdersRead) {
         "an integer"},
        {"an exported order with a bad line",
         with(kExport, "data", ("[" + with(kOrder, "items", R"([{"id":"l1"}])") + "]").c_str()),
-        [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); }, "OrderItemFull.cost_missing",
-        "true or false"}});
+        [](auto& a) { await(a.orders().export_orders(kFrom, kTo)); }, "OrderItemFull.cost_missing", "true or false"}});
 }
 
 TEST_F(SalesClients, ExportReads) {
@@ -200,7 +219,8 @@ const std::string kNotice =
 const std::string kPreFill = R"({"has_open_till":false,"open_bills_notice":)" + kNotice +
                              R"(,"open_elsewhere":[],"suggested_opening_cash":100000})";
 const std::string kPreview = R"({"expected_cash":100000,"methods":[{"is_cash":true,"method":"cash","order_count":0,)"
-                             R"("system_total":0}],"till":)" + kTill + "}";
+                             R"("system_total":0}],"till":)" +
+                             kTill + "}";
 const std::string kClosed = R"({"reconciliation":[],"till":)" + kTill + "}";
 const std::string kMovement =
     R"({"amount":-500,"created_at":"2026-06-01T09:00:00.000Z","id":"m1","kind":"pay_out","moved_by":"u1",)"
@@ -218,45 +238,90 @@ TEST_F(SalesClients, TillsOperations) {
   check_operations(
       *transport, api,
       {
-          {"open", kTill, [](auto& a) { await(a.tills().open_till({.opening_cash = 150000}, "b 1")); },
-           {"POST", "/tills/branches/b%201/open", "", R"({"opening_cash":150000})"}, Result::record, "open_till"},
-          {"pre-fill", kPreFill, [](auto& a) { await(a.tills().get_current_till("b1")); },
-           {"GET", "/tills/branches/b1/current", "", ""}, Result::record, "get_current_till"},
-          {"open bills", kNotice, [](auto& a) { await(a.tills().get_open_bills_notice("b1")); },
-           {"GET", "/tills/branches/b1/open-bills-notice", "", ""}, Result::record, "get_open_bills_notice"},
-          {"open tills", "[" + kTill + "]", [](auto& a) { await(a.tills().list_open_tills("b1")); },
-           {"GET", "/tills/branches/b1/open", "", ""}, Result::list, "list_open_tills"},
-          {"list, no filters", R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
-           [](auto& a) { await(a.tills().list_tills("b1")); }, {"GET", "/tills/branches/b1", "", ""}, Result::record,
+          {"open",
+           kTill,
+           [](auto& a) { await(a.tills().open_till({.opening_cash = 150000}, "b 1")); },
+           {"POST", "/tills/branches/b%201/open", "", R"({"opening_cash":150000})"},
+           Result::record,
+           "open_till"},
+          {"pre-fill",
+           kPreFill,
+           [](auto& a) { await(a.tills().get_current_till("b1")); },
+           {"GET", "/tills/branches/b1/current", "", ""},
+           Result::record,
+           "get_current_till"},
+          {"open bills",
+           kNotice,
+           [](auto& a) { await(a.tills().get_open_bills_notice("b1")); },
+           {"GET", "/tills/branches/b1/open-bills-notice", "", ""},
+           Result::record,
+           "get_open_bills_notice"},
+          {"open tills",
+           "[" + kTill + "]",
+           [](auto& a) { await(a.tills().list_open_tills("b1")); },
+           {"GET", "/tills/branches/b1/open", "", ""},
+           Result::list,
+           "list_open_tills"},
+          {"list, no filters",
+           R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
+           [](auto& a) { await(a.tills().list_tills("b1")); },
+           {"GET", "/tills/branches/b1", "", ""},
+           Result::record,
            "list_tills"},
-          {"list, every filter", R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
+          {"list, every filter",
+           R"({"data":[],"page":1,"per_page":20,"total":0,"total_pages":0})",
            [](auto& a) { await(a.tills().list_tills("b1", "closed", "u1", "d1", true, kFrom)); },
-           {"GET", "/tills/branches/b1", "status=closed&teller_id=u1&device_id=d1&flagged=true&from=2026-06-01T08:00:00.000Z",
-            ""},
-           Result::record, "list_tills"},
-          {"close preview", kPreview, [](auto& a) { await(a.tills().close_preview("t/1")); },
-           {"GET", "/tills/t%2F1/close-preview", "", ""}, Result::record, "close_preview"},
-          {"close", kClosed,
+           {"GET", "/tills/branches/b1",
+            "status=closed&teller_id=u1&device_id=d1&flagged=true&from=2026-06-01T08:00:00.000Z", ""},
+           Result::record,
+           "list_tills"},
+          {"close preview",
+           kPreview,
+           [](auto& a) { await(a.tills().close_preview("t/1")); },
+           {"GET", "/tills/t%2F1/close-preview", "", ""},
+           Result::record,
+           "close_preview"},
+          {"close",
+           kClosed,
            [](auto& a) {
-             await(a.tills().close_till(
-                 {.closing_cash_declared = 99500, .reconciliation = std::vector<ReconciliationInput>{},
-                  .explicit_nulls = {"cash_note"}},
-                 "t1"));
+             await(a.tills().close_till({.closing_cash_declared = 99500,
+                                         .reconciliation = std::vector<ReconciliationInput>{},
+                                         .explicit_nulls = {"cash_note"}},
+                                        "t1"));
            },
            {"POST", "/tills/t1/close", "", R"({"cash_note":null,"closing_cash_declared":99500,"reconciliation":[]})"},
-           Result::record, "close_till"},
-          {"cash movement", kMovement,
+           Result::record,
+           "close_till"},
+          {"cash movement",
+           kMovement,
            [](auto& a) { await(a.tills().add_cash_movement({.amount = -500, .note = "milk"}, "t1")); },
-           {"POST", "/tills/t1/cash-movements", "", R"({"amount":-500,"note":"milk"})"}, Result::record,
+           {"POST", "/tills/t1/cash-movements", "", R"({"amount":-500,"note":"milk"})"},
+           Result::record,
            "add_cash_movement"},
-          {"force close", kTill, [](auto& a) { await(a.tills().force_close_till("t1")); },
-           {"POST", "/tills/t1/force-close", "", R"({"reason":null})"}, Result::record, "force_close_till"},
-          {"delete", "", [](auto& a) { await(a.tills().delete_till("t1")); }, {"DELETE", "/tills/t1", "", ""},
-           Result::none, ""},
-          {"spot views", "[" + kSpot + "]", [](auto& a) { await(a.tills().list_spot_views("t1")); },
-           {"GET", "/tills/t1/spot-views", "", ""}, Result::list, "list_spot_views"},
-          {"report", kReport, [](auto& a) { await(a.tills().get_till_report("t1")); },
-           {"GET", "/tills/t1/report", "", ""}, Result::record, "get_till_report"},
+          {"force close",
+           kTill,
+           [](auto& a) { await(a.tills().force_close_till("t1")); },
+           {"POST", "/tills/t1/force-close", "", R"({"reason":null})"},
+           Result::record,
+           "force_close_till"},
+          {"delete",
+           "",
+           [](auto& a) { await(a.tills().delete_till("t1")); },
+           {"DELETE", "/tills/t1", "", ""},
+           Result::none,
+           ""},
+          {"spot views",
+           "[" + kSpot + "]",
+           [](auto& a) { await(a.tills().list_spot_views("t1")); },
+           {"GET", "/tills/t1/spot-views", "", ""},
+           Result::list,
+           "list_spot_views"},
+          {"report",
+           kReport,
+           [](auto& a) { await(a.tills().get_till_report("t1")); },
+           {"GET", "/tills/t1/report", "", ""},
+           Result::record,
+           "get_till_report"},
       });
 }
 
@@ -270,7 +335,8 @@ TEST_F(SalesClients, TillsRead) {
   // Read and written again, missing nullable keys stay out.
   EXPECT_EQ(text_of(Till::from_json(parse(kTill)).to_json()), text_of(parse(kTill)));
 
-  const TillPreFill pre = TillPreFill::from_json(parse(with(with(kPreFill, "open_at_branch", "null"), "open_elsewhere", nullptr)));
+  const TillPreFill pre =
+      TillPreFill::from_json(parse(with(with(kPreFill, "open_at_branch", "null"), "open_elsewhere", nullptr)));
   EXPECT_FALSE(pre.open_at_branch.has_value());
   const Json pre_written = pre.to_json();
   EXPECT_EQ(pre_written.find("open_at_branch"), nullptr);
@@ -337,53 +403,107 @@ const std::string kSettings =
     R"("lead_time_minutes":60,"max_party":8,"min_party":1,"require_otp":false,"slot_minutes":30})";
 
 TEST_F(SalesClients, CustomersAndBookingsOperations) {
-  check_operations(
-      *transport, api,
-      {
-          {"customers, limit only", "[" + kCustomer + "]", [](auto& a) { await(a.customers().list_customers(50)); },
-           {"GET", "/customers", "limit=50", ""}, Result::list, "list_customers"},
-          {"customers, every filter", "[" + kCustomer + "]",
-           [](auto& a) { await(a.customers().list_customers(50, "hal", true, "pos", 100)); },
-           {"GET", "/customers", "q=hal&member=true&source=pos&limit=50&offset=100", ""}, Result::list,
-           "list_customers"},
-          {"customer", kDetail, [](auto& a) { await(a.customers().get_customer("c1")); },
-           {"GET", "/customers/c1", "", ""}, Result::record, "get_customer"},
-          {"create", kDetail,
-           [](auto& a) {
-             await(a.customers().create_customer({.name = "Hala", .explicit_nulls = {"notes", "phone"}}));
-           },
-           {"POST", "/customers", "", R"({"name":"Hala","notes":null,"phone":null})"}, Result::record,
-           "create_customer"},
-          {"update", kDetail,
-           [](auto& a) { await(a.customers().update_customer({.name = "Hala"}, "c1")); },
-           {"PATCH", "/customers/c1", "", R"({"name":"Hala"})"}, Result::record, "update_customer"},
-          {"merge", kDetail, [](auto& a) { await(a.customers().merge_customer({.into = "c2"}, "c1")); },
-           {"POST", "/customers/c1/merge", "", R"({"into":"c2"})"}, Result::record, "merge_customer"},
-          {"erase", "", [](auto& a) { await(a.customers().erase_customer("c1")); },
-           {"POST", "/customers/c1/erase", "", ""}, Result::none, ""},
-          {"customer bookings", "[" + kBooking + "]",
-           [](auto& a) { await(a.customers().list_customer_bookings("c1", 20)); },
-           {"GET", "/customers/c1/bookings", "limit=20&offset=0", ""}, Result::list, "list_customer_bookings"},
-          {"addresses", "[" + kAddress + "]", [](auto& a) { await(a.customers().list_customer_addresses("c1")); },
-           {"GET", "/customers/c1/addresses", "", ""}, Result::list, "list_customer_addresses"},
-          {"bookings", "[" + kBooking + "]", [](auto& a) { await(a.bookings().list_bookings("b1", "2026-06-01")); },
-           {"GET", "/bookings", "branch_id=b1&date=2026-06-01", ""}, Result::list, "list_bookings"},
-          {"cancel", kBooking, [](auto& a) { await(a.bookings().cancel_booking("k1")); },
-           {"POST", "/bookings/k1/cancel", "", R"({"notify_guest":true,"reason":null})"}, Result::record,
-           "cancel_booking"},
-          {"no-show", kBooking, [](auto& a) { await(a.bookings().no_show_booking("k1")); },
-           {"POST", "/bookings/k1/no-show", "", ""}, Result::record, "no_show_booking"},
-          {"complete", kBooking, [](auto& a) { await(a.bookings().complete_booking("k1")); },
-           {"POST", "/bookings/k1/complete", "", ""}, Result::record, "complete_booking"},
-          {"seat", kBooking, [](auto& a) { await(a.bookings().seat_booking("k1")); },
-           {"POST", "/bookings/k1/seat", "", "{}"}, Result::record, "seat_booking"},
-          {"availability", R"({"date":"2026-06-01","timezone":"Africa/Cairo"})",
-           [](auto& a) { await(a.bookings().booking_availability("b1", "2026-06-01", 4)); },
-           {"GET", "/bookings/availability", "branch_id=b1&date=2026-06-01&party_size=4", ""}, Result::record,
-           "booking_availability"},
-          {"settings", kSettings, [](auto& a) { await(a.bookings().get_booking_settings("b1")); },
-           {"GET", "/bookings/settings", "branch_id=b1", ""}, Result::record, "get_booking_settings"},
-      });
+  check_operations(*transport, api,
+                   {
+                       {"customers, limit only",
+                        "[" + kCustomer + "]",
+                        [](auto& a) { await(a.customers().list_customers(50)); },
+                        {"GET", "/customers", "limit=50", ""},
+                        Result::list,
+                        "list_customers"},
+                       {"customers, every filter",
+                        "[" + kCustomer + "]",
+                        [](auto& a) { await(a.customers().list_customers(50, "hal", true, "pos", 100)); },
+                        {"GET", "/customers", "q=hal&member=true&source=pos&limit=50&offset=100", ""},
+                        Result::list,
+                        "list_customers"},
+                       {"customer",
+                        kDetail,
+                        [](auto& a) { await(a.customers().get_customer("c1")); },
+                        {"GET", "/customers/c1", "", ""},
+                        Result::record,
+                        "get_customer"},
+                       {"create",
+                        kDetail,
+                        [](auto& a) {
+                          await(a.customers().create_customer({.name = "Hala", .explicit_nulls = {"notes", "phone"}}));
+                        },
+                        {"POST", "/customers", "", R"({"name":"Hala","notes":null,"phone":null})"},
+                        Result::record,
+                        "create_customer"},
+                       {"update",
+                        kDetail,
+                        [](auto& a) { await(a.customers().update_customer({.name = "Hala"}, "c1")); },
+                        {"PATCH", "/customers/c1", "", R"({"name":"Hala"})"},
+                        Result::record,
+                        "update_customer"},
+                       {"merge",
+                        kDetail,
+                        [](auto& a) { await(a.customers().merge_customer({.into = "c2"}, "c1")); },
+                        {"POST", "/customers/c1/merge", "", R"({"into":"c2"})"},
+                        Result::record,
+                        "merge_customer"},
+                       {"erase",
+                        "",
+                        [](auto& a) { await(a.customers().erase_customer("c1")); },
+                        {"POST", "/customers/c1/erase", "", ""},
+                        Result::none,
+                        ""},
+                       {"customer bookings",
+                        "[" + kBooking + "]",
+                        [](auto& a) { await(a.customers().list_customer_bookings("c1", 20)); },
+                        {"GET", "/customers/c1/bookings", "limit=20&offset=0", ""},
+                        Result::list,
+                        "list_customer_bookings"},
+                       {"addresses",
+                        "[" + kAddress + "]",
+                        [](auto& a) { await(a.customers().list_customer_addresses("c1")); },
+                        {"GET", "/customers/c1/addresses", "", ""},
+                        Result::list,
+                        "list_customer_addresses"},
+                       {"bookings",
+                        "[" + kBooking + "]",
+                        [](auto& a) { await(a.bookings().list_bookings("b1", "2026-06-01")); },
+                        {"GET", "/bookings", "branch_id=b1&date=2026-06-01", ""},
+                        Result::list,
+                        "list_bookings"},
+                       {"cancel",
+                        kBooking,
+                        [](auto& a) { await(a.bookings().cancel_booking("k1")); },
+                        {"POST", "/bookings/k1/cancel", "", R"({"notify_guest":true,"reason":null})"},
+                        Result::record,
+                        "cancel_booking"},
+                       {"no-show",
+                        kBooking,
+                        [](auto& a) { await(a.bookings().no_show_booking("k1")); },
+                        {"POST", "/bookings/k1/no-show", "", ""},
+                        Result::record,
+                        "no_show_booking"},
+                       {"complete",
+                        kBooking,
+                        [](auto& a) { await(a.bookings().complete_booking("k1")); },
+                        {"POST", "/bookings/k1/complete", "", ""},
+                        Result::record,
+                        "complete_booking"},
+                       {"seat",
+                        kBooking,
+                        [](auto& a) { await(a.bookings().seat_booking("k1")); },
+                        {"POST", "/bookings/k1/seat", "", "{}"},
+                        Result::record,
+                        "seat_booking"},
+                       {"availability",
+                        R"({"date":"2026-06-01","timezone":"Africa/Cairo"})",
+                        [](auto& a) { await(a.bookings().booking_availability("b1", "2026-06-01", 4)); },
+                        {"GET", "/bookings/availability", "branch_id=b1&date=2026-06-01&party_size=4", ""},
+                        Result::record,
+                        "booking_availability"},
+                       {"settings",
+                        kSettings,
+                        [](auto& a) { await(a.bookings().get_booking_settings("b1")); },
+                        {"GET", "/bookings/settings", "branch_id=b1", ""},
+                        Result::record,
+                        "get_booking_settings"},
+                   });
 }
 
 TEST_F(SalesClients, CustomersAndBookingsRead) {
@@ -400,8 +520,12 @@ TEST_F(SalesClients, CustomersAndBookingsRead) {
   EXPECT_NE(settings.find(R"("hours":[])"), std::string::npos);
   check_written({
       {"table choice left to the service",
-       CreateBookingRequest{.branch_id = "b1", .guest_name = "g", .guest_phone = "p", .party_size = 2,
-                            .starts_at = kFrom, .explicit_nulls = {"table_ids"}}
+       CreateBookingRequest{.branch_id = "b1",
+                            .guest_name = "g",
+                            .guest_phone = "p",
+                            .party_size = 2,
+                            .starts_at = kFrom,
+                            .explicit_nulls = {"table_ids"}}
            .to_json(),
        R"({"branch_id":"b1","guest_name":"g","guest_phone":"p","party_size":2,"starts_at":"2026-06-01T08:00:00.000Z","table_ids":null})"},
       {"update, name only", UpdateCustomerRequest{.name = "x"}.to_json(), R"({"name":"x"})"},
@@ -420,64 +544,115 @@ const std::string kTable =
     R"({"branch_id":"b1","created_at":"2026-06-01T08:00:00.000Z","height":80,"id":"f1","is_active":true,)"
     R"("label":"T1","org_id":"o1","pos_x":120,"pos_y":40,"rotation":0,"seats":4,"shape":"rect","status":"free",)"
     R"("updated_at":"2026-06-01T08:00:00.000Z","width":80})";
-const std::string kSection = R"({"branch_id":"b1","canvas_h":600,"canvas_w":800,"created_at":"2026-06-01T08:00:00.000Z",)"
-                             R"("id":"s1","name":"Hall","ordering":0,"org_id":"o1","updated_at":"2026-06-01T08:00:00.000Z"})";
+const std::string kSection =
+    R"({"branch_id":"b1","canvas_h":600,"canvas_w":800,"created_at":"2026-06-01T08:00:00.000Z",)"
+    R"("id":"s1","name":"Hall","ordering":0,"org_id":"o1","updated_at":"2026-06-01T08:00:00.000Z"})";
 const std::string kHistory =
     R"({"average_bill_minor":0,"average_minutes":0,"covers":0,"from":"2026-06-01T08:00:00.000Z","label":"T1",)"
     R"("settled_count":0,"table_id":"f1","to":"2026-06-02T00:00:00.000Z","total_minor":0,"turns_per_day_x100":0})";
 const std::string kTransfer =
     R"({"branch_id":"b1","created_at":"2026-06-01T08:00:00.000Z","id":"x1","occupant_id":"k1",)"
     R"("occupant_kind":"open_ticket","status":"waiting","updated_at":"2026-06-01T08:00:00.000Z"})";
-const std::string kTicket = R"({"branch_id":"b1","id":"k1","items":[{"id":"i1","line":{"n":1},"line_total":500,)"
-                            R"("round_fired_at":"2026-06-01T08:00:00.000Z","round_number":1,"voided":false}],)"
-                            R"("opened_at":"2026-06-01T08:00:00.000Z","opened_by":"u1","status":"open","subtotal":500})";
+const std::string kTicket =
+    R"({"branch_id":"b1","id":"k1","items":[{"id":"i1","line":{"n":1},"line_total":500,)"
+    R"("round_fired_at":"2026-06-01T08:00:00.000Z","round_number":1,"voided":false}],)"
+    R"("opened_at":"2026-06-01T08:00:00.000Z","opened_by":"u1","status":"open","subtotal":500})";
 
 TEST_F(SalesClients, FloorOperations) {
   check_operations(
       *transport, api,
       {
-          {"tables", "[" + kTable + "]", [](auto& a) { await(a.reservations().list_floor_tables("b1")); },
-           {"GET", "/floor/tables", "branch_id=b1", ""}, Result::list, "list_floor_tables"},
-          {"create table, no section", kTable,
+          {"tables",
+           "[" + kTable + "]",
+           [](auto& a) { await(a.reservations().list_floor_tables("b1")); },
+           {"GET", "/floor/tables", "branch_id=b1", ""},
+           Result::list,
+           "list_floor_tables"},
+          {"create table, no section",
+           kTable,
            [](auto& a) {
              await(a.reservations().create_floor_table(
                  {.branch_id = "b1", .label = "T1", .explicit_nulls = {"section_id"}}));
            },
-           {"POST", "/floor/tables", "", R"({"branch_id":"b1","label":"T1","section_id":null})"}, Result::record,
+           {"POST", "/floor/tables", "", R"({"branch_id":"b1","label":"T1","section_id":null})"},
+           Result::record,
            "create_floor_table"},
-          {"rename table", kTable,
+          {"rename table",
+           kTable,
            [](auto& a) { await(a.reservations().update_floor_table({.label = "T9"}, "f1")); },
-           {"PATCH", "/floor/tables/f1", "", R"({"label":"T9"})"}, Result::record, "update_floor_table"},
-          {"delete table", "", [](auto& a) { await(a.reservations().delete_floor_table("f1")); },
-           {"DELETE", "/floor/tables/f1", "", ""}, Result::none, ""},
-          {"save layout", "[" + kTable + "]",
+           {"PATCH", "/floor/tables/f1", "", R"({"label":"T9"})"},
+           Result::record,
+           "update_floor_table"},
+          {"delete table",
+           "",
+           [](auto& a) { await(a.reservations().delete_floor_table("f1")); },
+           {"DELETE", "/floor/tables/f1", "", ""},
+           Result::none,
+           ""},
+          {"save layout",
+           "[" + kTable + "]",
            [](auto& a) {
-             await(a.reservations().save_layout(
-                 {.branch_id = "b1",
-                  .tables = {{.height = 1, .id = "f1", .pos_x = 2, .pos_y = 3, .rotation = 0, .width = 1,
-                              .explicit_nulls = {"section_id"}}}}));
+             await(a.reservations().save_layout({.branch_id = "b1",
+                                                 .tables = {{.height = 1,
+                                                             .id = "f1",
+                                                             .pos_x = 2,
+                                                             .pos_y = 3,
+                                                             .rotation = 0,
+                                                             .width = 1,
+                                                             .explicit_nulls = {"section_id"}}}}));
            },
            {"PUT", "/floor/layout", "",
             R"({"branch_id":"b1","tables":[{"height":1.0,"id":"f1","pos_x":2.0,"pos_y":3.0,"rotation":0.0,"section_id":null,"width":1.0}]})"},
-           Result::list, "save_layout"},
-          {"sections", "[" + kSection + "]", [](auto& a) { await(a.reservations().list_sections("b1")); },
-           {"GET", "/floor/sections", "branch_id=b1", ""}, Result::list, "list_sections"},
-          {"delete section", "", [](auto& a) { await(a.reservations().delete_section("s1")); },
-           {"DELETE", "/floor/sections/s1", "", ""}, Result::none, ""},
-          {"history, no period", kHistory, [](auto& a) { await(a.floor().table_history("f1")); },
-           {"GET", "/floor/tables/f1/history", "", ""}, Result::record, "table_history"},
-          {"history, from only", kHistory, [](auto& a) { await(a.floor().table_history("f1", kFrom)); },
-           {"GET", "/floor/tables/f1/history", "from=2026-06-01T08:00:00.000Z", ""}, Result::record, "table_history"},
-          {"transfers", R"({"server_time":"2026-06-01T08:00:00.000Z"})",
+           Result::list,
+           "save_layout"},
+          {"sections",
+           "[" + kSection + "]",
+           [](auto& a) { await(a.reservations().list_sections("b1")); },
+           {"GET", "/floor/sections", "branch_id=b1", ""},
+           Result::list,
+           "list_sections"},
+          {"delete section",
+           "",
+           [](auto& a) { await(a.reservations().delete_section("s1")); },
+           {"DELETE", "/floor/sections/s1", "", ""},
+           Result::none,
+           ""},
+          {"history, no period",
+           kHistory,
+           [](auto& a) { await(a.floor().table_history("f1")); },
+           {"GET", "/floor/tables/f1/history", "", ""},
+           Result::record,
+           "table_history"},
+          {"history, from only",
+           kHistory,
+           [](auto& a) { await(a.floor().table_history("f1", kFrom)); },
+           {"GET", "/floor/tables/f1/history", "from=2026-06-01T08:00:00.000Z", ""},
+           Result::record,
+           "table_history"},
+          {"transfers",
+           R"({"server_time":"2026-06-01T08:00:00.000Z"})",
            [](auto& a) { await(a.floor_transfers().list_floor_transfers("b1")); },
-           {"GET", "/floor/transfers", "branch_id=b1", ""}, Result::record, "list_floor_transfers"},
-          {"fulfil", kTransfer,
+           {"GET", "/floor/transfers", "branch_id=b1", ""},
+           Result::record,
+           "list_floor_transfers"},
+          {"fulfil",
+           kTransfer,
            [](auto& a) { await(a.floor_transfers().fulfill_transfer({.table_id = "f2"}, "x1")); },
-           {"POST", "/floor/transfers/x1/fulfill", "", R"({"table_id":"f2"})"}, Result::record, "fulfill_transfer"},
-          {"cancel transfer", kTransfer, [](auto& a) { await(a.floor_transfers().cancel_transfer("x1")); },
-           {"POST", "/floor/transfers/x1/cancel", "", ""}, Result::record, "cancel_transfer"},
-          {"open tickets", "[" + kTicket + "]", [](auto& a) { await(a.open_tickets().list_open_tickets("b1")); },
-           {"GET", "/open-tickets", "branch_id=b1", ""}, Result::list, "list_open_tickets"},
+           {"POST", "/floor/transfers/x1/fulfill", "", R"({"table_id":"f2"})"},
+           Result::record,
+           "fulfill_transfer"},
+          {"cancel transfer",
+           kTransfer,
+           [](auto& a) { await(a.floor_transfers().cancel_transfer("x1")); },
+           {"POST", "/floor/transfers/x1/cancel", "", ""},
+           Result::record,
+           "cancel_transfer"},
+          {"open tickets",
+           "[" + kTicket + "]",
+           [](auto& a) { await(a.open_tickets().list_open_tickets("b1")); },
+           {"GET", "/open-tickets", "branch_id=b1", ""},
+           Result::list,
+           "list_open_tickets"},
       });
 }
 
@@ -490,9 +665,9 @@ TEST_F(SalesClients, FloorRead) {
                   .transfers.empty());
   // A ticket line's content comes back exactly, whatever its shape.
   for (const char* line : {R"({"n":1})", "[1,2]", "3", "null"}) {
-    const OpenTicketItemView item =
-        OpenTicketItemView::from_json(parse(with(R"({"id":"i1","line_total":0,"round_fired_at":"2026-06-01T08:00:00Z","round_number":1,"voided":false})",
-                                                 "line", line)));
+    const OpenTicketItemView item = OpenTicketItemView::from_json(parse(
+        with(R"({"id":"i1","line_total":0,"round_fired_at":"2026-06-01T08:00:00Z","round_number":1,"voided":false})",
+             "line", line)));
     EXPECT_EQ(text_of(*item.to_json().find("line")), line);
   }
   EXPECT_FALSE(OpenTicketView::from_json(parse(with(kTicket, "bill", "null"))).bill.has_value());
@@ -500,10 +675,10 @@ TEST_F(SalesClients, FloorRead) {
                                         R"("subtotal":0,"tax_amount":0,"tax_inclusive":true,"tax_rate":14,"total":0})"))
                 .service_charge_rate,
             12.0);
-  check_decode_failures(*transport, api,
-                        {{"rotation as text", "[" + with(kTable, "rotation", R"("90")") + "]",
-                          [](auto& a) { await(a.reservations().list_floor_tables("b1")); }, "FloorTable.rotation",
-                          "a number"}});
+  check_decode_failures(
+      *transport, api,
+      {{"rotation as text", "[" + with(kTable, "rotation", R"("90")") + "]",
+        [](auto& a) { await(a.reservations().list_floor_tables("b1")); }, "FloorTable.rotation", "a number"}});
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ namespace {
 
 using testing::SellWorld;
 
-int figure(const OrdersPageModel& m, const char* key) { return m.summary().value(key).toInt(); }
+int figure(const OrdersPageModel& m, const char* key) {
+  return m.summary().value(key).toInt();
+}
 
 TEST(OrdersPage, FiguresFiltersAndPaging) {
   SellWorld w;
@@ -87,7 +89,7 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
     return figure(*page, "voided");
   }();
   const QString id = page->rows()->get(0).value("canVoid").toBool() ? page->rows()->get(0).value("id").toString()
-                                                                     : page->rows()->get(1).value("id").toString();
+                                                                    : page->rows()->get(1).value("id").toString();
   auto dialog = w.make<VoidDialogModel>();
   ASSERT_TRUE(dialog->allowed());
   dialog->setOrderId(id);
@@ -102,7 +104,8 @@ TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
   w.settle();
   EXPECT_FALSE(dialog->noteError().isEmpty());
   EXPECT_EQ(voided.size(), 0);
-  EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"), std::optional<std::string>("completed"));
+  EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"),
+            std::optional<std::string>("completed"));
 
   dialog->setNote("  Guest left  ");
   dialog->submit();
@@ -149,14 +152,16 @@ TEST(OrdersPage, ExcludedItemsLowerTheItemFigureOnly) {
   const QVariantList choices = page->excludeChoices();
   ASSERT_FALSE(choices.isEmpty());
   page->setExcludeSearch("latte");
-  for (const QVariant& c : page->excludeChoices()) EXPECT_TRUE(c.toMap().value("name").toString().contains("Latte", Qt::CaseInsensitive));
+  for (const QVariant& c : page->excludeChoices())
+    EXPECT_TRUE(c.toMap().value("name").toString().contains("Latte", Qt::CaseInsensitive));
   const QString latte = page->excludeChoices().front().toMap().value("id").toString();
   page->toggleExcluded(latte);
   w.settle();
   EXPECT_EQ(page->excluded(), QStringList{latte});
   EXPECT_LT(page->summary().value("lineItems").toInt(), items);
   EXPECT_EQ(page->total(), total);
-  EXPECT_EQ(w.container->read(excludedItemsProvider, mock::SeedIds::cafe_org()), std::vector<std::string>{latte.toStdString()});
+  EXPECT_EQ(w.container->read(excludedItemsProvider, mock::SeedIds::cafe_org()),
+            std::vector<std::string>{latte.toStdString()});
   page->clearExcluded();
   w.settle();
   EXPECT_EQ(page->summary().value("lineItems").toInt(), items);

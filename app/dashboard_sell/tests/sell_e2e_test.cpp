@@ -57,9 +57,8 @@ struct Running : testing::RunningApp {
         base_url,
         [this](BootDeps& deps) {
           deps.export_gateway = std::make_shared<CoreExportGateway>(
-              bridge_core_xlsx(), [](const std::optional<std::string>&) {
-                return Future<std::optional<QByteArray>>::ready(std::nullopt);
-              });
+              bridge_core_xlsx(),
+              [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
           deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
         },
         1300, 900);
@@ -154,11 +153,13 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();
   std::vector<SheetData> sheets;
   bool read = false;
-  app.container->read(exportGatewayProvider)->read_xlsx(saved.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
-    ASSERT_FALSE(f.has_error());
-    sheets = f.get();
-    read = true;
-  });
+  app.container->read(exportGatewayProvider)
+      ->read_xlsx(saved.readAll())
+      .on_complete([&](const Future<std::vector<SheetData>>& f) {
+        ASSERT_FALSE(f.has_error());
+        sheets = f.get();
+        read = true;
+      });
   ASSERT_TRUE(app.wait([&] { return read; }));
   ASSERT_EQ(sheets.size(), 5u);
   EXPECT_EQ(sheets[0].name, "orders");

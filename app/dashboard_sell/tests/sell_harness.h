@@ -82,11 +82,10 @@ struct SellWorld {
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
     c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
-    c.override_value(stringsProvider,
-                     std::shared_ptr<const Strings>(load_dash_strings(
-                         qt_asset_reader(), {{"sell",
-                                              {"packages/dashboard_sell/assets/i18n/en.json",
-                                               "packages/dashboard_sell/assets/i18n/ar.json"}}})));
+    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
+                                          qt_asset_reader(), {{"sell",
+                                                               {"packages/dashboard_sell/assets/i18n/en.json",
+                                                                "packages/dashboard_sell/assets/i18n/ar.json"}}})));
     c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });

@@ -3,8 +3,8 @@
 
 #include "orders/order_lines.h"
 #include "orders/orders_models.h"
-#include "palvo/json.h"
 #include "palvo/app/sell/sell_money.h"
+#include "palvo/json.h"
 
 #include <gtest/gtest.h>
 
@@ -26,9 +26,11 @@ TEST(SellMoney, TypedAmountsReadExactly) {
       {" 12 ", false, 1200, nullptr},
       {".5", false, 50, nullptr},
       {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥
-      {"\xDB\xB2\xDB\xB0", false, 2000, nullptr},                            // ۲۰
+      {"\xDB\xB2\xDB\xB0", false, 2000, nullptr},                           // ۲۰
       {"-20", true, -2000, nullptr},
-      {"\xE2\x88\x92" "20", true, -2000, nullptr},
+      {"\xE2\x88\x92"
+       "20",
+       true, -2000, nullptr},
       {"", false, std::nullopt, nullptr},
       {"-20", false, std::nullopt, "sell.money.negative"},
       {"1.005", false, std::nullopt, "sell.money.tooPrecise"},
@@ -83,9 +85,14 @@ TEST(OrderLines, ReferencesAndRows) {
 
   std::vector<api::OrderItemFull> lines = {line("a", 1000), line("c", 0, "combo"), line("p1", 11000, "combo_part", "c"),
                                            line("p2", 9000, "combo_part", "c"), line("b", 500)};
-  lines[2].addons.push_back(api::OrderItemAddon{.addon_item_id = "x", .addon_name = "Oat", .id = "ad", .line_total = 2500,
-                                                .name_translations = Json::object(), .order_item_id = "p1",
-                                                .quantity = 1, .unit_price = 2500});
+  lines[2].addons.push_back(api::OrderItemAddon{.addon_item_id = "x",
+                                                .addon_name = "Oat",
+                                                .id = "ad",
+                                                .line_total = 2500,
+                                                .name_translations = Json::object(),
+                                                .order_item_id = "p1",
+                                                .quantity = 1,
+                                                .unit_price = 2500});
   const auto rows = order_rows(lines);
   ASSERT_EQ(rows.size(), 5u);
   EXPECT_EQ(rows[0].item->id, "a");
@@ -100,17 +107,27 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
   auto staff = line("s", 0);
   staff.staff_drink_id = "d";
   staff.staff_comp_minor = 16000;
-  staff.addons.push_back(api::OrderItemAddon{.addon_item_id = "x", .addon_name = "Shot", .id = "ad", .line_total = 0,
-                                             .name_translations = Json::object(), .order_item_id = "s", .quantity = 1,
-                                             .staff_comp_minor = 3000, .unit_price = 0});
+  staff.addons.push_back(api::OrderItemAddon{.addon_item_id = "x",
+                                             .addon_name = "Shot",
+                                             .id = "ad",
+                                             .line_total = 0,
+                                             .name_translations = Json::object(),
+                                             .order_item_id = "s",
+                                             .quantity = 1,
+                                             .staff_comp_minor = 3000,
+                                             .unit_price = 0});
   auto reward = line("r", 0);
   reward.is_reward = true;
   reward.reward_covered = 11500;
   EXPECT_TRUE(is_staff_drink(staff));
   EXPECT_EQ(order_staff_comp({staff, reward}), 19000);
   EXPECT_EQ(reward_covered_total({staff, reward}), 11500);
-  EXPECT_EQ(order_deals_total({api::OrderDeal{.deal_rule_id = "r", .discount = 1000, .id = "d", .name = "Duo",
-                                              .name_translations = Json::object(), .times = 1}}),
+  EXPECT_EQ(order_deals_total({api::OrderDeal{.deal_rule_id = "r",
+                                              .discount = 1000,
+                                              .id = "d",
+                                              .name = "Duo",
+                                              .name_translations = Json::object(),
+                                              .times = 1}}),
             1000);
 
   api::OrderFull o{};
@@ -138,16 +155,18 @@ namespace {
 // The workbook's sheets, and the stock totals per ingredient and unit, largest first.
 TEST(OrdersWorkbook, SheetsAndStockTotals) {
   auto order = api::OrderExport::from_json(
-      json::parse(R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":0,"discount_amount":0,)"
-                  R"("discount_value":0,"id":"o1","order_number":3,"order_type":"takeaway","payment_method":"cash",)"
-                  R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
-                  R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
-                  R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
-                  R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
-                  R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
-                  R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
+      json::parse(
+          R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":0,"discount_amount":0,)"
+          R"("discount_value":0,"id":"o1","order_number":3,"order_type":"takeaway","payment_method":"cash",)"
+          R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
+          R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
+          R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
+          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
+          R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
+          R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
           .value());
-  const ExcelConfig c = orders_workbook({order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
+  const ExcelConfig c = orders_workbook(
+      {order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
   ASSERT_EQ(c.sheets.size(), 5u);
   EXPECT_EQ(c.sheets[0].name, "orders");
   EXPECT_EQ(c.sheets[3].name, "deductionsRaw");

@@ -65,7 +65,8 @@ TEST(SellPages, Screenshots) {
       view.pump(20);
       QObject* voider = page->findChild<QObject*>("voidOrderDialog");
       ASSERT_TRUE(voider);
-      QMetaObject::invokeMethod(voider, "ask", Q_ARG(QVariant, id), Q_ARG(QVariant, QStringLiteral("HL-261008-T1-0001")));
+      QMetaObject::invokeMethod(voider, "ask", Q_ARG(QVariant, id),
+                                Q_ARG(QVariant, QStringLiteral("HL-261008-T1-0001")));
       view.pump(20);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/void-dialog-" + tag + ".png"));
       QMetaObject::invokeMethod(voider, "close");

@@ -3,8 +3,8 @@
 // opening a till, a cash movement, the close with its check and difference,
 // and the till report.
 
-#include "sell_harness.h"
 #include "tills/tills_models.h"
+#include "sell_harness.h"
 
 #include "palvo/api/tills_api.h"
 
@@ -133,7 +133,8 @@ TEST(TillsDialogs, OpenMoveCloseAndReport) {
   bool variance = false;
   for (const QVariant& s : report->sections()) {
     for (const QVariant& l : s.toMap().value("lines").toList()) {
-      if (l.toMap().value("label").toString() == "Difference") variance = l.toMap().value("value").toString().contains("5");
+      if (l.toMap().value("label").toString() == "Difference")
+        variance = l.toMap().value("value").toString().contains("5");
     }
   }
   EXPECT_TRUE(variance);
@@ -169,7 +170,8 @@ TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
   close->submit();
   w.settle();
   ASSERT_EQ(closed.size(), 1);
-  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "reconciliation_status"), std::optional<std::string>("disagreed"));
+  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "reconciliation_status"),
+            std::optional<std::string>("disagreed"));
 }
 
 TEST(TillsDialogs, WritesNeedTheirCapability) {
@@ -183,6 +185,28 @@ TEST(TillsDialogs, WritesNeedTheirCapability) {
   w.settle();
   EXPECT_EQ(w.db->table("tills").length(), before);
   EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(TillsPage, FiltersAndReportFollowTheAddress) {
+  SellWorld w;
+  auto page = w.make<TillsPageModel>();
+  const QString till = QString::fromStdString(mock::TillIds::helio_second());
+  EXPECT_EQ(page->followAddress("/tills?status=open&flagged=true&report=" + till), till);
+  w.settle();
+  EXPECT_EQ(page->filter("status"), "open");
+  EXPECT_EQ(page->filter("flagged"), "1");
+  EXPECT_EQ(page->reportTill(), till);
+  ASSERT_EQ(page->total(), 1);
+  EXPECT_EQ(page->rows()->get(0).value("id").toString(), till);
+  EXPECT_TRUE(page->followAddress("/tills?status=voided").isEmpty());  // an unknown status is no filter
+  w.settle();
+  EXPECT_EQ(page->filter("status"), "");
 }
 
 }  // namespace

@@ -21,7 +21,9 @@ std::string translated_name(const std::string& name, const Json* translations, c
   return name;
 }
 
-bool is_staff_drink(const api::OrderItemFull& line) { return line.staff_drink_id.has_value(); }
+bool is_staff_drink(const api::OrderItemFull& line) {
+  return line.staff_drink_id.has_value();
+}
 
 int64_t order_staff_comp(const std::vector<api::OrderItemFull>& lines) {
   int64_t sum = 0;
@@ -56,7 +58,8 @@ std::vector<OrderRow> order_rows(const std::vector<api::OrderItemFull>& lines) {
   std::vector<OrderRow> out;
   std::map<std::string, std::vector<const api::OrderItemFull*>> parts;
   for (const auto& l : lines) {
-    if (l.line_kind == std::optional<std::string>("combo_part") && l.combo_line_id) parts[*l.combo_line_id].push_back(&l);
+    if (l.line_kind == std::optional<std::string>("combo_part") && l.combo_line_id)
+      parts[*l.combo_line_id].push_back(&l);
   }
   std::map<std::string, bool> headers;
   for (const auto& l : lines) {

@@ -22,14 +22,18 @@ namespace palvo::app::sell {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::optional<std::string> non_empty(const std::string& s) {
   if (s.empty()) return std::nullopt;
   return s;
 }
 
-DateTime instant_of(const std::string& iso) { return *parse_iso_date_time(iso); }
+DateTime instant_of(const std::string& iso) {
+  return *parse_iso_date_time(iso);
+}
 
 // The shown label of an open value ("payments.cash"), or the value itself.
 std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
@@ -58,15 +62,15 @@ std::string OrdersQuery::key_text() const {
   return json::write(v);
 }
 
-FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider(
-    "ordersListProvider", [](Ref& ref, const OrdersQuery& k) {
-      web_cache(ref);
-      ref.watch(realtimeEpochProvider, api::orders_prefixes::orders);
-      return ref.read(apiProvider)
-          ->orders()
-          .list_orders(k.page, instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter,
-                       k.payment, k.status, k.order_type, k.channel, k.exclude);
-    });
+FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider("ordersListProvider", [](Ref& ref,
+                                                                                            const OrdersQuery& k) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::orders_prefixes::orders);
+  return ref.read(apiProvider)
+      ->orders()
+      .list_orders(k.page, instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter, k.payment,
+                   k.status, k.order_type, k.channel, k.exclude);
+});
 
 FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider("ordersMenuItemsProvider", [](Ref& ref) {
   web_cache(ref);
@@ -82,8 +86,8 @@ FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref
 });
 
 const std::vector<std::string>& order_payment_methods() {
-  static const std::vector<std::string> methods = {"cash",   "card",           "digital_wallet",
-                                                   "mixed",  "talabat_online", "talabat_cash"};
+  static const std::vector<std::string> methods = {"cash",  "card",           "digital_wallet",
+                                                   "mixed", "talabat_online", "talabat_cash"};
   return methods;
 }
 
@@ -110,7 +114,9 @@ void OrdersPageModel::setTill(const QString& id) {
   refresh_reads();
 }
 
-bool OrdersPageModel::canVoid() const { return can(cap::orders_void); }
+bool OrdersPageModel::canVoid() const {
+  return can(cap::orders_void);
+}
 
 void OrdersPageModel::setType(const QString& type) {
   setFilter("type", type);
@@ -246,7 +252,8 @@ void OrdersPageModel::reload() {
       if (o.payment_legs.size() > 1) {
         for (const auto& leg : o.payment_legs) {
           if (!payment.empty()) payment += " ";
-          payment += label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
+          payment +=
+              label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
         }
       } else {
         payment = label_of(*this, "sell.payments.", o.payment_method);
@@ -290,28 +297,27 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
   // The workbook is built after the answer comes, maybe once the page is gone:
   // its texts are taken now.
   std::map<std::string, std::string> words;
-  for (const char* key : {"sell.orders.title", "sell.orders.lineItems", "sell.orders.payments", "sell.orders.deductionsRaw",
-                          "sell.orders.deductionsAgg", "sell.orders.col.ref", "sell.orders.col.date",
-                          "sell.orders.col.customer", "sell.orders.col.teller", "sell.orders.col.status",
-                          "sell.orders.col.payment", "sell.orders.col.tax", "sell.orders.col.total", "sell.orders.col.item",
-                          "sell.orders.col.quantity", "sell.orders.col.unitPrice", "sell.orders.col.reference",
-                          "sell.orders.col.amount", "sell.orders.col.ingredient", "sell.orders.col.unit",
-                          "sell.orders.col.source", "sell.orders.col.category", "sell.orders.col.totalUsage",
-                          "sell.orders.col.occurrences"}) {
+  for (const char* key : {"sell.orders.title",          "sell.orders.lineItems",      "sell.orders.payments",
+                          "sell.orders.deductionsRaw",  "sell.orders.deductionsAgg",  "sell.orders.col.ref",
+                          "sell.orders.col.date",       "sell.orders.col.customer",   "sell.orders.col.teller",
+                          "sell.orders.col.status",     "sell.orders.col.payment",    "sell.orders.col.tax",
+                          "sell.orders.col.total",      "sell.orders.col.item",       "sell.orders.col.quantity",
+                          "sell.orders.col.unitPrice",  "sell.orders.col.reference",  "sell.orders.col.amount",
+                          "sell.orders.col.ingredient", "sell.orders.col.unit",       "sell.orders.col.source",
+                          "sell.orders.col.category",   "sell.orders.col.totalUsage", "sell.orders.col.occurrences"}) {
     words[key] = text(key);
   }
   auto tr = [words](const std::string& key) {
     const auto it = words.find(key);
     return it == words.end() ? key : it->second;
   };
-  Future<ExportOutcome> run =
-      api()
-          .orders()
-          .export_orders(instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter, k.payment,
-                         k.status)
-          .then([exporter, base, tr, lang_code](const api::ExportResponse& e) {
-            return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base));
-          });
+  Future<ExportOutcome> run = api()
+                                  .orders()
+                                  .export_orders(instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller,
+                                                 k.waiter, k.payment, k.status)
+                                  .then([exporter, base, tr, lang_code](const api::ExportResponse& e) {
+                                    return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base));
+                                  });
   run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;
     exporting_ = false;
@@ -343,15 +349,14 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("sell.orders.col.date"), [](const api::OrderExport& o) { return LooseValue(o.created_at); },
        ExcelColumnType::DateTime, 20.0, false},
       {text("sell.orders.col.customer"),
-       [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); },
-       ExcelColumnType::Text, 22.0, false},
+       [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); }, ExcelColumnType::Text, 22.0,
+       false},
       {text("sell.orders.col.teller"), [](const api::OrderExport& o) { return LooseValue(o.teller_name); },
        ExcelColumnType::Text, 20.0, false},
       {text("sell.orders.col.status"), [](const api::OrderExport& o) { return LooseValue(o.status); },
        ExcelColumnType::Text, 12.0, false},
-      {text("sell.orders.col.payment"),
-       [](const api::OrderExport& o) { return LooseValue(o.payment_method); }, ExcelColumnType::Text, 14.0,
-       false},
+      {text("sell.orders.col.payment"), [](const api::OrderExport& o) { return LooseValue(o.payment_method); },
+       ExcelColumnType::Text, 14.0, false},
       {text("sell.orders.col.tax"), [](const api::OrderExport& o) { return LooseValue(o.tax_amount); },
        ExcelColumnType::Money, 14.0, true},
       {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
@@ -372,33 +377,33 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   for (const auto& o : e_data) {
     const std::string ref = order_plain_ref(o.order_number, o.order_ref);
     for (const auto& l : o.items) {
-      lines.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity,
-                       l.unit_price, l.line_total});
+      lines.push_back(
+          {ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity, l.unit_price, l.line_total});
     }
     for (const auto& p : o.payments) pays.push_back({ref, p.method, p.reference.value_or(""), p.amount});
   }
   const std::vector<ExcelColumn<LineRow>> line_columns = {
-      {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
-       22.0, false},
-      {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); },
-       ExcelColumnType::Text, 26.0, false},
+      {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 26.0,
+       false},
       {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.quantity); },
        ExcelColumnType::Integer, 10.0, true},
-      {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); },
-       ExcelColumnType::Money, 14.0, false},
-      {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); },
-       ExcelColumnType::Money, 14.0, true},
+      {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Money,
+       14.0, false},
+      {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); }, ExcelColumnType::Money,
+       14.0, true},
   };
   c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
   const std::vector<ExcelColumn<PayRow>> pay_columns = {
-      {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text,
-       22.0, false},
-      {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); },
-       ExcelColumnType::Text, 16.0, false},
+      {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); }, ExcelColumnType::Text,
+       16.0, false},
       {text("sell.orders.col.reference"), [](const PayRow& r) { return LooseValue(r.reference); },
        ExcelColumnType::Text, 18.0, false},
-      {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); },
-       ExcelColumnType::Money, 14.0, true},
+      {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); }, ExcelColumnType::Money,
+       14.0, true},
   };
   c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
 
@@ -435,28 +440,44 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
   for (const auto& u : uses) {
     auto it = std::find_if(totals.begin(), totals.end(),
                            [&](const UseTotal& t) { return t.ingredient == u.ingredient && t.unit == u.unit; });
-    if (it == totals.end()) totals.push_back({u.ingredient, u.unit, u.quantity, 1});
-    else it->quantity += u.quantity, it->occurrences += 1;
+    if (it == totals.end())
+      totals.push_back({u.ingredient, u.unit, u.quantity, 1});
+    else
+      it->quantity += u.quantity, it->occurrences += 1;
   }
-  std::stable_sort(totals.begin(), totals.end(), [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
+  std::stable_sort(totals.begin(), totals.end(),
+                   [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
   const std::vector<ExcelColumn<UseRow>> use_columns = {
-      {text("sell.orders.col.ref"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0, false},
-      {text("sell.orders.col.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0, false},
-      {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0, false},
-      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.ingredient); }, ExcelColumnType::Text, 22.0, false},
-      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.quantity); }, ExcelColumnType::Number, 12.0, true},
-      {text("sell.orders.col.unit"), [](const UseRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 10.0, false},
-      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.source); }, ExcelColumnType::Text, 15.0, false},
-      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.category); }, ExcelColumnType::Text, 15.0, false},
+      {text("sell.orders.col.ref"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0,
+       false},
+      {text("sell.orders.col.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0,
+       false},
+      {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.ingredient); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Number, 12.0, true},
+      {text("sell.orders.col.unit"), [](const UseRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 10.0,
+       false},
+      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.source); }, ExcelColumnType::Text,
+       15.0, false},
+      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.category); }, ExcelColumnType::Text,
+       15.0, false},
   };
   c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("sell.orders.deductionsRaw"), use_columns, uses, {}, true));
   const std::vector<ExcelColumn<UseTotal>> total_columns = {
-      {text("sell.orders.col.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); }, ExcelColumnType::Text, 25.0, false},
-      {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); }, ExcelColumnType::Number, 15.0, true},
-      {text("sell.orders.col.unit"), [](const UseTotal& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 12.0, false},
-      {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); }, ExcelColumnType::Integer, 12.0, true},
+      {text("sell.orders.col.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
+       ExcelColumnType::Text, 25.0, false},
+      {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Number, 15.0, true},
+      {text("sell.orders.col.unit"), [](const UseTotal& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 12.0,
+       false},
+      {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
+       ExcelColumnType::Integer, 12.0, true},
   };
-  c.sheets.push_back(ExcelSheet::of("deductionsAgg", text("sell.orders.deductionsAgg"), total_columns, totals, {}, true));
+  c.sheets.push_back(
+      ExcelSheet::of("deductionsAgg", text("sell.orders.deductionsAgg"), total_columns, totals, {}, true));
   return c;
 }
 
@@ -469,7 +490,9 @@ void OrderSheetModel::setOrderId(const QString& id) {
   refresh_reads();
 }
 
-bool OrderSheetModel::canVoid() const { return status_ == "completed" && can(cap::orders_void); }
+bool OrderSheetModel::canVoid() const {
+  return status_ == "completed" && can(cap::orders_void);
+}
 
 void OrderSheetModel::reload() {
   if (id_.empty()) return;
@@ -556,7 +579,9 @@ void VoidDialogModel::setRestoreInventory(bool v) {
   restore_ = v;
   emit changed();
 }
-bool VoidDialogModel::allowed() const { return can(cap::orders_void); }
+bool VoidDialogModel::allowed() const {
+  return can(cap::orders_void);
+}
 
 QStringList VoidDialogModel::reasons() const {
   return {"customer_request", "wrong_order", "quality_issue", "other"};
@@ -579,9 +604,9 @@ void VoidDialogModel::submit() {
   api::VoidOrderRequest body{.reason = reason_, .restore_inventory = restore_};
   if (!note.empty()) body.note = note;
   const std::string id = order_id_;
-  write<api::Order>(api().orders().void_order(body, id),
-                    {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
-                    [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
+  write<api::Order>(
+      api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
+      [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
 }
 
 }  // namespace palvo::app::sell

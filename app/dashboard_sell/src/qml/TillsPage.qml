@@ -25,6 +25,13 @@ DashPageScaffold {
 
     TillsPageModel { id: tills }
 
+    // The filters and the open report come from the address when the shell shows the page.
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: {
+        if (!shell) return
+        if (tills.followAddress(location).length > 0) report.open()
+    }
+
     Column {
         width: parent ? parent.width : 0
         spacing: 16

@@ -12,6 +12,9 @@
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <limits>
 #include <memory>
 
@@ -19,7 +22,9 @@ namespace palvo::app::sell {
 
 namespace {
 
-QString q(const std::string& s) { return QString::fromStdString(s); }
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
 
 std::string trimmed(std::string s) {
   s.erase(0, s.find_first_not_of(" \t\r\n"));
@@ -41,12 +46,13 @@ Future<std::vector<api::Till>> read_pages(std::shared_ptr<api::DashboardApi> api
   return api->tills()
       .list_tills(k.branch_id, k.status, k.teller_id, k.device_id, k.flagged ? std::optional<bool>(true) : std::nullopt,
                   from, page > 1 ? std::optional<int64_t>(page) : std::nullopt)
-      .then([api, k, got = std::move(got), page](const api::PaginatedTills& p) mutable -> Future<std::vector<api::Till>> {
-        for (const auto& t : p.data) got.push_back(t);
-        const bool more = p.page < p.total_pages && static_cast<int64_t>(got.size()) < p.total && !p.data.empty();
-        if (!more) return Future<std::vector<api::Till>>::ready(std::move(got));
-        return read_pages(api, k, std::move(got), p.page + 1);
-      });
+      .then(
+          [api, k, got = std::move(got), page](const api::PaginatedTills& p) mutable -> Future<std::vector<api::Till>> {
+            for (const auto& t : p.data) got.push_back(t);
+            const bool more = p.page < p.total_pages && static_cast<int64_t>(got.size()) < p.total && !p.data.empty();
+            if (!more) return Future<std::vector<api::Till>>::ready(std::move(got));
+            return read_pages(api, k, std::move(got), p.page + 1);
+          });
 }
 
 }  // namespace
@@ -71,7 +77,7 @@ const std::vector<std::string>& till_prefixes() {
 }
 
 FutureFamily<TillsQuery, std::vector<api::Till>> tillsListProvider("tillsListProvider", [](Ref& ref,
-                                                                                         const TillsQuery& k) {
+                                                                                           const TillsQuery& k) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::tills_paths::list_tills_key(k.branch_id));
   return read_pages(ref.read(apiProvider), k, {}, 1);
@@ -124,7 +130,9 @@ TillsPageModel::TillsPageModel(QObject* parent)
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
 }
 
-bool TillsPageModel::canOpen() const { return can(cap::till_open) && !branch().empty(); }
+bool TillsPageModel::canOpen() const {
+  return can(cap::till_open) && !branch().empty();
+}
 
 void TillsPageModel::setReportTill(const QString& id) {
   if (id.toStdString() == report_) return;
@@ -138,6 +146,24 @@ void TillsPageModel::warmReport(const QString& id) {
 
 void TillsPageModel::warmClose(const QString& id) {
   if (container() && !id.isEmpty()) prefetch(*container(), closePreviewProvider, id.toStdString());
+}
+
+QString TillsPageModel::followAddress(const QString& location) {
+  const QUrlQuery query(QUrl(location).query(QUrl::FullyEncoded));
+  auto value = [&](const char* key) { return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
+  auto flag = [&](const char* key) {
+    const QString v = value(key);
+    return v == "1" || v == "true" ? QStringLiteral("1") : QString();
+  };
+  const QString status = value("status");
+  // A value the list does not know is no filter.
+  setFilter("status", status == "open" || status == "closed" || status == "force_closed" ? status : QString());
+  setFilter("teller", value("teller"));
+  setFilter("device", value("device"));
+  setFilter("flagged", flag("flagged"));
+  setFilter("today", flag("today"));
+  setReportTill(value("report"));
+  return value("report");
 }
 
 TillsQuery TillsPageModel::query() const {
@@ -201,23 +227,26 @@ void TillsPageModel::show() {
   for (int64_t i = start; i < end; ++i) {
     const auto& t = all_[static_cast<size_t>(i)];
     const bool is_open = t.status == api::TillStatus::open;
-    rows.push_back({{"id", q(t.id)},
-                    {"teller", q(t.teller_name)},
-                    {"device", q(t.device_label.value_or(t.device_code.value_or("\xE2\x80\x94")))},
-                    {"opened", q(format.fmt_date_time(LooseValue(t.opened_at)))},
-                    {"closed", t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QString::fromUtf8("\xE2\x80\x94")},
-                    {"status", q(t.status.wire())},
-                    {"statusLabel", q(label_of(*this, "sell.tillStatus.", t.status.wire()))},
-                    {"opening", money(t.opening_cash)},
-                    {"expected", money(t.closing_cash_system)},
-                    {"declared", money(t.closing_cash_declared)},
-                    {"discrepancy", t.cash_discrepancy ? q(format.fmt_money_signed(static_cast<double>(*t.cash_discrepancy)))
-                                                       : QString::fromUtf8("\xE2\x80\x94")},
-                    {"discrepancyTone", t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
-                    {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
-                    {"verification", q(t.verification.wire())},
-                    {"mine", t.teller_id == me || can(cap::till_force_close)},
-                    {"open", is_open}});
+    rows.push_back(
+        {{"id", q(t.id)},
+         {"teller", q(t.teller_name)},
+         {"device", q(t.device_label.value_or(t.device_code.value_or("\xE2\x80\x94")))},
+         {"opened", q(format.fmt_date_time(LooseValue(t.opened_at)))},
+         {"closed",
+          t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QString::fromUtf8("\xE2\x80\x94")},
+         {"status", q(t.status.wire())},
+         {"statusLabel", q(label_of(*this, "sell.tillStatus.", t.status.wire()))},
+         {"opening", money(t.opening_cash)},
+         {"expected", money(t.closing_cash_system)},
+         {"declared", money(t.closing_cash_declared)},
+         {"discrepancy", t.cash_discrepancy ? q(format.fmt_money_signed(static_cast<double>(*t.cash_discrepancy)))
+                                            : QString::fromUtf8("\xE2\x80\x94")},
+         {"discrepancyTone",
+          t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
+         {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
+         {"verification", q(t.verification.wire())},
+         {"mine", t.teller_id == me || can(cap::till_force_close)},
+         {"open", is_open}});
   }
   show_page(std::move(rows), total, pages);
 }
@@ -230,13 +259,17 @@ void TypedAmount::set(const QString& typed, bool allow_negative,
   piastres.reset();
   error.clear();
   const auto read = parse_amount(text, allow_negative);
-  if (const auto* p = std::get_if<int64_t>(&read)) piastres = *p;
-  else if (const auto* refused = std::get_if<AmountRefusal>(&read)) error = text_of(refused->key);
+  if (const auto* p = std::get_if<int64_t>(&read))
+    piastres = *p;
+  else if (const auto* refused = std::get_if<AmountRefusal>(&read))
+    error = text_of(refused->key);
 }
 
 // ---- Open a till -------------------------------------------------------------------------------------
 
-bool OpenTillModel::allowed() const { return can(cap::till_open) && !branch().empty(); }
+bool OpenTillModel::allowed() const {
+  return can(cap::till_open) && !branch().empty();
+}
 
 void OpenTillModel::reload() {
   if (branch().empty()) return;
@@ -248,8 +281,8 @@ void OpenTillModel::reload() {
     if (!filled_) {
       filled_ = true;
       const int64_t s = v.value->suggested_opening_cash;
-      amount_.set(QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString()), false,
-                  [this](const std::string& k) { return qtext(k); });
+      amount_.set(QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString()),
+                  false, [this](const std::string& k) { return qtext(k); });
     }
     emit changed();
   });
@@ -291,13 +324,16 @@ void OpenTillModel::submit() {
     }
     body.edit_reason = reason;
   }
-  write<api::Till>(api().tills().open_till(body, branch()), till_prefixes(),
-                   [this](const api::Till& t) { emit opened(q(t.id)); }, WriteNotice{"sell.tills.opened"});
+  write<api::Till>(
+      api().tills().open_till(body, branch()), till_prefixes(), [this](const api::Till& t) { emit opened(q(t.id)); },
+      WriteNotice{"sell.tills.opened"});
 }
 
 // ---- Cash movement -----------------------------------------------------------------------------------
 
-bool CashMovementModel::allowed() const { return can(cap::till_operate); }
+bool CashMovementModel::allowed() const {
+  return can(cap::till_operate);
+}
 
 void CashMovementModel::setTillId(const QString& v) {
   till_ = v.toStdString();
@@ -346,13 +382,16 @@ void CashMovementModel::submit() {
     return;
   }
   const int64_t amount = direction_ == "out" ? -*amount_.piastres : *amount_.piastres;
-  write<api::CashMovement>(api().tills().add_cash_movement({.amount = amount, .note = note}, till_), till_prefixes(),
-                           [this](const api::CashMovement&) { emit added(); }, WriteNotice{"sell.tills.movementAdded"});
+  write<api::CashMovement>(
+      api().tills().add_cash_movement({.amount = amount, .note = note}, till_), till_prefixes(),
+      [this](const api::CashMovement&) { emit added(); }, WriteNotice{"sell.tills.movementAdded"});
 }
 
 // ---- Close a till ------------------------------------------------------------------------------------
 
-bool CloseTillModel::allowed() const { return can(cap::till_operate); }
+bool CloseTillModel::allowed() const {
+  return can(cap::till_operate);
+}
 
 void CloseTillModel::setTillId(const QString& v) {
   if (v.toStdString() == till_) return;
@@ -384,9 +423,8 @@ void CloseTillModel::reload() {
     rows_ = std::move(rows);
     warning_.clear();
     if (const auto& w = v.value->last_till_warning) {
-      warning_ = qtext("sell.tills.lastTillWarning", Json::object()
-                                                         .add("bills", w->open_bills_count)
-                                                         .add("tables", w->seated_tables_count));
+      warning_ = qtext("sell.tills.lastTillWarning",
+                       Json::object().add("bills", w->open_bills_count).add("tables", w->seated_tables_count));
     }
     emit changed();
   });
@@ -429,16 +467,16 @@ QVariantList CloseTillModel::methods() const {
   std::optional<DashFormat> format;
   if (container()) format = container()->read(formatProvider);
   for (const auto& r : rows_) {
-    out.push_back(QVariantMap{
-        {"method", q(r.method.method)},
-        {"label", q(label_of(*this, "sell.payments.", r.method.method))},
-        {"expected", format ? q(format->fmt_money(static_cast<double>(r.method.system_total))) : QString()},
-        {"orders", static_cast<int>(r.method.order_count)},
-        {"status", q(r.status)},
-        {"amount", q(r.amount.text)},
-        {"amountError", r.amount.error},
-        {"note", q(r.note)},
-        {"error", r.error}});
+    out.push_back(
+        QVariantMap{{"method", q(r.method.method)},
+                    {"label", q(label_of(*this, "sell.payments.", r.method.method))},
+                    {"expected", format ? q(format->fmt_money(static_cast<double>(r.method.system_total))) : QString()},
+                    {"orders", static_cast<int>(r.method.order_count)},
+                    {"status", q(r.status)},
+                    {"amount", q(r.amount.text)},
+                    {"amountError", r.amount.error},
+                    {"note", q(r.note)},
+                    {"error", r.error}});
   }
   return out;
 }
@@ -483,10 +521,14 @@ void CloseTillModel::submit() {
   bool bad = false;
   constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
   for (auto& r : rows_) {
-    totals.push_back({.method = r.method.method, .label = r.method.payment_method_id, .is_cash = false,
-                      .expected_piastres = r.method.system_total, .counted_piastres = r.method.order_count});
+    totals.push_back({.method = r.method.method,
+                      .label = r.method.payment_method_id,
+                      .is_cash = false,
+                      .expected_piastres = r.method.system_total,
+                      .counted_piastres = r.method.order_count});
     if (r.status == "checked") {
-      inputs.push_back({.method = r.method.method, .status = "checked", .declared = std::nullopt, .note = std::nullopt});
+      inputs.push_back(
+          {.method = r.method.method, .status = "checked", .declared = std::nullopt, .note = std::nullopt});
       lines.push_back({.method = r.method.method, .status = "checked"});
       continue;
     }
@@ -496,12 +538,13 @@ void CloseTillModel::submit() {
       continue;
     }
     const std::string note = trimmed(r.note);
-    inputs.push_back({.method = r.method.method, .status = "disagreed",
+    inputs.push_back({.method = r.method.method,
+                      .status = "disagreed",
                       .declared = r.amount.piastres ? std::optional<int32_t>(static_cast<int32_t>(*r.amount.piastres))
                                                     : std::nullopt,
                       .note = note});
-    api::ReconciliationInput in{.declared_amount = r.amount.piastres, .method = r.method.method, .note = note,
-                                .status = "disagreed"};
+    api::ReconciliationInput in{
+        .declared_amount = r.amount.piastres, .method = r.method.method, .note = note, .status = "disagreed"};
     if (!r.amount.piastres) in.explicit_nulls.insert("declared_amount");
     lines.push_back(std::move(in));
   }
@@ -523,15 +566,18 @@ void CloseTillModel::submit() {
   }
   api::CloseTillRequest body{.closing_cash_declared = *counted_.piastres, .reconciliation = std::move(lines)};
   const std::string note = trimmed(note_);
-  if (note.empty()) body.explicit_nulls.insert("cash_note");
-  else body.cash_note = note;
+  if (note.empty())
+    body.explicit_nulls.insert("cash_note");
+  else
+    body.cash_note = note;
   const std::string id = till_;
-  write<api::CloseTillResponse>(api().tills().close_till(body, id), till_prefixes(),
-                                [this, id](const api::CloseTillResponse& r) {
-                                  if (r.last_till_warning) notify(NoticeKind::Warning, qtext("sell.tills.lastTillClosed"));
-                                  emit closed(q(id));
-                                },
-                                WriteNotice{"sell.tills.closedDone"});
+  write<api::CloseTillResponse>(
+      api().tills().close_till(body, id), till_prefixes(),
+      [this, id](const api::CloseTillResponse& r) {
+        if (r.last_till_warning) notify(NoticeKind::Warning, qtext("sell.tills.lastTillClosed"));
+        emit closed(q(id));
+      },
+      WriteNotice{"sell.tills.closedDone"});
 }
 
 // ---- Till report -------------------------------------------------------------------------------------
@@ -569,8 +615,9 @@ void TillReportModel::reload() {
     };
     QVariantList payments;
     for (const auto& p : r.payment_summary) {
-      payments.push_back(line(label_of(*this, "sell.payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
-                              money(p.total)));
+      payments.push_back(
+          line(label_of(*this, "sell.payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
+               money(p.total)));
     }
     payments.push_back(line(text("sell.report.totalPayments"), money(r.total_payments), true));
     QVariantList cash{line(text("sell.report.openingCash"), money(r.till.opening_cash)),
@@ -578,9 +625,11 @@ void TillReportModel::reload() {
                       line(text("sell.report.movementsOut"), money(-r.cash_movements_out)),
                       line(text("sell.report.safeDrops"), money(-r.safe_drops)),
                       line(text("sell.report.expectedCash"), money(r.expected_cash), true)};
-    if (r.till.closing_cash_declared) cash.push_back(line(text("sell.report.declaredCash"), money(*r.till.closing_cash_declared)));
+    if (r.till.closing_cash_declared)
+      cash.push_back(line(text("sell.report.declaredCash"), money(*r.till.closing_cash_declared)));
     if (r.till.cash_discrepancy) {
-      cash.push_back(line(text("sell.report.variance"), q(format.fmt_money_signed(static_cast<double>(*r.till.cash_discrepancy))), true));
+      cash.push_back(line(text("sell.report.variance"),
+                          q(format.fmt_money_signed(static_cast<double>(*r.till.cash_discrepancy))), true));
     }
     if (r.suggested_safe_drop) cash.push_back(line(text("sell.report.suggestedDrop"), money(*r.suggested_safe_drop)));
     QVariantList other{line(text("sell.report.tips"), money(r.total_tips)),
@@ -588,13 +637,15 @@ void TillReportModel::reload() {
                        line(text("sell.report.voided"), money(r.voided_amount))};
     QVariantList moves;
     for (const auto& m : r.cash_movements) {
-      moves.push_back(line(label_of(*this, "sell.movementKind.", m.kind) + " \u2014 " + m.note + " (" + m.moved_by_name + ")",
-                           q(format.fmt_money_signed(static_cast<double>(m.amount)))));
+      moves.push_back(
+          line(label_of(*this, "sell.movementKind.", m.kind) + " \u2014 " + m.note + " (" + m.moved_by_name + ")",
+               q(format.fmt_money_signed(static_cast<double>(m.amount)))));
     }
     QVariantList checks;
     for (const auto& l : r.reconciliation) {
-      checks.push_back(line(label_of(*this, "sell.payments.", l.method) + " \u2014 " + label_of(*this, "sell.check.", l.status),
-                            l.declared_amount ? money(*l.declared_amount) : money(l.system_total)));
+      checks.push_back(
+          line(label_of(*this, "sell.payments.", l.method) + " \u2014 " + label_of(*this, "sell.check.", l.status),
+               l.declared_amount ? money(*l.declared_amount) : money(l.system_total)));
     }
     sections_ = {QVariantMap{{"title", qtext("sell.report.payments")}, {"lines", payments}},
                  QVariantMap{{"title", qtext("sell.report.cash")}, {"lines", cash}},

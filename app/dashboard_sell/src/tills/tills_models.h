@@ -61,6 +61,9 @@ class TillsPageModel : public ListScreenModel {
   void setReportTill(const QString& id);
   Q_INVOKABLE void warmReport(const QString& id);
   Q_INVOKABLE void warmClose(const QString& id);
+  // Takes the filters and the open report from an address ("status", "teller",
+  // "device", "flagged", "today", "report"); returns the report's till or "".
+  Q_INVOKABLE QString followAddress(const QString& location);
   TillsQuery query() const;
 
  signals:

@@ -32,7 +32,9 @@ const std::vector<SellIngredient>& sell_ingredients() {
   return rows;
 }
 
-std::string sell_ingredient_id(std::string_view key) { return mock_uuid("ingredient:" + std::string(key)); }
+std::string sell_ingredient_id(std::string_view key) {
+  return mock_uuid("ingredient:" + std::string(key));
+}
 
 namespace {
 
@@ -55,8 +57,8 @@ std::vector<RecipeRow> recipe(std::string_view key, std::string_view category, i
   if (category == "hot") {
     if (key == "turkish") return {{"turkish_coffee", large ? 14.0 : 7.0, false}};
     rows.push_back({"house_blend", key == "espresso" && large ? 36.0 : 18.0, false});
-    static const std::vector<std::string_view> milky = {"cortado", "flatwhite", "cappuccino", "latte",
-                                                         "spanish", "mocha",     "pistachio_latte"};
+    static const std::vector<std::string_view> milky = {"cortado", "flatwhite", "cappuccino",     "latte",
+                                                        "spanish", "mocha",     "pistachio_latte"};
     if (std::find(milky.begin(), milky.end(), key) != milky.end()) {
       rows.push_back({"full_milk", large ? 220.0 : 160.0, false});
     }
@@ -66,8 +68,11 @@ std::vector<RecipeRow> recipe(std::string_view key, std::string_view category, i
     rows.push_back({"cup_12oz", 1, true});
     rows.push_back({"hot_lid", 1, true});
   } else if (category == "iced") {
-    rows = {{"house_blend", 18, false}, {"full_milk", 150, false}, {"ice", 150, false},
-            {"cup_16oz_clear", 1, true}, {"straw", 1, true}};
+    rows = {{"house_blend", 18, false},
+            {"full_milk", 150, false},
+            {"ice", 150, false},
+            {"cup_16oz_clear", 1, true},
+            {"straw", 1, true}};
   } else if (category == "tea") {
     rows = {{"green_tea", 3, false}, {"cup_12oz", 1, true}};
   } else if (category == "juice") {
@@ -88,7 +93,9 @@ const SeedItem* item_by_id(std::string_view id) {
   return it == index.end() ? nullptr : it->second;
 }
 
-int64_t half_away(double x) { return static_cast<int64_t>(std::llround(x)); }
+int64_t half_away(double x) {
+  return static_cast<int64_t>(std::llround(x));
+}
 
 Json with_key(const Json& line, const char* key, Json value) {
   Json out = Json::object();

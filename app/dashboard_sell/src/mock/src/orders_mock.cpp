@@ -63,8 +63,10 @@ int64_t whole(const Json& row, const char* key) {
 
 // Sets a key of a row, in place when it is there.
 void put(Json& row, const std::string& key, Json value) {
-  if (Json* slot = row.find(key)) *slot = std::move(value);
-  else row.add(key, std::move(value));
+  if (Json* slot = row.find(key))
+    *slot = std::move(value);
+  else
+    row.add(key, std::move(value));
 }
 
 struct Orders {
@@ -217,10 +219,21 @@ struct Orders {
   }
 
   api::OrderSummary summary(const std::vector<Row*>& rows, const std::set<std::string>& exclude) {
-    api::OrderSummary s{.completed = 0, .delivery_fees = 0, .delivery_orders = 0, .delivery_revenue = 0,
-                        .discounts = 0, .in_mall_fees = 0, .in_mall_orders = 0, .in_mall_revenue = 0,
-                        .line_items = 0, .outside_fees = 0, .outside_orders = 0, .outside_revenue = 0,
-                        .revenue = 0, .tips = 0, .voided = 0};
+    api::OrderSummary s{.completed = 0,
+                        .delivery_fees = 0,
+                        .delivery_orders = 0,
+                        .delivery_revenue = 0,
+                        .discounts = 0,
+                        .in_mall_fees = 0,
+                        .in_mall_orders = 0,
+                        .in_mall_revenue = 0,
+                        .line_items = 0,
+                        .outside_fees = 0,
+                        .outside_orders = 0,
+                        .outside_revenue = 0,
+                        .revenue = 0,
+                        .tips = 0,
+                        .voided = 0};
     for (const Row* row : rows) {
       const auto status = text_of(*row, "status");
       if (status == std::optional<std::string>("voided")) s.voided += 1;
@@ -466,12 +479,15 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
     const bool known = reasons.contains(body.reason);
     const std::string reason = known ? body.reason : "other";
     std::optional<std::string> note;
-    if (body.note && !trim(*body.note).empty()) note = trim(*body.note);
-    else if (!known) note = body.reason;
+    if (body.note && !trim(*body.note).empty())
+      note = trim(*body.note);
+    else if (!known)
+      note = body.reason;
     if (reason == "other" && !note) r.bad_request("A note is required when void reason is 'other'");
     if (const int64_t refunded = Orders::refunded_on(*r.db, *text_of(order, "id")); refunded > 0) {
-      r.conflict(std::to_string(refunded) +
-                 " has already been refunded against this sale, so it cannot be voided — refund the remainder instead.");
+      r.conflict(
+          std::to_string(refunded) +
+          " has already been refunded against this sale, so it cannot be voided — refund the remainder instead.");
     }
     const std::string at = iso(now);
     Json patch = Json::object();

@@ -15,8 +15,10 @@ namespace palvo::app::mock {
 namespace sell {
 
 void put(Json& row, const std::string& key, Json value) {
-  if (Json* slot = row.find(key)) *slot = std::move(value);
-  else row.add(key, std::move(value));
+  if (Json* slot = row.find(key))
+    *slot = std::move(value);
+  else
+    row.add(key, std::move(value));
 }
 
 ErrorExtras coded(const std::optional<std::string>& code, std::optional<Json> till) {
@@ -52,8 +54,8 @@ std::vector<Leg> legs_of(const Row& order) {
     for (const Json& leg : legs->items()) {
       const std::string method = text_of(leg, "method").value_or("");
       const Json* is_cash = leg.find("is_cash");
-      out.push_back({int_of(leg, "amount"), is_cash && is_cash->is_bool() ? is_cash->as_bool() : method == "cash",
-                     method});
+      out.push_back(
+          {int_of(leg, "amount"), is_cash && is_cash->is_bool() ? is_cash->as_bool() : method == "cash", method});
     }
     return out;
   }
@@ -92,12 +94,18 @@ std::vector<api::CloseTillMethod> close_methods(MockDb& db, const Row& till, int
     if (g.cash) cash_orders += static_cast<int64_t>(g.orders.size());
   }
   std::vector<api::CloseTillMethod> out;
-  out.push_back({.is_cash = true, .method = "cash", .order_count = cash_orders,
-                 .payment_method_id = payment_method_id(db, "cash"), .system_total = cash_total});
+  out.push_back({.is_cash = true,
+                 .method = "cash",
+                 .order_count = cash_orders,
+                 .payment_method_id = payment_method_id(db, "cash"),
+                 .system_total = cash_total});
   for (const auto& [m, g] : groups) {
     if (g.cash) continue;
-    out.push_back({.is_cash = false, .method = m, .order_count = static_cast<int64_t>(g.orders.size()),
-                   .payment_method_id = payment_method_id(db, m), .system_total = g.total});
+    out.push_back({.is_cash = false,
+                   .method = m,
+                   .order_count = static_cast<int64_t>(g.orders.size()),
+                   .payment_method_id = payment_method_id(db, m),
+                   .system_total = g.total});
   }
   return out;
 }
@@ -129,15 +137,28 @@ std::vector<api::TillReconciliationLine> plan_lines(MockDb& db, const MockReques
   std::optional<std::string> note;
   if (cash_note && !trim(*cash_note).empty()) note = trim(*cash_note);
   std::vector<api::TillReconciliationLine> lines;
-  lines.push_back({.changed_after_close = false, .current_system_total = system, .declared_amount = declared,
-                   .is_cash = true, .method = cash.method, .note = note, .order_count = cash.order_count,
-                   .payment_method_id = cash.payment_method_id, .reconciled_at = at, .reconciled_by = closed_by,
-                   .status = declared == system ? "checked" : "disagreed", .system_total = system});
+  lines.push_back({.changed_after_close = false,
+                   .current_system_total = system,
+                   .declared_amount = declared,
+                   .is_cash = true,
+                   .method = cash.method,
+                   .note = note,
+                   .order_count = cash.order_count,
+                   .payment_method_id = cash.payment_method_id,
+                   .reconciled_at = at,
+                   .reconciled_by = closed_by,
+                   .status = declared == system ? "checked" : "disagreed",
+                   .system_total = system});
   auto line = [&](const api::CloseTillMethod& entry, const api::ReconciliationInput* input) {
-    api::TillReconciliationLine l{.changed_after_close = false, .current_system_total = entry.system_total,
-                                  .is_cash = false, .method = entry.method, .order_count = entry.order_count,
-                                  .payment_method_id = entry.payment_method_id, .reconciled_at = at,
-                                  .reconciled_by = closed_by, .status = "unreviewed",
+    api::TillReconciliationLine l{.changed_after_close = false,
+                                  .current_system_total = entry.system_total,
+                                  .is_cash = false,
+                                  .method = entry.method,
+                                  .order_count = entry.order_count,
+                                  .payment_method_id = entry.payment_method_id,
+                                  .reconciled_at = at,
+                                  .reconciled_by = closed_by,
+                                  .status = "unreviewed",
                                   .system_total = entry.system_total};
     if (input == nullptr) return l;
     const std::string status = trim(input->status);
@@ -193,8 +214,10 @@ void store_lines(MockDb& db, const std::string& till_id, const std::vector<api::
     row.add("till_id", till_id);
     const Json written = l.to_json();
     for (const auto& [k, v] : written.members()) row.add(k, v);
-    if (Row* existing = table.find(till_id + ":" + l.method)) *existing = row;
-    else table.insert(row, false);
+    if (Row* existing = table.find(till_id + ":" + l.method))
+      *existing = row;
+    else
+      table.insert(row, false);
     if (l.status == "disagreed") ++disagreed;
     if (l.status == "unreviewed") unreviewed = true;
   }
@@ -273,11 +296,21 @@ const SeedPerson& staff(std::string_view role, std::string_view branch, int nth 
 std::string TillIds::seeded(std::string_view branch_key, int days_ago, std::string_view slot) {
   return MockSeed::till_id(branch_key, day(days_ago), slot);
 }
-std::string TillIds::helio_morning() { return seeded("heliopolis", 0, "morning"); }
-std::string TillIds::helio_second() { return mock_uuid("till:heliopolis:second"); }
-std::string TillIds::zamalek_last_evening() { return seeded("zamalek", 1, "evening"); }
-std::string TillIds::new_cairo_last_morning() { return seeded("new-cairo", 1, "morning"); }
-std::string TillIds::empty_till() { return mock_uuid("till:new-cairo:empty"); }
+std::string TillIds::helio_morning() {
+  return seeded("heliopolis", 0, "morning");
+}
+std::string TillIds::helio_second() {
+  return mock_uuid("till:heliopolis:second");
+}
+std::string TillIds::zamalek_last_evening() {
+  return seeded("zamalek", 1, "evening");
+}
+std::string TillIds::new_cairo_last_morning() {
+  return seeded("new-cairo", 1, "morning");
+}
+std::string TillIds::empty_till() {
+  return mock_uuid("till:new-cairo:empty");
+}
 
 void load_tills_scenario(MockDb& db) {
   // The days are the seed's own: a demo started at another instant than the
@@ -435,8 +468,10 @@ void load_tills_scenario(MockDb& db) {
     std::vector<api::ReconciliationInput> inputs;
     for (size_t i = 1; i < methods.size(); ++i) {
       if (id == zamalek && methods[i].method == "card") {
-        inputs.push_back({.declared_amount = methods[i].system_total - 15000, .method = "card",
-                          .note = "One card slip is missing from the batch.", .status = "disagreed"});
+        inputs.push_back({.declared_amount = methods[i].system_total - 15000,
+                          .method = "card",
+                          .note = "One card slip is missing from the batch.",
+                          .status = "disagreed"});
       } else {
         inputs.push_back({.method = methods[i].method, .status = "checked"});
       }

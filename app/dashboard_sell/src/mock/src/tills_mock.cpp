@@ -84,12 +84,15 @@ std::optional<int64_t> last_close_declared(MockDb& db, const std::string& branch
 
 api::OpenBillsNotice notice(MockDb& db, const std::string& branch, Instant now) {
   int64_t hours = 3;
-  if (const Row* b = db.table("branches").find(branch); b && b->find("old_bill_hours") &&
-                                                        b->find("old_bill_hours")->is_number()) {
+  if (const Row* b = db.table("branches").find(branch);
+      b && b->find("old_bill_hours") && b->find("old_bill_hours")->is_number()) {
     hours = int_of(*b, "old_bill_hours");
   }
-  api::OpenBillsNotice n{.old_bill_hours = hours, .old_bills_count = 0, .open_bills_amount = 0,
-                         .open_bills_count = 0, .seated_tables_count = 0};
+  api::OpenBillsNotice n{.old_bill_hours = hours,
+                         .old_bills_count = 0,
+                         .open_bills_amount = 0,
+                         .open_bills_count = 0,
+                         .seated_tables_count = 0};
   const Instant threshold = now - std::chrono::hours(hours);
   if (db.has_table("open_tickets")) {
     for (const Row& t : db.table("open_tickets").rows()) {
@@ -137,8 +140,10 @@ bool other_open(MockDb& db, const std::string& branch, const std::string& till) 
 
 std::optional<api::LastTillWarning> last_till_warning(const api::OpenBillsNotice& n, bool another) {
   if (another || (n.open_bills_count < 1 && n.seated_tables_count < 1)) return std::nullopt;
-  return api::LastTillWarning{.is_last_open_till = true, .open_bills_amount = n.open_bills_amount,
-                              .open_bills_count = n.open_bills_count, .seated_tables_count = n.seated_tables_count};
+  return api::LastTillWarning{.is_last_open_till = true,
+                              .open_bills_amount = n.open_bills_amount,
+                              .open_bills_count = n.open_bills_count,
+                              .seated_tables_count = n.seated_tables_count};
 }
 
 api::TillReportResponse report(MockDb& db, const Row& till, Instant now) {
@@ -148,8 +153,10 @@ api::TillReportResponse report(MockDb& db, const Row& till, Instant now) {
   const auto groups = method_groups(db, id);
   int64_t total = 0;
   for (const auto& [m, g] : groups) {
-    out.payment_summary.push_back({.is_cash = g.cash, .order_count = static_cast<int64_t>(g.orders.size()),
-                                   .payment_method = m, .total = g.total});
+    out.payment_summary.push_back({.is_cash = g.cash,
+                                   .order_count = static_cast<int64_t>(g.orders.size()),
+                                   .payment_method = m,
+                                   .total = g.total});
     total += g.total;
   }
   out.total_payments = total;
@@ -189,9 +196,11 @@ api::TillReportResponse report(MockDb& db, const Row& till, Instant now) {
     const int64_t amount = int_of(*m, "amount");
     bucket[text_of(*m, "kind").value_or("")] += amount;
     net += amount;
-    out.cash_movements.push_back({.amount = amount, .corrects_id = text_of(*m, "corrects_id"),
+    out.cash_movements.push_back({.amount = amount,
+                                  .corrects_id = text_of(*m, "corrects_id"),
                                   .created_at = *parse_iso(text_of(*m, "created_at").value_or("")),
-                                  .id = text_of(*m, "id").value_or(""), .kind = text_of(*m, "kind").value_or(""),
+                                  .id = text_of(*m, "id").value_or(""),
+                                  .kind = text_of(*m, "kind").value_or(""),
                                   .moved_by_name = text_of(*m, "moved_by_name").value_or(""),
                                   .note = text_of(*m, "note").value_or("")});
   }
@@ -209,8 +218,8 @@ api::TillReportResponse report(MockDb& db, const Row& till, Instant now) {
     }
   }
   out.timezone = text_of(till, "timezone");
-  out.order_number_range = {.device_code = device ? device : text_of(till, "device_code"), .first = first,
-                            .last = last};
+  out.order_number_range = {
+      .device_code = device ? device : text_of(till, "device_code"), .first = first, .last = last};
   auto copy_int = [&](const char* key) -> std::optional<int64_t> {
     const Json* v = till.find(key);
     if (v == nullptr || !v->is_number()) return std::nullopt;
@@ -257,7 +266,8 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     }
     const auto declared = last_close_declared(*r.db, branch);
     int64_t suggested = 0;
-    if (declared) suggested = *declared;
+    if (declared)
+      suggested = *declared;
     else if (const Row* b = r.db->table("branches").find(branch); b && b->find("standard_float")) {
       suggested = int_of(*b, "standard_float");
     }
@@ -364,8 +374,9 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     mine = newest_first(mine);
     for (const Row* t : mine) {
       if (text_of(*t, "branch_id") != branch) {
-        r.fail(MockResponse::error(409, "You already have an open till at another branch. Close it before opening a new one.",
-                                   coded("TILL_OPEN_AT_OTHER_BRANCH", brief(*t))));
+        r.fail(MockResponse::error(
+            409, "You already have an open till at another branch. Close it before opening a new one.",
+            coded("TILL_OPEN_AT_OTHER_BRANCH", brief(*t))));
       }
     }
     for (const Row* t : mine) {
@@ -466,10 +477,11 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     if (body.held_orders_left_open) put(till, "held_orders_left_open", *body.held_orders_left_open);
     if (body.held_orders_left_open_total) put(till, "held_orders_left_open_total", *body.held_orders_left_open_total);
     store_lines(*r.db, id, lines);
-    return MockResponse::ok(api::CloseTillResponse{.last_till_warning = last_till_warning(n, other_open(*r.db, branch, id)),
-                                                   .reconciliation = lines_of(*r.db, id),
-                                                   .till = api::Till::from_json(till)}
-                                .to_json());
+    return MockResponse::ok(
+        api::CloseTillResponse{.last_till_warning = last_till_warning(n, other_open(*r.db, branch, id)),
+                               .reconciliation = lines_of(*r.db, id),
+                               .till = api::Till::from_json(till)}
+            .to_json());
   });
 
   server.on("POST", api::tills_paths::add_cash_movement_route, [](MockRequest& r) {
@@ -484,8 +496,7 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     if (kind == "pay_out" && body.amount > 0) r.bad_request("A pay-out must be a negative amount");
     if (kind == "safe_drop" && body.amount > 0) r.bad_request("A safe drop must be a negative amount");
     if (text_of(till, "status") != std::optional<std::string>("open")) {
-      r.fail(MockResponse::error(400, "Cash movements can only be added to an open till",
-                                 coded("TILL_NOT_OPEN")));
+      r.fail(MockResponse::error(400, "Cash movements can only be added to an open till", coded("TILL_NOT_OPEN")));
     }
     const std::string id = text_of(till, "id").value_or("");
     Json row = Json::object();
@@ -543,8 +554,9 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     const std::string id = text_of(till, "id").value_or("");
     for (const Row* o : orders_of(*r.db, id)) {
       if (text_of(*o, "status") != std::optional<std::string>("voided")) {
-        r.conflict("Cannot delete a till that has recorded (non-voided) orders — its sales are part of the financial "
-                   "record.");
+        r.conflict(
+            "Cannot delete a till that has recorded (non-voided) orders — its sales are part of the financial "
+            "record.");
       }
     }
     auto of_till = [id](const Row& row) { return text_of(row, "till_id") == id; };

@@ -55,13 +55,16 @@ TEST_F(SellDemo, ListFilters) {
          return t(o, "branch_id") == helio && t(o, "created_at") >= "2026-10-06T21:00:00" &&
                 t(o, "created_at") <= "2026-10-07T20:59:59.999";
        }},
-      {"card finds split orders", {{"payment_method", "card"}, {"till_id", till}},
+      {"card finds split orders",
+       {{"payment_method", "card"}, {"till_id", till}},
        [](const Row& o) { return t(o, "payment_method") == "card" || t(o, "payment_method") == "mixed"; }},
       {"a lone comma filters nothing", {{"payment_method", ","}, {"till_id", till}}, [](const Row&) { return true; }},
-      {"teller name in capitals", {{"teller_name", "A"}, {"till_id", till}},
+      {"teller name in capitals",
+       {{"teller_name", "A"}, {"till_id", till}},
        [](const Row& o) { return t(o, "teller_name").find_first_of("aA") != std::string::npos; }},
       {"voided only", {{"status", "voided"}}, [](const Row& o) { return t(o, "status") == "voided"; }},
-      {"the all-branches id", {{"branch_id", kAll}, {"order_type", "delivery"}},
+      {"the all-branches id",
+       {{"branch_id", kAll}, {"order_type", "delivery"}},
        [](const Row& o) { return t(o, "order_type") == "delivery"; }},
   };
   for (const auto& c : cases) {
@@ -86,14 +89,31 @@ TEST_F(SellDemo, ListRefusals) {
     const char* error;
   };
   const std::vector<Case> cases = {
-      {"malformed branch", {{"branch_id", ""}}, Persona::owner, 400, "Bad request: Query deserialize error: UUID parsing failed"},
-      {"unknown till", {{"till_id", "11111111-1111-1111-1111-111111111111"}}, Persona::owner, 404,
+      {"malformed branch",
+       {{"branch_id", ""}},
+       Persona::owner,
+       400,
+       "Bad request: Query deserialize error: UUID parsing failed"},
+      {"unknown till",
+       {{"till_id", "11111111-1111-1111-1111-111111111111"}},
+       Persona::owner,
+       404,
        "Not found: Shift not found"},
-      {"inactive method", {{"payment_method", "cash,bitcoin"}}, Persona::owner, 400,
+      {"inactive method",
+       {{"payment_method", "cash,bitcoin"}},
+       Persona::owner,
+       400,
        "Bad request: Invalid or inactive payment_method: bitcoin"},
       {"bad instant", {{"from", "yesterday"}}, Persona::owner, 400, nullptr},
-      {"bad excluded item", {{"exclude_items", "x"}}, Persona::owner, 400, "Bad request: Invalid uuid in exclude_items: x"},
-      {"another branch than the persona's", {{"branch_id", SeedIds::heliopolis()}}, Persona::manager, 403,
+      {"bad excluded item",
+       {{"exclude_items", "x"}},
+       Persona::owner,
+       400,
+       "Bad request: Invalid uuid in exclude_items: x"},
+      {"another branch than the persona's",
+       {{"branch_id", SeedIds::heliopolis()}},
+       Persona::manager,
+       403,
        "Forbidden: Not assigned to this branch"},
       {"another organisation's branch", {{"branch_id", SeedIds::heliopolis()}}, Persona::kelmoOnly, 403, nullptr},
       {"no orders.read", {}, Persona::noOrders, 403, nullptr},
@@ -189,8 +209,9 @@ TEST_F(SellDemo, VoidRules) {
   db->table("order_refunds").insert(refund);
   const Reply refused = call("POST", path, obj(R"({"reason":"wrong_order"})"), {}, Persona::manager);
   EXPECT_EQ(refused.status, 409);
-  EXPECT_EQ(refused.error(), "Conflict: 1500 has already been refunded against this sale, so it cannot be voided — "
-                             "refund the remainder instead.");
+  EXPECT_EQ(refused.error(),
+            "Conflict: 1500 has already been refunded against this sale, so it cannot be voided — "
+            "refund the remainder instead.");
   db->table("order_refunds").remove_where([](const Row&) { return true; });
 
   // An unknown reason becomes the note of an "other" void.

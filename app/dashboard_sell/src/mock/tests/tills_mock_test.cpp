@@ -49,8 +49,8 @@ TEST_F(SellDemo, ScenarioAndList) {
   int64_t paid = 0;
   for (const auto& p : r.payment_summary) paid += p.total;
   EXPECT_EQ(r.total_payments, paid);
-  const auto z = api::TillReportResponse::from_json(
-      call("GET", "/tills/" + TillIds::zamalek_last_evening() + "/report").body);
+  const auto z =
+      api::TillReportResponse::from_json(call("GET", "/tills/" + TillIds::zamalek_last_evening() + "/report").body);
   EXPECT_EQ(z.safe_drops, 100000);
   EXPECT_FALSE(z.suggested_safe_drop.has_value());
   EXPECT_EQ(z.till.reconciliation_status, std::optional<std::string>("disagreed"));
@@ -64,8 +64,9 @@ TEST_F(SellDemo, BranchGuardOnTillRoutes) {
     EXPECT_EQ(call("GET", path, std::nullopt, {}, Persona::kelmoOnly).status, 403);
     EXPECT_EQ(call("GET", path, std::nullopt, {}, Persona::manager).status, 403);
   }
-  EXPECT_EQ(call("POST", "/tills/branches/" + helio + "/open", obj(R"({"opening_cash":1})"), {}, Persona::kelmoOnly).status,
-            403);
+  EXPECT_EQ(
+      call("POST", "/tills/branches/" + helio + "/open", obj(R"({"opening_cash":1})"), {}, Persona::kelmoOnly).status,
+      403);
 }
 
 TEST_F(SellDemo, TillLife) {
@@ -84,12 +85,11 @@ TEST_F(SellDemo, TillLife) {
     Persona as;
     int status;
   };
-  for (const auto& c : std::vector<Refusal>{{"negative float", R"({"opening_cash":-1})", Persona::owner, 400},
-                                            {"edited, blank reason",
-                                             R"({"opening_cash":)" + std::to_string(suggested + 100) +
-                                                 R"(,"edit_reason":"  "})",
-                                             Persona::owner, 400},
-                                            {"without till.open", R"({"opening_cash":0})", Persona::noOrders, 403}}) {
+  for (const auto& c : std::vector<Refusal>{
+           {"negative float", R"({"opening_cash":-1})", Persona::owner, 400},
+           {"edited, blank reason", R"({"opening_cash":)" + std::to_string(suggested + 100) + R"(,"edit_reason":"  "})",
+            Persona::owner, 400},
+           {"without till.open", R"({"opening_cash":0})", Persona::noOrders, 403}}) {
     SCOPED_TRACE(c.name);
     EXPECT_EQ(call("POST", open_path, obj(c.body), {}, c.as).status, c.status);
     EXPECT_EQ(db->table("tills").length(), tills_before);
@@ -120,9 +120,9 @@ TEST_F(SellDemo, TillLife) {
   const auto preview = api::CloseTillPreview::from_json(call("GET", "/tills/" + id + "/close-preview").body);
   EXPECT_EQ(preview.expected_cash, suggested + 100 - 2500 - 100);
   const std::string close = "/tills/" + id + "/close";
-  const Reply no_amount = call(
-      "POST", close,
-      obj(R"({"closing_cash_declared":0,"reconciliation":[{"method":"card","status":"disagreed","note":"n"}]})"));
+  const Reply no_amount =
+      call("POST", close,
+           obj(R"({"closing_cash_declared":0,"reconciliation":[{"method":"card","status":"disagreed","note":"n"}]})"));
   EXPECT_EQ(no_amount.code(), "RECONCILIATION_AMOUNT_REQUIRED");
   EXPECT_EQ(t(*db->table("tills").find(id), "status"), "open");
   const Reply closed =
@@ -139,8 +139,7 @@ TEST_F(SellDemo, TillLife) {
   EXPECT_EQ(call("DELETE", "/tills/" + TillIds::helio_second()).status, 409);
   EXPECT_EQ(call("DELETE", "/tills/" + id).status, 204);
   EXPECT_EQ(db->table("tills").find(id), nullptr);
-  EXPECT_EQ(db->table("till_cash_movements").first_where([&](const Row& m) { return t(m, "till_id") == id; }),
-            nullptr);
+  EXPECT_EQ(db->table("till_cash_movements").first_where([&](const Row& m) { return t(m, "till_id") == id; }), nullptr);
 }
 
 TEST_F(SellDemo, ForceCloseLeavesEveryLineUnreviewed) {
