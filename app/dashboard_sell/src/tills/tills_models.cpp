@@ -245,7 +245,7 @@ void TillsPageModel::show() {
           t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
          {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
          {"verification", q(t.verification.wire())},
-         {"mine", t.teller_id == me || can(cap::till_force_close)},
+         {"mine", can(cap::till_operate) && (t.teller_id == me || can(cap::till_force_close))},
          {"open", is_open}});
   }
   show_page(std::move(rows), total, pages);
