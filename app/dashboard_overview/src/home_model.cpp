@@ -108,17 +108,17 @@ void HomeModel::onAttached(Container& c) {
   keep(c.listen(periodRangeProvider, guarded([this](const PeriodRange&) { rescope(); })));
   // The worded parts (reasons, trend labels, durations) follow the language and the zone.
   keep(c.listen(tProvider, guarded([this](const Translator&) {
-    refresh_trend();
-    refresh_tills();
-    refresh_margin();
-    refresh_delivery();
-  })));
+                  refresh_trend();
+                  refresh_tills();
+                  refresh_margin();
+                  refresh_delivery();
+                })));
   keep(c.listen(formatProvider, guarded([this](const DashFormat&) {
-    refresh_trend();
-    refresh_tills();
-    refresh_margin();
-    refresh_delivery();
-  })));
+                  refresh_trend();
+                  refresh_tills();
+                  refresh_margin();
+                  refresh_delivery();
+                })));
   keep(c.listen(homeNudgeDismissedProvider, guarded([this](const bool&) { refresh_nudge(); })));
   keep(c.listen(homeSetupProgressProvider, guarded([this](const auto&) { refresh_nudge(); })));
   keep(c.listen(authzProvider, guarded([this](const Authz&) { refresh_nudge(); })));
@@ -135,8 +135,7 @@ void HomeModel::rescope() {
   const std::string& series_key = keys.series;
   const std::string& till_key = keys.till;
   const std::string& granularity = keys.granularity;
-  const ScopePreset scope_preset =
-      preset_from_wire(c.read(scopeProvider).preset).value_or(ScopePreset::Last30Days);
+  const ScopePreset scope_preset = preset_from_wire(c.read(scopeProvider).preset).value_or(ScopePreset::Last30Days);
   granularity_ = granularity;
   data_.branch_id = branch;
   // The scope line: the period's label and the business time zone.
@@ -176,7 +175,8 @@ void HomeModel::rescope() {
           c.listen(homeBranchSalesProvider, branch_key_, guarded([this](const auto&) { refresh_state(); })));
     // A read starts only for a scope that has what it needs.
     if (!series_key_.empty())
-      reads_.push_back(c.listen(homeTimeseriesProvider, series_key_, guarded([this](const auto&) { refresh_trend(); })));
+      reads_.push_back(
+          c.listen(homeTimeseriesProvider, series_key_, guarded([this](const auto&) { refresh_trend(); })));
     if (!waste_key_.empty()) {
       reads_.push_back(
           c.listen(homeMarginWatchProvider, waste_key_, guarded([this](const auto&) { refresh_margin(); })));
@@ -241,7 +241,7 @@ void HomeModel::refresh_tills() {
       rows.push_back(QVariantMap{{"teller", q(t.teller_name)},
                                  {"device", q(t.device_code.value_or(""))},
                                  {"verification", q(t.verification.wire())},
-                                 {"flagged", t.opened_while_another_open.value_or(false)},
+                                 {"flagged", t.opened_while_another_open},
                                  {"since", q(since)}});
     }
   }
@@ -291,15 +291,16 @@ void HomeModel::refresh_delivery() {
   const DashFormat& format = c.read(formatProvider);
   for (const auto& ch : report.channels) {
     const ChannelLabel label = delivery_channel_label(ch.channel);
-    channels.push_back(QVariantMap{{"channel", q(ch.channel)},
-                                   {"labelKey", q(label.key)},
-                                   {"defaultLabel", q(label.default_label)},
-                                   {"icon", q(label.icon)},
-                                   {"revenue", static_cast<qint64>(ch.revenue)},
-                                   {"orders", static_cast<qint64>(ch.orders)},
-                                   {"fees", static_cast<qint64>(ch.delivery_fees)},
-                                   {"cancelled", static_cast<qint64>(ch.cancelled_orders)},
-                                   {"share", q(format.fmt_share(static_cast<double>(ch.revenue), report.total_revenue))}});
+    channels.push_back(
+        QVariantMap{{"channel", q(ch.channel)},
+                    {"labelKey", q(label.key)},
+                    {"defaultLabel", q(label.default_label)},
+                    {"icon", q(label.icon)},
+                    {"revenue", static_cast<qint64>(ch.revenue)},
+                    {"orders", static_cast<qint64>(ch.orders)},
+                    {"fees", static_cast<qint64>(ch.delivery_fees)},
+                    {"cancelled", static_cast<qint64>(ch.cancelled_orders)},
+                    {"share", q(format.fmt_share(static_cast<double>(ch.revenue), report.total_revenue))}});
   }
   m.insert("channels", channels);
   assign(this, delivery_, std::move(m), &HomeModel::deliveryChanged);
@@ -316,9 +317,8 @@ void HomeModel::refresh_nudge() {
   }
   const auto progress = c.read(homeSetupProgressProvider);
   const bool visible = nudge_visible(!org_key_.empty(), can_edit, c.read(homeNudgeDismissedProvider), progress);
-  QVariantMap m{{"visible", visible},
-                {"done", progress ? progress->done : 0},
-                {"total", progress ? progress->total : 0}};
+  QVariantMap m{
+      {"visible", visible}, {"done", progress ? progress->done : 0}, {"total", progress ? progress->total : 0}};
   assign(this, nudge_, std::move(m), &HomeModel::nudgeChanged);
 }
 

@@ -1,6 +1,6 @@
 #include "palvo/app/overview/home_data.h"
-#include "palvo/api/authz_api.h"
 #include "home_model.h"
+#include "palvo/api/authz_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/permissions.h"
@@ -157,7 +157,6 @@ TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   sub.cancel();
 }
 
-
 const ApiRequest* sent_to(const app::testing::ScriptedTransport& core, const std::string& path) {
   const ApiRequest* hit = nullptr;
   for (const auto& r : core.sent)
@@ -171,14 +170,16 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   w.core->answer_on("/reports/orgs/org-1/comparison", 200,
                     R"({"branches":[{"branch_id":"b1","branch_name":"Zamalek","total_revenue":1000,"total_orders":2,
                         "voided_orders":0,"revenue_by_method":{}}]})");
-  w.core->answer_on("/reports/branches/" + all + "/sales/timeseries", 200,
-                    R"([{"period":"2026-01-01T00:00:00","revenue":500},{"period":"2026-01-02T00:00:00","revenue":700}])");
+  w.core->answer_on(
+      "/reports/branches/" + all + "/sales/timeseries", 200,
+      R"([{"period":"2026-01-01T00:00:00","revenue":500},{"period":"2026-01-02T00:00:00","revenue":700}])");
   w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
                     R"({"total_revenue":10000,"total_orders":4,"avg_order_value":2500,"total_delivery_fees":800,
                         "channels":[{"channel":"in_mall","revenue":9900,"orders":3,"delivery_fees":600,"cancelled_orders":1},
                                     {"channel":"drone","revenue":100,"orders":1,"delivery_fees":200,"cancelled_orders":0}]})");
-  w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
-                    R"({"top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
+  w.core->answer_on(
+      "/insights/branches/" + all + "/margin-watch", 200,
+      R"({"top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
                                 "flags":[{"kind":"seasonal_dip","link":"","params":{}}]}],
                         "bottom":[{"item_name":"Tea","size_label":"large","quantity_sold":0,"flags":[]}],
                         "open_signals":2,"rows_cost_unknown":0,
@@ -219,8 +220,8 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   EXPECT_EQ(top.value("size").toString(), "");                // one size shows no size label
   EXPECT_EQ(top.value("reason").toString(), "seasonal_dip");  // the first flag wins over the sold count
   const QVariantMap bottom = margin.value("bottom").toList().at(0).toMap();
-  EXPECT_FALSE(bottom.contains("margin"));                    // shown as "—"
-  EXPECT_EQ(bottom.value("reason").toString(), "");           // nothing sold, no flag: no reason line
+  EXPECT_FALSE(bottom.contains("margin"));           // shown as "—"
+  EXPECT_EQ(bottom.value("reason").toString(), "");  // nothing sold, no flag: no reason line
 
   // A failed margin read fails that card only; its retry reads it again.
   w.core->refuse_on("/insights/branches/" + all + "/margin-watch", ApiException(404, std::nullopt, "gone"));
@@ -232,9 +233,13 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
 
   // Branch scope: the open tills of that branch, in the answer's order.
   w.core->answer_on("/tills/branches/b1/open", 200,
-                    R"([{"teller_name":"Mona","device_code":"T-01","verification":"unverified","opened_while_another_open":true,
+                    R"([{"id":"t1","branch_id":"b1","teller_id":"u1","teller_name":"Mona","device_code":"T-01",
+                         "verification":"unverified","opened_while_another_open":true,"status":"open",
+                         "opening_cash":0,"opening_cash_was_edited":false,"disagreement_count":0,
                          "opened_at":"2026-01-01T08:00:00Z"},
-                        {"teller_name":"Ali","verification":"server","opened_at":"2026-01-01T09:00:00Z"}])");
+                        {"id":"t2","branch_id":"b1","teller_id":"u2","teller_name":"Ali","verification":"server",
+                         "opened_while_another_open":false,"status":"open","opening_cash":0,
+                         "opening_cash_was_edited":false,"disagreement_count":0,"opened_at":"2026-01-01T09:00:00Z"}])");
   w.c.notifier(scopeProvider).set_branch(std::string("b1"));
   w.clock.run_pending();
   const QVariantMap tills = model.tills();
@@ -273,8 +278,9 @@ TEST(HomeModel, ChannelsAreNamedAndSizesFollowTheNameOnTheReadingSide) {
   for (const auto& [lang, size_line] : languages) {
     World w;
     w.c.notifier(localeProvider).set(lang);
-    w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
-                      R"({"top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[]},
+    w.core->answer_on(
+        "/insights/branches/" + all + "/margin-watch", 200,
+        R"({"top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[]},
                                  {"item_name":"Tea","size_label":"one_size","margin":100,"quantity_sold":1,"flags":[]}],
                           "bottom":[],"open_signals":0,"rows_cost_unknown":0,
                           "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":0}})");

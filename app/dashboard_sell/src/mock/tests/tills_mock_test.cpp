@@ -1,0 +1,178 @@
+// The till routes of the demo through MockServer: the scenario, the list, the
+// life of a till (open, cash movement, close with its check, force close,
+// delete) with its refusals, and the till report.
+
+#include "sell_demo_fixture.h"
+
+#include "palvo/api/tills_api.h"
+#include "palvo/app/mock/personas.h"
+
+namespace palvo::app::mock {
+namespace {
+
+using testing::obj;
+using testing::Reply;
+using testing::SellDemo;
+
+const std::string kEveryBranch = "00000000-0000-0000-0000-000000000000";
+
+TEST_F(SellDemo, ScenarioAndList) {
+  const Reply all = call("GET", "/tills/branches/" + kEveryBranch);
+  ASSERT_EQ(all.status, 200) << all.error();
+  EXPECT_EQ(int_of(all.body, "total"), 238);  // the seeded 236, a second open till and an empty one
+  const Reply open = call("GET", "/tills/branches/" + kEveryBranch, std::nullopt, {{"status", "open"}});
+  EXPECT_EQ(int_of(open.body, "total"), 5);
+  const Reply flagged = call("GET", "/tills/branches/" + kEveryBranch, std::nullopt, {{"flagged", "1"}});
+  bool second = false, zamalek = false;
+  for (const Json& till : flagged.body.find("data")->items()) {
+    second = second || t(till, "id") == TillIds::helio_second();
+    zamalek = zamalek || t(till, "id") == TillIds::zamalek_last_evening();
+  }
+  EXPECT_TRUE(second);
+  EXPECT_TRUE(zamalek);
+  EXPECT_EQ(call("GET", "/tills/branches/" + kEveryBranch, std::nullopt, {{"status", "voided"}}).error(),
+            "Bad request: status must be open, closed or force_closed");
+  // A second call of the scenario changes nothing.
+  const size_t moves = db->table("till_cash_movements").length();
+  load_tills_scenario(*db);
+  EXPECT_EQ(db->table("till_cash_movements").length(), moves);
+
+  // The report of today's Heliopolis till.
+  const Reply report = call("GET", "/tills/" + TillIds::helio_morning() + "/report");
+  ASSERT_EQ(report.status, 200) << report.error();
+  const auto r = api::TillReportResponse::from_json(report.body);
+  EXPECT_EQ(r.cash_movements_in, 20000);
+  EXPECT_EQ(r.cash_movements_out, 8500);
+  ASSERT_TRUE(r.suggested_safe_drop && r.standard_float);
+  EXPECT_EQ(*r.suggested_safe_drop, std::max<int64_t>(r.expected_cash - *r.standard_float, 0));
+  EXPECT_EQ(r.expected_cash, till_system_cash(*db, *db->table("tills").find(TillIds::helio_morning())));
+  int64_t paid = 0;
+  for (const auto& p : r.payment_summary) paid += p.total;
+  EXPECT_EQ(r.total_payments, paid);
+  const auto z =
+      api::TillReportResponse::from_json(call("GET", "/tills/" + TillIds::zamalek_last_evening() + "/report").body);
+  EXPECT_EQ(z.safe_drops, 100000);
+  EXPECT_FALSE(z.suggested_safe_drop.has_value());
+  EXPECT_EQ(z.till.reconciliation_status, std::optional<std::string>("disagreed"));
+}
+
+TEST_F(SellDemo, BranchGuardOnTillRoutes) {
+  const std::string helio = SeedIds::heliopolis();
+  for (const std::string& path : {"/tills/branches/" + helio, "/tills/branches/" + helio + "/current",
+                                  "/tills/" + TillIds::helio_morning() + "/report"}) {
+    SCOPED_TRACE(path);
+    EXPECT_EQ(call("GET", path, std::nullopt, {}, Persona::kelmoOnly).status, 403);
+    EXPECT_EQ(call("GET", path, std::nullopt, {}, Persona::manager).status, 403);
+  }
+  EXPECT_EQ(
+      call("POST", "/tills/branches/" + helio + "/open", obj(R"({"opening_cash":1})"), {}, Persona::kelmoOnly).status,
+      403);
+}
+
+TEST_F(SellDemo, TillLife) {
+  const std::string helio = SeedIds::heliopolis();
+  const std::string open_path = "/tills/branches/" + helio + "/open";
+  const size_t tills_before = db->table("tills").length();
+  // The last declared close of the branch is the float; another needs a reason.
+  const Reply pre = call("GET", "/tills/branches/" + helio + "/current");
+  ASSERT_EQ(pre.status, 200) << pre.error();
+  const auto fill = api::TillPreFill::from_json(pre.body);
+  EXPECT_FALSE(fill.has_open_till);
+  const int64_t suggested = fill.suggested_opening_cash;
+  struct Refusal {
+    const char* name;
+    std::string body;
+    Persona as;
+    int status;
+  };
+  for (const auto& c : std::vector<Refusal>{
+           {"negative float", R"({"opening_cash":-1})", Persona::owner, 400},
+           {"edited, blank reason", R"({"opening_cash":)" + std::to_string(suggested + 100) + R"(,"edit_reason":"  "})",
+            Persona::owner, 400},
+           {"without till.open", R"({"opening_cash":0})", Persona::noOrders, 403}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(call("POST", open_path, obj(c.body), {}, c.as).status, c.status);
+    EXPECT_EQ(db->table("tills").length(), tills_before);
+  }
+  const Reply opened =
+      call("POST", open_path,
+           obj(R"({"opening_cash":)" + std::to_string(suggested + 100) + R"(,"edit_reason":"  coins found "})"));
+  ASSERT_EQ(opened.status, 201) << opened.error();
+  EXPECT_EQ(t(opened.body, "opening_cash_edit_reason"), "coins found");
+  const std::string id = t(opened.body, "id");
+  EXPECT_EQ(t(call("POST", open_path, obj(R"({"opening_cash":5})")).body, "id"), id);  // the same till again
+
+  // Cash movements.
+  const std::string moves = "/tills/" + id + "/cash-movements";
+  for (const auto& [body, error] : std::vector<std::pair<std::string, std::string>>{
+           {R"({"amount":0,"note":"x"})", "Bad request: Amount cannot be zero"},
+           {R"({"amount":100,"note":" "})", "Bad request: Note is required for cash movements"},
+           {R"({"amount":100,"note":"x","kind":"pay_out"})", "Bad request: A pay-out must be a negative amount"},
+           {R"({"amount":100,"note":"x","kind":"safe_drop"})", "Bad request: A safe drop must be a negative amount"}}) {
+    EXPECT_EQ(call("POST", moves, obj(body)).error(), error);
+  }
+  const Reply out = call("POST", moves, obj(R"({"amount":-2500,"note":"ice"})"));
+  ASSERT_EQ(out.status, 201) << out.error();
+  EXPECT_EQ(t(out.body, "kind"), "pay_out");
+  EXPECT_EQ(call("POST", moves, obj(R"({"amount":-100,"note":"fix","kind":"correction"})")).status, 201);
+
+  // Preview, a refused check, then the close with a short count.
+  const auto preview = api::CloseTillPreview::from_json(call("GET", "/tills/" + id + "/close-preview").body);
+  EXPECT_EQ(preview.expected_cash, suggested + 100 - 2500 - 100);
+  const std::string close = "/tills/" + id + "/close";
+  const Reply no_amount =
+      call("POST", close,
+           obj(R"({"closing_cash_declared":0,"reconciliation":[{"method":"card","status":"disagreed","note":"n"}]})"));
+  EXPECT_EQ(no_amount.code(), "RECONCILIATION_AMOUNT_REQUIRED");
+  EXPECT_EQ(t(*db->table("tills").find(id), "status"), "open");
+  const Reply closed =
+      call("POST", close, obj(R"({"closing_cash_declared":)" + std::to_string(preview.expected_cash - 500) + "}"));
+  ASSERT_EQ(closed.status, 200) << closed.error();
+  const auto result = api::CloseTillResponse::from_json(closed.body);
+  EXPECT_EQ(result.till.cash_discrepancy, -500);
+  EXPECT_EQ(result.till.reconciliation_status, std::optional<std::string>("disagreed"));
+  ASSERT_FALSE(result.reconciliation.empty());
+  EXPECT_EQ(result.reconciliation.front().status, "disagreed");
+  EXPECT_EQ(call("POST", moves, obj(R"({"amount":100,"note":"late"})")).code(), "TILL_NOT_OPEN");
+
+  // A closed till without sales can go; an open one cannot.
+  EXPECT_EQ(call("DELETE", "/tills/" + TillIds::helio_second()).status, 409);
+  EXPECT_EQ(call("DELETE", "/tills/" + id).status, 204);
+  EXPECT_EQ(db->table("tills").find(id), nullptr);
+  EXPECT_EQ(db->table("till_cash_movements").first_where([&](const Row& m) { return t(m, "till_id") == id; }), nullptr);
+}
+
+TEST_F(SellDemo, ForceCloseLeavesEveryLineUnreviewed) {
+  const Reply r = call("POST", "/tills/" + TillIds::helio_second() + "/force-close", obj(R"({"reason":null})"));
+  ASSERT_EQ(r.status, 200) << r.error();
+  EXPECT_EQ(t(r.body, "status"), "force_closed");
+  EXPECT_EQ(r.body.find("closing_cash_declared"), nullptr);
+  EXPECT_EQ(t(r.body, "reconciliation_status"), "unreviewed");
+  // Someone else's till: refused without the force-close capability.
+  EXPECT_EQ(call("POST", "/tills/" + TillIds::helio_morning() + "/close", obj(R"({"closing_cash_declared":1})"), {},
+                 Persona::limited)
+                .status,
+            403);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+// A demo started at another instant than the default one (the service's
+// script starts it at the machine's time) dresses its own seed's tills, and
+// one started before the morning tills open registers without them.
+TEST(TillsScenario, FollowsTheSeedsOwnInstant) {
+  for (const auto shift : {std::chrono::hours(24 * 5), std::chrono::hours(-4)}) {
+    const Instant at = MockClock::default_now() + shift;
+    auto db = std::make_shared<MockDb>(MockClock(at), std::make_shared<MockSeed>(at));
+    MockServer server(db, Persona::owner);
+    register_core_mocks(server, *db);
+    EXPECT_NO_THROW(register_sell_mocks(server, *db));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,612 @@
+#include "orders_models.h"
+
+#include "order_lines.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/sell/sell_money.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/capabilities.h"
+#include "palvo/json.h"
+
+#include <QStringList>
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <algorithm>
+#include <map>
+
+namespace palvo::app::sell {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+std::optional<std::string> non_empty(const std::string& s) {
+  if (s.empty()) return std::nullopt;
+  return s;
+}
+
+DateTime instant_of(const std::string& iso) {
+  return *parse_iso_date_time(iso);
+}
+
+// The shown label of an open value ("payments.cash"), or the value itself.
+std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
+  const std::string key = prefix + value;
+  const std::string shown = m.text(key);
+  return shown == key ? value : shown;
+}
+
+}  // namespace
+
+std::string OrdersQuery::key_text() const {
+  json::Value v = json::Value::object();
+  auto opt = [&](const char* k, const std::optional<std::string>& s) { v.add(k, s ? json::Value(*s) : json::Value()); };
+  opt("branch", branch_id);
+  opt("till", till_id);
+  v.add("from", from);
+  v.add("to", to);
+  v.add("page", page);
+  opt("teller", teller);
+  opt("waiter", waiter);
+  opt("status", status);
+  opt("payment", payment);
+  opt("type", order_type);
+  opt("channel", channel);
+  opt("exclude", exclude);
+  return json::write(v);
+}
+
+FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider("ordersListProvider", [](Ref& ref,
+                                                                                            const OrdersQuery& k) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::orders_prefixes::orders);
+  return ref.read(apiProvider)
+      ->orders()
+      .list_orders(k.page, instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller, k.waiter, k.payment,
+                   k.status, k.order_type, k.channel, k.exclude);
+});
+
+FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider("ordersMenuItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_items));
+  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
+});
+
+FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::orders_paths::get_order_key(id));
+  return ref.read(apiProvider)->orders().get_order(id);
+});
+
+const std::vector<std::string>& order_payment_methods() {
+  static const std::vector<std::string> methods = {"cash",  "card",           "digital_wallet",
+                                                   "mixed", "talabat_online", "talabat_cash"};
+  return methods;
+}
+
+// ---- The page ----------------------------------------------------------------------------------------
+
+OrdersPageModel::OrdersPageModel(QObject* parent)
+    : ListScreenModel("sell.orders",
+                      {{"status", "", {"completed", "voided"}},
+                       {"payment", "", order_payment_methods()},
+                       {"type", "", {"dine_in", "delivery"}},
+                       {"channel", "", {"in_mall", "outside"}},
+                       {"waiter", ""}},
+                      {"id", "ref", "plainRef", "date", "customer", "teller", "waiter", "status", "statusLabel",
+                       "payment", "tax", "total", "canVoid", "priceFlagged"},
+                      "id", parent) {
+  // Rows carry what the user may do with them: made again when the rights arrive or change.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+}
+
+void OrdersPageModel::setTill(const QString& id) {
+  if (id.toStdString() == till_) return;
+  till_ = id.toStdString();
+  emit tillChanged();
+  refresh_reads();
+}
+
+bool OrdersPageModel::canVoid() const {
+  return can(cap::orders_void);
+}
+
+void OrdersPageModel::setType(const QString& type) {
+  setFilter("type", type);
+  if (type != "delivery") setFilter("channel", "");
+}
+
+OrdersQuery OrdersPageModel::query_at(int64_t page) const {
+  const PeriodRange period = container() ? container()->read(periodRangeProvider) : PeriodRange{};
+  OrdersQuery k;
+  k.branch_id = non_empty(branch());
+  k.till_id = non_empty(till_);
+  k.from = period.from;
+  k.to = period.to;
+  k.page = page;
+  k.teller = non_empty(search_text());
+  k.waiter = filter_value("waiter");
+  k.status = filter_value("status");
+  k.payment = filter_value("payment");
+  k.order_type = filter_value("type");
+  k.channel = k.order_type == std::optional<std::string>("delivery") ? filter_value("channel") : std::nullopt;
+  if (!excluded_.empty()) {
+    std::string joined;
+    for (const auto& id : excluded_) joined += (joined.empty() ? "" : ",") + id;
+    k.exclude = joined;
+  }
+  return k;
+}
+
+void OrdersPageModel::warmPage(int index) {
+  if (enabled() && container()) prefetch(*container(), ordersListProvider, query_at(index + 1));
+}
+
+void OrdersPageModel::warmOrder(const QString& id) {
+  if (!id.isEmpty() && container()) prefetch(*container(), orderDetailProvider, id.toStdString());
+}
+
+QString OrdersPageModel::locationWith(const QString& location, const QString& key, const QString& value) const {
+  QUrl url(location);
+  QUrlQuery query(url);
+  query.removeAllQueryItems(key);
+  if (!value.isEmpty()) query.addQueryItem(key, value);
+  // A null text leaves no "?" behind.
+  url.setQuery(query.isEmpty() ? QString() : query.toString(QUrl::FullyEncoded));
+  return url.toString(QUrl::FullyEncoded);
+}
+
+QString OrdersPageModel::queryOf(const QString& location, const QString& key) const {
+  return QUrlQuery(QUrl(location)).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+void OrdersPageModel::retry() {
+  if (container()) container()->invalidate(ordersListProvider, query_at(page() + 1).key_text());
+  refresh_reads();
+}
+
+QStringList OrdersPageModel::excluded() const {
+  QStringList out;
+  for (const auto& id : excluded_) out << q(id);
+  return out;
+}
+
+QVariantList OrdersPageModel::excludeChoices() const {
+  QVariantList out;
+  const QString needle = QString::fromStdString(exclude_search_).trimmed().toLower();
+  for (const auto& item : menu_items_) {
+    const QString name = q(translated_name(item.name, &item.name_translations, lang()));
+    if (!needle.isEmpty() && !name.toLower().contains(needle)) continue;
+    const bool off = std::find(excluded_.begin(), excluded_.end(), item.id) != excluded_.end();
+    out.push_back(QVariantMap{{"id", q(item.id)}, {"name", name}, {"excluded", off}});
+  }
+  return out;
+}
+
+void OrdersPageModel::setExcludeSearch(const QString& text) {
+  exclude_search_ = text.toStdString();
+  emit excludedChanged();
+}
+
+void OrdersPageModel::toggleExcluded(const QString& id) {
+  if (org().empty() || !container()) return;
+  container()->notifier(excludedItemsProvider, org()).toggle(id.toStdString());
+}
+
+void OrdersPageModel::clearExcluded() {
+  if (org().empty() || !container()) return;
+  container()->notifier(excludedItemsProvider, org()).set({});
+}
+
+void OrdersPageModel::loadExcludeChoices() {
+  if (org().empty() || !container()) return;
+  follow(ordersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    menu_items_ = *v.value;
+    emit excludedChanged();
+  });
+}
+
+void OrdersPageModel::reload() {
+  if (enabled()) {
+    // The exclusions narrow the item figure, so a change reads the list again (same page).
+    follow(excludedItemsProvider, org(), [this](const std::vector<std::string>& ids) {
+      if (ids == excluded_) return;
+      excluded_ = ids;
+      emit excludedChanged();
+      // Read again once this notice has been delivered, not from inside it.
+      container()->clock().schedule(0, [this, g = guard()] {
+        if (g.alive()) refresh_reads();
+      });
+    });
+  }
+  if (!enabled()) {
+    first_load_ = false;
+    summary_.clear();
+    emit summaryChanged();
+    show_page({}, 0, 0);
+    return;
+  }
+  first_load_ = !last_.has_value();
+  emit summaryChanged();
+  watch(ordersListProvider, query_at(page() + 1), [this](const AsyncValue<api::PaginatedOrders>& v) {
+    if (!v.has_value()) {
+      first_load_ = !last_.has_value() && !v.has_error();
+      emit summaryChanged();
+      return;
+    }
+    last_ = *v.value;
+    const DashFormat& format = container()->read(formatProvider);
+    auto money = [&](int64_t piastres) { return q(format.fmt_money(static_cast<double>(piastres))); };
+    const bool voider = can(cap::orders_void);
+    std::vector<QVariantMap> rows;
+    for (const auto& o : v.value->data) {
+      std::string payment;
+      if (o.payment_legs.size() > 1) {
+        for (const auto& leg : o.payment_legs) {
+          if (!payment.empty()) payment += " ";
+          payment +=
+              label_of(*this, "sell.payments.", leg.method) + " " + format.fmt_money(static_cast<double>(leg.amount));
+        }
+      } else {
+        payment = label_of(*this, "sell.payments.", o.payment_method);
+      }
+      rows.push_back({{"id", q(o.id)},
+                      {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
+                      {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
+                      {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
+                      {"customer", q(o.customer_name.value_or("\xE2\x80\x94"))},
+                      {"teller", q(o.teller_name)},
+                      {"waiter", q(o.waiter_name && !o.waiter_name->empty() ? *o.waiter_name : "\xE2\x80\x94")},
+                      {"status", q(o.status)},
+                      {"statusLabel", q(label_of(*this, "sell.orderStatus.", o.status))},
+                      {"payment", q(payment)},
+                      {"tax", money(o.tax_amount)},
+                      {"total", money(o.total_amount)},
+                      {"canVoid", voider && o.status == "completed"},
+                      {"priceFlagged", o.price_flagged.value_or(false)}});
+    }
+    const auto& s = v.value->summary;
+    summary_ = {{"revenue", static_cast<double>(s.revenue)},
+                {"completed", static_cast<double>(s.completed)},
+                {"lineItems", static_cast<double>(s.line_items.value_or(0))},
+                {"voided", static_cast<double>(s.voided)},
+                {"discounts", static_cast<double>(s.discounts)}};
+    first_load_ = false;
+    emit summaryChanged();
+    show_page(std::move(rows), v.value->total, v.value->total_pages);
+  });
+}
+
+void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) {
+  (void)folder;
+  if (exporting_ || !enabled()) return;
+  const OrdersQuery k = query_at(1);
+  const std::string base = safe_file_name(file_name.toStdString(), "Palvo-Orders");
+  exporting_ = true;
+  emit exportingChanged();
+  auto exporter = container()->read(exporterProvider);
+  const std::string lang_code = lang();
+  // The workbook is built after the answer comes, maybe once the page is gone:
+  // its texts are taken now.
+  std::map<std::string, std::string> words;
+  for (const char* key : {"sell.orders.title",          "sell.orders.lineItems",      "sell.orders.payments",
+                          "sell.orders.deductionsRaw",  "sell.orders.deductionsAgg",  "sell.orders.col.ref",
+                          "sell.orders.col.date",       "sell.orders.col.customer",   "sell.orders.col.teller",
+                          "sell.orders.col.status",     "sell.orders.col.payment",    "sell.orders.col.tax",
+                          "sell.orders.col.total",      "sell.orders.col.item",       "sell.orders.col.quantity",
+                          "sell.orders.col.unitPrice",  "sell.orders.col.reference",  "sell.orders.col.amount",
+                          "sell.orders.col.ingredient", "sell.orders.col.unit",       "sell.orders.col.source",
+                          "sell.orders.col.category",   "sell.orders.col.totalUsage", "sell.orders.col.occurrences"}) {
+    words[key] = text(key);
+  }
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  Future<ExportOutcome> run = api()
+                                  .orders()
+                                  .export_orders(instant_of(k.from), instant_of(k.to), k.branch_id, k.till_id, k.teller,
+                                                 k.waiter, k.payment, k.status)
+                                  .then([exporter, base, tr, lang_code](const api::ExportResponse& e) {
+                                    return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base));
+                                  });
+  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (out.kind == ExportOutcome::Kind::Failed) {
+      notify_error(out.error);
+    } else if (out.path) {
+      notify_success("sell.orders.exported");
+      emit exported(QString::fromStdString(*out.path));
+    }
+  });
+}
+
+ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
+                            const std::function<std::string(const std::string&)>& text, const std::string& lang_code,
+                            const std::string& base) {
+  const auto& e_data = orders;
+  ExcelConfig c;
+  c.file_base_name = base;
+  const std::vector<ExcelColumn<api::OrderExport>> order_columns = {
+      {text("sell.orders.col.ref"),
+       [](const api::OrderExport& o) { return LooseValue(order_plain_ref(o.order_number, o.order_ref)); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.date"), [](const api::OrderExport& o) { return LooseValue(o.created_at); },
+       ExcelColumnType::DateTime, 20.0, false},
+      {text("sell.orders.col.customer"),
+       [](const api::OrderExport& o) { return LooseValue(o.customer_name.value_or("")); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.teller"), [](const api::OrderExport& o) { return LooseValue(o.teller_name); },
+       ExcelColumnType::Text, 20.0, false},
+      {text("sell.orders.col.status"), [](const api::OrderExport& o) { return LooseValue(o.status); },
+       ExcelColumnType::Text, 12.0, false},
+      {text("sell.orders.col.payment"), [](const api::OrderExport& o) { return LooseValue(o.payment_method); },
+       ExcelColumnType::Text, 14.0, false},
+      {text("sell.orders.col.tax"), [](const api::OrderExport& o) { return LooseValue(o.tax_amount); },
+       ExcelColumnType::Money, 14.0, true},
+      {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
+       ExcelColumnType::Money, 14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e_data, {}, true));
+
+  struct LineRow {
+    std::string ref, item;
+    int64_t quantity, unit, total;
+  };
+  std::vector<LineRow> lines;
+  struct PayRow {
+    std::string ref, method, reference;
+    int64_t amount;
+  };
+  std::vector<PayRow> pays;
+  for (const auto& o : e_data) {
+    const std::string ref = order_plain_ref(o.order_number, o.order_ref);
+    for (const auto& l : o.items) {
+      lines.push_back(
+          {ref, translated_name(l.item_name, &l.name_translations, lang_code), l.quantity, l.unit_price, l.line_total});
+    }
+    for (const auto& p : o.payments) pays.push_back({ref, p.method, p.reference.value_or(""), p.amount});
+  }
+  const std::vector<ExcelColumn<LineRow>> line_columns = {
+      {text("sell.orders.col.ref"), [](const LineRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.item"), [](const LineRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 26.0,
+       false},
+      {text("sell.orders.col.quantity"), [](const LineRow& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Integer, 10.0, true},
+      {text("sell.orders.col.unitPrice"), [](const LineRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Money,
+       14.0, false},
+      {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); }, ExcelColumnType::Money,
+       14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
+  const std::vector<ExcelColumn<PayRow>> pay_columns = {
+      {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.payment"), [](const PayRow& r) { return LooseValue(r.method); }, ExcelColumnType::Text,
+       16.0, false},
+      {text("sell.orders.col.reference"), [](const PayRow& r) { return LooseValue(r.reference); },
+       ExcelColumnType::Text, 18.0, false},
+      {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); }, ExcelColumnType::Money,
+       14.0, true},
+  };
+  c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
+
+  // Stock: one row per deduction of a line, then the totals per ingredient and unit, largest first.
+  struct UseRow {
+    std::string ref, item, ingredient, unit, source, category;
+    DateTime at;
+    double quantity;
+  };
+  std::vector<UseRow> uses;
+  for (const auto& o : e_data) {
+    const std::string ref = order_plain_ref(o.order_number, o.order_ref);
+    for (const auto& l : o.items) {
+      if (!l.deductions_snapshot.is_array()) continue;
+      for (const Json& d : l.deductions_snapshot.items()) {
+        if (!d.is_object()) continue;
+        auto txt = [&](const char* k) {
+          const Json* v = d.find(k);
+          return v && v->is_string() ? v->text() : std::string();
+        };
+        const Json* q = d.find("quantity");
+        uses.push_back({ref, translated_name(l.item_name, &l.name_translations, lang_code), txt("ingredient_name"),
+                        txt("unit"), txt("source"), txt("category"), o.created_at,
+                        q && q->is_number() ? q->as_double().value_or(0) : 0.0});
+      }
+    }
+  }
+  struct UseTotal {
+    std::string ingredient, unit;
+    double quantity;
+    int64_t occurrences;
+  };
+  std::vector<UseTotal> totals;
+  for (const auto& u : uses) {
+    auto it = std::find_if(totals.begin(), totals.end(),
+                           [&](const UseTotal& t) { return t.ingredient == u.ingredient && t.unit == u.unit; });
+    if (it == totals.end())
+      totals.push_back({u.ingredient, u.unit, u.quantity, 1});
+    else
+      it->quantity += u.quantity, it->occurrences += 1;
+  }
+  std::stable_sort(totals.begin(), totals.end(),
+                   [](const UseTotal& a, const UseTotal& b) { return a.quantity > b.quantity; });
+  const std::vector<ExcelColumn<UseRow>> use_columns = {
+      {text("sell.orders.col.ref"), [](const UseRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 16.0,
+       false},
+      {text("sell.orders.col.date"), [](const UseRow& r) { return LooseValue(r.at); }, ExcelColumnType::DateTime, 20.0,
+       false},
+      {text("sell.orders.col.item"), [](const UseRow& r) { return LooseValue(r.item); }, ExcelColumnType::Text, 22.0,
+       false},
+      {text("sell.orders.col.ingredient"), [](const UseRow& r) { return LooseValue(r.ingredient); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.orders.col.quantity"), [](const UseRow& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Number, 12.0, true},
+      {text("sell.orders.col.unit"), [](const UseRow& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 10.0,
+       false},
+      {text("sell.orders.col.source"), [](const UseRow& r) { return LooseValue(r.source); }, ExcelColumnType::Text,
+       15.0, false},
+      {text("sell.orders.col.category"), [](const UseRow& r) { return LooseValue(r.category); }, ExcelColumnType::Text,
+       15.0, false},
+  };
+  c.sheets.push_back(ExcelSheet::of("deductionsRaw", text("sell.orders.deductionsRaw"), use_columns, uses, {}, true));
+  const std::vector<ExcelColumn<UseTotal>> total_columns = {
+      {text("sell.orders.col.ingredient"), [](const UseTotal& r) { return LooseValue(r.ingredient); },
+       ExcelColumnType::Text, 25.0, false},
+      {text("sell.orders.col.totalUsage"), [](const UseTotal& r) { return LooseValue(r.quantity); },
+       ExcelColumnType::Number, 15.0, true},
+      {text("sell.orders.col.unit"), [](const UseTotal& r) { return LooseValue(r.unit); }, ExcelColumnType::Text, 12.0,
+       false},
+      {text("sell.orders.col.occurrences"), [](const UseTotal& r) { return LooseValue(r.occurrences); },
+       ExcelColumnType::Integer, 12.0, true},
+  };
+  c.sheets.push_back(
+      ExcelSheet::of("deductionsAgg", text("sell.orders.deductionsAgg"), total_columns, totals, {}, true));
+  return c;
+}
+
+// ---- The sheet ---------------------------------------------------------------------------------------
+
+void OrderSheetModel::setOrderId(const QString& id) {
+  if (id.toStdString() == id_) return;
+  id_ = id.toStdString();
+  emit orderIdChanged();
+  refresh_reads();
+}
+
+bool OrderSheetModel::canVoid() const {
+  return status_ == "completed" && can(cap::orders_void);
+}
+
+void OrderSheetModel::reload() {
+  if (id_.empty()) return;
+  watch(orderDetailProvider, id_, [this](const AsyncValue<api::OrderFull>& v) {
+    if (v.has_value()) show(*v.value);
+  });
+}
+
+void OrderSheetModel::show(const api::OrderFull& o) {
+  const DashFormat& format = container()->read(formatProvider);
+  auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
+  status_ = o.status;
+  order_ = {{"id", q(o.id)},
+            {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
+            {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
+            {"status", q(o.status)},
+            {"statusLabel", q(label_of(*this, "sell.orderStatus.", o.status))},
+            {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
+            {"teller", q(o.teller_name)},
+            {"customer", q(o.customer_name.value_or(""))},
+            {"type", q(label_of(*this, "sell.orderType.", o.order_type))},
+            {"payment", q(label_of(*this, "sell.payments.", o.payment_method))},
+            {"voidReason", q(o.void_reason ? label_of(*this, "sell.voidReasons.", *o.void_reason) : "")},
+            {"voidNote", q(o.void_note.value_or(""))}};
+  lines_.clear();
+  for (const OrderRow& r : order_rows(o.items)) {
+    const auto& l = *r.item;
+    QStringList extras;
+    for (const auto& a : l.addons) {
+      extras << q(translated_name(a.addon_name, &a.name_translations, lang()) +
+                  (a.quantity > 1 ? " \xC3\x97" + std::to_string(a.quantity) : ""));
+    }
+    for (const auto& opt : l.optionals) extras << q(translated_name(opt.field_name, &opt.name_translations, lang()));
+    lines_.push_back(QVariantMap{{"name", q(translated_name(l.item_name, &l.name_translations, lang()))},
+                                 {"size", q(l.size_label.value_or(""))},
+                                 {"quantity", static_cast<int>(l.quantity)},
+                                 {"total", money(r.combo ? l.combo_unit_price.value_or(r.total) : r.total)},
+                                 {"combo", r.combo},
+                                 {"inCombo", r.in_combo},
+                                 {"extras", extras.join(QStringLiteral(", "))},
+                                 {"notes", q(l.notes.value_or(""))},
+                                 {"staffDrink", is_staff_drink(l)},
+                                 {"reward", l.is_reward.value_or(false)}});
+  }
+  totals_.clear();
+  auto line = [&](const char* key, int64_t piastres, bool strong = false) {
+    totals_.push_back(QVariantMap{{"label", qtext(key)}, {"value", money(piastres)}, {"strong", strong}});
+  };
+  line("sell.orders.subtotal", o.subtotal);
+  if (const int64_t staff = order_staff_comp(o.items); staff > 0) line("sell.orders.staffDrinks", -staff);
+  if (o.deals) {
+    if (const int64_t deals = order_deals_total(*o.deals); deals > 0) line("sell.orders.deals", -deals);
+  }
+  if (const int64_t covered = reward_covered_total(o.items); covered > 0) line("sell.orders.rewards", -covered);
+  if (o.discount_amount > 0) line("sell.orders.discount", -o.discount_amount);
+  if (o.delivery_fee > 0) line("sell.orders.deliveryFee", o.delivery_fee);
+  line("sell.orders.tax", o.tax_amount);
+  if (o.tip_amount.value_or(0) > 0) line("sell.orders.tip", *o.tip_amount);
+  line("sell.orders.total", o.total_amount, true);
+  emit orderChanged();
+}
+
+// ---- The void ----------------------------------------------------------------------------------------
+
+void VoidDialogModel::setOrderId(const QString& v) {
+  order_id_ = v.toStdString();
+  reason_ = "customer_request";
+  note_.clear();
+  restore_ = true;
+  note_error_.clear();
+  emit changed();
+}
+void VoidDialogModel::setReason(const QString& v) {
+  reason_ = v.toStdString();
+  note_error_.clear();
+  emit changed();
+}
+void VoidDialogModel::setNote(const QString& v) {
+  note_ = v.toStdString();
+  note_error_.clear();
+  emit changed();
+}
+void VoidDialogModel::setRestoreInventory(bool v) {
+  restore_ = v;
+  emit changed();
+}
+bool VoidDialogModel::allowed() const {
+  return can(cap::orders_void);
+}
+
+QStringList VoidDialogModel::reasons() const {
+  return {"customer_request", "wrong_order", "quality_issue", "other"};
+}
+
+void VoidDialogModel::submit() {
+  if (busy() || order_id_.empty() || !attached()) return;
+  if (!allowed()) {
+    notify(NoticeKind::Error, qtext("sell.void.notAllowed"));
+    return;
+  }
+  std::string note = note_;
+  note.erase(0, note.find_first_not_of(" \t\r\n"));
+  note.erase(note.find_last_not_of(" \t\r\n") + 1);
+  if (reason_ == "other" && note.empty()) {
+    note_error_ = qtext("sell.void.noteRequired");
+    emit changed();
+    return;
+  }
+  api::VoidOrderRequest body{.reason = reason_, .restore_inventory = restore_};
+  if (!note.empty()) body.note = note;
+  const std::string id = order_id_;
+  write<api::Order>(
+      api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
+      [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
+}
+
+}  // namespace palvo::app::sell

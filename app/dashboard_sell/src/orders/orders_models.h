@@ -1,0 +1,199 @@
+#pragma once
+// The orders screens' reads and view-models: the page of orders with the
+// figures over the whole selection and its filters, the order sheet with its
+// lines, the void dialog and the export of the selection to a workbook.
+
+#include "palvo/api/menu_api.h"
+#include "palvo/api/orders_api.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/container.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+
+namespace palvo::app::sell {
+
+// One page of orders: the scope, the period and the filters.
+struct OrdersQuery {
+  std::optional<std::string> branch_id;
+  std::optional<std::string> till_id;
+  std::string from;
+  std::string to;
+  int64_t page = 1;
+  std::optional<std::string> teller;
+  std::optional<std::string> waiter;
+  std::optional<std::string> status;
+  std::optional<std::string> payment;
+  std::optional<std::string> order_type;
+  std::optional<std::string> channel;
+  std::optional<std::string> exclude;  // menu item ids joined by ","; only the line count leaves them out
+  std::string key_text() const;
+  friend bool operator==(const OrdersQuery&, const OrdersQuery&) = default;
+};
+
+extern FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider;
+// Keyed by the order id.
+extern FutureProvider<api::OrderFull> orderDetailProvider;
+// The organisation's menu items (keyed by the organisation id), for the exclusion list.
+extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
+
+// The orders workbook: the orders, their line items, their payments, each
+// line's stock deductions and the totals per ingredient and unit.
+ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
+                            const std::function<std::string(const std::string&)>& text, const std::string& language,
+                            const std::string& file_base_name);
+
+// The payment methods the filter offers, in order.
+const std::vector<std::string>& order_payment_methods();
+
+class OrdersPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // The till the list is narrowed to (from the address), "" for none.
+  Q_PROPERTY(QString till READ till WRITE setTill NOTIFY tillChanged)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY summaryChanged)
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY summaryChanged)
+  Q_PROPERTY(bool enabled READ enabled NOTIFY summaryChanged)
+  Q_PROPERTY(bool canVoid READ canVoid NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // The menu items the item figures leave out (remembered per organisation).
+  Q_PROPERTY(QStringList excluded READ excluded NOTIFY excludedChanged)
+  // [{id, name, excluded}] of the organisation's menu items whose name holds the search.
+  Q_PROPERTY(QVariantList excludeChoices READ excludeChoices NOTIFY excludedChanged)
+  Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
+
+ public:
+  explicit OrdersPageModel(QObject* parent = nullptr);
+  QStringList excluded() const;
+  QVariantList excludeChoices() const;
+  QString excludeSearch() const { return QString::fromStdString(exclude_search_); }
+  void setExcludeSearch(const QString& text);
+  Q_INVOKABLE void toggleExcluded(const QString& id);
+  Q_INVOKABLE void clearExcluded();
+  Q_INVOKABLE void loadExcludeChoices();
+
+  QString till() const { return QString::fromStdString(till_); }
+  void setTill(const QString& id);
+  QVariantMap summary() const { return summary_; }
+  bool firstLoad() const { return first_load_; }
+  bool enabled() const { return !org().empty(); }
+  bool canVoid() const;
+  bool exporting() const { return exporting_; }
+
+  // Choosing a type other than delivery also clears the channel.
+  Q_INVOKABLE void setType(const QString& type);
+  // Reads the page a pointer rests on before it is asked for.
+  Q_INVOKABLE void warmPage(int index);
+  Q_INVOKABLE void warmOrder(const QString& id);
+  Q_INVOKABLE void retry();
+  // The address with query parameter `key` set to `value` ("" removes it; no
+  // "?" is left when nothing remains), and one parameter of an address.
+  Q_INVOKABLE QString locationWith(const QString& location, const QString& key, const QString& value) const;
+  Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const;
+  // Writes the selection (without paging) to a workbook at `path`; the file
+  // name part is made safe first. Reports through the notices.
+  Q_INVOKABLE void exportTo(const QString& folder, const QString& file_name);
+
+  OrdersQuery query_at(int64_t page) const;
+
+ signals:
+  void tillChanged();
+  void summaryChanged();
+  void exportingChanged();
+  void exported(const QString& path);
+  void excludedChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string till_;
+  QVariantMap summary_;
+  bool first_load_ = true;
+  bool exporting_ = false;
+  std::optional<api::PaginatedOrders> last_;
+  std::vector<std::string> excluded_;
+  std::vector<api::MenuItem> menu_items_;
+  std::string exclude_search_;
+};
+
+// One order in full, for its sheet.
+class OrderSheetModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY orderIdChanged)
+  Q_PROPERTY(QVariantMap order READ order NOTIFY orderChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY orderChanged)
+  Q_PROPERTY(QVariantList totals READ totals NOTIFY orderChanged)
+  Q_PROPERTY(bool canVoid READ canVoid NOTIFY orderChanged)
+
+ public:
+  explicit OrderSheetModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString orderId() const { return QString::fromStdString(id_); }
+  void setOrderId(const QString& id);
+  QVariantMap order() const { return order_; }
+  QVariantList lines() const { return lines_; }
+  QVariantList totals() const { return totals_; }
+  bool canVoid() const;
+
+ signals:
+  void orderIdChanged();
+  void orderChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void show(const api::OrderFull& o);
+  std::string id_;
+  std::string status_;
+  QVariantMap order_;
+  QVariantList lines_;
+  QVariantList totals_;
+};
+
+// The void of one order: a reason, a note ("other" needs one) and whether the stock goes back.
+class VoidDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY changed)
+  Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+  Q_PROPERTY(bool restoreInventory READ restoreInventory WRITE setRestoreInventory NOTIFY changed)
+  Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+
+ public:
+  explicit VoidDialogModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString orderId() const { return QString::fromStdString(order_id_); }
+  void setOrderId(const QString& v);
+  QString reason() const { return QString::fromStdString(reason_); }
+  void setReason(const QString& v);
+  QString note() const { return QString::fromStdString(note_); }
+  void setNote(const QString& v);
+  bool restoreInventory() const { return restore_; }
+  void setRestoreInventory(bool v);
+  QString noteError() const { return note_error_; }
+  bool allowed() const;
+  Q_INVOKABLE QStringList reasons() const;
+  // Sends the void; `voided` once the service took it.
+  Q_INVOKABLE void submit();
+
+ signals:
+  void changed();
+  void voided();
+
+ private:
+  std::string order_id_;
+  std::string reason_ = "customer_request";
+  std::string note_;
+  bool restore_ = true;
+  QString note_error_;
+};
+
+}  // namespace palvo::app::sell

@@ -1,0 +1,122 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Sell
+
+// One order in full: its header, its lines (combos with their parts, add-ons
+// and notes) and the totals; the void action for a completed order.
+DashSidePanel {
+    id: sheet
+    objectName: "orderSheet"
+    panelWidth: 560
+    signal voidRequested(string id, string ref)
+
+    function show(id) { model.orderId = id; open() }
+
+    OrderSheetModel { id: model }
+
+    contentItem: Flickable {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        contentHeight: body.implicitHeight + 48
+        clip: true
+        Column {
+            id: body
+            x: 24; y: 24
+            width: parent.width - 48
+            spacing: 12
+            Row {
+                width: parent.width
+                spacing: 8
+                Text {
+                    text: model.order.ref || ""
+                    font: Theme.paneTitle; color: Theme.textPrimary
+                }
+                DashStatusPill {
+                    anchors.verticalCenter: parent.verticalCenter
+                    label: model.order.statusLabel || ""
+                    tone: model.order.status === "voided" ? Theme.Danger : Theme.Success
+                    compact: true
+                }
+            }
+            Text {
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: [model.order.date, model.order.type, model.order.payment, model.order.teller].filter(s => s && s.length > 0).join("  ·  ")
+                font: Theme.small; color: Theme.textMuted
+            }
+            Text {
+                visible: (model.order.customer || "").length > 0
+                text: model.order.customer || ""
+                font: Theme.body; color: Theme.textPrimary
+            }
+            Text {
+                visible: model.order.status === "voided"
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("sell.orders.voidedBecause", "", { reason: model.order.voidReason || "" }) + ((model.order.voidNote || "").length > 0 ? " — " + model.order.voidNote : "")
+                font: Theme.small; color: Theme.danger
+            }
+            DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.orders.lines") }
+            Repeater {
+                model: model.lines
+                delegate: Column {
+                    required property var modelData
+                    width: body.width
+                    spacing: 2
+                    Row {
+                        width: parent.width
+                        Text {
+                            width: parent.width - 120
+                            leftPadding: modelData.inCombo ? 16 : 0
+                            elide: Text.ElideRight
+                            text: (modelData.quantity > 1 ? "\u2066" + modelData.quantity + "\u00d7\u2069 " : "") + modelData.name + (modelData.size.length > 0 ? " (" + modelData.size + ")" : "")
+                            font: modelData.combo ? Theme.bodyStrong : Theme.body; color: Theme.textPrimary
+                        }
+                        Text {
+                            width: 120
+                            horizontalAlignment: Text.AlignRight
+                            text: modelData.total
+                            font: Theme.body; color: Theme.textPrimary
+                        }
+                    }
+                    Text {
+                        visible: modelData.extras.length > 0 || modelData.notes.length > 0 || modelData.staffDrink || modelData.reward
+                        width: parent.width
+                        leftPadding: modelData.inCombo ? 16 : 0
+                        wrapMode: Text.Wrap
+                        text: [modelData.staffDrink ? Tr.lang.t("sell.orders.staffDrink") : "", modelData.reward ? Tr.lang.t("sell.orders.reward") : "", modelData.extras, modelData.notes].filter(s => s.length > 0).join(" · ")
+                        font: Theme.small; color: Theme.textMuted
+                    }
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+            Repeater {
+                model: model.totals
+                delegate: DashSummaryLine {
+                    required property var modelData
+                    width: body.width
+                    label: modelData.label
+                    value: modelData.value
+                    strong: modelData.strong
+                }
+            }
+            Row {
+                spacing: 8
+                DashButton {
+                    objectName: "order-sheet-void"
+                    visible: model.canVoid
+                    variant: Kit.OutlineDanger
+                    text: Tr.lang.t("sell.orders.void")
+                    onClicked: sheet.voidRequested(model.orderId, model.order.plainRef)
+                }
+                DashButton {
+                    variant: Kit.Ghost
+                    text: Tr.lang.t("sell.orders.close")
+                    onClicked: sheet.close()
+                }
+            }
+        }
+    }
+}

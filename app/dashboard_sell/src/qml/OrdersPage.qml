@@ -1,0 +1,230 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Sell
+
+// The orders of the scope's period: five key figures, the filters, the paged
+// list; a row opens the order sheet, its menu the void dialog; the header
+// exports the selection.
+DashPageScaffold {
+    id: page
+    objectName: "ordersPage"
+    property var shell: null
+    // The order whose sheet is shown: "order" of the address (or set directly
+    // when the page stands alone); "till", "till_id" or "shift_id" narrow the list.
+    property string order: ""
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: {
+        if (!shell) return
+        order = orders.queryOf(location, "order")
+        const till = orders.queryOf(location, "till") || orders.queryOf(location, "till_id") || orders.queryOf(location, "shift_id")
+        orders.till = till
+    }
+    // Opening or closing a sheet rewrites the address; the sheet follows it.
+    function setOrder(id) {
+        if (shell) shell.navigate(orders.locationWith(shell.location, "order", id))
+        else order = id
+    }
+    title: Tr.lang.t("sell.orders.title")
+    subtitle: Tr.lang.t("sell.orders.subtitle")
+    actions: Component {
+        DashExportButton {
+            objectName: "ordersExport"
+            enabled: orders.enabled
+            loading: orders.exporting
+            label: Tr.lang.t("sell.orders.export")
+            onExcel: orders.exportTo("", "Palvo-Orders")
+        }
+    }
+
+    OrdersPageModel { id: orders }
+
+    onOrderChanged: {
+        if (order.length > 0) sheet.show(order)
+        else if (sheet.opened) sheet.close()
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        DashLedgerStrip {
+            objectName: "ordersFigures"
+            width: parent.width
+            items: [
+                { id: "revenue", label: Tr.lang.t("sell.orders.revenue"), value: orders.summary.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.firstLoad },
+                { id: "completed", label: Tr.lang.t("sell.orders.completed"), value: orders.summary.completed || 0, format: Kit.Number, icon: "receipt", loading: orders.firstLoad },
+                { id: "line_items", label: Tr.lang.t("sell.orders.itemsSold"), value: orders.summary.lineItems || 0, format: Kit.Number, icon: "shopping-basket", loading: orders.firstLoad },
+                { id: "voided", label: Tr.lang.t("sell.orders.voided"), value: orders.summary.voided || 0, format: Kit.Number, icon: "ban",
+                  tone: (orders.summary.voided || 0) > 0 ? Theme.Danger : Theme.Neutral, loading: orders.firstLoad },
+                { id: "discounts", label: Tr.lang.t("sell.orders.discounts"), value: orders.summary.discounts || 0, format: Kit.Money, icon: "percent", loading: orders.firstLoad }
+            ]
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            DashSearchInput {
+                objectName: "ordersTeller"
+                width: 192
+                debounce: 350
+                placeholder: Tr.lang.t("sell.orders.searchTeller")
+                value: orders.search
+                onSearched: (text) => orders.search = text
+            }
+            DashSearchInput {
+                objectName: "ordersWaiter"
+                width: 192
+                debounce: 350
+                placeholder: Tr.lang.t("sell.orders.searchWaiter")
+                value: orders.filters.waiter || ""
+                onSearched: (text) => orders.setFilter("waiter", text)
+            }
+            DashButton {
+                objectName: "orders-exclude-trigger"
+                variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Outline
+                icon.name: "sliders-horizontal"
+                text: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.excludedCount", "", { count: orders.excluded.length })
+                                                 : Tr.lang.t("sell.orders.excludeItems")
+                onHoveredChanged: if (hovered) orders.loadExcludeChoices()
+                onClicked: { orders.loadExcludeChoices(); excludeDialog.open() }
+            }
+            DashFilterSelect {
+                objectName: "ordersStatus"
+                width: 128
+                label: Tr.lang.t("sell.orders.status")
+                allLabel: Tr.lang.t("sell.orders.allStatuses")
+                filterOptions: ["completed", "voided"].map(v => ({ value: v, label: Tr.lang.t("sell.orderStatus." + v) }))
+                filterValue: orders.filters.status || undefined
+                onFilterChanged: (value) => orders.setFilter("status", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersPayment"
+                width: 140
+                label: Tr.lang.t("sell.orders.payment")
+                allLabel: Tr.lang.t("sell.orders.allPayments")
+                filterOptions: ["cash", "card", "digital_wallet", "mixed", "talabat_online", "talabat_cash"].map(v => ({ value: v, label: Tr.lang.t("sell.payments." + v) }))
+                filterValue: orders.filters.payment || undefined
+                onFilterChanged: (value) => orders.setFilter("payment", value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersType"
+                width: 128
+                label: Tr.lang.t("sell.orders.type")
+                allLabel: Tr.lang.t("sell.orders.allTypes")
+                filterOptions: ["dine_in", "delivery"].map(v => ({ value: v, label: Tr.lang.t("sell.orderType." + v) }))
+                filterValue: orders.filters.type || undefined
+                onFilterChanged: (value) => orders.setType(value === undefined ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "ordersChannel"
+                visible: orders.filters.type === "delivery"
+                width: 128
+                label: Tr.lang.t("sell.orders.channel")
+                allLabel: Tr.lang.t("sell.orders.allChannels")
+                filterOptions: ["in_mall", "outside"].map(v => ({ value: v, label: Tr.lang.t("sell.channel." + v) }))
+                filterValue: orders.filters.channel || undefined
+                onFilterChanged: (value) => orders.setFilter("channel", value === undefined ? "" : value)
+            }
+        }
+
+        DashDataTable {
+            id: table
+            objectName: "ordersTable"
+            width: parent.width
+            source: orders.rows
+            rowKeyRole: "id"
+            activeKey: page.order
+            rowsPressable: true
+            serverPaging: true
+            pageSize: 20
+            serverPage: orders.page
+            serverPageCount: orders.pageCount
+            loading: orders.firstLoad && orders.enabled
+            error: orders.status === ViewModel.Error ? orders.errorText : ""
+            canRetry: true
+            emptyTitle: orders.enabled ? Tr.lang.t("sell.orders.emptyTitle") : Tr.lang.t("sell.orders.noScope")
+            hideColumnsMenu: false
+            rowLabel: (record) => record.ref
+            columns: [
+                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
+                { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
+                { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
+                { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
+                { id: "waiter", label: Tr.lang.t("sell.orders.col.waiter"), flex: 1, minWidth: 72, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("sell.orders.col.status"), flex: 1, minWidth: 96, hideable: true },
+                { id: "payment", label: Tr.lang.t("sell.orders.col.payment"), flex: 1, minWidth: 112, hideable: true },
+                { id: "tax", label: Tr.lang.t("sell.orders.col.tax"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
+                { id: "total", label: Tr.lang.t("sell.orders.col.total"), numeric: true, align: "end", flex: 1, minWidth: 116 }
+            ]
+            trailingWidth: 60
+            trailing: Component {
+                DashIconButton {
+                    // The Loader that holds this cell names its shown row.
+                    readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
+                    objectName: "order-actions-" + record.id
+                    visible: orders.canVoid && record.status === "completed"
+                    icon.name: "ban"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("sell.orders.void")
+                    onClicked: voidDialog.ask(record.id, record.plainRef)
+                }
+            }
+            onRowTapped: (row, record) => page.setOrder(record.id)
+            onRowIntent: (row, record) => orders.warmOrder(record.id)
+            onRetry: orders.retry()
+            onPageRequested: (index) => orders.page = index
+            onPageIntent: (index) => orders.warmPage(index)
+        }
+    }
+
+    OrderSheet {
+        id: sheet
+        onVoidRequested: (id, ref) => voidDialog.ask(id, ref)
+        onClosedWith: if (page.order.length > 0) page.setOrder("")
+    }
+    VoidOrderDialog { id: voidDialog }
+
+    // The menu items the item figures leave out, ticked off one by one.
+    DashDialog {
+        id: excludeDialog
+        objectName: "ordersExcludeDialog"
+        maxWidth: 360
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 16
+            spacing: 8
+            Text { width: parent.width - 32; wrapMode: Text.Wrap; text: Tr.lang.t("sell.orders.excludeNote"); font: Theme.small; color: Theme.textMuted }
+            DashSearchInput {
+                objectName: "orders-exclude-search"
+                width: parent.width - 32
+                placeholder: Tr.lang.t("sell.orders.excludeSearch")
+                value: orders.excludeSearch
+                onSearched: (text) => orders.excludeSearch = text
+            }
+            ListView {
+                width: parent.width - 32
+                height: Math.min(320, contentHeight)
+                clip: true
+                model: orders.excludeChoices
+                delegate: DashCheckboxField {
+                    required property var modelData
+                    objectName: "orders-exclude-" + modelData.id
+                    width: ListView.view.width
+                    title: modelData.name
+                    value: modelData.excluded
+                    onChanged: orders.toggleExcluded(modelData.id)
+                }
+            }
+            DashButton {
+                objectName: "orders-exclude-clear"
+                visible: orders.excluded.length > 0
+                variant: Kit.Ghost
+                text: Tr.lang.t("sell.orders.excludeClear")
+                onClicked: orders.clearExcluded()
+            }
+        }
+    }
+}

@@ -1,0 +1,141 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Sell
+
+// The tills of the scope: figures over every till, the filters, the list with
+// a badge for each status and flag; a till's actions open the cash-movement
+// and close dialogs (own open till) and the till report.
+DashPageScaffold {
+    id: page
+    objectName: "tillsPage"
+    property var shell: null
+    title: Tr.lang.t("sell.tills.title")
+    subtitle: Tr.lang.t("sell.tills.subtitle")
+    actions: Component {
+        DashButton {
+            objectName: "tills-open"
+            visible: tills.canOpen
+            icon.name: "plus"
+            text: Tr.lang.t("sell.tills.openTill")
+            onClicked: openDialog.open()
+        }
+    }
+
+    TillsPageModel { id: tills }
+
+    // The filters and the open report come from the address when the shell shows the page.
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: {
+        if (!shell) return
+        if (tills.followAddress(location).length > 0) report.open()
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        DashLedgerStrip {
+            objectName: "tillsFigures"
+            width: parent.width
+            items: [
+                { id: "total", label: Tr.lang.t("sell.tills.total"), value: tills.figures.total || 0, format: Kit.Number, icon: "banknote", loading: tills.loading },
+                { id: "open", label: Tr.lang.t("sell.tills.open"), value: tills.figures.open || 0, format: Kit.Number, icon: "lock-open", tone: Theme.Success, loading: tills.loading },
+                { id: "flagged", label: Tr.lang.t("sell.tills.flagged"), value: tills.figures.flagged || 0, format: Kit.Number, icon: "alert-triangle",
+                  tone: (tills.figures.flagged || 0) > 0 ? Theme.Warning : Theme.Neutral, loading: tills.loading },
+                { id: "short", label: Tr.lang.t("sell.tills.short"), text: tills.figures.short || "", icon: "trending-down", loading: tills.loading }
+            ]
+        }
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            DashFilterSelect {
+                objectName: "tillsStatus"
+                width: 140
+                label: Tr.lang.t("sell.tills.status")
+                allLabel: Tr.lang.t("sell.tills.allStatuses")
+                filterOptions: ["open", "closed", "force_closed"].map(v => ({ value: v, label: Tr.lang.t("sell.tillStatus." + v) }))
+                filterValue: tills.filters.status || undefined
+                onFilterChanged: (value) => tills.setFilter("status", value === undefined ? "" : value)
+            }
+            DashCheckChip {
+                objectName: "tillsFlagged"
+                text: Tr.lang.t("sell.tills.flaggedOnly")
+                value: tills.filters.flagged === "1"
+                onChanged: (on) => tills.setFilter("flagged", on ? "1" : "")
+            }
+            DashCheckChip {
+                objectName: "tillsToday"
+                text: Tr.lang.t("sell.tills.today")
+                value: tills.filters.today === "1"
+                onChanged: (on) => tills.setFilter("today", on ? "1" : "")
+            }
+        }
+
+        DashDataTable {
+            id: table
+            objectName: "tillsTable"
+            width: parent.width
+            source: tills.rows
+            rowKeyRole: "id"
+            activeKey: tills.reportTill
+            rowsPressable: true
+            serverPaging: true
+            pageSize: 20
+            serverPage: tills.page
+            serverPageCount: tills.pageCount
+            loading: tills.loading
+            error: tills.status === ViewModel.Error ? tills.errorText : ""
+            emptyTitle: Tr.lang.t("sell.tills.emptyTitle")
+            columns: [
+                { id: "teller", label: Tr.lang.t("sell.tills.col.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
+                { id: "device", label: Tr.lang.t("sell.tills.col.device"), flex: 1, minWidth: 96, hideable: true },
+                { id: "statusLabel", label: Tr.lang.t("sell.tills.col.status"), flex: 1, minWidth: 104 },
+                { id: "opened", label: Tr.lang.t("sell.tills.col.opened"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
+                { id: "closed", label: Tr.lang.t("sell.tills.col.closed"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
+                { id: "opening", label: Tr.lang.t("sell.tills.col.opening"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
+                { id: "declared", label: Tr.lang.t("sell.tills.col.declared"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
+                { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 96 }
+            ]
+            trailingWidth: 124
+            trailing: Component {
+                Row {
+                    // The Loader that holds this cell names its shown row.
+                    readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
+                    spacing: 4
+                    DashIconButton {
+                        objectName: "till-move-" + record.id
+                        visible: record.open === true && record.mine === true
+                        icon.name: "arrow-left-right"; variant: Kit.Ghost
+                        label: Tr.lang.t("sell.tills.addMovement")
+                        onClicked: { moveDialog.tillId = record.id; moveDialog.open() }
+                    }
+                    DashIconButton {
+                        objectName: "till-close-" + record.id
+                        visible: record.open === true && record.mine === true
+                        icon.name: "lock"; variant: Kit.Ghost
+                        label: Tr.lang.t("sell.tills.closeTill")
+                        onHoveredChanged: if (hovered) tills.warmClose(record.id)
+                        onClicked: { closeDialog.tillId = record.id; closeDialog.open() }
+                    }
+                    DashIconButton {
+                        objectName: "till-report-" + record.id
+                        icon.name: "file-text"; variant: Kit.Ghost
+                        label: Tr.lang.t("sell.tills.report")
+                        onClicked: { tills.reportTill = record.id; report.open() }
+                    }
+                }
+            }
+            onRowTapped: (row, record) => { tills.reportTill = record.id; report.open() }
+            onRowIntent: (row, record) => tills.warmReport(record.id)
+            onPageRequested: (index) => tills.page = index
+        }
+    }
+
+    OpenTillDialog { id: openDialog }
+    CashMovementDialog { id: moveDialog }
+    CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) { tills.reportTill = outcome; report.open() } } }
+    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: tills.reportTill = "" }
+}

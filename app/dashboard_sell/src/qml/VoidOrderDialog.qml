@@ -1,0 +1,81 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Sell
+
+// Voids one order with a reason, a note ("other" needs one) and whether its
+// stock goes back. Offered only to users who may void.
+DashDialog {
+    id: dialog
+    objectName: "voidOrderDialog"
+    property string reference: ""
+
+    function ask(id, ref) {
+        if (!form.allowed) return
+        reference = ref
+        form.orderId = id
+        open()
+    }
+
+    VoidDialogModel {
+        id: form
+        onVoided: dialog.finish(true)
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 16
+        Text {
+            width: parent.width - 48
+            text: Tr.lang.t("sell.void.title", "", { ref: "\u2066" + dialog.reference + "\u2069" })
+            font: Theme.paneTitle; color: Theme.textPrimary
+        }
+        Text {
+            width: parent.width - 48
+            wrapMode: Text.Wrap
+            text: Tr.lang.t("sell.void.body")
+            font: Theme.small; color: Theme.textMuted
+        }
+        DashSelectField {
+            objectName: "voidReason"
+            width: parent.width - 48
+            label: Tr.lang.t("sell.void.reason")
+            options: form.reasons().map(v => ({ value: v, label: Tr.lang.t("sell.voidReasons." + v) }))
+            value: form.reason
+            onChanged: (value) => form.reason = value
+        }
+        DashTextAreaField {
+            objectName: "voidNote"
+            width: parent.width - 48
+            label: Tr.lang.t("sell.void.note")
+            placeholder: Tr.lang.t("sell.void.notePlaceholder")
+            required: form.reason === "other"
+            value: form.note
+            errorText: form.noteError
+            onChanged: (text) => form.note = text
+        }
+        DashCheckboxField {
+            objectName: "voidRestore"
+            width: parent.width - 48
+            title: Tr.lang.t("sell.void.restore")
+            value: form.restoreInventory
+            onChanged: (value) => form.restoreInventory = value
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton {
+                objectName: "void-submit"
+                variant: Kit.Destructive
+                text: Tr.lang.t("sell.void.submit")
+                loading: form.busy
+                onClicked: form.submit()
+            }
+            DashButton { variant: Kit.Ghost; text: Tr.lang.t("sell.void.cancel"); onClicked: dialog.close() }
+        }
+    }
+}

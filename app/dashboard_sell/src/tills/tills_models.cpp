@@ -1,0 +1,659 @@
+#include "tills_models.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/sell/sell_money.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/capabilities.h"
+#include "palvo/json.h"
+
+#include <QUrl>
+#include <QUrlQuery>
+
+#include <limits>
+#include <memory>
+
+namespace palvo::app::sell {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+std::string trimmed(std::string s) {
+  s.erase(0, s.find_first_not_of(" \t\r\n"));
+  s.erase(s.find_last_not_of(" \t\r\n") + 1);
+  return s;
+}
+
+std::string label_of(const ScreenModel& m, const std::string& prefix, const std::string& value) {
+  const std::string key = prefix + value;
+  const std::string shown = m.text(key);
+  return shown == key ? value : shown;
+}
+
+// Reads the page after `got` until every till of the answer is in.
+Future<std::vector<api::Till>> read_pages(std::shared_ptr<api::DashboardApi> api, TillsQuery k,
+                                          std::vector<api::Till> got, int64_t page) {
+  std::optional<DateTime> from;
+  if (k.from) from = parse_iso_date_time(*k.from);
+  return api->tills()
+      .list_tills(k.branch_id, k.status, k.teller_id, k.device_id, k.flagged ? std::optional<bool>(true) : std::nullopt,
+                  from, page > 1 ? std::optional<int64_t>(page) : std::nullopt)
+      .then(
+          [api, k, got = std::move(got), page](const api::PaginatedTills& p) mutable -> Future<std::vector<api::Till>> {
+            for (const auto& t : p.data) got.push_back(t);
+            const bool more = p.page < p.total_pages && static_cast<int64_t>(got.size()) < p.total && !p.data.empty();
+            if (!more) return Future<std::vector<api::Till>>::ready(std::move(got));
+            return read_pages(api, k, std::move(got), p.page + 1);
+          });
+}
+
+}  // namespace
+
+std::string TillsQuery::key_text() const {
+  json::Value v = json::Value::object();
+  auto opt = [&](const char* key, const std::optional<std::string>& s) {
+    v.add(key, s ? json::Value(*s) : json::Value());
+  };
+  v.add("branch", branch_id);
+  opt("status", status);
+  opt("teller", teller_id);
+  opt("device", device_id);
+  v.add("flagged", flagged);
+  opt("from", from);
+  return json::write(v);
+}
+
+const std::vector<std::string>& till_prefixes() {
+  static const std::vector<std::string> prefixes = {"/tills", "/reports"};
+  return prefixes;
+}
+
+FutureFamily<TillsQuery, std::vector<api::Till>> tillsListProvider("tillsListProvider", [](Ref& ref,
+                                                                                           const TillsQuery& k) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::tills_paths::list_tills_key(k.branch_id));
+  return read_pages(ref.read(apiProvider), k, {}, 1);
+});
+
+FutureProvider<api::CloseTillPreview> closePreviewProvider("closePreviewProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::tills_paths::close_preview_key(id));
+  return ref.read(apiProvider)->tills().close_preview(id);
+});
+
+FutureProvider<api::TillReportResponse> tillReportProvider("tillReportProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::tills_paths::get_till_report_key(id));
+  return ref.read(apiProvider)->tills().get_till_report(id);
+});
+
+FutureProvider<api::TillPreFill> tillPreFillProvider("tillPreFillProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string branch = ref.key();
+  ref.watch(realtimeEpochProvider, api::tills_paths::get_current_till_key(branch));
+  return ref.read(apiProvider)->tills().get_current_till(branch);
+});
+
+std::optional<std::string> business_day_start(Container& c, const std::string& zone, int64_t now_ms) {
+  const auto rules = c.read(zoneRulesProvider);
+  if (!rules) return std::nullopt;
+  const auto date = rules->business_date(zone, now_ms);
+  if (!date) return std::nullopt;
+  const auto bounds = rules->day_bounds(zone, *date);
+  if (!bounds) return std::nullopt;
+  return enc_date_time_n(DateTime(std::chrono::milliseconds(bounds->first)));
+}
+
+// ---- The page ----------------------------------------------------------------------------------------
+
+TillsPageModel::TillsPageModel(QObject* parent)
+    : ListScreenModel("sell.tills",
+                      {{"status", "", {"open", "closed", "force_closed"}},
+                       {"teller", ""},
+                       {"device", ""},
+                       {"flagged", "", {"1"}},
+                       {"today", "", {"1"}}},
+                      {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
+                       "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "mine", "open"},
+                      "id", parent) {
+  // Rows carry what the user may do with them: made again when the rights arrive or change.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+}
+
+bool TillsPageModel::canOpen() const {
+  return can(cap::till_open) && !branch().empty();
+}
+
+void TillsPageModel::setReportTill(const QString& id) {
+  if (id.toStdString() == report_) return;
+  report_ = id.toStdString();
+  emit reportTillChanged();
+}
+
+void TillsPageModel::warmReport(const QString& id) {
+  if (container() && !id.isEmpty()) prefetch(*container(), tillReportProvider, id.toStdString());
+}
+
+void TillsPageModel::warmClose(const QString& id) {
+  if (container() && !id.isEmpty()) prefetch(*container(), closePreviewProvider, id.toStdString());
+}
+
+QString TillsPageModel::followAddress(const QString& location) {
+  const QUrlQuery query(QUrl(location).query(QUrl::FullyEncoded));
+  auto value = [&](const char* key) { return query.queryItemValue(QString::fromLatin1(key), QUrl::FullyDecoded); };
+  auto flag = [&](const char* key) {
+    const QString v = value(key);
+    return v == "1" || v == "true" ? QStringLiteral("1") : QString();
+  };
+  const QString status = value("status");
+  // A value the list does not know is no filter.
+  setFilter("status", status == "open" || status == "closed" || status == "force_closed" ? status : QString());
+  setFilter("teller", value("teller"));
+  setFilter("device", value("device"));
+  setFilter("flagged", flag("flagged"));
+  setFilter("today", flag("today"));
+  setReportTill(value("report"));
+  return value("report");
+}
+
+TillsQuery TillsPageModel::query() const {
+  TillsQuery k;
+  k.branch_id = branch().empty() ? kEveryBranch : branch();
+  k.status = filter_value("status");
+  k.teller_id = filter_value("teller");
+  k.device_id = filter_value("device");
+  k.flagged = filter_value("flagged").has_value();
+  if (filter_value("today") && container()) {
+    // The branch's business day, in its own zone: not the machine's midnight.
+    const std::string zone = container()->read(activeTimezoneProvider);
+    const Instant now = container()->read(formatProvider).now();
+    const int64_t now_ms = std::chrono::duration_cast<std::chrono::milliseconds>(now.time_since_epoch()).count();
+    k.from = business_day_start(*container(), zone, now_ms);
+  }
+  return k;
+}
+
+void TillsPageModel::reload() {
+  if (org().empty()) {
+    all_.clear();
+    show();
+    return;
+  }
+  watch(tillsListProvider, query(), [this](const AsyncValue<std::vector<api::Till>>& v) {
+    if (!v.has_value()) return;
+    all_ = *v.value;
+    show();
+  });
+}
+
+void TillsPageModel::show() {
+  // The figures cover every till of the answer, not the page shown.
+  int open = 0, flagged = 0;
+  int64_t short_total = 0;
+  for (const auto& t : all_) {
+    if (t.status == api::TillStatus::open) ++open;
+    if (t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")) ++flagged;
+    if (t.cash_discrepancy && *t.cash_discrepancy < 0) short_total += *t.cash_discrepancy;
+  }
+  figures_ = {{"total", static_cast<int>(all_.size())},
+              {"open", open},
+              {"flagged", flagged},
+              {"short", container() ? q(container()->read(formatProvider).fmt_money(static_cast<double>(short_total)))
+                                    : QString()}};
+  emit figuresChanged();
+  if (!container()) return;
+  constexpr int64_t kPage = 20;
+  const int64_t total = static_cast<int64_t>(all_.size());
+  const int64_t pages = (total + kPage - 1) / kPage;
+  const int64_t start = std::min<int64_t>(page() * kPage, total);
+  const int64_t end = std::min<int64_t>(start + kPage, total);
+  const DashFormat& format = container()->read(formatProvider);
+  auto money = [&](std::optional<int64_t> p) {
+    return p ? q(format.fmt_money(static_cast<double>(*p))) : QString::fromUtf8("\xE2\x80\x94");
+  };
+  const Authz authz = container()->read(authzProvider);
+  const std::string me = authz.record() ? authz.record()->user_id : "";
+  std::vector<QVariantMap> rows;
+  for (int64_t i = start; i < end; ++i) {
+    const auto& t = all_[static_cast<size_t>(i)];
+    const bool is_open = t.status == api::TillStatus::open;
+    rows.push_back(
+        {{"id", q(t.id)},
+         {"teller", q(t.teller_name)},
+         {"device", q(t.device_label.value_or(t.device_code.value_or("\xE2\x80\x94")))},
+         {"opened", q(format.fmt_date_time(LooseValue(t.opened_at)))},
+         {"closed",
+          t.closed_at ? q(format.fmt_date_time(LooseValue(*t.closed_at))) : QString::fromUtf8("\xE2\x80\x94")},
+         {"status", q(t.status.wire())},
+         {"statusLabel", q(label_of(*this, "sell.tillStatus.", t.status.wire()))},
+         {"opening", money(t.opening_cash)},
+         {"expected", money(t.closing_cash_system)},
+         {"declared", money(t.closing_cash_declared)},
+         {"discrepancy", t.cash_discrepancy ? q(format.fmt_money_signed(static_cast<double>(*t.cash_discrepancy)))
+                                            : QString::fromUtf8("\xE2\x80\x94")},
+         {"discrepancyTone",
+          t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
+         {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
+         {"verification", q(t.verification.wire())},
+         {"mine", can(cap::till_operate) && (t.teller_id == me || can(cap::till_force_close))},
+         {"open", is_open}});
+  }
+  show_page(std::move(rows), total, pages);
+}
+
+// ---- Typed amounts -----------------------------------------------------------------------------------
+
+void TypedAmount::set(const QString& typed, bool allow_negative,
+                      const std::function<QString(const std::string&)>& text_of) {
+  text = typed.toStdString();
+  piastres.reset();
+  error.clear();
+  const auto read = parse_amount(text, allow_negative);
+  if (const auto* p = std::get_if<int64_t>(&read))
+    piastres = *p;
+  else if (const auto* refused = std::get_if<AmountRefusal>(&read))
+    error = text_of(refused->key);
+}
+
+// ---- Open a till -------------------------------------------------------------------------------------
+
+bool OpenTillModel::allowed() const {
+  return can(cap::till_open) && !branch().empty();
+}
+
+void OpenTillModel::reload() {
+  if (branch().empty()) return;
+  watch(tillPreFillProvider, branch(), [this](const AsyncValue<api::TillPreFill>& v) {
+    if (!v.has_value()) return;
+    last_declared_ = v.value->last_close_declared;
+    const DashFormat& format = container()->read(formatProvider);
+    last_close_ = last_declared_ ? q(format.fmt_money(static_cast<double>(*last_declared_))) : QString();
+    if (!filled_) {
+      filled_ = true;
+      const int64_t s = v.value->suggested_opening_cash;
+      amount_.set(QString::number(s / 100) + (s % 100 ? QString(".%1").arg(s % 100, 2, 10, QChar('0')) : QString()),
+                  false, [this](const std::string& k) { return qtext(k); });
+    }
+    emit changed();
+  });
+}
+
+void OpenTillModel::setAmount(const QString& v) {
+  amount_.set(v, false, [this](const std::string& k) { return qtext(k); });
+  emit changed();
+}
+
+void OpenTillModel::setReason(const QString& v) {
+  reason_ = v.toStdString();
+  reason_error_.clear();
+  emit changed();
+}
+
+bool OpenTillModel::needsReason() const {
+  return last_declared_ && amount_.piastres && *amount_.piastres != *last_declared_;
+}
+
+void OpenTillModel::submit() {
+  if (busy() || !attached()) return;
+  if (!allowed()) {
+    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    return;
+  }
+  if (!amount_.piastres) {
+    if (amount_.error.isEmpty()) amount_.error = qtext("sell.money.required");
+    emit changed();
+    return;
+  }
+  api::OpenTillRequest body{.opening_cash = *amount_.piastres};
+  if (needsReason()) {
+    const std::string reason = trimmed(reason_);
+    if (reason.empty()) {
+      reason_error_ = qtext("sell.tills.reasonRequired");
+      emit changed();
+      return;
+    }
+    body.edit_reason = reason;
+  }
+  write<api::Till>(
+      api().tills().open_till(body, branch()), till_prefixes(), [this](const api::Till& t) { emit opened(q(t.id)); },
+      WriteNotice{"sell.tills.opened"});
+}
+
+// ---- Cash movement -----------------------------------------------------------------------------------
+
+bool CashMovementModel::allowed() const {
+  return can(cap::till_operate);
+}
+
+void CashMovementModel::setTillId(const QString& v) {
+  till_ = v.toStdString();
+  direction_ = "in";
+  amount_ = {};
+  note_.clear();
+  note_error_.clear();
+  emit changed();
+}
+void CashMovementModel::setDirection(const QString& v) {
+  direction_ = v == "out" ? "out" : "in";
+  emit changed();
+}
+void CashMovementModel::setAmount(const QString& v) {
+  amount_.set(v, false, [this](const std::string& k) { return qtext(k); });
+  if (amount_.piastres && *amount_.piastres == 0) {
+    amount_.piastres.reset();
+    amount_.error = qtext("sell.money.zero");
+  }
+  emit changed();
+}
+void CashMovementModel::setNote(const QString& v) {
+  note_ = v.toStdString();
+  note_error_.clear();
+  emit changed();
+}
+
+void CashMovementModel::submit() {
+  if (busy() || !attached() || till_.empty()) return;
+  if (!allowed()) {
+    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    return;
+  }
+  const std::string note = trimmed(note_);
+  bool bad = false;
+  if (!amount_.piastres) {
+    if (amount_.error.isEmpty()) amount_.error = qtext("sell.money.required");
+    bad = true;
+  }
+  if (note.empty()) {
+    note_error_ = qtext("sell.tills.noteRequired");
+    bad = true;
+  }
+  if (bad) {
+    emit changed();
+    return;
+  }
+  const int64_t amount = direction_ == "out" ? -*amount_.piastres : *amount_.piastres;
+  write<api::CashMovement>(
+      api().tills().add_cash_movement({.amount = amount, .note = note}, till_), till_prefixes(),
+      [this](const api::CashMovement&) { emit added(); }, WriteNotice{"sell.tills.movementAdded"});
+}
+
+// ---- Close a till ------------------------------------------------------------------------------------
+
+bool CloseTillModel::allowed() const {
+  return can(cap::till_operate);
+}
+
+void CloseTillModel::setTillId(const QString& v) {
+  if (v.toStdString() == till_) return;
+  till_ = v.toStdString();
+  expected_.reset();
+  counted_ = {};
+  note_.clear();
+  rows_.clear();
+  warning_.clear();
+  emit changed();
+  refresh_reads();
+}
+
+void CloseTillModel::reload() {
+  if (till_.empty()) return;
+  watch(closePreviewProvider, till_, [this](const AsyncValue<api::CloseTillPreview>& v) {
+    if (!v.has_value()) return;
+    expected_ = v.value->expected_cash;
+    std::vector<MethodRow> rows;
+    for (const auto& m : v.value->methods) {
+      if (m.is_cash) continue;
+      MethodRow row;
+      row.method = m;
+      for (const auto& old : rows_) {
+        if (old.method.method == m.method) row = old, row.method = m;
+      }
+      rows.push_back(std::move(row));
+    }
+    rows_ = std::move(rows);
+    warning_.clear();
+    if (const auto& w = v.value->last_till_warning) {
+      warning_ = qtext("sell.tills.lastTillWarning",
+                       Json::object().add("bills", w->open_bills_count).add("tables", w->seated_tables_count));
+    }
+    emit changed();
+  });
+}
+
+QString CloseTillModel::expected() const {
+  if (!expected_ || !container()) return {};
+  return q(container()->read(formatProvider).fmt_money(static_cast<double>(*expected_)));
+}
+
+void CloseTillModel::setCounted(const QString& v) {
+  counted_.set(v, false, [this](const std::string& k) { return qtext(k); });
+  emit changed();
+}
+
+void CloseTillModel::setNote(const QString& v) {
+  note_ = v.toStdString();
+  emit changed();
+}
+
+std::optional<int64_t> CloseTillModel::variance_piastres() const {
+  if (!expected_ || !counted_.piastres) return std::nullopt;
+  return *counted_.piastres - *expected_;
+}
+
+QString CloseTillModel::variance() const {
+  const auto v = variance_piastres();
+  if (!v || !container()) return {};
+  return q(container()->read(formatProvider).fmt_money_signed(static_cast<double>(*v)));
+}
+
+int CloseTillModel::varianceTone() const {
+  const auto v = variance_piastres();
+  if (!v || *v == 0) return 0;
+  return *v < 0 ? -1 : 1;
+}
+
+QVariantList CloseTillModel::methods() const {
+  QVariantList out;
+  std::optional<DashFormat> format;
+  if (container()) format = container()->read(formatProvider);
+  for (const auto& r : rows_) {
+    out.push_back(
+        QVariantMap{{"method", q(r.method.method)},
+                    {"label", q(label_of(*this, "sell.payments.", r.method.method))},
+                    {"expected", format ? q(format->fmt_money(static_cast<double>(r.method.system_total))) : QString()},
+                    {"orders", static_cast<int>(r.method.order_count)},
+                    {"status", q(r.status)},
+                    {"amount", q(r.amount.text)},
+                    {"amountError", r.amount.error},
+                    {"note", q(r.note)},
+                    {"error", r.error}});
+  }
+  return out;
+}
+
+void CloseTillModel::setMethodStatus(int row, const QString& status) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  rows_[static_cast<size_t>(row)].status = status == "disagreed" ? "disagreed" : "checked";
+  rows_[static_cast<size_t>(row)].error.clear();
+  emit changed();
+}
+
+void CloseTillModel::setMethodAmount(int row, const QString& amount) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  auto& r = rows_[static_cast<size_t>(row)];
+  r.amount.set(amount, false, [this](const std::string& k) { return qtext(k); });
+  r.error.clear();
+  emit changed();
+}
+
+void CloseTillModel::setMethodNote(int row, const QString& note) {
+  if (row < 0 || row >= static_cast<int>(rows_.size())) return;
+  rows_[static_cast<size_t>(row)].note = note.toStdString();
+  rows_[static_cast<size_t>(row)].error.clear();
+  emit changed();
+}
+
+void CloseTillModel::submit() {
+  if (busy() || !attached() || till_.empty() || !expected_) return;
+  if (!allowed()) {
+    notify(NoticeKind::Error, qtext("sell.tills.notAllowed"));
+    return;
+  }
+  if (!counted_.piastres) {
+    if (counted_.error.isEmpty()) counted_.error = qtext("sell.money.required");
+    emit changed();
+    return;
+  }
+  // Each disputed method needs its amount and a note: the native rule decides.
+  std::vector<port::ReconcileTotal> totals;
+  std::vector<port::ReconcileInput> inputs;
+  std::vector<api::ReconciliationInput> lines;
+  bool bad = false;
+  constexpr int64_t kMax32 = std::numeric_limits<int32_t>::max();
+  for (auto& r : rows_) {
+    totals.push_back({.method = r.method.method,
+                      .label = r.method.payment_method_id,
+                      .is_cash = false,
+                      .expected_piastres = r.method.system_total,
+                      .counted_piastres = r.method.order_count});
+    if (r.status == "checked") {
+      inputs.push_back(
+          {.method = r.method.method, .status = "checked", .declared = std::nullopt, .note = std::nullopt});
+      lines.push_back({.method = r.method.method, .status = "checked"});
+      continue;
+    }
+    if (r.amount.piastres && *r.amount.piastres > kMax32) {
+      r.error = qtext("sell.money.tooLarge");
+      bad = true;
+      continue;
+    }
+    const std::string note = trimmed(r.note);
+    inputs.push_back({.method = r.method.method,
+                      .status = "disagreed",
+                      .declared = r.amount.piastres ? std::optional<int32_t>(static_cast<int32_t>(*r.amount.piastres))
+                                                    : std::nullopt,
+                      .note = note});
+    api::ReconciliationInput in{
+        .declared_amount = r.amount.piastres, .method = r.method.method, .note = note, .status = "disagreed"};
+    if (!r.amount.piastres) in.explicit_nulls.insert("declared_amount");
+    lines.push_back(std::move(in));
+  }
+  if (!bad) {
+    const auto refusal = rules::reconcile_refusal(totals, 0, 0, std::nullopt, inputs);
+    if (refusal) {
+      for (auto& r : rows_) {
+        if (r.method.method != refusal->detail) continue;
+        r.error = qtext(refusal->code == std::optional<std::string>("RECONCILIATION_AMOUNT_REQUIRED")
+                            ? "sell.tills.methodAmountRequired"
+                            : "sell.tills.methodNoteRequired");
+      }
+      bad = true;
+    }
+  }
+  if (bad) {
+    emit changed();
+    return;
+  }
+  api::CloseTillRequest body{.closing_cash_declared = *counted_.piastres, .reconciliation = std::move(lines)};
+  const std::string note = trimmed(note_);
+  if (note.empty())
+    body.explicit_nulls.insert("cash_note");
+  else
+    body.cash_note = note;
+  const std::string id = till_;
+  write<api::CloseTillResponse>(
+      api().tills().close_till(body, id), till_prefixes(),
+      [this, id](const api::CloseTillResponse& r) {
+        if (r.last_till_warning) notify(NoticeKind::Warning, qtext("sell.tills.lastTillClosed"));
+        emit closed(q(id));
+      },
+      WriteNotice{"sell.tills.closedDone"});
+}
+
+// ---- Till report -------------------------------------------------------------------------------------
+
+void TillReportModel::setTillId(const QString& v) {
+  if (v.toStdString() == till_) return;
+  till_ = v.toStdString();
+  header_.clear();
+  sections_.clear();
+  emit changed();
+  refresh_reads();
+}
+
+void TillReportModel::reload() {
+  if (till_.empty()) return;
+  watch(tillReportProvider, till_, [this](const AsyncValue<api::TillReportResponse>& v) {
+    if (!v.has_value()) return;
+    const auto& r = *v.value;
+    const DashFormat& format = container()->read(formatProvider);
+    auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
+    QString range;
+    if (r.order_number_range.first && r.order_number_range.last) {
+      const std::string code = r.order_number_range.device_code.value_or("");
+      range = q("\u2066" + code + (code.empty() ? "" : "-") + std::to_string(*r.order_number_range.first) + " \u2013 " +
+                code + (code.empty() ? "" : "-") + std::to_string(*r.order_number_range.last) + "\u2069");
+    }
+    header_ = {{"teller", q(r.till.teller_name)},
+               {"status", q(label_of(*this, "sell.tillStatus.", r.till.status.wire()))},
+               {"opened", q(format.fmt_date_time(LooseValue(r.till.opened_at)))},
+               {"closed", r.till.closed_at ? q(format.fmt_date_time(LooseValue(*r.till.closed_at))) : QString()},
+               {"printed", q(format.fmt_date_time(LooseValue(r.printed_at)))},
+               {"range", range}};
+    auto line = [&](const std::string& label, const QString& value, bool strong = false) {
+      return QVariantMap{{"label", q(label)}, {"value", value}, {"strong", strong}};
+    };
+    QVariantList payments;
+    for (const auto& p : r.payment_summary) {
+      payments.push_back(
+          line(label_of(*this, "sell.payments.", p.payment_method) + " (" + std::to_string(p.order_count) + ")",
+               money(p.total)));
+    }
+    payments.push_back(line(text("sell.report.totalPayments"), money(r.total_payments), true));
+    QVariantList cash{line(text("sell.report.openingCash"), money(r.till.opening_cash)),
+                      line(text("sell.report.movementsIn"), money(r.cash_movements_in)),
+                      line(text("sell.report.movementsOut"), money(-r.cash_movements_out)),
+                      line(text("sell.report.safeDrops"), money(-r.safe_drops)),
+                      line(text("sell.report.expectedCash"), money(r.expected_cash), true)};
+    if (r.till.closing_cash_declared)
+      cash.push_back(line(text("sell.report.declaredCash"), money(*r.till.closing_cash_declared)));
+    if (r.till.cash_discrepancy) {
+      cash.push_back(line(text("sell.report.variance"),
+                          q(format.fmt_money_signed(static_cast<double>(*r.till.cash_discrepancy))), true));
+    }
+    if (r.suggested_safe_drop) cash.push_back(line(text("sell.report.suggestedDrop"), money(*r.suggested_safe_drop)));
+    QVariantList other{line(text("sell.report.tips"), money(r.total_tips)),
+                       line(text("sell.report.tax"), money(r.total_tax.value_or(0))),
+                       line(text("sell.report.voided"), money(r.voided_amount))};
+    QVariantList moves;
+    for (const auto& m : r.cash_movements) {
+      moves.push_back(
+          line(label_of(*this, "sell.movementKind.", m.kind) + " \u2014 " + m.note + " (" + m.moved_by_name + ")",
+               q(format.fmt_money_signed(static_cast<double>(m.amount)))));
+    }
+    QVariantList checks;
+    for (const auto& l : r.reconciliation) {
+      checks.push_back(
+          line(label_of(*this, "sell.payments.", l.method) + " \u2014 " + label_of(*this, "sell.check.", l.status),
+               l.declared_amount ? money(*l.declared_amount) : money(l.system_total)));
+    }
+    sections_ = {QVariantMap{{"title", qtext("sell.report.payments")}, {"lines", payments}},
+                 QVariantMap{{"title", qtext("sell.report.cash")}, {"lines", cash}},
+                 QVariantMap{{"title", qtext("sell.report.other")}, {"lines", other}}};
+    if (!moves.isEmpty()) sections_.push_back(QVariantMap{{"title", qtext("sell.report.movements")}, {"lines", moves}});
+    if (!checks.isEmpty()) sections_.push_back(QVariantMap{{"title", qtext("sell.report.checks")}, {"lines", checks}});
+    emit changed();
+  });
+}
+
+}  // namespace palvo::app::sell

@@ -1,0 +1,259 @@
+#pragma once
+// The tills screens' reads and view-models: the tills of the scope (every
+// page of the answer) with their figures and filters, the open-till,
+// cash-movement and close-till dialogs, and the till report.
+
+#include "palvo/api/reports_api.h"
+#include "palvo/api/tills_api.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/container.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::sell {
+
+inline constexpr const char* kEveryBranch = "00000000-0000-0000-0000-000000000000";
+
+struct TillsQuery {
+  std::string branch_id;  // kEveryBranch for the whole organisation
+  std::optional<std::string> status;
+  std::optional<std::string> teller_id;
+  std::optional<std::string> device_id;
+  bool flagged = false;
+  std::optional<std::string> from;  // ISO instant: the start of the branch's business day for "today"
+  std::string key_text() const;
+  friend bool operator==(const TillsQuery&, const TillsQuery&) = default;
+};
+
+// Every till of the query: the pages after the first are read too, so the
+// figures and the export cover all of them.
+extern FutureFamily<TillsQuery, std::vector<api::Till>> tillsListProvider;
+// Keyed by the till id (the pre-fill by the branch id).
+extern FutureProvider<api::CloseTillPreview> closePreviewProvider;
+extern FutureProvider<api::TillReportResponse> tillReportProvider;
+extern FutureProvider<api::TillPreFill> tillPreFillProvider;
+
+// The prefixes every till write changes.
+const std::vector<std::string>& till_prefixes();
+
+// The start of the business day that holds `now` in `zone`, by the native
+// time rules; none when the rules do not know the zone.
+std::optional<std::string> business_day_start(Container& c, const std::string& zone, int64_t now_ms);
+
+class TillsPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
+  Q_PROPERTY(bool canOpen READ canOpen NOTIFY permissionsChanged)
+  Q_PROPERTY(QString reportTill READ reportTill WRITE setReportTill NOTIFY reportTillChanged)
+
+ public:
+  explicit TillsPageModel(QObject* parent = nullptr);
+  QVariantMap figures() const { return figures_; }
+  bool canOpen() const;
+  QString reportTill() const { return QString::fromStdString(report_); }
+  void setReportTill(const QString& id);
+  Q_INVOKABLE void warmReport(const QString& id);
+  Q_INVOKABLE void warmClose(const QString& id);
+  // Takes the filters and the open report from an address ("status", "teller",
+  // "device", "flagged", "today", "report"); returns the report's till or "".
+  Q_INVOKABLE QString followAddress(const QString& location);
+  TillsQuery query() const;
+
+ signals:
+  void figuresChanged();
+  void reportTillChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void show();
+  std::vector<api::Till> all_;
+  QVariantMap figures_;
+  std::string report_;
+};
+
+// Typed money shared by the dialogs: the text as typed and what it reads as.
+struct TypedAmount {
+  std::string text;
+  std::optional<int64_t> piastres;
+  QString error;
+  void set(const QString& typed, bool allow_negative, const std::function<QString(const std::string&)>& text_of);
+};
+
+class OpenTillModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+  Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+  Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY changed)
+  Q_PROPERTY(bool needsReason READ needsReason NOTIFY changed)
+  Q_PROPERTY(QString reasonError READ reasonError NOTIFY changed)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+  Q_PROPERTY(QString lastClose READ lastClose NOTIFY changed)
+
+ public:
+  explicit OpenTillModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString amount() const { return QString::fromStdString(amount_.text); }
+  void setAmount(const QString& v);
+  QString amountError() const { return amount_.error; }
+  QString reason() const { return QString::fromStdString(reason_); }
+  void setReason(const QString& v);
+  bool needsReason() const;
+  QString reasonError() const { return reason_error_; }
+  bool allowed() const;
+  QString lastClose() const { return last_close_; }
+  Q_INVOKABLE void submit();
+
+ signals:
+  void changed();
+  void opened(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  TypedAmount amount_;
+  std::string reason_;
+  QString reason_error_;
+  std::optional<int64_t> last_declared_;
+  QString last_close_;
+  bool filled_ = false;
+};
+
+class CashMovementModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
+  // "in": cash put into the drawer; "out": cash taken out.
+  Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY changed)
+  Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY changed)
+  Q_PROPERTY(QString amountError READ amountError NOTIFY changed)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+  Q_PROPERTY(QString noteError READ noteError NOTIFY changed)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+
+ public:
+  explicit CashMovementModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString tillId() const { return QString::fromStdString(till_); }
+  void setTillId(const QString& v);
+  QString direction() const { return QString::fromStdString(direction_); }
+  void setDirection(const QString& v);
+  QString amount() const { return QString::fromStdString(amount_.text); }
+  void setAmount(const QString& v);
+  QString amountError() const { return amount_.error; }
+  QString note() const { return QString::fromStdString(note_); }
+  void setNote(const QString& v);
+  QString noteError() const { return note_error_; }
+  bool allowed() const;
+  Q_INVOKABLE void submit();
+
+ signals:
+  void changed();
+  void added();
+
+ private:
+  std::string till_;
+  std::string direction_ = "in";
+  TypedAmount amount_;
+  std::string note_;
+  QString note_error_;
+};
+
+class CloseTillModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
+  Q_PROPERTY(QString expected READ expected NOTIFY changed)
+  Q_PROPERTY(QString counted READ counted WRITE setCounted NOTIFY changed)
+  Q_PROPERTY(QString countedError READ countedError NOTIFY changed)
+  Q_PROPERTY(QString variance READ variance NOTIFY changed)
+  Q_PROPERTY(int varianceTone READ varianceTone NOTIFY changed)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY changed)
+  // [{method, label, expected, orders, status ("checked"/"disagreed"), amount, amountError, note, error}]
+  Q_PROPERTY(QVariantList methods READ methods NOTIFY changed)
+  Q_PROPERTY(QString warning READ warning NOTIFY changed)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+
+ public:
+  explicit CloseTillModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString tillId() const { return QString::fromStdString(till_); }
+  void setTillId(const QString& v);
+  QString expected() const;
+  QString counted() const { return QString::fromStdString(counted_.text); }
+  void setCounted(const QString& v);
+  QString countedError() const { return counted_.error; }
+  QString variance() const;
+  // -1 short, 0 even or unknown, 1 over.
+  int varianceTone() const;
+  QString note() const { return QString::fromStdString(note_); }
+  void setNote(const QString& v);
+  QVariantList methods() const;
+  QString warning() const { return warning_; }
+  bool allowed() const;
+  Q_INVOKABLE void setMethodStatus(int row, const QString& status);
+  Q_INVOKABLE void setMethodAmount(int row, const QString& amount);
+  Q_INVOKABLE void setMethodNote(int row, const QString& note);
+  Q_INVOKABLE void submit();
+
+  // The signed difference counted − expected, when both are known.
+  std::optional<int64_t> variance_piastres() const;
+
+ signals:
+  void changed();
+  void closed(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  struct MethodRow {
+    api::CloseTillMethod method;
+    std::string status = "checked";
+    TypedAmount amount;
+    std::string note;
+    QString error;
+  };
+  std::string till_;
+  std::optional<int64_t> expected_;
+  TypedAmount counted_;
+  std::string note_;
+  std::vector<MethodRow> rows_;
+  QString warning_;
+};
+
+class TillReportModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString tillId READ tillId WRITE setTillId NOTIFY changed)
+  Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
+  // Sections of {title, lines: [{label, value, strong}]}.
+  Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+
+ public:
+  explicit TillReportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString tillId() const { return QString::fromStdString(till_); }
+  void setTillId(const QString& v);
+  QVariantMap header() const { return header_; }
+  QVariantList sections() const { return sections_; }
+
+ signals:
+  void changed();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string till_;
+  QVariantMap header_;
+  QVariantList sections_;
+};
+
+}  // namespace palvo::app::sell

@@ -1,0 +1,171 @@
+// The orders view-models over the demo's real handlers on a driven clock:
+// the figures and filters of the page, the order sheet with its lines, the
+// void and its refusals.
+
+#include "orders/orders_models.h"
+#include "sell_harness.h"
+
+#include "palvo/app/services/query_cache.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::sell {
+namespace {
+
+using testing::SellWorld;
+
+int figure(const OrdersPageModel& m, const char* key) {
+  return m.summary().value(key).toInt();
+}
+
+TEST(OrdersPage, FiguresFiltersAndPaging) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready) << page->errorText().toStdString();
+  EXPECT_GT(page->total(), 20);
+  EXPECT_EQ(page->rows()->count(), 20);
+  const int completed = figure(*page, "completed");
+  const int voided = figure(*page, "voided");
+  EXPECT_EQ(completed + voided, page->total());
+  EXPECT_GT(voided, 0);
+
+  // Paging keeps the filters; a filter change goes back to the first page.
+  page->setPage(2);
+  w.settle();
+  EXPECT_EQ(page->page(), 2);
+  page->setFilter("status", "voided");
+  w.settle();
+  EXPECT_EQ(page->page(), 0);
+  EXPECT_EQ(page->total(), voided);
+  EXPECT_EQ(figure(*page, "completed"), 0);  // voided orders leave every figure but their count
+  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_EQ(page->rows()->get(i).value("status").toString(), "voided");
+  EXPECT_FALSE(page->rows()->get(0).value("canVoid").toBool());
+
+  // A type other than delivery drops the channel.
+  page->setFilter("status", "");
+  page->setType("delivery");
+  page->setFilter("channel", "outside");
+  w.settle();
+  EXPECT_EQ(page->filter("channel"), "outside");
+  const int deliveries = page->total();
+  EXPECT_GT(deliveries, 0);
+  page->setType("dine_in");
+  w.settle();
+  EXPECT_EQ(page->filter("channel"), "");
+  EXPECT_NE(page->total(), deliveries);
+
+  // A branch in scope narrows the list.
+  page->setType("");
+  w.settle();
+  const int everywhere = page->total();
+  w.branch(mock::SeedIds::heliopolis());
+  EXPECT_LT(page->total(), everywhere);
+  EXPECT_GT(page->total(), 0);
+}
+
+TEST(OrdersPage, SheetShowsTheLinesAndTotals) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  const QString id = page->rows()->get(0).value("id").toString();
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(id);
+  w.settle();
+  ASSERT_EQ(sheet->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(sheet->order().value("id").toString(), id);
+  EXPECT_FALSE(sheet->lines().isEmpty());
+  const QVariantMap last = sheet->totals().last().toMap();
+  EXPECT_TRUE(last.value("strong").toBool());
+  EXPECT_EQ(last.value("value").toString(), page->rows()->get(0).value("total").toString());
+}
+
+TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  page->setFilter("status", "completed");
+  w.settle();
+  const int voided_before = [&] {
+    page->setFilter("status", "");
+    w.settle();
+    return figure(*page, "voided");
+  }();
+  const QString id = page->rows()->get(0).value("canVoid").toBool() ? page->rows()->get(0).value("id").toString()
+                                                                    : page->rows()->get(1).value("id").toString();
+  auto dialog = w.make<VoidDialogModel>();
+  ASSERT_TRUE(dialog->allowed());
+  dialog->setOrderId(id);
+  const size_t sent = w.server->db().table("orders").length();
+  (void)sent;
+
+  // "Other" needs a note: refused here, nothing sent.
+  dialog->setReason("other");
+  dialog->setNote("   ");
+  QSignalSpy voided(dialog.get(), &VoidDialogModel::voided);
+  dialog->submit();
+  w.settle();
+  EXPECT_FALSE(dialog->noteError().isEmpty());
+  EXPECT_EQ(voided.size(), 0);
+  EXPECT_EQ(mock::text_of(*w.db->table("orders").find(id.toStdString()), "status"),
+            std::optional<std::string>("completed"));
+
+  dialog->setNote("  Guest left  ");
+  dialog->submit();
+  w.settle();
+  ASSERT_EQ(voided.size(), 1);
+  const auto& row = *w.db->table("orders").find(id.toStdString());
+  EXPECT_EQ(mock::text_of(row, "void_note"), std::optional<std::string>("Guest left"));
+  EXPECT_FALSE(w.invalidations.empty());
+  EXPECT_EQ(w.invalidations.back().front(), "/orders");
+  EXPECT_EQ(figure(*page, "voided"), voided_before + 1);
+  EXPECT_TRUE(w.notices->has(NoticeKind::Success));
+}
+
+TEST(OrdersPage, NoVoidWithoutTheCapability) {
+  SellWorld w(mock::Persona::limited);
+  auto page = w.make<OrdersPageModel>();
+  EXPECT_FALSE(page->canVoid());
+  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_FALSE(page->rows()->get(i).value("canVoid").toBool());
+  auto dialog = w.make<VoidDialogModel>();
+  EXPECT_FALSE(dialog->allowed());
+  const size_t before = w.server->db().table("orders").length();
+  dialog->setOrderId(page->rows()->count() ? page->rows()->get(0).value("id").toString() : QStringLiteral("x"));
+  dialog->setReason("wrong_order");
+  dialog->submit();
+  w.settle();
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  EXPECT_EQ(w.server->db().table("orders").length(), before);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+// Excluded menu items leave the item figure, not the list; they are remembered per organisation.
+TEST(OrdersPage, ExcludedItemsLowerTheItemFigureOnly) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  const int items = page->summary().value("lineItems").toInt();
+  const int total = page->total();
+  page->loadExcludeChoices();
+  w.settle();
+  const QVariantList choices = page->excludeChoices();
+  ASSERT_FALSE(choices.isEmpty());
+  page->setExcludeSearch("latte");
+  for (const QVariant& c : page->excludeChoices())
+    EXPECT_TRUE(c.toMap().value("name").toString().contains("Latte", Qt::CaseInsensitive));
+  const QString latte = page->excludeChoices().front().toMap().value("id").toString();
+  page->toggleExcluded(latte);
+  w.settle();
+  EXPECT_EQ(page->excluded(), QStringList{latte});
+  EXPECT_LT(page->summary().value("lineItems").toInt(), items);
+  EXPECT_EQ(page->total(), total);
+  EXPECT_EQ(w.container->read(excludedItemsProvider, mock::SeedIds::cafe_org()),
+            std::vector<std::string>{latte.toStdString()});
+  page->clearExcluded();
+  w.settle();
+  EXPECT_EQ(page->summary().value("lineItems").toInt(), items);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell

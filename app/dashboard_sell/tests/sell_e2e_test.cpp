@@ -1,0 +1,220 @@
+// The orders and tills end to end, offscreen: the real boot and corelink
+// against the local demo service on a free port, the shell over the booted
+// container. Sign in, open Orders, narrow to a branch and a day, open an
+// order, void it with a reason and see the figures move; open Tills, open a
+// till, add a cash movement, close it with a counted amount and read the
+// difference and the till report; export the orders and read the workbook
+// back. Only the save panel is stood in for.
+
+#include "orders/orders_models.h"
+#include "palvo/app/bridge/adapters.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/platform.h"
+#include "palvo/app/services/scope.h"
+#include "tills/tills_models.h"
+
+#include "running_app.h"
+
+#include <QFile>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using Json = palvo::json::Value;
+
+constexpr const char* kOwner = "mona@nile-roasters.example";
+
+class SavePanel final : public FileSelectorService {
+ public:
+  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
+  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
+    saved.push_back(dir_ + "/" + suggested_name);
+    return saved.back();
+  }
+  std::optional<QString> open_location(const QString&, const QStringList&) override { return std::nullopt; }
+  std::vector<QString> saved;
+
+ private:
+  QString dir_;
+};
+
+class NoPicker final : public FilePickerService {
+ public:
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
+};
+
+struct Running : testing::RunningApp {
+  SavePanel save_panel{QString::fromStdString(dir.path().string())};
+  NoPicker picker;
+  bool boot(const std::string& base_url) {
+    return RunningApp::boot(
+        base_url,
+        [this](BootDeps& deps) {
+          deps.export_gateway = std::make_shared<CoreExportGateway>(
+              bridge_core_xlsx(),
+              [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
+          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
+        },
+        1300, 900);
+  }
+};
+
+std::optional<Json> row_of(mock::DemoService& service, const std::string& table, const std::string& id) {
+  return service.with_server([&](mock::MockServer& s) -> std::optional<Json> {
+    const Json* row = s.db().table(table).find(id);
+    return row ? std::optional<Json>(*row) : std::nullopt;
+  });
+}
+
+TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  // Orders, for one branch and the demo's day.
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  app.container->notifier(scopeProvider).set_custom_range("2026-10-07T21:00:00.000Z", "2026-10-08T20:59:59.999Z");
+  app.shell()->navigate("/orders");
+  ASSERT_TRUE(app.wait([&] { return app.control("ordersPage") != nullptr; })) << app.shell()->location().toStdString();
+  QQuickItem* page = app.control("ordersPage");
+  auto* orders = page->findChild<sell::OrdersPageModel*>();
+  ASSERT_TRUE(orders);
+  ASSERT_TRUE(app.wait([&] { return orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0; }))
+      << orders->errorText().toStdString();
+  const int voided = orders->summary().value("voided").toInt();
+  const int completed = orders->summary().value("completed").toInt();
+  int pick = -1;
+  for (int i = 0; i < orders->rows()->count() && pick < 0; ++i) {
+    if (orders->rows()->get(i).value("status").toString() == "completed") pick = i;
+  }
+  ASSERT_GE(pick, 0);
+  const QString id = orders->rows()->get(pick).value("id").toString();
+
+  // The sheet opens from the address, with the order's lines.
+  app.shell()->navigate("/orders?order=" + id);
+  ASSERT_TRUE(app.wait([&] {
+    page = app.control("ordersPage");
+    return page && page->property("order").toString() == id;
+  }));
+  orders = page->findChild<sell::OrdersPageModel*>();
+  ASSERT_TRUE(orders);
+  ASSERT_TRUE(app.wait([&] { return orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0; }));
+  auto* sheet = page->findChild<sell::OrderSheetModel*>();
+  ASSERT_TRUE(sheet);
+  ASSERT_TRUE(app.wait([&] { return sheet->orderId() == id && !sheet->lines().isEmpty(); }));
+  ASSERT_TRUE(app.wait([&] { return app.control("order-sheet-void") != nullptr; }));
+  app.click("order-sheet-void");
+  auto* form = page->findChild<sell::VoidDialogModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return form->orderId() == id; }));
+  form->setReason("wrong_order");
+  form->setNote("Rang the wrong table");
+  ASSERT_TRUE(app.wait([&] { return app.control("void-submit") != nullptr; }));
+  app.click("void-submit");
+  ASSERT_TRUE(app.wait([&] {
+    return orders->summary().value("voided").toInt() == voided + 1 &&
+           orders->summary().value("completed").toInt() == completed - 1;
+  }));
+  const auto stored = row_of(service, "orders", id.toStdString());
+  ASSERT_TRUE(stored);
+  EXPECT_EQ(mock::text_of(*stored, "void_reason"), std::optional<std::string>("wrong_order"));
+
+  // Closing the sheet takes "order" out of the address.
+  QObject* sheet_panel = page->findChild<QObject*>("orderSheet");
+  ASSERT_TRUE(sheet_panel);
+  QMetaObject::invokeMethod(sheet_panel, "close");
+  ASSERT_TRUE(app.wait([&] { return app.shell()->location() == "/orders"; })) << app.shell()->location().toStdString();
+  // A new address may bring a new page: find it again.
+  ASSERT_TRUE(app.wait([&] {
+    page = app.control("ordersPage");
+    orders = page ? page->findChild<sell::OrdersPageModel*>() : nullptr;
+    return orders && orders->status() == ViewModel::Status::Ready && orders->rows()->count() > 0;
+  }));
+
+  // The export of the selection reads back with its five sheets.
+  orders->exportTo("", "Zamalek/../orders\n");
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !orders->exporting(); }));
+  EXPECT_FALSE(app.save_panel.saved.front().contains("/../"));
+  QFile saved(app.save_panel.saved.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly)) << app.save_panel.saved.front().toStdString();
+  std::vector<SheetData> sheets;
+  bool read = false;
+  app.container->read(exportGatewayProvider)
+      ->read_xlsx(saved.readAll())
+      .on_complete([&](const Future<std::vector<SheetData>>& f) {
+        ASSERT_FALSE(f.has_error());
+        sheets = f.get();
+        read = true;
+      });
+  ASSERT_TRUE(app.wait([&] { return read; }));
+  ASSERT_EQ(sheets.size(), 5u);
+  EXPECT_EQ(sheets[0].name, "orders");
+  EXPECT_EQ(sheets[4].name, "deductionsAgg");
+  EXPECT_FALSE(sheets[4].rows.empty());
+  EXPECT_GE(sheets[0].rows.size(), static_cast<size_t>(completed + voided));
+
+  // Tills: open one at Maadi, move cash, close it short and read its report.
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::maadi()));
+  app.shell()->navigate("/tills");
+  ASSERT_TRUE(app.wait([&] { return app.control("tillsPage") != nullptr; }));
+  QQuickItem* tills_page = app.control("tillsPage");
+  auto* tills = tills_page->findChild<sell::TillsPageModel*>();
+  ASSERT_TRUE(tills);
+  ASSERT_TRUE(app.wait([&] { return tills->status() == ViewModel::Status::Ready && tills->canOpen(); }));
+  app.click("tills-open");
+  auto* open = tills_page->findChild<sell::OpenTillModel*>();
+  ASSERT_TRUE(open);
+  ASSERT_TRUE(app.wait([&] { return !open->amount().isEmpty(); }));
+  open->setAmount("1000");
+  if (open->needsReason()) open->setReason("Float from the safe");
+  QString till;
+  QObject::connect(open, &sell::OpenTillModel::opened, [&](const QString& t) { till = t; });
+  app.click("open-till-submit");
+  ASSERT_TRUE(app.wait([&] { return !till.isEmpty(); }));
+
+  auto* move = tills_page->findChild<sell::CashMovementModel*>();
+  ASSERT_TRUE(move);
+  move->setTillId(till);
+  move->setDirection("out");
+  move->setAmount("20");
+  move->setNote("Milk");
+  bool moved = false;
+  QObject::connect(move, &sell::CashMovementModel::added, [&] { moved = true; });
+  move->submit();
+  ASSERT_TRUE(app.wait([&] { return moved; }));
+
+  auto* close = tills_page->findChild<sell::CloseTillModel*>();
+  ASSERT_TRUE(close);
+  close->setTillId(till);
+  ASSERT_TRUE(app.wait([&] { return !close->expected().isEmpty(); }));
+  close->setCounted("975");
+  EXPECT_EQ(close->variance_piastres(), std::optional<int64_t>(-500));
+  bool closed = false;
+  QObject::connect(close, &sell::CloseTillModel::closed, [&] { closed = true; });
+  close->submit();
+  ASSERT_TRUE(app.wait([&] { return closed; }));
+  const auto done = row_of(service, "tills", till.toStdString());
+  ASSERT_TRUE(done);
+  EXPECT_EQ(mock::int_of(*done, "cash_discrepancy"), -500);
+  auto* report = tills_page->findChild<sell::TillReportModel*>();
+  ASSERT_TRUE(report);
+  tills->setReportTill(till);
+  ASSERT_TRUE(app.wait([&] { return !report->sections().isEmpty(); }));
+}
+
+}  // namespace
+}  // namespace palvo::app

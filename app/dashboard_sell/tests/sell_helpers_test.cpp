@@ -1,0 +1,208 @@
+// The sales helpers: typed money read exactly, safe export names, order
+// references and the arithmetic of an order's lines.
+
+#include "orders/order_lines.h"
+#include "orders/orders_models.h"
+#include "palvo/app/sell/sell_money.h"
+#include "palvo/json.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(SellMoney, TypedAmountsReadExactly) {
+  struct Case {
+    const char* typed;
+    bool negative;
+    std::optional<int64_t> piastres;
+    const char* refusal;
+  };
+  const std::vector<Case> cases = {
+      {"150", false, 15000, nullptr},
+      {"19.99", false, 1999, nullptr},
+      {"0.1", false, 10, nullptr},
+      {"1,250.75", false, 125075, nullptr},
+      {" 12 ", false, 1200, nullptr},
+      {".5", false, 50, nullptr},
+      {"\xD9\xA1\xD9\xA5\xD9\xA0\xD9\xAB\xD9\xA5", false, 15050, nullptr},  // ١٥٠٫٥
+      {"\xDB\xB2\xDB\xB0", false, 2000, nullptr},                           // ۲۰
+      {"-20", true, -2000, nullptr},
+      {"\xE2\x88\x92"
+       "20",
+       true, -2000, nullptr},
+      {"", false, std::nullopt, nullptr},
+      {"-20", false, std::nullopt, "sell.money.negative"},
+      {"1.005", false, std::nullopt, "sell.money.tooPrecise"},
+      {"12a", false, std::nullopt, "sell.money.notANumber"},
+      {"1.2.3", false, std::nullopt, "sell.money.notANumber"},
+      {".", false, std::nullopt, "sell.money.notANumber"},
+      {"92233720368547758.07", false, 9223372036854775807, nullptr},
+      {"92233720368547758.08", false, std::nullopt, "sell.money.tooLarge"},
+      {"999999999999999999999", false, std::nullopt, "sell.money.tooLarge"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    const auto read = parse_amount(c.typed, c.negative);
+    if (c.piastres) {
+      ASSERT_TRUE(std::holds_alternative<int64_t>(read));
+      EXPECT_EQ(std::get<int64_t>(read), *c.piastres);
+    } else if (c.refusal) {
+      ASSERT_TRUE(std::holds_alternative<AmountRefusal>(read));
+      EXPECT_EQ(std::get<AmountRefusal>(read).key, c.refusal);
+    } else {
+      EXPECT_TRUE(std::holds_alternative<std::monostate>(read));
+    }
+  }
+}
+
+TEST(SellMoney, ExportNamesLoseSeparatorsAndControls) {
+  EXPECT_EQ(safe_file_name("../../etc/passwd", "x"), "etcpasswd");
+  EXPECT_EQ(safe_file_name("Orders\tJune\r\n", "x"), "OrdersJune");
+  EXPECT_EQ(safe_file_name("C:\\Temp\\a|b", "x"), "CTempab");
+  EXPECT_EQ(safe_file_name(" .. ", "Palvo-Orders"), "Palvo-Orders");
+  EXPECT_EQ(safe_file_name("طلبات يونيو", "x"), "طلبات يونيو");
+}
+
+api::OrderItemFull line(const std::string& id, int64_t total, std::optional<std::string> kind = std::nullopt,
+                        std::optional<std::string> combo = std::nullopt) {
+  api::OrderItemFull l{};
+  l.id = id;
+  l.item_name = id;
+  l.quantity = 1;
+  l.unit_price = total;
+  l.line_total = total;
+  l.line_kind = std::move(kind);
+  l.combo_line_id = std::move(combo);
+  return l;
+}
+
+TEST(OrderLines, ReferencesAndRows) {
+  EXPECT_EQ(order_display_ref("A-12", 5, std::nullopt), "#A-12");
+  EXPECT_EQ(order_display_ref(std::nullopt, 57, std::nullopt), "#57");
+  EXPECT_EQ(order_display_ref("A-12", 5, "HL-1"), "HL-1");
+  EXPECT_EQ(order_plain_ref(57, std::nullopt), "#57");
+
+  std::vector<api::OrderItemFull> lines = {line("a", 1000), line("c", 0, "combo"), line("p1", 11000, "combo_part", "c"),
+                                           line("p2", 9000, "combo_part", "c"), line("b", 500)};
+  lines[2].addons.push_back(api::OrderItemAddon{.addon_item_id = "x",
+                                                .addon_name = "Oat",
+                                                .id = "ad",
+                                                .line_total = 2500,
+                                                .name_translations = Json::object(),
+                                                .order_item_id = "p1",
+                                                .quantity = 1,
+                                                .unit_price = 2500});
+  const auto rows = order_rows(lines);
+  ASSERT_EQ(rows.size(), 5u);
+  EXPECT_EQ(rows[0].item->id, "a");
+  EXPECT_TRUE(rows[1].combo);
+  EXPECT_EQ(rows[1].total, 11000 + 2500 + 9000);
+  EXPECT_TRUE(rows[2].in_combo);
+  EXPECT_EQ(rows[2].total, 13500);
+  EXPECT_EQ(rows[4].item->id, "b");
+}
+
+TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
+  auto staff = line("s", 0);
+  staff.staff_drink_id = "d";
+  staff.staff_comp_minor = 16000;
+  staff.addons.push_back(api::OrderItemAddon{.addon_item_id = "x",
+                                             .addon_name = "Shot",
+                                             .id = "ad",
+                                             .line_total = 0,
+                                             .name_translations = Json::object(),
+                                             .order_item_id = "s",
+                                             .quantity = 1,
+                                             .staff_comp_minor = 3000,
+                                             .unit_price = 0});
+  auto reward = line("r", 0);
+  reward.is_reward = true;
+  reward.reward_covered = 11500;
+  EXPECT_TRUE(is_staff_drink(staff));
+  EXPECT_EQ(order_staff_comp({staff, reward}), 19000);
+  EXPECT_EQ(reward_covered_total({staff, reward}), 11500);
+  EXPECT_EQ(order_deals_total({api::OrderDeal{.deal_rule_id = "r",
+                                              .discount = 1000,
+                                              .id = "d",
+                                              .name = "Duo",
+                                              .name_translations = Json::object(),
+                                              .times = 1}}),
+            1000);
+
+  api::OrderFull o{};
+  o.total_amount = 11400;
+  o.tax_amount = 1400;
+  auto costed = line("a", 11400);
+  costed.line_cost = 2622;
+  o.items = {costed};
+  auto c = order_cogs(o);
+  EXPECT_EQ(c.cogs, 2622);
+  EXPECT_FALSE(c.partial);
+  EXPECT_EQ(c.gross_profit, 10000 - 2622);
+  auto missing = line("m", 100);
+  missing.cost_missing = true;
+  o.items.push_back(missing);
+  EXPECT_TRUE(order_cogs(o).partial);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+// The workbook's sheets, and the stock totals per ingredient and unit, largest first.
+TEST(OrdersWorkbook, SheetsAndStockTotals) {
+  auto order = api::OrderExport::from_json(
+      json::parse(
+          R"({"branch_id":"b","created_at":"2026-10-08T07:00:00Z","delivery_fee":0,"discount_amount":0,)"
+          R"("discount_value":0,"id":"o1","order_number":3,"order_type":"takeaway","payment_method":"cash",)"
+          R"("shift_id":"t","status":"completed","subtotal":100,"tax_amount":12,"teller_id":"u",)"
+          R"("teller_name":"Mona","till_id":"t","total_amount":100,"items":[{"cost_missing":false,"id":"l1",)"
+          R"("item_name":"Latte","line_total":100,"name_translations":{},"order_id":"o1","quantity":1,)"
+          R"("unit_price":100,"deductions_snapshot":[{"ingredient_name":"Milk","quantity":160,"unit":"ml"},)"
+          R"({"ingredient_name":"Beans","quantity":18,"unit":"g"},{"ingredient_name":"Milk","quantity":0.2,"unit":"l"},)"
+          R"(7,{"ingredient_name":"Milk","quantity":40,"unit":"ml"}]}]})")
+          .value());
+  const ExcelConfig c = orders_workbook(
+      {order}, [](const std::string& k) { return k; }, "en", "Palvo-Orders");
+  ASSERT_EQ(c.sheets.size(), 5u);
+  EXPECT_EQ(c.sheets[0].name, "orders");
+  EXPECT_EQ(c.sheets[3].name, "deductionsRaw");
+  EXPECT_EQ(c.sheets[3].row_count(), 4u);  // the entry that is not an object is passed over
+  const auto& agg = c.sheets[4];
+  ASSERT_EQ(agg.row_count(), 3u);  // milk in ml and in l stay apart
+  EXPECT_EQ(std::get<std::string>(agg.raw_rows[0][0]), "Milk");
+  EXPECT_EQ(std::get<double>(agg.raw_rows[0][1]), 200.0);
+  EXPECT_EQ(std::get<int64_t>(agg.raw_rows[0][3]), 2);
+  EXPECT_EQ(std::get<std::string>(agg.raw_rows[1][0]), "Beans");
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(OrdersAddress, TheSheetLivesInTheQuery) {
+  OrdersPageModel m;
+  struct Case {
+    const char* location;
+    const char* key;
+    const char* value;
+    const char* want;
+  };
+  for (const Case& c : std::vector<Case>{{"/orders", "order", "o1", "/orders?order=o1"},
+                                         {"/orders?till=t1", "order", "o1", "/orders?till=t1&order=o1"},
+                                         {"/orders?order=o1&till=t1", "order", "", "/orders?till=t1"},
+                                         {"/orders?order=o1", "order", "", "/orders"},
+                                         {"/orders?order=o1", "order", "o2", "/orders?order=o2"}}) {
+    EXPECT_EQ(m.locationWith(c.location, c.key, c.value).toStdString(), c.want) << c.location;
+  }
+  EXPECT_EQ(m.queryOf("/orders?till_id=t%201&order=o1", "till_id").toStdString(), "t 1");
+  EXPECT_TRUE(m.queryOf("/orders", "order").isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::sell

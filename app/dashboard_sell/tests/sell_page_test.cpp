@@ -1,0 +1,114 @@
+// The orders and tills pages offscreen over the demo: what they show, the
+// void offered only with its capability, and pictures of each page and dialog
+// in both themes and both languages.
+
+#include "orders/orders_models.h"
+#include "sell_harness.h"
+#include "tills/tills_models.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::sell {
+namespace {
+
+using testing::SellView;
+using testing::SellWorld;
+using testing::shots_dir;
+
+QQuickItem* find_prefix(QQuickItem* item, const QString& prefix) {
+  if (item->objectName().startsWith(prefix) && item->isVisible()) return item;
+  for (QQuickItem* child : item->childItems()) {
+    if (QQuickItem* hit = find_prefix(child, prefix)) return hit;
+  }
+  return nullptr;
+}
+
+TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
+  for (const auto persona : {mock::Persona::owner, mock::Persona::limited}) {
+    SellWorld w(persona);
+    SellView view(w);
+    ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
+    ASSERT_TRUE(view.find("ordersTable"));
+    view.pump(10);
+    const bool offered = find_prefix(view.root, "order-actions-") != nullptr;
+    EXPECT_EQ(offered, persona == mock::Persona::owner);
+  }
+}
+
+TEST(SellPages, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      SellWorld w(mock::Persona::owner, lang);
+      w.branch(mock::SeedIds::heliopolis());
+      SellView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+
+      QQuickItem* orders = view.load("OrdersPage { id: p; objectName: \"page\"; anchors.fill: parent }");
+      ASSERT_TRUE(orders);
+      view.pump(12);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-" + tag + ".png"));
+      QQuickItem* page = view.find("page");
+      ASSERT_TRUE(page);
+      auto* model = page->findChild<OrdersPageModel*>();
+      ASSERT_TRUE(model);
+      const QString id = model->rows()->get(0).value("id").toString();
+      page->setProperty("order", id);
+      view.pump(20);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
+      QObject* sheet = page->findChild<QObject*>("orderSheet");
+      ASSERT_TRUE(sheet);
+      QMetaObject::invokeMethod(sheet, "close");
+      view.pump(20);
+      QObject* voider = page->findChild<QObject*>("voidOrderDialog");
+      ASSERT_TRUE(voider);
+      QMetaObject::invokeMethod(voider, "ask", Q_ARG(QVariant, id),
+                                Q_ARG(QVariant, QStringLiteral("HL-261008-T1-0001")));
+      view.pump(20);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/void-dialog-" + tag + ".png"));
+      QMetaObject::invokeMethod(voider, "close");
+      view.pump(20);
+
+      QQuickItem* tills = view.load("TillsPage { id: p; objectName: \"page\"; anchors.fill: parent }");
+      ASSERT_TRUE(tills);
+      view.pump(12);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/tills-" + tag + ".png"));
+      QQuickItem* tpage = view.find("page");
+      auto open_dialog = [&](const char* name, const char* shot, const QString& till) {
+        QObject* d = tpage->findChild<QObject*>(name);
+        ASSERT_TRUE(d) << name;
+        if (!till.isEmpty()) d->setProperty("tillId", till);
+        QMetaObject::invokeMethod(d, "open");
+        view.pump(20);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + shot + "-" + tag + ".png"));
+        QMetaObject::invokeMethod(d, "close");
+        view.pump(20);
+      };
+      const QString helio = QString::fromStdString(mock::TillIds::helio_morning());
+      open_dialog("openTillDialog", "open-till", {});
+      open_dialog("cashMovementDialog", "cash-movement", helio);
+      {
+        QObject* d = tpage->findChild<QObject*>("closeTillDialog");
+        ASSERT_TRUE(d);
+        d->setProperty("tillId", helio);
+        QMetaObject::invokeMethod(d, "open");
+        view.pump(20);
+        auto* form = d->findChild<CloseTillModel*>();
+        ASSERT_TRUE(form);
+        form->setCounted("1500");
+        if (!form->methods().isEmpty()) form->setMethodStatus(0, "disagreed");
+        view.pump(10);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/close-till-" + tag + ".png"));
+        QMetaObject::invokeMethod(d, "close");
+        view.pump(20);
+      }
+      open_dialog("tillReportPanel", "till-report", helio);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::sell

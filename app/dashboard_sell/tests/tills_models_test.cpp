@@ -1,0 +1,213 @@
+// The tills view-models over the demo's real handlers on a driven clock: the
+// figures over every till of every page, "today" in the branch's own zone,
+// opening a till, a cash movement, the close with its check and difference,
+// and the till report.
+
+#include "tills/tills_models.h"
+#include "sell_harness.h"
+
+#include "palvo/api/tills_api.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::sell {
+namespace {
+
+using testing::SellWorld;
+
+TEST(TillsPage, FiguresCoverEveryTillOfEveryPage) {
+  SellWorld w;
+  // The service answers in pages of two: the list reads them all.
+  w.server->on("GET", api::tills_paths::list_tills_route, [&](mock::MockRequest& r) {
+    std::vector<mock::Row*> rows;
+    for (mock::Row& t : r.db->table("tills").rows()) {
+      if (mock::text_of(t, "branch_id") == mock::SeedIds::heliopolis()) rows.push_back(&t);
+    }
+    std::vector<mock::Row*> few(rows.begin(), rows.begin() + 5);
+    return mock::MockResponse::ok(mock::page_of(few, r, 2, 2));
+  });
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<TillsPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready) << page->errorText().toStdString();
+  EXPECT_EQ(page->figures().value("total").toInt(), 5);
+  EXPECT_EQ(page->rows()->count(), 5);
+}
+
+TEST(TillsPage, FlaggedAndOpenFiguresOverTheWholeOrganisation) {
+  SellWorld w;
+  auto page = w.make<TillsPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(page->figures().value("total").toInt(), 238);
+  EXPECT_EQ(page->figures().value("open").toInt(), 5);
+  EXPECT_GE(page->figures().value("flagged").toInt(), 2);
+  EXPECT_EQ(page->rows()->count(), 20);
+  EXPECT_EQ(page->pageCount(), 12);
+  page->setFilter("flagged", "1");
+  w.settle();
+  EXPECT_EQ(page->total(), page->figures().value("flagged").toInt());
+}
+
+TEST(TillsPage, TodayIsTheBranchBusinessDay) {
+  struct Case {
+    const char* name;
+    int64_t now_ms;
+    const char* from;
+  };
+  // Cairo is three hours ahead in October: its day starts at 21:00 UTC the evening before.
+  for (const Case& c : {Case{"morning in Cairo", testing::kDemoNowMs, "2026-10-07T21:00:00.000Z"},
+                        Case{"after midnight in Cairo, before it in UTC", 1791412200000, "2026-10-07T21:00:00.000Z"}}) {
+    SCOPED_TRACE(c.name);
+    SellWorld w;
+    w.clock.set_now(c.now_ms);
+    w.branch(mock::SeedIds::heliopolis());
+    auto page = w.make<TillsPageModel>();
+    page->setFilter("today", "1");
+    w.settle();
+    EXPECT_EQ(page->query().from, std::optional<std::string>(c.from));
+    for (int i = 0; i < page->rows()->count(); ++i) EXPECT_TRUE(page->rows()->get(i).value("open").toBool());
+  }
+}
+
+TEST(TillsDialogs, OpenMoveCloseAndReport) {
+  SellWorld w;
+  w.branch(mock::SeedIds::maadi());
+  auto page = w.make<TillsPageModel>();
+  const int before = page->figures().value("total").toInt();
+
+  auto open = w.make<OpenTillModel>();
+  ASSERT_TRUE(open->allowed());
+  EXPECT_FALSE(open->amount().isEmpty());  // the suggested float
+  open->setAmount("1.005");
+  EXPECT_FALSE(open->amountError().isEmpty());
+  open->setAmount("1,000.50");
+  ASSERT_TRUE(open->needsReason());
+  QSignalSpy opened(open.get(), &OpenTillModel::opened);
+  open->submit();
+  w.settle();
+  EXPECT_FALSE(open->reasonError().isEmpty());
+  EXPECT_EQ(opened.size(), 0);
+  open->setReason("Coins from the safe");
+  open->submit();
+  w.settle();
+  ASSERT_EQ(opened.size(), 1);
+  const QString till = opened.at(0).at(0).toString();
+  const auto* row = w.db->table("tills").find(till.toStdString());
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(mock::int_of(*row, "opening_cash"), 100050);
+  EXPECT_EQ(page->figures().value("total").toInt(), before + 1);
+
+  auto move = w.make<CashMovementModel>();
+  move->setTillId(till);
+  move->setDirection("out");
+  move->setAmount("25.50");
+  move->setNote("   ");
+  QSignalSpy added(move.get(), &CashMovementModel::added);
+  move->submit();
+  w.settle();
+  EXPECT_FALSE(move->noteError().isEmpty());
+  move->setNote("Ice");
+  move->submit();
+  w.settle();
+  ASSERT_EQ(added.size(), 1);
+
+  auto close = w.make<CloseTillModel>();
+  close->setTillId(till);
+  w.settle();
+  EXPECT_FALSE(close->expected().isEmpty());
+  close->setCounted("970");
+  EXPECT_EQ(close->variance_piastres(), std::optional<int64_t>(97000 - (100050 - 2550)));
+  EXPECT_EQ(close->varianceTone(), -1);
+  QSignalSpy closed(close.get(), &CloseTillModel::closed);
+  close->submit();
+  w.settle();
+  ASSERT_EQ(closed.size(), 1);
+  const auto* done = w.db->table("tills").find(till.toStdString());
+  EXPECT_EQ(mock::text_of(*done, "status"), std::optional<std::string>("closed"));
+  EXPECT_EQ(mock::int_of(*done, "cash_discrepancy"), -500);
+  EXPECT_EQ(w.db->table("tills").find(till.toStdString())->find("notes"), nullptr);
+
+  auto report = w.make<TillReportModel>();
+  report->setTillId(till);
+  w.settle();
+  ASSERT_FALSE(report->sections().isEmpty());
+  bool variance = false;
+  for (const QVariant& s : report->sections()) {
+    for (const QVariant& l : s.toMap().value("lines").toList()) {
+      if (l.toMap().value("label").toString() == "Difference")
+        variance = l.toMap().value("value").toString().contains("5");
+    }
+  }
+  EXPECT_TRUE(variance);
+}
+
+TEST(TillsDialogs, DisputedMethodsNeedAmountAndNote) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  // Today's Heliopolis till has card sales; its teller is a seeded person, so
+  // the owner closes it with the force-close right.
+  const std::string till = mock::TillIds::helio_morning();
+  auto close = w.make<CloseTillModel>();
+  close->setTillId(QString::fromStdString(till));
+  w.settle();
+  const QVariantList methods = close->methods();
+  int card = -1;
+  for (int i = 0; i < methods.size(); ++i) {
+    if (methods[i].toMap().value("method").toString() == "card") card = i;
+  }
+  ASSERT_GE(card, 0);
+  close->setCounted("1000");
+  close->setMethodStatus(card, "disagreed");
+  close->submit();
+  w.settle();
+  EXPECT_FALSE(close->methods()[card].toMap().value("error").toString().isEmpty());
+  close->setMethodAmount(card, "100");
+  close->submit();
+  w.settle();
+  EXPECT_FALSE(close->methods()[card].toMap().value("error").toString().isEmpty());
+  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "status"), std::optional<std::string>("open"));
+  close->setMethodNote(card, "Slip missing");
+  QSignalSpy closed(close.get(), &CloseTillModel::closed);
+  close->submit();
+  w.settle();
+  ASSERT_EQ(closed.size(), 1);
+  EXPECT_EQ(mock::text_of(*w.db->table("tills").find(till), "reconciliation_status"),
+            std::optional<std::string>("disagreed"));
+}
+
+TEST(TillsDialogs, WritesNeedTheirCapability) {
+  SellWorld w(mock::Persona::noOrders);
+  w.branch(mock::SeedIds::maadi());
+  auto open = w.make<OpenTillModel>();
+  EXPECT_FALSE(open->allowed());
+  const size_t before = w.db->table("tills").length();
+  open->setAmount("10");
+  open->submit();
+  w.settle();
+  EXPECT_EQ(w.db->table("tills").length(), before);
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(TillsPage, FiltersAndReportFollowTheAddress) {
+  SellWorld w;
+  auto page = w.make<TillsPageModel>();
+  const QString till = QString::fromStdString(mock::TillIds::helio_second());
+  EXPECT_EQ(page->followAddress("/tills?status=open&flagged=true&report=" + till), till);
+  w.settle();
+  EXPECT_EQ(page->filter("status"), "open");
+  EXPECT_EQ(page->filter("flagged"), "1");
+  EXPECT_EQ(page->reportTill(), till);
+  ASSERT_EQ(page->total(), 1);
+  EXPECT_EQ(page->rows()->get(0).value("id").toString(), till);
+  EXPECT_TRUE(page->followAddress("/tills?status=voided").isEmpty());  // an unknown status is no filter
+  w.settle();
+  EXPECT_EQ(page->filter("status"), "");
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
