@@ -1,0 +1,237 @@
+// The employees screens' view-models over the demo service's team handlers:
+// the list and its filters, ending an employment, the add-employee form's
+// checks and request, the departments dialog and the gate of a team page.
+#include "employees/employees_models.h"
+#include "team_world.h"
+
+#include "palvo/json.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::team {
+namespace {
+
+using testing::TeamWorld;
+
+std::string org() { return mock::SeedIds::cafe_org(); }
+
+template <typename M>
+std::unique_ptr<M> attached(TeamWorld& w) {
+  auto m = std::make_unique<M>();
+  m->setOrgId(QString::fromStdString(org()));
+  m->attach(w.container);
+  w.settle();
+  return m;
+}
+
+
+TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_EQ(page->employees().size(), 16u);
+  EXPECT_FALSE(page->firstLoad());
+  EXPECT_TRUE(page->showSalary());
+  const auto* rows = page->rows();
+  ASSERT_EQ(rows->count(), 16);
+  bool seen = false;
+  for (int i = 0; i < rows->count(); ++i) {
+    const QVariantMap r = rows->get(i);
+    EXPECT_TRUE(r.value("phone").toString().contains("+20")) << r.value("name").toString().toStdString();
+    if (r.value("name") == "Yasmin Khaled") {
+      seen = true;
+      EXPECT_EQ(r.value("department").toString(), "Bar");
+      EXPECT_EQ(r.value("status").toString(), "Active");
+      EXPECT_EQ(r.value("statusTone").toString(), "success");
+      EXPECT_TRUE(r.value("device").toString().startsWith("Samsung Galaxy A54"));
+      EXPECT_TRUE(r.value("canRevoke").toBool());
+      EXPECT_TRUE(r.value("canEnd").toBool());
+    }
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(page->departmentOptions().size(), 4);
+}
+
+TEST(EmployeesPage, FiltersChooseTheRead) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  const std::string bar = mock::TeamSeedIds::department("cafe", "bar");
+  page->setFilter("department", QString::fromStdString(bar));
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 5u);
+  page->setFilter("status", "terminated");
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 0u);
+  EXPECT_TRUE(page->empty());
+  page->setFilter("status", "active");
+  page->setFilter("department", "");
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 16u);
+  // A value outside the statuses is ignored.
+  page->setFilter("status", "gone");
+  EXPECT_EQ(page->filter("status"), "active");
+}
+
+TEST(EmployeesPage, EndingAnEmploymentReadsTheListAgain) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  const std::string a6 = mock::SeedIds::employee("A6");
+  page->endEmployment(QString::fromStdString(a6));
+  w.settle();
+  ASSERT_EQ(w.notices->successes, (std::vector<std::string>{"Employment ended"}));
+  const auto& list = page->employees();
+  auto it = std::find_if(list.begin(), list.end(), [&](const api::Employee& e) { return e.id == a6; });
+  ASSERT_NE(it, list.end());
+  EXPECT_EQ(it->employment_status, "terminated");
+
+  // A refusal shows the service's words and changes nothing.
+  page->endEmployment("nobody");
+  w.settle();
+  EXPECT_EQ(w.notices->errors, (std::vector<std::string>{"Employee not found"}));
+}
+
+TEST(EmployeesPage, ReadOnlyUsersGetNoWriteControls) {
+  TeamWorld w(mock::Persona::limited);
+  auto page = attached<EmployeesPageModel>(w);
+  EXPECT_FALSE(page->canCreate());
+  EXPECT_FALSE(page->canDelete());
+  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_FALSE(page->rows()->get(i).value("canEnd").toBool());
+}
+
+TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  // Fresh: nothing shown beside the controls, but the button waits and the needs line says why.
+  EXPECT_FALSE(form->ready());
+  EXPECT_EQ(form->problemOf("name"), "");
+  EXPECT_EQ(form->needs().toStdString(), "Still needed: a name, a WhatsApp number, a branch");
+
+  struct Row {
+    const char* name;
+    std::function<void(AddEmployeeModel&)> edit;
+    const char* field;
+    const char* want;
+  };
+  const std::vector<Row> rows{
+      {"a blank name", [](auto& f) { f.setName("   "); }, "name", "Write their name"},
+      {"a long name", [](auto& f) { f.setName(QString(121, 'a')); }, "name", "At most 120 characters"},
+      {"a bad phone", [](auto& f) { f.setPhone("12345"); }, "phone", "12345 isn't a phone number"},
+      {"a phone of 33 characters", [](auto& f) { f.setPhone(QString(33, '1')); }, "phone", "At most 32 characters"},
+      {"no phone for the app", [](auto& f) { f.setPhone(""); }, "phone", "The staff app needs their WhatsApp number"},
+      {"a zero salary", [](auto& f) { f.setSalary("0"); }, "salary", "Write the salary as a number above zero"},
+      {"no branch ticked", [](auto& f) { f.toggleBranch("x"); f.toggleBranch("x"); }, "branches",
+       "Pick at least one branch"},
+  };
+  for (const auto& r : rows) {
+    r.edit(*form);
+    EXPECT_EQ(form->problemOf(r.field).toStdString(), r.want) << r.name;
+  }
+  // Without the app the phone may stay empty.
+  form->setKind("manual");
+  EXPECT_EQ(form->problemOf("phone"), "");
+  form->setKind("linked");
+  EXPECT_EQ(form->problems().count("user"), 1u);
+}
+
+TEST(AddEmployee, SendsWhatTheDialogNamesAndAddsThePerson) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setName("  Salma Fathy ");
+  form->setPhone("0100 222 3344");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  form->setJobTitle("   ");
+  form->setSalary("9,500");
+  ASSERT_TRUE(form->ready()) << form->needs().toStdString();
+  EXPECT_EQ(json::write(form->request().to_json()),
+            R"({"app_access":true,"base_salary_piastres":950000,"branch_ids":[")" + mock::SeedIds::zamalek() +
+                R"("],"gender":null,"hire_date":null,"job_title":null,"name":"Salma Fathy","phone":"201002223344"})");
+  const size_t before = w.db->table("employees").length();
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before + 1);
+  EXPECT_EQ(w.notices->successes.size(), 1u);
+}
+
+TEST(AddEmployee, ARefusalKeepsTheEntriesAndSaysWhy) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setName("Twin");
+  form->setPhone("01001110006");  // Yasmin's, who uses the app
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  const size_t before = w.db->table("employees").length();
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before);
+  EXPECT_EQ(w.notices->errors, (std::vector<std::string>{"Someone here already signs in with +201001110006."}));
+  EXPECT_FALSE(form->saving());
+  EXPECT_EQ(form->name(), "Twin");
+}
+
+TEST(AddEmployee, ALinkedUserBringsTheirPhone) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setKind("linked");
+  ASSERT_FALSE(form->userOptions().isEmpty());
+  const QString rana = QString::fromStdString(mock::SeedIds::user("rana"));
+  form->setUserId(rana);
+  EXPECT_EQ(form->phone(), "+201110010101");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::heliopolis()));
+  const Json body = form->request().to_json();
+  EXPECT_EQ(body.find("name"), nullptr);
+  EXPECT_EQ(json::write(*body.find("app_access")), "false");
+}
+
+TEST(Departments, AddRefuseAndRemove) {
+  TeamWorld w;
+  auto d = attached<DepartmentsModel>(w);
+  ASSERT_EQ(d->departments().size(), 4);
+  d->add();
+  EXPECT_EQ(d->errorKey("name"), "staff.departmentNameRequired");
+  d->setName(" Pastry ");
+  d->add();
+  w.settle();
+  ASSERT_EQ(d->departments().size(), 5);
+  EXPECT_EQ(d->name(), "");
+  QString pastry;
+  for (const auto& v : d->departments())
+    if (v.toMap().value("name") == "Pastry") pastry = v.toMap().value("id").toString();
+  ASSERT_FALSE(pastry.isEmpty());
+  d->remove(QString::fromStdString(mock::TeamSeedIds::department("cafe", "bar")));
+  w.settle();
+  EXPECT_EQ(w.notices->errors.back(), "5 employee(s) are still in this department — move them first");
+  d->remove(pastry);
+  w.settle();
+  EXPECT_EQ(d->departments().size(), 4);
+}
+
+TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {
+  struct Row {
+    const char* name;
+    Authz authz;
+    const char* want;
+  };
+  MyAuthz with;
+  with.capabilities = {"hr.staff.read"};
+  with.user_id = "u1";
+  MyAuthz without;
+  without.capabilities = {"orders.read"};
+  without.user_id = "u1";
+  const std::vector<Row> rows{
+      {"still loading", Authz::none(), "waiting"},
+      {"the read failed", Authz::from(std::nullopt, std::make_exception_ptr(std::runtime_error("x"))), "refused"},
+      {"allowed", Authz::from(with), "open"},
+      {"not allowed", Authz::from(without), "refused"},
+      {"platform staff", Authz::platform_permissions(), "open"},
+  };
+  for (const auto& r : rows) {
+    TeamWorld w;
+    w.container->override_value(authzProvider, r.authz);
+    TeamGateModel gate;
+    gate.setCapabilities({"hr.staff.read"});
+    gate.attach(w.container);
+    w.settle();
+    EXPECT_EQ(gate.gate().toStdString(), r.want) << r.name;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team

@@ -1,0 +1,85 @@
+// The employees page loaded offscreen over the team demo: it shows the seeded
+// staff and its write controls follow the permissions; screenshots of the
+// page and its two dialogs are saved in both themes and both languages.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::team {
+namespace {
+
+using testing::TeamWorld;
+
+class TeamView : public app::testing::PageView {
+ public:
+  explicit TeamView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1440, int height = 900) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} EmployeesPage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+TEST(EmployeesPageView, ShowsTheStaffAndTheWriteControlsByPermission) {
+  {
+    TeamWorld w;
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("employeesTable"));
+    EXPECT_TRUE(view.find("employeesTable")->isVisible());
+    EXPECT_TRUE(view.find("employeesAdd")->isVisible());
+  }
+  {
+    TeamWorld w(mock::Persona::limited);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    EXPECT_FALSE(view.find("employeesAdd")->isVisible());
+  }
+}
+
+TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-" + tag + ".png"));
+      auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
+      ASSERT_TRUE(add);
+      QMetaObject::invokeMethod(add, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team
