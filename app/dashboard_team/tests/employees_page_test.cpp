@@ -77,6 +77,17 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+      view.pump();
+      auto* sheet = view.root->findChild<QObject*>("importPeopleDialog");
+      ASSERT_TRUE(sheet);
+      sheet->setProperty("pastedText", "Name\tWhatsApp\tBranch\tSalary\nRana Adel\t01002223344\tZamalek\t9000\n"
+                                       "Twin\t01001110006\tZamalek\t\nNobody\t123\tZamalek\t\n");
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("importRead"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-" + tag + ".png"));
     }
   }
 }

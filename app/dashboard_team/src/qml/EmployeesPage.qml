@@ -34,6 +34,14 @@ DashPageScaffold {
                 onClicked: departments.open()
             }
             DashButton {
+                objectName: "employeesImport"
+                visible: staff.canCreate
+                variant: Kit.Outline
+                icon.name: "file-spreadsheet"
+                text: Tr.lang.t("kelmo.importTitle")
+                onClicked: importDialog.open()
+            }
+            DashButton {
                 objectName: "employeesAdd"
                 visible: staff.canCreate
                 icon.name: "plus"
@@ -166,4 +174,5 @@ DashPageScaffold {
 
     AddEmployeeDialog { id: addDialog }
     DepartmentsDialog { id: departments }
+    ImportPeopleDialog { id: importDialog }
 }
