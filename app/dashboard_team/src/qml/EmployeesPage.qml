@@ -101,20 +101,21 @@ DashPageScaffold {
             onRetry: staff.retry()
             trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
             trailingWidth: 88
+            // The minimum widths leave room for the row actions on a 1280-wide window.
             columns: {
                 const cols = [
                     { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
                     { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
                     { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
-                    { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 156, hideable: true, numeric: true },
+                    { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 140, hideable: true, numeric: true },
                     { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
-                    { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 136, hideable: true },
-                    { id: "device", label: Tr.lang.t("staff.device"), minWidth: 168, hideable: true, searchable: false },
+                    { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 120, hideable: true },
+                    { id: "device", label: Tr.lang.t("staff.device"), minWidth: 140, hideable: true, searchable: false },
                     { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
                     { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
                 ]
                 if (staff.showSalary)
-                    cols.push({ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 196, hideable: true, searchable: false })
+                    cols.push({ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false })
                 return cols
             }
         }
@@ -133,16 +134,18 @@ DashPageScaffold {
     Component {
         id: rowActions
         Row {
-            property var row
-            property var record
+            // The table's loader carries the shown row; its record holds the row's actions.
+            readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
             spacing: 4
             DashIconButton {
+                objectName: record ? "revoke-" + record.id : ""
                 visible: !!(record && record.canRevoke)
                 icon.name: "smartphone"
                 label: Tr.lang.t("kelmo.revokePhoneShort")
                 onClicked: confirm.ask("revoke", record.id, record.name)
             }
             DashIconButton {
+                objectName: record ? "end-" + record.id : ""
                 visible: !!(record && record.canEnd)
                 icon.name: "user-x"
                 label: Tr.lang.t("staff.endEmployment")
