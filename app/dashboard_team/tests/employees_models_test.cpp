@@ -1,6 +1,7 @@
 // The employees screens' view-models over the demo service's team handlers:
 // the list and its filters, ending an employment, the add-employee form's
 // checks and request, the departments dialog and the gate of a team page.
+#include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
 #include "team_world.h"
 
@@ -201,6 +202,34 @@ TEST(Departments, AddRefuseAndRemove) {
   d->remove(pastry);
   w.settle();
   EXPECT_EQ(d->departments().size(), 4);
+}
+
+TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
+  TeamWorld w;
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  const std::string a6 = mock::SeedIds::employee("A6");
+  d->setEmployeeId(QString::fromStdString(a6));
+  d->attach(w.container);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->values().value("department").toString().toStdString(), mock::TeamSeedIds::department("cafe", "bar"));
+  d->set("status", "terminated");
+  EXPECT_EQ(d->problemOf("terminationDate"), "");  // nothing shown before the first save
+  d->save();
+  EXPECT_EQ(d->problemOf("terminationDate"), "Pick their last day");
+  d->set("status", "active");
+  d->set("department", "__none__");
+  d->set("jobTitle", "Head barista");
+  const std::string body = json::write(d->request().to_json());
+  EXPECT_NE(body.find(R"("department_id":null)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("termination_date":null)"), std::string::npos) << body;
+  d->save();
+  w.settle();
+  const mock::Row* row = w.db->table("employees").find(a6);
+  EXPECT_EQ(mock::text_of(*row, "job_title"), std::optional<std::string>("Head barista"));
+  EXPECT_EQ(mock::text_of(*row, "department_id"), std::nullopt);
+  EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
 }
 
 TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {

@@ -79,6 +79,14 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
       view.pump();
+      auto* person = view.root->findChild<QObject*>("employeeDialog");
+      ASSERT_TRUE(person);
+      person->setProperty("employeeId", QString::fromStdString(mock::SeedIds::employee("A6")));
+      QMetaObject::invokeMethod(person, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-" + tag + ".png"));
+      QMetaObject::invokeMethod(person, "close");
+      view.pump();
       QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
       view.pump();
       auto* sheet = view.root->findChild<QObject*>("importPeopleDialog");

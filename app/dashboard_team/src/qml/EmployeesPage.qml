@@ -99,6 +99,8 @@ DashPageScaffold {
             canRetry: true
             searchHint: Tr.lang.t("staff.searchEmployees")
             onRetry: staff.retry()
+            rowsPressable: true
+            onRowTapped: (sourceRow, record) => { employeeDialog.employeeId = record.id; employeeDialog.open() }
             trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
             trailingWidth: 88
             // The minimum widths leave room for the row actions on a 1280-wide window.
@@ -178,4 +180,5 @@ DashPageScaffold {
     AddEmployeeDialog { id: addDialog }
     DepartmentsDialog { id: departments }
     ImportPeopleDialog { id: importDialog }
+    EmployeeDialog { id: employeeDialog }
 }
