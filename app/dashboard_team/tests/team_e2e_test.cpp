@@ -1,8 +1,9 @@
 // The team area end to end, offscreen: the real boot and corelink against the
 // local demo service on a free port. Sign in, open Employees from the sidebar,
-// add an employee through the dialog, and import three people from a pasted
-// sheet with one bad row, whose outcome the dialog reports.
+// add an employee through the dialog, put them in a department through the
+// employee dialog, and import three people from a pasted sheet with one bad row.
 
+#include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
 #include "import/import_people.h"
 #include "palvo/app/mock/demo_service.h"
@@ -24,7 +25,7 @@ size_t employees_in(mock::DemoService& service) {
   return service.with_server([](mock::MockServer& s) { return s.db().table("employees").length(); });
 }
 
-TEST(TeamEndToEnd, AddAnEmployeeAndImportASheet) {
+TEST(TeamEndToEnd, AddEditAndImportPeople) {
   mock::DemoServiceOptions options;
   options.port = 0;
   options.heartbeat = std::chrono::milliseconds(200);
@@ -64,6 +65,31 @@ TEST(TeamEndToEnd, AddAnEmployeeAndImportASheet) {
   QMetaObject::invokeMethod(app.root->findChild<QObject*>("addEmployeeSave"), "clicked");
   ASSERT_TRUE(app.wait([&] { return employees_in(service) == before + 1; }));
   ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 1; }));
+
+  // Edit them: put them in a department.
+  std::string added_id;
+  service.with_server([&](mock::MockServer& s) {
+    for (const auto& row : s.db().table("employees").view())
+      if (mock::text_of(row, "name") == std::optional<std::string>("Salma Fathy")) added_id = *mock::text_of(row, "id");
+    return 0;
+  });
+  ASSERT_FALSE(added_id.empty());
+  auto* person_dialog = app.root->findChild<QObject*>("employeeDialog");
+  ASSERT_TRUE(person_dialog);
+  person_dialog->setProperty("employeeId", QString::fromStdString(added_id));
+  QMetaObject::invokeMethod(person_dialog, "open");
+  auto* person = person_dialog->findChild<team::EmployeeDialogModel*>();
+  ASSERT_TRUE(person);
+  ASSERT_TRUE(app.wait([&] { return person->loaded() && person->departmentOptions().size() > 1; }));
+  const QString bar = person->departmentOptions().at(1).toMap().value("value").toString();
+  person->set("department", bar);
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("employeeSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const auto* row = s.db().table("employees").find(added_id);
+      return row && mock::text_of(*row, "department_id") == std::optional<std::string>(bar.toStdString());
+    });
+  }));
 
   // Import three people, one of them a bad row.
   app.click("employeesImport");
