@@ -17,7 +17,7 @@ namespace {
 struct Reply {
   int status = 0;
   Json body;
-  std::string error() const { return text_of(body, "error").value_or(""); }
+  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
 };
 
 Json obj(std::string_view text) {
@@ -182,7 +182,8 @@ TEST_F(TeamDemo, RefusedCreatesWriteNothing) {
   EXPECT_EQ(text_of(linked.body, "kind"), std::optional<std::string>("linked"));
   EXPECT_TRUE(member(linked.body, "app_access")->as_bool());
   EXPECT_EQ(call("POST", "/staff/employees", create_body(R"(,"user_id":")" + rana + R"(")")).status, 409);
-  for (const Json& u : call("GET", "/staff/employees/linkable").body.items())
+  const Reply linkable = call("GET", "/staff/employees/linkable");
+  for (const Json& u : linkable.body.items())
     EXPECT_NE(text_of(u, "user_id"), std::optional<std::string>(rana));
 }
 
