@@ -5,6 +5,7 @@
 #include "employees/employees_models.h"
 #include "team_world.h"
 
+#include "palvo/app/services/setup.h"
 #include "palvo/json.h"
 
 #include <gtest/gtest.h>
@@ -230,6 +231,46 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(mock::text_of(*row, "job_title"), std::optional<std::string>("Head barista"));
   EXPECT_EQ(mock::text_of(*row, "department_id"), std::nullopt);
   EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
+}
+
+TEST(RulesFirst, AsksForTheRulesUntilTheyAreSaved) {
+  struct Row {
+    const char* name;
+    bool saved;
+    bool progress_ready;
+    int done;
+    bool shown;
+    const char* target;
+  };
+  const std::vector<Row> rows{
+      {"saved rules take no room", true, true, 1, false, "/staff/setup"},
+      {"little set up yet: the wizard", false, true, 1, true, "/staff/setup"},
+      {"most set up: the rules page", false, true, 3, true, "/staff/rules"},
+      {"progress still loading: the rules page", false, false, 0, true, "/staff/rules"},
+  };
+  for (const auto& r : rows) {
+    TeamWorld w;
+    api::AttendanceSettings s = api::AttendanceSettings::from_json(json::parse(
+        R"({"absence_deduction_days":1,"advance_cap_percent":50,"auto_checkout_buffer_minutes":60,"cover_pay_mode":"minute_rate",)"
+        R"("created_at":"2026-01-01T00:00:00Z","default_overtime_multiplier":1.5,"excused_time_paid_default":false,)"
+        R"("gender_mode":"off","half_day_leave_counts":"half_shift","holiday_multiplier":2,"id":"s","late_deduction_tiers":[],)"
+        R"("limit_day_hours":12,"limit_overtime_day_hours":4,"limit_presence_hours":14,"limit_rest_hours":11,)"
+        R"("limit_week_hours":60,"night_end":"06:00:00","night_start":"22:00:00","orders_per_staff":20,"org_id":"o",)"
+        R"("overtime_day_multiplier":1.5,"overtime_mode":"off","overtime_night_multiplier":2,"period_start_day":1,)"
+        R"("require_geofence":false,"updated_at":"2026-01-01T00:00:00Z","working_days_per_month":26})").value());
+    if (r.saved) s.rules_saved_at = api::DateTime{};
+    w.container->override_with(staffAttendanceSettingsProvider,
+                               [s](Ref&) { return AsyncValue<api::AttendanceSettings>::data(s); });
+    SetupProgress progress = SetupProgress::empty();
+    progress.ready = r.progress_ready;
+    progress.count = r.done;
+    w.container->override_value(setupProgressProvider, progress);
+    RulesFirstModel banner;
+    banner.attach(w.container);
+    w.settle();
+    EXPECT_EQ(banner.shown(), r.shown) << r.name;
+    EXPECT_EQ(banner.target().toStdString(), r.target) << r.name;
+  }
 }
 
 TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {

@@ -3,6 +3,8 @@
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_reads.h"
@@ -90,6 +92,42 @@ QString TeamGateModel::gate() const {
   for (const auto& key : capabilities_)
     if (authz.can(key.toStdString())) return QStringLiteral("open");
   return capabilities_.isEmpty() ? QStringLiteral("open") : QStringLiteral("refused");
+}
+
+// ---- Rules first ----------------------------------------------------------------------------------
+
+RulesFirstModel::RulesFirstModel(QObject* parent) : ScreenModel(parent) {}
+
+void RulesFirstModel::reload() {
+  follow(staffAttendanceSettingsProvider, std::string(),
+         [this](const AsyncValue<api::AttendanceSettings>&) { update(); });
+  follow(setupProgressProvider, std::string(), [this](const SetupProgress&) { update(); });
+  update();
+}
+
+void RulesFirstModel::update() {
+  bool shown = false;
+  bool to_setup = false;
+  if (container() != nullptr) {
+    const auto settings = container()->read(staffAttendanceSettingsProvider);
+    shown = settings.has_value() && !settings.value->rules_saved_at.has_value();
+    const SetupProgress progress = container()->read(setupProgressProvider);
+    to_setup = progress.ready && progress.count < 3;
+  }
+  if (shown == shown_ && to_setup == to_setup_) return;
+  shown_ = shown;
+  to_setup_ = to_setup;
+  emit bannerChanged();
+}
+
+QString RulesFirstModel::target() const { return to_setup_ ? QStringLiteral("/staff/setup") : QStringLiteral("/staff/rules"); }
+
+void RulesFirstModel::go() {
+  if (container()) container()->notifier(routerLocationProvider).go(target().toStdString());
+}
+
+void RulesFirstModel::warm() {
+  if (container()) warm_route(*container(), target().toStdString());
 }
 
 // ---- Employees page -------------------------------------------------------------------------------

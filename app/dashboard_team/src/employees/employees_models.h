@@ -41,6 +41,34 @@ class TeamGateModel : public ScreenModel {
   QStringList capabilities_;
 };
 
+// Asks for the attendance rules while they were never saved: to the setup
+// wizard while fewer than three of its four steps are done, else to the rules page.
+class RulesFirstModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool shown READ shown NOTIFY bannerChanged)
+  // "/staff/setup" or "/staff/rules".
+  Q_PROPERTY(QString target READ target NOTIFY bannerChanged)
+
+ public:
+  explicit RulesFirstModel(QObject* parent = nullptr);
+  bool shown() const { return shown_; }
+  QString target() const;
+  Q_INVOKABLE void go();
+  Q_INVOKABLE void warm();
+
+ signals:
+  void bannerChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void update();
+  bool shown_ = false;
+  bool to_setup_ = false;
+};
+
 class EmployeesPageModel : public ListScreenModel {
   Q_OBJECT
   QML_ELEMENT
