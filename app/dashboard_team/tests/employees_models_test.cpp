@@ -233,6 +233,27 @@ TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
   EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
 }
 
+TEST(EmployeeDialog, ANewNumberForAPairedPhoneWaitsForTheUsersYes) {
+  TeamWorld w;
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
+  d->setEmployeeId(QString::fromStdString(a6));
+  d->attach(w.container);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->signOutQuestion(), "");
+  d->set("phone", "01009998877");
+  EXPECT_EQ(d->signOutQuestion().toStdString(), "The new number signs the Samsung Galaxy A54 out of the staff app.");
+  d->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "phone"), std::optional<std::string>("+201001110006"));
+  d->save(true);
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "phone"), std::optional<std::string>("+201009998877"));
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "device_model"), std::nullopt);
+}
+
 TEST(RulesFirst, AsksForTheRulesUntilTheyAreSaved) {
   struct Row {
     const char* name;

@@ -223,10 +223,27 @@ api::PutEmployeeRequest EmployeeDialogModel::request() const {
   return r;
 }
 
-void EmployeeDialogModel::save() {
+QString EmployeeDialogModel::signOutQuestion() const {
+  if (!employee_ || !employee_->device_model) return {};
+  auto at = [this](const char* k) {
+    auto it = v_.find(k);
+    return it == v_.end() ? std::string() : it->second;
+  };
+  const std::string phone = trimmed(at("phone"));
+  const std::string now = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
+  const std::string before = employee_->phone ? rules::phone_canonical(*employee_->phone).value_or("") : "";
+  const Json args = Json::object().add("model", *employee_->device_model);
+  if (now != before) return qtext("kelmo.signOutOnNewNumber", args);
+  if (employee_->app_access && !app_access_) return qtext("kelmo.signOutOnAccessOff", args);
+  return {};
+}
+
+void EmployeeDialogModel::save(bool confirmed) {
   show_errors_ = true;
   emit formChanged();
   if (saving() || !attached() || !employee_ || !problems().empty()) return;
+  // A save that signs a paired phone out is sent only once the user agreed.
+  if (!confirmed && !signOutQuestion().isEmpty()) return;
   const auto body = request();
   const std::string id = id_;
   auto words = container()->read(wordsProvider);

@@ -47,7 +47,11 @@ class EmployeeDialogModel : public FormModel {
   Q_INVOKABLE void toggleBranch(const QString& id);
   // The message of a field, once "save" was pressed.
   Q_INVOKABLE QString problemOf(const QString& field) const;
-  Q_INVOKABLE void save();
+  // The question to ask before saving, when the save signs a paired phone out
+  // (a new number, or the staff app turned off); "" when there is none.
+  Q_INVOKABLE QString signOutQuestion() const;
+  // Saves; `confirmed` is the answer to signOutQuestion() when there was one.
+  Q_INVOKABLE void save(bool confirmed = false);
 
   std::map<std::string, std::string> problems() const;
   api::PutEmployeeRequest request() const;

@@ -15,6 +15,15 @@ TeamDialogFrame {
 
     EmployeeDialogModel { id: form; onSaved: dialog.close() }
 
+    DashConfirmDialog {
+        id: signOut
+        objectName: "employeeSignOutConfirm"
+        title: Tr.lang.t("kelmo.revokeTitle", "", { name: form.title })
+        confirmLabel: Tr.lang.t("kelmo.saveAndSignOut")
+        destructive: true
+        onAnswered: (yes) => { if (yes) form.save(true) }
+    }
+
     contentItem: Flickable {
         implicitHeight: Math.min(content.implicitHeight, 760)
         contentHeight: content.implicitHeight
@@ -147,7 +156,17 @@ TeamDialogFrame {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: content.inner
-                DashButton { objectName: "employeeSave"; text: Tr.lang.t("common.save"); loading: form.saving; enabled: !form.saving; onClicked: form.save() }
+                DashButton {
+                    objectName: "employeeSave"
+                    text: Tr.lang.t("common.save")
+                    loading: form.saving
+                    enabled: !form.saving
+                    onClicked: {
+                        const question = form.signOutQuestion()
+                        if (question.length > 0) { signOut.message = question; signOut.open() }
+                        else form.save(false)
+                    }
+                }
                 DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
             }
         }
