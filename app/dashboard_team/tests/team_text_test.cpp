@@ -2,6 +2,8 @@
 // amounts in pounds, phones, durations and day arithmetic.
 #include "palvo/app/team/team_text.h"
 
+#include "palvo/app/bridge/bridge.h"
+
 #include "palvo/json.h"
 
 #include <gtest/gtest.h>
@@ -114,6 +116,51 @@ TEST(TeamText, DurationsAndDays) {
   EXPECT_EQ(add_days("2023-12-31", 1), "2024-01-01");
   EXPECT_EQ(weekday_of("2024-01-07"), 0);
   EXPECT_EQ(weekday_of("2024-01-06"), 6);
+}
+
+TEST(TeamText, WeeksAndSpans) {
+  if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+  const std::vector<std::string> names = {"Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat"};
+  const std::vector<std::pair<std::vector<int>, std::string>> rows{
+      {{0, 1, 2, 3, 4}, "Sun \xE2\x80\x93 Thu"},
+      {{6, 0, 1, 2, 3}, "Sat, Sun \xE2\x80\x93 Wed"},
+      {{5, 6}, "Sat, Fri"},
+      {{1, 2}, "Mon, Tue"},
+      {{1, 3, 5}, "Mon, Wed, Fri"},
+      {{0, 1, 2, 3, 4, 5, 6}, "every day"},
+      {{}, "no days"},
+      {{1, 1, 2}, "Mon, Tue"},
+  };
+  for (const auto& [days, want] : rows) EXPECT_EQ(summarize_days(days, "en", names, "every day", "no days"), want);
+  EXPECT_EQ(week_days("2024-01-06").back(), "2024-01-12");
+  EXPECT_EQ(week_start_of("2024-01-10"), std::optional<std::string>("2024-01-06"));
+  EXPECT_EQ(weeks_from_now("2024-01-06", "2024-01-10"), 0);
+  EXPECT_EQ(weeks_from_now("2024-01-13", "2024-01-10"), 1);
+  EXPECT_EQ(weeks_from_now("2023-12-23", "2024-01-10"), -2);
+  EXPECT_EQ(format_span(0, "en"), "0 min");
+  EXPECT_EQ(format_span(-5, "en"), "0 min");
+  EXPECT_EQ(format_span(29.5, "en"), "30 min");
+  EXPECT_EQ(format_span(150, "en"), "2 h 30 min");
+  EXPECT_EQ(format_span(120, "ar"), "2 س");
+}
+
+TEST(TeamText, CoverIsTheColleaguesActiveCoverOfThatDay) {
+  auto record = [](const char* covering, const char* status, const char* shift) {
+    api::AttendanceRecord r;
+    r.employee_id = covering;
+    r.employee_name = std::string("Name of ") + covering;
+    r.covered_employee_id = "e1";
+    r.business_date = "2026-10-08";
+    if (status) r.cover_status = status;
+    if (shift) r.work_shift_id = shift;
+    return r;
+  };
+  const std::vector<api::AttendanceRecord> records{record("e1", "confirmed", nullptr), record("e2", "rejected", nullptr),
+                                                   record("e3", "pending", "s1")};
+  EXPECT_EQ(covered_by(records, "e1", "2026-10-08"), std::optional<std::string>("Name of e3"));
+  EXPECT_EQ(covered_by(records, "e1", "2026-10-08", std::optional<std::string>("s2")), std::nullopt);
+  EXPECT_EQ(covered_by(records, "e1", "2026-10-08", std::optional<std::string>()), std::nullopt);
+  EXPECT_EQ(covered_by(records, "e1", "2026-10-09"), std::nullopt);
 }
 
 }  // namespace

@@ -1,5 +1,6 @@
 #include "palvo/app/team/team_text.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/json.h"
 
 #include <chrono>
@@ -301,6 +302,77 @@ std::string add_days(const std::string& date, int64_t n) {
 
 int weekday_of(const std::string& date) {
   return static_cast<int>(std::chrono::weekday(day_of(date)).c_encoding());
+}
+
+std::vector<std::string> week_days(const std::string& start) {
+  std::vector<std::string> out;
+  for (int i = 0; i < 7; ++i) out.push_back(add_days(start, i));
+  return out;
+}
+
+std::optional<std::string> week_start_of(const std::string& date) { return rules::week_start(date); }
+
+int64_t weeks_from_now(const std::string& week_start, const std::string& today) {
+  const auto this_week = week_start_of(today);
+  if (!this_week) return 0;
+  const auto days = (day_of(week_start) - day_of(*this_week)).count();
+  return static_cast<int64_t>(std::llround(static_cast<double>(days) / 7.0));
+}
+
+std::string summarize_days(const std::vector<int>& days, const std::string& language,
+                           const std::vector<std::string>& names, const std::string& every_day,
+                           const std::string& no_days) {
+  bool present[7] = {};
+  int count = 0;
+  for (int d : days)
+    if (d >= 0 && d <= 6 && !present[d]) present[d] = true, ++count;
+  if (count == 7) return every_day;
+  if (count == 0) return no_days;
+  static constexpr int kOrder[] = {6, 0, 1, 2, 3, 4, 5};
+  std::vector<std::vector<int>> runs;
+  for (int d : kOrder) {
+    if (!present[d]) continue;
+    if (!runs.empty() && runs.back().back() + 1 == d) runs.back().push_back(d);
+    else runs.push_back({d});
+  }
+  auto name = [&](int d) { return static_cast<size_t>(d) < names.size() ? names[static_cast<size_t>(d)] : std::to_string(d); };
+  const std::string sep = language == "ar" ? "\xD8\x8C " : ", ";
+  std::string out;
+  for (const auto& run : runs) {
+    std::string text;
+    if (run.size() >= 3) {
+      text = name(run.front()) + " \xE2\x80\x93 " + name(run.back());
+    } else {
+      for (size_t i = 0; i < run.size(); ++i) text += (i ? sep : "") + name(run[i]);
+    }
+    out += (out.empty() ? "" : sep) + text;
+  }
+  return out;
+}
+
+std::string format_span(double minutes, const std::string& language) {
+  int64_t m = std::isfinite(minutes) ? static_cast<int64_t>(std::llround(minutes)) : 0;
+  if (m < 0) m = 0;
+  const bool ar = language == "ar";
+  const std::string hu = ar ? "س" : "h", mu = ar ? "د" : "min";
+  const int64_t h = m / 60, r = m % 60;
+  if (h == 0) return std::to_string(r) + " " + mu;
+  if (r == 0) return std::to_string(h) + " " + hu;
+  return std::to_string(h) + " " + hu + " " + std::to_string(r) + " " + mu;
+}
+
+std::optional<std::string> covered_by(const std::vector<api::AttendanceRecord>& records, const std::string& employee_id,
+                                      const std::string& date,
+                                      const std::optional<std::optional<std::string>>& work_shift_id) {
+  for (const auto& r : records) {
+    if (r.covered_employee_id != std::optional<std::string>(employee_id)) continue;
+    if (r.employee_id == employee_id || r.business_date != date) continue;
+    if (r.cover_status != std::optional<std::string>("pending") && r.cover_status != std::optional<std::string>("confirmed"))
+      continue;
+    if (work_shift_id && r.work_shift_id != *work_shift_id) continue;
+    return r.employee_name.value_or("—");
+  }
+  return std::nullopt;
 }
 
 }  // namespace palvo::app::team

@@ -5,6 +5,7 @@
 // arithmetic on "YYYY-MM-DD" texts (on calendar dates, so no zone moves a day).
 
 #include "palvo/api/api_model.h"
+#include "palvo/api/staff_api.h"
 #include "palvo/app/services/words.h"
 
 #include <cstdint>
@@ -44,5 +45,22 @@ std::string fmt_hours(const std::string& language, int64_t minutes);
 // Day arithmetic on date texts; weekdays 0 = Sunday .. 6 = Saturday.
 std::string add_days(const std::string& date, int64_t days);
 int weekday_of(const std::string& date);
+// The seven dates from `start`.
+std::vector<std::string> week_days(const std::string& start);
+// The Saturday on or before a date (the native rule); none for a malformed date.
+std::optional<std::string> week_start_of(const std::string& date);
+// Whole weeks from the week of `today` to `week_start` (this week 0, next week 1).
+int64_t weeks_from_now(const std::string& week_start, const std::string& today);
+// The weekdays as runs from Saturday ("Sat, Sun – Wed"); `names` are the short
+// names from Sunday (0) to Saturday (6).
+std::string summarize_days(const std::vector<int>& days, const std::string& language,
+                           const std::vector<std::string>& names, const std::string& every_day,
+                           const std::string& no_days);
+// Minutes (rounded, never below 0) as "2 h 30 min" (Arabic units in Arabic).
+std::string format_span(double minutes, const std::string& language);
+// The colleague covering an employee's shift that day, "—" without a name; none when nobody does.
+std::optional<std::string> covered_by(const std::vector<api::AttendanceRecord>& records, const std::string& employee_id,
+                                      const std::string& date,
+                                      const std::optional<std::optional<std::string>>& work_shift_id = std::nullopt);
 
 }  // namespace palvo::app::team
