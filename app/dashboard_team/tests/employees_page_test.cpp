@@ -27,6 +27,9 @@ class TeamView : public app::testing::PageView {
       : PageView(w.container, [&w] { w.settle(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load_body(const QByteArray& body, int width, int height) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team", QByteArray("DashOverlayMirroring {} ") + body), width, height);
+  }
   QQuickItem* load(int width = 1440, int height = 900) {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
                                   QByteArray("DashOverlayMirroring {} EmployeesPage { anchors.fill: parent }")),
@@ -97,6 +100,20 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-" + tag + ".png"));
     }
+  }
+}
+
+TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load_body("Column { x: 24; y: 24; spacing: 24; width: 420;"
+                               " TeamTimeRangeField { width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" } }",
+                               480, 420));
+    EXPECT_TRUE(view.find("timeRangeFix"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/time-range-" + lang + ".png"));
   }
 }
 

@@ -1,6 +1,7 @@
 // The team's shared texts and numbers: the error line of a failed staff call,
 // amounts in pounds, phones, durations and day arithmetic.
 #include "palvo/app/team/team_text.h"
+#include "shared/time_range.h"
 
 #include "palvo/app/bridge/bridge.h"
 
@@ -142,6 +143,36 @@ TEST(TeamText, WeeksAndSpans) {
   EXPECT_EQ(format_span(29.5, "en"), "30 min");
   EXPECT_EQ(format_span(150, "en"), "2 h 30 min");
   EXPECT_EQ(format_span(120, "ar"), "2 س");
+}
+
+TEST(TeamText, TimeRangesSpanMidnightAndSuggestTheEvening) {
+  struct Row {
+    const char* start;
+    const char* end;
+    std::optional<int> span;
+    bool next_day;
+    std::optional<std::string> suggestion;
+  };
+  const std::vector<Row> rows{
+      {"09:00", "17:00", 480, false, std::nullopt},
+      {"22:00", "06:00", 480, true, std::nullopt},
+      {"09:00", "09:00", 0, false, std::nullopt},
+      {"", "17:00", std::nullopt, false, std::nullopt},
+      {"24:00", "17:00", std::nullopt, false, std::nullopt},
+      // 16:00 to 05:00 is 13 hours overnight: no suggestion; 16:00 to 03:00 is 11 h... still none.
+      {"16:00", "05:00", 780, true, std::nullopt},
+      // 14:00 to 11:00 would be 21 hours: the end read as 23:00 is offered.
+      {"14:00", "11:00", 1260, true, std::string("23:00")},
+      // The later reading must stay on the same day.
+      {"14:00", "13:00", 1380, true, std::nullopt},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(std::string(r.start) + "-" + r.end);
+    EXPECT_EQ(span_minutes(r.start, r.end), r.span);
+    EXPECT_EQ(ends_next_day(r.start, r.end), r.next_day);
+    EXPECT_EQ(suggest_end(r.start, r.end), r.suggestion);
+  }
+  EXPECT_EQ(hhmm_of(-60), "23:00");
 }
 
 TEST(TeamText, CoverIsTheColleaguesActiveCoverOfThatDay) {
