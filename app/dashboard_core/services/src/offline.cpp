@@ -108,10 +108,20 @@ std::optional<std::string> OfflineTransport::zone(const std::string& path) {
   return host_->zone_for(z->branch_id);
 }
 
+bool kept_out_of_offline_cache(const std::string& path) {
+  static const char* const kPrivate[] = {"/staff/employees"};
+  for (const char* prefix : kPrivate) {
+    const std::string p(prefix);
+    if (path == p || path.rfind(p + "/", 0) == 0) return true;
+  }
+  return false;
+}
+
 Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
   std::string method = request.method;
   std::transform(method.begin(), method.end(), method.begin(), [](unsigned char c) { return std::toupper(c); });
   if (method != "GET") return write(request);
+  if (kept_out_of_offline_cache(request.path)) return plain(request);
   auto scope = host_->scope();
   if (!scope) return plain(request);
   port::CacheRequest call;

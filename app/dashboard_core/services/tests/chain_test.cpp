@@ -123,6 +123,22 @@ TEST(OfflineTransport, InvalidationsOnTheBusMakeTheNextReadGoToTheService) {
   EXPECT_EQ(h.core->sent.size(), 1u);
 }
 
+TEST(OfflineTransport, PeoplesPersonalDataIsNeverKept) {
+  Harness h(user("u1"));
+  h.cache->recent_body = "[]";
+  for (const char* path : {"/staff/employees", "/staff/employees/linkable", "/staff/employees/e1"}) {
+    h.core->answer(200, R"([{"phone":"+201001234567","national_id":"1"}])");
+    EXPECT_NE(h.get(path).get().body, "[]") << path;  // not answered from the recent memory
+  }
+  for (const auto& entry : h.cache->log) {
+    EXPECT_NE(entry.rfind("save", 0), 0u) << entry;
+    EXPECT_NE(entry.rfind("recent", 0), 0u) << entry;
+  }
+  EXPECT_TRUE(h.cache->rows.empty());
+  EXPECT_FALSE(kept_out_of_offline_cache("/staff/employeesx"));
+  EXPECT_FALSE(kept_out_of_offline_cache("/staff/departments"));
+}
+
 TEST(OfflineTransport, SignedOutReadsAreNeitherLookedUpNorSaved) {
   Harness h;
   h.core->answer(200, "{}");

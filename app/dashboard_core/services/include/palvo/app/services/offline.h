@@ -30,6 +30,10 @@ class OfflineNotifier final : public Notifier<OfflineState> {
 // An ApiException with status 0, or a 403 without the service's error envelope.
 bool is_offline_error(const std::exception_ptr& error);
 
+// Answers that carry people's personal data (phones, national ids, salaries)
+// are never kept on the machine: reads under these paths pass straight through.
+bool kept_out_of_offline_cache(const std::string& path);
+
 // What the offline transport needs of the application.
 class OfflineHost {
  public:

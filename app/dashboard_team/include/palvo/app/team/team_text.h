@@ -1,0 +1,66 @@
+#pragma once
+// What every team screen shares of texts and numbers: the one line a failed
+// staff-service call shows, amounts typed in pounds read into piastres, the
+// editable text of an amount, the shown form of a phone, durations, and day
+// arithmetic on "YYYY-MM-DD" texts (on calendar dates, so no zone moves a day).
+
+#include "palvo/api/api_model.h"
+#include "palvo/api/staff_api.h"
+#include "palvo/app/services/words.h"
+
+#include <cstdint>
+#include <exception>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team {
+
+// The label of a field name, or none when the caller has none for it.
+using FieldLabel = std::function<std::optional<std::string>(const std::string&)>;
+
+// The one text of a failed staff-service call: the translated text of the
+// service's code (with its variables made readable), else a text by status,
+// else the service's own words without their kind prefix.
+std::string attendance_error_text(const std::exception_ptr& error, const Words& words,
+                                  const FieldLabel& field_label = {});
+
+// Arabic-Indic and Eastern Arabic-Indic digits as ASCII digits.
+std::string latin_digits(const std::string& text);
+// Pounds typed by the user (Arabic digits and separators allowed) as whole
+// piastres; none for an unreadable, empty, zero, negative or infinite amount.
+std::optional<int64_t> read_pounds(const std::string& text);
+int64_t egp_to_piastres(double amount);
+// A number as ECMAScript prints it (1500.0 -> "1500", 0.05 -> "0.05").
+std::string js_number(double value);
+// Piastres as the pounds an editable field shows ("1234.56", "1500").
+std::string egp_text(int64_t piastres);
+// A stored phone shown with exactly one leading "+".
+std::string phone_cell(const std::string& phone);
+
+// Signed minutes as hours and minutes ("2h 30m"; Arabic units, wrapped in isolation marks).
+std::string fmt_hours(const std::string& language, int64_t minutes);
+
+// Day arithmetic on date texts; weekdays 0 = Sunday .. 6 = Saturday.
+std::string add_days(const std::string& date, int64_t days);
+int weekday_of(const std::string& date);
+// The seven dates from `start`.
+std::vector<std::string> week_days(const std::string& start);
+// The Saturday on or before a date (the native rule); none for a malformed date.
+std::optional<std::string> week_start_of(const std::string& date);
+// Whole weeks from the week of `today` to `week_start` (this week 0, next week 1).
+int64_t weeks_from_now(const std::string& week_start, const std::string& today);
+// The weekdays as runs from Saturday ("Sat, Sun – Wed"); `names` are the short
+// names from Sunday (0) to Saturday (6).
+std::string summarize_days(const std::vector<int>& days, const std::string& language,
+                           const std::vector<std::string>& names, const std::string& every_day,
+                           const std::string& no_days);
+// Minutes (rounded, never below 0) as "2 h 30 min" (Arabic units in Arabic).
+std::string format_span(double minutes, const std::string& language);
+// The colleague covering an employee's shift that day, "—" without a name; none when nobody does.
+std::optional<std::string> covered_by(const std::vector<api::AttendanceRecord>& records, const std::string& employee_id,
+                                      const std::string& date,
+                                      const std::optional<std::optional<std::string>>& work_shift_id = std::nullopt);
+
+}  // namespace palvo::app::team

@@ -1,0 +1,273 @@
+#include "employee_dialog_model.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/team/team_text.h"
+#include "../shared/team_reads.h"
+
+#include <algorithm>
+
+namespace palvo::app::team {
+
+namespace {
+
+constexpr const char* kNone = "__none__";
+
+size_t points(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::optional<std::string> some(const std::string& s) {
+  return s.empty() ? std::nullopt : std::optional<std::string>(s);
+}
+
+}  // namespace
+
+EmployeeDialogModel::EmployeeDialogModel(QObject* parent) : FormModel(parent) {}
+
+void EmployeeDialogModel::setEmployeeId(const QString& id) {
+  if (id.toStdString() == id_) return;
+  id_ = id.toStdString();
+  employee_.reset();
+  touched_ = false;
+  show_errors_ = false;
+  refresh_reads();
+  emit formChanged();
+}
+
+void EmployeeDialogModel::reload() {
+  if (org().empty() || id_.empty()) return;
+  // The list the page shows: a newer copy of the employee refills the form only while nothing was typed.
+  watch(employeesListProvider, EmployeesKey{.org_id = org(), .department_id = {}, .status = {}},
+        [this](const AsyncValue<std::vector<api::Employee>>& v) {
+          if (!v.has_value()) return;
+          for (const auto& e : *v.value) {
+            if (e.id != id_) continue;
+            employee_ = e;
+            if (!touched_) seed(e);
+            emit formChanged();
+            return;
+          }
+        });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    branches_.clear();
+    if (v.has_value() && *v.value)
+      for (const auto& b : **v.value)
+        if (b.selling()) branches_.push_back(b);
+    emit optionsChanged();
+  });
+  follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
+    if (v.has_value()) departments_ = *v.value;
+    emit optionsChanged();
+  });
+}
+
+void EmployeeDialogModel::seed(const api::Employee& e) {
+  auto is_one_of = [](const std::string& s, std::initializer_list<const char*> list) {
+    return std::any_of(list.begin(), list.end(), [&](const char* x) { return s == x; });
+  };
+  v_ = {{"name", e.name},
+        {"phone", e.phone.value_or("")},
+        {"department", e.department_id.value_or(kNone)},
+        {"employeeCode", e.employee_code.value_or("")},
+        {"jobTitle", e.job_title.value_or("")},
+        {"hireDate", e.hire_date.value_or("")},
+        {"status", is_one_of(e.employment_status, {"active", "suspended", "terminated"}) ? e.employment_status : "active"},
+        {"terminationDate", e.termination_date.value_or("")},
+        {"salary", e.base_salary_piastres ? egp_text(*e.base_salary_piastres) : ""},
+        {"nationalId", e.national_id.value_or("")},
+        {"emergencyName", e.emergency_contact_name.value_or("")},
+        {"emergencyPhone", e.emergency_contact_phone.value_or("")},
+        {"notes", e.notes.value_or("")},
+        {"gender", e.gender && is_one_of(*e.gender, {"m", "f"}) ? *e.gender : kNone},
+        {"payMethod", is_one_of(e.pay_method, {"cash", "bank", "wallet"}) ? e.pay_method : "cash"},
+        {"payAccount", e.pay_account.value_or("")}};
+  app_access_ = e.app_access;
+  branch_ids_ = e.branch_ids;
+}
+
+QVariantMap EmployeeDialogModel::values() const {
+  QVariantMap out;
+  for (const auto& [k, v] : v_) out[QString::fromStdString(k)] = QString::fromStdString(v);
+  out["appAccess"] = app_access_;
+  return out;
+}
+
+QStringList EmployeeDialogModel::branchIds() const {
+  QStringList out;
+  for (const auto& id : branch_ids_) out << QString::fromStdString(id);
+  return out;
+}
+
+QVariantList EmployeeDialogModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branches_) out << QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}};
+  return out;
+}
+
+QVariantList EmployeeDialogModel::departmentOptions() const {
+  QVariantList out;
+  out << QVariantMap{{"value", kNone}, {"label", qtext("staff.noDepartment")}};
+  for (const auto& d : departments_)
+    out << QVariantMap{{"value", QString::fromStdString(d.id)}, {"label", QString::fromStdString(d.name)}};
+  return out;
+}
+
+bool EmployeeDialogModel::canEditPay() const {
+  return container() && container()->read(authzProvider).can_everywhere("hr.payroll.edit");
+}
+
+void EmployeeDialogModel::set(const QString& field, const QString& value) {
+  v_[field.toStdString()] = value.toStdString();
+  touched_ = true;
+  mark_edited();
+  emit formChanged();
+}
+
+void EmployeeDialogModel::setAppAccess(bool on) {
+  app_access_ = on;
+  touched_ = true;
+  mark_edited();
+  emit formChanged();
+}
+
+void EmployeeDialogModel::toggleBranch(const QString& id) {
+  const std::string s = id.toStdString();
+  auto it = std::find(branch_ids_.begin(), branch_ids_.end(), s);
+  if (it == branch_ids_.end()) branch_ids_.push_back(s);
+  else branch_ids_.erase(it);
+  touched_ = true;
+  mark_edited();
+  emit formChanged();
+}
+
+std::map<std::string, std::string> EmployeeDialogModel::problems() const {
+  std::map<std::string, std::string> out;
+  auto at = [this](const char* k) {
+    auto it = v_.find(k);
+    return it == v_.end() ? std::string() : it->second;
+  };
+  auto at_most = [&](const char* key, size_t n) {
+    if (points(at(key)) > n) out[key] = text("common.atMostChars", Json::object().add("n", static_cast<int64_t>(n)));
+  };
+  if (trimmed(at("name")).empty()) out["name"] = text("kelmo.nameRequired");
+  else at_most("name", 120);
+  const std::string phone = trimmed(at("phone"));
+  if (points(at("phone")) > 32) out["phone"] = text("common.atMostChars", Json::object().add("n", 32));
+  else if (!phone.empty() && !rules::phone_canonical(phone)) out["phone"] = text("kelmo.badPhone");
+  else if (app_access_ && phone.empty()) out["phone"] = text("kelmo.phoneForApp");
+  if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
+  at_most("employeeCode", 64);
+  at_most("jobTitle", 120);
+  if (at("status") == "terminated" && at("terminationDate").empty())
+    out["terminationDate"] = text("staff.terminationDateRequired");
+  if (!trimmed(at("salary")).empty() && !read_pounds(at("salary"))) out["salary"] = text("kelmo.badSalary");
+  at_most("nationalId", 64);
+  at_most("emergencyName", 120);
+  at_most("emergencyPhone", 40);
+  at_most("notes", 2000);
+  if (at("payMethod") != "cash") at_most("payAccount", 64);
+  return out;
+}
+
+QString EmployeeDialogModel::problemOf(const QString& field) const {
+  if (!show_errors_) return {};
+  const auto p = problems();
+  auto it = p.find(field.toStdString());
+  return it == p.end() ? QString() : QString::fromStdString(it->second);
+}
+
+api::PutEmployeeRequest EmployeeDialogModel::request() const {
+  auto at = [this](const char* k) {
+    auto it = v_.find(k);
+    return it == v_.end() ? std::string() : it->second;
+  };
+  api::PutEmployeeRequest r;
+  r.app_access = app_access_;
+  const bool pay = canEditPay();
+  const bool salary_hidden = employee_ && employee_->salary_set && !employee_->base_salary_piastres;
+  if (pay && !salary_hidden && !trimmed(at("salary")).empty()) r.base_salary_piastres = read_pounds(at("salary"));
+  r.branch_ids = branch_ids_;
+  if (at("department") != kNone) r.department_id = some(at("department"));
+  r.emergency_contact_name = some(at("emergencyName"));
+  r.emergency_contact_phone = some(at("emergencyPhone"));
+  r.employee_code = some(at("employeeCode"));
+  r.employment_status = at("status");
+  if (at("gender") != kNone) r.gender = some(at("gender"));
+  r.hire_date = some(at("hireDate"));
+  r.job_title = some(at("jobTitle"));
+  r.name = trimmed(at("name"));
+  r.national_id = some(at("nationalId"));
+  r.notes = some(at("notes"));
+  if (pay && employee_) r.on_payroll = employee_->on_payroll;
+  if (at("payMethod") != "cash") r.pay_account = some(at("payAccount"));
+  r.pay_method = at("payMethod");
+  const std::string phone = trimmed(at("phone"));
+  r.phone = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
+  // Only a terminated employee carries a termination date.
+  if (at("status") == "terminated") r.termination_date = some(at("terminationDate"));
+  r.explicit_nulls = {"department_id", "employee_code",          "job_title",
+                      "hire_date",     "termination_date",       "national_id",
+                      "emergency_contact_name", "emergency_contact_phone", "notes",
+                      "gender",        "pay_account"};
+  return r;
+}
+
+QString EmployeeDialogModel::signOutQuestion() const {
+  if (!employee_ || !employee_->device_model) return {};
+  auto at = [this](const char* k) {
+    auto it = v_.find(k);
+    return it == v_.end() ? std::string() : it->second;
+  };
+  const std::string phone = trimmed(at("phone"));
+  const std::string now = phone.empty() ? "" : rules::phone_canonical(phone).value_or("");
+  const std::string before = employee_->phone ? rules::phone_canonical(*employee_->phone).value_or("") : "";
+  const Json args = Json::object().add("model", *employee_->device_model);
+  if (now != before) return qtext("kelmo.signOutOnNewNumber", args);
+  if (employee_->app_access && !app_access_) return qtext("kelmo.signOutOnAccessOff", args);
+  return {};
+}
+
+void EmployeeDialogModel::save(bool confirmed) {
+  show_errors_ = true;
+  emit formChanged();
+  if (saving() || !attached() || !employee_ || !problems().empty()) return;
+  // A save that signs a paired phone out is sent only once the user agreed.
+  if (!confirmed && !signOutQuestion().isEmpty()) return;
+  const auto body = request();
+  const std::string id = id_;
+  auto words = container()->read(wordsProvider);
+  run_steps({{"put",
+              [this, body, id, words] {
+                return api().staff().put_employee(body, id).then([](const api::Employee&) { return Done{}; }).recover(
+                    [words](std::exception_ptr e) -> Done {
+                      int status = 0;
+                      try {
+                        std::rethrow_exception(e);
+                      } catch (const ApiException& x) {
+                        status = x.status();
+                      } catch (...) {
+                      }
+                      throw ApiException(status, std::nullopt, attendance_error_text(e, *words));
+                    });
+              },
+              {kEmployeesPath}}},
+            [this] {
+              restart_steps();
+              touched_ = false;
+              emit saved();
+            },
+            WriteNotice{"staff.employeeSaved"});
+}
+
+}  // namespace palvo::app::team

@@ -1,0 +1,81 @@
+#pragma once
+// Edits every detail of one employee and sends the whole of it in one
+// replace; messages show once "save" was pressed.
+
+#include "palvo/api/staff_api.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/services/scope.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team {
+
+class EmployeeDialogModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // The employee to edit (its id); the dialog reads it from the staff list.
+  Q_PROPERTY(QString employeeId READ employeeId WRITE setEmployeeId NOTIFY formChanged)
+  Q_PROPERTY(QString title READ title NOTIFY formChanged)
+  // Every form value by its field key ("name", "phone", "status", ...).
+  Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
+  Q_PROPERTY(QStringList branchIds READ branchIds NOTIFY formChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QVariantList departmentOptions READ departmentOptions NOTIFY optionsChanged)
+  Q_PROPERTY(bool canEditPay READ canEditPay NOTIFY permissionsChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY formChanged)
+
+ public:
+  explicit EmployeeDialogModel(QObject* parent = nullptr);
+  QString employeeId() const { return QString::fromStdString(id_); }
+  void setEmployeeId(const QString& id);
+  QString title() const { return employee_ ? QString::fromStdString(employee_->name) : QString(); }
+  QVariantMap values() const;
+  QStringList branchIds() const;
+  QVariantList branchOptions() const;
+  QVariantList departmentOptions() const;
+  bool canEditPay() const;
+  bool loaded() const { return employee_.has_value(); }
+
+  Q_INVOKABLE void set(const QString& field, const QString& value);
+  Q_INVOKABLE void setAppAccess(bool on);
+  Q_INVOKABLE void toggleBranch(const QString& id);
+  // The message of a field, once "save" was pressed.
+  Q_INVOKABLE QString problemOf(const QString& field) const;
+  // The question to ask before saving, when the save signs a paired phone out
+  // (a new number, or the staff app turned off); "" when there is none.
+  Q_INVOKABLE QString signOutQuestion() const;
+  // Saves; `confirmed` is the answer to signOutQuestion() when there was one.
+  Q_INVOKABLE void save(bool confirmed = false);
+
+  std::map<std::string, std::string> problems() const;
+  api::PutEmployeeRequest request() const;
+
+ signals:
+  void formChanged();
+  void optionsChanged();
+  void saved();
+
+ protected:
+  void reload() override;
+
+ private:
+  void seed(const api::Employee& e);
+
+  std::string id_;
+  std::optional<api::Employee> employee_;
+  std::map<std::string, std::string> v_;
+  bool app_access_ = false;
+  std::vector<std::string> branch_ids_;
+  bool touched_ = false;
+  bool show_errors_ = false;
+  std::vector<BranchRecord> branches_;
+  std::vector<api::Department> departments_;
+};
+
+}  // namespace palvo::app::team

@@ -1,0 +1,546 @@
+#include "employees_models.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/services/setup.h"
+#include "palvo/app/team/team_text.h"
+#include "../shared/team_reads.h"
+
+#include <algorithm>
+
+namespace palvo::app::team {
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+
+// The phone's canonical digits (country code first), by the native rule.
+std::optional<std::string> canonical_phone_of(const std::string& text) { return rules::phone_canonical(text); }
+
+size_t code_points(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string trim(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::shared_ptr<Words> words_in(Container* c) {
+  if (c == nullptr) return std::make_shared<BuiltInWords>();
+  try {
+    if (auto w = c->read(wordsProvider)) return w;
+  } catch (const std::exception&) {
+  }
+  return std::make_shared<BuiltInWords>();
+}
+
+// A staff call whose failure carries the team's own text for it (the service's
+// code translated), so the write routine's error toast shows that text.
+template <typename T>
+Future<T> worded(Future<T> call, std::shared_ptr<Words> words) {
+  return call.recover([words](std::exception_ptr error) -> T {
+    int status = 0;
+    try {
+      std::rethrow_exception(error);
+    } catch (const ApiException& e) {
+      status = e.status();
+    } catch (...) {
+    }
+    throw ApiException(status, std::nullopt, attendance_error_text(error, *words));
+  });
+}
+
+bool can_everywhere(Container* c, const char* key) {
+  if (c == nullptr) return false;
+  try {
+    return c->read(authzProvider).can_everywhere(key);
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+// ---- Gate -----------------------------------------------------------------------------------------
+
+TeamGateModel::TeamGateModel(QObject* parent) : ScreenModel(parent) {
+  connect(this, &ScreenModel::permissionsChanged, this, &TeamGateModel::gateChanged);
+  connect(this, &ViewModel::attachedChanged, this, &TeamGateModel::gateChanged);
+}
+
+void TeamGateModel::setCapabilities(const QStringList& keys) {
+  if (keys == capabilities_) return;
+  capabilities_ = keys;
+  emit gateChanged();
+}
+
+QString TeamGateModel::gate() const {
+  if (container() == nullptr) return QStringLiteral("waiting");
+  const Authz authz = container()->read(authzProvider);
+  if (authz.platform()) return QStringLiteral("open");
+  // Until the capabilities are known the page stays closed; a failed read refuses.
+  if (authz.error()) return QStringLiteral("refused");
+  if (!authz.loaded()) return QStringLiteral("waiting");
+  for (const auto& key : capabilities_)
+    if (authz.can(key.toStdString())) return QStringLiteral("open");
+  return capabilities_.isEmpty() ? QStringLiteral("open") : QStringLiteral("refused");
+}
+
+// ---- Rules first ----------------------------------------------------------------------------------
+
+RulesFirstModel::RulesFirstModel(QObject* parent) : ScreenModel(parent) {}
+
+void RulesFirstModel::reload() {
+  follow(staffAttendanceSettingsProvider, std::string(),
+         [this](const AsyncValue<api::AttendanceSettings>&) { update(); });
+  follow(setupProgressProvider, std::string(), [this](const SetupProgress&) { update(); });
+  update();
+}
+
+void RulesFirstModel::update() {
+  bool shown = false;
+  bool to_setup = false;
+  if (container() != nullptr) {
+    const auto settings = container()->read(staffAttendanceSettingsProvider);
+    shown = settings.has_value() && !settings.value->rules_saved_at.has_value();
+    const SetupProgress progress = container()->read(setupProgressProvider);
+    to_setup = progress.ready && progress.count < 3;
+  }
+  if (shown == shown_ && to_setup == to_setup_) return;
+  shown_ = shown;
+  to_setup_ = to_setup;
+  emit bannerChanged();
+}
+
+QString RulesFirstModel::target() const { return to_setup_ ? QStringLiteral("/staff/setup") : QStringLiteral("/staff/rules"); }
+
+void RulesFirstModel::go() {
+  if (container()) container()->notifier(routerLocationProvider).go(target().toStdString());
+}
+
+void RulesFirstModel::warm() {
+  if (container()) warm_route(*container(), target().toStdString());
+}
+
+// ---- Employees page -------------------------------------------------------------------------------
+
+EmployeesPageModel::EmployeesPageModel(QObject* parent)
+    : ListScreenModel("team.employees",
+                      {{.name = "status", .default_value = "", .allowed = {"", "active", "suspended", "terminated"}},
+                       {.name = "department", .default_value = ""}},
+                      {"id", "name", "jobTitle", "kind", "branches", "phone", "appAccess", "role", "device",
+                       "department", "status", "statusTone", "salary", "salaryNotSet", "canRevoke", "canEnd"},
+                      "id", parent) {
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild(); });
+}
+
+const std::vector<api::Employee>& EmployeesPageModel::employees() const {
+  static const std::vector<api::Employee> none;
+  return employees_ ? *employees_ : none;
+}
+
+void EmployeesPageModel::reload() {
+  employees_.reset();
+  list_error_.clear();
+  if (org().empty()) return;
+  const auto status = filter_value("status");
+  const auto department = filter_value("department");
+  auto on_list = [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    if (v.has_value()) employees_ = *v.value;
+    list_error_ = v.has_error() && !v.retrying ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
+    if (v.has_value() && v.loading) list_error_.clear();
+    rebuild();
+  };
+  // The organisation's active people are one shared read with the other team screens.
+  if (status == std::optional<std::string>("active") && !department) {
+    watch(staffActiveEmployeesProvider, std::string(), on_list);
+  } else {
+    watch(employeesListProvider, EmployeesKey{.org_id = org(), .department_id = department, .status = status}, on_list);
+  }
+  follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
+    if (!v.has_value()) return;
+    departments_ = *v.value;
+    // A remembered department that no longer exists is let go.
+    if (auto d = filter_value("department")) {
+      const bool known = std::any_of(departments_->begin(), departments_->end(),
+                                     [&](const api::Department& x) { return x.id == *d; });
+      if (!known) drop_filter("department");
+    }
+    emit listChanged();
+  });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (v.has_value() && *v.value) branches_ = **v.value;
+    rebuild();
+  });
+}
+
+bool EmployeesPageModel::showSalary() const {
+  if (can_everywhere(container(), "hr.payroll.edit")) return true;
+  return std::any_of(employees().begin(), employees().end(),
+                     [](const api::Employee& e) { return e.base_salary_piastres.has_value(); });
+}
+
+QVariantMap EmployeesPageModel::row_of(const api::Employee& e) const {
+  const std::string sep = text("common.listSeparator");
+  std::string branches;
+  for (const auto& id : e.branch_ids) {
+    auto b = std::find_if(branches_.begin(), branches_.end(), [&](const BranchRecord& r) { return r.id == id; });
+    if (b == branches_.end()) continue;
+    branches += (branches.empty() ? "" : sep) + b->name;
+  }
+  auto known_or_raw = [this](const std::string& key, const std::string& raw) {
+    const std::string t = text(key);
+    return t == key ? raw : t;
+  };
+  std::string device = "—";
+  if (e.device_model) {
+    device = *e.device_model;
+    if (e.device_since) {
+      const auto day = std::chrono::floor<std::chrono::days>(*e.device_since);
+      const std::chrono::year_month_day ymd(day);
+      char buf[16];
+      std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()),
+                    static_cast<unsigned>(ymd.month()), static_cast<unsigned>(ymd.day()));
+      device += "\n" + text("staff.deviceSince", Json::object().add("date", std::string(buf)));
+    }
+  }
+  std::string salary = "—";
+  if (e.salary_set && e.base_salary_piastres) salary = text("kelmo.egp", Json::object().add("amount", egp_text(*e.base_salary_piastres)));
+  const bool not_set = !e.salary_set;
+  if (not_set) salary = text("kelmo.notSet");
+  const std::string status = e.employment_status;
+  return {{"id", q(e.id)},
+          {"name", q(e.name)},
+          {"jobTitle", q(e.job_title.value_or(text("staff.noJobTitle")))},
+          {"kind", q(known_or_raw("staff.kind_" + e.kind, e.kind))},
+          {"branches", q(branches.empty() ? "—" : branches)},
+          // Phones read left to right whatever the language.
+          {"phone", e.phone && !e.phone->empty() ? QStringLiteral("\u2066") + q(phone_cell(*e.phone)) + QStringLiteral("\u2069")
+                                                 : QStringLiteral("—")},
+          {"appAccess", q(text(e.app_access ? "staff.appAccessYes" : "staff.appAccessNo"))},
+          {"role", q(e.role ? known_or_raw("roles." + *e.role, *e.role) : "—")},
+          {"device", q(device)},
+          {"department", q(e.department_name && !e.department_name->empty() ? *e.department_name : "—")},
+          {"status", q(known_or_raw("staff.status_" + status, status))},
+          {"statusTone", q(status == "active" ? "success" : status == "suspended" ? "warning" : "neutral")},
+          {"salary", q(salary)},
+          {"salaryNotSet", not_set},
+          {"canRevoke", canEdit() && e.device_model.has_value()},
+          {"canEnd", canDelete() && status != "terminated"}};
+}
+
+void EmployeesPageModel::rebuild() {
+  std::vector<QVariantMap> rows;
+  rows.reserve(employees().size());
+  for (const auto& e : employees()) rows.push_back(row_of(e));
+  const auto n = static_cast<int64_t>(rows.size());
+  show_page(std::move(rows), n, 1);
+  emit listChanged();
+}
+
+QVariantList EmployeesPageModel::statusOptions() const {
+  QVariantList out;
+  for (const char* s : {"active", "suspended", "terminated"}) {
+    std::string key = std::string("staff.status") + static_cast<char>(std::toupper(s[0])) + (s + 1);
+    out << QVariantMap{{"value", s}, {"label", qtext(key)}};
+  }
+  return out;
+}
+
+QVariantList EmployeesPageModel::departmentOptions() const {
+  QVariantList out;
+  if (departments_)
+    for (const auto& d : *departments_) out << QVariantMap{{"value", q(d.id)}, {"label", q(d.name)}};
+  return out;
+}
+
+QString EmployeesPageModel::nameOf(const QString& id) const {
+  for (const auto& e : employees())
+    if (q(e.id) == id) return q(e.name);
+  return {};
+}
+
+void EmployeesPageModel::endEmployment(const QString& id) {
+  if (!canDelete()) return;
+  auto words = words_in(container());
+  write<Done>([id, words](api::DashboardApi& a) { return worded(a.staff().delete_employee(id.toStdString()), words); },
+              {kEmployeesPath}, {}, WriteNotice{"staff.employmentEnded"});
+}
+
+void EmployeesPageModel::revokePhone(const QString& id) {
+  if (!canEdit()) return;
+  auto words = words_in(container());
+  write<Done>([id, words](api::DashboardApi& a) { return worded(a.staff().revoke_device(id.toStdString()), words); },
+              {kEmployeesPath}, {}, WriteNotice{"kelmo.phoneRevoked"});
+}
+
+void EmployeesPageModel::retry() { refresh_reads(); }
+
+void EmployeesPageModel::refetch() {
+  if (!container()) return;
+  invalidate({kStaffPath});
+}
+
+// ---- Add employee ---------------------------------------------------------------------------------
+
+AddEmployeeModel::AddEmployeeModel(QObject* parent) : FormModel(parent) {
+  connect(this, &ScreenModel::permissionsChanged, this, &AddEmployeeModel::formChanged);
+}
+
+void AddEmployeeModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    branches_.clear();
+    if (v.has_value() && *v.value)
+      for (const auto& b : **v.value)
+        if (b.selling()) branches_.push_back(b);
+    // One branch in scope: it is the one they work at.
+    if (branches_.size() == 1 && branch_ids_.empty()) {
+      branch_ids_ = {branches_.front().id};
+      touched_.insert("branches");
+    }
+    emit optionsChanged();
+    emit formChanged();
+  });
+  follow(staffLinkableUsersProvider, std::string(), [this](const AsyncValue<std::vector<api::LinkableUser>>& v) {
+    if (v.has_value()) users_ = *v.value;
+    fill_phone();
+    emit optionsChanged();
+  });
+}
+
+void AddEmployeeModel::touch(const char* field) {
+  touched_.insert(field);
+  mark_edited();
+  emit formChanged();
+}
+
+void AddEmployeeModel::fill_phone() {
+  if (!users_ || !phone_.empty()) return;
+  for (const auto& u : *users_) {
+    if (u.user_id == user_id_ && u.phone) {
+      phone_ = *u.phone;
+      emit formChanged();
+      return;
+    }
+  }
+}
+
+void AddEmployeeModel::setKind(const QString& v) {
+  const std::string k = v.toStdString();
+  if (k != "app" && k != "manual" && k != "linked") return;
+  kind_ = k;
+  emit formChanged();
+}
+void AddEmployeeModel::setUserId(const QString& v) {
+  user_id_ = v.toStdString();
+  touch("user");
+  fill_phone();
+}
+void AddEmployeeModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  touch("name");
+}
+void AddEmployeeModel::setPhone(const QString& v) {
+  phone_ = v.toStdString();
+  touch("phone");
+}
+void AddEmployeeModel::setAppAccess(bool v) {
+  app_access_ = v;
+  touch("appAccess");
+}
+QStringList AddEmployeeModel::branchIds() const {
+  QStringList out;
+  for (const auto& id : branch_ids_) out << q(id);
+  return out;
+}
+void AddEmployeeModel::toggleBranch(const QString& id) {
+  const std::string s = id.toStdString();
+  auto it = std::find(branch_ids_.begin(), branch_ids_.end(), s);
+  if (it == branch_ids_.end()) branch_ids_.push_back(s);
+  else branch_ids_.erase(it);
+  touch("branches");
+}
+void AddEmployeeModel::setJobTitle(const QString& v) {
+  job_title_ = v.toStdString();
+  touch("jobTitle");
+}
+void AddEmployeeModel::setHireDate(const QString& v) {
+  hire_date_ = v.toStdString();
+  touch("hireDate");
+}
+void AddEmployeeModel::setSalary(const QString& v) {
+  salary_ = v.toStdString();
+  touch("salary");
+}
+void AddEmployeeModel::setGender(const QString& v) {
+  const std::string g = v.toStdString();
+  if (!g.empty() && g != "m" && g != "f") return;
+  gender_ = g;
+  touch("gender");
+}
+
+bool AddEmployeeModel::canSetPay() const { return can_everywhere(container(), "hr.payroll.edit"); }
+
+std::map<std::string, std::string> AddEmployeeModel::problems() const {
+  std::map<std::string, std::string> out;
+  if (kind_ == "linked" && user_id_.empty()) out["user"] = text("kelmo.pickUserError");
+  if (kind_ != "linked" && trim(name_).empty()) out["name"] = text("kelmo.nameRequired");
+  else if (code_points(name_) > 120) out["name"] = text("common.atMostChars", Json::object().add("n", 120));
+  const std::string phone = trim(phone_);
+  if (code_points(phone_) > 32) {
+    out["phone"] = text("common.atMostChars", Json::object().add("n", 32));
+  } else if (!phone.empty() && !canonical_phone_of(phone)) {
+    out["phone"] = text("kelmo.importBadPhone", Json::object().add("value", phone_));
+  } else if (needs_phone() && phone.empty()) {
+    out["phone"] = text("kelmo.phoneForApp");
+  }
+  if (branch_ids_.empty()) out["branches"] = text("kelmo.pickBranchError");
+  if (code_points(job_title_) > 120) out["jobTitle"] = text("common.atMostChars", Json::object().add("n", 120));
+  if (!trim(salary_).empty() && !read_pounds(salary_)) out["salary"] = text("kelmo.badSalary");
+  return out;
+}
+
+QString AddEmployeeModel::problemOf(const QString& field) const {
+  const std::string f = field.toStdString();
+  if (!touched_.count(f)) return {};
+  const auto p = problems();
+  auto it = p.find(f);
+  return it == p.end() ? QString() : q(it->second);
+}
+
+QString AddEmployeeModel::needs() const {
+  if (saving()) return {};
+  std::vector<std::string> what;
+  const std::string phone = trim(phone_);
+  if (kind_ == "linked" && user_id_.empty()) what.push_back(text("kelmo.needPerson"));
+  if (kind_ != "linked" && trim(name_).empty()) what.push_back(text("kelmo.needName"));
+  if (needs_phone() && phone.empty()) what.push_back(text("kelmo.needPhone"));
+  if (!phone.empty() && !canonical_phone_of(phone)) what.push_back(text("kelmo.needGoodPhone"));
+  if (branch_ids_.empty()) what.push_back(text("kelmo.needBranch"));
+  if (what.empty()) return {};
+  std::string joined;
+  for (const auto& w : what) joined += (joined.empty() ? "" : text("common.listSeparator")) + w;
+  return qtext("kelmo.addNeeds", Json::object().add("what", joined));
+}
+
+QVariantList AddEmployeeModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branches_) out << QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}};
+  return out;
+}
+
+QVariantList AddEmployeeModel::userOptions() const {
+  QVariantList out;
+  if (!users_) return out;
+  for (const auto& u : *users_) {
+    const std::string key = "roles." + u.role;
+    const std::string role = text(key) == key ? u.role : text(key);
+    out << QVariantMap{{"value", q(u.user_id)}, {"label", q(u.name + " · " + role)}};
+  }
+  return out;
+}
+
+api::CreateEmployeeRequest AddEmployeeModel::request() const {
+  api::CreateEmployeeRequest r;
+  r.app_access = needs_phone();
+  if (canSetPay() && !trim(salary_).empty()) r.base_salary_piastres = read_pounds(salary_);
+  r.branch_ids = branch_ids_;
+  if (!gender_.empty()) r.gender = gender_;
+  if (!hire_date_.empty()) r.hire_date = hire_date_;
+  if (!trim(job_title_).empty()) r.job_title = trim(job_title_);
+  if (kind_ != "linked") r.name = trim(name_);
+  if (!trim(phone_).empty()) r.phone = canonical_phone_of(trim(phone_));
+  if (kind_ == "linked") r.user_id = user_id_;
+  r.explicit_nulls = {"phone", "job_title", "hire_date", "gender"};
+  return r;
+}
+
+void AddEmployeeModel::save() {
+  if (saving() || !attached() || !problems().empty()) return;
+  const auto body = request();
+  auto words = words_in(container());
+  const bool app = body.app_access;
+  run_steps({{"create",
+              [this, body, words] {
+                return worded(api().staff().create_employee(body), words).then([](const api::Employee&) { return Done{}; });
+              },
+              {kStaffPath}}},
+            [this] { emit saved(); }, WriteNotice{app ? "kelmo.employeeAdded" : "kelmo.employeeAddedNoApp"});
+}
+
+// ---- Departments ----------------------------------------------------------------------------------
+
+DepartmentsModel::DepartmentsModel(QObject* parent) : FormModel(parent) {}
+
+void DepartmentsModel::reload() {
+  if (org().empty()) return;
+  watch(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
+    if (v.has_value()) list_ = *v.value;
+    emit departmentsChanged();
+  });
+}
+
+void DepartmentsModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  mark_edited();
+  set_error("name", "");
+  emit formChanged();
+}
+
+QVariantList DepartmentsModel::departments() const {
+  QVariantList out;
+  if (!list_) return out;
+  for (const auto& d : *list_) {
+    out << QVariantMap{{"id", q(d.id)},
+                       {"name", q(d.name)},
+                       {"count", qtext("staff.peopleCount", Json::object().add("count", d.employee_count))},
+                       {"empty", d.employee_count == 0}};
+  }
+  return out;
+}
+
+void DepartmentsModel::add() {
+  if (saving() || !attached()) return;
+  const std::string name = trim(name_);
+  if (name.empty()) {
+    set_error("name", "staff.departmentNameRequired");
+    return;
+  }
+  if (code_points(name) > 80) {
+    set_error("name", "common.atMostChars");
+    return;
+  }
+  auto words = words_in(container());
+  run_steps({{"create",
+              [this, name, words] {
+                return worded(api().staff().create_department({.name = name}), words).then([](const api::Department&) {
+                  return Done{};
+                });
+              },
+              {kDepartmentsPath}}},
+            [this] {
+              restart_steps();
+              name_.clear();
+              clear_edited();
+              emit formChanged();
+            },
+            WriteNotice{"staff.departmentAdded"});
+}
+
+void DepartmentsModel::remove(const QString& id) {
+  if (!attached()) return;
+  auto words = words_in(container());
+  write<Done>(
+      [id, words](api::DashboardApi& a) { return worded(a.staff().delete_department(id.toStdString()), words); },
+      {kDepartmentsPath, kEmployeesPath}, {}, WriteNotice{"staff.departmentRemoved"});
+}
+
+}  // namespace palvo::app::team

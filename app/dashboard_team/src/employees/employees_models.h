@@ -1,0 +1,229 @@
+#pragma once
+// The employees screens: the staff list with its status and department
+// filters, the gate in front of a team page, the add-employee dialog and the
+// departments dialog. Every write goes through the scaffold's write routine,
+// which declares the staff paths it changed stale so every open list reads again.
+
+#include "palvo/api/staff_api.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/services/scope.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team {
+
+// Whether a team page may show: it waits while the user's capabilities load,
+// refuses when they could not be read (never failing open), else asks its keys.
+class TeamGateModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // Any of these opens the page.
+  Q_PROPERTY(QStringList capabilities READ capabilities WRITE setCapabilities NOTIFY gateChanged)
+  // "waiting", "open" or "refused".
+  Q_PROPERTY(QString gate READ gate NOTIFY gateChanged)
+
+ public:
+  explicit TeamGateModel(QObject* parent = nullptr);
+  QStringList capabilities() const { return capabilities_; }
+  void setCapabilities(const QStringList& keys);
+  QString gate() const;
+
+ signals:
+  void gateChanged();
+
+ private:
+  QStringList capabilities_;
+};
+
+// Asks for the attendance rules while they were never saved: to the setup
+// wizard while fewer than three of its four steps are done, else to the rules page.
+class RulesFirstModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool shown READ shown NOTIFY bannerChanged)
+  // "/staff/setup" or "/staff/rules".
+  Q_PROPERTY(QString target READ target NOTIFY bannerChanged)
+
+ public:
+  explicit RulesFirstModel(QObject* parent = nullptr);
+  bool shown() const { return shown_; }
+  QString target() const;
+  Q_INVOKABLE void go();
+  Q_INVOKABLE void warm();
+
+ signals:
+  void bannerChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void update();
+  bool shown_ = false;
+  bool to_setup_ = false;
+};
+
+class EmployeesPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
+  Q_PROPERTY(bool showSalary READ showSalary NOTIFY listChanged)
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY listChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
+  Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY languageChanged)
+  Q_PROPERTY(QVariantList departmentOptions READ departmentOptions NOTIFY listChanged)
+
+ public:
+  explicit EmployeesPageModel(QObject* parent = nullptr);
+  bool canCreate() const { return can("hr.staff.create"); }
+  bool canEdit() const { return can("hr.staff.edit"); }
+  bool canDelete() const { return can("hr.staff.delete"); }
+  bool showSalary() const;
+  bool firstLoad() const { return !employees_.has_value() && list_error_.isEmpty(); }
+  QString listError() const { return list_error_; }
+  QVariantList statusOptions() const;
+  QVariantList departmentOptions() const;
+
+  // Ends an employment (the page asked the user first).
+  Q_INVOKABLE void endEmployment(const QString& id);
+  // Signs a paired phone out of the staff app.
+  Q_INVOKABLE void revokePhone(const QString& id);
+  Q_INVOKABLE void retry();
+  // Reads the list and the departments again (the refresh button).
+  Q_INVOKABLE void refetch();
+  Q_INVOKABLE QString nameOf(const QString& id) const;
+
+  // The rows as the table shows them (for the tests and the benchmark).
+  const std::vector<api::Employee>& employees() const;
+
+ signals:
+  void listChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void rebuild();
+  QVariantMap row_of(const api::Employee& e) const;
+
+  std::optional<std::vector<api::Employee>> employees_;
+  std::optional<std::vector<api::Department>> departments_;
+  std::vector<BranchRecord> branches_;
+  QString list_error_;
+};
+
+// Creates one employee: an app user, a person without the app, or a linked dashboard user.
+class AddEmployeeModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY formChanged)
+  Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY formChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY formChanged)
+  Q_PROPERTY(bool appAccess READ appAccess WRITE setAppAccess NOTIFY formChanged)
+  Q_PROPERTY(QStringList branchIds READ branchIds NOTIFY formChanged)
+  Q_PROPERTY(QString jobTitle READ jobTitle WRITE setJobTitle NOTIFY formChanged)
+  Q_PROPERTY(QString hireDate READ hireDate WRITE setHireDate NOTIFY formChanged)
+  Q_PROPERTY(QString salary READ salary WRITE setSalary NOTIFY formChanged)
+  Q_PROPERTY(QString gender READ gender WRITE setGender NOTIFY formChanged)
+  Q_PROPERTY(bool canSetPay READ canSetPay NOTIFY permissionsChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
+  Q_PROPERTY(QString needs READ needs NOTIFY formChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QVariantList userOptions READ userOptions NOTIFY optionsChanged)
+
+ public:
+  explicit AddEmployeeModel(QObject* parent = nullptr);
+  QString kind() const { return QString::fromStdString(kind_); }
+  void setKind(const QString& v);
+  QString userId() const { return QString::fromStdString(user_id_); }
+  void setUserId(const QString& v);
+  QString name() const { return QString::fromStdString(name_); }
+  void setName(const QString& v);
+  QString phone() const { return QString::fromStdString(phone_); }
+  void setPhone(const QString& v);
+  bool appAccess() const { return app_access_; }
+  void setAppAccess(bool v);
+  QStringList branchIds() const;
+  Q_INVOKABLE void toggleBranch(const QString& id);
+  QString jobTitle() const { return QString::fromStdString(job_title_); }
+  void setJobTitle(const QString& v);
+  QString hireDate() const { return QString::fromStdString(hire_date_); }
+  void setHireDate(const QString& v);
+  QString salary() const { return QString::fromStdString(salary_); }
+  void setSalary(const QString& v);
+  QString gender() const { return QString::fromStdString(gender_); }
+  void setGender(const QString& v);
+  bool canSetPay() const;
+  bool ready() const { return problems().empty() && !saving(); }
+  QString needs() const;
+  QVariantList branchOptions() const;
+  QVariantList userOptions() const;
+  // A problem's message, shown once its control was changed.
+  Q_INVOKABLE QString problemOf(const QString& field) const;
+  Q_INVOKABLE void save();
+
+  // Field key -> translated message, for every entry that stops a save.
+  std::map<std::string, std::string> problems() const;
+  api::CreateEmployeeRequest request() const;
+
+ signals:
+  void formChanged();
+  void optionsChanged();
+  void saved();
+
+ protected:
+  void reload() override;
+
+ private:
+  void touch(const char* field);
+  void fill_phone();
+  bool needs_phone() const { return kind_ == "app" || (kind_ == "linked" && app_access_); }
+
+  std::string kind_ = "app";
+  std::string user_id_, name_, phone_, job_title_, hire_date_, salary_, gender_;
+  bool app_access_ = false;
+  std::vector<std::string> branch_ids_;
+  std::set<std::string> touched_;
+  std::vector<BranchRecord> branches_;
+  std::optional<std::vector<api::LinkableUser>> users_;
+};
+
+// The organisation's departments: add one by name, remove an empty one.
+class DepartmentsModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(QVariantList departments READ departments NOTIFY departmentsChanged)
+  Q_PROPERTY(bool canManage READ canManage NOTIFY permissionsChanged)
+
+ public:
+  explicit DepartmentsModel(QObject* parent = nullptr);
+  QString name() const { return QString::fromStdString(name_); }
+  void setName(const QString& v);
+  QVariantList departments() const;
+  bool canManage() const { return can("hr.staff.create"); }
+  Q_INVOKABLE void add();
+  Q_INVOKABLE void remove(const QString& id);
+
+ signals:
+  void formChanged();
+  void departmentsChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string name_;
+  std::optional<std::vector<api::Department>> list_;
+};
+
+}  // namespace palvo::app::team

@@ -1,0 +1,327 @@
+#include "import_people.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/team/team_text.h"
+#include "../shared/team_reads.h"
+
+#include <cmath>
+#include <regex>
+#include <set>
+
+namespace palvo::app::team {
+
+namespace {
+
+size_t code_points(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s)
+    if ((c & 0xC0) != 0x80) ++n;
+  return n;
+}
+
+std::string trim(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::string lower(std::string s) {
+  for (char& c : s)
+    if (static_cast<unsigned char>(c) < 0x80) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+const std::vector<std::vector<std::string>>& aliases() {
+  static const std::vector<std::vector<std::string>> a = {
+      {"name", "full name", "employee", "الاسم", "اسم الموظف"},
+      {"whatsapp", "phone", "mobile", "whatsapp number", "رقم الواتساب", "الموبايل", "الهاتف", "رقم الهاتف"},
+      {"branch", "الفرع"},
+      {"salary", "monthly salary", "الراتب", "المرتب"}};
+  return a;
+}
+
+}  // namespace
+
+Rows read_csv(const std::string& input, char separator) {
+  std::string text = input;
+  if (text.rfind("\xEF\xBB\xBF", 0) == 0) text = text.substr(3);
+  Rows rows;
+  std::vector<std::string> row;
+  std::string cell;
+  bool quoted = false;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    if (quoted) {
+      if (c == '"') {
+        if (i + 1 < text.size() && text[i + 1] == '"') {
+          cell += '"';
+          ++i;
+        } else {
+          quoted = false;
+        }
+      } else {
+        cell += c;
+      }
+      continue;
+    }
+    if (c == '"') {
+      quoted = true;
+    } else if (c == separator) {
+      row.push_back(std::move(cell));
+      cell.clear();
+    } else if (c == '\n' || c == '\r') {
+      row.push_back(std::move(cell));
+      cell.clear();
+      rows.push_back(std::move(row));
+      row.clear();
+      if (c == '\r' && i + 1 < text.size() && text[i + 1] == '\n') ++i;
+    } else {
+      cell += c;
+    }
+  }
+  if (!cell.empty() || !row.empty()) {
+    row.push_back(std::move(cell));
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
+ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
+                          const std::function<std::optional<std::string>(const std::string&)>& canonical) {
+  ParsedPeople out;
+  if (rows.empty()) return out;
+  // A sheet past the limit is refused whole rather than cut: a silent cut would drop people.
+  size_t data_rows = 0;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    bool blank = true;
+    for (const auto& c : rows[i]) blank = blank && trim(c).empty();
+    if (!blank) ++data_rows;
+  }
+  if (data_rows > kMaxRows) {
+    out.refusal = "importTooManyRows";
+    return out;
+  }
+  int columns[4] = {-1, -1, -1, -1};
+  for (size_t f = 0; f < 4; ++f) {
+    for (size_t c = 0; c < rows[0].size(); ++c) {
+      const std::string h = lower(trim(rows[0][c]));
+      bool hit = false;
+      for (const auto& a : aliases()[f]) hit = hit || h == a;
+      if (hit) {
+        columns[f] = static_cast<int>(c);
+        break;
+      }
+    }
+  }
+  std::map<std::string, std::string> by_name;
+  for (const auto& [id, name] : branches) by_name[lower(trim(name))] = id;
+  const std::optional<std::string> default_branch =
+      branches.size() == 1 ? std::optional<std::string>(branches.front().first) : std::nullopt;
+  std::set<std::string> taken;
+  for (size_t i = 1; i < rows.size(); ++i) {
+    const auto& r = rows[i];
+    const int number = static_cast<int>(i) + 1;
+    bool blank = true;
+    for (const auto& c : r) blank = blank && trim(c).empty();
+    if (blank) continue;
+    auto cell = [&](int field) -> std::string {
+      const int col = columns[field];
+      if (col < 0 || static_cast<size_t>(col) >= r.size()) return "";
+      return trim(r[static_cast<size_t>(col)]);
+    };
+    const std::string name = cell(0), phone = cell(1), branch = cell(2), salary = cell(3);
+    auto refuse = [&](const char* reason, std::optional<std::string> value) {
+      out.errors.push_back({number, reason, std::move(value)});
+    };
+    bool too_long = false;
+    for (const auto& c : r) too_long = too_long || code_points(c) > kMaxCell;
+    if (too_long) {
+      refuse("importCellTooLong", std::nullopt);
+      continue;
+    }
+    if (name.empty()) {
+      refuse("importNoName", std::nullopt);
+      continue;
+    }
+    const auto canon = phone.empty() ? std::nullopt : canonical(phone);
+    if (!canon) {
+      refuse("importBadPhone", phone);
+      continue;
+    }
+    if (taken.count(*canon)) {
+      refuse("importDuplicatePhone", phone);
+      continue;
+    }
+    std::optional<std::string> branch_id;
+    if (branch.empty()) {
+      branch_id = default_branch;
+    } else if (auto it = by_name.find(lower(branch)); it != by_name.end()) {
+      branch_id = it->second;
+    }
+    if (!branch_id) {
+      refuse("importNoBranch", branch);
+      continue;
+    }
+    std::optional<int64_t> piastres;
+    std::string digits;
+    for (char c : salary)
+      if (c != ',') digits += c;
+    if (!digits.empty()) {
+      const std::string t = trim(digits);
+      static const std::regex number_re(R"(^[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?$)");
+      const double v = t.empty() ? 0.0 : (std::regex_match(t, number_re) ? std::strtod(t.c_str(), nullptr) : NAN);
+      if (!std::isfinite(v) || v <= 0) {
+        refuse("importBadSalary", salary);
+        continue;
+      }
+      piastres = egp_to_piastres(v);
+    }
+    taken.insert(*canon);
+    out.people.push_back({number, name, *canon, *branch_id, piastres});
+  }
+  return out;
+}
+
+// ---- The dialog ---------------------------------------------------------------------------------
+
+ImportPeopleModel::ImportPeopleModel(QObject* parent) : ScreenModel(parent) {}
+
+void ImportPeopleModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    branches_.clear();
+    if (v.has_value() && *v.value)
+      for (const auto& b : **v.value)
+        if (b.selling()) branches_.push_back(b);
+  });
+}
+
+void ImportPeopleModel::paste(const QString& text) {
+  const std::string t = text.toStdString();
+  const std::string first = t.substr(0, t.find_first_of("\r\n"));
+  const char sep = first.find('\t') != std::string::npos && first.find(',') == std::string::npos ? '\t' : ',';
+  load(read_csv(t, sep));
+}
+
+void ImportPeopleModel::load(const Rows& rows) {
+  std::vector<std::pair<std::string, std::string>> pairs;
+  for (const auto& b : branches_) pairs.emplace_back(b.id, b.name);
+  parsed_ = parse_people(rows, pairs, [](const std::string& p) { return rules::phone_canonical(p); });
+  results_.clear();
+  emit previewChanged();
+}
+
+QString ImportPeopleModel::refusal() const {
+  if (!parsed_ || !parsed_->refusal) return {};
+  return qtext("kelmo." + *parsed_->refusal, Json::object().add("n", static_cast<int64_t>(kMaxRows)));
+}
+
+int ImportPeopleModel::toSend() const {
+  if (!parsed_) return 0;
+  int n = 0;
+  for (const auto& p : parsed_->people) {
+    auto it = results_.find(p.row);
+    if (it == results_.end() || !it->second.first) ++n;
+  }
+  return n;
+}
+
+QVariantList ImportPeopleModel::preview() const {
+  QVariantList out;
+  if (!parsed_) return out;
+  std::map<int, QVariantMap> rows;
+  for (const auto& e : parsed_->errors) {
+    rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
+                   {"refused", true},
+                   {"message", qtext("kelmo." + e.reason,
+                                     Json::object().add("value", e.value.value_or("")).add("n", static_cast<int64_t>(kMaxCell)))},
+                   {"result", qtext("kelmo.importSkipped")},
+                   {"ok", false}};
+  }
+  for (const auto& p : parsed_->people) {
+    std::string branch;
+    for (const auto& b : branches_)
+      if (b.id == p.branch_id) branch = b.name;
+    QVariantMap m{{"row", QStringLiteral("\u2066%1\u2069").arg(p.row)},
+                  {"refused", false},
+                  {"name", QString::fromStdString(p.name)},
+                  {"phone", QStringLiteral("\u2066") + QString::fromStdString(phone_cell(p.phone)) + QStringLiteral("\u2069")},
+                  {"branch", QString::fromStdString(branch)},
+                  {"result", QString()},
+                  {"ok", false}};
+    if (auto it = results_.find(p.row); it != results_.end()) {
+      m["ok"] = it->second.first;
+      m["result"] = it->second.first ? qtext("kelmo.importAdded") : QString::fromStdString(it->second.second);
+    }
+    rows[p.row] = m;
+  }
+  for (auto& [n, m] : rows) out << m;
+  return out;
+}
+
+void ImportPeopleModel::run() {
+  if (!parsed_ || running_ || !attached()) return;
+  running_ = true;
+  emit previewChanged();
+  send_from(0, std::make_shared<bool>(false));
+}
+
+void ImportPeopleModel::send_from(size_t index, std::shared_ptr<bool> any_sent) {
+  while (index < parsed_->people.size()) {
+    const auto it = results_.find(parsed_->people[index].row);
+    if (it == results_.end() || !it->second.first) break;
+    ++index;
+  }
+  if (index >= parsed_->people.size()) {
+    if (*any_sent) invalidate({kStaffPath});
+    finish();
+    return;
+  }
+  const NewPerson p = parsed_->people[index];
+  api::CreateEmployeeRequest body;
+  body.app_access = true;
+  body.branch_ids = {p.branch_id};
+  body.name = p.name;
+  body.phone = p.phone;
+  // Salaries go only with the right to set pay (organisation-wide payroll editing).
+  if (container() && container()->read(authzProvider).can_everywhere("hr.payroll.edit")) body.base_salary_piastres = p.salary_piastres;
+  *any_sent = true;
+  auto words = container() ? container()->read(wordsProvider) : nullptr;
+  api().staff().create_employee(body).on_complete(
+      [this, g = guard(), index, any_sent, row = p.row, words](const Future<api::Employee>& f) {
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          results_[row] = {false, words ? attendance_error_text(f.error(), *words) : std::string()};
+        } else {
+          results_[row] = {true, ""};
+        }
+        emit previewChanged();
+        send_from(index + 1, any_sent);
+      });
+}
+
+void ImportPeopleModel::finish() {
+  running_ = false;
+  int added = 0;
+  for (const auto& [row, r] : results_) added += r.first ? 1 : 0;
+  const int total = parsed_ ? static_cast<int>(parsed_->people.size()) : 0;
+  const int skipped = parsed_ ? static_cast<int>(parsed_->errors.size()) : 0;
+  emit previewChanged();
+  const Json args = Json::object().add("added", added).add("total", total).add("failed", total - added).add("skipped", skipped);
+  // Fewer people added than offered is said plainly, never reported as a clean import.
+  QString message;
+  bool good = false;
+  if (total > 0 && added == total && skipped == 0) {
+    message = qtext("kelmo.importDone", args);
+    good = true;
+  } else if (added == 0) {
+    message = qtext("kelmo.importNoneAdded", args);
+  } else {
+    message = qtext("kelmo.importPartly", args);
+  }
+  notify(good ? NoticeKind::Success : NoticeKind::Error, message);
+  emit finished(message, good);
+}
+
+}  // namespace palvo::app::team

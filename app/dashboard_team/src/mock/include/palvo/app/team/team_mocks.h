@@ -1,0 +1,57 @@
+#pragma once
+// The team area of the demo service: the team seed (departments, the standing
+// week of every staff member), the scope reads every team handler shares, the
+// employees and departments routes and the branch update of the team setup.
+
+#include "palvo/app/mock/mock_server.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+
+// One staff member's standing place in the week.
+struct TeamRosterSlot {
+  Json employee;
+  std::string shift;  // "morning" or "evening"
+  int day_off = 0;    // 0 = Sunday .. 6 = Saturday
+  std::string branch_id() const;
+  std::string org_key() const;  // "cafe" or "bakehouse"
+  std::string work_shift_id() const;
+};
+
+namespace TeamSeedIds {
+std::string department(std::string_view org_key, std::string_view department_key);
+std::string work_shift(std::string_view org_key, std::string_view shift_key);
+}  // namespace TeamSeedIds
+
+// The seed's roster, departments and the department of every staff member; fixed for the process.
+const std::vector<TeamRosterSlot>& team_roster();
+const std::vector<Json>& team_departments();
+std::string team_department_key(std::string_view job_title);
+
+// Once per database (marker table "_team_seed"): the departments, and each
+// staff member's department on their employee row.
+void load_team_seed(MockDb& db);
+// Once per database (marker table "_employees_seed"): four paired phones and two linkable users.
+void load_employees_seed(MockDb& db);
+// The shared seed's employees and users as tables, when nobody made them yet.
+void load_people_tables(MockDb& db);
+
+// Scope reads every team handler shares.
+std::optional<std::string> team_org_of_branch(MockDb& db, const std::optional<std::string>& branch_id);
+Row* team_employee_row(MockDb& db, const std::optional<std::string>& employee_id);
+std::optional<std::string> team_org_of_employee(MockDb& db, const std::optional<std::string>& employee_id);
+bool team_sees_employee(const MockRequest& request, MockDb& db, const std::optional<std::string>& employee_id);
+
+// Canonical phone digits (country code first), none for a text that is not a phone.
+std::optional<std::string> team_canonical_phone(const std::string& text);
+
+void register_team_read_mocks(MockServer& server, MockDb& db);
+void register_team_setup_mocks(MockServer& server, MockDb& db);
+void register_employees_mocks(MockServer& server, MockDb& db);
+// The area's registrar: the seed, then every handler group in order.
+void register_team_mocks(MockServer& server, MockDb& db);
+
+}  // namespace palvo::app::mock

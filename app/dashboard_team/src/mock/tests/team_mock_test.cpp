@@ -1,0 +1,284 @@
+// The team demo through MockServer: the seed, the employees and departments
+// routes with their refusals (which write nothing), and the branch update.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvo::app::mock {
+namespace {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
+};
+
+Json obj(std::string_view text) {
+  auto parsed = json::parse(text);
+  if (!parsed.ok()) throw std::runtime_error("bad test JSON");
+  return parsed.value();
+}
+
+class TeamDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_team_mocks(*server, *db);
+  }
+  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) {
+      auto parsed = json::parse(m.body);
+      if (parsed.ok()) out.body = parsed.value();
+    }
+    return out;
+  }
+  // The whole employees table as text: a refusal must leave it exactly so.
+  std::string employees_text() {
+    std::string out;
+    for (const Row& r : db->table("employees").view()) out += json::write(r);
+    return out;
+  }
+  Json create_body(const std::string& extra) {
+    return obj(R"({"branch_ids":[")" + SeedIds::zamalek() + R"("])" + extra + "}");
+  }
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(TeamDemo, SeedGivesDepartmentsAndTheStandingWeek) {
+  std::vector<int64_t> counts;
+  std::vector<std::string> names;
+  for (const Row& d : db->table("departments").view()) {
+    counts.push_back(member(d, "employee_count")->as_i64().value_or(-1));
+    names.push_back(text_of(d, "name").value_or(""));
+  }
+  EXPECT_EQ(counts, (std::vector<int64_t>{4, 5, 5, 1, 1, 3, 2}));
+  EXPECT_EQ(names, (std::vector<std::string>{"Management", "Bar", "Front of house", "Kitchen", "Management", "Bakery",
+                                             "Counter"}));
+  const Row* owner = db->table("employees").find(SeedIds::employee("A1"));
+  ASSERT_NE(owner, nullptr);
+  EXPECT_EQ(member(*owner, "department_id"), nullptr);
+  const Row* a6 = db->table("employees").find(SeedIds::employee("A6"));
+  EXPECT_EQ(text_of(*a6, "department_name"), std::optional<std::string>("Bar"));
+
+  const auto& roster = team_roster();
+  ASSERT_EQ(roster.size(), 21u);
+  // A3 takes the first day it cannot work; A2, a branch manager, works mornings.
+  EXPECT_EQ(roster[1].day_off, 5);
+  EXPECT_EQ(roster[0].shift, "morning");
+  EXPECT_EQ(roster[4].shift, "evening");
+  EXPECT_EQ(roster[2].day_off, 3);
+
+  // A second load on the same database adds nothing.
+  load_team_seed(*db);
+  EXPECT_EQ(db->table("departments").length(), 7u);
+}
+
+TEST_F(TeamDemo, AMarkedDatabaseGetsNoTeamRows) {
+  auto fresh = std::make_shared<MockDb>();
+  fresh->table("_team_seed");
+  load_team_seed(*fresh);
+  EXPECT_FALSE(fresh->has_table("departments"));
+}
+
+TEST_F(TeamDemo, PhonesReadToOneCanonicalForm) {
+  const std::vector<std::pair<std::string, std::optional<std::string>>> rows{
+      {"01001234567", "201001234567"},
+      {"+20 100 123 4567", "201001234567"},
+      {"00201001234567", "201001234567"},
+      {"1001234567", "201001234567"},
+      {"\xD9\xA0\xD9\xA1\xD9\xA0\xD9\xA0\xD9\xA1\xD9\xA2\xD9\xA3\xD9\xA4\xD9\xA5\xD9\xA6\xD9\xA7", "201001234567"},
+      {"+971501234567", "971501234567"},
+      {"2010012345", std::nullopt},
+      {"123456789", std::nullopt},
+      {"1234567890123456", std::nullopt},
+      {"", std::nullopt},
+  };
+  for (const auto& [in, want] : rows) EXPECT_EQ(team_canonical_phone(in), want) << in;
+}
+
+TEST_F(TeamDemo, EmployeesListFollowsTheCallersBranches) {
+  const Reply all = call("GET", "/staff/employees");
+  ASSERT_EQ(all.status, 200);
+  EXPECT_EQ(all.body.items().size(), 16u);
+  std::vector<std::string> names;
+  for (const Json& e : all.body.items()) names.push_back(text_of(e, "name").value_or(""));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end()));
+  EXPECT_EQ(text_of(all.body.items().front(), "kind").has_value(), true);
+
+  const Reply pinned = call("GET", "/staff/employees", std::nullopt, {}, Persona::manager);
+  ASSERT_EQ(pinned.status, 200);
+  for (const Json& e : pinned.body.items()) {
+    bool zamalek = false;
+    for (const Json& b : member(e, "branch_ids")->items()) zamalek = zamalek || b.text() == SeedIds::zamalek();
+    EXPECT_TRUE(zamalek) << text_of(e, "name").value_or("");
+  }
+  EXPECT_LT(pinned.body.items().size(), all.body.items().size());
+
+  EXPECT_EQ(call("GET", "/staff/employees", std::nullopt, {{"employment_status", "gone"}}).error(),
+            "Bad request: Unknown employment status 'gone' — expected active, suspended, or terminated");
+  EXPECT_EQ(call("GET", "/staff/employees", std::nullopt, {{"search", "  yasmin "}}).body.items().size(), 1u);
+}
+
+TEST_F(TeamDemo, RefusedCreatesWriteNothing) {
+  const std::string before = employees_text();
+  const std::string rana = SeedIds::user("rana");
+  struct Row {
+    const char* name;
+    Json body;
+    int status;
+    const char* error;
+  };
+  const std::vector<Row> rows{
+      {"no branch", obj(R"({"app_access":false,"branch_ids":[],"name":"X"})"), 400,
+       "Bad request: Pick the branch they work at"},
+      {"no name", create_body(""), 400, "Bad request: name is required"},
+      {"a bad phone", create_body(R"(,"name":"X","phone":"12345")"), 400, "Bad request: phone number looks invalid"},
+      {"app without phone", obj(R"({"app_access":true,"branch_ids":[")" + SeedIds::zamalek() + R"("],"name":"X"})"),
+       400, "Bad request: The staff app needs their WhatsApp number."},
+      {"a phone an app user has", create_body(R"(,"app_access":true,"name":"X","phone":"01001110006")"), 409,
+       "Someone here already signs in with +201001110006."},
+      {"negative salary", create_body(R"(,"name":"X","base_salary_piastres":-1)"), 400,
+       "Bad request: Salary cannot be negative"},
+      {"unknown department", create_body(R"(,"name":"X","department_id":"nope")"), 404,
+       "Not found: Department not found"},
+      {"another org's branch", obj(R"({"branch_ids":[")" + SeedIds::dokki() + R"("],"name":"X"})"), 404,
+       "Not found: Branch not found"},
+      {"a user already linked", create_body(R"(,"user_id":")" + SeedIds::user("karim") + R"(")"), 409,
+       "That user is already an employee."},
+  };
+  for (const auto& r : rows) {
+    SCOPED_TRACE(r.name);
+    const Reply got = call("POST", "/staff/employees", r.body);
+    EXPECT_EQ(got.status, r.status);
+    EXPECT_EQ(got.error(), r.error);
+    EXPECT_EQ(employees_text(), before);
+  }
+  // A pinned caller cannot add at another branch.
+  const Reply elsewhere = call("POST", "/staff/employees",
+                               obj(R"({"branch_ids":[")" + SeedIds::maadi() + R"("],"name":"X"})"), {}, Persona::manager);
+  EXPECT_EQ(elsewhere.status, 403);
+  EXPECT_EQ(employees_text(), before);
+
+  // Linking a user takes their name and phone; the same user cannot be linked twice.
+  const Reply linked = call("POST", "/staff/employees", create_body(R"(,"user_id":")" + rana + R"(")"));
+  ASSERT_EQ(linked.status, 201) << linked.error();
+  EXPECT_EQ(text_of(linked.body, "name"), std::optional<std::string>("Rana Fawzy"));
+  EXPECT_EQ(text_of(linked.body, "phone"), std::optional<std::string>("+201110010101"));
+  EXPECT_EQ(text_of(linked.body, "kind"), std::optional<std::string>("linked"));
+  EXPECT_TRUE(member(linked.body, "app_access")->as_bool());
+  EXPECT_EQ(call("POST", "/staff/employees", create_body(R"(,"user_id":")" + rana + R"(")")).status, 409);
+  const Reply linkable = call("GET", "/staff/employees/linkable");
+  for (const Json& u : linkable.body.items())
+    EXPECT_NE(text_of(u, "user_id"), std::optional<std::string>(rana));
+}
+
+TEST_F(TeamDemo, ReplaceAndEndKeepTheirRules) {
+  const std::string a6 = SeedIds::employee("A6");
+  const std::string path = "/staff/employees/" + a6;
+  Json base = call("GET", path).body;
+  auto put = [&](const std::string& extra) {
+    return call("PUT", path,
+                obj(R"({"app_access":true,"branch_ids":[")" + SeedIds::zamalek() + R"("],"name":"Yasmin Khaled",)"
+                    R"("pay_method":"cash")" + extra + "}"));
+  };
+  Reply kept = put(R"(,"job_title":"Head barista")");
+  ASSERT_EQ(kept.status, 200) << kept.error();
+  EXPECT_EQ(text_of(kept.body, "device_model"), text_of(base, "device_model"));
+  EXPECT_EQ(text_of(kept.body, "hire_date"), std::nullopt);  // not sent: cleared
+  Reply suspended = put(R"(,"employment_status":"suspended")");
+  EXPECT_EQ(text_of(suspended.body, "device_model"), std::nullopt);
+  EXPECT_EQ(text_of(put("").body, "employment_status"), std::optional<std::string>("active"));
+
+  const std::string before = employees_text();
+  EXPECT_EQ(put(R"(,"employment_status":"terminated")").error(),
+            "Bad request: A terminated employee needs a termination date");
+  EXPECT_EQ(put(R"(,"termination_date":"2026-10-01")").error(),
+            "Bad request: Only a terminated employee may carry a termination date");
+  EXPECT_EQ(call("PUT", path, obj(R"({"branch_ids":[],"name":"Y"})")).error(),
+            "Bad request: An employee works at one branch at least");
+  EXPECT_EQ(call("PUT", path,
+                 obj(R"({"branch_ids":[")" + SeedIds::maadi() + R"("],"name":"Y","pay_method":"cash"})"), {},
+                 Persona::manager)
+                .error(),
+            "Forbidden: Not assigned to this branch");
+  EXPECT_EQ(employees_text(), before);
+
+  EXPECT_EQ(call("DELETE", path).status, 204);
+  const Row* ended = db->table("employees").find(a6);
+  EXPECT_EQ(text_of(*ended, "employment_status"), std::optional<std::string>("terminated"));
+  EXPECT_EQ(text_of(*ended, "termination_date"), std::optional<std::string>("2026-10-08"));
+  EXPECT_FALSE(member(*ended, "app_access")->as_bool());
+  EXPECT_EQ(call("DELETE", "/staff/employees/nope").error(), "Not found: Employee not found");
+}
+
+TEST_F(TeamDemo, DepartmentsCountRenameAndRefuseToLoseMembers) {
+  const Reply list = call("GET", "/staff/departments");
+  ASSERT_EQ(list.status, 200);
+  std::vector<std::string> names;
+  for (const Json& d : list.body.items()) names.push_back(text_of(d, "name").value_or(""));
+  EXPECT_EQ(names, (std::vector<std::string>{"Bar", "Front of house", "Kitchen", "Management"}));
+
+  const std::string bar = TeamSeedIds::department("cafe", "bar");
+  EXPECT_EQ(call("DELETE", "/staff/departments/" + bar).error(),
+            "Bad request: 5 employee(s) are still in this department — move them first");
+  EXPECT_EQ(call("DELETE", "/staff/departments/nowhere").error(), "Not found: Department not found");
+  EXPECT_EQ(call("POST", "/staff/departments", obj(R"({"name":"  "})")).error(),
+            "Bad request: Department name is required");
+  EXPECT_EQ(call("POST", "/staff/departments", obj(R"({"name":"Pastry"})"), {}, Persona::manager).status, 403);
+
+  const Reply renamed = call("PATCH", "/staff/departments/" + bar, obj(R"({"name":"Coffee bar"})"));
+  ASSERT_EQ(renamed.status, 200);
+  EXPECT_EQ(member(renamed.body, "employee_count")->as_i64(), 0);
+  EXPECT_EQ(text_of(*db->table("employees").find(SeedIds::employee("A6")), "department_name"),
+            std::optional<std::string>("Coffee bar"));
+
+  const Reply made = call("POST", "/staff/departments", obj(R"({"name":" Pastry "})"));
+  ASSERT_EQ(made.status, 201);
+  EXPECT_EQ(text_of(made.body, "name"), std::optional<std::string>("Pastry"));
+  EXPECT_EQ(call("DELETE", "/staff/departments/" + text_of(made.body, "id").value_or("")).status, 204);
+}
+
+TEST_F(TeamDemo, BranchUpdateChecksEveryFieldBeforeWriting) {
+  const std::string path = "/branches/" + SeedIds::zamalek();
+  const std::string before = json::write(*db->table("branches").find(SeedIds::zamalek()));
+  struct Row {
+    const char* body;
+    const char* error;
+  };
+  const std::vector<Row> rows{
+      {R"({"tax_rate":14})", "Bad request: tax_rate is a fraction between 0 and 1, not a percentage — 0.14 means 14%"},
+      {R"({"timezone":"Africa/Casablanca"})", "Bad request: Unknown timezone: Africa/Casablanca"},
+      {R"({"geo_radius_meters":12.5})", "Bad request: Json deserialize error: invalid type: 12.5, expected i32"},
+      {R"({"latitude":"30.05"})", "Bad request: Json deserialize error: invalid type: String, expected f64"},
+      {R"({"old_bill_hours":169})", "Bad request: old_bill_hours must be between 1 and 168"},
+      {R"({"standard_float":-1})", "Bad request: standard_float must be zero or more (minor units)"},
+  };
+  for (const auto& r : rows) {
+    EXPECT_EQ(call("PATCH", path, obj(r.body)).error(), r.error) << r.body;
+    EXPECT_EQ(json::write(*db->table("branches").find(SeedIds::zamalek())), before);
+  }
+  const Reply ok = call("PATCH", path, obj(R"({"geo_radius_meters":150.0,"latitude":30.06,"longitude":31.22,"timezone":""})"));
+  ASSERT_EQ(ok.status, 200) << ok.error();
+  EXPECT_EQ(json::write(*member(ok.body, "geo_radius_meters")), "150");
+  EXPECT_EQ(call("PATCH", "/branches/" + SeedIds::dokki(), obj("{}")).error(),
+            "Forbidden: Access to this org is not allowed");
+  EXPECT_EQ(call("PATCH", path, obj("{}"), {}, Persona::manager).status, 403);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

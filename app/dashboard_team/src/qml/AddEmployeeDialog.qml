@@ -1,0 +1,185 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Adds one person: someone who uses the staff app, someone without it, or a
+// dashboard user made an employee. Messages show beside a control once it was
+// changed; the button waits until nothing is missing.
+TeamDialogFrame {
+    id: dialog
+    objectName: "addEmployeeDialog"
+    maxWidth: 448
+
+    AddEmployeeModel { id: form; onSaved: dialog.close() }
+
+    contentItem: Flickable {
+        implicitHeight: Math.min(content.implicitHeight, 720)
+        contentHeight: content.implicitHeight
+        clip: true
+        Column {
+            id: content
+            // The overlay is outside the page: the dialog mirrors itself in Arabic.
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            width: parent.width
+            padding: 24
+            spacing: 14
+            readonly property real inner: width - 48
+
+            Column {
+                width: content.inner
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("kelmo.addEmployee"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.kindHint_" + form.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+            DashFormField {
+                width: content.inner
+                label: Tr.lang.t("kelmo.employeeKind")
+                DashSegmentedControl {
+                    objectName: "addEmployeeKind"
+                    expand: true
+                    width: parent.width
+                    value: form.kind
+                    options: [{ value: "app", label: Tr.lang.t("kelmo.kind_app") },
+                              { value: "manual", label: Tr.lang.t("kelmo.kind_manual") },
+                              { value: "linked", label: Tr.lang.t("kelmo.kind_linked") }]
+                    onChanged: (value) => form.kind = value
+                }
+            }
+            DashSelectField {
+                visible: form.kind === "linked"
+                objectName: "addEmployeeUser"
+                width: content.inner
+                label: Tr.lang.t("kelmo.palvoUser")
+                placeholder: Tr.lang.t("kelmo.pickUser")
+                options: form.userOptions
+                value: form.userId.length > 0 ? form.userId : undefined
+                errorText: form.problemOf("user")
+                description: form.userOptions.length === 0 ? Tr.lang.t("kelmo.noLinkable") : ""
+                onChanged: (value) => form.userId = value
+            }
+            DashTextField {
+                visible: form.kind !== "linked"
+                objectName: "addEmployeeName"
+                width: content.inner
+                label: Tr.lang.t("staff.name")
+                value: form.name
+                errorText: form.problemOf("name")
+                onChanged: (text) => form.name = text
+            }
+            DashTextField {
+                objectName: "addEmployeePhone"
+                width: content.inner
+                label: Tr.lang.t("kelmo.whatsapp")
+                value: form.phone
+                placeholder: "01xxxxxxxxx"
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhDialableCharactersOnly
+                errorText: form.problemOf("phone")
+                description: form.kind === "manual" ? Tr.lang.t("kelmo.phoneOptional") : ""
+                onChanged: (text) => form.phone = text
+            }
+            DashCheckboxField {
+                visible: form.kind === "linked"
+                width: content.inner
+                title: Tr.lang.t("kelmo.appAccessLabel")
+                value: form.appAccess
+                onChanged: (on) => form.appAccess = on
+            }
+            DashFormField {
+                objectName: "addEmployeeBranches"
+                width: content.inner
+                label: Tr.lang.t("kelmo.branches")
+                error: form.problemOf("branches")
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    Repeater {
+                        model: form.branchOptions
+                        delegate: DashCheckChip {
+                            required property var modelData
+                            text: modelData.label
+                            value: form.branchIds.indexOf(modelData.value) >= 0
+                            onChanged: form.toggleBranch(modelData.value)
+                        }
+                    }
+                }
+            }
+            Row {
+                width: content.inner
+                spacing: 12
+                DashTextField {
+                    objectName: "addEmployeeJobTitle"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("kelmo.jobTitle")
+                    value: form.jobTitle
+                    errorText: form.problemOf("jobTitle")
+                    onChanged: (text) => form.jobTitle = text
+                }
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("staff.hireDate")
+                    DashDateField {
+                        objectName: "addEmployeeHireDate"
+                        width: parent.width
+                        value: form.hireDate
+                        onChanged: (day) => form.hireDate = day
+                    }
+                }
+            }
+            DashTextField {
+                visible: form.canSetPay
+                objectName: "addEmployeeSalary"
+                width: content.inner
+                label: Tr.lang.t("kelmo.salaryEgp")
+                value: form.salary
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhFormattedNumbersOnly
+                errorText: form.problemOf("salary")
+                description: form.salary.trim().length === 0 ? Tr.lang.t("kelmo.salaryEmptyHint") : ""
+                onChanged: (text) => form.salary = text
+            }
+            Rectangle {
+                visible: !form.canSetPay
+                width: content.inner
+                height: noPay.implicitHeight + 20
+                radius: 8
+                color: Theme.surfaceSunken
+                Text { id: noPay; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.salaryNoAccessHint"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            DashSelectField {
+                objectName: "addEmployeeGender"
+                width: content.inner
+                label: Tr.lang.t("kelmo.gender")
+                placeholder: Tr.lang.t("kelmo.notSet")
+                options: [{ value: "m", label: Tr.lang.t("kelmo.gender_m") }, { value: "f", label: Tr.lang.t("kelmo.gender_f") }]
+                value: form.gender.length > 0 ? form.gender : undefined
+                onChanged: (value) => form.gender = value
+            }
+            Text {
+                objectName: "addEmployeeNeeds"
+                visible: form.needs.length > 0
+                width: content.inner
+                wrapMode: Text.Wrap
+                text: form.needs
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                Accessible.role: Accessible.StaticText
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: content.inner
+                DashButton {
+                    objectName: "addEmployeeSave"
+                    text: Tr.lang.t("kelmo.addEmployee")
+                    enabled: form.ready
+                    loading: form.saving
+                    onClicked: form.save()
+                }
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
+        }
+    }
+}

@@ -1,0 +1,174 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Every detail of one employee, saved in one go; the messages show once
+// "save" was pressed.
+TeamDialogFrame {
+    id: dialog
+    objectName: "employeeDialog"
+    maxWidth: 672
+    property string employeeId
+    onAboutToShow: form.employeeId = dialog.employeeId
+
+    EmployeeDialogModel { id: form; onSaved: dialog.close() }
+
+    DashConfirmDialog {
+        id: signOut
+        objectName: "employeeSignOutConfirm"
+        title: Tr.lang.t("kelmo.revokeTitle", "", { name: form.title })
+        confirmLabel: Tr.lang.t("kelmo.saveAndSignOut")
+        destructive: true
+        onAnswered: (yes) => { if (yes) form.save(true) }
+    }
+
+    contentItem: Flickable {
+        implicitHeight: Math.min(content.implicitHeight, 760)
+        contentHeight: content.implicitHeight
+        clip: true
+        Column {
+            id: content
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            width: parent.width
+            padding: 24
+            spacing: 16
+            readonly property real inner: width - 48
+            readonly property real half: (inner - 16) / 2
+
+            Text { width: content.inner; text: form.title; font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Flow {
+                width: content.inner
+                spacing: 16
+                DashTextField {
+                    objectName: "employeeName"
+                    width: content.half
+                    label: Tr.lang.t("staff.name")
+                    value: form.values.name || ""
+                    errorText: form.problemOf("name")
+                    onChanged: (text) => form.set("name", text)
+                }
+                DashTextField {
+                    objectName: "employeePhone"
+                    width: content.half
+                    label: Tr.lang.t("kelmo.whatsapp")
+                    value: form.values.phone || ""
+                    textDirection: Kit.LeftToRight
+                    errorText: form.problemOf("phone")
+                    onChanged: (text) => form.set("phone", text)
+                }
+                DashCheckboxField {
+                    width: content.inner
+                    title: Tr.lang.t("kelmo.appAccessLabel")
+                    value: !!form.values.appAccess
+                    onChanged: (on) => form.setAppAccess(on)
+                }
+                DashFormField {
+                    width: content.inner
+                    label: Tr.lang.t("kelmo.branches")
+                    error: form.problemOf("branches")
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: form.branchOptions
+                            delegate: DashCheckChip {
+                                required property var modelData
+                                text: modelData.label
+                                value: form.branchIds.indexOf(modelData.value) >= 0
+                                onChanged: form.toggleBranch(modelData.value)
+                            }
+                        }
+                    }
+                }
+                DashTextField { width: content.half; label: Tr.lang.t("kelmo.jobTitle"); value: form.values.jobTitle || ""; errorText: form.problemOf("jobTitle"); onChanged: (text) => form.set("jobTitle", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.employeeCode"); placeholder: "EMP-001"; value: form.values.employeeCode || ""; errorText: form.problemOf("employeeCode"); onChanged: (text) => form.set("employeeCode", text) }
+                DashSelectField {
+                    objectName: "employeeDepartment"
+                    width: content.half
+                    label: Tr.lang.t("staff.department")
+                    options: form.departmentOptions
+                    value: form.values.department
+                    onChanged: (value) => form.set("department", value)
+                }
+                DashFormField {
+                    width: content.half
+                    label: Tr.lang.t("staff.hireDate")
+                    DashDateField { width: parent.width; value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
+                }
+                DashSelectField {
+                    objectName: "employeeStatus"
+                    width: content.half
+                    label: Tr.lang.t("staff.employmentStatus")
+                    options: [{ value: "active", label: Tr.lang.t("staff.statusActive") },
+                              { value: "suspended", label: Tr.lang.t("staff.statusSuspended") },
+                              { value: "terminated", label: Tr.lang.t("staff.statusTerminated") }]
+                    value: form.values.status
+                    onChanged: (value) => form.set("status", value)
+                }
+                DashFormField {
+                    visible: form.values.status === "terminated"
+                    width: content.half
+                    label: Tr.lang.t("staff.terminationDate")
+                    error: form.problemOf("terminationDate")
+                    DashDateField { width: parent.width; value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
+                }
+                DashTextField {
+                    visible: form.canEditPay
+                    width: content.inner
+                    label: Tr.lang.t("staff.baseSalary")
+                    value: form.values.salary || ""
+                    textDirection: Kit.LeftToRight
+                    errorText: form.problemOf("salary")
+                    onChanged: (text) => form.set("salary", text)
+                }
+                DashSelectField {
+                    width: content.half
+                    label: Tr.lang.t("kelmo.gender")
+                    options: [{ value: "__none__", label: Tr.lang.t("kelmo.notSet") }, { value: "f", label: Tr.lang.t("kelmo.gender_f") }, { value: "m", label: Tr.lang.t("kelmo.gender_m") }]
+                    value: form.values.gender
+                    onChanged: (value) => form.set("gender", value)
+                }
+                DashSelectField {
+                    width: content.half
+                    label: Tr.lang.t("kelmo.payMethod")
+                    options: [{ value: "cash", label: Tr.lang.t("kelmo.pay_cash") }, { value: "bank", label: Tr.lang.t("kelmo.pay_bank") }, { value: "wallet", label: Tr.lang.t("kelmo.pay_wallet") }]
+                    value: form.values.payMethod
+                    onChanged: (value) => form.set("payMethod", value)
+                }
+                DashTextField {
+                    visible: form.values.payMethod !== "cash"
+                    width: content.half
+                    label: form.values.payMethod === "bank" ? Tr.lang.t("kelmo.iban") : Tr.lang.t("kelmo.walletNumber")
+                    value: form.values.payAccount || ""
+                    textDirection: Kit.LeftToRight
+                    errorText: form.problemOf("payAccount")
+                    onChanged: (text) => form.set("payAccount", text)
+                }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.nationalId"); value: form.values.nationalId || ""; textDirection: Kit.LeftToRight; errorText: form.problemOf("nationalId"); onChanged: (text) => form.set("nationalId", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyName"); value: form.values.emergencyName || ""; errorText: form.problemOf("emergencyName"); onChanged: (text) => form.set("emergencyName", text) }
+                DashTextField { width: content.half; label: Tr.lang.t("staff.emergencyPhone"); value: form.values.emergencyPhone || ""; textDirection: Kit.LeftToRight; errorText: form.problemOf("emergencyPhone"); onChanged: (text) => form.set("emergencyPhone", text) }
+                DashTextField { width: content.inner; label: Tr.lang.t("staff.notes"); value: form.values.notes || ""; errorText: form.problemOf("notes"); onChanged: (text) => form.set("notes", text) }
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: content.inner
+                DashButton {
+                    objectName: "employeeSave"
+                    text: Tr.lang.t("common.save")
+                    loading: form.saving
+                    enabled: !form.saving
+                    onClicked: {
+                        const question = form.signOutQuestion()
+                        if (question.length > 0) { signOut.message = question; signOut.open() }
+                        else form.save(false)
+                    }
+                }
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            }
+        }
+    }
+}

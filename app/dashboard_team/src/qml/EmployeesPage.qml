@@ -1,0 +1,184 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The organisation's staff: a searchable table with the status and department
+// filters, the departments and add-employee dialogs, and per row signing a
+// paired phone out or ending the employment (each asked first).
+DashPageScaffold {
+    id: page
+    objectName: "employeesPage"
+    property var shell: null
+    title: Tr.lang.t("staff.employees")
+    subtitle: Tr.lang.t("staff.employeesSubtitle2")
+
+    EmployeesPageModel { id: staff }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            DashIconButton {
+                objectName: "employeesRefresh"
+                icon.name: "refresh-cw"
+                label: staff.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: if (!staff.loading) staff.refetch()
+            }
+            DashButton {
+                objectName: "employeesDepartments"
+                variant: Kit.Outline
+                icon.name: "users"
+                text: Tr.lang.t("staff.departments")
+                onClicked: departments.open()
+            }
+            DashButton {
+                objectName: "employeesImport"
+                visible: staff.canCreate
+                variant: Kit.Outline
+                icon.name: "file-spreadsheet"
+                text: Tr.lang.t("kelmo.importTitle")
+                onClicked: importDialog.open()
+            }
+            DashButton {
+                objectName: "employeesAdd"
+                visible: staff.canCreate
+                icon.name: "plus"
+                text: Tr.lang.t("kelmo.addEmployee")
+                onClicked: addDialog.open()
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.staff.read"]
+            titleKey: "staff.employees"
+            bodyKey: "staff.employeesNoAccess"
+        }
+
+        DashFilterBar {
+            visible: gate.open
+            width: parent.width
+            DashFilterSelect {
+                objectName: "employeesStatusFilter"
+                width: 136
+                label: Tr.lang.t("staff.employmentStatus")
+                allLabel: Tr.lang.t("staff.allStatuses")
+                filterOptions: staff.statusOptions
+                filterValue: staff.filters.status ? staff.filters.status : undefined
+                onFilterChanged: (value) => staff.setFilter("status", value === undefined || value === null ? "" : value)
+            }
+            DashFilterSelect {
+                objectName: "employeesDepartmentFilter"
+                width: 136
+                label: Tr.lang.t("staff.department")
+                allLabel: Tr.lang.t("staff.allDepartments")
+                filterOptions: staff.departmentOptions
+                filterValue: staff.filters.department ? staff.filters.department : undefined
+                onFilterChanged: (value) => staff.setFilter("department", value === undefined || value === null ? "" : value)
+            }
+        }
+
+        DashDataTable {
+            id: table
+            objectName: "employeesTable"
+            visible: gate.open && !(staff.empty && !staff.firstLoad && staff.listError.length === 0)
+            width: parent.width
+            source: staff.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            loading: staff.firstLoad
+            error: staff.listError
+            canRetry: true
+            searchHint: Tr.lang.t("staff.searchEmployees")
+            onRetry: staff.retry()
+            rowsPressable: true
+            onRowTapped: (sourceRow, record) => { employeeDialog.employeeId = record.id; employeeDialog.open() }
+            trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
+            trailingWidth: 88
+            // The minimum widths leave room for the row actions on a 1280-wide window.
+            columns: {
+                const cols = [
+                    { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
+                    { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
+                    { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
+                    { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 140, hideable: true, numeric: true },
+                    { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
+                    { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 120, hideable: true },
+                    { id: "device", label: Tr.lang.t("staff.device"), minWidth: 140, hideable: true, searchable: false },
+                    { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
+                    { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
+                ]
+                if (staff.showSalary)
+                    cols.push({ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false })
+                return cols
+            }
+        }
+
+        DashEmptyState {
+            objectName: "employeesEmpty"
+            visible: gate.open && staff.empty && !staff.firstLoad && staff.listError.length === 0
+            width: parent.width
+            icon: "user-round"
+            title: Tr.lang.t("staff.noEmployees")
+            message: Tr.lang.t("staff.noEmployeesHint2")
+            DashButton { visible: staff.canCreate; icon.name: "plus"; text: Tr.lang.t("kelmo.addEmployee"); onClicked: addDialog.open() }
+        }
+    }
+
+    Component {
+        id: rowActions
+        Row {
+            // The table's loader carries the shown row; its record holds the row's actions.
+            readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            spacing: 4
+            DashIconButton {
+                objectName: record ? "revoke-" + record.id : ""
+                visible: !!(record && record.canRevoke)
+                icon.name: "smartphone"
+                label: Tr.lang.t("kelmo.revokePhoneShort")
+                onClicked: confirm.ask("revoke", record.id, record.name)
+            }
+            DashIconButton {
+                objectName: record ? "end-" + record.id : ""
+                visible: !!(record && record.canEnd)
+                icon.name: "user-x"
+                label: Tr.lang.t("staff.endEmployment")
+                onClicked: confirm.ask("end", record.id, record.name)
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: confirm
+        objectName: "employeesConfirm"
+        property string what
+        property string employeeId
+        function ask(kind, id, name) {
+            what = kind
+            employeeId = id
+            title = kind === "end" ? Tr.lang.t("staff.endEmploymentTitle", "", { name: name }) : Tr.lang.t("kelmo.revokePhoneTitle", "", { name: name })
+            message = kind === "end" ? Tr.lang.t("staff.endEmploymentHint") : Tr.lang.t("kelmo.revokePhoneHint")
+            confirmLabel = kind === "end" ? Tr.lang.t("staff.endEmployment") : Tr.lang.t("kelmo.revokePhoneShort")
+            destructive = kind === "end"
+            open()
+        }
+        onAnswered: (yes) => {
+            if (!yes) return
+            if (what === "end") staff.endEmployment(employeeId)
+            else staff.revokePhone(employeeId)
+        }
+    }
+
+    AddEmployeeDialog { id: addDialog }
+    DepartmentsDialog { id: departments }
+    ImportPeopleDialog { id: importDialog }
+    EmployeeDialog { id: employeeDialog }
+}

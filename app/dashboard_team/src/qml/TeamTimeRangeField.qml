@@ -1,0 +1,100 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Start and end times: the range's length under them, a mark when it runs
+// past midnight, equal ends refused, and a one-press fix when the end looks
+// like a morning time meant for the evening.
+Column {
+    id: field
+    property string start
+    property string end
+    property string startLabel
+    property string endLabel
+    property string groupLabel
+    property bool clearable: false
+    property bool compact: false
+    property string error
+    signal changed(string start, string end)
+    spacing: 6
+
+    TimeRangeModel { id: range; start: field.start; end: field.end }
+
+    Row {
+        width: field.width
+        spacing: 8
+        DashTimeField {
+            objectName: "timeRangeStart"
+            width: (field.width - 32) / 2
+            label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.startLabel : (field.compact ? "" : field.startLabel)
+            value: field.start
+            allowClear: field.clearable
+            enabled: field.enabled
+            invalid: field.error.length > 0 || range.same
+            onChanged: (text) => field.changed(text, field.end)
+        }
+        DashIcon { name: Kit.arrowForward(); size: 16; color: Theme.textSecondary; anchors.bottom: parent.bottom; anchors.bottomMargin: 12 }
+        DashTimeField {
+            objectName: "timeRangeEnd"
+            width: (field.width - 32) / 2
+            label: field.compact && field.groupLabel.length > 0 ? field.groupLabel + ": " + field.endLabel : (field.compact ? "" : field.endLabel)
+            value: field.end
+            allowClear: field.clearable
+            enabled: field.enabled
+            invalid: field.error.length > 0 || range.same
+            defaultMinutes: range.endOpensAt
+            slotNote: (choice) => range.describeEnd(choice)
+            onChanged: (text) => field.changed(field.start, text)
+        }
+    }
+    Row {
+        objectName: "timeRangeStatus"
+        height: Math.max(20, implicitHeight)
+        spacing: 4
+        Accessible.role: Accessible.StaticText
+        Text {
+            visible: range.same && field.error.length === 0
+            text: Tr.lang.t("inputs.sameTime")
+            font: Theme.small; color: Theme.danger; textFormat: Text.PlainText
+        }
+        Text {
+            visible: !range.same && range.span.length > 0
+            text: range.span
+            font: Theme.smallStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+        }
+        DashBadge { visible: !range.same && range.nextDay; label: Tr.lang.t("inputs.endsNextDay") }
+    }
+    Rectangle {
+        visible: range.suggestion.length > 0 && field.enabled
+        width: field.width
+        height: fix.implicitHeight + 16
+        radius: 8
+        color: Theme.warningSoft
+        Row {
+            id: fix
+            x: 8; y: 8
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("inputs.longOvernight", "", { length: range.span })
+                font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+            }
+            DashButton {
+                objectName: "timeRangeFix"
+                variant: Kit.Outline
+                size: Kit.Compact
+                text: Tr.lang.t("inputs.didYouMean", "", { time: range.suggestion })
+                onClicked: field.changed(field.start, range.suggestion)
+            }
+        }
+    }
+    Text {
+        visible: field.error.length > 0
+        width: field.width
+        wrapMode: Text.Wrap
+        text: field.error
+        font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
+    }
+}

@@ -1,0 +1,19 @@
+#include "palvo/app/team/team_area.h"
+
+#include "team_reads.h"
+
+namespace palvo::app::team {
+
+AreaModule area_module() {
+  AreaModule m;
+  m.id = "team";
+  m.pages = {{"/staff/employees", "qrc:/qt/qml/Palvo/Team/EmployeesPage.qml"}};
+  m.warm_ups = {{"/staff/employees", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   warm_employees(warm.container(), scope.org_id.value_or(""));
+                 }}};
+  m.texts = area_text_files("dashboard_team");
+  m.capabilities = {"hr.staff.read", "hr.staff.create", "hr.staff.edit", "hr.staff.delete", "hr.payroll.edit"};
+  return m;
+}
+
+}  // namespace palvo::app::team

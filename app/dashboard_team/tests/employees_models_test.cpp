@@ -1,0 +1,328 @@
+// The employees screens' view-models over the demo service's team handlers:
+// the list and its filters, ending an employment, the add-employee form's
+// checks and request, the departments dialog and the gate of a team page.
+#include "employees/employee_dialog_model.h"
+#include "employees/employees_models.h"
+#include "team_world.h"
+
+#include "palvo/app/services/setup.h"
+#include "palvo/json.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::team {
+namespace {
+
+using testing::TeamWorld;
+
+std::string org() { return mock::SeedIds::cafe_org(); }
+
+template <typename M>
+std::unique_ptr<M> attached(TeamWorld& w) {
+  auto m = std::make_unique<M>();
+  m->setOrgId(QString::fromStdString(org()));
+  m->attach(w.container);
+  w.settle();
+  return m;
+}
+
+
+TEST(EmployeesPage, ListsTheOrganisationsPeopleWithTheirDepartments) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_EQ(page->employees().size(), 16u);
+  EXPECT_FALSE(page->firstLoad());
+  EXPECT_TRUE(page->showSalary());
+  const auto* rows = page->rows();
+  ASSERT_EQ(rows->count(), 16);
+  bool seen = false;
+  for (int i = 0; i < rows->count(); ++i) {
+    const QVariantMap r = rows->get(i);
+    EXPECT_TRUE(r.value("phone").toString().contains("+20")) << r.value("name").toString().toStdString();
+    if (r.value("name") == "Yasmin Khaled") {
+      seen = true;
+      EXPECT_EQ(r.value("department").toString(), "Bar");
+      EXPECT_EQ(r.value("status").toString(), "Active");
+      EXPECT_EQ(r.value("statusTone").toString(), "success");
+      EXPECT_TRUE(r.value("device").toString().startsWith("Samsung Galaxy A54"));
+      EXPECT_TRUE(r.value("canRevoke").toBool());
+      EXPECT_TRUE(r.value("canEnd").toBool());
+    }
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(page->departmentOptions().size(), 4);
+}
+
+TEST(EmployeesPage, FiltersChooseTheRead) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  const std::string bar = mock::TeamSeedIds::department("cafe", "bar");
+  page->setFilter("department", QString::fromStdString(bar));
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 5u);
+  page->setFilter("status", "terminated");
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 0u);
+  EXPECT_TRUE(page->empty());
+  page->setFilter("status", "active");
+  page->setFilter("department", "");
+  w.settle();
+  EXPECT_EQ(page->employees().size(), 16u);
+  // A value outside the statuses is ignored.
+  page->setFilter("status", "gone");
+  EXPECT_EQ(page->filter("status"), "active");
+}
+
+TEST(EmployeesPage, EndingAnEmploymentReadsTheListAgain) {
+  TeamWorld w;
+  auto page = attached<EmployeesPageModel>(w);
+  const std::string a6 = mock::SeedIds::employee("A6");
+  page->endEmployment(QString::fromStdString(a6));
+  w.settle();
+  ASSERT_EQ(w.notices->successes, (std::vector<std::string>{"Employment ended"}));
+  const auto& list = page->employees();
+  auto it = std::find_if(list.begin(), list.end(), [&](const api::Employee& e) { return e.id == a6; });
+  ASSERT_NE(it, list.end());
+  EXPECT_EQ(it->employment_status, "terminated");
+
+  // A refusal shows the service's words and changes nothing.
+  page->endEmployment("nobody");
+  w.settle();
+  EXPECT_EQ(w.notices->errors, (std::vector<std::string>{"Employee not found"}));
+}
+
+TEST(EmployeesPage, ReadOnlyUsersGetNoWriteControls) {
+  TeamWorld w(mock::Persona::limited);
+  auto page = attached<EmployeesPageModel>(w);
+  EXPECT_FALSE(page->canCreate());
+  EXPECT_FALSE(page->canDelete());
+  for (int i = 0; i < page->rows()->count(); ++i) EXPECT_FALSE(page->rows()->get(i).value("canEnd").toBool());
+}
+
+TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  // Fresh: nothing shown beside the controls, but the button waits and the needs line says why.
+  EXPECT_FALSE(form->ready());
+  EXPECT_EQ(form->problemOf("name"), "");
+  EXPECT_EQ(form->needs().toStdString(), "Still needed: a name, a WhatsApp number, a branch");
+
+  struct Row {
+    const char* name;
+    std::function<void(AddEmployeeModel&)> edit;
+    const char* field;
+    const char* want;
+  };
+  const std::vector<Row> rows{
+      {"a blank name", [](auto& f) { f.setName("   "); }, "name", "Write their name"},
+      {"a long name", [](auto& f) { f.setName(QString(121, 'a')); }, "name", "At most 120 characters"},
+      {"a bad phone", [](auto& f) { f.setPhone("12345"); }, "phone", "12345 isn't a phone number"},
+      {"a phone of 33 characters", [](auto& f) { f.setPhone(QString(33, '1')); }, "phone", "At most 32 characters"},
+      {"no phone for the app", [](auto& f) { f.setPhone(""); }, "phone", "The staff app needs their WhatsApp number"},
+      {"a zero salary", [](auto& f) { f.setSalary("0"); }, "salary", "Write the salary as a number above zero"},
+      {"no branch ticked", [](auto& f) { f.toggleBranch("x"); f.toggleBranch("x"); }, "branches",
+       "Pick at least one branch"},
+  };
+  for (const auto& r : rows) {
+    r.edit(*form);
+    EXPECT_EQ(form->problemOf(r.field).toStdString(), r.want) << r.name;
+  }
+  // Without the app the phone may stay empty.
+  form->setKind("manual");
+  EXPECT_EQ(form->problemOf("phone"), "");
+  form->setKind("linked");
+  EXPECT_EQ(form->problems().count("user"), 1u);
+}
+
+TEST(AddEmployee, SendsWhatTheDialogNamesAndAddsThePerson) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setName("  Salma Fathy ");
+  form->setPhone("0100 222 3344");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  form->setJobTitle("   ");
+  form->setSalary("9,500");
+  ASSERT_TRUE(form->ready()) << form->needs().toStdString();
+  EXPECT_EQ(json::write(form->request().to_json()),
+            R"({"app_access":true,"base_salary_piastres":950000,"branch_ids":[")" + mock::SeedIds::zamalek() +
+                R"("],"gender":null,"hire_date":null,"job_title":null,"name":"Salma Fathy","phone":"201002223344"})");
+  const size_t before = w.db->table("employees").length();
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before + 1);
+  EXPECT_EQ(w.notices->successes.size(), 1u);
+}
+
+TEST(AddEmployee, ARefusalKeepsTheEntriesAndSaysWhy) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setName("Twin");
+  form->setPhone("01001110006");  // Yasmin's, who uses the app
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  const size_t before = w.db->table("employees").length();
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("employees").length(), before);
+  EXPECT_EQ(w.notices->errors, (std::vector<std::string>{"Someone here already signs in with +201001110006."}));
+  EXPECT_FALSE(form->saving());
+  EXPECT_EQ(form->name(), "Twin");
+}
+
+TEST(AddEmployee, ALinkedUserBringsTheirPhone) {
+  TeamWorld w;
+  auto form = attached<AddEmployeeModel>(w);
+  form->setKind("linked");
+  ASSERT_FALSE(form->userOptions().isEmpty());
+  const QString rana = QString::fromStdString(mock::SeedIds::user("rana"));
+  form->setUserId(rana);
+  EXPECT_EQ(form->phone(), "+201110010101");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::heliopolis()));
+  const Json body = form->request().to_json();
+  EXPECT_EQ(body.find("name"), nullptr);
+  EXPECT_EQ(json::write(*body.find("app_access")), "false");
+}
+
+TEST(Departments, AddRefuseAndRemove) {
+  TeamWorld w;
+  auto d = attached<DepartmentsModel>(w);
+  ASSERT_EQ(d->departments().size(), 4);
+  d->add();
+  EXPECT_EQ(d->errorKey("name"), "staff.departmentNameRequired");
+  d->setName(" Pastry ");
+  d->add();
+  w.settle();
+  ASSERT_EQ(d->departments().size(), 5);
+  EXPECT_EQ(d->name(), "");
+  QString pastry;
+  for (const auto& v : d->departments())
+    if (v.toMap().value("name") == "Pastry") pastry = v.toMap().value("id").toString();
+  ASSERT_FALSE(pastry.isEmpty());
+  d->remove(QString::fromStdString(mock::TeamSeedIds::department("cafe", "bar")));
+  w.settle();
+  EXPECT_EQ(w.notices->errors.back(), "5 employee(s) are still in this department — move them first");
+  d->remove(pastry);
+  w.settle();
+  EXPECT_EQ(d->departments().size(), 4);
+}
+
+TEST(EmployeeDialog, ShowsMessagesAfterSaveAndSendsTheWholeEmployee) {
+  TeamWorld w;
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  const std::string a6 = mock::SeedIds::employee("A6");
+  d->setEmployeeId(QString::fromStdString(a6));
+  d->attach(w.container);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->values().value("department").toString().toStdString(), mock::TeamSeedIds::department("cafe", "bar"));
+  d->set("status", "terminated");
+  EXPECT_EQ(d->problemOf("terminationDate"), "");  // nothing shown before the first save
+  d->save();
+  EXPECT_EQ(d->problemOf("terminationDate"), "Pick their last day");
+  d->set("status", "active");
+  d->set("department", "__none__");
+  d->set("jobTitle", "Head barista");
+  const std::string body = json::write(d->request().to_json());
+  EXPECT_NE(body.find(R"("department_id":null)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("termination_date":null)"), std::string::npos) << body;
+  d->save();
+  w.settle();
+  const mock::Row* row = w.db->table("employees").find(a6);
+  EXPECT_EQ(mock::text_of(*row, "job_title"), std::optional<std::string>("Head barista"));
+  EXPECT_EQ(mock::text_of(*row, "department_id"), std::nullopt);
+  EXPECT_EQ(w.notices->successes, (std::vector<std::string>{"Employee saved"}));
+}
+
+TEST(EmployeeDialog, ANewNumberForAPairedPhoneWaitsForTheUsersYes) {
+  TeamWorld w;
+  auto d = std::make_unique<EmployeeDialogModel>();
+  d->setOrgId(QString::fromStdString(org()));
+  const std::string a6 = mock::SeedIds::employee("A6");  // paired with a Samsung Galaxy A54
+  d->setEmployeeId(QString::fromStdString(a6));
+  d->attach(w.container);
+  w.settle();
+  ASSERT_TRUE(d->loaded());
+  EXPECT_EQ(d->signOutQuestion(), "");
+  d->set("phone", "01009998877");
+  EXPECT_EQ(d->signOutQuestion().toStdString(), "The new number signs the Samsung Galaxy A54 out of the staff app.");
+  d->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "phone"), std::optional<std::string>("+201001110006"));
+  d->save(true);
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "phone"), std::optional<std::string>("+201009998877"));
+  EXPECT_EQ(mock::text_of(*w.db->table("employees").find(a6), "device_model"), std::nullopt);
+}
+
+TEST(RulesFirst, AsksForTheRulesUntilTheyAreSaved) {
+  struct Row {
+    const char* name;
+    bool saved;
+    bool progress_ready;
+    int done;
+    bool shown;
+    const char* target;
+  };
+  const std::vector<Row> rows{
+      {"saved rules take no room", true, true, 1, false, "/staff/setup"},
+      {"little set up yet: the wizard", false, true, 1, true, "/staff/setup"},
+      {"most set up: the rules page", false, true, 3, true, "/staff/rules"},
+      {"progress still loading: the rules page", false, false, 0, true, "/staff/rules"},
+  };
+  for (const auto& r : rows) {
+    TeamWorld w;
+    api::AttendanceSettings s = api::AttendanceSettings::from_json(json::parse(
+        R"({"absence_deduction_days":1,"advance_cap_percent":50,"auto_checkout_buffer_minutes":60,"cover_pay_mode":"minute_rate",)"
+        R"("created_at":"2026-01-01T00:00:00Z","default_overtime_multiplier":1.5,"excused_time_paid_default":false,)"
+        R"("gender_mode":"off","half_day_leave_counts":"half_shift","holiday_multiplier":2,"id":"s","late_deduction_tiers":[],)"
+        R"("limit_day_hours":12,"limit_overtime_day_hours":4,"limit_presence_hours":14,"limit_rest_hours":11,)"
+        R"("limit_week_hours":60,"night_end":"06:00:00","night_start":"22:00:00","orders_per_staff":20,"org_id":"o",)"
+        R"("overtime_day_multiplier":1.5,"overtime_mode":"off","overtime_night_multiplier":2,"period_start_day":1,)"
+        R"("require_geofence":false,"updated_at":"2026-01-01T00:00:00Z","working_days_per_month":26})").value());
+    if (r.saved) s.rules_saved_at = api::DateTime{};
+    w.container->override_with(staffAttendanceSettingsProvider,
+                               [s](Ref&) { return AsyncValue<api::AttendanceSettings>::data(s); });
+    SetupProgress progress = SetupProgress::empty();
+    progress.ready = r.progress_ready;
+    progress.count = r.done;
+    w.container->override_value(setupProgressProvider, progress);
+    RulesFirstModel banner;
+    banner.attach(w.container);
+    w.settle();
+    EXPECT_EQ(banner.shown(), r.shown) << r.name;
+    EXPECT_EQ(banner.target().toStdString(), r.target) << r.name;
+  }
+}
+
+TEST(TeamGate, WaitsForCapabilitiesAndNeverFailsOpen) {
+  struct Row {
+    const char* name;
+    Authz authz;
+    const char* want;
+  };
+  MyAuthz with;
+  with.capabilities = {"hr.staff.read"};
+  with.user_id = "u1";
+  MyAuthz without;
+  without.capabilities = {"orders.read"};
+  without.user_id = "u1";
+  const std::vector<Row> rows{
+      {"still loading", Authz::none(), "waiting"},
+      {"the read failed", Authz::from(std::nullopt, std::make_exception_ptr(std::runtime_error("x"))), "refused"},
+      {"allowed", Authz::from(with), "open"},
+      {"not allowed", Authz::from(without), "refused"},
+      {"platform staff", Authz::platform_permissions(), "open"},
+  };
+  for (const auto& r : rows) {
+    TeamWorld w;
+    w.container->override_value(authzProvider, r.authz);
+    TeamGateModel gate;
+    gate.setCapabilities({"hr.staff.read"});
+    gate.attach(w.container);
+    w.settle();
+    EXPECT_EQ(gate.gate().toStdString(), r.want) << r.name;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team

@@ -1,0 +1,121 @@
+// The employees page loaded offscreen over the team demo: it shows the seeded
+// staff and its write controls follow the permissions; screenshots of the
+// page and its two dialogs are saved in both themes and both languages.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::team {
+namespace {
+
+using testing::TeamWorld;
+
+class TeamView : public app::testing::PageView {
+ public:
+  explicit TeamView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load_body(const QByteArray& body, int width, int height) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team", QByteArray("DashOverlayMirroring {} ") + body), width, height);
+  }
+  QQuickItem* load(int width = 1440, int height = 900) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} EmployeesPage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+TEST(EmployeesPageView, ShowsTheStaffAndTheWriteControlsByPermission) {
+  {
+    TeamWorld w;
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("employeesTable"));
+    EXPECT_TRUE(view.find("employeesTable")->isVisible());
+    EXPECT_TRUE(view.find("employeesAdd")->isVisible());
+  }
+  {
+    TeamWorld w(mock::Persona::limited);
+    TeamView view(w);
+    ASSERT_TRUE(view.load());
+    EXPECT_FALSE(view.find("employeesAdd")->isVisible());
+  }
+}
+
+TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employees-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-" + tag + ".png"));
+      auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
+      ASSERT_TRUE(add);
+      QMetaObject::invokeMethod(add, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesDepartments"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
+      view.pump();
+      auto* person = view.root->findChild<QObject*>("employeeDialog");
+      ASSERT_TRUE(person);
+      person->setProperty("employeeId", QString::fromStdString(mock::SeedIds::employee("A6")));
+      QMetaObject::invokeMethod(person, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-" + tag + ".png"));
+      QMetaObject::invokeMethod(person, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+      view.pump();
+      auto* sheet = view.root->findChild<QObject*>("importPeopleDialog");
+      ASSERT_TRUE(sheet);
+      sheet->setProperty("pastedText", "Name\tWhatsApp\tBranch\tSalary\nRana Adel\t01002223344\tZamalek\t9000\n"
+                                       "Twin\t01001110006\tZamalek\t\nNobody\t123\tZamalek\t\n");
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("importRead"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(TeamTimeRangeView, ShowsTheSpanTheNextDayMarkAndTheFix) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    TeamView view(w);
+    ASSERT_TRUE(view.load_body("Column { x: 24; y: 24; spacing: 24; width: 420;"
+                               " TeamTimeRangeField { width: 420; start: \"22:00\"; end: \"06:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { width: 420; start: \"14:00\"; end: \"11:00\"; startLabel: \"Start\"; endLabel: \"End\" }"
+                               " TeamTimeRangeField { width: 420; start: \"09:00\"; end: \"09:00\"; startLabel: \"Start\"; endLabel: \"End\" } }",
+                               480, 420));
+    EXPECT_TRUE(view.find("timeRangeFix"));
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/time-range-" + lang + ".png"));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team

@@ -1,0 +1,114 @@
+// The team area end to end, offscreen: the real boot and corelink against the
+// local demo service on a free port. Sign in, open Employees from the sidebar,
+// add an employee through the dialog, put them in a department through the
+// employee dialog, and import three people from a pasted sheet with one bad row.
+
+#include "employees/employee_dialog_model.h"
+#include "employees/employees_models.h"
+#include "import/import_people.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include "running_app.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+constexpr const char* kOwner = "mona@nile-roasters.example";
+
+size_t employees_in(mock::DemoService& service) {
+  return service.with_server([](mock::MockServer& s) { return s.db().table("employees").length(); });
+}
+
+TEST(TeamEndToEnd, AddEditAndImportPeople) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff") != nullptr; }));
+  app.click("nav-/staff");
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff/employees") && app.control("nav-/staff/employees")->isVisible(); }));
+  app.click("nav-/staff/employees");
+  ASSERT_TRUE(app.wait([&] { return app.control("employeesPage") != nullptr; }));
+  auto* staff = app.control("employeesPage")->findChild<team::EmployeesPageModel*>();
+  ASSERT_TRUE(staff);
+  ASSERT_TRUE(app.wait([&] { return staff->rows()->count() > 0; }));
+  const int shown = staff->rows()->count();
+  const size_t before = employees_in(service);
+
+  // Add one person through the dialog's model and its save button.
+  app.click("employeesAdd");
+  auto* dialog = app.root->findChild<QObject*>("addEmployeeDialog");
+  ASSERT_TRUE(dialog);
+  auto* form = dialog->findChild<team::AddEmployeeModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return !form->branchOptions().isEmpty(); }));
+  form->setName("Salma Fathy");
+  form->setPhone("01002223344");
+  form->toggleBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+  form->setJobTitle("Barista");
+  ASSERT_TRUE(form->ready()) << form->needs().toStdString();
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("addEmployeeSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return employees_in(service) == before + 1; }));
+  ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 1; }));
+
+  // Edit them: put them in a department.
+  std::string added_id;
+  service.with_server([&](mock::MockServer& s) {
+    for (const auto& row : s.db().table("employees").view())
+      if (mock::text_of(row, "name") == std::optional<std::string>("Salma Fathy")) added_id = *mock::text_of(row, "id");
+    return 0;
+  });
+  ASSERT_FALSE(added_id.empty());
+  auto* person_dialog = app.root->findChild<QObject*>("employeeDialog");
+  ASSERT_TRUE(person_dialog);
+  person_dialog->setProperty("employeeId", QString::fromStdString(added_id));
+  QMetaObject::invokeMethod(person_dialog, "open");
+  auto* person = person_dialog->findChild<team::EmployeeDialogModel*>();
+  ASSERT_TRUE(person);
+  ASSERT_TRUE(app.wait([&] { return person->loaded() && person->departmentOptions().size() > 1; }));
+  const QString bar = person->departmentOptions().at(1).toMap().value("value").toString();
+  person->set("department", bar);
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("employeeSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const auto* row = s.db().table("employees").find(added_id);
+      return row && mock::text_of(*row, "department_id") == std::optional<std::string>(bar.toStdString());
+    });
+  }));
+
+  // Import three people, one of them a bad row.
+  app.click("employeesImport");
+  auto* sheet_dialog = app.root->findChild<QObject*>("importPeopleDialog");
+  ASSERT_TRUE(sheet_dialog);
+  auto* sheet = sheet_dialog->findChild<team::ImportPeopleModel*>();
+  ASSERT_TRUE(sheet);
+  sheet_dialog->setProperty("pastedText", "Name\tWhatsApp\tBranch\n"
+                                          "Rana Adel\t01003334455\tZamalek\n"
+                                          "Omar Said\t01004445566\tMaadi\n"
+                                          "Nobody\t123\tZamalek\n");
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("importRead"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return sheet->read(); }));
+  EXPECT_EQ(sheet->toSend(), 2);
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("importRun"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return !sheet->running() && sheet->toSend() == 0; }));
+  EXPECT_EQ(employees_in(service), before + 3);
+  ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 3; }));
+}
+
+}  // namespace
+}  // namespace palvo::app

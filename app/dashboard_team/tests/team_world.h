@@ -1,0 +1,80 @@
+#pragma once
+// The team screens' world for the tests: a container whose transport is the
+// demo service's own server with the team handlers, the area's real text
+// tables, a recording notice sink and the native rules started.
+
+#include "palvo/app/bridge/bridge.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/team/team_mocks.h"
+#include "palvo/testing/app/fakes.h"
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team::testing {
+
+class NoticeRecorder final : public NoticeSink {
+ public:
+  void notice(NoticeKind kind, const QString& text) override {
+    (kind == NoticeKind::Success ? successes : errors).push_back(text.toStdString());
+  }
+  std::vector<std::string> successes;
+  std::vector<std::string> errors;
+};
+
+struct TeamWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::shared_ptr<NoticeRecorder> notices = std::make_shared<NoticeRecorder>();
+
+  explicit TeamWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    // The phone rule is the native core's, as in the program.
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
+    server->persona = persona;
+    mock::register_core_mocks(*server, *db);
+    mock::register_team_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = "u1";
+    s.user.name = "Owner";
+    s.user.role = persona == mock::Persona::manager ? "branch_manager" : "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider, std::shared_ptr<const Strings>(load_dash_strings(
+                                          qt_asset_reader(), {{"team", area_text_files("dashboard_team")}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+  void settle() {
+    for (int i = 0; i < 6; ++i) clock.run_pending();
+  }
+};
+
+}  // namespace palvo::app::team::testing
