@@ -18,6 +18,11 @@ const std::vector<std::string>& reasons() {
                                              "order_cancelled", "theft", "other"};
   return r;
 }
+const std::vector<std::string>& variance_reasons() {
+  static const std::vector<std::string> r = {"theft", "spoilage", "breakage", "miscount",
+                                             "supplier_short", "transfer_error", "other"};
+  return r;
+}
 std::string joined(const std::vector<std::string>& v) {
   std::string out;
   for (const auto& s : v) out += (out.empty() ? "" : ", ") + s;
@@ -357,9 +362,10 @@ void register_counts(MockServer& server) {
       if (*q->as_double() < 0) r.bad_request("counted_qty cannot be negative");
       const Json* reason = member(e, "variance_reason");
       if (!is_none(reason)) {
-        if (!reason->is_string() || std::find(reasons().begin(), reasons().end(), reason->text()) == reasons().end()) {
+        const auto& allowed = variance_reasons();
+        if (!reason->is_string() || std::find(allowed.begin(), allowed.end(), reason->text()) == allowed.end()) {
           r.bad_request("Invalid variance reason '" + (reason->is_string() ? reason->text() : json::write(*reason)) +
-                        "'. Allowed: " + joined(reasons()));
+                        "'. Allowed: " + joined(allowed));
         }
       }
       if (!in_org(r.db->table("org_ingredients").find(id->text()), org))

@@ -130,8 +130,8 @@ TEST_F(InventoryDemo, RefusalsWriteNothing) {
        Persona::owner, "Bad request: counted_qty cannot be negative"},
       {"bad reason last", "PUT", "/stocktakes/" + open_count + "/items",
        R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":5,"variance_reason":"lost"}]})", Persona::owner,
-       "Bad request: Invalid variance reason 'lost'. Allowed: expired, spoiled, damaged, overproduction, "
-       "order_cancelled, theft, other"},
+       "Bad request: Invalid variance reason 'lost'. Allowed: theft, spoilage, breakage, miscount, supplier_short, "
+       "transfer_error, other"},
       {"count without capability", "PUT", "/stocktakes/" + open_count + "/items", R"({"items":[]})", Persona::noOrders,
        ""},
       {"waste beyond stock", "POST", "/inventory/branches/" + zamalek + "/waste",

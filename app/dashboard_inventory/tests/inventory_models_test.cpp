@@ -1,0 +1,157 @@
+// The stock view-models over the stock demo: the count editor's autosave (only
+// changed rows, unreadable counts never sent, a failed save on leaving kept),
+// counting end to end, and the ingredients and today figures.
+#include "counts/count_models.h"
+#include "inventory_harness.h"
+#include "stock/stock_models.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::inventory {
+namespace {
+
+using testing::StockWorld;
+
+const std::string kOpenCount = mock::InvIds::stocktake("new-cairo-1008");
+QString ing(const char* key) { return QString::fromStdString(mock::InvIds::ingredient(key)); }
+
+std::unique_ptr<CountEditorModel> editor(StockWorld& w, const std::string& id = kOpenCount) {
+  auto e = w.make<CountEditorModel>(mock::SeedIds::new_cairo());
+  e->setStocktakeId(QString::fromStdString(id));
+  w.settle();
+  return e;
+}
+
+std::optional<double> counted(StockWorld& w, const std::string& stocktake, const char* key) {
+  for (const auto& r : w.db->table("stocktake_items").view()) {
+    if (mock::text_of(r, "stocktake_id") == stocktake &&
+        mock::text_of(r, "org_ingredient_id") == mock::InvIds::ingredient(key)) {
+      const auto* v = mock::member(r, "counted_qty");
+      return v && v->is_number() ? v->as_double() : std::nullopt;
+    }
+  }
+  return std::nullopt;
+}
+
+TEST(CountEditor, TwoPeopleCountingOneStocktakeKeepEachOthersRows) {
+  StockWorld w;
+  auto a = editor(w);
+  auto b = editor(w);
+  ASSERT_EQ(a->totalCount(), b->totalCount());
+  ASSERT_GT(a->countedCount(), 0);  // the seeded counts are shown
+  const size_t before = w.transport->sent.size();
+  a->setCount(ing("almond"), "500");
+  b->setCount(ing("decaf"), "300");
+  EXPECT_EQ(a->pending_ids(), std::vector<std::string>{mock::InvIds::ingredient("almond")});
+  w.advance(CountEditorModel::kSaveDelayMs);
+  const auto saves = w.saves(before);
+  ASSERT_EQ(saves.size(), 2u);
+  for (const auto& body : saves) EXPECT_EQ(json::parse(body).value().find("items")->items().size(), 1u) << body;
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 500);
+  EXPECT_EQ(counted(w, kOpenCount, "decaf"), 300);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 2100);  // untouched, never resent
+  EXPECT_FALSE(a->pending());
+}
+
+TEST(CountEditor, TypingSeveralTimesSendsOneSaveWithTheLastText) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  e->setCount(ing("almond"), "5");
+  w.advance(500);
+  e->setCount(ing("almond"), "50");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 50);
+}
+
+TEST(CountEditor, AnUnreadableCountIsInvalidAndNeverClearsTheSavedOne) {
+  StockWorld w;
+  auto e = editor(w);
+  const size_t before = w.transport->sent.size();
+  e->setCount(ing("house-blend"), "21OO");
+  EXPECT_EQ(e->invalidCount(), 1);
+  const int at = e->rows()->indexOfId(ing("house-blend"));
+  ASSERT_GE(at, 0);
+  EXPECT_TRUE(e->rows()->get(at).value("invalid").toBool());
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_TRUE(w.saves(before).empty());
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), 2100);
+  e->finalize();  // refused while a count cannot be read
+  EXPECT_EQ(w.db->table("stocktakes").get(kOpenCount).find("status")->text(), "in_progress");
+  e->setCount(ing("house-blend"), "");  // emptied on purpose: a clear
+  w.advance(CountEditorModel::kSaveDelayMs);
+  ASSERT_EQ(w.saves(before).size(), 1u);
+  EXPECT_EQ(counted(w, kOpenCount, "house-blend"), std::nullopt);
+}
+
+TEST(CountEditor, AFailedSaveWhenLeavingIsReportedAndItsCountsKept) {
+  StockWorld w;
+  auto e = editor(w);
+  e->setCount(ing("almond"), "640");
+  w.server->persona = mock::Persona::noOrders;  // the service now refuses the save
+  e.reset();                                    // leaves before the timer
+  w.settle();
+  EXPECT_TRUE(w.notices->any_error());
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), std::nullopt);
+
+  w.server->persona = mock::Persona::owner;
+  auto again = editor(w);
+  EXPECT_EQ(again->pending_ids(), std::vector<std::string>{mock::InvIds::ingredient("almond")});
+  EXPECT_EQ(again->rows()->get(again->rows()->indexOfId(ing("almond"))).value("count").toString(), "640");
+  w.advance(CountEditorModel::kSaveDelayMs);
+  EXPECT_EQ(counted(w, kOpenCount, "almond"), 640);
+}
+
+TEST(CountEditor, CountingFinalizingAndTheVarianceOfAFreshCount) {
+  StockWorld w;
+  auto list = w.make<StocktakesModel>();
+  EXPECT_TRUE(list->openId().isEmpty());
+  list->start("");
+  w.settle();
+  const QString id = list->openId();
+  ASSERT_FALSE(id.isEmpty());
+  auto e = w.make<CountEditorModel>();
+  e->setStocktakeId(id);
+  w.settle();
+  e->setCount(ing("house-blend"), "5000");  // 5680 expected: a large difference
+  e->setCount(ing("sugar"), "abc");
+  e->setCount(ing("croissant"), "0");
+  EXPECT_EQ(e->missingReasons(), QStringList{"House Blend Beans"});
+  EXPECT_EQ(e->invalidCount(), 1);
+  e->setCount(ing("sugar"), "");
+  e->setReason(ing("house-blend"), "theft");
+  e->finalize();  // saves what changed first, then finalizes
+  w.advance(10);
+  EXPECT_EQ(w.db->table("stocktakes").get(id.toStdString()).find("status")->text(), "finalized");
+  EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "house-blend")).find("on_hand")->as_double(),
+            5000);
+  VarianceModel report;
+  report.setStocktakeId(id);
+  report.attach(w.c);
+  w.settle();
+  EXPECT_EQ(report.rows()->count(), 2);
+  EXPECT_EQ(report.shrinkage(), 680 * 92);
+}
+
+TEST(StockPages, IngredientsFilterAndTodayFigures) {
+  StockWorld w;
+  auto list = w.make<IngredientsModel>();
+  EXPECT_EQ(list->total(), 26);
+  list->setFilter("low");
+  const int low = list->total();
+  EXPECT_GT(low, 0);
+  EXPECT_LT(low, 26);
+  for (int i = 0; i < list->rows()->count(); ++i) EXPECT_EQ(list->rows()->get(i).value("statusTone"), "warning");
+  auto org_only = w.make<IngredientsModel>("");
+  org_only->setFilter("low");  // no branch: nothing is filtered
+  EXPECT_EQ(org_only->total(), 26);
+
+  auto today = w.make<TodayModel>();
+  EXPECT_EQ(today->lowCount(), low);
+  EXPECT_GT(today->stockValue(), 0);
+  EXPECT_GE(today->criticalCount(), 1);  // oat milk is below zero
+}
+
+}  // namespace
+}  // namespace palvo::app::inventory
