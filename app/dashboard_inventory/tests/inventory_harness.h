@@ -75,6 +75,9 @@ struct StockWorld {
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
     c->override_value(zoneRulesProvider, app::testing::native_rules());
     c->override_value(stringsProvider, inventory_strings());
+    c->override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
     c->override_value(preferencesProvider, std::shared_ptr<PreferencesGateway>(
                                                std::make_shared<app::testing::MemoryPreferences>()));
   }

@@ -545,8 +545,13 @@ void VarianceModel::reload() {
                      {"reason", r.variance_reason ? qtext("inventory.varianceReasons." + *r.variance_reason)
                                                   : QString("\xe2\x80\x94")},
                      {"flagged", r.is_flagged},
-                     {"negative", r.variance_value.value_or(0) < 0}});
+                     {"negative", r.variance_value.value_or(0) < 0},
+                     {"order", r.variance.value_or(0) == 0 ? 1e18 : static_cast<double>(r.variance_value.value_or(0))}});
     }
+    // The rows that differ first, the largest loss at the top.
+    std::stable_sort(out.begin(), out.end(), [](const QVariantMap& a, const QVariantMap& b) {
+      return a.value("order").toDouble() < b.value("order").toDouble();
+    });
     rows_.setRows(std::move(out));
     emit reportChanged();
   });

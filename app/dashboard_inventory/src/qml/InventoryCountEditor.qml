@@ -20,6 +20,7 @@ Column {
 
     DashCard {
         width: editor.width
+        insets: 0
         height: 72
         Column {
             anchors.left: parent.left
@@ -34,7 +35,7 @@ Column {
             Text {
                 objectName: "countSaveState"
                 text: model.saving ? Tr.lang.t("inventory.stocktakes.saving")
-                      : model.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: model.invalidCount })
+                      : model.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: model.invalidCount }, model.invalidCount)
                       : model.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                       : Tr.lang.t("inventory.stocktakes.saved")
                 font: Theme.small
@@ -93,6 +94,7 @@ Column {
 
     DashCard {
         width: editor.width
+        insets: 0
         height: Math.min(list.contentHeight, 560) + header.height
         Row {
             id: header

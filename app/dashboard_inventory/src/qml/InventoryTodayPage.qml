@@ -65,7 +65,7 @@ Flickable {
                 label: Tr.lang.t("inventory.today.stockValue")
                 icon: "boxes"
                 text: Kit.money(today.stockValue)
-                hint: today.unknownCosts > 0 ? Tr.lang.t("inventory.today.unknownCosts", "", { count: today.unknownCosts }) : ""
+                hint: today.unknownCosts > 0 ? Tr.lang.t("inventory.today.unknownCosts", "", { count: today.unknownCosts }, today.unknownCosts) : ""
                 loading: today.status === ViewModel.Loading
             }
             DashStatCard {
@@ -75,7 +75,7 @@ Flickable {
                 icon: "triangle-alert"
                 value: today.lowCount
                 tone: today.criticalCount > 0 ? Theme.Danger : (today.lowCount > 0 ? Theme.Warning : Theme.Neutral)
-                hint: today.criticalCount > 0 ? Tr.lang.t("inventory.today.critical", "", { count: today.criticalCount }) : ""
+                hint: today.criticalCount > 0 ? Tr.lang.t("inventory.today.criticalCount", "", { count: today.criticalCount }, today.criticalCount) : ""
                 loading: today.status === ViewModel.Loading
             }
             DashStatCard {
@@ -93,7 +93,7 @@ Flickable {
                 label: Tr.lang.t("inventory.today.wasteToday")
                 icon: "trash"
                 text: Kit.money(today.wasteValue)
-                hint: Tr.lang.t("inventory.today.wasteEntries", "", { count: today.wasteCount })
+                hint: Tr.lang.t("inventory.today.wasteEntries", "", { count: today.wasteCount }, today.wasteCount)
                 loading: today.status === ViewModel.Loading
             }
         }
