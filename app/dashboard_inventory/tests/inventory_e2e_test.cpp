@@ -1,0 +1,95 @@
+// Stock counts end to end, offscreen: the real boot and corelink against the
+// local demo service on a free port, the shell's QML over the booted
+// container. Sign in, pick Zamalek, open Stock counts from the sidebar, start
+// a full count, count three ingredients (one with text that is not a number),
+// finalize, and see the variance report and the branch's new stock.
+
+#include "counts/count_models.h"
+#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/format/zone.h"
+
+#include "running_app.h"
+
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using Json = palvo::json::Value;
+
+std::optional<Json> row_of(mock::DemoService& service, const std::string& table, const std::string& id) {
+  return service.with_server([&](mock::MockServer& s) -> std::optional<Json> {
+    const Json* r = s.db().table(table).find(id);
+    return r ? std::optional<Json>(*r) : std::nullopt;
+  });
+}
+
+TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in("mona@nile-roasters.example", service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory") != nullptr; }));
+  app.click("nav-/inventory");
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/counts") && app.control("nav-/inventory/counts")->isVisible(); }));
+  app.click("nav-/inventory/counts");
+  ASSERT_TRUE(app.wait([&] { return app.control("inventoryCountsPage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return app.control("countsStart") && app.control("countsStart")->isVisible(); }));
+  app.click("countsStart");
+  ASSERT_TRUE(app.wait([&] { return app.control("countsEditor") && app.control("countsEditor")->isVisible(); }));
+  auto* editor = app.control("inventoryCountsPage")->findChild<inventory::CountEditorModel*>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(app.wait([&] { return editor->totalCount() > 26; }));  // the menu's ingredients too
+
+  // House blend through its row's input; sugar with a typo, then corrected; croissant.
+  const QString house = QString::fromStdString(mock::InvIds::ingredient("house-blend"));
+  const QString sugar = QString::fromStdString(mock::InvIds::ingredient("sugar"));
+  const QString croissant = QString::fromStdString(mock::InvIds::ingredient("croissant"));
+  ASSERT_TRUE(app.wait([&] { return app.control("count-" + house) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("count-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
+  editor->setCount(sugar, QStringLiteral("4 kg"));
+  editor->setCount(croissant, QStringLiteral("0"));
+  EXPECT_EQ(editor->invalidCount(), 1);
+  ASSERT_TRUE(app.wait([&] { return !editor->pending() || editor->pending_ids().size() == 0; }));
+  const std::string stocktake = editor->stocktakeId().toStdString();
+  ASSERT_FALSE(app.control("countFinalize")->isEnabled());  // a count that is not a number, a difference without a reason
+  editor->setCount(sugar, QStringLiteral(""));
+  editor->setReason(house, QStringLiteral("theft"));
+  ASSERT_TRUE(app.wait([&] { return app.control("countFinalize")->isEnabled(); }));
+  app.click("countFinalize");
+  ASSERT_TRUE(app.wait([&] {
+    const auto st = row_of(service, "stocktakes", stocktake);
+    return st && mock::text_of(*st, "status") == "finalized";
+  }));
+  ASSERT_TRUE(app.wait([&] {
+    auto* dialog = app.root->findChild<QObject*>("inventoryVarianceDialog");
+    return dialog && dialog->property("visible").toBool();
+  }));
+  const auto stock = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
+  ASSERT_TRUE(stock);
+  EXPECT_EQ(stock->find("on_hand")->as_double(), 5000);
+  auto* report = app.root->findChild<QObject*>("inventoryVarianceDialog")->findChild<inventory::VarianceModel*>();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.wait([&] { return report->rows()->count() == 2; }));
+  EXPECT_EQ(report->rows()->get(0).value("name").toString(), "House Blend Beans");
+  EXPECT_EQ(report->shrinkage(), 680 * 92);
+}
+
+}  // namespace
+}  // namespace palvo::app
