@@ -64,7 +64,8 @@ struct StockWorld {
 
   explicit StockWorld(std::vector<std::string> caps = {"inventory.read", "inventory.items.create",
                                                        "inventory.counts.read", "inventory.counts.create",
-                                                       "inventory.counts.edit", "inventory.waste.read"}) {
+                                                       "inventory.counts.edit", "inventory.waste.read",
+                                                       "inventory.waste.record"}) {
     mock::register_core_mocks(*server, *db);
     mock::register_inventory_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));

@@ -4,6 +4,7 @@
 #include "counts/count_models.h"
 #include "inventory_harness.h"
 #include "stock/stock_models.h"
+#include "stock/waste_models.h"
 
 #include <gtest/gtest.h>
 
@@ -151,6 +152,52 @@ TEST(StockPages, IngredientsFilterAndTodayFigures) {
   EXPECT_EQ(today->lowCount(), low);
   EXPECT_GT(today->stockValue(), 0);
   EXPECT_GE(today->criticalCount(), 1);  // oat milk is below zero
+}
+
+}  // namespace
+}  // namespace palvo::app::inventory
+
+namespace palvo::app::inventory {
+namespace {
+
+TEST(WastePage, RecordingWasteLowersStockAndJoinsTheLog) {
+  testing::StockWorld w;
+  auto log = w.make<WasteModel>();
+  const int before = log->rows()->count();
+  auto form = w.make<RecordWasteModel>();
+  form->setIngredientId(ing("house-blend"));
+  const struct {
+    const char* typed;
+    bool ready, exceeds, invalid;
+  } cases[] = {{"", false, false, false},   {"12kg", false, false, true}, {"99999", false, true, false},
+               {"0", false, false, false},  {"180", true, false, false}};
+  for (const auto& c : cases) {
+    form->setQuantity(c.typed);
+    EXPECT_EQ(form->ready(), c.ready) << c.typed;
+    EXPECT_EQ(form->exceeds(), c.exceeds) << c.typed;
+    EXPECT_EQ(form->invalidQuantity(), c.invalid) << c.typed;
+  }
+  form->setReason("spoiled");
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "house-blend")).find("on_hand")->as_double(),
+            5500);
+  for (const auto& [k, t] : w.notices->seen) EXPECT_NE(k, NoticeKind::Error) << t;
+  EXPECT_EQ(log->rows()->count(), before + 1);
+  EXPECT_EQ(log->rows()->get(0).value("ingredient").toString(), "House Blend Beans");
+  EXPECT_TRUE(form->quantity().isEmpty());  // ready for the next one
+}
+
+TEST(WastePage, RecordingNeedsItsCapability) {
+  testing::StockWorld w({"inventory.read", "inventory.waste.read"});
+  auto form = w.make<RecordWasteModel>();
+  form->setIngredientId(ing("house-blend"));
+  form->setQuantity("10");
+  EXPECT_FALSE(form->ready());
+  const size_t sent = w.transport->sent.size();
+  form->save();
+  w.settle();
+  EXPECT_EQ(w.transport->sent.size(), sent);
 }
 
 }  // namespace

@@ -66,13 +66,21 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
       StockWorld w;
       w.c->notifier(localeProvider).set(lang);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage"}) {
+      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage"}) {
         StockView view(w);
         ASSERT_TRUE(view.load(page));
         scope_to(view, mock::SeedIds::zamalek());
         view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         view.pump(10);
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + page + "-" + tag + ".png"));
+        if (std::string_view(page) == "InventoryWastePage") {
+          QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
+          ASSERT_TRUE(record);
+          record->setProperty("presetIngredientId", QString::fromStdString(mock::InvIds::ingredient("oat")));
+          QMetaObject::invokeMethod(record, "open");
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/record-waste-" + tag + ".png"));
+        }
       }
       // The open count at New Cairo, and the report of a finished count.
       StockView counts(w);

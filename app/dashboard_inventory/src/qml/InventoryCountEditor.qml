@@ -9,12 +9,12 @@ import Palvo.Inventory
 // difference, its reason. Counts save by themselves; the header says when.
 Column {
     id: editor
-    property alias stocktakeId: model.stocktakeId
+    property alias stocktakeId: counter.stocktakeId
     signal finalized(string id)
     spacing: 12
 
     CountEditorModel {
-        id: model
+        id: counter
         onFinalized: (id) => editor.finalized(id)
     }
 
@@ -29,17 +29,17 @@ Column {
             spacing: 4
             Text {
                 objectName: "countProgress"
-                text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.number(model.countedCount), total: Kit.number(model.totalCount) })
+                text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.number(counter.countedCount), total: Kit.number(counter.totalCount) })
                 font: Theme.bodyStrong; color: Theme.textPrimary
             }
             Text {
                 objectName: "countSaveState"
-                text: model.saving ? Tr.lang.t("inventory.stocktakes.saving")
-                      : model.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: model.invalidCount }, model.invalidCount)
-                      : model.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
+                text: counter.saving ? Tr.lang.t("inventory.stocktakes.saving")
+                      : counter.invalidCount > 0 ? Tr.lang.t("inventory.stocktakes.invalidCount", "", { count: counter.invalidCount }, counter.invalidCount)
+                      : counter.pending ? Tr.lang.t("inventory.stocktakes.unsaved")
                       : Tr.lang.t("inventory.stocktakes.saved")
                 font: Theme.small
-                color: model.invalidCount > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
+                color: counter.invalidCount > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
             }
         }
         Row {
@@ -49,23 +49,23 @@ Column {
             spacing: 8
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("inventory.stocktakes.netValue") + "  " + Kit.money(model.netValue)
+                text: Tr.lang.t("inventory.stocktakes.netValue") + "  " + Kit.money(counter.netValue)
                 font: Theme.body; color: Theme.textMuted
             }
             DashButton {
                 objectName: "countCancel"
-                visible: model.canEdit
+                visible: counter.canEdit
                 variant: Kit.Secondary
                 text: Tr.lang.t("inventory.stocktakes.cancel")
                 onClicked: confirmCancel.open()
             }
             DashButton {
                 objectName: "countFinalize"
-                visible: model.canEdit
-                enabled: model.missingReasons.length === 0 && model.invalidCount === 0 && model.countedCount > 0
-                loading: model.finalizing
+                visible: counter.canEdit
+                enabled: counter.missingReasons.length === 0 && counter.invalidCount === 0 && counter.countedCount > 0
+                loading: counter.finalizing
                 text: Tr.lang.t("inventory.stocktakes.finalize")
-                onClicked: model.finalize()
+                onClicked: counter.finalize()
             }
         }
     }
@@ -75,12 +75,12 @@ Column {
         DashSearchInput {
             objectName: "countSearch"
             width: 280
-            value: model.search
-            onSearched: (text) => model.search = text
+            value: counter.search
+            onSearched: (text) => counter.search = text
         }
         DashSegmentedControl {
             objectName: "countFilter"
-            value: model.filter
+            value: counter.filter
             options: [
                 { value: "all", label: Tr.lang.t("inventory.stocktakes.filterAll") },
                 { value: "uncounted", label: Tr.lang.t("inventory.stocktakes.filterUncounted") },
@@ -88,7 +88,7 @@ Column {
                 { value: "flagged", label: Tr.lang.t("inventory.stocktakes.filterFlagged") },
                 { value: "invalid", label: Tr.lang.t("inventory.stocktakes.filterInvalid") }
             ]
-            onChanged: (value) => model.filter = value
+            onChanged: (value) => counter.filter = value
         }
     }
 
@@ -115,7 +115,7 @@ Column {
             width: parent.width
             height: Math.min(contentHeight, 560)
             clip: true
-            model: model.rows
+            model: counter.rows
             reuseItems: true
             delegate: Item {
                 id: line
@@ -158,9 +158,9 @@ Column {
                             value: line.count
                             placeholder: "0"
                             mono: true
-                            enabled: model.canEdit
+                            enabled: counter.canEdit
                             semanticLabel: line.name
-                            onEdited: (text) => model.setCount(line.id, text)
+                            onEdited: (text) => counter.setCount(line.id, text)
                         }
                     }
                     Text {
@@ -178,11 +178,11 @@ Column {
                             visible: line.flagged || line.reason.length > 0
                             width: 188
                             anchors.verticalCenter: parent.verticalCenter
-                            options: model.reasonOptions
+                            options: counter.reasonOptions
                             value: line.reason
                             invalid: line.flagged && line.reason.length === 0
                             placeholder: Tr.lang.t("inventory.stocktakes.needReason")
-                            onChanged: (value) => model.setReason(line.id, value)
+                            onChanged: (value) => counter.setReason(line.id, value)
                         }
                     }
                 }
@@ -199,6 +199,6 @@ Column {
         confirmLabel: Tr.lang.t("inventory.stocktakes.cancel")
         cancelLabel: Tr.lang.t("inventory.stocktakes.keep")
         destructive: true
-        onAnswered: (yes) => { if (yes) model.cancelCount() }
+        onAnswered: (yes) => { if (yes) counter.cancelCount() }
     }
 }

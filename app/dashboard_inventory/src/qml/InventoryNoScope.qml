@@ -1,5 +1,4 @@
 import QtQuick
-import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
 

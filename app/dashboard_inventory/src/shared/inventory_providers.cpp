@@ -84,4 +84,8 @@ void warm_counts(Container& c, const std::string& branch) {
   if (!branch.empty()) prefetch(c, stocktakesProvider, branch);
 }
 
+void warm_waste(Container& c, const std::string& branch) {
+  prefetch(c, branchWasteProvider, branch.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch);
+}
+
 }  // namespace palvo::app::inventory

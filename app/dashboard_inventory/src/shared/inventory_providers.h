@@ -27,5 +27,6 @@ extern FutureProvider<std::vector<api::PurchaseOrder>> arrivingOrdersProvider;  
 void warm_today(Container& container, const std::string& org_id, const std::string& branch_id);
 void warm_ingredients(Container& container, const std::string& org_id, const std::string& branch_id);
 void warm_counts(Container& container, const std::string& branch_id);
+void warm_waste(Container& container, const std::string& branch_id);
 
 }  // namespace palvo::app::inventory
