@@ -2,7 +2,8 @@
 // local demo service on a free port, the shell's QML over the booted
 // container. Sign in, pick Zamalek, open Stock counts from the sidebar, start
 // a full count, count three ingredients (one with text that is not a number),
-// finalize, and see the variance report and the branch's new stock.
+// finalize, see the variance report and the branch's new stock, then record
+// waste of one of them from the waste page.
 
 #include "counts/count_models.h"
 #include "palvo/app/inventory/inventory_mocks.h"
@@ -89,6 +90,26 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] { return report->rows()->count() == 2; }));
   EXPECT_EQ(report->rows()->get(0).value("name").toString(), "House Blend Beans");
   EXPECT_EQ(report->shrinkage(), 680 * 92);
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("inventoryVarianceDialog"), "close");
+
+  // Waste: the same branch, through the waste page's dialog.
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/waste") && app.control("nav-/inventory/waste")->isVisible(); }));
+  app.click("nav-/inventory/waste");
+  ASSERT_TRUE(app.wait([&] { return app.control("waste-record") && app.control("waste-record")->isVisible(); }));
+  app.click("waste-record");
+  auto* dialog = app.root->findChild<QObject*>("inventoryRecordWasteDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return dialog->property("visible").toBool() && app.control("waste-ingredient"); }));
+  QMetaObject::invokeMethod(app.control("waste-ingredient"), "changed", Q_ARG(QVariant, QVariant(house)));
+  QMetaObject::invokeMethod(app.control("waste-quantity"), "edited", Q_ARG(QString, QStringLiteral("250")));
+  QMetaObject::invokeMethod(app.control("waste-reason"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("spoiled"))));
+  ASSERT_TRUE(app.wait([&] { return app.control("waste-save")->isEnabled(); }));
+  app.click("waste-save");
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
+    return row && row->find("on_hand")->as_double() == 4750;
+  }));
+  ASSERT_TRUE(app.wait([&] { return !dialog->property("visible").toBool(); }));
 }
 
 }  // namespace
