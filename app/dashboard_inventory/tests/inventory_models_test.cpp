@@ -5,6 +5,7 @@
 #include "inventory_harness.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
+#include "stock/ingredient_dialog_model.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +199,51 @@ TEST(WastePage, RecordingNeedsItsCapability) {
   form->save();
   w.settle();
   EXPECT_EQ(w.transport->sent.size(), sent);
+}
+
+}  // namespace
+}  // namespace palvo::app::inventory
+
+namespace palvo::app::inventory {
+namespace {
+
+TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create"});
+  auto form = w.make<IngredientDialogModel>();
+  form->setIngredientId(ing("house-blend"));
+  w.settle();
+  ASSERT_TRUE(form->editing());
+  EXPECT_EQ(form->cost(), "0.9");
+  EXPECT_EQ(form->packSize(), "1000");
+  const struct {
+    const char* field;
+    const char* typed;
+    bool can_save;
+  } cases[] = {{"cost", "1,20", false},  {"cost", "-3", false}, {"packSize", "1kg", false}, {"yieldPct", "120", false},
+               {"yieldPct", "0", false}, {"density", "x", false}, {"packSize", "", true},    {"cost", "1.25", true}};
+  for (const auto& c : cases) {
+    form->setIngredientId(ing("house-blend"));
+    w.settle();
+    form->setProperty(c.field, QString(c.typed));
+    EXPECT_EQ(form->canSave(), c.can_save) << c.field << " " << c.typed;
+  }
+  // The last case: a cost typed in pounds, the pack size untouched (sent as it was).
+  const auto body = form->update_request();
+  EXPECT_EQ(body.cost_per_unit, 125);
+  EXPECT_EQ(body.pack_size, 1000);
+  form->setPackSize("");
+  EXPECT_TRUE(form->update_request().explicit_nulls.contains("pack_size"));  // emptied on purpose
+  form->setPackSize("12x");
+  form->save();  // refused here: nothing sent, the stored pack size stays
+  w.settle();
+  EXPECT_EQ(w.db->table("org_ingredients").get(mock::InvIds::ingredient("house-blend")).find("pack_size")->as_double(),
+            1000);
+  form->setPackSize("500");
+  form->save();
+  w.settle();
+  const auto& row = w.db->table("org_ingredients").get(mock::InvIds::ingredient("house-blend"));
+  EXPECT_EQ(row.find("pack_size")->as_double(), 500);
+  EXPECT_EQ(row.find("cost_per_unit")->as_double(), 125);
 }
 
 }  // namespace

@@ -73,6 +73,14 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
         view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         view.pump(10);
         EXPECT_TRUE(view.harness.save_png(shots_dir() + "/" + page + "-" + tag + ".png"));
+        if (std::string_view(page) == "InventoryIngredientsPage") {
+          QObject* edit = view.root->findChild<QObject*>("inventoryIngredientDialog");
+          ASSERT_TRUE(edit);
+          edit->setProperty("ingredientId", QString::fromStdString(mock::InvIds::ingredient("oat")));
+          QMetaObject::invokeMethod(edit, "open");
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-dialog-" + tag + ".png"));
+        }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
           ASSERT_TRUE(record);

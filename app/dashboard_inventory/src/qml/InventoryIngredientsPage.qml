@@ -26,10 +26,21 @@ Flickable {
             height: titles.implicitHeight
             Column {
                 id: titles
-                width: parent.width - (filter.visible ? filter.width + 16 : 0)
+                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashButton {
+                id: create
+                objectName: "ingredients-new"
+                visible: ingredients.canCreate && ingredients.orgId.length > 0
+                anchors.right: filter.visible ? filter.left : parent.right
+                anchors.rightMargin: filter.visible ? 12 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "package-plus"
+                text: Tr.lang.t("inventory.catalog.newItem")
+                onClicked: { dialog.ingredientId = ""; dialog.open() }
             }
             DashSegmentedControl {
                 id: filter
@@ -62,9 +73,13 @@ Flickable {
             error: ingredients.status === ViewModel.Error ? ingredients.errorText : ""
             canRetry: true
             onRetry: ingredients.retry()
+            rowsPressable: true
+            onRowTapped: (row, record) => { dialog.ingredientId = record.id; dialog.open() }
             columns: ingredients.hasBranch ? page.catalogColumns.concat(page.stockColumns) : page.catalogColumns
         }
     }
+
+    InventoryIngredientDialog { id: dialog }
 
     readonly property var catalogColumns: [
         { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },

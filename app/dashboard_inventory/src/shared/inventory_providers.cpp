@@ -33,6 +33,11 @@ FutureProvider<std::vector<api::IngredientCategory>> inventoryCategoriesProvider
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());
     });
 
+FutureProvider<std::vector<api::Supplier>> inventorySuppliersProvider("inventorySuppliersProvider", [](Ref& ref) {
+  follow(ref, api::purchasing_paths::list_suppliers_key(ref.key()));
+  return api_of(ref)->purchasing().list_suppliers(ref.key());
+});
+
 FutureProvider<std::vector<api::BranchStockRow>> branchStockProvider("branchStockProvider", [](Ref& ref) {
   follow(ref, api::inventory_paths::list_branch_stock_key(ref.key()));
   return api_of(ref)->inventory().list_branch_stock(ref.key());
