@@ -6,6 +6,7 @@
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
+#include "stock/settings_model.h"
 
 #include <gtest/gtest.h>
 
@@ -244,6 +245,40 @@ TEST(IngredientDialog, AnUnreadableNumberBlocksTheSaveAndABlankOneClears) {
   const auto& row = w.db->table("org_ingredients").get(mock::InvIds::ingredient("house-blend"));
   EXPECT_EQ(row.find("pack_size")->as_double(), 500);
   EXPECT_EQ(row.find("cost_per_unit")->as_double(), 125);
+}
+
+}  // namespace
+}  // namespace palvo::app::inventory
+
+namespace palvo::app::inventory {
+namespace {
+
+TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
+  testing::StockWorld w({"inventory.read", "inventory.adjust", "inventory.items.create", "inventory.items.delete"});
+  auto s = w.make<InventorySettingsModel>();
+  EXPECT_EQ(s->threshold(), "5");
+  for (const char* bad : {"150", "5%", "-1", "abc"}) {
+    const size_t sent = w.transport->sent.size();
+    s->setThreshold(bad);
+    s->saveThreshold();
+    w.settle();
+    EXPECT_FALSE(s->thresholdError().isEmpty()) << bad;
+    EXPECT_EQ(w.transport->sent.size(), sent) << bad;
+  }
+  s->setThreshold("7.5");
+  s->saveThreshold();
+  w.settle();
+  EXPECT_EQ(w.db->table("inventory_settings").get(mock::SeedIds::cafe_org()).find("stocktake_variance_threshold_pct")->as_double(),
+            7.5);
+  EXPECT_EQ(s->threshold(), "7.5");
+  // A category with ingredients moves them to another before it goes.
+  const QString bakery = QString::fromStdString(mock::InvIds::category("bakery"));
+  const QString general = QString::fromStdString(mock::InvIds::category("general"));
+  s->deleteCategory(bakery, general);
+  w.settle();
+  EXPECT_EQ(w.db->table("ingredient_categories").find(bakery.toStdString()), nullptr);
+  EXPECT_EQ(mock::text_of(w.db->table("org_ingredients").get(mock::InvIds::ingredient("croissant")), "category_id"),
+            general.toStdString());
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
       StockWorld w;
       w.c->notifier(localeProvider).set(lang);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage"}) {
+      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage", "InventorySettingsPage"}) {
         StockView view(w);
         ASSERT_TRUE(view.load(page));
         scope_to(view, mock::SeedIds::zamalek());

@@ -67,7 +67,7 @@ Flickable {
             onFinalized: (id) => { report.stocktakeId = id; report.open() }
         }
 
-        Text { visible: counts.hasBranch; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text { width: body.width; visible: counts.hasBranch; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
         DashDataTable {
             objectName: "countsHistory"
             visible: counts.hasBranch

@@ -98,7 +98,7 @@ Flickable {
             }
         }
 
-        Text { visible: today.hasBranch; text: Tr.lang.t("inventory.today.lowStock"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text { width: body.width; visible: today.hasBranch; text: Tr.lang.t("inventory.today.lowStock"); font: Theme.paneTitle; color: Theme.textPrimary }
         DashDataTable {
             objectName: "todayLowTable"
             visible: today.hasBranch
@@ -118,7 +118,7 @@ Flickable {
             ]
         }
 
-        Text { visible: today.orgId.length > 0; text: Tr.lang.t("inventory.today.arriving"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text { width: body.width; visible: today.orgId.length > 0; text: Tr.lang.t("inventory.today.arriving"); font: Theme.paneTitle; color: Theme.textPrimary }
         DashDataTable {
             objectName: "todayArrivingTable"
             visible: today.orgId.length > 0

@@ -24,7 +24,7 @@ Flickable {
         Item {
             width: body.width
             height: Math.max(title.implicitHeight, record.height)
-            Text { id: title; text: Tr.lang.t("inventory.waste.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { id: title; anchors.left: parent.left; text: Tr.lang.t("inventory.waste.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             DashButton {
                 id: record
                 objectName: "waste-record"
@@ -66,7 +66,7 @@ Flickable {
             Column {
                 width: parent.wide ? (parent.width - 24) / 3 : parent.width
                 spacing: 12
-                Text { text: Tr.lang.t("inventory.waste.byReason"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; text: Tr.lang.t("inventory.waste.byReason"); font: Theme.paneTitle; color: Theme.textPrimary }
                 DashCard {
                     objectName: "waste-reasons"
                     visible: waste.byReason.length > 0

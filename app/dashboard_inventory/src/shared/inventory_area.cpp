@@ -10,7 +10,8 @@ AreaModule area_module() {
   m.pages = {{"/inventory/today", "qrc:/qt/qml/Palvo/Inventory/InventoryTodayPage.qml"},
              {"/inventory/ingredients", "qrc:/qt/qml/Palvo/Inventory/InventoryIngredientsPage.qml"},
              {"/inventory/counts", "qrc:/qt/qml/Palvo/Inventory/InventoryCountsPage.qml"},
-             {"/inventory/waste", "qrc:/qt/qml/Palvo/Inventory/InventoryWastePage.qml"}};
+             {"/inventory/waste", "qrc:/qt/qml/Palvo/Inventory/InventoryWastePage.qml"},
+             {"/inventory/settings", "qrc:/qt/qml/Palvo/Inventory/InventorySettingsPage.qml"}};
   m.warm_ups = {{"/inventory/today",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_today(warm.container(), scope.org_id.value_or(""), scope.branch_id.value_or(""));
@@ -28,7 +29,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_inventory");
   m.capabilities = {"inventory.read",          "inventory.items.create", "inventory.counts.read",
-                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record"};
+                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record", "inventory.adjust", "inventory.items.delete"};
   return m;
 }
 

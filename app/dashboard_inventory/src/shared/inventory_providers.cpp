@@ -33,6 +33,11 @@ FutureProvider<std::vector<api::IngredientCategory>> inventoryCategoriesProvider
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());
     });
 
+FutureProvider<api::OrgInventorySettings> inventorySettingsProvider("inventorySettingsProvider", [](Ref& ref) {
+  follow(ref, api::inventory_paths::get_inventory_settings_key(ref.key()));
+  return api_of(ref)->inventory().get_inventory_settings(ref.key());
+});
+
 FutureProvider<std::vector<api::Supplier>> inventorySuppliersProvider("inventorySuppliersProvider", [](Ref& ref) {
   follow(ref, api::purchasing_paths::list_suppliers_key(ref.key()));
   return api_of(ref)->purchasing().list_suppliers(ref.key());

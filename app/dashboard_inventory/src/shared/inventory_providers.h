@@ -17,6 +17,7 @@ const std::vector<std::string>& stock_prefixes();
 
 extern FutureProvider<std::vector<api::OrgIngredient>> inventoryCatalogProvider;          // organisation id
 extern FutureProvider<std::vector<api::IngredientCategory>> inventoryCategoriesProvider;  // organisation id
+extern FutureProvider<api::OrgInventorySettings> inventorySettingsProvider;                // organisation id
 extern FutureProvider<std::vector<api::Supplier>> inventorySuppliersProvider;            // organisation id
 extern FutureProvider<std::vector<api::BranchStockRow>> branchStockProvider;              // branch id
 extern FutureProvider<std::vector<api::Stocktake>> stocktakesProvider;                    // branch id
