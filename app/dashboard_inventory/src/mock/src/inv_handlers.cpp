@@ -732,7 +732,8 @@ void register_ingredients(MockServer& server) {
       set_member(*s, "par_min", lo ? Json(*lo) : Json());
       set_member(*s, "par_max", hi ? Json(*hi) : Json());
     }
-    for (const Json& item : branch_stock(*r.db, branch).items())
+    const Json listed = branch_stock(*r.db, branch);
+    for (const Json& item : listed.items())
       if (text_of(item, "org_ingredient_id") == ing) return MockResponse::ok(item);
     return MockResponse::ok(Json::object());
   });
@@ -979,12 +980,15 @@ void register_settings(MockServer& server) {
 
 }  // namespace
 
+void register_purchasing_mocks(MockServer& server);
+
 void register_inventory_mocks(MockServer& server, MockDb& db) {
   InventorySeed::load_into(db);
   register_shared_reads(server);
   register_today(server);
   register_counts(server);
   register_ingredients(server);
+  register_purchasing_mocks(server);
   register_waste(server);
   register_settings(server);
 }

@@ -200,3 +200,43 @@ TEST_F(InventoryDemo, SettingsAndCategories) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(InventoryDemo, APurchaseOrderReceivedInPartsRaisesStockAndAveragesItsCost) {
+  const std::string oat = InvIds::ingredient("oat");
+  const Reply made = call("POST", "/purchasing/branches/" + zamalek + "/orders",
+                          R"({"supplier_id":")" + InvIds::supplier("grand-depot") +
+                              R"(","reference":"PO-2001","lines":[{"org_ingredient_id":")" + oat +
+                              R"(","purchase_unit":"carton","quantity_ordered":10,"line_cost":15000}]})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string id = text_of(made.body, "id").value_or("");
+  const Json& line = member(made.body, "lines")->items().front();
+  EXPECT_EQ(num(line, "units_per_purchase_unit"), 1000);
+  EXPECT_EQ(int_of(line, "unit_cost"), 1500);
+  ASSERT_EQ(call("POST", "/purchasing/orders/" + id + "/submit").status, 200);
+  const std::string line_id = text_of(line, "id").value_or("");
+  const std::string before = dump();
+  EXPECT_EQ(call("POST", "/purchasing/orders/" + id + "/receive",
+                 R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":12}]})")
+                .error(),
+            "Bad request: Cannot receive 12 \xe2\x80\x94 only 10 of 10 ordered remain on this line.");
+  EXPECT_EQ(dump(), before);
+  const Reply got = call("POST", "/purchasing/orders/" + id + "/receive",
+                         R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":4}]})");
+  ASSERT_EQ(got.status, 200) << got.error();
+  EXPECT_EQ(text_of(got.body, "status"), "partially_received");
+  // -350 ml on hand: the stock takes the delivery's cost.
+  EXPECT_EQ(num(*stock_of("zamalek", "oat"), "on_hand"), 3650);
+  EXPECT_EQ(num(*stock_of("zamalek", "oat"), "cost_per_unit"), 1.5);
+  EXPECT_EQ(call("POST", "/purchasing/orders/" + id + "/cancel").status, 409);
+  const Reply receipts = call("GET", "/purchasing/orders/" + id + "/receipts");
+  ASSERT_EQ(receipts.body.items().size(), 1u);
+  const Reply suggestions = call("GET", "/purchasing/branches/" + zamalek + "/reorder-suggestions");
+  ASSERT_EQ(suggestions.status, 200);
+  EXPECT_FALSE(suggestions.body.items().empty());
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
