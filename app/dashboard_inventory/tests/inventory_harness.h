@@ -65,7 +65,9 @@ struct StockWorld {
   explicit StockWorld(std::vector<std::string> caps = {"inventory.read", "inventory.items.create",
                                                        "inventory.counts.read", "inventory.counts.create",
                                                        "inventory.counts.edit", "inventory.waste.read",
-                                                       "inventory.waste.record"}) {
+                                                       "inventory.waste.record", "purchasing.orders.read",
+                                                       "purchasing.orders.create", "purchasing.orders.edit",
+                                                       "purchasing.suppliers.read"}) {
     mock::register_core_mocks(*server, *db);
     mock::register_inventory_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));

@@ -7,6 +7,7 @@
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
 #include "stock/settings_model.h"
+#include "stock/purchasing_models.h"
 
 #include <gtest/gtest.h>
 
@@ -279,6 +280,51 @@ TEST(InventorySettings, ThresholdIsReadExactlyAndRangeChecked) {
   EXPECT_EQ(w.db->table("ingredient_categories").find(bakery.toStdString()), nullptr);
   EXPECT_EQ(mock::text_of(w.db->table("org_ingredients").get(mock::InvIds::ingredient("croissant")), "category_id"),
             general.toStdString());
+}
+
+}  // namespace
+}  // namespace palvo::app::inventory
+
+namespace palvo::app::inventory {
+namespace {
+
+TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
+                         "purchasing.orders.create", "purchasing.orders.edit"});
+  auto list = w.make<PurchasingModel>();
+  auto form = w.make<PurchaseOrderDialogModel>();
+  form->setSupplierId(QString::fromStdString(mock::InvIds::supplier("grand-depot")));
+  form->setLine(0, "ingredient", ing("oat"));
+  EXPECT_EQ(form->lines().front().toMap().value("unit").toString(), "carton");  // bought by the pack
+  const struct {
+    const char* quantity;
+    const char* total;
+    bool can_save;
+  } cases[] = {{"", "150", false}, {"10", "", false}, {"1O", "150", false}, {"10", "1,50", false}, {"0", "150", false},
+               {"10", "150", true}};
+  for (const auto& c : cases) {
+    form->setLine(0, "quantity", c.quantity);
+    form->setLine(0, "total", c.total);
+    EXPECT_EQ(form->canSave(), c.can_save) << c.quantity << " " << c.total;
+  }
+  form->save(true);
+  w.settle();
+  ASSERT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "ordered");
+
+  auto receive = w.make<ReceiveOrderModel>();
+  receive->setOrderId(list->rows()->get(0).value("id").toString());
+  w.settle();
+  ASSERT_EQ(receive->lines().size(), 1);
+  const QString line = receive->lines().front().toMap().value("id").toString();
+  receive->setQuantity(line, "11");  // more than was ordered
+  EXPECT_FALSE(receive->canReceive());
+  receive->setQuantity(line, "4");
+  receive->receive();
+  w.settle();
+  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "partially_received");
+  EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
+            3650);
 }
 
 }  // namespace

@@ -66,7 +66,7 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
       StockWorld w;
       w.c->notifier(localeProvider).set(lang);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage", "InventorySettingsPage"}) {
+      for (const char* page : {"InventoryTodayPage", "InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage", "InventorySettingsPage", "InventoryPurchasingPage"}) {
         StockView view(w);
         ASSERT_TRUE(view.load(page));
         scope_to(view, mock::SeedIds::zamalek());
@@ -80,6 +80,14 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           QMetaObject::invokeMethod(edit, "open");
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-dialog-" + tag + ".png"));
+        }
+        if (std::string_view(page) == "InventoryPurchasingPage") {
+          QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
+          ASSERT_TRUE(order);
+          QMetaObject::invokeMethod(order, "open");
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-" + tag + ".png"));
+          QMetaObject::invokeMethod(order, "close");
         }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
