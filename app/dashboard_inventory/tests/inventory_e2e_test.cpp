@@ -3,9 +3,11 @@
 // container. Sign in, pick Zamalek, open Stock counts from the sidebar, start
 // a full count, count three ingredients (one with text that is not a number),
 // finalize, see the variance report and the branch's new stock, then record
-// waste of one of them from the waste page.
+// waste of one of them from the waste page, and order oat milk from its
+// supplier and receive part of it.
 
 #include "counts/count_models.h"
+#include "stock/purchasing_models.h"
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
@@ -14,6 +16,7 @@
 
 #include "running_app.h"
 
+#include <QJsonDocument>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -110,6 +113,52 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
     return row && row->find("on_hand")->as_double() == 4750;
   }));
   ASSERT_TRUE(app.wait([&] { return !dialog->property("visible").toBool(); }));
+
+  // Purchasing: an order of oat milk from its supplier, placed, received in part.
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/purchasing") && app.control("nav-/inventory/purchasing")->isVisible(); }));
+  app.click("nav-/inventory/purchasing");
+  ASSERT_TRUE(app.wait([&] { return app.control("po-new") && app.control("po-new")->isVisible(); }));
+  app.click("po-new");
+  ASSERT_TRUE(app.wait([&] { return app.control("po-supplier") && app.control("po-line-ingredient-0"); }));
+  const QString oat = QString::fromStdString(mock::InvIds::ingredient("oat"));
+  QMetaObject::invokeMethod(app.control("po-supplier"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(mock::InvIds::supplier("grand-depot")))));
+  QMetaObject::invokeMethod(app.control("po-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(oat)));
+  QMetaObject::invokeMethod(app.control("po-line-quantity-0"), "edited", Q_ARG(QString, QStringLiteral("10")));
+  QMetaObject::invokeMethod(app.control("po-line-total-0"), "edited", Q_ARG(QString, QStringLiteral("150")));
+  auto* order_form = app.root->findChild<QObject*>("inventoryPurchaseOrderDialog")->findChild<inventory::PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(order_form);
+  ASSERT_TRUE(app.wait([&] { return app.control("po-place")->isEnabled(); }))
+      << order_form->supplierId().toStdString() << " can " << order_form->can("purchasing.orders.create")
+      << " canSave " << order_form->canSave() << " busy " << order_form->busy() << " "
+      << QJsonDocument::fromVariant(order_form->lines()).toJson().toStdString();
+  app.click("po-place");
+  std::string order_id;
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      for (const auto& r : s.db().table("purchase_orders").view())
+        if (mock::text_of(r, "status") == "ordered") order_id = mock::text_of(r, "id").value_or("");
+      return !order_id.empty();
+    });
+  }));
+  const QString receive_button = "po-receive-" + QString::fromStdString(order_id);
+  ASSERT_TRUE(app.wait([&] { return app.control(receive_button) && app.control(receive_button)->isVisible(); }));
+  app.click(receive_button);
+  auto* receive = app.root->findChild<QObject*>("inventoryReceiveDialog")->findChild<inventory::ReceiveOrderModel*>();
+  ASSERT_TRUE(receive);
+  ASSERT_TRUE(app.wait([&] { return receive->lines().size() == 1; }));
+  const QString line = receive->lines().front().toMap().value("id").toString();
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-" + line) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("receive-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-save")->isEnabled(); }));
+  app.click("receive-save");
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "oat"));
+    return row && row->find("on_hand")->as_double() == 3650;  // -350 ml and 4 cartons of 1000 ml
+  }));
+  const auto order = row_of(service, "purchase_orders", order_id);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(mock::text_of(*order, "status"), "partially_received");
 }
 
 }  // namespace

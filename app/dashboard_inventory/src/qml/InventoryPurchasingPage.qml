@@ -47,6 +47,7 @@ Flickable {
         InventoryNoScope { visible: orders.orgId.length > 0 && !orders.hasBranch; needsOrg: false; width: body.width }
 
         DashDataTable {
+            id: poTable
             objectName: "po-table"
             visible: orders.hasBranch
             width: body.width
@@ -59,7 +60,9 @@ Flickable {
             trailingWidth: 300
             trailing: Component {
                 Row {
-                    property var record
+                    id: actionsRow
+                    // The loader that holds this row knows the shown row it stands in.
+                    readonly property var record: parent ? poTable.state_.rowAt(parent.row) || ({}) : ({})
                     spacing: 8
                     layoutDirection: Qt.RightToLeft
                     DashButton {

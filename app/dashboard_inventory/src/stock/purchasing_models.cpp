@@ -104,6 +104,7 @@ void PurchaseOrderDialogModel::reload() {
     for (const auto& i : catalog_)
       if (i.is_active) ingredients_.push_back(QVariantMap{{"value", pq(i.id)}, {"label", pq(i.name)}});
     emit listsChanged();
+    emit formChanged();  // the lines' units come from the catalogue
   });
 }
 
@@ -114,6 +115,15 @@ void PurchaseOrderDialogModel::setSupplierId(const QString& v) {
 void PurchaseOrderDialogModel::setReference(const QString& v) {
   reference_ = v.toStdString();
   emit formChanged();
+}
+
+std::string PurchaseOrderDialogModel::unit_of(const Line& l) const {
+  if (!l.unit.empty()) return l.unit;
+  // Not chosen: the ingredient's pack when it has one, else its own unit
+  // (known once the catalogue has come, which may be after the choice).
+  for (const auto& i : catalog_)
+    if (i.id == l.ingredient) return i.pack_unit && !i.pack_unit->empty() && i.pack_size ? *i.pack_unit : i.unit;
+  return "";
 }
 
 QVariantList PurchaseOrderDialogModel::lines() const {
@@ -130,7 +140,7 @@ QVariantList PurchaseOrderDialogModel::lines() const {
       for (const auto& x : list) units.push_back(QVariantMap{{"value", pq(x)}, {"label", pq(x)}});
     }
     out.push_back(QVariantMap{{"ingredient", pq(l.ingredient)},
-                              {"unit", pq(l.unit)},
+                              {"unit", pq(unit_of(l))},
                               {"units", units},
                               {"quantity", pq(l.quantity)},
                               {"total", pq(l.total)},
@@ -142,8 +152,8 @@ QVariantList PurchaseOrderDialogModel::lines() const {
 
 bool PurchaseOrderDialogModel::canSave() const {
   if (supplier_.empty() || lines_.empty() || busy() || !can("purchasing.orders.create")) return false;
-  return std::all_of(lines_.begin(), lines_.end(), [](const Line& l) {
-    return !l.ingredient.empty() && !l.unit.empty() && positive(l.quantity) && pounds_to_piastres(l.total);
+  return std::all_of(lines_.begin(), lines_.end(), [this](const Line& l) {
+    return !l.ingredient.empty() && !unit_of(l).empty() && positive(l.quantity) && pounds_to_piastres(l.total);
   });
 }
 
@@ -172,8 +182,6 @@ void PurchaseOrderDialogModel::setLine(int index, const QString& field, const QS
   if (field == "ingredient") {
     l.ingredient = v;
     l.unit.clear();
-    for (const auto& i : catalog_)
-      if (i.id == v) l.unit = i.pack_unit && !i.pack_unit->empty() && i.pack_size ? *i.pack_unit : i.unit;
   } else if (field == "unit") {
     l.unit = v;
   } else if (field == "quantity") {
@@ -200,7 +208,7 @@ void PurchaseOrderDialogModel::save(bool place) {
   for (const auto& l : lines_) {
     body.lines.push_back(api::POLineInput{.line_cost = static_cast<int64_t>(std::llround(*pounds_to_piastres(l.total))),
                                           .org_ingredient_id = l.ingredient,
-                                          .purchase_unit = l.unit,
+                                          .purchase_unit = unit_of(l),
                                           .quantity_ordered = *positive(l.quantity)});
   }
   const std::string branch_id = branch();

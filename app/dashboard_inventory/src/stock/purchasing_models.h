@@ -87,6 +87,7 @@ class PurchaseOrderDialogModel : public ScreenModel {
   struct Line {
     std::string ingredient, unit, quantity, total;
   };
+  std::string unit_of(const Line& l) const;
   std::vector<api::OrgIngredient> catalog_;
   QVariantList suppliers_, ingredients_;
   std::string supplier_, reference_;
