@@ -141,12 +141,4 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
 
 bool is_open_stocktake(const std::string& status) { return status == "in_progress" || status == "draft"; }
 
-std::string safe_cell(const std::string& text) {
-  if (!text.empty() && (text[0] == '=' || text[0] == '+' || text[0] == '-' || text[0] == '@' || text[0] == '\t' ||
-                        text[0] == '\r')) {
-    return "'" + text;
-  }
-  return text;
-}
-
 }  // namespace palvo::app::inventory

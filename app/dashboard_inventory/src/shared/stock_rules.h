@@ -46,7 +46,4 @@ std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIng
 
 bool is_open_stocktake(const std::string& status);
 
-// A spreadsheet text cell that starts like a formula is written as text (a leading apostrophe).
-std::string safe_cell(const std::string& text);
-
 }  // namespace palvo::app::inventory
