@@ -292,6 +292,7 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.orders.read",
                          "purchasing.orders.create", "purchasing.orders.edit"});
   auto list = w.make<PurchasingModel>();
+  EXPECT_EQ(list->suggestions()->count(), 5);  // Zamalek's five items below their reorder point
   auto form = w.make<PurchaseOrderDialogModel>();
   form->setSupplierId(QString::fromStdString(mock::InvIds::supplier("grand-depot")));
   form->setLine(0, "ingredient", ing("oat"));

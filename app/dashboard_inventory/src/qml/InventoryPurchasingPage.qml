@@ -96,6 +96,25 @@ Flickable {
                 { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 150 }
             ]
         }
+
+        Text { width: body.width; visible: orders.hasBranch; text: Tr.lang.t("inventory.purchasing.reorder"); font: Theme.paneTitle; color: Theme.textPrimary }
+        DashDataTable {
+            objectName: "po-reorder"
+            visible: orders.hasBranch
+            width: body.width
+            source: orders.suggestions
+            rowKeyRole: "id"
+            pageSize: 8
+            framed: true
+            hideColumnsMenu: true
+            emptyTitle: Tr.lang.t("inventory.today.noLow")
+            columns: [
+                { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
+                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
+                { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
+            ]
+        }
     }
     InventoryPurchaseOrderDialog { id: orderDialog }
     InventoryReceiveDialog { id: receiveDialog }

@@ -22,6 +22,12 @@ FutureProvider<std::vector<api::PurchaseOrder>> branchOrdersProvider("branchOrde
   return ref.read(apiProvider)->purchasing().list_purchase_orders(ref.key());
 });
 
+FutureProvider<std::vector<api::ReorderSuggestion>> reorderProvider("reorderProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::purchasing_paths::reorder_suggestions_key(ref.key()));
+  return ref.read(apiProvider)->purchasing().reorder_suggestions(ref.key());
+});
+
 FutureProvider<api::PurchaseOrderFull> purchaseOrderProvider("purchaseOrderProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::purchasing_paths::get_purchase_order_key(ref.key()));
@@ -43,12 +49,30 @@ PurchasingModel::PurchasingModel(QObject* parent)
     : ScreenModel(parent),
       rows_({"id", "reference", "supplier", "status", "statusCode", "expected", "created", "canPlace", "canReceive",
              "canCancel"},
-            "id") {}
+            "id"),
+      suggestions_({"id", "supplier", "name", "onHand", "suggested"}, "id") {}
 
 void PurchasingModel::reload() {
   rows_.setRows({});
+  suggestions_.setRows({});
   emit rowsChanged();
   if (branch().empty()) return;
+  follow(reorderProvider, branch(), [this](const AsyncValue<std::vector<api::ReorderSuggestion>>& v) {
+    if (!v.has_value()) return;
+    const DashFormat f = container()->read(formatProvider);
+    std::vector<QVariantMap> out;
+    for (const auto& g : *v.value) {
+      const QString supplier = g.supplier_name ? pq(*g.supplier_name) : qtext("inventory.purchasing.noSupplier");
+      for (const auto& l : g.lines) {
+        out.push_back({{"id", pq(l.org_ingredient_id)},
+                       {"supplier", supplier},
+                       {"name", pq(l.ingredient_name)},
+                       {"onHand", pq(f.fmt_number(l.on_hand) + " " + l.unit)},
+                       {"suggested", pq(f.fmt_number(l.suggested_qty) + " " + l.unit)}});
+      }
+    }
+    suggestions_.setRows(std::move(out));
+  });
   watch(branchOrdersProvider, branch(), [this](const AsyncValue<std::vector<api::PurchaseOrder>>& v) {
     if (!v.has_value()) return;
     const DashFormat f = container()->read(formatProvider);

@@ -22,6 +22,7 @@ class PurchasingModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(palvo::app::RecordListModel* suggestions READ suggestions CONSTANT)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
@@ -29,6 +30,8 @@ class PurchasingModel : public ScreenModel {
  public:
   explicit PurchasingModel(QObject* parent = nullptr);
   RecordListModel* rows() { return &rows_; }
+  // What to reorder, by supplier: the lines below their reorder point.
+  RecordListModel* suggestions() { return &suggestions_; }
   bool hasBranch() const { return !branch().empty(); }
   bool canCreate() const { return can("purchasing.orders.create"); }
   bool canEdit() const { return can("purchasing.orders.edit"); }
@@ -43,6 +46,7 @@ class PurchasingModel : public ScreenModel {
 
  private:
   RecordListModel rows_;
+  RecordListModel suggestions_;
 };
 
 class PurchaseOrderDialogModel : public ScreenModel {
