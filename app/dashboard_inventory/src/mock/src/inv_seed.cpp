@@ -197,9 +197,43 @@ bool stocks(std::string_view branch, const IngredientSpec& i) {
 
 struct Event {
   Instant at;
-  std::string type;  // sale, count, snapshot
+  std::string type;  // sale, count, snapshot, waste
   double quantity = 0;
   const CountSpec* count = nullptr;
+  std::optional<Json> row;  // the prepared ledger row of a waste entry
+};
+
+struct WasteSpec {
+  const char* branch;
+  const char* ingredient;
+  double quantity;
+  const char* reason;
+  const char* source;
+  const char* received;
+  const char* occurred;  // nullptr: none
+  const char* reporter;
+  const char* note;
+  const char* approver;
+  const char* order;
+  const char* item;
+  const char* size;
+  int count;
+};
+const WasteSpec kWaste[] = {
+    {"zamalek", "full-cream", 500, "expired", "dashboard", "2026-10-08T05:40:00Z", nullptr, "karim", "Two cartons past their date", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "croissant", 4, "damaged", "pos", "2026-10-08T06:12:00Z", "2026-10-08T06:10:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "house-blend", 36, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
+    {"zamalek", "full-cream", 440, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
+    {"zamalek", "whipped-cream", 250, "expired", "pos", "2026-10-07T07:05:00Z", "2026-10-06T16:20:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"maadi", "oat", 200, "refund", "refund", "2026-10-06T11:15:00Z", nullptr, "laila", nullptr, nullptr, "MD-261006-T1-0031", nullptr, nullptr, 0},
+    {"new-cairo", "blueberry-muffin", 1, "order_cancelled", "order", "2026-10-05T09:40:00Z", nullptr, "farida", nullptr, nullptr, "NC-261005-T1-0057", nullptr, nullptr, 0},
+    {"maadi", "heavy-cream", 1000, "spoiled", "dashboard", "2026-10-03T08:20:00Z", nullptr, "omar", "Fridge door left open overnight", nullptr, nullptr, nullptr, nullptr, 0},
+    {"new-cairo", "sugar", 500, "damaged", "dashboard", "2026-10-01T10:05:00Z", nullptr, "nour", "Sack torn on delivery", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "matcha", 20, "theft", "dashboard", "2026-09-29T12:30:00Z", nullptr, "karim", "Missing from the bar shelf", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "ice-cream", 500, "expired", "dashboard", "2026-09-25T09:00:00Z", nullptr, "karim", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"maadi", "full-cream", 1000, "expired", "dashboard", "2026-09-22T08:45:00Z", nullptr, "omar", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"new-cairo", "croissant", 6, "overproduction", "pos", "2026-09-18T15:30:00Z", "2026-09-18T15:28:00Z", "youssef", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "cocoa", 100, "other", "dashboard", "2026-09-15T11:10:00Z", nullptr, "karim", "Spilled during restock", nullptr, nullptr, nullptr, nullptr, 0},
 };
 
 class Builder {
@@ -215,6 +249,7 @@ class Builder {
     suppliers();
     catalog();
     sales();
+    waste();
     count_events();
     walk();
     stocktakes();
@@ -310,11 +345,38 @@ class Builder {
           const Instant t = today() - std::chrono::days(n) + std::chrono::hours(18);
           if (t < added_of(i)) continue;
           const double q = InventorySeed::round_to(i.unit, i.daily * s * (rng.next_double() * 0.5 + 0.75));
-          if (q > 0) list.push_back({t, "sale", -q});
+          if (q > 0) list.push_back({t, "sale", -q, nullptr, std::nullopt});
         }
         const double q = InventorySeed::round_to(i.unit, i.daily * s * 0.22);
-        if (q > 0) list.push_back({today() + std::chrono::hours(6) + std::chrono::minutes(45), "sale", -q});
+        if (q > 0) list.push_back({today() + std::chrono::hours(6) + std::chrono::minutes(45), "sale", -q, nullptr, std::nullopt});
       }
+    }
+  }
+  void waste() {
+    for (const auto& w : kWaste) {
+      const IngredientSpec* g = nullptr;
+      for (const auto& i : kIngredients)
+        if (std::string_view(i.key) == w.ingredient) g = &i;
+      const auto cost = InventorySeed::branch_cost(w.branch, w.ingredient);
+      Json r = movement(w.received, w.branch, *g, -w.quantity, w.source, "waste", w.reporter, std::string(w.reason),
+                        w.note);
+      set_member(r, "id", mock_uuid("waste:" + std::string(w.branch) + ":" + w.ingredient + ":" + w.received));
+      r.add("occurred_at", w.occurred ? Json(iso(parse(w.occurred))) : Json());
+      r.add("received_at", w.occurred ? Json(iso(parse(w.received))) : Json());
+      r.add("waste_source", w.source);
+      r.add("unit_cost_exact", opt(cost));
+      r.add("waste_value_minor", cost ? Json(static_cast<int64_t>(std::floor(*cost * w.quantity + 0.5))) : Json());
+      r.add("approved_by_name", w.approver ? Json(InventorySeed::person_name(w.approver)) : Json());
+      const bool pos = std::string_view(w.source) == "pos";
+      r.add("device_id", pos ? Json(mock_uuid("device:" + std::string(w.branch) + ":T1")) : Json());
+      r.add("device_name", pos ? Json("Counter 1") : Json());
+      r.add("order_display_number", opt(w.order));
+      r.add("waste_subject_kind", w.item ? "menu_item" : "ingredient");
+      r.add("waste_subject_name", w.item ? w.item : g->name);
+      r.add("waste_size_label", opt(w.size));
+      r.add("waste_quantity", w.item ? static_cast<double>(w.count) : w.quantity);
+      r.add("waste_unit", w.item ? "pcs" : g->unit);
+      events_[key_of(w.branch, w.ingredient)].push_back({parse(w.received), "waste", -w.quantity, nullptr, std::move(r)});
     }
   }
   static std::vector<const IngredientSpec*> scope(const CountSpec& c) {
@@ -333,7 +395,7 @@ class Builder {
       const bool final = std::string_view(c.status) == "finalized";
       for (const auto* i : scope(c)) {
         events_[key_of(c.branch, i->key)].push_back(
-            {parse(c.finalised ? c.finalised : c.start), final ? "count" : "snapshot", 0, &c});
+            {parse(c.finalised ? c.finalised : c.start), final ? "count" : "snapshot", 0, &c, std::nullopt});
       }
     }
   }
@@ -415,12 +477,12 @@ class Builder {
             f -= a;
             continue;
           }
-          Json m = movement(iso(e.at), b, i, e.quantity, "order", "sale");
+          Json m = e.row ? *e.row : movement(iso(e.at), b, i, e.quantity, "order", "sale");
           set_balance(m, f);
           ledger.push_back(std::move(m));
           if (!last_move) last_move = e.at;
           f -= e.quantity;
-          if (f > P * s * 1.05) {
+          if (e.type == "sale" && f > P * s * 1.05) {
             const double E = InventorySeed::round_to(i.unit, f - p * s * (rng.next_double() * 0.3 + 1.1));
             if (E > 0) {
               Json d = movement(iso(e.at - std::chrono::minutes(30)), b, i, E, "goods_receipt", "purchase_in", nullptr,

@@ -76,6 +76,21 @@ TEST(InventorySeed, StockRowsAgreeWithTheLedger) {
   EXPECT_EQ(num(oat, "balance_after"), -350);
 }
 
+TEST(InventorySeed, WasteEntriesJoinTheLedger) {
+  const Json& whipped = by_id("stock_movements", mock_uuid("waste:zamalek:whipped-cream:2026-10-07T07:05:00Z"));
+  EXPECT_EQ(text_of(whipped, "created_at"), "2026-10-07T07:05:00.000Z");
+  EXPECT_EQ(text_of(whipped, "occurred_at"), "2026-10-06T16:20:00.000Z");
+  EXPECT_EQ(text_of(whipped, "device_name"), "Counter 1");
+  EXPECT_EQ(int_of(whipped, "waste_value_minor"), 5000);
+  const Json& latte = by_id("stock_movements", mock_uuid("waste:zamalek:house-blend:2026-10-08T06:30:00Z"));
+  EXPECT_EQ(num(latte, "quantity"), -36);
+  EXPECT_EQ(text_of(latte, "waste_subject_name"), "Latte");
+  EXPECT_EQ(int_of(latte, "waste_value_minor"), 3326);
+  const Json& dashboard = by_id("stock_movements", mock_uuid("waste:zamalek:full-cream:2026-10-08T05:40:00Z"));
+  EXPECT_TRUE(is_none(member(dashboard, "occurred_at")));
+  EXPECT_EQ(int_of(dashboard, "waste_value_minor"), 2250);
+}
+
 TEST(InventorySeed, OpenCountFollowsTodaysStock) {
   const Json& hb = by_id("stocktake_items", mock_uuid("stocktake-item:new-cairo-1008:house-blend"));
   EXPECT_EQ(num(hb, "opening_qty"), 2770);
