@@ -1,0 +1,560 @@
+#include "counts/count_models.h"
+
+#include "shared/inventory_providers.h"
+
+#include "palvo/app/display/display_providers.h"
+
+#include <algorithm>
+#include <cctype>
+
+namespace palvo::app::inventory {
+
+namespace {
+
+QString cq(const std::string& s) { return QString::fromStdString(s); }
+
+const std::vector<std::string>& variance_reasons() {
+  static const std::vector<std::string> r = {"theft",          "spoilage",       "breakage", "miscount",
+                                             "supplier_short", "transfer_error", "other"};
+  return r;
+}
+
+std::string lowered(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string blank_trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// Counts typed in an editor that went away before they reached the service
+// (its last save failed or was still on its way): the next editor of the same
+// stocktake in this session starts from them. Keyed by stocktake id.
+struct Drafts {
+  std::map<std::string, std::string> texts, reasons;
+};
+using DraftStore = std::map<std::string, Drafts>;
+Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
+                                                          [](Ref&) { return std::make_shared<DraftStore>(); });
+
+}  // namespace
+
+// ---- stocktakes --------------------------------------------------------------------------------------
+
+StocktakesModel::StocktakesModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized"}, "id") {}
+
+void StocktakesModel::reload() {
+  list_.clear();
+  categories_.clear();
+  rebuild();
+  if (branch().empty()) return;
+  watch(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
+    if (!v.has_value()) return;
+    list_ = *v.value;
+    rebuild();
+  });
+  if (!org().empty()) {
+    follow(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+      if (!v.has_value()) return;
+      categories_.clear();
+      for (const auto& c : *v.value) {
+        if (c.ingredient_count > 0) categories_.push_back(QVariantMap{{"value", cq(c.id)}, {"label", cq(c.name)}});
+      }
+      emit rowsChanged();
+    });
+  }
+}
+
+void StocktakesModel::rebuild() {
+  std::vector<QVariantMap> out;
+  open_id_.clear();
+  if (attached()) {
+    const DashFormat f = container()->read(formatProvider);
+    for (const auto& s : list_) {
+      const bool open = is_open_stocktake(s.status);
+      if (open && open_id_.empty()) open_id_ = s.id;
+      const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
+      const std::string kind = k && k->is_string() ? k->text() : "full";
+      const std::string scope = kind == "category" ? "inventory.stocktakes.scopeCategory"
+                                : kind == "items"  ? "inventory.stocktakes.scopeItems"
+                                                   : "inventory.stocktakes.scopeFull";
+      const std::string tone = s.status == "in_progress" ? "accent"
+                               : s.status == "finalized"  ? "success"
+                               : s.status == "cancelled"  ? "danger"
+                                                          : "neutral";
+      out.push_back({{"id", cq(s.id)},
+                     {"started", cq(f.fmt_date_time(s.started_at))},
+                     {"by", cq(s.started_by_name.value_or(""))},
+                     {"scope", qtext(scope)},
+                     {"status", qtext("inventory.stocktakes.st_" + s.status)},
+                     {"statusTone", cq(tone)},
+                     {"progress", s.total_items ? QString("%1 / %2").arg(s.counted_items.value_or(0)).arg(*s.total_items)
+                                                : QString("\xe2\x80\x94")},
+                     {"open", open},
+                     {"finalized", s.status == "finalized"}});
+    }
+  }
+  rows_.setRows(std::move(out));
+  emit rowsChanged();
+}
+
+void StocktakesModel::start(const QString& categoryId) {
+  if (branch().empty() || !canStart()) return;
+  api::CreateStocktakeRequest body;
+  if (!categoryId.isEmpty()) body.category_id = categoryId.toStdString();
+  const std::string branch_id = branch();
+  write<api::StocktakeFull>(
+      [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
+      stock_prefixes(), [this](const api::StocktakeFull& s) { emit started(cq(s.id)); },
+      WriteNotice{"inventory.stocktakes.started"});
+}
+
+// ---- count editor ----------------------------------------------------------------------------------------
+
+CountEditorModel::CountEditorModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_({"id", "name", "category", "unit", "book", "count", "invalid", "counted", "flagged", "variance", "reason",
+             "isNew"},
+            "id") {}
+
+CountEditorModel::~CountEditorModel() { leave(); }
+
+void CountEditorModel::setStocktakeId(const QString& id) {
+  const std::string next = id.toStdString();
+  if (next == id_) return;
+  leave();
+  id_ = next;
+  lines_.clear();
+  texts_.clear();
+  reasons_.clear();
+  saved_.clear();
+  changed_.clear();
+  hydrated_ = touched_ = false;
+  emit stocktakeChanged();
+  refresh_reads();
+}
+
+QVariantList CountEditorModel::reasonOptions() const {
+  QVariantList out;
+  for (const auto& r : variance_reasons())
+    out.push_back(QVariantMap{{"value", cq(r)}, {"label", qtext("inventory.varianceReasons." + r)}});
+  return out;
+}
+
+void CountEditorModel::reload() {
+  refresh_timer_.cancel();
+  if (id_.empty()) return;
+  api_ = api_ptr();
+  watch(stocktakeProvider, id_, [this](const AsyncValue<api::StocktakeFull>& v) {
+    if (v.has_value()) take(*v.value);
+  });
+  // Counts typed on another device come in every 30 s for the rows this user has not changed.
+  auto weak = guard();
+  refresh_timer_ = container()->clock().schedule(kRefreshMs, [this, weak] {
+    if (!weak.alive()) return;
+    container()->invalidate(stocktakeProvider, id_);
+    refresh_reads();
+  });
+}
+
+void CountEditorModel::take(const api::StocktakeFull& s) {
+  threshold_ = s.variance_threshold_pct;
+  lines_.clear();
+  std::map<std::string, Saved> saved;
+  for (const auto& i : s.items) {
+    lines_.push_back(Line{i.org_ingredient_id, i.ingredient_name, i.unit, i.category_name, i.book_qty, i.unit_cost
+                                                                                              ? std::optional<double>(static_cast<double>(*i.unit_cost))
+                                                                                              : std::nullopt,
+                          i.is_new});
+    if (i.counted_qty) saved[i.org_ingredient_id] = Saved{*i.counted_qty, i.variance_reason.value_or("")};
+  }
+  saved_ = std::move(saved);
+  // The service's counts fill every row the user has not changed and not yet saved.
+  for (const auto& l : lines_) {
+    if (changed_.contains(l.id)) continue;
+    const auto sv = saved_.find(l.id);
+    if (sv != saved_.end()) {
+      texts_[l.id] = number_text(sv->second.qty);
+      if (!sv->second.reason.empty()) reasons_[l.id] = sv->second.reason;
+      else reasons_.erase(l.id);
+    } else {
+      texts_.erase(l.id);
+      reasons_.erase(l.id);
+    }
+  }
+  if (!hydrated_) {
+    hydrated_ = true;
+    // Counts that did not reach the service last time come back as changes.
+    auto store = container()->read(countDraftsProvider);
+    if (auto d = store->find(id_); d != store->end()) {
+      for (const auto& [k, t] : d->second.texts) texts_[k] = t, changed_.insert(k);
+      for (const auto& [k, r] : d->second.reasons) reasons_[k] = r, changed_.insert(k);
+      store->erase(d);
+      if (!changed_.empty()) {
+        touched_ = true;
+        schedule_save();
+      }
+    }
+  }
+  rebuild();
+}
+
+void CountEditorModel::setSearch(const QString& text) {
+  search_ = text.toStdString();
+  rebuild();
+  emit viewChanged();
+}
+
+void CountEditorModel::setFilter(const QString& value) {
+  filter_ = value.toStdString();
+  rebuild();
+  emit viewChanged();
+}
+
+void CountEditorModel::setCount(const QString& ingredientId, const QString& text) {
+  if (!hydrated_ || !canEdit()) return;
+  const std::string id = ingredientId.toStdString();
+  texts_[id] = text.toStdString();
+  changed(id);
+}
+
+void CountEditorModel::setReason(const QString& ingredientId, const QString& code) {
+  if (!hydrated_ || !canEdit()) return;
+  const std::string id = ingredientId.toStdString();
+  if (code.isEmpty()) reasons_.erase(id);
+  else reasons_[id] = code.toStdString();
+  changed(id);
+}
+
+void CountEditorModel::changed(const std::string& id) {
+  touched_ = true;
+  changed_.insert(id);
+  schedule_save();
+  // One row changed: only its row (and the totals) are redrawn.
+  const int at = rows_.indexOfId(cq(id));
+  if (at >= 0) {
+    for (const auto& l : lines_) {
+      if (l.id != id) continue;
+      std::vector<QVariantMap> rows;
+      rows.reserve(static_cast<size_t>(rows_.count()));
+      for (int i = 0; i < rows_.count(); ++i) rows.push_back(i == at ? row_of(l) : rows_.get(i));
+      rows_.setRows(std::move(rows));
+      break;
+    }
+  }
+  emit countsChanged();
+}
+
+void CountEditorModel::schedule_save() {
+  save_timer_.cancel();
+  if (!attached()) return;
+  save_timer_ = container()->clock().schedule(kSaveDelayMs, guarded([this] { flush(); }));
+}
+
+std::vector<CountEditorModel::Entry> CountEditorModel::payload() const {
+  std::vector<Entry> out;
+  for (const auto& l : lines_) {
+    if (!changed_.contains(l.id)) continue;
+    const auto t = texts_.find(l.id);
+    const std::string text = t == texts_.end() ? std::string() : t->second;
+    const CountText c = read_count(text);
+    if (c.invalid) continue;  // shown as invalid; the saved count stays as it is
+    const auto r = reasons_.find(l.id);
+    const std::string reason = r == reasons_.end() ? std::string() : r->second;
+    if (c.blank) {
+      if (saved_.contains(l.id)) out.push_back(Entry{l.id, std::nullopt, "", text});
+      continue;
+    }
+    out.push_back(Entry{l.id, c.value, reason, text});
+  }
+  return out;
+}
+
+std::vector<std::string> CountEditorModel::pending_ids() const {
+  std::vector<std::string> ids;
+  for (const auto& e : payload()) ids.push_back(e.id);
+  return ids;
+}
+
+api::UpsertItemsRequest CountEditorModel::request_of(const std::vector<Entry>& entries) {
+  api::UpsertItemsRequest body;
+  for (const auto& e : entries) {
+    api::ItemCountInput in{.counted_qty = e.qty, .org_ingredient_id = e.id};
+    if (e.qty) {
+      if (e.reason.empty()) in.explicit_nulls.insert("variance_reason");
+      else in.variance_reason = e.reason;
+    }
+    body.items.push_back(std::move(in));
+  }
+  return body;
+}
+
+void CountEditorModel::flush() {
+  save_timer_.cancel();
+  if (!attached() || id_.empty()) return;
+  if (in_flight_) {
+    again_ = true;  // the newer state goes out once this save has answered
+    return;
+  }
+  const auto entries = payload();
+  if (entries.empty()) {
+    if (finalize_after_) finalize();
+    return;
+  }
+  in_flight_ = true;
+  emit savingChanged();
+  const std::string id = id_;
+  const auto body = request_of(entries);
+  write<api::StocktakeFull>(
+      [body, id](api::DashboardApi& a) { return a.stocktakes().upsert_items(body, id); },
+      {"/stocktakes/branches"},
+      [this, entries](const api::StocktakeFull& s) {
+        in_flight_ = false;
+        // A row is done when what was sent is still what the editor holds.
+        for (const auto& e : entries) {
+          const auto r = reasons_.find(e.id);
+          const std::string reason = r == reasons_.end() ? std::string() : r->second;
+          if (texts_[e.id] == e.text && reason == e.reason) changed_.erase(e.id);
+        }
+        for (const auto& i : s.items) {
+          if (i.counted_qty) saved_[i.org_ingredient_id] = Saved{*i.counted_qty, i.variance_reason.value_or("")};
+          else saved_.erase(i.org_ingredient_id);
+        }
+        emit savingChanged();
+        emit countsChanged();
+        if (again_ || !payload().empty()) {
+          again_ = false;
+          if (!payload().empty()) {
+            flush();
+            return;
+          }
+        }
+        if (finalize_after_) finalize();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        // Reported by the write; the rows stay changed and go out with the next change or a finalize.
+        in_flight_ = false;
+        again_ = false;
+        finalize_after_ = false;
+        finalizing_ = false;
+        emit savingChanged();
+      });
+}
+
+void CountEditorModel::finalize() {
+  if (!canEdit() || id_.empty()) return;
+  if (!missingReasons().isEmpty()) {
+    notify(NoticeKind::Error, qtext("inventory.stocktakes.finalizeBlocked"));
+    return;
+  }
+  if (invalidCount() > 0) {
+    notify(NoticeKind::Error, qtext("inventory.stocktakes.fixInvalid"));
+    return;
+  }
+  finalizing_ = true;
+  emit savingChanged();
+  if (in_flight_ || !payload().empty()) {
+    finalize_after_ = true;  // the counts first, then the finalize
+    if (!in_flight_) flush();
+    return;
+  }
+  finalize_after_ = false;
+  const std::string id = id_;
+  write<api::StocktakeFull>(
+      [id](api::DashboardApi& a) { return a.stocktakes().finalize_stocktake(id); }, stock_prefixes(),
+      [this, id](const api::StocktakeFull&) {
+        finalizing_ = false;
+        emit savingChanged();
+        emit finalized(cq(id));
+      },
+      WriteNotice{"inventory.stocktakes.finalized"},
+      [this](std::exception_ptr) {
+        finalizing_ = false;
+        emit savingChanged();
+      });
+}
+
+void CountEditorModel::cancelCount() {
+  if (!canEdit() || id_.empty()) return;
+  const std::string id = id_;
+  write<api::Stocktake>(
+      [id](api::DashboardApi& a) { return a.stocktakes().cancel_stocktake(id); }, stock_prefixes(),
+      [this, id](const api::Stocktake&) {
+        save_timer_.cancel();
+        changed_.clear();
+        emit cancelled(cq(id));
+      },
+      WriteNotice{"inventory.stocktakes.cancelled"});
+}
+
+void CountEditorModel::retry() {
+  if (!id_.empty() && attached()) container()->invalidate(stocktakeProvider, id_);
+}
+
+void CountEditorModel::leave() {
+  refresh_timer_.cancel();
+  save_timer_.cancel();
+  if (id_.empty() || !attached()) return;
+  const auto entries = payload();
+  // Invalid texts and changes not yet sent are kept for the next editor of this stocktake.
+  Drafts d;
+  for (const auto& id : changed_) {
+    if (auto t = texts_.find(id); t != texts_.end()) d.texts[id] = t->second;
+    if (auto r = reasons_.find(id); r != reasons_.end()) d.reasons[id] = r->second;
+  }
+  auto store = container()->read(countDraftsProvider);
+  if (!d.texts.empty() || !d.reasons.empty()) (*store)[id_] = d;
+  if (entries.empty() || !api_) return;
+  const std::string id = id_;
+  auto done = write_done(stock_prefixes(), WriteNotice::none());
+  auto call = api_->stocktakes().upsert_items(request_of(entries), id);
+  call.on_complete([done, id, entries, store](const Future<api::StocktakeFull>& f) {
+    if (!f.has_error()) {
+      // Sent: only invalid texts (never part of a save) stay as drafts.
+      auto it = store->find(id);
+      if (it != store->end()) {
+        for (const auto& e : entries) {
+          if (it->second.texts[e.id] == e.text) it->second.texts.erase(e.id);
+          it->second.reasons.erase(e.id);
+        }
+        if (it->second.texts.empty() && it->second.reasons.empty()) store->erase(it);
+      }
+    }
+    done(f.has_error() ? f.error() : nullptr);
+  });
+}
+
+bool CountEditorModel::flagged(const Line& l, double counted) const {
+  return variance_flagged(l.book, counted, threshold_);
+}
+
+QVariantMap CountEditorModel::row_of(const Line& l) const {
+  const auto t = texts_.find(l.id);
+  const std::string text = t == texts_.end() ? std::string() : t->second;
+  const CountText c = read_count(text);
+  const auto r = reasons_.find(l.id);
+  const bool is_flagged = c.value && flagged(l, *c.value);
+  QString variance;
+  if (c.value) {
+    const double d = *c.value - l.book;
+    variance = (d > 0 ? "+" : d < 0 ? "\xe2\x88\x92" : "") + cq(number_text(std::fabs(d)));
+  }
+  return {{"id", cq(l.id)},
+          {"name", cq(l.name)},
+          {"category", cq(l.category)},
+          {"unit", cq(l.unit)},
+          {"book", cq(number_text(l.book))},
+          {"count", cq(text)},
+          {"invalid", c.invalid},
+          {"counted", c.value.has_value()},
+          {"flagged", is_flagged},
+          {"variance", variance},
+          {"reason", r == reasons_.end() ? QString() : cq(r->second)},
+          {"isNew", l.is_new}};
+}
+
+void CountEditorModel::rebuild() {
+  const std::string needle = lowered(blank_trimmed(search_));
+  std::vector<QVariantMap> out;
+  out.reserve(lines_.size());
+  for (const auto& l : lines_) {
+    if (!needle.empty() && lowered(l.name).find(needle) == std::string::npos) continue;
+    const auto t = texts_.find(l.id);
+    const CountText c = read_count(t == texts_.end() ? std::string() : t->second);
+    if (filter_ == "uncounted" && c.value) continue;
+    if (filter_ == "counted" && !c.value) continue;
+    if (filter_ == "flagged" && !(c.value && flagged(l, *c.value))) continue;
+    if (filter_ == "invalid" && !c.invalid) continue;
+    out.push_back(row_of(l));
+  }
+  rows_.setRows(std::move(out));
+  emit countsChanged();
+}
+
+int CountEditorModel::countedCount() const {
+  int n = 0;
+  for (const auto& l : lines_) {
+    const auto t = texts_.find(l.id);
+    n += t != texts_.end() && read_count(t->second).value ? 1 : 0;
+  }
+  return n;
+}
+
+int CountEditorModel::invalidCount() const {
+  int n = 0;
+  for (const auto& [id, text] : texts_) n += read_count(text).invalid ? 1 : 0;
+  return n;
+}
+
+double CountEditorModel::netValue() const {
+  double v = 0;
+  for (const auto& l : lines_) {
+    const auto t = texts_.find(l.id);
+    if (t == texts_.end() || !l.unit_cost) continue;
+    if (const auto c = read_count(t->second).value) v += (*c - l.book) * *l.unit_cost;
+  }
+  return v;
+}
+
+QStringList CountEditorModel::missingReasons() const {
+  QStringList out;
+  for (const auto& l : lines_) {
+    const auto t = texts_.find(l.id);
+    if (t == texts_.end()) continue;
+    const auto c = read_count(t->second).value;
+    if (c && flagged(l, *c) && !reasons_.contains(l.id)) out.push_back(cq(l.name));
+  }
+  return out;
+}
+
+// ---- variance report -------------------------------------------------------------------------------------
+
+VarianceModel::VarianceModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_({"id", "name", "book", "counted", "variance", "value", "reason", "flagged", "negative"}, "id") {}
+
+void VarianceModel::setStocktakeId(const QString& id) {
+  if (id.toStdString() == id_) return;
+  id_ = id.toStdString();
+  report_.reset();
+  emit reportChanged();
+  refresh_reads();
+}
+
+void VarianceModel::reload() {
+  if (id_.empty()) return;
+  watch(varianceReportProvider, id_, [this](const AsyncValue<api::VarianceReport>& v) {
+    if (!v.has_value()) return;
+    report_ = *v.value;
+    const DashFormat f = container()->read(formatProvider);
+    std::vector<QVariantMap> out;
+    for (const auto& r : report_->rows) {
+      if (!r.counted_qty) continue;
+      out.push_back({{"id", cq(r.org_ingredient_id)},
+                     {"name", cq(r.ingredient_name)},
+                     {"book", cq(number_text(r.book_qty) + " " + r.unit)},
+                     {"counted", cq(number_text(*r.counted_qty) + " " + r.unit)},
+                     {"variance", cq(number_text(r.variance.value_or(0)) + " " + r.unit)},
+                     {"value", cq(r.variance_value ? f.fmt_money(static_cast<double>(*r.variance_value)) : "\xe2\x80\x94")},
+                     {"reason", r.variance_reason ? qtext("inventory.varianceReasons." + *r.variance_reason)
+                                                  : QString("\xe2\x80\x94")},
+                     {"flagged", r.is_flagged},
+                     {"negative", r.variance_value.value_or(0) < 0},
+                     {"order", r.variance.value_or(0) == 0 ? 1e18 : static_cast<double>(r.variance_value.value_or(0))}});
+    }
+    // The rows that differ first, the largest loss at the top.
+    std::stable_sort(out.begin(), out.end(), [](const QVariantMap& a, const QVariantMap& b) {
+      return a.value("order").toDouble() < b.value("order").toDouble();
+    });
+    rows_.setRows(std::move(out));
+    emit reportChanged();
+  });
+}
+
+}  // namespace palvo::app::inventory

@@ -1,0 +1,203 @@
+#pragma once
+// Stock counts: the branch's stocktakes with the start of a new one, the count
+// editor of an open stocktake, and the variance report of a finished one.
+//
+// The count editor keeps every count as typed and saves by itself, 1200 ms
+// after the last change and when it goes away. A save sends only the rows
+// changed since the last save that succeeded, so two people counting one
+// stocktake do not write over each other's rows; a count that cannot be read
+// is shown as invalid and never sent (it never clears a saved count). A save
+// that fails when the editor goes away is reported, and its counts are kept
+// for the next time the stocktake is opened in this session.
+
+#include "shared/stock_rules.h"
+
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/clock.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <map>
+#include <optional>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace palvo::app::inventory {
+
+class StocktakesModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(QString openId READ openId NOTIFY rowsChanged)
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY rowsChanged)
+  Q_PROPERTY(bool canStart READ canStart NOTIFY permissionsChanged)
+
+ public:
+  explicit StocktakesModel(QObject* parent = nullptr);
+  RecordListModel* rows() { return &rows_; }
+  QString openId() const { return QString::fromStdString(open_id_); }
+  bool hasBranch() const { return !branch().empty(); }
+  QVariantList categories() const { return categories_; }
+  bool canStart() const { return can("inventory.counts.create"); }
+  // A full count, or one category's ingredients.
+  Q_INVOKABLE void start(const QString& categoryId = QString());
+
+ signals:
+  void rowsChanged();
+  void started(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  void rebuild();
+  RecordListModel rows_;
+  std::vector<api::Stocktake> list_;
+  std::string open_id_;
+  QVariantList categories_;
+};
+
+class CountEditorModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString stocktakeId READ stocktakeId WRITE setStocktakeId NOTIFY stocktakeChanged)
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY viewChanged)
+  Q_PROPERTY(QString filter READ filter WRITE setFilter NOTIFY viewChanged)
+  Q_PROPERTY(int countedCount READ countedCount NOTIFY countsChanged)
+  Q_PROPERTY(int totalCount READ totalCount NOTIFY countsChanged)
+  Q_PROPERTY(int invalidCount READ invalidCount NOTIFY countsChanged)
+  Q_PROPERTY(double netValue READ netValue NOTIFY countsChanged)
+  Q_PROPERTY(QStringList missingReasons READ missingReasons NOTIFY countsChanged)
+  Q_PROPERTY(bool saving READ saving NOTIFY savingChanged)
+  Q_PROPERTY(bool pending READ pending NOTIFY countsChanged)
+  Q_PROPERTY(bool finalizing READ finalizing NOTIFY savingChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(QVariantList reasonOptions READ reasonOptions NOTIFY languageChanged)
+
+ public:
+  static constexpr int64_t kSaveDelayMs = 1200;
+  static constexpr int64_t kRefreshMs = 30000;
+
+  explicit CountEditorModel(QObject* parent = nullptr);
+  ~CountEditorModel() override;
+
+  QString stocktakeId() const { return QString::fromStdString(id_); }
+  void setStocktakeId(const QString& id);
+  RecordListModel* rows() { return &rows_; }
+  QString search() const { return QString::fromStdString(search_); }
+  void setSearch(const QString& text);
+  // "all", "uncounted", "counted", "flagged" or "invalid".
+  QString filter() const { return QString::fromStdString(filter_); }
+  void setFilter(const QString& value);
+  int countedCount() const;
+  int totalCount() const { return static_cast<int>(lines_.size()); }
+  int invalidCount() const;
+  double netValue() const;
+  QStringList missingReasons() const;
+  bool saving() const { return in_flight_; }
+  bool pending() const { return !changed_.empty(); }
+  bool finalizing() const { return finalizing_; }
+  bool canEdit() const { return can("inventory.counts.edit"); }
+  QVariantList reasonOptions() const;
+
+  Q_INVOKABLE void setCount(const QString& ingredientId, const QString& text);
+  Q_INVOKABLE void setReason(const QString& ingredientId, const QString& code);
+  // Saves what changed now (the timer's job, also called by tests and the finalize step).
+  Q_INVOKABLE void flush();
+  Q_INVOKABLE void finalize();
+  // After the user confirmed.
+  Q_INVOKABLE void cancelCount();
+  Q_INVOKABLE void retry();
+
+  // The ids a save would send now, in row order (for tests and the bench).
+  std::vector<std::string> pending_ids() const;
+
+ signals:
+  void stocktakeChanged();
+  void viewChanged();
+  void countsChanged();
+  void savingChanged();
+  void finalized(const QString& id);
+  void cancelled(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  struct Line {
+    std::string id, name, unit, category;
+    double book = 0;
+    std::optional<double> unit_cost;
+    bool is_new = false;
+  };
+  struct Saved {
+    double qty = 0;
+    std::string reason;
+  };
+  struct Entry {
+    std::string id;
+    std::optional<double> qty;  // none: a clear
+    std::string reason;
+    std::string text;  // the text it was built from
+  };
+  void take(const api::StocktakeFull& s);
+  void changed(const std::string& id);
+  void schedule_save();
+  std::vector<Entry> payload() const;
+  static api::UpsertItemsRequest request_of(const std::vector<Entry>& entries);
+  void rebuild();
+  void leave();
+  QVariantMap row_of(const Line& l) const;
+  bool flagged(const Line& l, double counted) const;
+
+  std::string id_;
+  std::vector<Line> lines_;
+  std::map<std::string, std::string> texts_, reasons_;
+  std::map<std::string, Saved> saved_;
+  std::set<std::string> changed_;
+  double threshold_ = 5;
+  std::string search_, filter_ = "all";
+  bool hydrated_ = false, touched_ = false, in_flight_ = false, again_ = false, finalizing_ = false;
+  bool finalize_after_ = false;
+  TimerHandle save_timer_, refresh_timer_;
+  std::shared_ptr<api::DashboardApi> api_;
+  RecordListModel rows_;
+};
+
+class VarianceModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString stocktakeId READ stocktakeId WRITE setStocktakeId NOTIFY reportChanged)
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(double shrinkage READ shrinkage NOTIFY reportChanged)
+  Q_PROPERTY(double overage READ overage NOTIFY reportChanged)
+  Q_PROPERTY(double net READ net NOTIFY reportChanged)
+  Q_PROPERTY(int unknownCosts READ unknownCosts NOTIFY reportChanged)
+
+ public:
+  explicit VarianceModel(QObject* parent = nullptr);
+  QString stocktakeId() const { return QString::fromStdString(id_); }
+  void setStocktakeId(const QString& id);
+  RecordListModel* rows() { return &rows_; }
+  double shrinkage() const { return report_ ? static_cast<double>(report_->total_shrinkage_value) : 0; }
+  double overage() const { return report_ ? static_cast<double>(report_->total_overage_value) : 0; }
+  double net() const { return report_ ? static_cast<double>(report_->net_variance_value) : 0; }
+  int unknownCosts() const { return report_ ? static_cast<int>(report_->unknown_cost_count) : 0; }
+
+ signals:
+  void reportChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string id_;
+  std::optional<api::VarianceReport> report_;
+  RecordListModel rows_;
+};
+
+}  // namespace palvo::app::inventory

@@ -1,0 +1,661 @@
+// The stock demo's seed: eight ingredient categories, six suppliers, 26
+// ingredients, and for Zamalek, Maadi and New Cairo a month of sales, stock
+// counts and deliveries walked back from today's stock, so every movement's
+// balance chains up to the present on-hand figure.
+#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace palvo::app::mock {
+
+namespace InvIds {
+std::string ingredient(std::string_view key) { return mock_uuid("ingredient:" + std::string(key)); }
+std::string category(std::string_view slug) { return mock_uuid("inv-category:" + std::string(slug)); }
+std::string supplier(std::string_view key) { return mock_uuid("supplier:" + std::string(key)); }
+std::string branch_stock(std::string_view b, std::string_view i) {
+  return mock_uuid("branch-stock:" + std::string(b) + ":" + std::string(i));
+}
+std::string stocktake(std::string_view key) { return mock_uuid("stocktake:" + std::string(key)); }
+std::string branch(std::string_view key) {
+  if (key == "heliopolis") return SeedIds::heliopolis();
+  if (key == "maadi") return SeedIds::maadi();
+  if (key == "new-cairo") return SeedIds::new_cairo();
+  return SeedIds::zamalek();
+}
+}  // namespace InvIds
+
+namespace {
+
+struct CategorySpec {
+  const char* slug;
+  const char* name;
+  bool packaging;
+};
+const CategorySpec kCategories[] = {
+    {"general", "General", false},       {"coffee_bean", "Coffee Beans", false}, {"milk", "Milk", false},
+    {"dairy", "Dairy & Eggs", false},    {"syrup", "Syrups & Sauces", false},    {"dry_goods", "Dry Goods", false},
+    {"bakery", "Bakery", false},         {"packaging", "Packaging", true},
+};
+
+struct SupplierSpec {
+  const char* key;
+  const char* name;
+  const char* contact;
+  const char* phone;
+  const char* email;
+  bool active;
+};
+const SupplierSpec kSuppliers[] = {
+    {"bean-house", "Bean House Roasters", "Tarek Mansour", "+201005550101", "orders@beanhouse.example", true},
+    {"milk-farm", "Delta Milk Farm", "Rania Fawzy", "+201005550102", "sales@deltamilk.example", true},
+    {"grand-depot", "Grand Depot Wholesale", "Sherif Gamal", "+201005550103", "orders@granddepot.example", true},
+    {"oven-works", "Oven Works Bakery", "Mai Lotfy", "+201005550104", "orders@ovenworks.example", true},
+    {"wrap-works", "Wrap Works Packaging", "Hany Saber", "+201005550105", "sales@wrapworks.example", true},
+    {"green-basket", "Green Basket Produce", "Aya Samy", "+201005550106", "hello@greenbasket.example", false},
+};
+
+struct IngredientSpec {
+  const char* key;
+  const char* name;
+  const char* unit;
+  std::optional<double> cost;
+  const char* category;
+  const char* supplier;  // nullptr: none
+  const char* pack_unit;
+  std::optional<double> pack_size;
+  std::optional<double> density;
+  const char* description;
+  std::optional<double> par_min;
+  std::optional<double> par_max;
+  double daily;
+  bool active;
+  const char* added;  // nullptr: the catalogue base time
+};
+constexpr std::nullopt_t no = std::nullopt;
+const IngredientSpec kIngredients[] = {
+    {"house-blend", "House Blend Beans", "g", 90, "coffee_bean", "bean-house", "bag", 1000, no, "Medium roast espresso blend", 3000, 7000, 1400, true, nullptr},
+    {"ethiopia", "Ethiopia Single Origin Beans", "g", 140, "coffee_bean", "bean-house", "bag", 1000, no, "Yirgacheffe, washed, light roast", 500, 1500, 250, true, nullptr},
+    {"decaf", "Decaf Beans", "g", 110, "coffee_bean", "bean-house", "bag", 1000, no, "Swiss-water decaf", 300, 1000, 120, true, nullptr},
+    {"turkish", "Turkish Coffee Ground", "g", 60, "coffee_bean", "bean-house", "bag", 500, no, "Extra-fine grind", 600, 1500, 300, true, nullptr},
+    {"full-cream", "Full Cream Milk", "ml", 4.5, "milk", "milk-farm", "carton", 1000, 1.03, "3% fat", 28000, 70000, 14000, true, nullptr},
+    {"skimmed", "Skimmed Milk", "ml", 4.2, "milk", "milk-farm", "carton", 1000, 1.03, nullptr, 5000, 12000, 2500, true, nullptr},
+    {"oat", "Oat Milk", "ml", 12, "milk", "grand-depot", "carton", 1000, 1.02, "Barista edition", 4000, 9000, 1800, true, nullptr},
+    {"almond", "Almond Milk", "ml", 14, "milk", "grand-depot", "carton", 1000, 1.02, "Unsweetened", 2000, 5000, 900, true, nullptr},
+    {"soy", "Soy Milk", "ml", 11, "milk", "grand-depot", "carton", 1000, 1.02, "Discontinued \xe2\x80\x94 kept for history", no, no, 0, false, nullptr},
+    {"heavy-cream", "Heavy Cream", "ml", 16, "dairy", "milk-farm", "carton", 1000, 1.01, "35% fat", 1500, 3000, 600, true, nullptr},
+    {"whipped-cream", "Whipped Cream", "g", 20, "dairy", "milk-farm", "can", 500, no, nullptr, 500, 1500, 250, true, nullptr},
+    {"ice-cream", "Vanilla Ice Cream", "g", 18, "dairy", "milk-farm", "tub", 5000, no, nullptr, 1500, 5000, 700, true, nullptr},
+    {"vanilla-syrup", "Vanilla Syrup", "ml", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 450, true, nullptr},
+    {"caramel-syrup", "Caramel Syrup", "ml", 30, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 1500, 3000, 380, true, nullptr},
+    {"hazelnut-syrup", "Hazelnut Syrup", "ml", 32, "syrup", "grand-depot", "bottle", 750, 1.3, nullptr, 750, 1500, 200, true, "2026-09-25"},
+    {"chocolate-sauce", "Chocolate Sauce", "g", 22, "syrup", "grand-depot", "bottle", 1000, no, nullptr, 1000, 2000, 300, true, nullptr},
+    {"sugar", "Sugar", "g", 3.5, "dry_goods", "grand-depot", "sack", 10000, no, "White granulated", 3000, 10000, 1500, true, nullptr},
+    {"cocoa", "Cocoa Powder", "g", 25, "dry_goods", "grand-depot", "bag", 1000, no, nullptr, 300, 1000, 150, true, nullptr},
+    {"matcha", "Matcha Powder", "g", 250, "dry_goods", "grand-depot", "tin", 100, no, "Ceremonial grade", 150, 400, 45, true, nullptr},
+    {"chai", "Chai Spice Mix", "g", 60, "dry_goods", "grand-depot", "bag", 500, no, nullptr, 200, 500, 80, true, "2026-09-25"},
+    {"hibiscus", "Dried Hibiscus", "g", no, "dry_goods", "green-basket", "bag", 1000, no, "Cost pending from supplier", 500, 1000, 200, true, nullptr},
+    {"croissant", "Croissant Dough", "pcs", 900, "bakery", "oven-works", "box", 48, no, "Frozen, bake-off", 30, 96, 22, true, nullptr},
+    {"blueberry-muffin", "Blueberry Muffin", "pcs", 1200, "bakery", "oven-works", "box", 12, no, nullptr, 12, 36, 10, true, nullptr},
+    {"paper-cup-12", "Paper Cup 12oz", "pcs", 180, "packaging", "wrap-works", "sleeve", 50, no, nullptr, 200, 600, 90, true, nullptr},
+    {"cup-lid", "Cup Lid", "pcs", 60, "packaging", "wrap-works", "sleeve", 100, no, nullptr, 300, 1000, 140, true, nullptr},
+    {"ice", "Ice Cubes", "g", 0.1, "general", nullptr, nullptr, no, no, nullptr, no, no, 9000, true, nullptr},
+};
+
+struct Scale {
+  const char* branch;
+  double scale;
+};
+const Scale kScales[] = {{"zamalek", 1.0}, {"maadi", 0.9}, {"new-cairo", 1.2}};
+
+const std::map<std::string, std::set<std::string>>& exclusions() {
+  static const std::map<std::string, std::set<std::string>> m = {
+      {"zamalek", {}}, {"maadi", {"blueberry-muffin", "matcha"}}, {"new-cairo", {"hibiscus"}}};
+  return m;
+}
+const std::map<std::string, double>& cost_overrides() {
+  static const std::map<std::string, double> m = {{"zamalek|house-blend", 92.4}};
+  return m;
+}
+const std::map<std::string, double>& on_hand_overrides() {
+  static const std::map<std::string, double> m = {
+      {"zamalek|oat", -350},         {"zamalek|vanilla-syrup", 600}, {"zamalek|paper-cup-12", 120},
+      {"zamalek|croissant", 0},      {"zamalek|matcha", 80},         {"zamalek|full-cream", 30000},
+      {"maadi|almond", 600},         {"maadi|cup-lid", 90},          {"maadi|full-cream", 26000},
+      {"new-cairo|sugar", 1800},     {"new-cairo|house-blend", 2400}};
+  return m;
+}
+
+struct CountSpec {
+  const char* key;
+  const char* branch;
+  const char* status;
+  const char* start;
+  const char* counter;
+  const char* finalised;  // nullptr: none
+  const char* category;   // nullptr: none
+  std::vector<std::string> items;
+  std::map<std::string, double> variances;
+  std::map<std::string, std::string> reasons;
+  std::optional<std::set<std::string>> counted;
+  const char* note;
+};
+const std::vector<CountSpec>& counts() {
+  static const std::vector<CountSpec> c = {
+      {"zamalek-0920", "zamalek", "finalized", "2026-09-20T18:40:00Z", "karim", "2026-09-20T19:30:00Z", nullptr, {},
+       {{"oat", -0.08}, {"matcha", -0.12}, {"croissant", -0.07}, {"sugar", 0.02}, {"house-blend", -0.03}, {"full-cream", 0.01}},
+       {{"oat", "spoilage"}, {"matcha", "theft"}, {"croissant", "miscount"}}, std::nullopt, "End-of-month full count"},
+      {"zamalek-0927", "zamalek", "cancelled", "2026-09-27T19:00:00Z", "karim", nullptr, "bakery", {},
+       {{"croissant", -0.05}}, {}, std::set<std::string>{"croissant"}, "Started by mistake"},
+      {"zamalek-1004", "zamalek", "finalized", "2026-10-04T19:50:00Z", "karim", "2026-10-04T20:10:00Z", "milk", {},
+       {{"full-cream", -0.06}, {"oat", 0.04}}, {{"full-cream", "spoilage"}}, std::nullopt, nullptr},
+      {"maadi-0902", "maadi", "finalized", "2026-09-02T19:30:00Z", "omar", "2026-09-02T19:45:00Z", nullptr,
+       {"full-cream", "heavy-cream"}, {{"full-cream", -0.02}}, {}, std::nullopt, "Dairy spot check"},
+      {"maadi-0930", "maadi", "finalized", "2026-09-30T20:00:00Z", "omar", "2026-09-30T20:45:00Z", nullptr, {},
+       {{"heavy-cream", -0.09}, {"cocoa", 0.06}, {"turkish", -0.01}},
+       {{"heavy-cream", "spoilage"}, {"cocoa", "miscount"}}, std::nullopt, nullptr},
+      {"new-cairo-0912", "new-cairo", "finalized", "2026-09-12T20:15:00Z", "nour", "2026-09-12T21:00:00Z", nullptr, {},
+       {{"sugar", -0.1}, {"vanilla-syrup", -0.06}, {"house-blend", 0.02}},
+       {{"sugar", "breakage"}, {"vanilla-syrup", "spoilage"}}, std::nullopt, nullptr},
+      {"new-cairo-1008", "new-cairo", "in_progress", "2026-10-08T05:15:00Z", "nour", nullptr, nullptr, {},
+       {{"house-blend", -0.125}, {"croissant", -0.23}, {"oat", 0.02}, {"cup-lid", 0.01}}, {{"house-blend", "miscount"}},
+       std::set<std::string>{"house-blend", "croissant", "full-cream", "skimmed", "oat", "sugar", "paper-cup-12",
+                             "cup-lid", "vanilla-syrup"},
+       nullptr},
+  };
+  return c;
+}
+
+Instant parse(const char* text) { return *parse_iso(text); }
+Instant base_time() { return utc(2026, 1, 12, 9); }
+Instant today() { return utc(2026, 10, 8); }
+Instant added_of(const IngredientSpec& i) {
+  return i.added ? parse((std::string(i.added) + "T09:00:00Z").c_str()) : base_time();
+}
+double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+Json opt(const std::optional<double>& v) { return v ? Json(*v) : Json(); }
+Json opt(const char* v) { return v ? Json(std::string(v)) : Json(); }
+const CategorySpec& category_of(const IngredientSpec& i) {
+  for (const auto& c : kCategories)
+    if (std::string_view(c.slug) == i.category) return c;
+  throw std::logic_error("inventory seed: unknown category");
+}
+std::string branch_name(std::string_view key) {
+  for (const auto& b : seed_branches())
+    if (key == b.key) return b.name_en;
+  return std::string(key);
+}
+bool stocks(std::string_view branch, const IngredientSpec& i) {
+  const auto e = exclusions().find(std::string(branch));
+  return e != exclusions().end() && i.active && !e->second.contains(i.key);
+}
+
+struct Event {
+  Instant at;
+  std::string type;  // sale, count, snapshot, waste
+  double quantity = 0;
+  const CountSpec* count = nullptr;
+  std::optional<Json> row;  // the prepared ledger row of a waste entry
+};
+
+struct WasteSpec {
+  const char* branch;
+  const char* ingredient;
+  double quantity;
+  const char* reason;
+  const char* source;
+  const char* received;
+  const char* occurred;  // nullptr: none
+  const char* reporter;
+  const char* note;
+  const char* approver;
+  const char* order;
+  const char* item;
+  const char* size;
+  int count;
+};
+const WasteSpec kWaste[] = {
+    {"zamalek", "full-cream", 500, "expired", "dashboard", "2026-10-08T05:40:00Z", nullptr, "karim", "Two cartons past their date", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "croissant", 4, "damaged", "pos", "2026-10-08T06:12:00Z", "2026-10-08T06:10:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "house-blend", 36, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
+    {"zamalek", "full-cream", 440, "spoiled", "pos", "2026-10-08T06:30:00Z", "2026-10-08T06:29:00Z", "ahmed", nullptr, "karim", nullptr, "Latte", "Medium", 2},
+    {"zamalek", "whipped-cream", 250, "expired", "pos", "2026-10-07T07:05:00Z", "2026-10-06T16:20:00Z", "yasmin", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"maadi", "oat", 200, "refund", "refund", "2026-10-06T11:15:00Z", nullptr, "laila", nullptr, nullptr, "MD-261006-T1-0031", nullptr, nullptr, 0},
+    {"new-cairo", "blueberry-muffin", 1, "order_cancelled", "order", "2026-10-05T09:40:00Z", nullptr, "farida", nullptr, nullptr, "NC-261005-T1-0057", nullptr, nullptr, 0},
+    {"maadi", "heavy-cream", 1000, "spoiled", "dashboard", "2026-10-03T08:20:00Z", nullptr, "omar", "Fridge door left open overnight", nullptr, nullptr, nullptr, nullptr, 0},
+    {"new-cairo", "sugar", 500, "damaged", "dashboard", "2026-10-01T10:05:00Z", nullptr, "nour", "Sack torn on delivery", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "matcha", 20, "theft", "dashboard", "2026-09-29T12:30:00Z", nullptr, "karim", "Missing from the bar shelf", nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "ice-cream", 500, "expired", "dashboard", "2026-09-25T09:00:00Z", nullptr, "karim", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"maadi", "full-cream", 1000, "expired", "dashboard", "2026-09-22T08:45:00Z", nullptr, "omar", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"new-cairo", "croissant", 6, "overproduction", "pos", "2026-09-18T15:30:00Z", "2026-09-18T15:28:00Z", "youssef", nullptr, nullptr, nullptr, nullptr, nullptr, 0},
+    {"zamalek", "cocoa", 100, "other", "dashboard", "2026-09-15T11:10:00Z", nullptr, "karim", "Spilled during restock", nullptr, nullptr, nullptr, nullptr, 0},
+};
+
+class Builder {
+ public:
+  std::vector<std::pair<std::string, std::vector<Json>>> build() {
+    for (const char* name : {"ingredient_categories", "suppliers", "org_ingredients", "branch_stock", "stock_movements",
+                             "stock_transfers", "stocktakes", "stocktake_items", "purchase_orders",
+                             "purchase_order_lines", "goods_receipts", "inventory_settings"}) {
+      tables_.emplace_back(name, std::vector<Json>{});
+    }
+    settings();
+    categories();
+    suppliers();
+    catalog();
+    sales();
+    waste();
+    count_events();
+    walk();
+    stocktakes();
+    auto& moves = table("stock_movements");
+    std::stable_sort(moves.begin(), moves.end(), [](const Json& a, const Json& b) {
+      return text_of(a, "created_at").value_or("") < text_of(b, "created_at").value_or("");
+    });
+    return std::move(tables_);
+  }
+
+ private:
+  std::vector<Json>& table(std::string_view name) {
+    for (auto& [n, rows] : tables_)
+      if (n == name) return rows;
+    throw std::logic_error("inventory seed: no table");
+  }
+  void settings() {
+    Json r = Json::object();
+    r.add("id", org_);
+    r.add("org_id", org_);
+    r.add("stocktake_variance_threshold_pct", 5.0);
+    table("inventory_settings").push_back(std::move(r));
+  }
+  void categories() {
+    int64_t order = 0;
+    for (const auto& c : kCategories) {
+      int64_t n = 0;
+      for (const auto& i : kIngredients) n += std::string_view(i.category) == c.slug ? 1 : 0;
+      Json r = Json::object();
+      r.add("id", InvIds::category(c.slug));
+      r.add("org_id", org_);
+      r.add("slug", c.slug);
+      r.add("name", c.name);
+      r.add("sort_order", order++);
+      r.add("is_packaging", c.packaging);
+      r.add("ingredient_count", n);
+      r.add("created_at", iso(base_time()));
+      r.add("updated_at", iso(base_time()));
+      table("ingredient_categories").push_back(std::move(r));
+    }
+  }
+  void suppliers() {
+    for (const auto& s : kSuppliers) {
+      Json r = Json::object();
+      r.add("id", InvIds::supplier(s.key));
+      r.add("org_id", org_);
+      r.add("name", s.name);
+      r.add("contact_name", s.contact);
+      r.add("email", s.email);
+      r.add("phone", s.phone);
+      r.add("is_active", s.active);
+      r.add("created_at", iso(base_time()));
+      r.add("updated_at", iso(s.active ? base_time() : utc(2026, 8, 30, 10)));
+      table("suppliers").push_back(std::move(r));
+    }
+  }
+  void catalog() {
+    for (const auto& i : kIngredients) {
+      const auto& c = category_of(i);
+      const SupplierSpec* s = nullptr;
+      for (const auto& x : kSuppliers)
+        if (i.supplier && std::string_view(x.key) == i.supplier) s = &x;
+      Json r = Json::object();
+      r.add("id", InvIds::ingredient(i.key));
+      r.add("org_id", org_);
+      r.add("name", i.name);
+      r.add("unit", i.unit);
+      r.add("category_id", InvIds::category(c.slug));
+      r.add("category_slug", c.slug);
+      r.add("category_name", c.name);
+      r.add("cost_per_unit", opt(i.cost));
+      r.add("density_g_per_ml", opt(i.density));
+      r.add("description", opt(i.description));
+      r.add("is_active", i.active);
+      r.add("pack_size", opt(i.pack_size));
+      r.add("pack_unit", opt(i.pack_unit));
+      r.add("supplier_id", s ? Json(InvIds::supplier(s->key)) : Json());
+      r.add("supplier_name", s ? Json(std::string(s->name)) : Json());
+      r.add("yield_pct", Json());
+      r.add("created_at", iso(added_of(i)));
+      r.add("updated_at", iso(i.active ? added_of(i) : utc(2026, 8, 1, 9)));
+      table("org_ingredients").push_back(std::move(r));
+    }
+  }
+  static std::string key_of(std::string_view b, std::string_view i) { return std::string(b) + "|" + std::string(i); }
+  void sales() {
+    for (const auto& [b, s] : kScales) {
+      for (const auto& i : kIngredients) {
+        if (!stocks(b, i) || i.daily <= 0) continue;
+        auto rng = MockRandom::for_scope(std::string("inventory-sales:") + b + ":" + i.key);
+        auto& list = events_[key_of(b, i.key)];
+        for (int n = 29; n >= 1; --n) {
+          const Instant t = today() - std::chrono::days(n) + std::chrono::hours(18);
+          if (t < added_of(i)) continue;
+          const double q = InventorySeed::round_to(i.unit, i.daily * s * (rng.next_double() * 0.5 + 0.75));
+          if (q > 0) list.push_back({t, "sale", -q, nullptr, std::nullopt});
+        }
+        const double q = InventorySeed::round_to(i.unit, i.daily * s * 0.22);
+        if (q > 0) list.push_back({today() + std::chrono::hours(6) + std::chrono::minutes(45), "sale", -q, nullptr, std::nullopt});
+      }
+    }
+  }
+  void waste() {
+    for (const auto& w : kWaste) {
+      const IngredientSpec* g = nullptr;
+      for (const auto& i : kIngredients)
+        if (std::string_view(i.key) == w.ingredient) g = &i;
+      const auto cost = InventorySeed::branch_cost(w.branch, w.ingredient);
+      Json r = movement(w.received, w.branch, *g, -w.quantity, w.source, "waste", w.reporter, std::string(w.reason),
+                        w.note);
+      set_member(r, "id", mock_uuid("waste:" + std::string(w.branch) + ":" + w.ingredient + ":" + w.received));
+      r.add("occurred_at", w.occurred ? Json(iso(parse(w.occurred))) : Json());
+      r.add("received_at", w.occurred ? Json(iso(parse(w.received))) : Json());
+      r.add("waste_source", w.source);
+      r.add("unit_cost_exact", opt(cost));
+      r.add("waste_value_minor", cost ? Json(static_cast<int64_t>(std::floor(*cost * w.quantity + 0.5))) : Json());
+      r.add("approved_by_name", w.approver ? Json(InventorySeed::person_name(w.approver)) : Json());
+      const bool pos = std::string_view(w.source) == "pos";
+      r.add("device_id", pos ? Json(mock_uuid("device:" + std::string(w.branch) + ":T1")) : Json());
+      r.add("device_name", pos ? Json("Counter 1") : Json());
+      r.add("order_display_number", opt(w.order));
+      r.add("waste_subject_kind", w.item ? "menu_item" : "ingredient");
+      r.add("waste_subject_name", w.item ? w.item : g->name);
+      r.add("waste_size_label", opt(w.size));
+      r.add("waste_quantity", w.item ? static_cast<double>(w.count) : w.quantity);
+      r.add("waste_unit", w.item ? "pcs" : g->unit);
+      events_[key_of(w.branch, w.ingredient)].push_back({parse(w.received), "waste", -w.quantity, nullptr, std::move(r)});
+    }
+  }
+  static std::vector<const IngredientSpec*> scope(const CountSpec& c) {
+    std::vector<const IngredientSpec*> out;
+    const Instant start = parse(c.start);
+    for (const auto& i : kIngredients) {
+      if (!i.active || added_of(i) > start) continue;
+      if (!c.items.empty() && std::find(c.items.begin(), c.items.end(), i.key) == c.items.end()) continue;
+      if (c.category && std::string_view(c.category) != i.category) continue;
+      out.push_back(&i);
+    }
+    return out;
+  }
+  void count_events() {
+    for (const auto& c : counts()) {
+      const bool final = std::string_view(c.status) == "finalized";
+      for (const auto* i : scope(c)) {
+        events_[key_of(c.branch, i->key)].push_back(
+            {parse(c.finalised ? c.finalised : c.start), final ? "count" : "snapshot", 0, &c, std::nullopt});
+      }
+    }
+  }
+  static double on_hand(std::string_view b, double s, const IngredientSpec& i) {
+    if (auto o = on_hand_overrides().find(key_of(b, i.key)); o != on_hand_overrides().end()) return o->second;
+    auto rng = MockRandom::for_scope("inventory-on-hand:" + std::string(b) + ":" + i.key);
+    const double low = i.par_min.value_or(i.daily * 1.2) * s * 1.3;
+    const double high = i.par_max.value_or(i.daily * 4) * s * 0.9;
+    return InventorySeed::round_to(i.unit, low + (high - low) * rng.next_double());
+  }
+  Json movement(const std::string& at, std::string_view b, const IngredientSpec& i, double q, const char* source_type,
+                const char* type, const char* by = nullptr, const std::optional<std::string>& reason = std::nullopt,
+                const char* note = nullptr, const std::optional<std::string>& source_id = std::nullopt) {
+    const auto cost = InventorySeed::branch_cost(b, i.key);
+    Json r = Json::object();
+    r.add("id", mock_uuid("movement:" + std::string(b) + ":" + i.key + ":" + type + ":" + at));
+    r.add("branch_id", InvIds::branch(b));
+    r.add("branch_name", branch_name(b));
+    r.add("branch_stock_id", InvIds::branch_stock(b, i.key));
+    r.add("org_ingredient_id", InvIds::ingredient(i.key));
+    r.add("ingredient_name", i.name);
+    r.add("unit", i.unit);
+    r.add("movement_type", type);
+    r.add("quantity", q);
+    r.add("balance_after", 0.0);
+    r.add("below_zero", false);
+    r.add("unit_cost", cost ? Json(static_cast<int64_t>(std::floor(*cost + 0.5))) : Json());
+    r.add("reason", reason ? Json(*reason) : Json());
+    r.add("note", opt(note));
+    r.add("source_type", source_type);
+    r.add("source_id", source_id ? Json(*source_id) : Json());
+    r.add("created_at", iso(*parse_iso(at)));
+    r.add("created_by", by ? Json(SeedIds::user(by)) : Json());
+    r.add("created_by_name", by ? Json(InventorySeed::person_name(by)) : Json());
+    return r;
+  }
+  static void set_balance(Json& row, double f) {
+    set_member(row, "balance_after", f);
+    set_member(row, "below_zero", f < 0);
+  }
+  void walk() {
+    for (const auto& [b, s] : kScales) {
+      for (const auto& i : kIngredients) {
+        if (!stocks(b, i)) continue;
+        auto list = events_[key_of(b, i.key)];
+        std::stable_sort(list.begin(), list.end(), [](const Event& x, const Event& y) { return x.at > y.at; });
+        const double now_qty = on_hand(b, s, i);
+        const double P = i.par_max.value_or(i.daily * 5), p = i.par_min.value_or(i.daily * 2);
+        auto rng = MockRandom::for_scope("inventory-deliveries:" + std::string(b) + ":" + i.key);
+        double f = now_qty;
+        std::optional<Instant> last_count, last_move;
+        std::vector<Json> ledger;
+        for (const Event& e : list) {
+          if (e.type == "snapshot") {
+            const bool open = std::string_view(e.count->status) == "in_progress";
+            std::optional<double> counted;
+            if (!e.count->counted || e.count->counted->contains(i.key)) {
+              const double v = e.count->variances.contains(i.key) ? e.count->variances.at(i.key) : 0.0;
+              counted = InventorySeed::round_to(i.unit, (open ? now_qty : f) * (1 + v));
+            }
+            records_[std::string(e.count->key) + "|" + i.key] = {f, open ? now_qty : f, counted};
+            continue;
+          }
+          if (e.type == "count") {
+            const double v = e.count->variances.contains(i.key) ? e.count->variances.at(i.key) : 0.0;
+            const double step = std::string_view(i.unit) == "pcs" ? 1 : 10;
+            const double a = half_away(f * v / (v + 1) / step) * step;
+            records_[std::string(e.count->key) + "|" + i.key] = {f - a, f - a, f};
+            if (!last_count) last_count = e.at;
+            if (a != 0) {
+              const auto r = e.count->reasons.find(i.key);
+              Json m = movement(iso(e.at), b, i, a, "stocktake", "stock_count", e.count->counter,
+                                r != e.count->reasons.end() ? std::optional<std::string>(r->second) : std::nullopt,
+                                nullptr, InvIds::stocktake(e.count->key));
+              set_balance(m, f);
+              ledger.push_back(std::move(m));
+              if (!last_move) last_move = e.at;
+            }
+            f -= a;
+            continue;
+          }
+          Json m = e.row ? *e.row : movement(iso(e.at), b, i, e.quantity, "order", "sale");
+          set_balance(m, f);
+          ledger.push_back(std::move(m));
+          if (!last_move) last_move = e.at;
+          f -= e.quantity;
+          if (e.type == "sale" && f > P * s * 1.05) {
+            const double E = InventorySeed::round_to(i.unit, f - p * s * (rng.next_double() * 0.3 + 1.1));
+            if (E > 0) {
+              Json d = movement(iso(e.at - std::chrono::minutes(30)), b, i, E, "goods_receipt", "purchase_in", nullptr,
+                                std::nullopt, "Supplier delivery");
+              set_balance(d, f);
+              ledger.push_back(std::move(d));
+              f -= E;
+            }
+          }
+        }
+        auto& moves = table("stock_movements");
+        for (auto& m : ledger) moves.push_back(std::move(m));
+        const auto cost = InventorySeed::branch_cost(b, i.key);
+        Json r = Json::object();
+        r.add("id", InvIds::branch_stock(b, i.key));
+        r.add("branch_id", InvIds::branch(b));
+        r.add("org_ingredient_id", InvIds::ingredient(i.key));
+        r.add("on_hand", now_qty);
+        r.add("par_min", i.par_min ? Json(InventorySeed::round_to(i.unit, *i.par_min * s)) : Json());
+        r.add("par_max", i.par_max ? Json(InventorySeed::round_to(i.unit, *i.par_max * s)) : Json());
+        r.add("cost_per_unit", opt(cost));
+        r.add("last_counted_at", last_count ? Json(iso(*last_count)) : Json());
+        r.add("last_movement_at", last_move ? Json(iso(*last_move)) : Json());
+        table("branch_stock").push_back(std::move(r));
+      }
+    }
+  }
+  void stocktakes() {
+    for (const auto& c : counts()) {
+      const std::string id = InvIds::stocktake(c.key);
+      const bool final = std::string_view(c.status) == "finalized";
+      Json scope_json = Json::object();
+      if (c.category) {
+        scope_json.add("kind", "category");
+        scope_json.add("category_id", InvIds::category(c.category));
+      } else if (!c.items.empty()) {
+        scope_json.add("kind", "items");
+        Json ids = Json::array();
+        for (const auto& k : c.items) ids.push(InvIds::ingredient(k));
+        scope_json.add("org_ingredient_ids", std::move(ids));
+      } else {
+        scope_json.add("kind", "full");
+      }
+      Json r = Json::object();
+      r.add("id", id);
+      r.add("org_id", org_);
+      r.add("branch_id", InvIds::branch(c.branch));
+      r.add("branch_name", branch_name(c.branch));
+      r.add("status", c.status);
+      r.add("note", opt(c.note));
+      r.add("scope", std::move(scope_json));
+      r.add("started_at", c.start);
+      r.add("started_by", SeedIds::user(c.counter));
+      r.add("started_by_name", InventorySeed::person_name(c.counter));
+      r.add("finalized_at", opt(c.finalised));
+      r.add("finalized_by", final ? Json(SeedIds::user(c.counter)) : Json());
+      r.add("created_at", c.start);
+      table("stocktakes").push_back(std::move(r));
+      for (const auto* i : scope(c)) {
+        const auto rec = records_.find(std::string(c.key) + "|" + i->key);
+        const bool stocked = stocks(c.branch, *i);
+        std::optional<double> counted;
+        if (stocked && rec != records_.end()) counted = rec->second.counted;
+        const auto reason = c.reasons.find(i->key);
+        const auto cost = InventorySeed::branch_cost(c.branch, i->key);
+        const auto& cat = category_of(*i);
+        const double opening = rec != records_.end() ? rec->second.opening : 0.0;
+        const double book = rec != records_.end() ? rec->second.book : 0.0;
+        Json item = Json::object();
+        item.add("id", mock_uuid("stocktake-item:" + std::string(c.key) + ":" + i->key));
+        item.add("stocktake_id", id);
+        item.add("org_ingredient_id", InvIds::ingredient(i->key));
+        item.add("ingredient_name", i->name);
+        item.add("unit", i->unit);
+        item.add("category_id", InvIds::category(cat.slug));
+        item.add("category_name", cat.name);
+        item.add("opening_qty", opening);
+        item.add("book_qty", book);
+        item.add("counted_qty", opt(counted));
+        item.add("variance", counted ? Json(*counted - book) : Json());
+        item.add("variance_reason",
+                 counted && reason != c.reasons.end() ? Json(reason->second) : Json());
+        item.add("unit_cost", cost ? Json(static_cast<int64_t>(std::floor(*cost + 0.5))) : Json());
+        item.add("is_new", !stocked);
+        item.add("counted_by", counted ? Json(SeedIds::user(c.counter)) : Json());
+        item.add("note", Json());
+        item.add("created_at", c.start);
+        table("stocktake_items").push_back(std::move(item));
+      }
+    }
+  }
+
+  struct Record {
+    double opening = 0;
+    double book = 0;
+    std::optional<double> counted;
+  };
+  std::string org_ = SeedIds::cafe_org();
+  std::vector<std::pair<std::string, std::vector<Json>>> tables_;
+  std::map<std::string, std::vector<Event>> events_;
+  std::map<std::string, Record> records_;
+};
+
+}  // namespace
+
+namespace InventorySeed {
+
+double round_to(std::string_view unit, double quantity) {
+  const double step = unit == "pcs" ? 1 : 10;
+  return half_away(quantity / step) * step;
+}
+
+std::optional<double> branch_cost(std::string_view branch_key, std::string_view ingredient_key) {
+  if (auto o = cost_overrides().find(std::string(branch_key) + "|" + std::string(ingredient_key));
+      o != cost_overrides().end()) {
+    return o->second;
+  }
+  for (const auto& i : kIngredients)
+    if (ingredient_key == i.key) return i.cost;
+  return std::nullopt;
+}
+
+std::string person_name(std::string_view key) {
+  for (const auto& p : seed_people())
+    if (key == p.key) return p.name;
+  return std::string(key);
+}
+
+const std::vector<std::pair<std::string, std::vector<Json>>>& tables() {
+  static const auto t = Builder().build();
+  return t;
+}
+
+void load_into(MockDb& db) {
+  if (db.has_table("branch_stock") && !db.table("branch_stock").is_empty()) return;
+  // Another area may already have filled the catalogue of this organisation
+  // (the menu's own ingredients): a seed category whose key the organisation
+  // already uses is not added twice; its ingredients join the existing one.
+  std::map<std::string, const Json*> existing;
+  if (db.has_table("ingredient_categories")) {
+    for (const Row& c : db.table("ingredient_categories").view()) {
+      if (text_of(c, "org_id") == SeedIds::cafe_org()) existing[text_of(c, "slug").value_or("")] = &c;
+    }
+  }
+  std::map<std::string, std::pair<std::string, std::string>> remap;  // seed id -> (id, name)
+  for (const auto& c : kCategories) {
+    if (auto e = existing.find(c.slug); e != existing.end()) {
+      remap[InvIds::category(c.slug)] = {text_of(*e->second, "id").value_or(""),
+                                         text_of(*e->second, "name").value_or("")};
+    }
+  }
+  for (const auto& [name, rows] : tables()) {
+    std::vector<Row> copies;
+    copies.reserve(rows.size());
+    for (const Json& r : rows) {
+      Json copy = r;  // a deep copy: handlers change rows and their scope maps freely
+      if (name == "ingredient_categories" && remap.contains(text_of(r, "id").value_or(""))) continue;
+      if (auto id = text_of(r, "category_id"); id && remap.contains(*id)) {
+        set_member(copy, "category_id", remap[*id].first);
+        if (member(copy, "category_name")) set_member(copy, "category_name", remap[*id].second);
+      }
+      if (name == "stocktakes") {
+        if (Json* scope = copy.find("scope"); scope && scope->find("category_id")) {
+          if (auto id = text_of(*scope, "category_id"); id && remap.contains(*id))
+            set_member(*scope, "category_id", remap[*id].first);
+        }
+      }
+      copies.push_back(std::move(copy));
+    }
+    db.table(name).insert_all(copies);
+  }
+}
+
+}  // namespace InventorySeed
+
+}  // namespace palvo::app::mock

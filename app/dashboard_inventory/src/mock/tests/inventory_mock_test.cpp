@@ -1,0 +1,242 @@
+// The stock demo's routes through MockServer: counts, ingredients, waste and
+// settings, and refusals that leave every table as it was.
+#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::mock {
+namespace {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string error() const { return text_of(body, "error").value_or(""); }
+};
+
+class InventoryDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_inventory_mocks(*server, *db);
+  }
+  Reply call(const std::string& method, const std::string& path, std::optional<std::string_view> body = std::nullopt,
+             std::initializer_list<std::pair<const char*, std::string>> query = {}, Persona as = Persona::owner) {
+    std::optional<Json> b;
+    if (body) b = json::parse(*body).value();
+    ApiRequest r{method, path, {}, std::move(b), {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) {
+      auto parsed = json::parse(m.body);
+      if (parsed.ok()) out.body = parsed.value();
+    }
+    return out;
+  }
+  static double num(const Json& r, std::string_view k) { return member(r, k)->as_double().value_or(-1); }
+  const Json* stock_of(const std::string& branch, const std::string& ing) {
+    return db->table("branch_stock").find(InvIds::branch_stock(branch, ing));
+  }
+  std::string dump() {
+    std::string s;
+    for (const char* t : {"branch_stock", "stock_movements", "stocktakes", "stocktake_items", "org_ingredients",
+                          "ingredient_categories", "inventory_settings"})
+      for (const Row& r : db->table(t).view()) s += json::write(r);
+    return s;
+  }
+  const std::string org = SeedIds::cafe_org();
+  const std::string zamalek = SeedIds::zamalek();
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(InventoryDemo, StockListAndTodayFigures) {
+  const Reply stock = call("GET", "/inventory/branches/" + zamalek + "/stock");
+  ASSERT_EQ(stock.status, 200);
+  EXPECT_EQ(stock.body.items().size(), 26u);  // every catalogue ingredient, stocked or not
+  const Json& first = stock.body.items().front();
+  EXPECT_EQ(text_of(first, "category_slug"), "general");
+  bool soy_seen = false;
+  for (const Json& r : stock.body.items()) {
+    if (text_of(r, "ingredient_name") == "Soy Milk") {
+      soy_seen = true;
+      EXPECT_FALSE(member(r, "has_activity")->as_bool());
+    }
+    if (text_of(r, "ingredient_name") == "Oat Milk") {
+      EXPECT_TRUE(member(r, "below_par")->as_bool());
+    }
+  }
+  EXPECT_TRUE(soy_seen);
+  EXPECT_EQ(call("GET", "/inventory/branches/00000000-0000-0000-0000-000000000000/stock").error(),
+            "Bad request: Pick a branch");
+  const Reply low = call("GET", "/reports/orgs/" + org + "/low-stock");
+  ASSERT_EQ(low.status, 200);
+  EXPECT_FALSE(low.body.items().empty());
+  const Reply value = call("GET", "/reports/branches/" + zamalek + "/inventory-valuation");
+  EXPECT_GT(int_of(value.body, "total_value"), 0);
+}
+
+TEST_F(InventoryDemo, CountFinalisesWithReasonsAndReportsVariance) {
+  const Reply made = call("POST", "/stocktakes/branches/" + zamalek,
+                          R"({"org_ingredient_ids":[")" + InvIds::ingredient("house-blend") + R"(",")" +
+                              InvIds::ingredient("sugar") + R"(",")" + InvIds::ingredient("croissant") + R"("]})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string id = text_of(made.body, "id").value_or("");
+  EXPECT_EQ(member(made.body, "items")->items().size(), 3u);
+  EXPECT_EQ(call("POST", "/stocktakes/branches/" + zamalek, "{}").status, 409);  // one open count per branch
+
+  // House blend 5680 on hand: 5000 is far off and needs a reason; sugar counted as it stands.
+  const double sugar = num(*stock_of("zamalek", "sugar"), "on_hand");
+  const Reply counted = call("PUT", "/stocktakes/" + id + "/items",
+                             R"({"items":[{"org_ingredient_id":")" + InvIds::ingredient("house-blend") +
+                                 R"(","counted_qty":5000},{"org_ingredient_id":")" + InvIds::ingredient("sugar") +
+                                 R"(","counted_qty":)" + std::to_string(sugar) + "}]}");
+  ASSERT_EQ(counted.status, 200) << counted.error();
+  const Reply refused = call("POST", "/stocktakes/" + id + "/finalize");
+  EXPECT_EQ(refused.error(),
+            "Conflict: These items have a large difference and need a reason before finalizing: House Blend Beans");
+  ASSERT_EQ(call("PUT", "/stocktakes/" + id + "/items",
+                 R"({"items":[{"org_ingredient_id":")" + InvIds::ingredient("house-blend") +
+                     R"(","counted_qty":5000,"variance_reason":"theft"}]})")
+                .status,
+            200);
+  const Reply done = call("POST", "/stocktakes/" + id + "/finalize");
+  ASSERT_EQ(done.status, 200) << done.error();
+  EXPECT_EQ(text_of(done.body, "status"), "finalized");
+  EXPECT_EQ(num(*stock_of("zamalek", "house-blend"), "on_hand"), 5000);
+  const Reply report = call("GET", "/stocktakes/" + id + "/variance-report");
+  ASSERT_EQ(report.status, 200);
+  EXPECT_EQ(int_of(report.body, "total_shrinkage_value"), 680 * 92);
+  EXPECT_EQ(int_of(report.body, "net_variance_value"), -680 * 92);
+  EXPECT_EQ(call("POST", "/stocktakes/" + id + "/cancel").error(), "Conflict: Only an open stocktake can be cancelled");
+}
+
+TEST_F(InventoryDemo, RefusalsWriteNothing) {
+  const std::string open_count = InvIds::stocktake("new-cairo-1008");
+  const std::string hb = InvIds::ingredient("house-blend");
+  const struct {
+    const char* what;
+    std::string method, path, body;
+    Persona as;
+    std::string error;
+  } cases[] = {
+      {"negative count", "PUT", "/stocktakes/" + open_count + "/items",
+       R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":5},{"org_ingredient_id":")" + hb +
+           R"(","counted_qty":-1}]})",
+       Persona::owner, "Bad request: counted_qty cannot be negative"},
+      {"bad reason last", "PUT", "/stocktakes/" + open_count + "/items",
+       R"({"items":[{"org_ingredient_id":")" + hb + R"(","counted_qty":5,"variance_reason":"lost"}]})", Persona::owner,
+       "Bad request: Invalid variance reason 'lost'. Allowed: theft, spoilage, breakage, miscount, supplier_short, "
+       "transfer_error, other"},
+      {"count without capability", "PUT", "/stocktakes/" + open_count + "/items", R"({"items":[]})", Persona::noOrders,
+       ""},
+      {"waste beyond stock", "POST", "/inventory/branches/" + zamalek + "/waste",
+       R"({"org_ingredient_id":")" + hb + R"(","quantity":99999,"reason":"spoiled"})", Persona::owner,
+       "Bad request: Only 5680.000 on hand \xe2\x80\x94 cannot waste 99999.000."},
+      {"unit while counted", "PATCH", "/inventory/orgs/" + org + "/catalog/" + hb, R"({"unit":"kg"})", Persona::owner,
+       "Conflict: This ingredient is on an open stock count, purchase order or transfer. Finish or cancel them before "
+       "changing its unit."},
+      {"unit with cost", "PATCH", "/inventory/orgs/" + org + "/catalog/" + InvIds::ingredient("ethiopia"),
+       R"({"unit":"kg","cost_per_unit":1})", Persona::owner,
+       "Bad request: Change the unit and the cost in separate requests \xe2\x80\x94 the cost is converted "
+       "automatically when the unit changes."},
+      {"threshold text", "PUT", "/inventory/orgs/" + org + "/settings", R"({"stocktake_variance_threshold_pct":"5"})",
+       Persona::owner, "Bad request: stocktake_variance_threshold_pct must be between 0 and 100"},
+      {"general category", "DELETE", "/inventory/orgs/" + org + "/categories/" + InvIds::category("general"), "",
+       Persona::owner, "Bad request: The general category cannot be deleted"},
+  };
+  for (const auto& c : cases) {
+    const std::string before = dump();
+    const Reply r = call(c.method, c.path, c.body.empty() ? std::nullopt : std::optional<std::string_view>(c.body), {},
+                         c.as);
+    EXPECT_GE(r.status, 400) << c.what;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error) << c.what;
+    }
+    EXPECT_EQ(dump(), before) << c.what;
+  }
+}
+
+TEST_F(InventoryDemo, UnitChangeConvertsStockWhenNothingIsOpen) {
+  const std::string eth = InvIds::ingredient("ethiopia");
+  const double before = num(*stock_of("zamalek", "ethiopia"), "on_hand");
+  ASSERT_EQ(call("POST", "/stocktakes/" + InvIds::stocktake("new-cairo-1008") + "/cancel").status, 200);
+  const Reply r = call("PATCH", "/inventory/orgs/" + org + "/catalog/" + eth, R"({"unit":"kg"})");
+  ASSERT_EQ(r.status, 200) << r.error();
+  EXPECT_EQ(num(r.body, "cost_per_unit"), 140000);
+  EXPECT_DOUBLE_EQ(num(*stock_of("zamalek", "ethiopia"), "on_hand"), before / 1000);
+}
+
+TEST_F(InventoryDemo, WasteLowersStockAndJoinsTheLog) {
+  const Reply r = call("POST", "/inventory/branches/" + zamalek + "/waste",
+                       R"({"org_ingredient_id":")" + InvIds::ingredient("house-blend") +
+                           R"(","quantity":180,"reason":"spoiled","note":"  "})");
+  ASSERT_EQ(r.status, 201) << r.error();
+  EXPECT_EQ(num(r.body, "quantity"), -180);
+  EXPECT_EQ(int_of(r.body, "waste_value_minor"), 16632);
+  EXPECT_TRUE(is_none(member(r.body, "note")));
+  EXPECT_EQ(num(*stock_of("zamalek", "house-blend"), "on_hand"), 5500);
+  const Reply log = call("GET", "/inventory/branches/" + zamalek + "/waste");
+  ASSERT_EQ(log.status, 200);
+  EXPECT_EQ(text_of(log.body.items().front(), "id"), text_of(r.body, "id"));
+}
+
+TEST_F(InventoryDemo, SettingsAndCategories) {
+  EXPECT_EQ(num(call("GET", "/inventory/orgs/" + org + "/settings").body, "stocktake_variance_threshold_pct"), 5);
+  EXPECT_EQ(call("PUT", "/inventory/orgs/" + org + "/settings", R"({"stocktake_variance_threshold_pct":7})").status, 200);
+  EXPECT_EQ(num(call("GET", "/inventory/orgs/" + org + "/settings").body, "stocktake_variance_threshold_pct"), 7);
+  const Reply made = call("POST", "/inventory/orgs/" + org + "/categories", R"({"name":"  Fresh Fruit! "})");
+  ASSERT_EQ(made.status, 201);
+  EXPECT_EQ(text_of(made.body, "slug"), "fresh_fruit");
+  EXPECT_EQ(call("POST", "/inventory/orgs/" + org + "/categories", R"({"name":"Fresh fruit"})").error(),
+            "Conflict: A category with the key 'fresh_fruit' already exists");
+  const Reply used = call("DELETE", "/inventory/orgs/" + org + "/categories/" + InvIds::category("bakery"));
+  EXPECT_EQ(used.error(), "Conflict: 2 ingredient(s) use this category. Pass reassign_to to move them first.");
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(InventoryDemo, APurchaseOrderReceivedInPartsRaisesStockAndAveragesItsCost) {
+  const std::string oat = InvIds::ingredient("oat");
+  const Reply made = call("POST", "/purchasing/branches/" + zamalek + "/orders",
+                          R"({"supplier_id":")" + InvIds::supplier("grand-depot") +
+                              R"(","reference":"PO-2001","lines":[{"org_ingredient_id":")" + oat +
+                              R"(","purchase_unit":"carton","quantity_ordered":10,"line_cost":15000}]})");
+  ASSERT_EQ(made.status, 201) << made.error();
+  const std::string id = text_of(made.body, "id").value_or("");
+  const Json& line = member(made.body, "lines")->items().front();
+  EXPECT_EQ(num(line, "units_per_purchase_unit"), 1000);
+  EXPECT_EQ(int_of(line, "unit_cost"), 1500);
+  ASSERT_EQ(call("POST", "/purchasing/orders/" + id + "/submit").status, 200);
+  const std::string line_id = text_of(line, "id").value_or("");
+  const std::string before = dump();
+  EXPECT_EQ(call("POST", "/purchasing/orders/" + id + "/receive",
+                 R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":12}]})")
+                .error(),
+            "Bad request: Cannot receive 12 \xe2\x80\x94 only 10 of 10 ordered remain on this line.");
+  EXPECT_EQ(dump(), before);
+  const Reply got = call("POST", "/purchasing/orders/" + id + "/receive",
+                         R"({"lines":[{"line_id":")" + line_id + R"(","quantity_received":4}]})");
+  ASSERT_EQ(got.status, 200) << got.error();
+  EXPECT_EQ(text_of(got.body, "status"), "partially_received");
+  // -350 ml on hand: the stock takes the delivery's cost.
+  EXPECT_EQ(num(*stock_of("zamalek", "oat"), "on_hand"), 3650);
+  EXPECT_EQ(num(*stock_of("zamalek", "oat"), "cost_per_unit"), 1.5);
+  EXPECT_EQ(call("POST", "/purchasing/orders/" + id + "/cancel").status, 409);
+  const Reply receipts = call("GET", "/purchasing/orders/" + id + "/receipts");
+  ASSERT_EQ(receipts.body.items().size(), 1u);
+  const Reply suggestions = call("GET", "/purchasing/branches/" + zamalek + "/reorder-suggestions");
+  ASSERT_EQ(suggestions.status, 200);
+  EXPECT_FALSE(suggestions.body.items().empty());
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,96 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// The branch's stock counts: the open one in its count editor, or the start of
+// a new one; below, the earlier counts, each finalized one with its variance report.
+Flickable {
+    id: page
+    objectName: "inventoryCountsPage"
+    property var shell: null
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    StocktakesModel {
+        id: counts
+        onStarted: (id) => page.contentY = 0
+    }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            height: Math.max(titles.implicitHeight, actions.height)
+            Column {
+                id: titles
+                width: parent.width - actions.width - 16
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("inventory.stocktakes.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("inventory.stocktakes.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            Row {
+                id: actions
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                visible: counts.hasBranch && counts.openId.length === 0 && counts.canStart
+                DashSelect {
+                    objectName: "countsCategory"
+                    width: 200
+                    options: counts.categories
+                    placeholder: Tr.lang.t("inventory.stocktakes.startCategory")
+                    onChanged: (value) => counts.start(value)
+                }
+                DashButton {
+                    objectName: "countsStart"
+                    text: Tr.lang.t("inventory.stocktakes.start")
+                    icon.name: "clipboard-list"
+                    loading: counts.busy
+                    onClicked: counts.start("")
+                }
+            }
+        }
+        InventoryNoScope { visible: counts.orgId.length === 0; width: body.width }
+        InventoryNoScope { visible: counts.orgId.length > 0 && !counts.hasBranch; needsOrg: false; width: body.width }
+
+        InventoryCountEditor {
+            objectName: "countsEditor"
+            visible: counts.openId.length > 0
+            width: body.width
+            stocktakeId: counts.openId
+            onFinalized: (id) => { report.stocktakeId = id; report.open() }
+        }
+
+        Text { width: body.width; visible: counts.hasBranch; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+        DashDataTable {
+            objectName: "countsHistory"
+            visible: counts.hasBranch
+            width: body.width
+            source: counts.rows
+            rowKeyRole: "id"
+            pageSize: 8
+            framed: true
+            hideColumnsMenu: true
+            rowsPressable: true
+            emptyTitle: Tr.lang.t("inventory.stocktakes.none")
+            loading: counts.status === ViewModel.Loading
+            columns: [
+                { id: "started", label: Tr.lang.t("inventory.stocktakes.startedAt"), width: 200 },
+                { id: "scope", label: Tr.lang.t("inventory.stocktakes.scope"), flex: 1, minWidth: 120 },
+                { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 140 },
+                { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 120 },
+                { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 }
+            ]
+            onRowTapped: (row, record) => {
+                if (record.finalized) { report.stocktakeId = record.id; report.open() }
+            }
+        }
+    }
+    InventoryVarianceDialog { id: report }
+}

@@ -1,0 +1,95 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// The organisation's ingredients; with a branch in scope, that branch's stock,
+// reorder point and status too, and a filter by stock situation.
+Flickable {
+    id: page
+    objectName: "inventoryIngredientsPage"
+    property var shell: null
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    IngredientsModel { id: ingredients }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            height: titles.implicitHeight
+            Column {
+                id: titles
+                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0)
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("inventory.catalog.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("inventory.catalog.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashButton {
+                id: create
+                objectName: "ingredients-new"
+                visible: ingredients.canCreate && ingredients.orgId.length > 0
+                anchors.right: filter.visible ? filter.left : parent.right
+                anchors.rightMargin: filter.visible ? 12 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "package-plus"
+                text: Tr.lang.t("inventory.catalog.newItem")
+                onClicked: { dialog.ingredientId = ""; dialog.open() }
+            }
+            DashSegmentedControl {
+                id: filter
+                objectName: "ingredients-filter"
+                visible: ingredients.hasBranch
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                value: ingredients.filter
+                options: [
+                    { value: "all", label: Tr.lang.t("inventory.filters.all") },
+                    { value: "low", label: Tr.lang.t("inventory.filters.low") },
+                    { value: "uncounted", label: Tr.lang.t("inventory.filters.uncounted") }
+                ]
+                onChanged: (value) => ingredients.filter = value
+            }
+        }
+        InventoryNoScope { visible: ingredients.orgId.length === 0; width: body.width }
+
+        DashDataTable {
+            objectName: "ingredients-table"
+            visible: ingredients.orgId.length > 0
+            width: body.width
+            source: ingredients.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            framed: true
+            searchHint: Tr.lang.t("inventory.catalog.search")
+            emptyTitle: Tr.lang.t("inventory.catalog.noItems")
+            loading: ingredients.status === ViewModel.Loading
+            error: ingredients.status === ViewModel.Error ? ingredients.errorText : ""
+            canRetry: true
+            onRetry: ingredients.retry()
+            rowsPressable: true
+            onRowTapped: (row, record) => { dialog.ingredientId = record.id; dialog.open() }
+            columns: ingredients.hasBranch ? page.catalogColumns.concat(page.stockColumns) : page.catalogColumns
+        }
+    }
+
+    InventoryIngredientDialog { id: dialog }
+
+    readonly property var catalogColumns: [
+        { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+        { id: "category", label: Tr.lang.t("inventory.catalog.category"), flex: 1, minWidth: 140 },
+        { id: "cost", label: Tr.lang.t("inventory.catalog.standardCost"), numeric: true, width: 128, minWidth: 120 },
+        { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 }
+    ]
+    readonly property var stockColumns: [
+        { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 144, minWidth: 120, searchable: false },
+        { id: "par", label: Tr.lang.t("inventory.catalog.reorderPoint"), numeric: true, width: 144, minWidth: 120, searchable: false },
+        { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 140, minWidth: 120, searchable: false }
+    ]
+}

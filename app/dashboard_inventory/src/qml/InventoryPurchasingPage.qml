@@ -1,0 +1,121 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// The branch's purchase orders: raise one for a supplier, place a draft,
+// receive goods in full or in part, cancel one that received nothing.
+Flickable {
+    id: page
+    objectName: "inventoryPurchasingPage"
+    property var shell: null
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    PurchasingModel { id: orders }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            height: Math.max(heading.implicitHeight, create.height)
+            Column {
+                id: heading
+                anchors.left: parent.left
+                width: parent.width - create.width - 16
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("inventory.purchasing.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashButton {
+                id: create
+                objectName: "po-new"
+                visible: orders.hasBranch && orders.canCreate
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                icon.name: "cart"
+                text: Tr.lang.t("inventory.purchasing.newOrder")
+                onClicked: orderDialog.open()
+            }
+        }
+        InventoryNoScope { visible: orders.orgId.length === 0; width: body.width }
+        InventoryNoScope { visible: orders.orgId.length > 0 && !orders.hasBranch; needsOrg: false; width: body.width }
+
+        DashDataTable {
+            id: poTable
+            objectName: "po-table"
+            visible: orders.hasBranch
+            width: body.width
+            source: orders.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            framed: true
+            emptyTitle: Tr.lang.t("inventory.purchasing.none")
+            loading: orders.status === ViewModel.Loading
+            trailingWidth: 300
+            trailing: Component {
+                Row {
+                    id: actionsRow
+                    // The loader that holds this row knows the shown row it stands in.
+                    readonly property var record: parent ? poTable.state_.rowAt(parent.row) || ({}) : ({})
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    DashButton {
+                        objectName: "po-receive-" + parent.record.id
+                        visible: parent.record.canReceive && orders.canEdit
+                        variant: Kit.Secondary
+                        text: Tr.lang.t("inventory.purchasing.receive")
+                        onClicked: { receiveDialog.orderId = parent.record.id; receiveDialog.open() }
+                    }
+                    DashButton {
+                        objectName: "po-place-" + parent.record.id
+                        visible: parent.record.canPlace && orders.canEdit
+                        variant: Kit.Secondary
+                        text: Tr.lang.t("inventory.purchasing.place")
+                        onClicked: orders.place(parent.record.id)
+                    }
+                    DashButton {
+                        objectName: "po-cancel-" + parent.record.id
+                        visible: parent.record.canCancel && orders.canEdit
+                        variant: Kit.Ghost
+                        text: Tr.lang.t("inventory.purchasing.cancel")
+                        onClicked: orders.cancelOrder(parent.record.id)
+                    }
+                }
+            }
+            columns: [
+                { id: "reference", label: Tr.lang.t("inventory.purchasing.reference"), width: 140 },
+                { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 2, minWidth: 160, phoneRole: "title" },
+                { id: "created", label: Tr.lang.t("inventory.purchasing.created"), width: 140 },
+                { id: "expected", label: Tr.lang.t("inventory.today.expected"), width: 140 },
+                { id: "status", label: Tr.lang.t("inventory.stock.status"), width: 150 }
+            ]
+        }
+
+        Text { width: body.width; visible: orders.hasBranch; text: Tr.lang.t("inventory.purchasing.reorder"); font: Theme.paneTitle; color: Theme.textPrimary }
+        DashDataTable {
+            objectName: "po-reorder"
+            visible: orders.hasBranch
+            width: body.width
+            source: orders.suggestions
+            rowKeyRole: "id"
+            pageSize: 8
+            framed: true
+            hideColumnsMenu: true
+            emptyTitle: Tr.lang.t("inventory.today.noLow")
+            columns: [
+                { id: "supplier", label: Tr.lang.t("inventory.catalog.supplier"), flex: 1, minWidth: 160 },
+                { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                { id: "onHand", label: Tr.lang.t("inventory.catalog.onHand"), numeric: true, width: 140 },
+                { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
+            ]
+        }
+    }
+    InventoryPurchaseOrderDialog { id: orderDialog }
+    InventoryReceiveDialog { id: receiveDialog }
+}

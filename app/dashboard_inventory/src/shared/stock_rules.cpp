@@ -1,0 +1,144 @@
+#include "shared/stock_rules.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdio>
+
+namespace palvo::app::inventory {
+
+namespace {
+
+// Arabic-Indic digits (U+0660..U+0669) and the Arabic decimal separator (U+066B)
+// as ASCII; the minus sign U+2212 as '-'. Other bytes are kept as they are.
+std::string latin(std::string_view s) {
+  std::string out;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if (c == 0xD9 && i + 1 < s.size()) {
+      const auto d = static_cast<unsigned char>(s[i + 1]);
+      if (d >= 0xA0 && d <= 0xA9) {
+        out += static_cast<char>('0' + (d - 0xA0));
+        ++i;
+        continue;
+      }
+      if (d == 0xAB) {
+        out += '.';
+        ++i;
+        continue;
+      }
+    }
+    if (c == 0xE2 && i + 2 < s.size() && static_cast<unsigned char>(s[i + 1]) == 0x88 &&
+        static_cast<unsigned char>(s[i + 2]) == 0x92) {
+      out += '-';
+      i += 2;
+      continue;
+    }
+    out += static_cast<char>(c);
+  }
+  return out;
+}
+
+std::string trimmed(std::string_view s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string_view::npos) return "";
+  return std::string(s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1));
+}
+
+double half_away(double x) { return x < 0 ? -std::floor(-x + 0.5) : std::floor(x + 0.5); }
+
+}  // namespace
+
+std::optional<double> parse_decimal(std::string_view text, bool signed_ok) {
+  const std::string t = trimmed(latin(text));
+  if (t.empty()) return std::nullopt;
+  size_t i = 0;
+  bool negative = false;
+  if (t[0] == '-' || t[0] == '+') {
+    if (t[0] == '-' && !signed_ok) return std::nullopt;
+    negative = t[0] == '-';
+    i = 1;
+  }
+  bool digits = false, point = false;
+  for (size_t k = i; k < t.size(); ++k) {
+    if (t[k] >= '0' && t[k] <= '9') digits = true;
+    else if (t[k] == '.' && !point) point = true;
+    else return std::nullopt;
+  }
+  if (!digits) return std::nullopt;
+  double v = 0;
+  std::string body = t.substr(i);
+  if (body.front() == '.') body.insert(body.begin(), '0');
+  if (body.back() == '.') body.pop_back();
+  const auto [end, ec] = std::from_chars(body.data(), body.data() + body.size(), v);
+  if (ec != std::errc() || end != body.data() + body.size() || !std::isfinite(v) || v > kMaxQuantity)
+    return std::nullopt;
+  return negative ? -v : v;
+}
+
+CountText read_count(std::string_view text) {
+  CountText out;
+  out.blank = trimmed(text).empty();
+  if (out.blank) return out;
+  out.value = parse_decimal(text);
+  out.invalid = !out.value;
+  return out;
+}
+
+std::optional<double> pounds_to_piastres(std::string_view text) {
+  const auto v = parse_decimal(text);
+  if (!v) return std::nullopt;
+  return half_away(*v * 10000) / 100;
+}
+
+std::string number_text(double v) {
+  if (v == 0) return "0";
+  if (std::fabs(v) < 1e21 && v == std::trunc(v)) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%.0f", v);
+    return buf;
+  }
+  char buf[64];
+  for (int p = 1; p <= 17; ++p) {
+    std::snprintf(buf, sizeof buf, "%.*g", p, v);
+    if (std::strtod(buf, nullptr) == v) break;
+  }
+  return buf;
+}
+
+std::string cost_text(const std::optional<double>& piastres) {
+  return piastres ? number_text(*piastres / 100) : std::string();
+}
+
+bool variance_flagged(double book, double counted, double threshold_pct) {
+  const double b = half_away(book * 1000), c = half_away(counted * 1000), t = half_away(threshold_pct * 1000);
+  if (b == 0) return c != 0;
+  return std::fabs(c - b) * 100000 >= t * std::fabs(b);
+}
+
+std::map<std::string, api::BranchStockRow> stock_by_ingredient(const std::vector<api::BranchStockRow>& rows) {
+  std::map<std::string, api::BranchStockRow> out;
+  for (const auto& r : rows) out.insert_or_assign(r.org_ingredient_id, r);
+  return out;
+}
+
+StockStatus stock_status(const api::BranchStockRow* row) {
+  if (row == nullptr || !row->last_counted_at) return StockStatus::never_counted;
+  return row->below_par ? StockStatus::low : StockStatus::ok;
+}
+
+std::vector<api::OrgIngredient> filter_ingredients(const std::vector<api::OrgIngredient>& rows,
+                                                   const std::map<std::string, api::BranchStockRow>& stock,
+                                                   IngredientFilter filter, bool has_branch) {
+  if (!has_branch || filter == IngredientFilter::all) return rows;
+  std::vector<api::OrgIngredient> out;
+  for (const auto& r : rows) {
+    const auto s = stock.find(r.id);
+    const api::BranchStockRow* row = s == stock.end() ? nullptr : &s->second;
+    if (filter == IngredientFilter::low ? (row && row->below_par) : (!row || !row->last_counted_at)) out.push_back(r);
+  }
+  return out;
+}
+
+bool is_open_stocktake(const std::string& status) { return status == "in_progress" || status == "draft"; }
+
+}  // namespace palvo::app::inventory

@@ -1,0 +1,97 @@
+#pragma once
+// The ingredient dialog: creates an ingredient of the organisation's catalogue
+// or edits one. Numbers are read exactly from the decimal text typed; a number
+// that cannot be read (or is out of range) blocks the save and is shown as
+// invalid, so a typo never erases a stored cost, pack size, yield or density.
+// A field emptied on purpose clears the stored value.
+
+#include "shared/stock_rules.h"
+
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+#include <optional>
+#include <vector>
+
+namespace palvo::app::inventory {
+
+class IngredientDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString ingredientId READ ingredientId WRITE setIngredientId NOTIFY formChanged)
+  Q_PROPERTY(bool editing READ editing NOTIFY formChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
+  Q_PROPERTY(QString unit READ unit WRITE setUnit NOTIFY formChanged)
+  Q_PROPERTY(QString cost READ cost WRITE setCost NOTIFY formChanged)
+  Q_PROPERTY(QString supplierId READ supplierId WRITE setSupplierId NOTIFY formChanged)
+  Q_PROPERTY(QString packUnit READ packUnit WRITE setPackUnit NOTIFY formChanged)
+  Q_PROPERTY(QString packSize READ packSize WRITE setPackSize NOTIFY formChanged)
+  Q_PROPERTY(QString yieldPct READ yieldPct WRITE setYieldPct NOTIFY formChanged)
+  Q_PROPERTY(QString density READ density WRITE setDensity NOTIFY formChanged)
+  Q_PROPERTY(QStringList invalidFields READ invalidFields NOTIFY formChanged)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  Q_PROPERTY(bool unitChanged READ unitChanged NOTIFY formChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList units READ units NOTIFY formChanged)
+
+ public:
+  explicit IngredientDialogModel(QObject* parent = nullptr);
+  QString ingredientId() const { return QString::fromStdString(item_ ? item_->id : std::string()); }
+  // "" for a new ingredient; an id seeds the form from the catalogue.
+  void setIngredientId(const QString& id);
+  bool editing() const { return item_.has_value(); }
+  QString name() const { return s(name_); }
+  void setName(const QString& v) { edit(name_, v); }
+  QString categoryId() const { return s(category_); }
+  void setCategoryId(const QString& v) { edit(category_, v); }
+  QString unit() const { return s(unit_); }
+  void setUnit(const QString& v) { edit(unit_, v); }
+  QString cost() const { return s(cost_); }
+  void setCost(const QString& v) { edit(cost_, v); }
+  QString supplierId() const { return s(supplier_); }
+  void setSupplierId(const QString& v) { edit(supplier_, v); }
+  QString packUnit() const { return s(pack_unit_); }
+  void setPackUnit(const QString& v) { edit(pack_unit_, v); }
+  QString packSize() const { return s(pack_size_); }
+  void setPackSize(const QString& v) { edit(pack_size_, v); }
+  QString yieldPct() const { return s(yield_); }
+  void setYieldPct(const QString& v) { edit(yield_, v); }
+  QString density() const { return s(density_); }
+  void setDensity(const QString& v) { edit(density_, v); }
+  // "cost", "packSize", "yieldPct", "density": typed but not a number in range.
+  QStringList invalidFields() const;
+  bool canSave() const;
+  bool unitChanged() const { return item_ && unit_ != item_->unit; }
+  QVariantList categories() const { return categories_; }
+  QVariantList suppliers() const { return suppliers_; }
+  QVariantList units() const;
+  Q_INVOKABLE void save();
+
+  // What a save would send now (for tests).
+  api::UpdateCatalogItemRequest update_request() const;
+
+ signals:
+  void formChanged();
+  void listsChanged();
+  void saved(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  static QString s(const std::string& v) { return QString::fromStdString(v); }
+  void edit(std::string& field, const QString& v);
+  void seed(const std::optional<api::OrgIngredient>& item);
+  std::optional<double> cost_value() const;
+
+  std::string wanted_id_;
+  std::optional<api::OrgIngredient> item_;
+  bool touched_ = false;
+  std::string name_, category_, unit_ = "g", cost_, supplier_, pack_unit_, pack_size_, yield_, density_;
+  std::string seeded_cost_;
+  QVariantList categories_, suppliers_;
+};
+
+}  // namespace palvo::app::inventory

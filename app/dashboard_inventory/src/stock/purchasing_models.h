@@ -1,0 +1,132 @@
+#pragma once
+// Purchasing at a branch: its purchase orders (place, cancel), the dialog that
+// raises an order for a supplier, and the dialog that receives goods against
+// one, in full or in part. Quantities and costs are read exactly from the
+// decimal text typed; a line that cannot be read keeps its dialog from saving.
+
+#include "shared/stock_rules.h"
+
+#include "palvo/api/purchasing_api.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::inventory {
+
+class PurchasingModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(palvo::app::RecordListModel* suggestions READ suggestions CONSTANT)
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+
+ public:
+  explicit PurchasingModel(QObject* parent = nullptr);
+  RecordListModel* rows() { return &rows_; }
+  // What to reorder, by supplier: the lines below their reorder point.
+  RecordListModel* suggestions() { return &suggestions_; }
+  bool hasBranch() const { return !branch().empty(); }
+  bool canCreate() const { return can("purchasing.orders.create"); }
+  bool canEdit() const { return can("purchasing.orders.edit"); }
+  Q_INVOKABLE void place(const QString& id);
+  Q_INVOKABLE void cancelOrder(const QString& id);
+
+ signals:
+  void rowsChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  RecordListModel rows_;
+  RecordListModel suggestions_;
+};
+
+class PurchaseOrderDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList suppliers READ suppliers NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY listsChanged)
+  Q_PROPERTY(QString supplierId READ supplierId WRITE setSupplierId NOTIFY formChanged)
+  Q_PROPERTY(QString reference READ reference WRITE setReference NOTIFY formChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  Q_PROPERTY(double total READ total NOTIFY formChanged)
+
+ public:
+  explicit PurchaseOrderDialogModel(QObject* parent = nullptr);
+  QVariantList suppliers() const { return suppliers_; }
+  QVariantList ingredients() const { return ingredients_; }
+  QString supplierId() const { return QString::fromStdString(supplier_); }
+  void setSupplierId(const QString& v);
+  QString reference() const { return QString::fromStdString(reference_); }
+  void setReference(const QString& v);
+  QVariantList lines() const;
+  bool canSave() const;
+  double total() const;
+  Q_INVOKABLE void addLine();
+  Q_INVOKABLE void removeLine(int index);
+  // field: "ingredient", "quantity" (purchase units), "unit" or "total" (pounds).
+  Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
+  // Saves the order as a draft, then places it when `place` is true.
+  Q_INVOKABLE void save(bool place);
+  Q_INVOKABLE void reset();
+
+ signals:
+  void listsChanged();
+  void formChanged();
+  void saved(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  struct Line {
+    std::string ingredient, unit, quantity, total;
+  };
+  std::string unit_of(const Line& l) const;
+  std::vector<api::OrgIngredient> catalog_;
+  QVariantList suppliers_, ingredients_;
+  std::string supplier_, reference_;
+  std::vector<Line> lines_{Line{}};
+};
+
+class ReceiveOrderModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY formChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
+  Q_PROPERTY(bool canReceive READ canReceive NOTIFY formChanged)
+
+ public:
+  explicit ReceiveOrderModel(QObject* parent = nullptr);
+  QString orderId() const { return QString::fromStdString(id_); }
+  void setOrderId(const QString& id);
+  QVariantList lines() const;
+  bool canReceive() const;
+  Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
+  // Every line's whole remainder.
+  Q_INVOKABLE void fillRemaining();
+  Q_INVOKABLE void receive();
+
+ signals:
+  void formChanged();
+  void received();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string id_;
+  std::optional<api::PurchaseOrderFull> order_;
+  std::map<std::string, std::string> typed_;
+};
+
+}  // namespace palvo::app::inventory

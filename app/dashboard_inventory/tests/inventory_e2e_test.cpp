@@ -1,0 +1,165 @@
+// Stock counts end to end, offscreen: the real boot and corelink against the
+// local demo service on a free port, the shell's QML over the booted
+// container. Sign in, pick Zamalek, open Stock counts from the sidebar, start
+// a full count, count three ingredients (one with text that is not a number),
+// finalize, see the variance report and the branch's new stock, then record
+// waste of one of them from the waste page, and order oat milk from its
+// supplier and receive part of it.
+
+#include "counts/count_models.h"
+#include "stock/purchasing_models.h"
+#include "palvo/app/inventory/inventory_mocks.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/format/zone.h"
+
+#include "running_app.h"
+
+#include <QJsonDocument>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+using Json = palvo::json::Value;
+
+std::optional<Json> row_of(mock::DemoService& service, const std::string& table, const std::string& id) {
+  return service.with_server([&](mock::MockServer& s) -> std::optional<Json> {
+    const Json* r = s.db().table(table).find(id);
+    return r ? std::optional<Json>(*r) : std::nullopt;
+  });
+}
+
+TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in("mona@nile-roasters.example", service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::zamalek()));
+
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory") != nullptr; }));
+  app.click("nav-/inventory");
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/counts") && app.control("nav-/inventory/counts")->isVisible(); }));
+  app.click("nav-/inventory/counts");
+  ASSERT_TRUE(app.wait([&] { return app.control("inventoryCountsPage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return app.control("countsStart") && app.control("countsStart")->isVisible(); }));
+  app.click("countsStart");
+  ASSERT_TRUE(app.wait([&] { return app.control("countsEditor") && app.control("countsEditor")->isVisible(); }));
+  auto* editor = app.control("inventoryCountsPage")->findChild<inventory::CountEditorModel*>();
+  ASSERT_TRUE(editor);
+  ASSERT_TRUE(app.wait([&] { return editor->totalCount() > 26; }));  // the menu's ingredients too
+
+  // House blend through its row's input; sugar with a typo, then corrected; croissant.
+  const QString house = QString::fromStdString(mock::InvIds::ingredient("house-blend"));
+  const QString sugar = QString::fromStdString(mock::InvIds::ingredient("sugar"));
+  const QString croissant = QString::fromStdString(mock::InvIds::ingredient("croissant"));
+  ASSERT_TRUE(app.wait([&] { return app.control("count-" + house) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("count-" + house), "edited", Q_ARG(QString, QStringLiteral("5000")));
+  editor->setCount(sugar, QStringLiteral("4 kg"));
+  editor->setCount(croissant, QStringLiteral("0"));
+  EXPECT_EQ(editor->invalidCount(), 1);
+  ASSERT_TRUE(app.wait([&] { return !editor->pending() || editor->pending_ids().size() == 0; }));
+  const std::string stocktake = editor->stocktakeId().toStdString();
+  ASSERT_FALSE(app.control("countFinalize")->isEnabled());  // a count that is not a number, a difference without a reason
+  editor->setCount(sugar, QStringLiteral(""));
+  editor->setReason(house, QStringLiteral("theft"));
+  ASSERT_TRUE(app.wait([&] { return app.control("countFinalize")->isEnabled(); }));
+  app.click("countFinalize");
+  ASSERT_TRUE(app.wait([&] {
+    const auto st = row_of(service, "stocktakes", stocktake);
+    return st && mock::text_of(*st, "status") == "finalized";
+  }));
+  ASSERT_TRUE(app.wait([&] {
+    auto* dialog = app.root->findChild<QObject*>("inventoryVarianceDialog");
+    return dialog && dialog->property("visible").toBool();
+  }));
+  const auto stock = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
+  ASSERT_TRUE(stock);
+  EXPECT_EQ(stock->find("on_hand")->as_double(), 5000);
+  auto* report = app.root->findChild<QObject*>("inventoryVarianceDialog")->findChild<inventory::VarianceModel*>();
+  ASSERT_TRUE(report);
+  ASSERT_TRUE(app.wait([&] { return report->rows()->count() == 2; }));
+  EXPECT_EQ(report->rows()->get(0).value("name").toString(), "House Blend Beans");
+  EXPECT_EQ(report->shrinkage(), 680 * 92);
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("inventoryVarianceDialog"), "close");
+
+  // Waste: the same branch, through the waste page's dialog.
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/waste") && app.control("nav-/inventory/waste")->isVisible(); }));
+  app.click("nav-/inventory/waste");
+  ASSERT_TRUE(app.wait([&] { return app.control("waste-record") && app.control("waste-record")->isVisible(); }));
+  app.click("waste-record");
+  auto* dialog = app.root->findChild<QObject*>("inventoryRecordWasteDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return dialog->property("visible").toBool() && app.control("waste-ingredient"); }));
+  QMetaObject::invokeMethod(app.control("waste-ingredient"), "changed", Q_ARG(QVariant, QVariant(house)));
+  QMetaObject::invokeMethod(app.control("waste-quantity"), "edited", Q_ARG(QString, QStringLiteral("250")));
+  QMetaObject::invokeMethod(app.control("waste-reason"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("spoiled"))));
+  ASSERT_TRUE(app.wait([&] { return app.control("waste-save")->isEnabled(); }));
+  app.click("waste-save");
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
+    return row && row->find("on_hand")->as_double() == 4750;
+  }));
+  ASSERT_TRUE(app.wait([&] { return !dialog->property("visible").toBool(); }));
+
+  // Purchasing: an order of oat milk from its supplier, placed, received in part.
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/purchasing") && app.control("nav-/inventory/purchasing")->isVisible(); }));
+  app.click("nav-/inventory/purchasing");
+  ASSERT_TRUE(app.wait([&] { return app.control("po-new") && app.control("po-new")->isVisible(); }));
+  app.click("po-new");
+  ASSERT_TRUE(app.wait([&] { return app.control("po-supplier") && app.control("po-line-ingredient-0"); }));
+  const QString oat = QString::fromStdString(mock::InvIds::ingredient("oat"));
+  QMetaObject::invokeMethod(app.control("po-supplier"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(mock::InvIds::supplier("grand-depot")))));
+  QMetaObject::invokeMethod(app.control("po-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(oat)));
+  QMetaObject::invokeMethod(app.control("po-line-quantity-0"), "edited", Q_ARG(QString, QStringLiteral("10")));
+  QMetaObject::invokeMethod(app.control("po-line-total-0"), "edited", Q_ARG(QString, QStringLiteral("150")));
+  auto* order_form = app.root->findChild<QObject*>("inventoryPurchaseOrderDialog")->findChild<inventory::PurchaseOrderDialogModel*>();
+  ASSERT_TRUE(order_form);
+  ASSERT_TRUE(app.wait([&] { return app.control("po-place")->isEnabled(); }))
+      << order_form->supplierId().toStdString() << " can " << order_form->can("purchasing.orders.create")
+      << " canSave " << order_form->canSave() << " busy " << order_form->busy() << " "
+      << QJsonDocument::fromVariant(order_form->lines()).toJson().toStdString();
+  app.click("po-place");
+  std::string order_id;
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      for (const auto& r : s.db().table("purchase_orders").view())
+        if (mock::text_of(r, "status") == "ordered") order_id = mock::text_of(r, "id").value_or("");
+      return !order_id.empty();
+    });
+  }));
+  const QString receive_button = "po-receive-" + QString::fromStdString(order_id);
+  ASSERT_TRUE(app.wait([&] { return app.control(receive_button) && app.control(receive_button)->isVisible(); }));
+  app.click(receive_button);
+  auto* receive = app.root->findChild<QObject*>("inventoryReceiveDialog")->findChild<inventory::ReceiveOrderModel*>();
+  ASSERT_TRUE(receive);
+  ASSERT_TRUE(app.wait([&] { return receive->lines().size() == 1; }));
+  const QString line = receive->lines().front().toMap().value("id").toString();
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-" + line) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("receive-" + line), "edited", Q_ARG(QString, QStringLiteral("4")));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-save")->isEnabled(); }));
+  app.click("receive-save");
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "oat"));
+    return row && row->find("on_hand")->as_double() == 3650;  // -350 ml and 4 cartons of 1000 ml
+  }));
+  const auto order = row_of(service, "purchase_orders", order_id);
+  ASSERT_TRUE(order);
+  EXPECT_EQ(mock::text_of(*order, "status"), "partially_received");
+}
+
+}  // namespace
+}  // namespace palvo::app
