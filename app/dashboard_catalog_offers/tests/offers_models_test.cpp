@@ -1,0 +1,260 @@
+// The offers area over the real demo: the discount number rules, the combos
+// list and discounts view-models, and the pages loaded offscreen with
+// screenshots in both themes and languages.
+#include "combos/combos_list_model.h"
+#include "discounts/discounts_models.h"
+#include "offers_harness.h"
+#include "palvo/app/design/theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace palvo::app::offers {
+namespace {
+
+using testing::OffersView;
+using testing::OffersWorld;
+
+api::Discount discount(const std::string& dtype, int64_t value, std::optional<double> rate = std::nullopt) {
+  api::Discount d;
+  d.id = "d1";
+  d.name = "Student";
+  d.dtype = dtype;
+  d.value_ = value;
+  d.value_rate = rate;
+  return d;
+}
+
+TEST(OffersNumbers, ReaderReadsTheOffersForms) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"0x1F", 31}, {"Infinity", INFINITY}};
+  for (const auto& [text, x] : cases) EXPECT_EQ(js_number(text), x) << text;
+  for (const char* bad : {"0b102", "-0x10", "1,000", "12.5.1", "abc"}) EXPECT_TRUE(std::isnan(js_number(bad))) << bad;
+  EXPECT_EQ(scaled_decimal("0.285", 2), 29);  // read as text: no 28.499999 on the way
+  EXPECT_EQ(scaled_decimal("15.5", 2), 1550);
+  EXPECT_EQ(scaled_decimal("1e3", 2), std::nullopt);
+  EXPECT_EQ(scaled_decimal("99999999999999999999", 2), std::nullopt);
+}
+
+TEST(OffersNumbers, DiscountValuesReadAndWritten) {
+  const DashFormat en(app::testing::native_rules(), "en", "Africa/Cairo");
+  const DashFormat ar(app::testing::native_rules(), "ar", "Africa/Cairo");
+  const auto pct15 = discount("percentage", 15);
+  const auto pct125 = discount("percentage", 13, 0.125);
+  const auto fixed = discount("fixed", 1550);
+  EXPECT_EQ(discount_value_text(&pct15), "15");
+  EXPECT_EQ(discount_value_label(pct15, en), "15%");
+  EXPECT_EQ(discount_value_text(&pct125), "12.5");
+  EXPECT_EQ(discount_value_label(pct125, ar), "\u206612.5%\u2069");
+  EXPECT_EQ(discount_value_text(&fixed), "15.5");
+  EXPECT_EQ(discount_value_label(fixed, en), en.fmt_money(1550));
+  EXPECT_EQ(discount_value_text(nullptr), "0");
+
+  struct Wire {
+    const char* kind;
+    const char* text;
+    double sent;
+  };
+  for (const Wire& w : std::vector<Wire>{{"percentage", "12.5", 0.125},
+                                         {"percentage", "7.5", 0.075},
+                                         {"percentage", "", 0},
+                                         {"fixed", "15.5", 1550},
+                                         {"fixed", "15", 1500},
+                                         {"fixed", "0.285", 29},
+                                         {"percentage", "15", 0.15}}) {
+    EXPECT_EQ(discount_wire_value(w.kind, w.text), w.sent) << w.kind << " " << w.text;
+  }
+}
+
+TEST(OffersNumbers, DiscountValidationAndSearch) {
+  struct Case {
+    const char* kind;
+    const char* name;
+    const char* value;
+    const char* name_error;
+    const char* value_error;
+  };
+  const std::vector<Case> cases = {
+      {"percentage", "", "10", "common.requiredField", ""},
+      {"percentage", "  ", "", "", ""},
+      {"percentage", "A", "12.25", "", "discounts.valueStep"},
+      {"percentage", "A", "33.333", "", "discounts.valueStep"},
+      {"percentage", "A", "-1", "", "discounts.valueNegative"},
+      {"percentage", "A", "1.2.3", "", "discounts.valueNegative"},
+      {"percentage", "A", "100.5", "", "discounts.percentRange"},
+      {"fixed", "A", "100.5", "", ""},
+      {"fixed", "A", "Infinity", "", "discounts.valueStep"},
+      {"fixed", "A", "20000000", "", "discounts.valueTooLarge"},
+  };
+  for (const auto& c : cases) {
+    const auto [n, v] = validate_discount(c.kind, c.name, c.value);
+    EXPECT_EQ(n, c.name_error) << c.value;
+    EXPECT_EQ(v, c.value_error) << c.kind << " " << c.value;
+  }
+  EXPECT_TRUE(discount_matches(discount("fixed", 1500), "fix"));
+  EXPECT_TRUE(discount_matches(discount("fixed", 1500), "15"));
+  EXPECT_TRUE(discount_matches(discount("percentage", 20), " STUD "));
+  EXPECT_FALSE(discount_matches(discount("percentage", 20), "late"));
+}
+
+template <typename M>
+std::unique_ptr<M> attached(OffersWorld& w) {
+  auto m = std::make_unique<M>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(w.container);
+  w.settle();
+  return m;
+}
+
+TEST(DiscountsPage, CountsSearchesTogglesAndFollowsTheAddress) {
+  OffersWorld w;
+  auto page = attached<DiscountsPageModel>(w);
+  ASSERT_TRUE(page->loaded());
+  EXPECT_EQ(page->totalCount(), 7);
+  EXPECT_EQ(page->activeCount(), 6);
+  EXPECT_EQ(page->percentageCount(), 5);
+  EXPECT_EQ(page->fixedCount(), 2);
+  EXPECT_EQ(page->rows()->count(), 7);
+  EXPECT_EQ(page->rows()->get(0).value("name").toString(), "Late Order Apology");
+
+  page->setSearch("fix");
+  EXPECT_EQ(page->rows()->count(), 2);
+  EXPECT_EQ(page->totalCount(), 7) << "the counts keep counting the whole list";
+  page->setSearch("");
+
+  const QString student = QString::fromStdString(mock::OffersSeed::discount_id("student"));
+  ASSERT_TRUE(page->canEdit());
+  ASSERT_FALSE(page->shownName(student).isEmpty());
+  page->toggle(student);
+  w.settle();
+  EXPECT_FALSE(page->isBusy(student));
+  EXPECT_EQ(page->activeCount(), 5);
+
+  // The dialog follows the address: an unknown id opens nothing, "new" and a listed id do.
+  page->setEdit("nope");
+  EXPECT_EQ(page->editing(), "");
+  page->setEdit("new");
+  EXPECT_EQ(page->editing(), "new");
+  page->setEdit(student);
+  EXPECT_EQ(page->editing(), student);
+  page->setEdit("");
+  EXPECT_EQ(page->editing(), "");
+
+  page->remove(student);
+  w.settle();
+  EXPECT_EQ(page->totalCount(), 6);
+  EXPECT_EQ(w.notices->seen.back(), "0:Discount deleted");
+}
+
+TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
+  OffersWorld w;
+  auto form = attached<DiscountDialogModel>(w);
+  form->setDiscountId("new");
+  EXPECT_EQ(form->dtype(), "percentage");
+  EXPECT_EQ(form->value(), "0");
+  EXPECT_TRUE(form->active());
+  form->save();
+  EXPECT_EQ(form->nameError(), "This field is required");
+  EXPECT_TRUE(w.db->table("discounts").length() == 7);
+
+  QSignalSpy saved(form.get(), &DiscountDialogModel::saved);
+  form->setName("Neighbours");
+  form->setValue("15");
+  form->setDtype("fixed");  // the typed 15 stays and is sent as 1500 piastres
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  const auto* made = w.db->table("discounts").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Neighbours"); });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::member(*made, "value_rate")->as_double(), 1500);
+  EXPECT_EQ(mock::text_of(*mock::member(*made, "name_translations"), "ar"), std::nullopt);
+
+  // Editing: the stored discount fills the form; a percentage typed as 12.5 is sent as 0.125.
+  auto edit = attached<DiscountDialogModel>(w);
+  const std::string id = mock::OffersSeed::discount_id("student");
+  edit->setDiscountId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(edit->name(), "Student Discount");
+  EXPECT_EQ(edit->nameAr(), "خصم الطلاب");
+  EXPECT_EQ(edit->value(), "15");
+  edit->setValue("150");
+  edit->save();
+  EXPECT_EQ(edit->valueError(), "A percentage can't be above 100");
+  edit->setValue("12.5");
+  edit->save();
+  w.settle();
+  EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.125);
+}
+
+TEST(CombosList, ShowsFiltersAndDeletes) {
+  OffersWorld w;
+  auto list = attached<CombosListModel>(w);
+  ASSERT_EQ(list->rows()->count(), 6);
+  const QVariantMap first = list->rows()->get(0);
+  EXPECT_EQ(first.value("name").toString(), "Brunch for Two");
+  EXPECT_EQ(first.value("slots").toString(), "2");
+  EXPECT_EQ(first.value("category").toString(), "Breakfast");
+  EXPECT_EQ(list->categoryOptions().size(), 8);
+
+  list->setFilter("active", "false");
+  w.settle();
+  ASSERT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(list->rows()->get(0).value("status").toString(), "Inactive");
+  EXPECT_TRUE(list->filtered());
+  list->setFilter("active", "");
+  list->setSearch("cookie");
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), 2);
+  EXPECT_EQ(list->page(), 0);
+
+  const QString id = list->rows()->get(0).value("id").toString();
+  list->remove(id);
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
+}
+
+TEST(CombosList, ARememberedCategoryThatIsGoneIsDropped) {
+  OffersWorld w;
+  auto list = attached<CombosListModel>(w);
+  list->setFilter("category", "0f0f0f0f-0000-4000-8000-000000000000");
+  w.settle();
+  EXPECT_EQ(list->filter("category"), "");
+  EXPECT_EQ(list->rows()->count(), 6);
+}
+
+TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      OffersWorld w(mock::Persona::owner, lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("CombosPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        ASSERT_TRUE(view.find("combosTable"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combos-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("DiscountsPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discounts-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("discountsNew"), "clicked");
+        view.pump(10);
+        EXPECT_TRUE(view.root->findChild<QObject*>("discountDialog"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discount-dialog-" + tag + ".png"));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::offers
