@@ -32,13 +32,13 @@ int DiscountsPageModel::fixedCount() const {
 
 void DiscountsPageModel::attached_once(Container& container) {
   ListScreenModel::attached_once(container);
-  location_sub_ = container.listen(
+  keep(container.listen(
       routerLocationProvider, std::string(),
       [this](const std::string& location) {
         location_ = location;
         sync_edit();
       },
-      true);
+      true));
 }
 
 void DiscountsPageModel::reload() {

@@ -71,7 +71,6 @@ class DiscountsPageModel : public ListScreenModel {
   std::set<std::string> busy_;
   std::string editing_;
   std::string location_;
-  Subscription location_sub_;
 };
 
 class DiscountDialogModel : public FormModel {

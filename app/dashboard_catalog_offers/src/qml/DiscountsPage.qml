@@ -26,7 +26,7 @@ Item {
                 size: Kit.Compact
                 icon.name: "plus"
                 text: Tr.lang.t("discounts.new")
-                onClicked: discounts.setEdit("new")
+                onClicked: page.openDialog("new")
             }
         }
 
@@ -86,7 +86,7 @@ Item {
                 ]
                 trailingWidth: 180
                 trailing: rowActions
-                onRowTapped: (row, record) => discounts.setEdit(record.id)
+                onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => discounts.page = p
                 onRetry: discounts.retry()
             }
@@ -125,7 +125,7 @@ Item {
                 visible: discounts.canEdit
                 icon.name: "pencil"
                 label: Tr.lang.t("common.edit")
-                onClicked: if (actionsRow.record) discounts.setEdit(actionsRow.record.id)
+                onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
             }
             DashIconButton {
                 visible: discounts.canDelete
@@ -152,23 +152,30 @@ Item {
         onAnswered: (yes) => { if (yes) discounts.remove(confirm.discountId) }
     }
 
-    // The address decides: a dialog is shown while "edit" names "new" or a listed discount.
+    // The dialog opens from the buttons, or from the address when it names
+    // "new" or a listed discount ("edit"), which is cleared when it closes. A
+    // discount deleted elsewhere while its dialog is open closes the dialog.
     DiscountDialog {
         id: dialog
-        onClosedWith: discounts.setEdit("")
+        onClosedWith: if (discounts.editing.length > 0) discounts.setEdit("")
+    }
+    function openDialog(id) {
+        if (id !== "new" && !discounts.canEdit) return
+        dialog.discountId = id
+        if (!dialog.opened) dialog.open()
     }
     Connections {
         target: discounts
-        function onEditingChanged() { page.syncDialog() }
-    }
-    Component.onCompleted: syncDialog()
-    function syncDialog() {
-        if (discounts.editing.length > 0) {
-            dialog.discountId = discounts.editing
-            if (!dialog.opened) dialog.open()
-        } else if (dialog.opened) {
-            dialog.reported = true
-            dialog.close()
+        function onEditingChanged() { page.followAddress() }
+        function onCountsChanged() {
+            if (dialog.opened && dialog.discountId !== "new" && discounts.shownName(dialog.discountId).length === 0) {
+                dialog.reported = true
+                dialog.close()
+            }
         }
+    }
+    Component.onCompleted: followAddress()
+    function followAddress() {
+        if (discounts.editing.length > 0 && !dialog.opened) page.openDialog(discounts.editing)
     }
 }

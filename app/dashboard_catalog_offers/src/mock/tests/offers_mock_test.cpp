@@ -121,6 +121,11 @@ TEST(OffersRules, SaleWindowsAcrossMidnightDatesAndTimes) {
       {R"({"starts_at":"9:5:0:0","ends_at":"10:00"})", utc(2026, 10, 9, 9, 30), false},
   };
   for (const auto& c : cases) EXPECT_EQ(window_matches(obj(c.window), c.wall), c.open) << c.window << " " << iso(c.wall);
+  // Cairo's clocks move to UTC+3 on the last Friday of April: 21:30 UTC is then
+  // 00:30 on Saturday, while a week earlier it was still 23:30 on Friday.
+  const Json first_hour = obj(R"({"weekdays":64,"starts_at":"00:00","ends_at":"01:00"})");
+  EXPECT_TRUE(window_matches(first_hour, MockClock::wall(utc(2026, 4, 24, 21, 30))));
+  EXPECT_FALSE(window_matches(first_hour, MockClock::wall(utc(2026, 4, 17, 21, 30))));
   // Windows of another branch do not restrict; without a branch they are ignored.
   const Json other = obj(R"([{"branch_id":"b-2","starts_at":"01:00","ends_at":"02:00"}])");
   EXPECT_TRUE(windows_open(other, std::string("b-1"), utc(2026, 10, 9, 12)));
