@@ -2,6 +2,7 @@
 // list and discounts view-models, and the pages loaded offscreen with
 // screenshots in both themes and languages.
 #include "combos/combos_list_model.h"
+#include "deals/deals_page_model.h"
 #include "discounts/discounts_models.h"
 #include "offers_harness.h"
 #include "palvo/app/design/theme.h"
@@ -228,6 +229,30 @@ TEST(CombosList, ARememberedCategoryThatIsGoneIsDropped) {
   EXPECT_EQ(list->rows()->count(), 6);
 }
 
+TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
+  OffersWorld w;
+  auto deals = attached<DealsPageModel>(w);
+  ASSERT_TRUE(deals->loaded());
+  ASSERT_EQ(deals->rows()->count(), 5);
+  const QVariantMap first = deals->rows()->get(0);
+  EXPECT_EQ(first.value("name").toString(), "Any 2 pastries for 150");
+  EXPECT_EQ(first.value("pool").toString(), "Any Bakery");
+  EXPECT_EQ(first.value("when").toString(), "Always on sale");
+  const QVariantMap second = deals->rows()->get(1);
+  EXPECT_EQ(second.value("rule").toString(), "Buy 2, get 1 free");
+  EXPECT_EQ(second.value("pool").toString(), "Any Hot Coffee → Chocolate Chip Cookie");
+  EXPECT_EQ(second.value("statusText").toString(), "Active · 1 branch exception");
+  const QVariantMap third = deals->rows()->get(2);
+  EXPECT_EQ(third.value("rule").toString(), "Buy 1, get 1 at 50% off");
+  EXPECT_EQ(third.value("pool").toString(), "Iced Latte (Large)");
+  EXPECT_EQ(deals->rows()->get(4).value("when").toString(), "2 sale windows");
+
+  deals->remove(first.value("id").toString());
+  w.settle();
+  EXPECT_EQ(deals->rows()->count(), 4);
+  EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
+}
+
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -240,6 +265,14 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.pump();
         ASSERT_TRUE(view.find("combosTable"));
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combos-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("DealsPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        ASSERT_TRUE(view.find("dealsTable"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deals-" + tag + ".png"));
       }
       {
         OffersView view(w);

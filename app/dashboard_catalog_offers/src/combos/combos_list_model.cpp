@@ -93,7 +93,7 @@ void CombosListModel::show(const api::PaginatedCombos& answer) {
       tone = c.available_now ? "success" : "accent";
     }
     rows.push_back({{"id", QString::fromStdString(c.id)},
-                    {"name", QString::fromStdString(c.name)},
+                    {"name", QString::fromStdString(translated_name(c.name, c.name_translations, lang()))},
                     {"arName", QString::fromStdString(arabic_of(c.name_translations))},
                     {"category", QString::fromStdString(category)},
                     {"price", QString::fromStdString(format.fmt_money(static_cast<double>(c.price)))},

@@ -8,6 +8,7 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_offers";
   m.pages = {{"/menu/combos", "qrc:/qt/qml/Palvo/Offers/CombosPage.qml"},
+             {"/menu/deals", "qrc:/qt/qml/Palvo/Offers/DealsPage.qml"},
              {"/discounts", "qrc:/qt/qml/Palvo/Offers/DiscountsPage.qml"}};
   m.warm_ups = {{"/menu/combos",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
@@ -19,7 +20,7 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_catalog_offers");
   m.capabilities = {"menu.items.read",  "menu.combos.edit", "menu.items.delete", "org.settings.read",
                     "discounts.read",   "discounts.create", "discounts.edit",    "discounts.delete",
-                    "menu.categories.read"};
+                    "menu.categories.read", "menu.deals.edit"};
   return m;
 }
 
