@@ -2,6 +2,7 @@
 // list and discounts view-models, and the pages loaded offscreen with
 // screenshots in both themes and languages.
 #include "combos/combos_list_model.h"
+#include "combos/combo_editor_model.h"
 #include "deals/deals_page_model.h"
 #include "discounts/discounts_models.h"
 #include "offers_harness.h"
@@ -253,6 +254,67 @@ TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
   EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
 }
 
+TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie")));
+  w.settle();
+  EXPECT_EQ(editor->name(), "Coffee & Cookie");
+  EXPECT_EQ(editor->price(), "120");
+  EXPECT_TRUE(editor->fixed());
+  EXPECT_FALSE(editor->dirty());
+  ASSERT_EQ(editor->econState(), "ready");
+  EXPECT_EQ(editor->econRows().size(), 7);
+  // A price under the parts' cost: the margin warning, asked again for the new body.
+  editor->setPrice("20");
+  w.settle();
+  ASSERT_EQ(editor->econState(), "ready");
+  ASSERT_FALSE(editor->econWarnings().isEmpty());
+  EXPECT_TRUE(editor->econWarnings().front().startsWith("The margin")) << editor->econWarnings().front().toStdString();
+  EXPECT_TRUE(editor->dirty());
+
+  // A new combo: refused before any request while incomplete, then saved with two slots and a window.
+  auto fresh = attached<ComboEditorModel>(w);
+  fresh->setComboId("new");
+  EXPECT_EQ(fresh->econState(), "needsInput");
+  const size_t before = w.db->table("combo_specs").length();
+  fresh->save();
+  w.settle();
+  EXPECT_EQ(fresh->nameError(), "This field is required");
+  EXPECT_EQ(w.db->table("combo_specs").length(), before);
+  ComboDraft d = fresh->draft();
+  d.name = "Lunch pair";
+  d.price = "95.5";
+  SlotDraft main;
+  main.name = "Main";
+  main.choices = {ChoiceDraft::empty(ChoiceTarget::Category)};
+  main.choices[0].category_id = mock::MockSeed::category_id("breakfast");
+  SlotDraft drink;
+  drink.name = "Drink";
+  drink.choices = {ChoiceDraft::empty()};
+  drink.choices[0].menu_item_id = mock::MockSeed::menu_item_id("orange");
+  d.slots_ = {main, drink};
+  WindowDraft lunch;
+  lunch.weekdays = 62;
+  lunch.starts_at = "23:00";
+  lunch.ends_at = "01:00";
+  d.windows = {lunch};
+  fresh->set_draft(d);
+  w.settle();
+  EXPECT_EQ(fresh->econState(), "ready");
+  QSignalSpy saved(fresh.get(), &ComboEditorModel::saved);
+  fresh->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1) << fresh->slotErrors().join(" ").toStdString();
+  const std::string id = saved.front().front().toString().toStdString();
+  const auto* spec = w.db->table("combo_specs").find(id);
+  ASSERT_TRUE(spec);
+  EXPECT_EQ(mock::member(*spec, "slots")->items().size(), 2u);
+  EXPECT_EQ(mock::text_of(mock::member(*spec, "windows")->items()[0], "starts_at"), "23:00");
+  EXPECT_EQ(mock::int_of(*w.db->table("menu_items").find(id), "base_price"), 9550);
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo created");
+}
+
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -265,6 +327,15 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.pump();
         ASSERT_TRUE(view.find("combosTable"));
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combos-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                                 mock::OffersSeed::combo_id("morning-croissant") + "\" }";
+        ASSERT_TRUE(view.load_page(body.c_str()));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump(10);
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-" + tag + ".png"));
       }
       {
         OffersView view(w);

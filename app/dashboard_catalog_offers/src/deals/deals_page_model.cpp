@@ -15,7 +15,7 @@ namespace {
 
 constexpr size_t kDealsPageSize = 10;
 
-Json args_of(std::initializer_list<std::pair<const char*, Json>> list) {
+Json deal_args(std::initializer_list<std::pair<const char*, Json>> list) {
   Json a = Json::object();
   for (const auto& [k, v] : list) a.add(k, v);
   return a;
@@ -39,14 +39,14 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
                            const DashFormat& format, const api::DealRule& deal) {
   if (deal.kind == "n_for_price") {
     return text("deals.rule.nForPrice",
-                args_of({{"price", Json(format.fmt_money(static_cast<double>(deal.price.value_or(0))))},
+                deal_args({{"price", Json(format.fmt_money(static_cast<double>(deal.price.value_or(0))))},
                          {"count", Json(deal.qty)}}));
   }
   const std::string get = js_number_text(static_cast<double>(deal.get_qty.value_or(1)));
   const std::string buy = js_number_text(static_cast<double>(deal.qty));
   const int64_t percent = deal.get_percent.value_or(100);
-  if (percent >= 100) return text("deals.rule.buyGetFree", args_of({{"buy", Json(buy)}, {"get", Json(get)}}));
-  return text("deals.rule.buyGetOff", args_of({{"buy", Json(buy)},
+  if (percent >= 100) return text("deals.rule.buyGetFree", deal_args({{"buy", Json(buy)}, {"get", Json(get)}}));
+  return text("deals.rule.buyGetOff", deal_args({{"buy", Json(buy)},
                                                {"get", Json(get)},
                                                {"percent", Json(js_number_text(static_cast<double>(percent)))}}));
 }
@@ -105,7 +105,7 @@ std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& ent
     std::string part;
     if (e.category_id && !e.category_id->empty()) {
       auto it = category_names_.find(*e.category_id);
-      part = text("deals.pool.categoryNamed", args_of({{"name", Json(it == category_names_.end() ? "—" : it->second)}}));
+      part = text("deals.pool.categoryNamed", deal_args({{"name", Json(it == category_names_.end() ? "—" : it->second)}}));
     } else {
       auto it = e.menu_item_id ? item_names_.find(*e.menu_item_id) : item_names_.end();
       part = it == item_names_.end() ? "—" : it->second;
@@ -118,7 +118,7 @@ std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& ent
 
 std::string DealsPageModel::when_text(const api::DealRule& deal) const {
   if (deal.windows.empty()) return text("combos.windows.always");
-  return text("deals.windowsCount", args_of({{"count", Json(static_cast<int64_t>(deal.windows.size()))}}));
+  return text("deals.windowsCount", deal_args({{"count", Json(static_cast<int64_t>(deal.windows.size()))}}));
 }
 
 void DealsPageModel::rebuild() {
@@ -135,7 +135,7 @@ void DealsPageModel::rebuild() {
     std::string status = text(d.is_active ? "common.active" : "common.inactive");
     if (!d.branch_overrides.empty()) {
       status += " · " + text("deals.branchExceptions",
-                             args_of({{"count", Json(static_cast<int64_t>(d.branch_overrides.size()))}}));
+                             deal_args({{"count", Json(static_cast<int64_t>(d.branch_overrides.size()))}}));
     }
     rows.push_back({{"id", QString::fromStdString(d.id)},
                     {"name", QString::fromStdString(translated_name(d.name, d.name_translations, lang()))},

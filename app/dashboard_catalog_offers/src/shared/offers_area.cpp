@@ -8,6 +8,7 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_offers";
   m.pages = {{"/menu/combos", "qrc:/qt/qml/Palvo/Offers/CombosPage.qml"},
+             {"/menu/combos/:comboId", "qrc:/qt/qml/Palvo/Offers/ComboEditorPage.qml"},
              {"/menu/deals", "qrc:/qt/qml/Palvo/Offers/DealsPage.qml"},
              {"/discounts", "qrc:/qt/qml/Palvo/Offers/DiscountsPage.qml"}};
   m.warm_ups = {{"/menu/combos",
