@@ -2,9 +2,11 @@
 // local demo service on a free port, the shell's QML over the booted
 // container, driven through the controls' objectNames. Sign in, open the
 // discounts, make a percentage discount through its dialog, switch it off in
-// place, then open the combos and delete one; each change is seen again after
+// place, then open the combos, make one with two slots and a sale window
+// through the editor (its economics shown) and delete another; each change is seen again after
 // leaving the page and coming back; a link with "edit" opens a discount's dialog.
 
+#include "combos/combo_editor_model.h"
 #include "combos/combos_list_model.h"
 #include "discounts/discounts_models.h"
 #include "palvo/app/mock/demo_service.h"
@@ -97,12 +99,51 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
   ASSERT_TRUE(app.wait([&] { return combos->status() == ViewModel::Status::Ready && combos->total() == 6; }));
   EXPECT_TRUE(has(names(combos->rows()), QStringLiteral("Iced Afternoon")));
 
+  // A new combo from the list's button: two slots and a sale window handed to
+  // the editor's draft, its economics shown, saved, and listed on return.
+  app.click("combosNew");
+  ASSERT_TRUE(app.wait([&] { return app.control("comboEditorPage") != nullptr; })) << app.shell()->location().toStdString();
+  EXPECT_EQ(app.shell()->location().toStdString(), "/menu/combos/new");
+  auto* editor = app.control("comboEditorPage")->findChild<offers::ComboEditorModel*>();
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->isNew());
+  QMetaObject::invokeMethod(app.control("comboName"), "edited", Q_ARG(QString, QStringLiteral("Lunch pair")));
+  QMetaObject::invokeMethod(app.control("comboPrice"), "edited", Q_ARG(QString, QStringLiteral("95.5")));
+  offers::ComboDraft draft = editor->draft();
+  offers::SlotDraft main;
+  main.name = "Main";
+  main.choices = {offers::ChoiceDraft::empty(offers::ChoiceTarget::Category)};
+  main.choices[0].category_id = mock::MockSeed::category_id("breakfast");
+  offers::SlotDraft drink;
+  drink.name = "Drink";
+  drink.choices[0].menu_item_id = mock::MockSeed::menu_item_id("orange");
+  draft.slots_ = {main, drink};
+  offers::WindowDraft lunch;
+  lunch.weekdays = 62;
+  lunch.starts_at = "12:00";
+  lunch.ends_at = "15:00";
+  draft.windows = {lunch};
+  editor->set_draft(draft);
+  ASSERT_TRUE(app.wait([&] { return editor->econState() == QStringLiteral("ready"); })) << editor->econState().toStdString();
+  EXPECT_EQ(editor->econRows().size(), 7);
+  app.click("comboSave");
+  ASSERT_TRUE(app.wait([&] {
+    return row_where(service, "menu_items", [](const Json& r) {
+             return mock::text_of(r, "name") == std::optional<std::string>("Lunch pair");
+           }).has_value();
+  }));
+  app.shell()->navigate(QStringLiteral("/menu/combos"));
+  ASSERT_TRUE(app.wait([&] { return app.control("combosPage") != nullptr; }));
+  combos = app.control("combosPage")->findChild<offers::CombosListModel*>();
+  ASSERT_TRUE(app.wait([&] { return combos && combos->status() == ViewModel::Status::Ready && combos->total() == 7; }));
+  EXPECT_TRUE(has(names(combos->rows()), QStringLiteral("Lunch pair")));
+
   // Delete a combo through the confirmation.
   const QString iced = QString::fromStdString(mock::mock_uuid("combo:iced-afternoon"));
   QMetaObject::invokeMethod(app.control("combosPage"), "askDelete", Q_ARG(QVariant, QVariant(iced)));
   ASSERT_TRUE(app.wait([&] { return app.control("confirmButton") && app.control("confirmButton")->isVisible(); }));
   QMetaObject::invokeMethod(app.control("confirmButton"), "activated");
-  ASSERT_TRUE(app.wait([&] { return combos->total() == 5; }));
+  ASSERT_TRUE(app.wait([&] { return combos->total() == 6; }));
   EXPECT_FALSE(has(names(combos->rows()), QStringLiteral("Iced Afternoon")));
 
   app.shell()->navigate(QStringLiteral("/discounts"));
@@ -113,7 +154,7 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
   app.shell()->navigate(QStringLiteral("/menu/combos"));
   ASSERT_TRUE(app.wait([&] { return app.control("combosPage") != nullptr; }));
   combos = app.control("combosPage")->findChild<offers::CombosListModel*>();
-  ASSERT_TRUE(app.wait([&] { return combos && combos->status() == ViewModel::Status::Ready && combos->total() == 5; }));
+  ASSERT_TRUE(app.wait([&] { return combos && combos->status() == ViewModel::Status::Ready && combos->total() == 6; }));
 
   // A link to one discount opens its dialog once the list has it.
   const QString student = QString::fromStdString(mock::mock_uuid("discount:student"));
