@@ -6,6 +6,7 @@
 #include "deals/deals_page_model.h"
 #include "discounts/discounts_models.h"
 #include "offers_harness.h"
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/design/theme.h"
 
 #include <gtest/gtest.h>
@@ -264,7 +265,10 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   EXPECT_TRUE(editor->fixed());
   EXPECT_FALSE(editor->dirty());
   ASSERT_EQ(editor->econState(), "ready");
-  EXPECT_EQ(editor->econRows().size(), 7);
+  ASSERT_EQ(editor->econRows().size(), 7);
+  // Price 120.00 against a cost of 33.00 (americano 15.00, cookie 18.00), by the native margin rule.
+  EXPECT_EQ(editor->econRows()[4].toMap().value("value").toString().toStdString(),
+            w.container->read(formatProvider).fmt_percent(*rules::margin(12000, 3300)));
   // A price under the parts' cost: the margin warning, asked again for the new body.
   editor->setPrice("20");
   w.settle();

@@ -1,5 +1,6 @@
 #include "combo_editor_model.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
@@ -175,9 +176,25 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
   const DashFormat format = container()->read(formatProvider);
   auto money = [&](int64_t p) { return QString::fromStdString(format.fmt_money(static_cast<double>(p))); };
   const auto min = rate_of(e.min_margin);
-  auto below = [&](const std::optional<std::string>& m) {
-    const auto r = rate_of(m);
-    return r && min && *r < *min;
+  // Margins come from the one native margin rule the rest of the program uses
+  // (price and cost as the service reported them); without a known cost, or
+  // before the native core is up, the service's own figure is shown.
+  auto margin_of = [&](const std::optional<int64_t>& cost, const std::optional<std::string>& reported) {
+    std::optional<double> m;
+    if (cost) {
+      try {
+        m = rules::margin(e.price, *cost);
+      } catch (const std::exception&) {
+        m.reset();
+      }
+    }
+    return m ? m : rate_of(reported);
+  };
+  const auto margin_default = margin_of(e.cost_default, e.margin_default);
+  const auto margin_worst = margin_of(e.cost_max, e.margin_worst);
+  auto below = [&](const std::optional<double>& r) { return r && min && *r < *min; };
+  auto percent = [&](const std::optional<double>& r) {
+    return QString::fromStdString(r ? format.fmt_percent(*r) : std::string("—"));
   };
   auto row = [](const QString& label, const QString& value, const QString& note, const QString& tone) {
     return QVariantMap{{"label", label}, {"value", value}, {"note", note}, {"tone", tone}};
@@ -195,10 +212,8 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
               ? qtext("combos.econ.worstCost", econ_args({{"amount", Json(format.fmt_money(static_cast<double>(*e.cost_max)))}}))
               : QString(),
           {}),
-      row(qtext("combos.econ.margin"), QString::fromStdString(fmt_rate(format, e.margin_default)), {},
-          below(e.margin_default) ? "warning" : ""),
-      row(qtext("combos.econ.marginWorst"), QString::fromStdString(fmt_rate(format, e.margin_worst)), {},
-          below(e.margin_worst) ? "warning" : ""),
+      row(qtext("combos.econ.margin"), percent(margin_default), {}, below(margin_default) ? "warning" : ""),
+      row(qtext("combos.econ.marginWorst"), percent(margin_worst), {}, below(margin_worst) ? "warning" : ""),
       row(qtext("combos.econ.minMargin"),
           min ? QString::fromStdString(fmt_rate(format, e.min_margin)) : qtext("combos.econ.noMinimum"), {}, {}),
   };
