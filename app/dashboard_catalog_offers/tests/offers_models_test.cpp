@@ -3,6 +3,7 @@
 // screenshots in both themes and languages.
 #include "combos/combos_list_model.h"
 #include "combos/combo_editor_model.h"
+#include "deals/deal_dialog_model.h"
 #include "deals/deals_page_model.h"
 #include "discounts/discounts_models.h"
 #include "offers_harness.h"
@@ -194,6 +195,108 @@ TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
   EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.125);
 }
 
+TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  EXPECT_TRUE(form->canEdit());
+  EXPECT_EQ(form->rulePreview(), form->rulePreview());  // reads without a price typed
+  form->save();
+  EXPECT_EQ(form->fieldError("name"), "This field is required");
+  EXPECT_FALSE(form->fieldError("price").isEmpty());
+  ASSERT_EQ(form->pool().size(), 1);
+  EXPECT_FALSE(form->pool()[0].toMap().value("error").toString().isEmpty());
+  EXPECT_EQ(w.db->table("deals").length(), 5u);
+
+  ASSERT_FALSE(form->itemOptions().isEmpty());
+  ASSERT_FALSE(form->categoryOptions().isEmpty());
+  const QString item = form->itemOptions()[0].toMap().value("value").toString();
+  const QString category = form->categoryOptions()[0].toMap().value("value").toString();
+  form->setName("Two of a kind");
+  form->setPrice("99.5");
+  form->setEntryId(false, 0, item);
+  form->addEntry(false, "category");
+  form->setEntryId(false, 1, category);
+  EXPECT_TRUE(form->fieldError("name").isEmpty());  // errors follow every change once shown
+  // The buy-get fields survive a switch back and forth and are not sent.
+  form->setKind("buy_get");
+  form->setGetPercent("50");
+  form->setKind("n_for_price");
+  EXPECT_EQ(form->getPercent(), "50");
+  QSignalSpy saved(form.get(), &DealDialogModel::saved);
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  EXPECT_EQ(w.notices->seen.back(), "0:Deal created");
+  const auto* made = w.db->table("deals").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Two of a kind"); });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::member(*made, "price")->as_i64(), 9950);
+  EXPECT_EQ(mock::member(*made, "sort")->as_i64(), 5);  // after the five that were there
+  EXPECT_TRUE(mock::member(*made, "get_percent")->is_null());
+  const auto& pool = mock::member(*made, "pool")->items();
+  ASSERT_EQ(pool.size(), 2u);
+  EXPECT_EQ(mock::text_of(pool[0], "menu_item_id"), std::optional<std::string>(item.toStdString()));
+  EXPECT_EQ(mock::text_of(pool[1], "category_id"), std::optional<std::string>(category.toStdString()));
+}
+
+TEST(DealDialog, EditsAStoredDealAndItsBranches) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("coffee-cookie-free");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(form->name(), "Buy 2 coffees, get a cookie free");
+  EXPECT_EQ(form->kind(), "buy_get");
+  EXPECT_TRUE(form->useRewardPool());
+  EXPECT_EQ(form->rewardPool().size(), 1);
+  EXPECT_EQ(form->maxPerOrder(), "2");
+  EXPECT_EQ(form->rulePreview(), "Buy 2, get 1 free");
+  QString off_branch, other_branch;
+  for (const auto& b : form->branches()) {
+    const QVariantMap m = b.toMap();
+    if (m.value("state") == "off") off_branch = m.value("id").toString();
+    else if (other_branch.isEmpty()) other_branch = m.value("id").toString();
+  }
+  ASSERT_FALSE(off_branch.isEmpty());
+  ASSERT_FALSE(other_branch.isEmpty());
+
+  form->setGetPercent("101");
+  form->save();
+  EXPECT_FALSE(form->fieldError("getPercent").isEmpty());
+  form->setGetPercent("50");
+  form->setBranch(off_branch, "inherit");
+  form->setBranch(other_branch, "off");
+  form->save();
+  w.settle();
+  const auto* row = w.db->table("deals").find(id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::member(*row, "get_percent")->as_i64(), 50);
+  EXPECT_EQ(mock::member(*row, "sort")->as_i64(), 1);  // an edited deal keeps its place
+  const auto& overrides = mock::member(*row, "branch_overrides")->items();
+  ASSERT_EQ(overrides.size(), 1u);
+  EXPECT_EQ(mock::text_of(overrides[0], "branch_id"), std::optional<std::string>(other_branch.toStdString()));
+  EXPECT_FALSE(mock::member(overrides[0], "is_active")->as_bool());
+}
+
+TEST(DealDialog, AReaderSeesTheDealButChangesNothing) {
+  OffersWorld w(mock::Persona::limited);
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("pastry-pair");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_FALSE(form->canEdit());
+  const QString before = form->name();
+  form->setName("Changed");
+  form->addEntry(false, "item");
+  form->save();
+  w.settle();
+  EXPECT_EQ(form->name(), before);
+  EXPECT_EQ(form->pool().size(), 1);
+  EXPECT_EQ(mock::text_of(*w.db->table("deals").find(id), "name"), std::optional<std::string>(before.toStdString()));
+}
+
 TEST(CombosList, ShowsFiltersAndDeletes) {
   OffersWorld w;
   auto list = attached<CombosListModel>(w);
@@ -348,6 +451,11 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.pump();
         ASSERT_TRUE(view.find("dealsTable"));
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deals-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("dealsPage"), "openDialog",
+                                  Q_ARG(QVariant, QString::fromStdString(mock::OffersSeed::deal_id("coffee-cookie-free"))));
+        view.pump(10);
+        ASSERT_TRUE(view.root->findChild<QObject*>("dealDialog"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-" + tag + ".png"));
       }
       {
         OffersView view(w);

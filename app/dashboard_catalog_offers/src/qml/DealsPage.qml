@@ -18,6 +18,16 @@ Item {
         anchors.fill: parent
         title: Tr.lang.t("deals.title")
         subtitle: Tr.lang.t("deals.subtitle")
+        actions: Component {
+            DashButton {
+                objectName: "dealsNew"
+                visible: deals.canEdit && deals.orgId.length > 0
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("deals.add")
+                onClicked: page.openDialog("new")
+            }
+        }
 
         Column {
             width: parent.width
@@ -46,6 +56,7 @@ Item {
                 ]
                 trailingWidth: deals.canEdit ? 48 : 0
                 trailing: deals.canEdit ? rowActions : null
+                onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => deals.page = p
                 onRetry: deals.retry()
             }
@@ -84,4 +95,11 @@ Item {
         destructive: true
         onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
     }
+
+    // Opens the dialog of a deal ("new" for a new one); a reader sees it read-only.
+    function openDialog(id) {
+        dealDialog.dealId = id
+        if (!dealDialog.opened) dealDialog.open()
+    }
+    DealDialog { id: dealDialog }
 }
