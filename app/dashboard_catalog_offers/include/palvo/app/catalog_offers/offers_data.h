@@ -1,0 +1,85 @@
+#pragma once
+// The offers area's reads and its number rules: the categories the combo
+// filters offer, one page of combos, the organisation's discounts, and the
+// conversions between a discount's stored rate and the texts the screens show
+// and send. Typed amounts and rates are read exactly from their decimal text
+// (no binary rounding on the way), and range checked before anything is sent.
+
+#include "palvo/api/discounts_api.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/state/container.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <utility>
+
+namespace palvo::app::offers {
+
+// ---- Reads -------------------------------------------------------------------------------------
+
+// One page of combos: the filters and the page (from 1).
+struct CombosQuery {
+  std::string org_id;
+  std::optional<std::string> category_id;
+  std::optional<bool> is_active;
+  int64_t page = 1;
+  std::optional<std::string> q;
+  std::string key_text() const;
+  friend bool operator==(const CombosQuery&, const CombosQuery&) = default;
+};
+inline constexpr int64_t kCombosPageSize = 25;
+
+extern FutureProvider<std::vector<api::Category>> offersCategoriesProvider;
+extern FutureFamily<CombosQuery, api::PaginatedCombos> combosListProvider;
+extern FutureProvider<std::vector<api::Discount>> discountsProvider;
+
+// What deleting a combo changes.
+const std::vector<std::string>& combo_delete_prefixes();
+
+void warm_combos_list(Container& container, const std::string& org_id);
+void warm_discounts(Container& container, const std::string& org_id);
+
+// ---- Names -------------------------------------------------------------------------------------
+
+// The "ar" entry of a translations map when it is a text ("" otherwise).
+std::string arabic_of(const Json& translations);
+// The name to show: the "ar" entry in Arabic when it is a text (even empty), else the name.
+std::string translated_name(const std::string& name, const Json& translations, const std::string& language);
+
+// ---- Numbers -----------------------------------------------------------------------------------
+
+// The offers number reader: blank is 0; "Infinity" forms; 0x/0b/0o integers;
+// plain decimals with an optional exponent; anything else NaN.
+double js_number(std::string_view text);
+// A plain decimal text ("12.50", ".5", "5.") scaled by 10^places, rounded half
+// up on the digit after; none for other forms or past the int64 range.
+std::optional<int64_t> scaled_decimal(std::string_view text, int places);
+
+// A ratio from a number or a numeric text; none otherwise.
+std::optional<double> rate_of(const std::optional<std::string>& text);
+// "—" when it does not read, else the format's percentage.
+std::string fmt_rate(const DashFormat& format, const std::optional<std::string>& text);
+
+// ---- Discounts ---------------------------------------------------------------------------------
+
+// The exact rate: value_rate, else value / 100 for a percentage, else value.
+double discount_rate(const api::Discount& d);
+double fraction_to_percent(double rate);
+double percent_to_fraction(double percent);
+std::string format_rate(double rate);
+// The dialog's value text: percent for a percentage, pounds for a fixed amount; "0" for none.
+std::string discount_value_text(const api::Discount* d);
+// The list's value text.
+std::string discount_value_label(const api::Discount& d, const DashFormat& format);
+// What is sent: a fraction for a percentage, piastres for a fixed amount.
+double discount_wire_value(const std::string& kind, std::string_view text);
+bool discount_matches(const api::Discount& d, std::string_view query);
+// The name's and the value's error keys ("" for none).
+std::pair<std::string, std::string> validate_discount(const std::string& kind, const std::string& name,
+                                                      std::string_view value);
+// The largest fixed amount a discount may take, in pounds.
+inline constexpr int64_t kMaxFixedPounds = 10'000'000;
+
+}  // namespace palvo::app::offers

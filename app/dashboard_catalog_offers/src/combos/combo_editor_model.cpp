@@ -1,0 +1,286 @@
+#include "combo_editor_model.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/json.h"
+
+namespace palvo::app::offers {
+
+FutureProvider<api::Combo> comboProvider("comboProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::menu_paths::get_combo_key(ref.key()));
+  return ref.read(apiProvider)->menu().get_combo(ref.key());
+});
+
+FutureProvider<api::ComboEconomics> comboEconomicsProvider("comboEconomicsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::menu_paths::combo_economics);
+  Json body = json::parse(ref.key()).value();
+  // Keys without a value are not sent.
+  Json sent = Json::object();
+  for (const auto& [k, v] : body.members()) {
+    if (!v.is_null()) sent.add(k, v);
+  }
+  return ref.read(apiProvider)->menu().combo_economics(api::ComboEconomicsRequest::from_json(sent));
+});
+
+std::string combo_economics_key(const Json& body, const std::string& branch_id) {
+  Json key = body;
+  key.add("branch_id", branch_id.empty() ? Json() : Json(branch_id));
+  return json::write(key);
+}
+
+namespace {
+
+Json econ_args(std::initializer_list<std::pair<const char*, Json>> list) {
+  Json a = Json::object();
+  for (const auto& [k, v] : list) a.add(k, v);
+  return a;
+}
+
+}  // namespace
+
+void ComboEditorModel::setComboId(const QString& id) {
+  id_ = id.toStdString();
+  draft_ = ComboDraft::empty();
+  seed_ = draft_.fingerprint();
+  show_errors_ = false;
+  clear_edited();
+  emit draftChanged();
+  refresh_reads();
+}
+
+void ComboEditorModel::set_draft(ComboDraft draft) {
+  draft_ = std::move(draft);
+  mark_edited();
+  changed();
+}
+
+void ComboEditorModel::setName(const QString& v) {
+  draft_.name = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setNameAr(const QString& v) {
+  draft_.name_ar = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setPrice(const QString& v) {
+  draft_.price = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setActive(bool v) {
+  draft_.is_active = v;
+  mark_edited();
+  changed();
+}
+
+void ComboEditorModel::changed() {
+  emit draftChanged();
+  if (show_errors_) emit errorsShown();
+  follow_economics();
+}
+
+QVariantList ComboEditorModel::slotRows() const {
+  QVariantList out;
+  for (const auto& s : draft_.slots_) {
+    QStringList choices;
+    for (const auto& c : s.choices) choices << QString::fromStdString(c.target_id().empty() ? "—" : c.target_id());
+    out.push_back(QVariantMap{{"name", QString::fromStdString(s.name)},
+                              {"picks", QString::fromStdString(s.min + "–" + s.max)},
+                              {"choices", static_cast<int>(s.choices.size())}});
+  }
+  return out;
+}
+
+QString ComboEditorModel::nameError() const {
+  if (!show_errors_) return {};
+  const auto key = validate_combo(draft_).name;
+  return key.empty() ? QString() : qtext(key);
+}
+
+QString ComboEditorModel::priceError() const {
+  if (!show_errors_) return {};
+  const auto key = validate_combo(draft_).price;
+  return key.empty() ? QString() : qtext(key);
+}
+
+QStringList ComboEditorModel::slotErrors() const {
+  QStringList out;
+  if (!show_errors_) return out;
+  const auto e = validate_combo(draft_);
+  if (!e.slots_.empty()) out << qtext(e.slots_);
+  for (size_t i = 0; i < e.slot_errors.size(); ++i) {
+    const auto& se = e.slot_errors[i];
+    for (const auto* key : {&se.name, &se.min, &se.max, &se.choices, &se.default_item}) {
+      if (!key->empty()) out << QString::number(i + 1) + ": " + qtext(*key);
+    }
+    for (const auto& ce : se.choice_errors) {
+      if (!ce.target.empty()) out << QString::number(i + 1) + ": " + qtext(ce.target);
+      if (!ce.surcharge.empty()) out << QString::number(i + 1) + ": " + qtext(ce.surcharge);
+    }
+  }
+  return out;
+}
+
+void ComboEditorModel::reload() {
+  if (isNew() || org().empty()) {
+    follow_economics();
+    return;
+  }
+  watch(comboProvider, id_, [this](const AsyncValue<api::Combo>& v) {
+    if (!v.has_value() || v.is_loading() || edited()) return;
+    draft_ = ComboDraft::from_wire(*v.value);
+    seed_ = draft_.fingerprint();
+    emit draftChanged();
+    follow_economics();
+  });
+}
+
+void ComboEditorModel::follow_economics() {
+  if (!attached()) return;
+  const auto body = draft_.economics_body();
+  const std::string key = body ? combo_economics_key(*body, branch()) : std::string();
+  if (key == econ_key_ && (key.empty() || econ_state_ != "needsInput")) return;
+  econ_key_ = key;
+  econ_sub_.cancel();
+  econ_rows_.clear();
+  econ_warnings_.clear();
+  if (key.empty()) {
+    econ_state_ = "needsInput";
+    emit economicsChanged();
+    return;
+  }
+  econ_state_ = "loading";
+  emit economicsChanged();
+  econ_sub_ = container()->listen(
+      comboEconomicsProvider, key,
+      [this](const AsyncValue<api::ComboEconomics>& v) {
+        if (v.has_value()) {
+          show_economics(*v.value);
+        } else if (v.has_error()) {
+          econ_state_ = "failed";
+          emit economicsChanged();
+        }
+      },
+      true);
+}
+
+void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
+  const DashFormat format = container()->read(formatProvider);
+  auto money = [&](int64_t p) { return QString::fromStdString(format.fmt_money(static_cast<double>(p))); };
+  const auto min = rate_of(e.min_margin);
+  // Margins come from the one native margin rule the rest of the program uses
+  // (price and cost as the service reported them); without a known cost, or
+  // before the native core is up, the service's own figure is shown.
+  auto margin_of = [&](const std::optional<int64_t>& cost, const std::optional<std::string>& reported) {
+    std::optional<double> m;
+    if (cost) {
+      try {
+        m = rules::margin(e.price, *cost);
+      } catch (const std::exception&) {
+        m.reset();
+      }
+    }
+    return m ? m : rate_of(reported);
+  };
+  const auto margin_default = margin_of(e.cost_default, e.margin_default);
+  const auto margin_worst = margin_of(e.cost_max, e.margin_worst);
+  auto below = [&](const std::optional<double>& r) { return r && min && *r < *min; };
+  auto percent = [&](const std::optional<double>& r) {
+    return QString::fromStdString(r ? format.fmt_percent(*r) : std::string("—"));
+  };
+  auto row = [](const QString& label, const QString& value, const QString& note, const QString& tone) {
+    return QVariantMap{{"label", label}, {"value", value}, {"note", note}, {"tone", tone}};
+  };
+  econ_rows_ = {
+      row(qtext("combos.econ.price"), money(e.price), {}, {}),
+      row(qtext("combos.econ.listValue"), money(e.list_default),
+          e.list_min != e.list_max ? qtext("combos.econ.range", econ_args({{"min", Json(format.fmt_money(static_cast<double>(e.list_min)))},
+                                                                         {"max", Json(format.fmt_money(static_cast<double>(e.list_max)))}}))
+                                   : QString(),
+          {}),
+      row(qtext("combos.econ.saving"), money(e.saving_default), {}, e.saving_default < 1 ? "warning" : "success"),
+      row(qtext("combos.econ.cost"), e.cost_default ? money(*e.cost_default) : qtext("combos.econ.unknown"),
+          e.cost_max && e.cost_max != e.cost_default
+              ? qtext("combos.econ.worstCost", econ_args({{"amount", Json(format.fmt_money(static_cast<double>(*e.cost_max)))}}))
+              : QString(),
+          {}),
+      row(qtext("combos.econ.margin"), percent(margin_default), {}, below(margin_default) ? "warning" : ""),
+      row(qtext("combos.econ.marginWorst"), percent(margin_worst), {}, below(margin_worst) ? "warning" : ""),
+      row(qtext("combos.econ.minMargin"),
+          min ? QString::fromStdString(fmt_rate(format, e.min_margin)) : qtext("combos.econ.noMinimum"), {}, {}),
+  };
+  econ_warnings_.clear();
+  for (const auto& w : e.warnings) {
+    static const std::set<std::string> known = {"MARGIN_BELOW_MIN", "NO_SAVING", "COST_UNKNOWN", "SLOT_EMPTY_NOW",
+                                                "CHOICE_INACTIVE"};
+    const Json vars = w.vars ? *w.vars : Json::object();
+    if (!known.count(w.code)) {
+      econ_warnings_ << qtext("combos.warnings.unknown", econ_args({{"code", Json(w.code)}}));
+      continue;
+    }
+    Json args = Json::object();
+    if (w.code == "MARGIN_BELOW_MIN") {
+      const Json* m = vars.find("margin");
+      const Json* n = vars.find("min");
+      args.add("margin", fmt_rate(format, m && m->is_string() ? std::optional(m->text()) : std::nullopt));
+      args.add("min", fmt_rate(format, n && n->is_string() ? std::optional(n->text()) : std::nullopt));
+    } else if (w.code == "COST_UNKNOWN" || w.code == "CHOICE_INACTIVE") {
+      args.add("item", text("combos.warnings.anItem"));
+    } else if (w.code == "SLOT_EMPTY_NOW") {
+      std::string slot = text("combos.warnings.aSlot");
+      if (const Json* id = vars.find("slot_id"); id && id->is_string()) {
+        for (const auto& s : draft_.slots_) {
+          if (s.id == id->text() && !s.name.empty()) slot = s.name;
+        }
+      }
+      args.add("slot", slot);
+    }
+    econ_warnings_ << qtext("combos.warnings." + w.code, args);
+  }
+  econ_state_ = "ready";
+  emit economicsChanged();
+}
+
+void ComboEditorModel::save() {
+  if (saving() || !attached() || !canEdit()) return;
+  if (!validate_combo(draft_).empty()) {
+    show_errors_ = true;
+    emit errorsShown();
+    return;
+  }
+  const Json wire = draft_.to_wire();
+  auto made = std::make_shared<std::string>(isNew() ? std::string() : id_);
+  run_steps({{"save",
+              [this, wire, made] {
+                const api::ComboWrite body = api::ComboWrite::from_json(wire);
+                auto call = made->empty() ? api().menu().create_combo(body) : api().menu().update_combo(body, *made);
+                return call.then([made](const api::Combo& c) {
+                  *made = c.id;
+                  return Done{};
+                });
+              },
+              combo_delete_prefixes()}},
+            [this, made] {
+              seed_ = draft_.fingerprint();
+              clear_edited();
+              emit draftChanged();
+              emit saved(QString::fromStdString(*made));
+            },
+            WriteNotice{isNew() ? "combos.created" : "combos.saved"});
+}
+
+void ComboEditorModel::backToList() {
+  if (!attached()) return;
+  container()->notifier(routerLocationProvider)
+      .go(dash_back_target(*container(), "/menu/combos/" + id_, "/menu/combos"));
+}
+
+}  // namespace palvo::app::offers

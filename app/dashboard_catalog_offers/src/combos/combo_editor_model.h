@@ -1,0 +1,105 @@
+#pragma once
+// The combo editor: reads the combo (or starts a new one), keeps the draft,
+// validates it before anything is sent, saves it whole, and follows the
+// service's economics of the draft as it stands (asked once per distinct
+// body; equal drafts share an answer).
+
+#include "combos/combo_form.h"
+#include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/app/scaffold/form_model.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace palvo::app::offers {
+
+extern FutureProvider<api::Combo> comboProvider;
+// Keyed by the economics body's text with the branch in scope after it.
+extern FutureProvider<api::ComboEconomics> comboEconomicsProvider;
+std::string combo_economics_key(const Json& body, const std::string& branch_id);
+
+class ComboEditorModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString comboId READ comboId WRITE setComboId NOTIFY draftChanged)
+  Q_PROPERTY(bool isNew READ isNew NOTIFY draftChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
+  Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY draftChanged)
+  Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY draftChanged)
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY draftChanged)
+  Q_PROPERTY(bool fixed READ fixed NOTIFY draftChanged)
+  Q_PROPERTY(bool dirty READ dirty NOTIFY draftChanged)
+  // [{name, picks, choices}] in display order.
+  Q_PROPERTY(QVariantList slotRows READ slotRows NOTIFY draftChanged)
+  Q_PROPERTY(int windowCount READ windowCount NOTIFY draftChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY errorsShown)
+  Q_PROPERTY(QString priceError READ priceError NOTIFY errorsShown)
+  Q_PROPERTY(QStringList slotErrors READ slotErrors NOTIFY errorsShown)
+  // "needsInput", "loading", "failed" or "ready".
+  Q_PROPERTY(QString econState READ econState NOTIFY economicsChanged)
+  // [{label, value, note, tone}] and the warnings' texts.
+  Q_PROPERTY(QVariantList econRows READ econRows NOTIFY economicsChanged)
+  Q_PROPERTY(QStringList econWarnings READ econWarnings NOTIFY economicsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+
+ public:
+  explicit ComboEditorModel(QObject* parent = nullptr) : FormModel(parent) {}
+  ~ComboEditorModel() override { econ_sub_.cancel(); }
+
+  QString comboId() const { return QString::fromStdString(id_); }
+  void setComboId(const QString& id);
+  bool isNew() const { return id_.empty() || id_ == "new"; }
+  QString name() const { return QString::fromStdString(draft_.name); }
+  void setName(const QString& v);
+  QString nameAr() const { return QString::fromStdString(draft_.name_ar); }
+  void setNameAr(const QString& v);
+  QString price() const { return QString::fromStdString(draft_.price); }
+  void setPrice(const QString& v);
+  bool active() const { return draft_.is_active; }
+  void setActive(bool v);
+  bool fixed() const { return is_fixed_draft(draft_.slots_); }
+  bool dirty() const { return draft_.fingerprint() != seed_; }
+  QVariantList slotRows() const;
+  int windowCount() const { return static_cast<int>(draft_.windows.size()); }
+  QString nameError() const;
+  QString priceError() const;
+  QStringList slotErrors() const;
+  QString econState() const { return QString::fromStdString(econ_state_); }
+  QVariantList econRows() const { return econ_rows_; }
+  QStringList econWarnings() const { return econ_warnings_; }
+  bool canEdit() const { return can("menu.combos.edit"); }
+
+  const ComboDraft& draft() const { return draft_; }
+  // Replaces the draft (the slot and window editors hand back a whole new one).
+  void set_draft(ComboDraft draft);
+
+  Q_INVOKABLE void save();
+  // Back to the list, remembered as the editor's origin.
+  Q_INVOKABLE void backToList();
+
+ signals:
+  void draftChanged();
+  void errorsShown();
+  void economicsChanged();
+  void saved(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  void changed();
+  void follow_economics();
+  void show_economics(const api::ComboEconomics& e);
+
+  std::string id_;
+  ComboDraft draft_ = ComboDraft::empty();
+  std::string seed_ = ComboDraft::empty().fingerprint();
+  std::string econ_key_;
+  bool show_errors_ = false;
+  std::string econ_state_ = "needsInput";
+  QVariantList econ_rows_;
+  QStringList econ_warnings_;
+  Subscription econ_sub_;
+};
+
+}  // namespace palvo::app::offers

@@ -1,0 +1,148 @@
+#include "combos_list_model.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/services/query_cache.h"
+
+#include <QTimer>
+
+namespace palvo::app::offers {
+
+namespace {
+
+Json count_args(int64_t n) {
+  Json args = Json::object();
+  args.add("count", n);
+  return args;
+}
+
+}  // namespace
+
+CombosListModel::CombosListModel(QObject* parent)
+    : ListScreenModel("menu.combos",
+                      {{.name = "category", .default_value = ""}, {.name = "active", .default_value = "", .allowed = {"true", "false"}}},
+                      {"id", "name", "arName", "category", "price", "slots", "margin", "warnings", "status",
+                       "statusTone", "fixed"},
+                      "id", parent) {}
+
+bool CombosListModel::filtered() const {
+  return !search_text().empty() || filter_value("category") || filter_value("active");
+}
+
+CombosQuery CombosListModel::query() const {
+  CombosQuery q{.org_id = org(), .category_id = filter_value("category"), .is_active = std::nullopt, .page = page() + 1,
+                .q = std::nullopt};
+  if (const auto a = filter_value("active")) q.is_active = *a == "true";
+  if (!search_text().empty()) q.q = search_text();
+  return q;
+}
+
+void CombosListModel::reload() {
+  category_options_ = {QVariantMap{{"value", QString()}, {"label", qtext("combos.allCategories")}}};
+  emit optionsChanged();
+  if (org().empty()) {
+    show_page({}, 0, 0);
+    return;
+  }
+  follow(offersCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    category_names_.clear();
+    QVariantList options{QVariantMap{{"value", QString()}, {"label", qtext("combos.allCategories")}}};
+    for (const auto& c : *v.value) {
+      const std::string name = translated_name(c.name, c.name_translations, lang());
+      category_names_[c.id] = name;
+      options.push_back(QVariantMap{{"value", QString::fromStdString(c.id)}, {"label", QString::fromStdString(name)}});
+    }
+    category_options_ = options;
+    emit optionsChanged();
+    // A remembered category that has since gone is dropped (back to the first page).
+    if (const auto chosen = filter_value("category"); chosen && !category_names_.count(*chosen)) drop_filter("category");
+  });
+  watch(combosListProvider, query(), [this](const AsyncValue<api::PaginatedCombos>& v) {
+    if (v.has_value() && !v.is_loading() && !v.has_error()) show(*v.value);
+  });
+}
+
+void CombosListModel::show(const api::PaginatedCombos& answer) {
+  // A page past the end (rows deleted elsewhere): move to the last page that has rows.
+  if (answer.data.empty() && answer.total >= 1 && page() >= 1) {
+    correcting_ = true;
+    set_paging(answer.total, 0);
+    const int last = static_cast<int>(std::max<int64_t>(answer.total_pages - 1, 0));
+    QTimer::singleShot(0, this, [this, g = guard(), last] {
+      if (!g.alive()) return;
+      correcting_ = false;
+      if (last < page()) setPage(last);
+    });
+    return;
+  }
+  correcting_ = false;
+  const DashFormat format = container()->read(formatProvider);
+  std::vector<QVariantMap> rows;
+  shown_names_.clear();
+  for (const auto& c : answer.data) {
+    shown_names_[c.id] = translated_name(c.name, c.name_translations, lang());
+    std::string category = "—";
+    if (c.category_id) {
+      if (auto it = category_names_.find(*c.category_id); it != category_names_.end()) category = it->second;
+    }
+    std::string status = "common.inactive", tone = "neutral";
+    if (c.is_active) {
+      status = c.available_now ? "combos.availableNow" : "combos.notNow";
+      tone = c.available_now ? "success" : "accent";
+    }
+    rows.push_back({{"id", QString::fromStdString(c.id)},
+                    {"name", QString::fromStdString(translated_name(c.name, c.name_translations, lang()))},
+                    {"arName", QString::fromStdString(arabic_of(c.name_translations))},
+                    {"category", QString::fromStdString(category)},
+                    {"price", QString::fromStdString(format.fmt_money(static_cast<double>(c.price)))},
+                    {"slots", QString::number(c.slot_count)},
+                    {"margin", QString::fromStdString(
+                                   (c.warning_count > 0
+                                        ? text("combos.warningCount", count_args(c.warning_count)) + " · "
+                                        : std::string()) +
+                                   fmt_rate(format, c.margin_default))},
+                    {"warnings", static_cast<int>(c.warning_count)},
+                    {"status", qtext(status)},
+                    {"statusTone", QString::fromStdString(tone)},
+                    {"fixed", c.is_fixed}});
+  }
+  show_page(std::move(rows), answer.total, answer.total_pages);
+}
+
+QString CombosListModel::shownName(const QString& id) const {
+  auto it = shown_names_.find(id.toStdString());
+  return it == shown_names_.end() ? QString() : QString::fromStdString(it->second);
+}
+
+void CombosListModel::open(const QString& id) {
+  if (!attached()) return;
+  const std::string target = "/menu/combos/" + id.toStdString();
+  dash_opened_from(*container(), target);
+  container()->notifier(routerLocationProvider).go(target);
+}
+
+void CombosListModel::remove(const QString& id) {
+  if (!attached() || !canEdit()) return;
+  const std::string combo = id.toStdString();
+  write<Done>([combo](api::DashboardApi& a) { return a.menu().delete_menu_item(combo); }, combo_delete_prefixes(), {},
+              WriteNotice{"combos.deleted"});
+}
+
+void CombosListModel::go(const QString& location) {
+  if (attached()) container()->notifier(routerLocationProvider).go(location.toStdString());
+}
+
+void CombosListModel::retry() {
+  invalidate({api::menu_paths::list_combos});
+}
+
+void CombosListModel::warmPage(int page_index) {
+  if (!attached() || org().empty()) return;
+  CombosQuery q = query();
+  q.page = page_index + 1;
+  prefetch(*container(), combosListProvider, q);
+}
+
+}  // namespace palvo::app::offers

@@ -1,0 +1,167 @@
+#include "deals_page_model.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/number.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/json.h"
+
+#include <algorithm>
+
+namespace palvo::app::offers {
+
+namespace {
+
+constexpr size_t kDealsPageSize = 10;
+
+Json deal_args(std::initializer_list<std::pair<const char*, Json>> list) {
+  Json a = Json::object();
+  for (const auto& [k, v] : list) a.add(k, v);
+  return a;
+}
+
+}  // namespace
+
+FutureProvider<std::vector<api::DealRule>> dealsProvider("dealsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::menu_paths::list_deals);
+  return ref.read(apiProvider)->menu().list_deals();
+});
+
+FutureProvider<std::vector<api::MenuItem>> offersMenuItemsProvider("offersMenuItemsProvider", [](Ref& ref) {
+  web_cache(ref, 300'000);
+  ref.watch(realtimeEpochProvider, api::menu_paths::list_menu_items);
+  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
+});
+
+std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const DashFormat& format, const api::DealRule& deal) {
+  if (deal.kind == "n_for_price") {
+    return text("deals.rule.nForPrice",
+                deal_args({{"price", Json(format.fmt_money(static_cast<double>(deal.price.value_or(0))))},
+                         {"count", Json(deal.qty)}}));
+  }
+  const std::string get = js_number_text(static_cast<double>(deal.get_qty.value_or(1)));
+  const std::string buy = js_number_text(static_cast<double>(deal.qty));
+  const int64_t percent = deal.get_percent.value_or(100);
+  if (percent >= 100) return text("deals.rule.buyGetFree", deal_args({{"buy", Json(buy)}, {"get", Json(get)}}));
+  return text("deals.rule.buyGetOff", deal_args({{"buy", Json(buy)},
+                                               {"get", Json(get)},
+                                               {"percent", Json(js_number_text(static_cast<double>(percent)))}}));
+}
+
+DealsPageModel::DealsPageModel(QObject* parent)
+    : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "active", "exceptions"},
+                      "id", parent) {}
+
+void DealsPageModel::reload() {
+  if (org().empty()) {
+    deals_.clear();
+    rebuild();
+    return;
+  }
+  follow(offersCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    category_names_.clear();
+    for (const auto& c : *v.value) category_names_[c.id] = translated_name(c.name, c.name_translations, lang());
+    rebuild();
+  });
+  follow(offersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    item_names_.clear();
+    for (const auto& i : *v.value) item_names_[i.id] = translated_name(i.name, i.name_translations, lang());
+    rebuild();
+  });
+  watch(dealsProvider, std::string(), [this](const AsyncValue<std::vector<api::DealRule>>& v) {
+    if (!v.has_value() || v.is_loading()) return;
+    auto sorted = *v.value;
+    std::stable_sort(sorted.begin(), sorted.end(), [](const auto& a, const auto& b) {
+      if (a.sort != b.sort) return a.sort < b.sort;
+      return a.name < b.name;
+    });
+    Json all = Json::array();
+    for (const auto& d : sorted) all.push(d.to_json());
+    const std::string text = json::write(all);
+    const bool changed = fingerprint_ && *fingerprint_ != text;
+    fingerprint_ = text;
+    deals_ = std::move(sorted);
+    if (!loaded_) {
+      loaded_ = true;
+      emit loadedChanged();
+    }
+    if (changed && page() != 0) {
+      setPage(0);
+    } else {
+      rebuild();
+    }
+  });
+}
+
+std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& entries) const {
+  if (entries.empty()) return "—";
+  std::string out;
+  for (const auto& e : entries) {
+    std::string part;
+    if (e.category_id && !e.category_id->empty()) {
+      auto it = category_names_.find(*e.category_id);
+      part = text("deals.pool.categoryNamed", deal_args({{"name", Json(it == category_names_.end() ? "—" : it->second)}}));
+    } else {
+      auto it = e.menu_item_id ? item_names_.find(*e.menu_item_id) : item_names_.end();
+      part = it == item_names_.end() ? "—" : it->second;
+    }
+    if (e.size_label && !e.size_label->empty()) part += " (" + *e.size_label + ")";
+    out += (out.empty() ? "" : text("combos.listSeparator")) + part;
+  }
+  return out;
+}
+
+std::string DealsPageModel::when_text(const api::DealRule& deal) const {
+  if (deal.windows.empty()) return text("combos.windows.always");
+  return text("deals.windowsCount", deal_args({{"count", Json(static_cast<int64_t>(deal.windows.size()))}}));
+}
+
+void DealsPageModel::rebuild() {
+  if (!attached()) return;
+  const DashFormat format = container()->read(formatProvider);
+  auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
+  const size_t pages = std::max<size_t>(1, (deals_.size() + kDealsPageSize - 1) / kDealsPageSize);
+  const size_t shown = std::min(static_cast<size_t>(page()), pages - 1);
+  std::vector<QVariantMap> rows;
+  for (size_t i = shown * kDealsPageSize; i < deals_.size() && i < (shown + 1) * kDealsPageSize; ++i) {
+    const auto& d = deals_[i];
+    std::string pool = pool_text(d.pool);
+    if (!d.reward_pool.empty()) pool += " → " + pool_text(d.reward_pool);
+    std::string status = text(d.is_active ? "common.active" : "common.inactive");
+    if (!d.branch_overrides.empty()) {
+      status += " · " + text("deals.branchExceptions",
+                             deal_args({{"count", Json(static_cast<int64_t>(d.branch_overrides.size()))}}));
+    }
+    rows.push_back({{"id", QString::fromStdString(d.id)},
+                    {"name", QString::fromStdString(translated_name(d.name, d.name_translations, lang()))},
+                    {"arName", QString::fromStdString(arabic_of(d.name_translations))},
+                    {"rule", QString::fromStdString(deal_rule_text(tr, format, d))},
+                    {"pool", QString::fromStdString(pool)},
+                    {"when", QString::fromStdString(when_text(d))},
+                    {"statusText", QString::fromStdString(status)},
+                    {"active", d.is_active},
+                    {"exceptions", static_cast<int>(d.branch_overrides.size())}});
+  }
+  show_page(std::move(rows), static_cast<int64_t>(deals_.size()), static_cast<int64_t>(pages));
+}
+
+QString DealsPageModel::shownName(const QString& id) const {
+  for (const auto& d : deals_) {
+    if (d.id == id.toStdString()) return QString::fromStdString(translated_name(d.name, d.name_translations, lang()));
+  }
+  return {};
+}
+
+void DealsPageModel::remove(const QString& qid) {
+  const std::string id = qid.toStdString();
+  if (!canEdit()) return;
+  write<Done>([id](api::DashboardApi& a) { return a.menu().delete_deal(id); }, combo_delete_prefixes(), {},
+              WriteNotice{"deals.deleted"});
+}
+
+}  // namespace palvo::app::offers

@@ -1,0 +1,53 @@
+#pragma once
+// The deals page: the organisation's deals ten to a page in their sort order,
+// each with its rule, its pools by name, when it is sold and its status
+// (with the branches that switch it on their own), and the delete of a deal.
+
+#include "palvo/app/catalog_offers/offers_data.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+
+#include <map>
+
+namespace palvo::app::offers {
+
+extern FutureProvider<std::vector<api::DealRule>> dealsProvider;
+extern FutureProvider<std::vector<api::MenuItem>> offersMenuItemsProvider;
+
+// The one-line rule of a deal ("2 for EGP 150.00", "Buy 2, get 1 free").
+std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
+                           const DashFormat& format, const api::DealRule& deal);
+
+class DealsPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+
+ public:
+  explicit DealsPageModel(QObject* parent = nullptr);
+
+  bool canEdit() const { return can("menu.deals.edit"); }
+  bool loaded() const { return loaded_; }
+  Q_INVOKABLE void remove(const QString& id);
+  Q_INVOKABLE QString shownName(const QString& id) const;
+  Q_INVOKABLE void retry() { invalidate(Invalidates{api::menu_paths::list_deals}); }
+
+ signals:
+  void loadedChanged();
+
+ protected:
+  void reload() override;
+  void query_changed() override { rebuild(); }
+
+ private:
+  void rebuild();
+  std::string pool_text(const std::vector<api::DealPoolEntry>& entries) const;
+  std::string when_text(const api::DealRule& deal) const;
+
+  std::vector<api::DealRule> deals_;
+  std::optional<std::string> fingerprint_;
+  std::map<std::string, std::string> item_names_, category_names_;
+  bool loaded_ = false;
+};
+
+}  // namespace palvo::app::offers

@@ -1,0 +1,274 @@
+#include "discounts_models.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/routes.h"
+#include "palvo/json.h"
+
+namespace palvo::app::offers {
+
+namespace {
+
+constexpr int kDiscountsPageSize = 10;
+const Invalidates kDiscountPrefixes = {api::discounts_prefixes::discounts};
+
+}  // namespace
+
+// ---- The page ------------------------------------------------------------------------------------
+
+DiscountsPageModel::DiscountsPageModel(QObject* parent)
+    : ListScreenModel("offers.discounts", {},
+                      {"id", "name", "kind", "kindText", "value", "active", "statusText", "icon"}, "id", parent) {}
+
+int DiscountsPageModel::activeCount() const {
+  return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.is_active; }));
+}
+int DiscountsPageModel::percentageCount() const {
+  return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.dtype == "percentage"; }));
+}
+int DiscountsPageModel::fixedCount() const {
+  return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& d) { return d.dtype == "fixed"; }));
+}
+
+void DiscountsPageModel::attached_once(Container& container) {
+  ListScreenModel::attached_once(container);
+  keep(container.listen(
+      routerLocationProvider, std::string(),
+      [this](const std::string& location) {
+        location_ = location;
+        sync_edit();
+      },
+      true));
+}
+
+void DiscountsPageModel::reload() {
+  if (org().empty()) {
+    take({});
+    return;
+  }
+  watch(discountsProvider, org(), [this](const AsyncValue<std::vector<api::Discount>>& v) {
+    if (v.has_value() && !v.is_loading()) take(*v.value);
+  });
+}
+
+void DiscountsPageModel::take(const std::vector<api::Discount>& list) {
+  Json all = Json::array();
+  for (const auto& d : list) all.push(d.to_json());
+  const std::string text = json::write(all);
+  // Any change of the data, from here or elsewhere, goes back to the first page.
+  const bool changed = last_text_ && *last_text_ != text;
+  last_text_ = text;
+  list_ = list;
+  loaded_ = !org().empty();
+  emit countsChanged();
+  if (changed && page() != 0) {
+    setPage(0);  // rebuilds through query_changed()
+  } else {
+    rebuild();
+  }
+  sync_edit();
+}
+
+void DiscountsPageModel::rebuild() {
+  if (!attached()) return;
+  const DashFormat format = container()->read(formatProvider);
+  std::vector<const api::Discount*> hits;
+  for (const auto& d : list_) {
+    if (discount_matches(d, search_text())) hits.push_back(&d);
+  }
+  const int pages = std::max(1, static_cast<int>((hits.size() + kDiscountsPageSize - 1) / kDiscountsPageSize));
+  const int shown = std::min(page(), pages - 1);
+  std::vector<QVariantMap> rows;
+  for (size_t i = static_cast<size_t>(shown) * kDiscountsPageSize;
+       i < hits.size() && i < static_cast<size_t>(shown + 1) * kDiscountsPageSize; ++i) {
+    const auto& d = *hits[i];
+    const bool pct = d.dtype == "percentage";
+    rows.push_back({{"id", QString::fromStdString(d.id)},
+                    {"name", QString::fromStdString(translated_name(d.name, d.name_translations, lang()))},
+                    {"kind", QString::fromStdString(d.dtype)},
+                    {"kindText", qtext(pct ? "discounts.percentage" : "discounts.fixed")},
+                    {"value", QString::fromStdString(discount_value_label(d, format))},
+                    {"active", d.is_active},
+                    {"statusText", qtext(d.is_active ? "common.active" : "common.inactive")},
+                    {"icon", pct ? QStringLiteral("percent") : QStringLiteral("banknote")}});
+  }
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
+}
+
+const api::Discount* DiscountsPageModel::find(const std::string& id) const {
+  for (const auto& d : list_) {
+    if (d.id == id) return &d;
+  }
+  return nullptr;
+}
+
+void DiscountsPageModel::sync_edit() {
+  const auto edit = Location::parse(location_).param("edit").value_or("");
+  std::string next;
+  if (edit == "new") {
+    next = edit;
+  } else if (!edit.empty() && find(edit)) {
+    next = edit;
+  }
+  if (next == editing_) return;
+  editing_ = next;
+  emit editingChanged();
+}
+
+void DiscountsPageModel::setEdit(const QString& value) {
+  if (!attached()) return;
+  Location at = Location::parse(location_.empty() ? "/discounts" : location_);
+  Query kept;
+  for (const auto& item : at.query) {
+    if (item.first != "edit") kept.push_back(item);
+  }
+  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
+  at.query = kept;
+  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
+    // No router (a page shown on its own): follow the value directly.
+    location_ = at.str(false);
+    sync_edit();
+  }
+}
+
+QString DiscountsPageModel::shownName(const QString& id) const {
+  const auto* d = find(id.toStdString());
+  return d ? QString::fromStdString(translated_name(d->name, d->name_translations, lang())) : QString();
+}
+
+void DiscountsPageModel::toggle(const QString& qid) {
+  const std::string id = qid.toStdString();
+  const auto* d = find(id);
+  if (!d || busy_.count(id) || !canEdit()) return;
+  busy_.insert(id);
+  emit busyChanged();
+  api::UpdateDiscountRequest body;
+  body.is_active = !d->is_active;
+  auto release = [this, id] {
+    busy_.erase(id);
+    emit busyChanged();
+  };
+  write<api::Discount>([body, id](api::DashboardApi& a) { return a.discounts().update_discount(body, id); },
+                       kDiscountPrefixes, [release](const api::Discount&) { release(); }, WriteNotice::none(),
+                       [release](std::exception_ptr) { release(); });
+}
+
+void DiscountsPageModel::remove(const QString& qid) {
+  const std::string id = qid.toStdString();
+  if (!find(id) || !canDelete()) return;
+  write<Done>([id](api::DashboardApi& a) { return a.discounts().delete_discount(id); }, kDiscountPrefixes, {},
+              WriteNotice{"discounts.deletedToast"});
+}
+
+// ---- The dialog ----------------------------------------------------------------------------------
+
+void DiscountDialogModel::setDiscountId(const QString& id) {
+  id_ = id.toStdString();
+  seed_.clear();
+  show_errors_ = false;
+  clear_edited();
+  fill(nullptr);
+  refresh_reads();
+}
+
+void DiscountDialogModel::setName(const QString& v) {
+  mark_edited();
+  name_ = v.toStdString();
+  emit formChanged();
+}
+void DiscountDialogModel::setNameAr(const QString& v) {
+  mark_edited();
+  name_ar_ = v.toStdString();
+  emit formChanged();
+}
+void DiscountDialogModel::setDtype(const QString& v) {
+  mark_edited();
+  dtype_ = v == QLatin1String("fixed") ? "fixed" : "percentage";
+  emit formChanged();
+}
+void DiscountDialogModel::setValue(const QString& v) {
+  mark_edited();
+  value_ = v.toStdString();
+  emit formChanged();
+}
+void DiscountDialogModel::setActive(bool v) {
+  mark_edited();
+  active_ = v;
+  emit formChanged();
+}
+
+QString DiscountDialogModel::nameError() const {
+  if (!show_errors_) return {};
+  const auto key = validate_discount(dtype_, name_, value_).first;
+  return key.empty() ? QString() : qtext(key);
+}
+
+QString DiscountDialogModel::valueError() const {
+  if (!show_errors_) return {};
+  const auto key = validate_discount(dtype_, name_, value_).second;
+  return key.empty() ? QString() : qtext(key);
+}
+
+void DiscountDialogModel::fill(const api::Discount* d) {
+  name_ = d ? d->name : "";
+  name_ar_ = d ? arabic_of(d->name_translations) : "";
+  dtype_ = d && d->dtype == "fixed" ? "fixed" : "percentage";
+  value_ = discount_value_text(d);
+  active_ = d ? d->is_active : true;
+  emit formChanged();
+}
+
+void DiscountDialogModel::reload() {
+  if (isNew() || org().empty()) return;
+  // A newer stored version replaces what is shown, typed changes included.
+  follow(discountsProvider, org(), [this](const AsyncValue<std::vector<api::Discount>>& v) {
+    if (!v.has_value() || v.is_loading()) return;
+    for (const auto& d : *v.value) {
+      if (d.id != id_) continue;
+      const std::string fingerprint = json::write(d.to_json());
+      if (fingerprint == seed_) return;
+      seed_ = fingerprint;
+      show_errors_ = false;
+      clear_edited();
+      fill(&d);
+    }
+  });
+}
+
+void DiscountDialogModel::save() {
+  if (saving() || !attached()) return;
+  const auto [name_error, value_error] = validate_discount(dtype_, name_, value_);
+  if (!name_error.empty() || !value_error.empty()) {
+    show_errors_ = true;
+    emit formChanged();
+    return;
+  }
+  if (!can(isNew() ? "discounts.create" : "discounts.edit")) return;
+  const double value = discount_wire_value(dtype_, value_);
+  std::optional<Json> translations;
+  if (!name_ar_.empty()) {
+    translations = Json::object();
+    translations->add("ar", name_ar_);
+  }
+  const bool created = isNew();
+  run_steps({{"save",
+              [this, value, translations, created] {
+                if (created) {
+                  return api()
+                      .discounts()
+                      .create_discount({.dtype = dtype_, .is_active = active_, .name = name_,
+                                        .name_translations = translations, .org_id = org(), .value_ = value})
+                      .then([](const api::Discount&) { return Done{}; });
+                }
+                return api()
+                    .discounts()
+                    .update_discount({.dtype = dtype_, .is_active = active_, .name = name_,
+                                      .name_translations = translations, .value_ = value},
+                                     id_)
+                    .then([](const api::Discount&) { return Done{}; });
+              },
+              kDiscountPrefixes}},
+            [this] { emit saved(); }, WriteNotice{created ? "discounts.createdToast" : "discounts.updatedToast"});
+}
+
+}  // namespace palvo::app::offers

@@ -1,0 +1,177 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Offers
+
+// The combo editor: its name in two languages, price and active switch, its
+// slots and sale windows as they stand, and beside them the price check the
+// service makes of the draft (never blocking the save).
+Item {
+    id: page
+    objectName: "comboEditorPage"
+    property var shell: null
+    property alias comboId: editor.comboId
+    onShellChanged: if (shell) editor.comboId = String(shell.path).split("/").pop() || "new"
+
+    ComboEditorModel { id: editor }
+
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: editor.isNew ? Tr.lang.t("combos.new") : (editor.name.length > 0 ? editor.name : Tr.lang.t("combos.title"))
+        subtitle: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice")
+        canGoBack: true
+        onBack: editor.backToList()
+        actions: Component {
+            DashButton {
+                objectName: "comboSave"
+                visible: editor.canEdit
+                size: Kit.Compact
+                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                loading: editor.saving
+                onClicked: editor.save()
+            }
+        }
+
+        Flow {
+            id: body
+            width: parent.width
+            spacing: 16
+            readonly property bool wide: width >= 960
+            Column {
+                width: body.wide ? body.width - 360 - 16 : body.width
+                spacing: 16
+                DashCard {
+                    width: parent.width
+                    insets: 16
+                    Column {
+                        width: parent.width - 32
+                        spacing: 12
+                        Text { text: Tr.lang.t("combos.editor.details"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Flow {
+                            width: parent.width
+                            spacing: 12
+                            readonly property real half: width >= 560 ? (width - 12) / 2 : width
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.editor.name")
+                                error: editor.nameError
+                                DashTextInput { objectName: "comboName"; width: parent.width; value: editor.name; onEdited: (t) => editor.name = t }
+                            }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("bilingualField.arabicLabel", "", { label: Tr.lang.t("combos.editor.name") })
+                                DashTextInput { objectName: "comboNameAr"; width: parent.width; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t }
+                            }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.col.price")
+                                error: editor.priceError
+                                DashTextInput { objectName: "comboPrice"; width: parent.width; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t }
+                            }
+                            DashSwitchField {
+                                width: parent.half
+                                title: Tr.lang.t("common.active")
+                                value: editor.active
+                                onChanged: (on) => editor.active = on
+                            }
+                        }
+                    }
+                }
+                DashCard {
+                    width: parent.width
+                    insets: 16
+                    Column {
+                        width: parent.width - 32
+                        spacing: 8
+                        Text { text: Tr.lang.t("combos.editor.slots"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        Repeater {
+                            model: editor.slotRows
+                            delegate: Row {
+                                required property var modelData
+                                required property int index
+                                spacing: 12
+                                Text { text: (index + 1) + ". " + (modelData.name.length > 0 ? modelData.name : "—"); font: Theme.body; color: Theme.textPrimary; width: 240; elide: Text.ElideRight }
+                                Text { text: Tr.lang.t("combos.editor.picks", "", { range: modelData.picks }); font: Theme.small; color: Theme.textSecondary }
+                                Text { text: Tr.lang.t("combos.editor.choiceCount", "", { count: modelData.choices }, modelData.choices); font: Theme.small; color: Theme.textSecondary }
+                            }
+                        }
+                        Repeater {
+                            model: editor.slotErrors
+                            delegate: Text { required property string modelData; text: modelData; font: Theme.small; color: Theme.toneForeground(Theme.Danger) }
+                        }
+                        Text {
+                            text: editor.windowCount === 0 ? Tr.lang.t("combos.windows.always")
+                                                           : Tr.lang.t("deals.windowsCount", "", { count: editor.windowCount }, editor.windowCount)
+                            font: Theme.small; color: Theme.textMuted
+                        }
+                    }
+                }
+            }
+            DashCard {
+                objectName: "comboEconomics"
+                width: body.wide ? 360 : body.width
+                insets: 16
+                Column {
+                    width: parent.width - 32
+                    spacing: 8
+                    Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                    Text {
+                        visible: editor.econState === "needsInput" || editor.econState === "failed"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
+                        font: Theme.body; color: Theme.textSecondary
+                    }
+                    Repeater {
+                        model: editor.econState === "loading" ? 5 : 0
+                        delegate: DashSkeleton { width: parent.width; height: 24 }
+                    }
+                    Repeater {
+                        model: editor.econState === "ready" ? editor.econRows : []
+                        delegate: Item {
+                            required property var modelData
+                            width: parent.width
+                            height: Math.max(label.implicitHeight, figure.implicitHeight) + 12
+                            Text { id: label; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: modelData.label; font: Theme.body; color: Theme.textSecondary }
+                            Column {
+                                id: figure
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    anchors.right: parent.right
+                                    horizontalAlignment: Text.AlignRight
+                                    text: Kit.lang.dashFigure(modelData.value)
+                                    font: Theme.mono
+                                    color: modelData.tone === "warning" ? Theme.toneForeground(Theme.Warning)
+                                         : modelData.tone === "success" ? Theme.toneForeground(Theme.Success) : Theme.textPrimary
+                                }
+                                Text { anchors.right: parent.right; visible: modelData.note.length > 0; text: modelData.note; font: Theme.small; color: Theme.textSecondary }
+                            }
+                        }
+                    }
+                    Repeater {
+                        model: editor.econState === "ready" ? editor.econWarnings : []
+                        delegate: Rectangle {
+                            required property string modelData
+                            width: parent.width
+                            height: warn.implicitHeight + 20
+                            radius: 8
+                            color: Theme.toneSoft(Theme.Warning)
+                            Text { id: warn; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: modelData; font: Theme.body; color: Theme.toneForeground(Theme.Warning) }
+                        }
+                    }
+                    Text {
+                        visible: editor.econState === "ready" && editor.econWarnings.length === 0
+                        text: Tr.lang.t("combos.econ.noWarnings"); font: Theme.body; color: Theme.toneForeground(Theme.Success)
+                    }
+                    Text {
+                        visible: editor.econState === "ready"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: Tr.lang.t("combos.econ.neverBlocks"); font: Theme.small; color: Theme.textSecondary
+                    }
+                }
+            }
+        }
+    }
+}

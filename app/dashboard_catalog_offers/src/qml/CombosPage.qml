@@ -1,0 +1,164 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Offers
+
+// The combos list: one server page at a time with a search and the category
+// and status filters, each combo's price, slots, margin with its warnings and
+// sale status, and (for editors) the new, edit and delete actions. Users
+// without "menu.items.read" see the refusal notice instead.
+Item {
+    id: page
+    objectName: "combosPage"
+    property var shell: null
+
+    CombosListModel { id: combos }
+
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: Tr.lang.t("combos.title")
+        subtitle: Tr.lang.t("combos.subtitle")
+        actions: Component { Row {
+            spacing: 8
+            DashButton {
+                objectName: "combosChannels"
+                visible: combos.canOpenChannels && combos.canRead
+                variant: Kit.Ghost; size: Kit.Compact
+                text: Tr.lang.t("combos.channelsLink")
+                onClicked: combos.go("/settings/combos")
+            }
+            DashButton {
+                objectName: "combosNew"
+                visible: combos.canEdit && combos.canRead
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("combos.new")
+                onClicked: combos.open("new")
+            }
+        } }
+
+        Column {
+            width: parent.width
+            spacing: 16
+            DashEmptyState {
+                objectName: "combosNoAccess"
+                visible: !combos.canRead
+                width: parent.width
+                icon: "lock"
+                title: Tr.lang.t("combos.title")
+                message: Tr.lang.t("combos.noAccess")
+            }
+            Flow {
+                visible: combos.canRead
+                width: parent.width
+                spacing: 8
+                DashSearchInput {
+                    objectName: "combosSearch"
+                    width: page.width >= 640 ? 240 : parent.width
+                    value: combos.search
+                    placeholder: Tr.lang.t("combos.searchPlaceholder")
+                    debounce: 300
+                    onSearched: (text) => combos.search = text
+                }
+                DashFilterSelect {
+                    objectName: "combosCategory"
+                    width: 160
+                    label: Tr.lang.t("combos.col.category")
+                    allLabel: Tr.lang.t("combos.allCategories")
+                    filterOptions: combos.categoryOptions.slice(1)
+                    filterValue: combos.filters.category ? combos.filters.category : undefined
+                    onFilterChanged: (v) => combos.setFilter("category", v === undefined ? "" : v)
+                }
+                DashFilterSelect {
+                    objectName: "combosStatus"
+                    width: 128
+                    label: Tr.lang.t("combos.col.status")
+                    allLabel: Tr.lang.t("combos.allStatuses")
+                    filterOptions: [{ value: "true", label: Tr.lang.t("common.active") },
+                                    { value: "false", label: Tr.lang.t("common.inactive") }]
+                    filterValue: combos.filters.active ? combos.filters.active : undefined
+                    onFilterChanged: (v) => combos.setFilter("active", v === undefined ? "" : v)
+                }
+            }
+            DashDataTable {
+                id: table
+                objectName: "combosTable"
+                visible: combos.canRead
+                width: parent.width
+                source: combos.rows
+                rowKeyRole: "id"
+                serverPaging: true
+                serverPage: combos.page
+                serverPageCount: combos.correcting ? 0 : combos.pageCount
+                pageSize: 25
+                hideColumnsMenu: false
+                rowsPressable: true
+                rowLabel: (record) => record.name
+                loading: combos.status === ViewModel.Loading || combos.correcting
+                error: combos.status === ViewModel.Error ? combos.errorText : ""
+                canRetry: true
+                emptyTitle: combos.filtered ? Tr.lang.t("combos.emptyFiltered") : Tr.lang.t("combos.empty")
+                columns: [
+                    { id: "name", label: Tr.lang.t("combos.col.name"), flex: 5, minWidth: 300, phoneRole: "title" },
+                    { id: "category", label: Tr.lang.t("combos.col.category"), flex: 2, minWidth: 140, hideable: true },
+                    { id: "price", label: Tr.lang.t("combos.col.price"), flex: 2, minWidth: 130, numeric: true, hideable: true },
+                    { id: "slots", label: Tr.lang.t("combos.col.slots"), flex: 1, minWidth: 80, numeric: true, hideable: true },
+                    { id: "margin", label: Tr.lang.t("combos.col.margin"), flex: 3, minWidth: 180, numeric: true, hideable: true },
+                    { id: "status", label: Tr.lang.t("combos.col.status"), flex: 2, minWidth: 170, hideable: true }
+                ]
+                trailingWidth: combos.canEdit ? 80 : 0
+                trailing: combos.canEdit ? rowActions : null
+                onRowTapped: (row, record) => combos.open(record.id)
+                onPageRequested: (p) => combos.page = p
+                onPageIntent: (p) => combos.warmPage(p)
+                onRetry: combos.retry()
+            }
+            Text {
+                objectName: "combosEmptyHint"
+                visible: combos.canRead && combos.status === ViewModel.Ready && combos.empty && !combos.filtered
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Tr.lang.t("combos.emptyHint")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Component {
+        id: rowActions
+        Row {
+            id: actionsRow
+            property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            spacing: 4
+            DashIconButton {
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: if (actionsRow.record) combos.open(actionsRow.record.id)
+            }
+            DashIconButton {
+                objectName: "combosDelete"
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                color: Theme.toneForeground(Theme.Danger)
+                onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
+            }
+        }
+    }
+
+    function askDelete(id) {
+        confirm.comboId = id
+        confirm.title = Tr.lang.t("combos.deleteTitle", "", { name: combos.shownName(id) })
+        confirm.open()
+    }
+    DashConfirmDialog {
+        id: confirm
+        objectName: "combosConfirm"
+        property string comboId
+        message: Tr.lang.t("combos.deleteBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) combos.remove(confirm.comboId) }
+    }
+}

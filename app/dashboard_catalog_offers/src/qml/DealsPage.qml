@@ -1,0 +1,105 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Offers
+
+// The deals: ten to a page in their sort order, each with its rule, its pools,
+// when it is sold and its status, and (for editors) the delete of a deal.
+Item {
+    id: page
+    objectName: "dealsPage"
+    property var shell: null
+
+    DealsPageModel { id: deals }
+
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: Tr.lang.t("deals.title")
+        subtitle: Tr.lang.t("deals.subtitle")
+        actions: Component {
+            DashButton {
+                objectName: "dealsNew"
+                visible: deals.canEdit && deals.orgId.length > 0
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("deals.add")
+                onClicked: page.openDialog("new")
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 16
+            DashDataTable {
+                id: table
+                objectName: "dealsTable"
+                width: parent.width
+                source: deals.rows
+                rowKeyRole: "id"
+                serverPaging: true
+                serverPage: deals.page
+                serverPageCount: deals.pageCount
+                pageSize: 10
+                rowLabel: (record) => record.name
+                loading: !deals.loaded && deals.status !== ViewModel.Error
+                error: deals.status === ViewModel.Error ? deals.errorText : ""
+                canRetry: true
+                emptyTitle: Tr.lang.t("deals.empty")
+                columns: [
+                    { id: "name", label: Tr.lang.t("deals.col.name"), flex: 3, minWidth: 200, phoneRole: "title" },
+                    { id: "rule", label: Tr.lang.t("deals.col.rule"), flex: 3, minWidth: 180, hideable: true },
+                    { id: "pool", label: Tr.lang.t("deals.col.pool"), flex: 3, minWidth: 180, hideable: true },
+                    { id: "when", label: Tr.lang.t("deals.col.when"), flex: 3, minWidth: 180, hideable: true },
+                    { id: "statusText", label: Tr.lang.t("combos.col.status"), flex: 3, minWidth: 170, hideable: true }
+                ]
+                trailingWidth: deals.canEdit ? 48 : 0
+                trailing: deals.canEdit ? rowActions : null
+                onRowTapped: (row, record) => page.openDialog(record.id)
+                onPageRequested: (p) => deals.page = p
+                onRetry: deals.retry()
+            }
+            Text {
+                visible: deals.loaded && deals.empty
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Tr.lang.t("deals.emptyHint")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Component {
+        id: rowActions
+        DashIconButton {
+            property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            icon.name: "trash-2"
+            label: Tr.lang.t("common.delete")
+            color: Theme.toneForeground(Theme.Danger)
+            onClicked: if (record) page.askDelete(record.id)
+        }
+    }
+
+    function askDelete(id) {
+        confirm.dealId = id
+        confirm.title = Tr.lang.t("deals.deleteTitle", "", { name: deals.shownName(id) })
+        confirm.open()
+    }
+    DashConfirmDialog {
+        id: confirm
+        objectName: "dealsConfirm"
+        property string dealId
+        message: Tr.lang.t("deals.deleteBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
+    }
+
+    // Opens the dialog of a deal ("new" for a new one); a reader sees it read-only.
+    function openDialog(id) {
+        dealDialog.dealId = id
+        if (!dealDialog.opened) dealDialog.open()
+    }
+    DealDialog { id: dealDialog }
+}

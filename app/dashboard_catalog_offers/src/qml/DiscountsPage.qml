@@ -1,0 +1,181 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Offers
+
+// The discounts: four counts over the whole list, a searchable table ten to a
+// page with each discount's kind, value and status (pressed to switch it),
+// and the dialog that the address opens ("edit" = "new" or an id).
+Item {
+    id: page
+    objectName: "discountsPage"
+    property var shell: null
+
+    DiscountsPageModel { id: discounts }
+
+    DashPageScaffold {
+        id: frame
+        anchors.fill: parent
+        title: Tr.lang.t("discounts.title")
+        subtitle: Tr.lang.t("discounts.subtitle")
+        actions: Component {
+            DashButton {
+                objectName: "discountsNew"
+                visible: discounts.canCreate && discounts.orgId.length > 0
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("discounts.new")
+                onClicked: page.openDialog("new")
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 16
+            DashEmptyState {
+                objectName: "discountsPickOrg"
+                visible: discounts.orgId.length === 0
+                width: parent.width
+                icon: "tag"
+                message: Tr.lang.t("discounts.pickOrg")
+            }
+            Grid {
+                id: counts
+                visible: discounts.orgId.length > 0
+                width: parent.width
+                columns: page.width >= 1024 ? 4 : 2
+                spacing: 12
+                readonly property real cell: (width - spacing * (columns - 1)) / columns
+                DashStatCard { width: counts.cell; label: Tr.lang.t("common.total"); value: discounts.totalCount; loading: !discounts.loaded }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("common.active"); value: discounts.activeCount; loading: !discounts.loaded }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.percentage"); value: discounts.percentageCount; loading: !discounts.loaded }
+                DashStatCard { width: counts.cell; label: Tr.lang.t("discounts.fixed"); value: discounts.fixedCount; loading: !discounts.loaded }
+            }
+            DashSearchInput {
+                objectName: "discountsSearch"
+                visible: discounts.orgId.length > 0
+                width: Theme.isPhone(page.width) ? parent.width : 288
+                value: discounts.search
+                placeholder: Tr.lang.t("common.search")
+                onSearched: (text) => discounts.search = text
+                Keys.onEscapePressed: discounts.search = ""
+            }
+            DashDataTable {
+                id: table
+                objectName: "discountsTable"
+                visible: discounts.orgId.length > 0
+                width: parent.width
+                source: discounts.rows
+                rowKeyRole: "id"
+                serverPaging: true
+                serverPage: discounts.page
+                serverPageCount: discounts.pageCount
+                pageSize: 10
+                rowsPressable: discounts.canEdit
+                hideColumnsMenu: true
+                rowLabel: (record) => record.name
+                loading: !discounts.loaded && discounts.status !== ViewModel.Error
+                error: discounts.status === ViewModel.Error ? discounts.errorText : ""
+                canRetry: true
+                emptyTitle: Tr.lang.t("discounts.empty")
+                columns: [
+                    { id: "name", label: Tr.lang.t("discounts.discountName"), flex: 3, minWidth: 220, phoneRole: "title" },
+                    { id: "kindText", label: Tr.lang.t("common.type"), flex: 2, minWidth: 140 },
+                    { id: "value", label: Tr.lang.t("discounts.value"), flex: 2, minWidth: 120, numeric: true }
+                ]
+                trailingWidth: 180
+                trailing: rowActions
+                onRowTapped: (row, record) => page.openDialog(record.id)
+                onPageRequested: (p) => discounts.page = p
+                onRetry: discounts.retry()
+            }
+            Text {
+                visible: discounts.loaded && discounts.empty
+                width: parent.width
+                horizontalAlignment: Text.AlignHCenter
+                text: Tr.lang.t("discounts.emptyHint")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
+            }
+        }
+    }
+
+    Component {
+        id: rowActions
+        Row {
+            id: actionsRow
+            property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            spacing: 4
+            DashStatusPill {
+                objectName: "discountToggle-" + (actionsRow.record ? actionsRow.record.id : "")
+                anchors.verticalCenter: parent.verticalCenter
+                label: actionsRow.record ? actionsRow.record.statusText : ""
+                tone: actionsRow.record && actionsRow.record.active ? Theme.Success : Theme.Neutral
+                opacity: actionsRow.record && discounts.isBusy(actionsRow.record.id) ? 0.5 : 1
+                compact: true
+                MouseArea {
+                    anchors.fill: parent
+                    anchors.margins: -8
+                    enabled: discounts.canEdit && actionsRow.record !== null && !discounts.isBusy(actionsRow.record.id)
+                    cursorShape: Qt.PointingHandCursor
+                    onClicked: discounts.toggle(actionsRow.record.id)
+                }
+            }
+            DashIconButton {
+                visible: discounts.canEdit
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
+            }
+            DashIconButton {
+                visible: discounts.canDelete
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                color: Theme.toneForeground(Theme.Danger)
+                onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
+            }
+        }
+    }
+
+    function askDelete(id) {
+        confirm.discountId = id
+        confirm.title = Tr.lang.t("common.confirmDelete", "", { name: discounts.shownName(id) })
+        confirm.open()
+    }
+    DashConfirmDialog {
+        id: confirm
+        objectName: "discountsConfirm"
+        property string discountId
+        message: Tr.lang.t("discounts.deleteConsequence")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) discounts.remove(confirm.discountId) }
+    }
+
+    // The dialog opens from the buttons, or from the address when it names
+    // "new" or a listed discount ("edit"), which is cleared when it closes. A
+    // discount deleted elsewhere while its dialog is open closes the dialog.
+    DiscountDialog {
+        id: dialog
+        onClosedWith: if (discounts.editing.length > 0) discounts.setEdit("")
+    }
+    function openDialog(id) {
+        if (id !== "new" && !discounts.canEdit) return
+        dialog.discountId = id
+        if (!dialog.opened) dialog.open()
+    }
+    Connections {
+        target: discounts
+        function onEditingChanged() { page.followAddress() }
+        function onCountsChanged() {
+            if (dialog.opened && dialog.discountId !== "new" && discounts.shownName(dialog.discountId).length === 0) {
+                dialog.reported = true
+                dialog.close()
+            }
+        }
+    }
+    Component.onCompleted: followAddress()
+    function followAddress() {
+        if (discounts.editing.length > 0 && !dialog.opened) page.openDialog(discounts.editing)
+    }
+}

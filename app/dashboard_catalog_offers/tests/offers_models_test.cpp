@@ -1,0 +1,476 @@
+// The offers area over the real demo: the discount number rules, the combos
+// list and discounts view-models, and the pages loaded offscreen with
+// screenshots in both themes and languages.
+#include "combos/combos_list_model.h"
+#include "combos/combo_editor_model.h"
+#include "deals/deal_dialog_model.h"
+#include "deals/deals_page_model.h"
+#include "discounts/discounts_models.h"
+#include "offers_harness.h"
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/design/theme.h"
+
+#include <gtest/gtest.h>
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <cmath>
+
+namespace palvo::app::offers {
+namespace {
+
+using testing::OffersView;
+using testing::OffersWorld;
+
+api::Discount discount(const std::string& dtype, int64_t value, std::optional<double> rate = std::nullopt) {
+  api::Discount d;
+  d.id = "d1";
+  d.name = "Student";
+  d.dtype = dtype;
+  d.value_ = value;
+  d.value_rate = rate;
+  return d;
+}
+
+TEST(OffersNumbers, ReaderReadsTheOffersForms) {
+  const std::vector<std::pair<const char*, double>> cases = {
+      {"", 0}, {" 12.50 ", 12.5}, {".5", 0.5}, {"5.", 5}, {"1e3", 1000}, {"0x1F", 31}, {"Infinity", INFINITY}};
+  for (const auto& [text, x] : cases) EXPECT_EQ(js_number(text), x) << text;
+  for (const char* bad : {"0b102", "-0x10", "1,000", "12.5.1", "abc"}) EXPECT_TRUE(std::isnan(js_number(bad))) << bad;
+  EXPECT_EQ(scaled_decimal("0.285", 2), 29);  // read as text: no 28.499999 on the way
+  EXPECT_EQ(scaled_decimal("15.5", 2), 1550);
+  EXPECT_EQ(scaled_decimal("1e3", 2), std::nullopt);
+  EXPECT_EQ(scaled_decimal("99999999999999999999", 2), std::nullopt);
+}
+
+TEST(OffersNumbers, DiscountValuesReadAndWritten) {
+  const DashFormat en(app::testing::native_rules(), "en", "Africa/Cairo");
+  const DashFormat ar(app::testing::native_rules(), "ar", "Africa/Cairo");
+  const auto pct15 = discount("percentage", 15);
+  const auto pct125 = discount("percentage", 13, 0.125);
+  const auto fixed = discount("fixed", 1550);
+  EXPECT_EQ(discount_value_text(&pct15), "15");
+  EXPECT_EQ(discount_value_label(pct15, en), "15%");
+  EXPECT_EQ(discount_value_text(&pct125), "12.5");
+  EXPECT_EQ(discount_value_label(pct125, ar), "\u206612.5%\u2069");
+  EXPECT_EQ(discount_value_text(&fixed), "15.5");
+  EXPECT_EQ(discount_value_label(fixed, en), en.fmt_money(1550));
+  EXPECT_EQ(discount_value_text(nullptr), "0");
+
+  struct Wire {
+    const char* kind;
+    const char* text;
+    double sent;
+  };
+  for (const Wire& w : std::vector<Wire>{{"percentage", "12.5", 0.125},
+                                         {"percentage", "7.5", 0.075},
+                                         {"percentage", "", 0},
+                                         {"fixed", "15.5", 1550},
+                                         {"fixed", "15", 1500},
+                                         {"fixed", "0.285", 29},
+                                         {"percentage", "15", 0.15}}) {
+    EXPECT_EQ(discount_wire_value(w.kind, w.text), w.sent) << w.kind << " " << w.text;
+  }
+}
+
+TEST(OffersNumbers, DiscountValidationAndSearch) {
+  struct Case {
+    const char* kind;
+    const char* name;
+    const char* value;
+    const char* name_error;
+    const char* value_error;
+  };
+  const std::vector<Case> cases = {
+      {"percentage", "", "10", "common.requiredField", ""},
+      {"percentage", "  ", "", "", ""},
+      {"percentage", "A", "12.25", "", "discounts.valueStep"},
+      {"percentage", "A", "33.333", "", "discounts.valueStep"},
+      {"percentage", "A", "-1", "", "discounts.valueNegative"},
+      {"percentage", "A", "1.2.3", "", "discounts.valueNegative"},
+      {"percentage", "A", "100.5", "", "discounts.percentRange"},
+      {"fixed", "A", "100.5", "", ""},
+      {"fixed", "A", "Infinity", "", "discounts.valueStep"},
+      {"fixed", "A", "20000000", "", "discounts.valueTooLarge"},
+  };
+  for (const auto& c : cases) {
+    const auto [n, v] = validate_discount(c.kind, c.name, c.value);
+    EXPECT_EQ(n, c.name_error) << c.value;
+    EXPECT_EQ(v, c.value_error) << c.kind << " " << c.value;
+  }
+  EXPECT_TRUE(discount_matches(discount("fixed", 1500), "fix"));
+  EXPECT_TRUE(discount_matches(discount("fixed", 1500), "15"));
+  EXPECT_TRUE(discount_matches(discount("percentage", 20), " STUD "));
+  EXPECT_FALSE(discount_matches(discount("percentage", 20), "late"));
+}
+
+template <typename M>
+std::unique_ptr<M> attached(OffersWorld& w) {
+  auto m = std::make_unique<M>();
+  m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  m->attach(w.container);
+  w.settle();
+  return m;
+}
+
+TEST(DiscountsPage, CountsSearchesTogglesAndFollowsTheAddress) {
+  OffersWorld w;
+  auto page = attached<DiscountsPageModel>(w);
+  ASSERT_TRUE(page->loaded());
+  EXPECT_EQ(page->totalCount(), 7);
+  EXPECT_EQ(page->activeCount(), 6);
+  EXPECT_EQ(page->percentageCount(), 5);
+  EXPECT_EQ(page->fixedCount(), 2);
+  EXPECT_EQ(page->rows()->count(), 7);
+  EXPECT_EQ(page->rows()->get(0).value("name").toString(), "Late Order Apology");
+
+  page->setSearch("fix");
+  EXPECT_EQ(page->rows()->count(), 2);
+  EXPECT_EQ(page->totalCount(), 7) << "the counts keep counting the whole list";
+  page->setSearch("");
+
+  const QString student = QString::fromStdString(mock::OffersSeed::discount_id("student"));
+  ASSERT_TRUE(page->canEdit());
+  ASSERT_FALSE(page->shownName(student).isEmpty());
+  page->toggle(student);
+  w.settle();
+  EXPECT_FALSE(page->isBusy(student));
+  EXPECT_EQ(page->activeCount(), 5);
+
+  // The dialog follows the address: an unknown id opens nothing, "new" and a listed id do.
+  page->setEdit("nope");
+  EXPECT_EQ(page->editing(), "");
+  page->setEdit("new");
+  EXPECT_EQ(page->editing(), "new");
+  page->setEdit(student);
+  EXPECT_EQ(page->editing(), student);
+  page->setEdit("");
+  EXPECT_EQ(page->editing(), "");
+
+  page->remove(student);
+  w.settle();
+  EXPECT_EQ(page->totalCount(), 6);
+  EXPECT_EQ(w.notices->seen.back(), "0:Discount deleted");
+}
+
+TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
+  OffersWorld w;
+  auto form = attached<DiscountDialogModel>(w);
+  form->setDiscountId("new");
+  EXPECT_EQ(form->dtype(), "percentage");
+  EXPECT_EQ(form->value(), "0");
+  EXPECT_TRUE(form->active());
+  form->save();
+  EXPECT_EQ(form->nameError(), "This field is required");
+  EXPECT_TRUE(w.db->table("discounts").length() == 7);
+
+  QSignalSpy saved(form.get(), &DiscountDialogModel::saved);
+  form->setName("Neighbours");
+  form->setValue("15");
+  form->setDtype("fixed");  // the typed 15 stays and is sent as 1500 piastres
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  const auto* made = w.db->table("discounts").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Neighbours"); });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::member(*made, "value_rate")->as_double(), 1500);
+  EXPECT_EQ(mock::text_of(*mock::member(*made, "name_translations"), "ar"), std::nullopt);
+
+  // Editing: the stored discount fills the form; a percentage typed as 12.5 is sent as 0.125.
+  auto edit = attached<DiscountDialogModel>(w);
+  const std::string id = mock::OffersSeed::discount_id("student");
+  edit->setDiscountId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(edit->name(), "Student Discount");
+  EXPECT_EQ(edit->nameAr(), "خصم الطلاب");
+  EXPECT_EQ(edit->value(), "15");
+  edit->setValue("150");
+  edit->save();
+  EXPECT_EQ(edit->valueError(), "A percentage can't be above 100");
+  edit->setValue("12.5");
+  edit->save();
+  w.settle();
+  EXPECT_EQ(mock::member(*w.db->table("discounts").find(id), "value_rate")->as_double(), 0.125);
+}
+
+TEST(DealDialog, RefusesThenCreatesADealWithItsPool) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  EXPECT_TRUE(form->canEdit());
+  EXPECT_EQ(form->rulePreview(), form->rulePreview());  // reads without a price typed
+  form->save();
+  EXPECT_EQ(form->fieldError("name"), "This field is required");
+  EXPECT_FALSE(form->fieldError("price").isEmpty());
+  ASSERT_EQ(form->pool().size(), 1);
+  EXPECT_FALSE(form->pool()[0].toMap().value("error").toString().isEmpty());
+  EXPECT_EQ(w.db->table("deals").length(), 5u);
+
+  ASSERT_FALSE(form->itemOptions().isEmpty());
+  ASSERT_FALSE(form->categoryOptions().isEmpty());
+  const QString item = form->itemOptions()[0].toMap().value("value").toString();
+  const QString category = form->categoryOptions()[0].toMap().value("value").toString();
+  form->setName("Two of a kind");
+  form->setPrice("99.5");
+  form->setEntryId(false, 0, item);
+  form->addEntry(false, "category");
+  form->setEntryId(false, 1, category);
+  EXPECT_TRUE(form->fieldError("name").isEmpty());  // errors follow every change once shown
+  // The buy-get fields survive a switch back and forth and are not sent.
+  form->setKind("buy_get");
+  form->setGetPercent("50");
+  form->setKind("n_for_price");
+  EXPECT_EQ(form->getPercent(), "50");
+  QSignalSpy saved(form.get(), &DealDialogModel::saved);
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  EXPECT_EQ(w.notices->seen.back(), "0:Deal created");
+  const auto* made = w.db->table("deals").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Two of a kind"); });
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::member(*made, "price")->as_i64(), 9950);
+  EXPECT_EQ(mock::member(*made, "sort")->as_i64(), 5);  // after the five that were there
+  EXPECT_TRUE(mock::member(*made, "get_percent")->is_null());
+  const auto& pool = mock::member(*made, "pool")->items();
+  ASSERT_EQ(pool.size(), 2u);
+  EXPECT_EQ(mock::text_of(pool[0], "menu_item_id"), std::optional<std::string>(item.toStdString()));
+  EXPECT_EQ(mock::text_of(pool[1], "category_id"), std::optional<std::string>(category.toStdString()));
+}
+
+TEST(DealDialog, EditsAStoredDealAndItsBranches) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("coffee-cookie-free");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(form->name(), "Buy 2 coffees, get a cookie free");
+  EXPECT_EQ(form->kind(), "buy_get");
+  EXPECT_TRUE(form->useRewardPool());
+  EXPECT_EQ(form->rewardPool().size(), 1);
+  EXPECT_EQ(form->maxPerOrder(), "2");
+  EXPECT_EQ(form->rulePreview(), "Buy 2, get 1 free");
+  QString off_branch, other_branch;
+  for (const auto& b : form->branches()) {
+    const QVariantMap m = b.toMap();
+    if (m.value("state") == "off") off_branch = m.value("id").toString();
+    else if (other_branch.isEmpty()) other_branch = m.value("id").toString();
+  }
+  ASSERT_FALSE(off_branch.isEmpty());
+  ASSERT_FALSE(other_branch.isEmpty());
+
+  form->setGetPercent("101");
+  form->save();
+  EXPECT_FALSE(form->fieldError("getPercent").isEmpty());
+  form->setGetPercent("50");
+  form->setBranch(off_branch, "inherit");
+  form->setBranch(other_branch, "off");
+  form->save();
+  w.settle();
+  const auto* row = w.db->table("deals").find(id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::member(*row, "get_percent")->as_i64(), 50);
+  EXPECT_EQ(mock::member(*row, "sort")->as_i64(), 1);  // an edited deal keeps its place
+  const auto& overrides = mock::member(*row, "branch_overrides")->items();
+  ASSERT_EQ(overrides.size(), 1u);
+  EXPECT_EQ(mock::text_of(overrides[0], "branch_id"), std::optional<std::string>(other_branch.toStdString()));
+  EXPECT_FALSE(mock::member(overrides[0], "is_active")->as_bool());
+}
+
+TEST(DealDialog, AReaderSeesTheDealButChangesNothing) {
+  OffersWorld w(mock::Persona::limited);
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("pastry-pair");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_FALSE(form->canEdit());
+  const QString before = form->name();
+  form->setName("Changed");
+  form->addEntry(false, "item");
+  form->save();
+  w.settle();
+  EXPECT_EQ(form->name(), before);
+  EXPECT_EQ(form->pool().size(), 1);
+  EXPECT_EQ(mock::text_of(*w.db->table("deals").find(id), "name"), std::optional<std::string>(before.toStdString()));
+}
+
+TEST(CombosList, ShowsFiltersAndDeletes) {
+  OffersWorld w;
+  auto list = attached<CombosListModel>(w);
+  ASSERT_EQ(list->rows()->count(), 6);
+  const QVariantMap first = list->rows()->get(0);
+  EXPECT_EQ(first.value("name").toString(), "Brunch for Two");
+  EXPECT_EQ(first.value("slots").toString(), "2");
+  EXPECT_EQ(first.value("category").toString(), "Breakfast");
+  EXPECT_EQ(list->categoryOptions().size(), 8);
+
+  list->setFilter("active", "false");
+  w.settle();
+  ASSERT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(list->rows()->get(0).value("status").toString(), "Inactive");
+  EXPECT_TRUE(list->filtered());
+  list->setFilter("active", "");
+  list->setSearch("cookie");
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), 2);
+  EXPECT_EQ(list->page(), 0);
+
+  const QString id = list->rows()->get(0).value("id").toString();
+  list->remove(id);
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), 1);
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
+}
+
+TEST(CombosList, ARememberedCategoryThatIsGoneIsDropped) {
+  OffersWorld w;
+  auto list = attached<CombosListModel>(w);
+  list->setFilter("category", "0f0f0f0f-0000-4000-8000-000000000000");
+  w.settle();
+  EXPECT_EQ(list->filter("category"), "");
+  EXPECT_EQ(list->rows()->count(), 6);
+}
+
+TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
+  OffersWorld w;
+  auto deals = attached<DealsPageModel>(w);
+  ASSERT_TRUE(deals->loaded());
+  ASSERT_EQ(deals->rows()->count(), 5);
+  const QVariantMap first = deals->rows()->get(0);
+  EXPECT_EQ(first.value("name").toString(), "Any 2 pastries for 150");
+  EXPECT_EQ(first.value("pool").toString(), "Any Bakery");
+  EXPECT_EQ(first.value("when").toString(), "Always on sale");
+  const QVariantMap second = deals->rows()->get(1);
+  EXPECT_EQ(second.value("rule").toString(), "Buy 2, get 1 free");
+  EXPECT_EQ(second.value("pool").toString(), "Any Hot Coffee → Chocolate Chip Cookie");
+  EXPECT_EQ(second.value("statusText").toString(), "Active · 1 branch exception");
+  const QVariantMap third = deals->rows()->get(2);
+  EXPECT_EQ(third.value("rule").toString(), "Buy 1, get 1 at 50% off");
+  EXPECT_EQ(third.value("pool").toString(), "Iced Latte (Large)");
+  EXPECT_EQ(deals->rows()->get(4).value("when").toString(), "2 sale windows");
+
+  deals->remove(first.value("id").toString());
+  w.settle();
+  EXPECT_EQ(deals->rows()->count(), 4);
+  EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
+}
+
+TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie")));
+  w.settle();
+  EXPECT_EQ(editor->name(), "Coffee & Cookie");
+  EXPECT_EQ(editor->price(), "120");
+  EXPECT_TRUE(editor->fixed());
+  EXPECT_FALSE(editor->dirty());
+  ASSERT_EQ(editor->econState(), "ready");
+  ASSERT_EQ(editor->econRows().size(), 7);
+  // Price 120.00 against a cost of 33.00 (americano 15.00, cookie 18.00), by the native margin rule.
+  EXPECT_EQ(editor->econRows()[4].toMap().value("value").toString().toStdString(),
+            w.container->read(formatProvider).fmt_percent(*rules::margin(12000, 3300)));
+  // A price under the parts' cost: the margin warning, asked again for the new body.
+  editor->setPrice("20");
+  w.settle();
+  ASSERT_EQ(editor->econState(), "ready");
+  ASSERT_FALSE(editor->econWarnings().isEmpty());
+  EXPECT_TRUE(editor->econWarnings().front().startsWith("The margin")) << editor->econWarnings().front().toStdString();
+  EXPECT_TRUE(editor->dirty());
+
+  // A new combo: refused before any request while incomplete, then saved with two slots and a window.
+  auto fresh = attached<ComboEditorModel>(w);
+  fresh->setComboId("new");
+  EXPECT_EQ(fresh->econState(), "needsInput");
+  const size_t before = w.db->table("combo_specs").length();
+  fresh->save();
+  w.settle();
+  EXPECT_EQ(fresh->nameError(), "This field is required");
+  EXPECT_EQ(w.db->table("combo_specs").length(), before);
+  ComboDraft d = fresh->draft();
+  d.name = "Lunch pair";
+  d.price = "95.5";
+  SlotDraft main;
+  main.name = "Main";
+  main.choices = {ChoiceDraft::empty(ChoiceTarget::Category)};
+  main.choices[0].category_id = mock::MockSeed::category_id("breakfast");
+  SlotDraft drink;
+  drink.name = "Drink";
+  drink.choices = {ChoiceDraft::empty()};
+  drink.choices[0].menu_item_id = mock::MockSeed::menu_item_id("orange");
+  d.slots_ = {main, drink};
+  WindowDraft lunch;
+  lunch.weekdays = 62;
+  lunch.starts_at = "23:00";
+  lunch.ends_at = "01:00";
+  d.windows = {lunch};
+  fresh->set_draft(d);
+  w.settle();
+  EXPECT_EQ(fresh->econState(), "ready");
+  QSignalSpy saved(fresh.get(), &ComboEditorModel::saved);
+  fresh->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1) << fresh->slotErrors().join(" ").toStdString();
+  const std::string id = saved.front().front().toString().toStdString();
+  const auto* spec = w.db->table("combo_specs").find(id);
+  ASSERT_TRUE(spec);
+  EXPECT_EQ(mock::member(*spec, "slots")->items().size(), 2u);
+  EXPECT_EQ(mock::text_of(mock::member(*spec, "windows")->items()[0], "starts_at"), "23:00");
+  EXPECT_EQ(mock::int_of(*w.db->table("menu_items").find(id), "base_price"), 9550);
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo created");
+}
+
+TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      OffersWorld w(mock::Persona::owner, lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("CombosPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        ASSERT_TRUE(view.find("combosTable"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combos-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                                 mock::OffersSeed::combo_id("morning-croissant") + "\" }";
+        ASSERT_TRUE(view.load_page(body.c_str()));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump(10);
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("DealsPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        ASSERT_TRUE(view.find("dealsTable"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deals-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("dealsPage"), "openDialog",
+                                  Q_ARG(QVariant, QString::fromStdString(mock::OffersSeed::deal_id("coffee-cookie-free"))));
+        view.pump(10);
+        ASSERT_TRUE(view.root->findChild<QObject*>("dealDialog"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        ASSERT_TRUE(view.load_page("DiscountsPage { anchors.fill: parent }"));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discounts-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("discountsNew"), "clicked");
+        view.pump(10);
+        EXPECT_TRUE(view.root->findChild<QObject*>("discountDialog"));
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discount-dialog-" + tag + ".png"));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::offers
