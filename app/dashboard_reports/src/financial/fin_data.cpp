@@ -1,0 +1,91 @@
+#include "palvo/app/reports/fin_data.h"
+
+#include "palvo/api/api_codec.h"
+#include "palvo/api/dashboard_api.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+namespace palvo::app::reports {
+
+std::string LedgerKey::str() const {
+  return branch_id + "\n" + (current ? "current" : "snapshot") + "\n" + from + "\n" + to;
+}
+
+LedgerKey LedgerKey::parse(const std::string& key) {
+  LedgerKey k;
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const auto cut = key.find('\n', start);
+    parts.push_back(key.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+    if (cut == std::string::npos) break;
+    start = cut + 1;
+  }
+  if (parts.size() != 4) return k;
+  k.branch_id = parts[0];
+  k.current = parts[1] == "current";
+  k.from = parts[2];
+  k.to = parts[3];
+  return k;
+}
+
+FutureProvider<api::MarginLedgerReport> finLedgerProvider(
+    "finLedgerProvider", [](Ref& ref) -> Future<api::MarginLedgerReport> {
+      web_cache(ref);
+      const LedgerKey k = LedgerKey::parse(ref.key());
+      ref.watch(realtimeEpochProvider, api::insights_paths::menu_margin_ledger_key(k.branch_id));
+      const auto from = parse_iso_date_time(k.from);
+      const auto to = parse_iso_date_time(k.to);
+      // A period that does not read as instants is refused here rather than
+      // sent as some other period.
+      if (!from || !to)
+        return Future<api::MarginLedgerReport>::failed_with(
+            ApiException(0, std::string("bad_period"), "The period " + k.from + " to " + k.to + " is not a date range."));
+      const std::optional<std::string> basis = k.current ? std::optional<std::string>("current") : std::nullopt;
+      return ref.read(apiProvider)->insights().menu_margin_ledger(k.branch_id, basis, *from, *to);
+    });
+
+FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
+                                                      [](Ref& ref) -> Future<api::MarginTargets> {
+                                                        web_cache(ref);
+                                                        ref.watch(realtimeEpochProvider,
+                                                                  std::string(api::insights_paths::get_margin_targets));
+                                                        return ref.read(apiProvider)->insights().get_margin_targets(ref.key());
+                                                      });
+
+std::vector<api::MarginLedgerRow> fin_filter_rows(const std::vector<api::MarginLedgerRow>& rows, bool flagged_only,
+                                                  const std::optional<std::string>& cls) {
+  std::vector<api::MarginLedgerRow> out;
+  for (const auto& row : rows) {
+    if (flagged_only && row.flags.empty()) continue;
+    if (cls && row.class_ != cls) continue;
+    out.push_back(row);
+  }
+  return out;
+}
+
+std::string fix_path(const api::MarginLedgerRow& row, const api::Signal& signal) {
+  if (signal.link == "pricing") return "/menu/pricing";
+  return "/menu/items/" + row.menu_item_id + (signal.link == "studio_recipe" ? "?tab=recipe" : "");
+}
+
+api::CreateDecisionRequest decision_of(const api::MarginLedgerRow& row, const api::Signal& signal,
+                                       const std::string& action, const std::optional<std::string>& branch_id) {
+  api::CreateDecisionRequest r{.action = action,
+                               .branch_id = branch_id,
+                               .detail = signal.params,
+                               .menu_item_id = row.menu_item_id,
+                               .signal_kind = signal.kind,
+                               .size_label = row.size_label};
+  r.explicit_nulls.insert("branch_id");
+  return r;
+}
+
+const std::vector<std::string>& menu_classes() {
+  static const std::vector<std::string> classes = {"star", "workhorse", "challenge", "dog"};
+  return classes;
+}
+
+}  // namespace palvo::app::reports

@@ -1,0 +1,133 @@
+// The profitability view-model over the demo: the key figures and the ledger
+// of the scope's period, the cost basis, the filters, decisions on signals and
+// the margin target.
+#include "financial/profitability_model.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+const ApiRequest* last_to(const ReportsWorld& w, const std::string& path, const std::string& method = "GET") {
+  const ApiRequest* hit = nullptr;
+  for (const auto& r : w.transport->sent)
+    if (r.path == path && r.method == method) hit = &r;
+  return hit;
+}
+
+QVariantMap strip_item(const ProfitabilityModel& m, const char* id) {
+  for (const QVariant& v : m.strip())
+    if (v.toMap().value("id").toString() == id) return v.toMap();
+  return {};
+}
+
+TEST(Profitability, TheLedgerOfTheScopeFillsTheFiguresAndTheRows) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  EXPECT_EQ(model.status(), ViewModel::Status::Ready);
+  const std::string path = std::string("/insights/branches/") + kAllBranches + "/menu-margin";
+  const ApiRequest* read = last_to(w, path);
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->query.find("cost_basis"));
+  EXPECT_TRUE(read->query.find("from") && read->query.find("to"));
+
+  EXPECT_GT(model.rows()->count(), 40);
+  EXPECT_EQ(strip_item(model, "gap").value("tone").toString(), "warning");
+  EXPECT_FALSE(strip_item(model, "revenue").value("value").toString().isEmpty());
+  EXPECT_EQ(model.targetPct(), 68.0);
+  EXPECT_FALSE(model.targetText().isEmpty());
+
+  // A row without a margin shows "—" in its money and percentage cells.
+  bool dash_seen = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    if (r.value("margin").toString() == QStringLiteral("—")) {
+      dash_seen = true;
+      EXPECT_EQ(r.value("marginPct").toString(), QStringLiteral("—"));
+      EXPECT_EQ(r.value("share").toString(), QStringLiteral("—"));
+    }
+  }
+  EXPECT_TRUE(dash_seen);
+}
+
+TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  const int all = model.rows()->count();
+
+  model.setFlaggedOnly(true);
+  const int flagged = model.rows()->count();
+  EXPECT_LT(flagged, all);
+  for (int i = 0; i < flagged; ++i) EXPECT_FALSE(model.rows()->get(i).value("flags").toString().isEmpty());
+  model.setClassFilter("star");
+  for (int i = 0; i < model.rows()->count(); ++i)
+    EXPECT_EQ(model.rows()->get(i).value("rowClass").toString(), "Star");
+  model.setClassFilter("nonsense");  // an unknown class shows every class
+  EXPECT_EQ(model.classFilter(), "");
+  model.setFlaggedOnly(false);
+  EXPECT_EQ(model.rows()->count(), all);
+
+  model.setCurrent(true);
+  w.clock.run_pending();
+  const ApiRequest* read = last_to(w, std::string("/insights/branches/") + kAllBranches + "/menu-margin");
+  ASSERT_TRUE(read && read->query.find("cost_basis"));
+  EXPECT_EQ(read->query.find("cost_basis")->front(), "current");
+  EXPECT_TRUE(model.hasReport());
+}
+
+TEST(Profitability, ADismissedSignalIsRecordedForEveryBranchAndLeavesTheLedger) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  model.setFlaggedOnly(true);
+  ASSERT_GT(model.rows()->count(), 0);
+  const QVariantMap first = model.rows()->get(0);
+  const QString key = first.value("key").toString();
+  const QString kind = first.value("signalList").toList().at(0).toMap().value("kind").toString();
+  model.decide(key, kind, "dismissed");
+  w.clock.run_pending();
+  EXPECT_FALSE(model.posting());
+  const ApiRequest* post = last_to(w, "/insights/decisions", "POST");
+  ASSERT_NE(post, nullptr);
+  const std::string body = json::write(*post->body);
+  EXPECT_NE(body.find(R"("branch_id":null)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("action":"dismissed")"), std::string::npos);
+  // Read again after the decision: that signal is gone from the row.
+  bool still = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    if (r.value("key").toString() != key) continue;
+    for (const QVariant& s : r.value("signalList").toList()) still |= s.toMap().value("kind").toString() == kind;
+  }
+  EXPECT_FALSE(still);
+}
+
+TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
+  ReportsWorld w;
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::maadi());
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(model.targetPct(), 68.0);
+  model.setTarget(100);  // refused here, nothing sent
+  w.clock.run_pending();
+  EXPECT_EQ(last_to(w, "/insights/margin-target", "PUT"), nullptr);
+  model.setTarget(74.5);
+  w.clock.run_pending();
+  const ApiRequest* put = last_to(w, "/insights/margin-target", "PUT");
+  ASSERT_NE(put, nullptr);
+  EXPECT_EQ(json::write(*put->body), R"({"branch_id":")" + mock::SeedIds::maadi() + R"(","target_pct":74.5})");
+  EXPECT_EQ(model.targetPct(), 74.5);  // the ledger read again with its new target
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
