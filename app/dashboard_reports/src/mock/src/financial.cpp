@@ -571,35 +571,16 @@ Json FinancialFigures::repricing(MockDb& db, const std::string& branch_id, const
   return out;
 }
 
-Json FinancialFigures::peak_days(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to) {
-  struct Bucket {
-    int64_t orders = 0, revenue = 0, voided = 0, discount = 0, tax = 0, line_items = 0, addons = 0;
-  };
-  Bucket buckets[7];
-  // Sunday 0 … Saturday 6, on Cairo's wall clock.
-  auto day_of = [](Instant at) { return civil(MockClock::wall(at)).weekday % 7; };
-  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to)) {
-    Bucket& b = buckets[day_of(order->created_at)];
-    if (order->status == "voided") {
-      ++b.voided;
-      continue;
-    }
-    if (!order->counted) continue;
-    ++b.orders;
-    b.revenue += order->total;
-    b.discount += order->discount;
-    b.tax += order->tax;
-    for (const HomeLine& line : figures_->lines_of(order->id)) {
-      b.line_items += line.quantity;
-      b.addons += line.addons;
-    }
-  }
-  int64_t counts[7] = {0, 0, 0, 0, 0, 0, 0};
-  const Instant first = MockClock::start_of_cairo_day(from);
-  for (Instant day = first; day <= to; day += std::chrono::hours(24)) {
-    // Whole days from the first wall midnight; noon keeps summer-time shifts off the date line.
-    ++counts[day_of(day + std::chrono::hours(12))];
-  }
+namespace {
+
+// The sales of a set of orders folded into one slot of the week or the day.
+struct Bucket {
+  int64_t orders = 0, revenue = 0, voided = 0, discount = 0, tax = 0, line_items = 0, addons = 0;
+};
+
+// One point per slot: the sums, the averages per calendar day the slot occurred
+// on, and the slot's shares of the whole.
+Json peak_points(const std::vector<Bucket>& buckets, const std::vector<int64_t>& days, const char* slot_key) {
   int64_t total_revenue = 0, total_orders = 0;
   for (const Bucket& b : buckets) {
     total_revenue += b.revenue;
@@ -609,15 +590,17 @@ Json FinancialFigures::peak_days(MockDb& db, const std::vector<std::string>& bra
     return whole == 0 ? 0.0 : round1(static_cast<double>(part) / static_cast<double>(whole) * 100);
   };
   Json out = Json::array();
-  for (int d = 0; d < 7; ++d) {
-    const Bucket& b = buckets[d];
-    const auto n = static_cast<double>(std::max<int64_t>(counts[d], 1));
+  for (size_t i = 0; i < buckets.size(); ++i) {
+    const Bucket& b = buckets[i];
+    const auto n = static_cast<double>(std::max<int64_t>(days[i], 1));
     Json p = Json::object();
     p.add("addons", b.addons);
     p.add("avg_orders_per_day", std::round(static_cast<double>(b.orders) / n * 100) / 100);
     p.add("avg_revenue_per_day", static_cast<int64_t>(std::llround(static_cast<double>(b.revenue) / n)));
-    p.add("day_of_week", static_cast<int64_t>(d));
+    const bool day_first = std::string_view(slot_key) == "day_of_week";
+    if (day_first) p.add(slot_key, static_cast<int64_t>(i));
     p.add("discount", b.discount);
+    if (!day_first) p.add(slot_key, static_cast<int64_t>(i));
     p.add("line_items", b.line_items);
     p.add("orders", b.orders);
     p.add("orders_pct", share(b.orders, total_orders));
@@ -626,6 +609,79 @@ Json FinancialFigures::peak_days(MockDb& db, const std::vector<std::string>& bra
     p.add("tax", b.tax);
     p.add("voided", b.voided);
     out.push(std::move(p));
+  }
+  return out;
+}
+
+// Cairo's wall date of an instant, as whole days since the epoch.
+int64_t wall_day(Instant at) {
+  return std::chrono::floor<std::chrono::days>(MockClock::wall(at)).time_since_epoch().count();
+}
+
+}  // namespace
+
+// Folds the orders of the window into the slot `slot_of` gives each order.
+template <typename SlotOf>
+static std::vector<Bucket> fold(OverviewFigures& figures, MockDb& db, const std::vector<std::string>& branch_ids,
+                                Instant from, Instant to, size_t slots, SlotOf slot_of) {
+  std::vector<Bucket> buckets(slots);
+  for (const OrderFacts* order : figures.orders_in(db, branch_ids, from, to)) {
+    Bucket& b = buckets[slot_of(order->created_at)];
+    if (order->status == "voided") {
+      ++b.voided;
+      continue;
+    }
+    if (!order->counted) continue;
+    ++b.orders;
+    b.revenue += order->total;
+    b.discount += order->discount;
+    b.tax += order->tax;
+    for (const HomeLine& line : figures.lines_of(order->id)) {
+      b.line_items += line.quantity;
+      b.addons += line.addons;
+    }
+  }
+  return buckets;
+}
+
+Json FinancialFigures::peak_days(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to) {
+  // Sunday 0 … Saturday 6, on Cairo's wall clock.
+  auto day_of = [](Instant at) { return static_cast<size_t>(civil(MockClock::wall(at)).weekday % 7); };
+  const auto buckets = fold(*figures_, db, branch_ids, from, to, 7, day_of);
+  // How often each weekday occurs among the wall dates of the window, both ends included
+  // (1970-01-01 was a Thursday).
+  std::vector<int64_t> counts(7, 0);
+  for (int64_t d = wall_day(from); d <= wall_day(to); ++d) ++counts[static_cast<size_t>(((d % 7) + 7 + 4) % 7)];
+  return peak_points(buckets, counts, "day_of_week");
+}
+
+Json FinancialFigures::peak_hours(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to) {
+  auto hour_of = [](Instant at) { return static_cast<size_t>(civil(MockClock::wall(at)).hour); };
+  const auto buckets = fold(*figures_, db, branch_ids, from, to, 24, hour_of);
+  const int64_t apart = wall_day(to) - wall_day(from);
+  return peak_points(buckets, std::vector<int64_t>(24, apart > 0 ? apart + 1 : 1), "hour");
+}
+
+Json FinancialFigures::channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                                std::optional<Instant> to) {
+  std::vector<std::pair<std::string, std::pair<int64_t, int64_t>>> by_type;  // type -> (orders, revenue)
+  for (const OrderFacts* order : figures_->orders_in(db, branch_ids, from, to)) {
+    if (!order->counted) continue;
+    auto it = std::find_if(by_type.begin(), by_type.end(), [&](const auto& e) { return e.first == order->order_type; });
+    if (it == by_type.end()) it = by_type.insert(by_type.end(), {order->order_type, {0, 0}});
+    ++it->second.first;
+    it->second.second += order->total;
+  }
+  std::stable_sort(by_type.begin(), by_type.end(),
+                   [](const auto& a, const auto& b) { return a.second.second > b.second.second; });
+  Json out = Json::array();
+  for (const auto& [type, figures] : by_type) {
+    Json row = Json::object();
+    row.add("avg_order_value", figures.first > 0 ? figures.second / figures.first : 0);
+    row.add("channel", type);
+    row.add("orders", figures.first);
+    row.add("revenue", figures.second);
+    out.push(std::move(row));
   }
   return out;
 }

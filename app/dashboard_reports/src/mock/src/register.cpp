@@ -61,6 +61,32 @@ api::DecisionOut decision_out(FinancialFigures& fin, MockDb& db, const Row& row)
   return api::DecisionOut::from_json(out);
 }
 
+// An export read (marked by the export header) counts against the persona's
+// budget of ten a minute; the eleventh in a minute is refused.
+void count_export(MockRequest& r) {
+  const std::string* mark = r.headers.find("X-Palvo-Export");
+  if (mark == nullptr) mark = r.headers.find("x-palvo-export");
+  if (mark == nullptr || *mark != "1") return;
+  const auto minutes = std::chrono::duration_cast<std::chrono::minutes>(r.now().time_since_epoch()).count();
+  const std::string id = persona_name(r.persona) + ":" + std::to_string(minutes);
+  MockTable& budget = r.db->table("mock_export_budget");
+  Row* row = budget.find(id);
+  if (row == nullptr) {
+    Row fresh = Json::object();
+    fresh.add("id", id);
+    fresh.add("count", 0);
+    row = &budget.put(fresh);
+  }
+  const int64_t count = int_of(*row, "count") + 1;
+  set_member(*row, "count", count);
+  if (count > 10) {
+    ErrorExtras extras;
+    extras.code = "EXPORT_RATE_LIMITED";
+    extras.retry_after_seconds = 60;
+    r.fail(MockResponse::error(429, "Too many exports just now. Try again in a minute.", extras));
+  }
+}
+
 }  // namespace
 
 void register_financial_mocks(MockServer& server, MockDb& db) {
@@ -162,6 +188,28 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         std::vector<api::PeakDayPoint> out;
         const Json days = fin->peak_days(*r.db, branches, from, to);
         for (const Json& p : days.items()) out.push_back(api::PeakDayPoint::from_json(p));
+        return out;
+      });
+  api::reports_demo::branch_sales_peak_hours(
+      server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakHoursQuery& q) {
+        r.require_cap(cap::orders_read);
+        const auto branches = report_branches(r, *r.db, branch_id);
+        const Instant to = q.to.value_or(r.now());
+        const Instant from = q.from.value_or(r.now() - std::chrono::hours(24 * 30));
+        std::vector<api::PeakHourPoint> out;
+        const Json hours = fin->peak_hours(*r.db, branches, from, to);
+        for (const Json& p : hours.items()) out.push_back(api::PeakHourPoint::from_json(p));
+        return out;
+      });
+  api::reports_demo::branch_channel_breakdown(
+      server,
+      [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchChannelBreakdownQuery& q) {
+        r.require_cap(cap::orders_read);
+        const auto branches = report_branches(r, *r.db, branch_id);
+        count_export(r);
+        std::vector<api::ChannelBreakdownRow> out;
+        const Json rows = fin->channels(*r.db, branches, q.from, q.to);
+        for (const Json& row : rows.items()) out.push_back(api::ChannelBreakdownRow::from_json(row));
         return out;
       });
 }

@@ -249,5 +249,46 @@ TEST_F(Financial, PeakDaysFoldTheWeekOnCairosClock) {
   for (const Json& d : empty.items()) EXPECT_EQ(d.find("revenue_pct")->as_double().value_or(-1), 0.0);
 }
 
+TEST_F(Financial, PeakHoursAndChannelsOfTheWindow) {
+  const Json hours = ok("/reports/branches/" + kAll + "/sales/peak-hours");
+  ASSERT_EQ(hours.items().size(), 24u);
+  int64_t orders = 0;
+  for (size_t h = 0; h < 24; ++h) {
+    const Json& p = hours.items()[h];
+    EXPECT_EQ(p.find("hour")->as_i64().value_or(-1), static_cast<int64_t>(h));
+    orders += p.find("orders")->as_i64().value_or(0);
+    // The default window spans 31 wall dates: the averages divide by them.
+    EXPECT_NEAR(p.find("avg_orders_per_day")->as_double().value_or(-1),
+                static_cast<double>(p.find("orders")->as_i64().value_or(0)) / 31, 0.006);
+  }
+  EXPECT_GT(orders, 0);
+
+  const Json channels = ok("/reports/branches/" + kAll + "/channel-breakdown", window());
+  ASSERT_FALSE(channels.items().empty());
+  int64_t last = INT64_MAX;
+  for (const Json& c : channels.items()) {
+    const int64_t revenue = c.find("revenue")->as_i64().value_or(-1);
+    const int64_t count = c.find("orders")->as_i64().value_or(-1);
+    EXPECT_LE(revenue, last);
+    last = revenue;
+    EXPECT_EQ(c.find("avg_order_value")->as_i64().value_or(-1), count > 0 ? revenue / count : 0);
+  }
+}
+
+TEST_F(Financial, TheEleventhExportInAMinuteIsRefused) {
+  const std::string path = "/reports/branches/" + kAll + "/channel-breakdown";
+  auto export_read = [&](const char* mark) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    r.headers.set("X-Palvo-Export", mark);
+    return server->dispatch(r, Persona::owner);
+  };
+  for (int i = 0; i < 10; ++i) EXPECT_EQ(export_read("1").status, 200) << i;
+  const MockResponse refused = export_read("1");
+  EXPECT_EQ(refused.status, 429);
+  EXPECT_NE(refused.body.find("EXPORT_RATE_LIMITED"), std::string::npos);
+  EXPECT_EQ(export_read("true").status, 200);  // not an export mark: never counted
+  EXPECT_EQ(call("GET", path).status, 200);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

@@ -57,6 +57,10 @@ class FinancialFigures {
               std::optional<Instant> from, const std::string& org_id, std::optional<Instant> to);
   Json repricing(MockDb& db, const std::string& branch_id, const std::string& org_id);
   Json peak_days(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
+  Json peak_hours(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
+  // Sales by order type (the sales channel), largest revenue first.
+  Json channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                std::optional<Instant> to);
 
  private:
   std::shared_ptr<OverviewFigures> figures_;
