@@ -93,7 +93,9 @@ TEST(FinancialEndToEnd, FromTheLedgerToTheExportedWorkbook) {
   std::optional<int64_t> last;
   for (const auto& row : fin->shown()) {
     if (!row.margin) continue;
-    if (last) EXPECT_LE(*row.margin, *last);
+    if (last) {
+      EXPECT_LE(*row.margin, *last);
+    }
     last = row.margin;
   }
 

@@ -79,6 +79,10 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("repricing"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finRepricing")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-repricing-" + tag + ".png"));
     }
   }
 }

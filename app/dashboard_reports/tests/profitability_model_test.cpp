@@ -2,6 +2,7 @@
 // of the scope's period, the cost basis, the filters, decisions on signals and
 // the margin target.
 #include "financial/profitability_model.h"
+#include "financial/repricing_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +128,27 @@ TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
   ASSERT_NE(put, nullptr);
   EXPECT_EQ(json::write(*put->body), R"({"branch_id":")" + mock::SeedIds::maadi() + R"(","target_pct":74.5})");
   EXPECT_EQ(model.targetPct(), 74.5);  // the ledger read again with its new target
+}
+
+TEST(Repricing, TheSuggestionsOfTheScopeAndHowMuchOfTheMenuWasJudged) {
+  ReportsWorld w;
+  RepricingModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  ASSERT_NE(last_to(w, std::string("/insights/branches/") + kAllBranches + "/repricing"), nullptr);
+  EXPECT_GT(model.rows()->count(), 0);
+  EXPECT_TRUE(model.coverageText().startsWith("Target 68%")) << model.coverageText().toStdString();
+  // One size of an item shows no size text.
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    EXPECT_NE(r.value("size").toString(), "one_size");
+  }
+
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  w.clock.run_pending();
+  ASSERT_NE(last_to(w, "/insights/branches/" + mock::SeedIds::zamalek() + "/repricing"), nullptr);
+  EXPECT_TRUE(model.coverageText().startsWith("Target 72%")) << model.coverageText().toStdString();
 }
 
 }  // namespace

@@ -47,6 +47,15 @@ FutureProvider<api::MarginLedgerReport> finLedgerProvider(
       return ref.read(apiProvider)->insights().menu_margin_ledger(k.branch_id, basis, *from, *to);
     });
 
+FutureProvider<api::RepricingReport> finRepricingProvider("finRepricingProvider",
+                                                          [](Ref& ref) -> Future<api::RepricingReport> {
+                                                            web_cache(ref);
+                                                            const std::string branch = ref.key();
+                                                            ref.watch(realtimeEpochProvider,
+                                                                      api::insights_paths::repricing_key(branch));
+                                                            return ref.read(apiProvider)->insights().repricing(branch);
+                                                          });
+
 FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
                                                       [](Ref& ref) -> Future<api::MarginTargets> {
                                                         web_cache(ref);

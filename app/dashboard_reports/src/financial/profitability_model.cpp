@@ -15,7 +15,7 @@
 namespace palvo::app::reports {
 
 namespace {
-const QList<QByteArray> kFields = {"key",    "item",   "size",      "sold",  "revenue",  "cost",
+const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold",  "revenue",  "cost",
                                    "margin", "marginPct", "share", "flags", "signalList", "marginNegative",
                                    "belowTarget", "rowClass"};
 
@@ -29,7 +29,7 @@ std::string row_key(const api::MarginLedgerRow& row) {
 }
 }  // namespace
 
-ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kFields, "key", this) {}
+ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
 
 void ProfitabilityModel::attached_once(Container& container) {
   // The period is the scope's too: a new period reads the ledger of that period.

@@ -12,6 +12,8 @@ Flickable {
     id: page
     objectName: "financialReportPage"
     property var shell: null
+    // The profitability view's inner tab: "ledger" or "repricing".
+    property string innerTab: "ledger"
     contentHeight: body.implicitHeight + 48
     clip: true
 
@@ -112,10 +114,28 @@ Flickable {
             }
         }
 
+        DashTabStrip {
+            objectName: "finInnerTabs"
+            visible: fin.orgId.length > 0
+            width: body.width
+            selected: page.innerTab
+            tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
+                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") }]
+            onSelect: (value) => page.innerTab = value
+        }
+
+        Loader {
+            objectName: "finRepricingLoader"
+            active: fin.orgId.length > 0 && page.innerTab === "repricing"
+            visible: active
+            width: body.width
+            sourceComponent: FinRepricingTab { width: body.width }
+        }
+
         DashDataTable {
             id: ledger
             objectName: "finLedger"
-            visible: fin.orgId.length > 0
+            visible: fin.orgId.length > 0 && page.innerTab === "ledger"
             width: body.width
             source: fin.rows
             rowKeyRole: "key"

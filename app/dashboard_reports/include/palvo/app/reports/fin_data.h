@@ -28,6 +28,8 @@ struct LedgerKey {
 
 // The ledger of a key (its str()); read again when anything under its path is invalidated.
 extern FutureProvider<api::MarginLedgerReport> finLedgerProvider;
+// The repricing suggestions of a branch (or of every branch), keyed by the branch id.
+extern FutureProvider<api::RepricingReport> finRepricingProvider;
 // The organisation's margin targets, keyed by organisation id.
 extern FutureProvider<api::MarginTargets> finTargetsProvider;
 
