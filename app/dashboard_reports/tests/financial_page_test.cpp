@@ -83,6 +83,10 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finRepricing")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-repricing-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("decisions"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finDecisions")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-decisions-" + tag + ".png"));
     }
   }
 }

@@ -3,6 +3,7 @@
 // the margin target.
 #include "financial/profitability_model.h"
 #include "financial/repricing_model.h"
+#include "financial/decisions_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +150,34 @@ TEST(Repricing, TheSuggestionsOfTheScopeAndHowMuchOfTheMenuWasJudged) {
   w.clock.run_pending();
   ASSERT_NE(last_to(w, "/insights/branches/" + mock::SeedIds::zamalek() + "/repricing"), nullptr);
   EXPECT_TRUE(model.coverageText().startsWith("Target 72%")) << model.coverageText().toStdString();
+}
+
+TEST(Decisions, NewestFirstWithTheirBeforeAndAfter) {
+  ReportsWorld w;
+  DecisionsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasList());
+  ASSERT_EQ(model.rows()->count(), 5);
+  // The newest (five hours old) is still being measured; the oldest is measured in full.
+  EXPECT_EQ(model.rows()->get(0).value("qty").toString(), "Measuring…");
+  EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Snoozed");
+  EXPECT_TRUE(model.rows()->get(4).value("qty").toString().contains("→"));
+  EXPECT_EQ(model.rows()->get(4).value("done").toString(), "Measured");
+  // One branch's list leaves the organisation-wide decisions out.
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  w.clock.run_pending();
+  EXPECT_EQ(model.rows()->count(), 1);
+  EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Dismissed");
+}
+
+TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {
+  const std::optional<Json> window = json::parse(R"({"qty_per_day":2.5,"margin_pct":null,"cost":"x"})").value();
+  EXPECT_EQ(number_in(window, "qty_per_day"), 2.5);
+  EXPECT_EQ(number_in(window, "margin_pct"), std::nullopt);
+  EXPECT_EQ(number_in(window, "cost"), std::nullopt);
+  EXPECT_EQ(number_in(window, "absent"), std::nullopt);
+  EXPECT_EQ(number_in(std::nullopt, "qty_per_day"), std::nullopt);
 }
 
 }  // namespace

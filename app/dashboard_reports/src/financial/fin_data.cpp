@@ -7,6 +7,8 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <cmath>
+
 namespace palvo::app::reports {
 
 std::string LedgerKey::str() const {
@@ -56,6 +58,18 @@ FutureProvider<api::RepricingReport> finRepricingProvider("finRepricingProvider"
                                                             return ref.read(apiProvider)->insights().repricing(branch);
                                                           });
 
+FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider(
+    "finDecisionsProvider", [](Ref& ref) -> Future<std::vector<api::DecisionOut>> {
+      web_cache(ref);
+      const std::string& key = ref.key();
+      const auto cut = key.find('\n');
+      const std::string org = key.substr(0, cut);
+      const std::optional<std::string> branch =
+          cut == std::string::npos ? std::nullopt : std::optional<std::string>(key.substr(cut + 1));
+      ref.watch(realtimeEpochProvider, std::string(api::insights_paths::list_decisions));
+      return ref.read(apiProvider)->insights().list_decisions(org, branch);
+    });
+
 FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
                                                       [](Ref& ref) -> Future<api::MarginTargets> {
                                                         web_cache(ref);
@@ -90,6 +104,15 @@ api::CreateDecisionRequest decision_of(const api::MarginLedgerRow& row, const ap
                                .size_label = row.size_label};
   r.explicit_nulls.insert("branch_id");
   return r;
+}
+
+std::optional<double> number_in(const std::optional<Json>& object, const std::string& key) {
+  if (!object || !object->is_object()) return std::nullopt;
+  const Json* v = object->find(key);
+  if (v == nullptr || !v->is_number()) return std::nullopt;
+  const auto d = v->as_double();
+  if (!d || !std::isfinite(*d)) return std::nullopt;
+  return d;
 }
 
 const std::vector<std::string>& menu_classes() {

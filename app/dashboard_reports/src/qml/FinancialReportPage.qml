@@ -12,7 +12,7 @@ Flickable {
     id: page
     objectName: "financialReportPage"
     property var shell: null
-    // The profitability view's inner tab: "ledger" or "repricing".
+    // The profitability view's inner tab: "ledger", "repricing" or "decisions".
     property string innerTab: "ledger"
     contentHeight: body.implicitHeight + 48
     clip: true
@@ -120,7 +120,8 @@ Flickable {
             width: body.width
             selected: page.innerTab
             tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
-                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") }]
+                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
+                   { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
             onSelect: (value) => page.innerTab = value
         }
 
@@ -130,6 +131,14 @@ Flickable {
             visible: active
             width: body.width
             sourceComponent: FinRepricingTab { width: body.width }
+        }
+
+        Loader {
+            objectName: "finDecisionsLoader"
+            active: fin.orgId.length > 0 && page.innerTab === "decisions"
+            visible: active
+            width: body.width
+            sourceComponent: FinDecisionsTab { width: body.width }
         }
 
         DashDataTable {

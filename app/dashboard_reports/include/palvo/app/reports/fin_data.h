@@ -30,6 +30,9 @@ struct LedgerKey {
 extern FutureProvider<api::MarginLedgerReport> finLedgerProvider;
 // The repricing suggestions of a branch (or of every branch), keyed by the branch id.
 extern FutureProvider<api::RepricingReport> finRepricingProvider;
+// The decisions taken on margin signals, newest first; keyed by the organisation id, or the
+// organisation id, a line feed and the branch id for one branch's.
+extern FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider;
 // The organisation's margin targets, keyed by organisation id.
 extern FutureProvider<api::MarginTargets> finTargetsProvider;
 
@@ -42,6 +45,8 @@ std::string fix_path(const api::MarginLedgerRow& row, const api::Signal& signal)
 // (the request names its branch as null).
 api::CreateDecisionRequest decision_of(const api::MarginLedgerRow& row, const api::Signal& signal,
                                        const std::string& action, const std::optional<std::string>& branch_id);
+// A number under `key` of a figures object; none when absent, not a number or not finite.
+std::optional<double> number_in(const std::optional<Json>& object, const std::string& key);
 // The four menu classes, in the order the filter offers them.
 const std::vector<std::string>& menu_classes();
 
