@@ -85,6 +85,30 @@ TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {
   EXPECT_TRUE(model.hasReport());
 }
 
+TEST(Profitability, TheCostBasisAndFiltersAreKeptForTheSessionAndResetByAnotherOrganisation) {
+  ReportsWorld w;
+  {
+    ProfitabilityModel first;
+    first.attach(w.container);
+    w.clock.run_pending();
+    first.setCurrent(true);
+    first.setClassFilter("dog");
+    first.setFlaggedOnly(true);
+    w.clock.run_pending();
+  }
+  ProfitabilityModel again;
+  again.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(again.current());
+  EXPECT_EQ(again.classFilter(), "dog");
+  EXPECT_TRUE(again.flaggedOnly());
+  // Another branch keeps them.
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::maadi());
+  w.clock.run_pending();
+  EXPECT_TRUE(again.current());
+  EXPECT_TRUE(again.flaggedOnly());
+}
+
 TEST(Profitability, ADismissedSignalIsRecordedForEveryBranchAndLeavesTheLedger) {
   ReportsWorld w;
   ProfitabilityModel model;

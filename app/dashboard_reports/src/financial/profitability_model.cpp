@@ -32,18 +32,47 @@ std::string row_key(const api::MarginLedgerRow& row) {
 ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
 
 void ProfitabilityModel::attached_once(Container& container) {
+  remembered_ = std::make_unique<RememberedState>(
+      "reports.financial.profitability",
+      [this] {
+        return MemoValues{{"current", current_}, {"class", class_.value_or("")}, {"flagged", flagged_}};
+      },
+      [this](const DashMemo& m) {
+        current_ = m.get_or("current", false);
+        class_.reset();
+        const std::string cls = m.get_or<std::string>("class", "");
+        for (const auto& c : menu_classes()) {
+          if (cls == c) class_ = c;
+        }
+        flagged_ = m.get_or("flagged", false);
+        emit filtersChanged();
+      });
+  try {
+    remembered_->init(container.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no memory in this container: the view starts from its defaults
+  }
   // The period is the scope's too: a new period reads the ledger of that period.
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
   keep(container.listen(formatProvider, guarded([this](const DashFormat&) { show(); })));
 }
 
 void ProfitabilityModel::scope_changed(bool organisation) {
-  // Another organisation starts over: both costs, every class, every row.
+  // Another organisation starts over: costs at each sale, every class, every row;
+  // another branch keeps them.
   if (!organisation) return;
+  if (remembered_) {
+    remembered_->organisation_changed();
+    return;
+  }
   current_ = false;
   class_.reset();
   flagged_ = false;
   emit filtersChanged();
+}
+
+void ProfitabilityModel::remember() {
+  if (remembered_) remembered_->remember_now();
 }
 
 LedgerKey ProfitabilityModel::key(bool current) const {
@@ -168,6 +197,7 @@ void ProfitabilityModel::setCurrent(bool current) {
   if (current == current_) return;
   current_ = current;
   emit filtersChanged();
+  remember();
   refresh_reads();
 }
 
@@ -179,6 +209,7 @@ void ProfitabilityModel::setClassFilter(const QString& cls) {
   if (next == class_) return;
   class_ = next;
   emit filtersChanged();
+  remember();
   show();
 }
 
@@ -186,6 +217,7 @@ void ProfitabilityModel::setFlaggedOnly(bool on) {
   if (on == flagged_) return;
   flagged_ = on;
   emit filtersChanged();
+  remember();
   show();
 }
 

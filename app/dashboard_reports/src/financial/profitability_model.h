@@ -4,11 +4,13 @@
 // the margin target, and the ledger of item sizes with its class and
 // signal filters, the decisions its signals record and its export.
 
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/reports/fin_data.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -99,6 +101,9 @@ class ProfitabilityModel : public ScreenModel {
   bool exporting_ = false;
   std::string from_, to_;
   Subscription warm_;
+  // The cost basis and the filters, kept for the session per organisation.
+  std::unique_ptr<RememberedState> remembered_;
+  void remember();
 };
 
 }  // namespace palvo::app::reports

@@ -12,12 +12,13 @@ Flickable {
     id: page
     objectName: "financialReportPage"
     property var shell: null
-    // The profitability view's inner tab: "ledger", "repricing" or "decisions".
-    property string innerTab: "ledger"
+    // The profitability view's inner tab: "ledger", "repricing" or "decisions", kept for the session.
+    property alias innerTab: inner.tab
     contentHeight: body.implicitHeight + 48
     clip: true
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
+    TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
 
     function toneOf(name) {
         return name === "success" ? Theme.Success : name === "warning" ? Theme.Warning : Theme.Neutral
