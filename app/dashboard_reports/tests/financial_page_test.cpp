@@ -87,6 +87,15 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finDecisions")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-decisions-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("channel"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finChannelTable")));
+      EXPECT_FALSE(shown(view.find("finStrip")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-channel-" + tag + ".png"));
+      // Back to the profitability tab for the next language and theme.
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));
+      view.pump(8);
     }
   }
 }

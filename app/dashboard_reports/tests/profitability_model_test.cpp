@@ -4,6 +4,7 @@
 #include "financial/profitability_model.h"
 #include "financial/repricing_model.h"
 #include "financial/decisions_model.h"
+#include "financial/channels_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -193,6 +194,21 @@ TEST(Decisions, NewestFirstWithTheirBeforeAndAfter) {
   w.clock.run_pending();
   EXPECT_EQ(model.rows()->count(), 1);
   EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Dismissed");
+}
+
+TEST(Channels, TheSalesOfThePeriodByChannelLargestFirst) {
+  ReportsWorld w;
+  ChannelsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasList());
+  ASSERT_NE(last_to(w, std::string("/reports/branches/") + kAllBranches + "/channel-breakdown"), nullptr);
+  ASSERT_GT(model.rows()->count(), 0);
+  const QVariantList bars = model.bars();
+  ASSERT_EQ(bars.size(), model.rows()->count());
+  EXPECT_DOUBLE_EQ(bars.front().toMap().value("share").toDouble(), 1.0);  // the largest, as the service ordered them
+  EXPECT_EQ(model.channel_label("dine_in"), "Dine-in");
+  EXPECT_EQ(model.channel_label("drone"), "drone");  // a code without a label shows itself
 }
 
 TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {

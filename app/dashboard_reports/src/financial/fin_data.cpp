@@ -70,6 +70,24 @@ FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider(
       return ref.read(apiProvider)->insights().list_decisions(org, branch);
     });
 
+FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider(
+    "finChannelsProvider", [](Ref& ref) -> Future<std::vector<api::ChannelBreakdownRow>> {
+      web_cache(ref);
+      const std::string& key = ref.key();
+      const auto a = key.find('\n');
+      const auto b = a == std::string::npos ? std::string::npos : key.find('\n', a + 1);
+      const std::string from_text = key.substr(0, a);
+      const std::string id = a == std::string::npos ? kAllBranches : key.substr(a + 1, b - a - 1);
+      const std::string to_text = b == std::string::npos ? std::string() : key.substr(b + 1);
+      ref.watch(realtimeEpochProvider, api::reports_paths::branch_channel_breakdown_key(id));
+      const auto from = parse_iso_date_time(from_text);
+      const auto to = parse_iso_date_time(to_text);
+      if (!from || !to)
+        return Future<std::vector<api::ChannelBreakdownRow>>::failed_with(ApiException(
+            0, std::string("bad_period"), "The period " + from_text + " to " + to_text + " is not a date range."));
+      return ref.read(apiProvider)->reports().branch_channel_breakdown(id, *from, *to);
+    });
+
 FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
                                                       [](Ref& ref) -> Future<api::MarginTargets> {
                                                         web_cache(ref);

@@ -14,10 +14,14 @@ Flickable {
     property var shell: null
     // The profitability view's inner tab: "ledger", "repricing" or "decisions", kept for the session.
     property alias innerTab: inner.tab
+    // The report's tab: "profitability" or "channel", kept for the session.
+    property alias tab: outer.tab
+    readonly property bool profitability: outer.tab === "profitability"
     contentHeight: body.implicitHeight + 48
     clip: true
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
+    TabState { id: outer; memoryKey: "reports.financial"; tabs: ["profitability", "channel"] }
     TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
 
     function toneOf(name) {
@@ -47,7 +51,7 @@ Flickable {
                 Text {
                     objectName: "finTarget"
                     width: parent.width
-                    visible: fin.hasReport
+                    visible: page.profitability && fin.hasReport
                     text: fin.targetText
                     font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
@@ -56,7 +60,7 @@ Flickable {
                 id: basis
                 objectName: "finBasis"
                 anchors.right: parent.right
-                visible: fin.orgId.length > 0
+                visible: page.profitability && fin.orgId.length > 0
                 semanticLabel: Tr.lang.t("insights.profitability.basis")
                 options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
                           { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
@@ -64,6 +68,24 @@ Flickable {
                 onChanged: (value) => fin.current = value
                 onIntent: (value) => fin.warmBasis(value)
             }
+        }
+
+        DashTabStrip {
+            objectName: "finTabs"
+            visible: fin.orgId.length > 0
+            width: body.width
+            selected: outer.tab
+            tabs: [{ value: "profitability", label: Tr.lang.t("reports.financial.tabs.profitability") },
+                   { value: "channel", label: Tr.lang.t("reports.financial.tabs.channel") }]
+            onSelect: (value) => outer.tab = value
+        }
+
+        Loader {
+            objectName: "finChannelLoader"
+            active: fin.orgId.length > 0 && outer.tab === "channel"
+            visible: active
+            width: body.width
+            sourceComponent: FinChannelTab { width: body.width }
         }
 
         DashEmptyState {
@@ -75,7 +97,7 @@ Flickable {
 
         DashLedgerStrip {
             objectName: "finStrip"
-            visible: fin.orgId.length > 0
+            visible: fin.orgId.length > 0 && page.profitability
             width: body.width
             items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
                                          delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
@@ -83,7 +105,7 @@ Flickable {
 
         Row {
             objectName: "finCostUnknown"
-            visible: fin.costUnknownText.length > 0
+            visible: page.profitability && fin.costUnknownText.length > 0
             spacing: 8
             DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
             Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
@@ -91,7 +113,7 @@ Flickable {
 
         Row {
             objectName: "finTargetEditor"
-            visible: fin.orgId.length > 0 && fin.hasReport && fin.canEditTarget
+            visible: page.profitability && fin.orgId.length > 0 && fin.hasReport && fin.canEditTarget
             spacing: 8
             Text {
                 anchors.verticalCenter: parent.verticalCenter
@@ -117,7 +139,7 @@ Flickable {
 
         DashTabStrip {
             objectName: "finInnerTabs"
-            visible: fin.orgId.length > 0
+            visible: fin.orgId.length > 0 && page.profitability
             width: body.width
             selected: page.innerTab
             tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
@@ -128,7 +150,7 @@ Flickable {
 
         Loader {
             objectName: "finRepricingLoader"
-            active: fin.orgId.length > 0 && page.innerTab === "repricing"
+            active: page.profitability && fin.orgId.length > 0 && page.innerTab === "repricing"
             visible: active
             width: body.width
             sourceComponent: FinRepricingTab { width: body.width }
@@ -136,7 +158,7 @@ Flickable {
 
         Loader {
             objectName: "finDecisionsLoader"
-            active: fin.orgId.length > 0 && page.innerTab === "decisions"
+            active: page.profitability && fin.orgId.length > 0 && page.innerTab === "decisions"
             visible: active
             width: body.width
             sourceComponent: FinDecisionsTab { width: body.width }
@@ -145,7 +167,7 @@ Flickable {
         DashDataTable {
             id: ledger
             objectName: "finLedger"
-            visible: fin.orgId.length > 0 && page.innerTab === "ledger"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
             width: body.width
             source: fin.rows
             rowKeyRole: "key"

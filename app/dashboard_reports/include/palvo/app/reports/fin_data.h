@@ -5,6 +5,7 @@
 // records.
 
 #include "palvo/api/insights_api.h"
+#include "palvo/api/reports_api.h"
 #include "palvo/app/state/container.h"
 
 #include <optional>
@@ -33,6 +34,8 @@ extern FutureProvider<api::RepricingReport> finRepricingProvider;
 // The decisions taken on margin signals, newest first; keyed by the organisation id, or the
 // organisation id, a line feed and the branch id for one branch's.
 extern FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider;
+// The sales by channel of a branch (or of every branch) over a period: "from\nid\nto".
+extern FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider;
 // The organisation's margin targets, keyed by organisation id.
 extern FutureProvider<api::MarginTargets> finTargetsProvider;
 
