@@ -92,6 +92,10 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(shown(view.find("finChannelTable")));
       EXPECT_FALSE(shown(view.find("finStrip")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-channel-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("revenue"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finRevenueChart")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-revenue-" + tag + ".png"));
       // Back to the profitability tab for the next language and theme.
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));

@@ -5,6 +5,7 @@
 #include "financial/repricing_model.h"
 #include "financial/decisions_model.h"
 #include "financial/channels_model.h"
+#include "financial/revenue_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -209,6 +210,29 @@ TEST(Channels, TheSalesOfThePeriodByChannelLargestFirst) {
   EXPECT_DOUBLE_EQ(bars.front().toMap().value("share").toDouble(), 1.0);  // the largest, as the service ordered them
   EXPECT_EQ(model.channel_label("dine_in"), "Dine-in");
   EXPECT_EQ(model.channel_label("drone"), "drone");  // a code without a label shows itself
+}
+
+TEST(Revenue, TheSeriesOrThePeaksOfThePeriod) {
+  ReportsWorld w;
+  RevenueModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasData());
+  const ApiRequest* series = last_to(w, std::string("/reports/branches/") + kAllBranches + "/sales/timeseries");
+  ASSERT_TRUE(series && series->query.find("granularity"));
+  EXPECT_EQ(series->query.find("granularity")->front(), "daily");
+  EXPECT_EQ(model.labels().size(), model.revenue().size());
+  EXPECT_GT(model.labels().size(), 20);
+
+  model.setGranularity("peak_days");
+  w.clock.run_pending();
+  ASSERT_EQ(model.labels().size(), 7);
+  EXPECT_EQ(model.labels().front(), "Sun");
+  model.setGranularity("peak_hours");
+  w.clock.run_pending();
+  EXPECT_EQ(model.labels().size(), 24);
+  model.setGranularity("weekly");  // not offered: reads as daily
+  EXPECT_EQ(model.granularity(), "daily");
 }
 
 TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {

@@ -88,6 +88,65 @@ FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider(
       return ref.read(apiProvider)->reports().branch_channel_breakdown(id, *from, *to);
     });
 
+namespace {
+// The parts of a key made of texts joined by line feeds.
+std::vector<std::string> parts_of(const std::string& key) {
+  std::vector<std::string> parts;
+  size_t start = 0;
+  for (;;) {
+    const auto cut = key.find('\n', start);
+    parts.push_back(key.substr(start, cut == std::string::npos ? std::string::npos : cut - start));
+    if (cut == std::string::npos) return parts;
+    start = cut + 1;
+  }
+}
+
+// A read over the period of `from` and `to`, or a clear failure when they are not instants.
+template <typename T, typename Read>
+Future<T> over_period(const std::string& from_text, const std::string& to_text, Read read) {
+  const auto from = parse_iso_date_time(from_text);
+  const auto to = parse_iso_date_time(to_text);
+  if (!from || !to)
+    return Future<T>::failed_with(
+        ApiException(0, std::string("bad_period"), "The period " + from_text + " to " + to_text + " is not a date range."));
+  return read(*from, *to);
+}
+}  // namespace
+
+FutureProvider<std::vector<api::TimeseriesPoint>> finSeriesProvider(
+    "finSeriesProvider", [](Ref& ref) -> Future<std::vector<api::TimeseriesPoint>> {
+      web_cache(ref);
+      auto p = parts_of(ref.key());
+      p.resize(4);
+      ref.watch(realtimeEpochProvider, api::reports_paths::branch_sales_timeseries_key(p[2]));
+      auto api = ref.read(apiProvider);
+      return over_period<std::vector<api::TimeseriesPoint>>(p[0], p[3], [&](DateTime from, DateTime to) {
+        return api->reports().branch_sales_timeseries(p[2], from, to, p[1]);
+      });
+    });
+
+FutureProvider<std::vector<api::PeakHourPoint>> finPeakHoursProvider(
+    "finPeakHoursProvider", [](Ref& ref) -> Future<std::vector<api::PeakHourPoint>> {
+      web_cache(ref);
+      auto p = parts_of(ref.key());
+      p.resize(3);
+      ref.watch(realtimeEpochProvider, api::reports_paths::branch_sales_peak_hours_key(p[1]));
+      auto api = ref.read(apiProvider);
+      return over_period<std::vector<api::PeakHourPoint>>(
+          p[0], p[2], [&](DateTime from, DateTime to) { return api->reports().branch_sales_peak_hours(p[1], from, to); });
+    });
+
+FutureProvider<std::vector<api::PeakDayPoint>> finPeakDaysProvider(
+    "finPeakDaysProvider", [](Ref& ref) -> Future<std::vector<api::PeakDayPoint>> {
+      web_cache(ref);
+      auto p = parts_of(ref.key());
+      p.resize(3);
+      ref.watch(realtimeEpochProvider, api::reports_paths::branch_sales_peak_days_key(p[1]));
+      auto api = ref.read(apiProvider);
+      return over_period<std::vector<api::PeakDayPoint>>(
+          p[0], p[2], [&](DateTime from, DateTime to) { return api->reports().branch_sales_peak_days(p[1], from, to); });
+    });
+
 FutureProvider<api::MarginTargets> finTargetsProvider("finTargetsProvider",
                                                       [](Ref& ref) -> Future<api::MarginTargets> {
                                                         web_cache(ref);

@@ -14,14 +14,14 @@ Flickable {
     property var shell: null
     // The profitability view's inner tab: "ledger", "repricing" or "decisions", kept for the session.
     property alias innerTab: inner.tab
-    // The report's tab: "profitability" or "channel", kept for the session.
+    // The report's tab: "profitability", "revenue" or "channel", kept for the session.
     property alias tab: outer.tab
     readonly property bool profitability: outer.tab === "profitability"
     contentHeight: body.implicitHeight + 48
     clip: true
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
-    TabState { id: outer; memoryKey: "reports.financial"; tabs: ["profitability", "channel"] }
+    TabState { id: outer; memoryKey: "reports.financial"; tabs: ["profitability", "revenue", "channel"] }
     TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
 
     function toneOf(name) {
@@ -76,8 +76,17 @@ Flickable {
             width: body.width
             selected: outer.tab
             tabs: [{ value: "profitability", label: Tr.lang.t("reports.financial.tabs.profitability") },
+                   { value: "revenue", label: Tr.lang.t("reports.financial.tabs.revenue") },
                    { value: "channel", label: Tr.lang.t("reports.financial.tabs.channel") }]
             onSelect: (value) => outer.tab = value
+        }
+
+        Loader {
+            objectName: "finRevenueLoader"
+            active: fin.orgId.length > 0 && outer.tab === "revenue"
+            visible: active
+            width: body.width
+            sourceComponent: FinRevenueTab { width: body.width }
         }
 
         Loader {

@@ -190,6 +190,13 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         for (const Json& p : days.items()) out.push_back(api::PeakDayPoint::from_json(p));
         return out;
       });
+  // The sales curve is the home's too: whichever area registers first answers it.
+  if (!server.handles("GET", api::reports_paths::branch_sales_timeseries_route)) {
+    server.on("GET", api::reports_paths::branch_sales_timeseries_route, [fin](MockRequest& r) {
+      r.require_cap(cap::orders_read);
+      return MockResponse::ok(fin->orders().timeseries(r));
+    });
+  }
   api::reports_demo::branch_sales_peak_hours(
       server, [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchSalesPeakHoursQuery& q) {
         r.require_cap(cap::orders_read);

@@ -36,6 +36,11 @@ extern FutureProvider<api::RepricingReport> finRepricingProvider;
 extern FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider;
 // The sales by channel of a branch (or of every branch) over a period: "from\nid\nto".
 extern FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider;
+// The sales of a branch (or of every branch) over a period: by time ("from\ngran\nid\nto", gran
+// "hourly", "daily" or "monthly"), and by hour of the day or day of the week ("from\nid\nto").
+extern FutureProvider<std::vector<api::TimeseriesPoint>> finSeriesProvider;
+extern FutureProvider<std::vector<api::PeakHourPoint>> finPeakHoursProvider;
+extern FutureProvider<std::vector<api::PeakDayPoint>> finPeakDaysProvider;
 // The organisation's margin targets, keyed by organisation id.
 extern FutureProvider<api::MarginTargets> finTargetsProvider;
 
