@@ -61,9 +61,9 @@ api::DecisionOut decision_out(FinancialFigures& fin, MockDb& db, const Row& row)
   return api::DecisionOut::from_json(out);
 }
 
-// An export read (marked by the export header) counts against the persona's
-// budget of ten a minute; the eleventh in a minute is refused.
-void count_export(MockRequest& r) {
+}  // namespace
+
+void count_report_export(MockRequest& r) {
   const std::string* mark = r.headers.find("X-Palvo-Export");
   if (mark == nullptr) mark = r.headers.find("x-palvo-export");
   if (mark == nullptr || *mark != "1") return;
@@ -86,8 +86,6 @@ void count_export(MockRequest& r) {
     r.fail(MockResponse::error(429, "Too many exports just now. Try again in a minute.", extras));
   }
 }
-
-}  // namespace
 
 void register_financial_mocks(MockServer& server, MockDb& db) {
   load_core_tables(db);
@@ -213,7 +211,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
       [fin](MockRequest& r, const std::string& branch_id, const api::reports_demo::BranchChannelBreakdownQuery& q) {
         r.require_cap(cap::orders_read);
         const auto branches = report_branches(r, *r.db, branch_id);
-        count_export(r);
+        count_report_export(r);
         std::vector<api::ChannelBreakdownRow> out;
         const Json rows = fin->channels(*r.db, branches, q.from, q.to);
         for (const Json& row : rows.items()) out.push_back(api::ChannelBreakdownRow::from_json(row));
@@ -222,6 +220,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
 }
 
 void register_reports_demo(MockServer& server, MockDb& db) {
+  register_operations_mocks(server, db);
   register_financial_mocks(server, db);
 }
 

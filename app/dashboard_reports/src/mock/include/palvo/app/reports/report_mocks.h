@@ -68,6 +68,24 @@ class FinancialFigures {
 
 // The financial routes on the server, reading `db`.
 void register_financial_mocks(MockServer& server, MockDb& db);
+// An export read (marked by the export header) counts against the persona's
+// budget of ten a minute; the eleventh in a minute is refused with 429.
+void count_report_export(MockRequest& r);
+
+// The waiter the demo credits with an order: dine-in orders only, none for
+// the others and for the orders no waiter was drawn for.
+struct OpsWaiter {
+  std::string id;
+  std::string name;
+};
+std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order);
+// Tellers of the orders (grouped by the orders' teller, largest revenue first)
+// and waiters with how many sold orders a waiter could be credited with.
+Json ops_teller_stats(MockDb& db, const OrderSet& orders);
+Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
+// The operations report's staff routes: tellers and waiters of a branch or of every branch.
+void register_operations_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 

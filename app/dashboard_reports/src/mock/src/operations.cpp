@@ -1,0 +1,154 @@
+#include "palvo/api/reports_api.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <array>
+#include <set>
+
+namespace palvo::app::mock {
+
+namespace {
+
+// The floor staff who take dine-in orders. Orders do not name their waiter, so
+// the demo hands each dine-in order to one of its branch's waiters by a fixed
+// draw on the order id: most of Zamalek's dine-in orders, about a quarter of
+// the other branches'.
+struct WaiterSeat {
+  const char* key;
+  const char* name;
+};
+constexpr std::array<WaiterSeat, 3> kZamalekWaiters = {
+    {{"zamalek-waiter-1", "Karim Adel"}, {"zamalek-waiter-2", "Nour Hassan"}, {"zamalek-waiter-3", "Omar Fathy"}}};
+constexpr std::array<WaiterSeat, 2> kOtherWaiters = {{{"waiter-1", "Salma Tarek"}, {"waiter-2", "Hany Mostafa"}}};
+
+}  // namespace
+
+std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order) {
+  if (order.order_type != "dine_in") return std::nullopt;
+  const uint64_t draw = fnv(order.id, 0x77616974) % 100;
+  const bool zamalek = order.branch_id == SeedIds::zamalek();
+  if (draw >= (zamalek ? 80u : 25u)) return std::nullopt;
+  const std::string scope = order.branch_id + ":";
+  if (zamalek) {
+    const WaiterSeat& w = kZamalekWaiters[(draw / 7) % kZamalekWaiters.size()];
+    return OpsWaiter{mock_uuid(std::string("waiter:") + w.key), w.name};
+  }
+  const WaiterSeat& w = kOtherWaiters[(draw / 7) % kOtherWaiters.size()];
+  return OpsWaiter{mock_uuid("waiter:" + scope + w.key), w.name};
+}
+
+Json ops_teller_stats(MockDb& db, const OrderSet& orders) {
+  struct Group {
+    std::string id, name;
+    int64_t orders = 0, revenue = 0, voided = 0;
+    std::set<std::string> tills;
+    bool untilled = false;
+  };
+  std::vector<Group> groups;
+  MockTable& table = db.table("orders");
+  for (const OrderFacts* order : orders) {
+    const Row* row = table.find(order->id);
+    if (row == nullptr) continue;
+    const auto teller = text_of(*row, "teller_id");
+    if (!teller) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.id == *teller; });
+    if (it == groups.end()) it = groups.insert(groups.end(), Group{*teller, {}, 0, 0, 0, {}, false});
+    it->name = text_of(*row, "teller_name").value_or("");
+    if (order->counted) {
+      ++it->orders;
+      it->revenue += order->total;
+    }
+    if (order->status == "voided") ++it->voided;
+    if (const auto till = text_of(*row, "till_id")) {
+      it->tills.insert(*till);
+    } else {
+      it->untilled = true;
+    }
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.revenue > b.revenue; });
+  Json out = Json::array();
+  for (const Group& g : groups) {
+    Json t = Json::object();
+    t.add("avg_order_value", g.orders > 0 ? g.revenue / g.orders : 0);
+    t.add("orders", g.orders);
+    t.add("revenue", g.revenue);
+    t.add("shifts", static_cast<int64_t>(g.tills.size()) + (g.untilled ? 1 : 0));
+    t.add("teller_id", g.id);
+    t.add("teller_name", g.name);
+    t.add("voided", g.voided);
+    out.push(std::move(t));
+  }
+  return out;
+}
+
+Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders) {
+  struct Group {
+    OpsWaiter waiter;
+    int64_t orders = 0, revenue = 0, lines = 0, voided = 0;
+  };
+  std::vector<Group> groups;
+  int64_t total = 0, attributed = 0;
+  for (const OrderFacts* order : orders) {
+    const auto waiter = ops_waiter_of(*order);
+    if (order->counted) {
+      ++total;
+      if (waiter) ++attributed;
+    }
+    if (!waiter) continue;
+    auto it = std::find_if(groups.begin(), groups.end(), [&](const Group& g) { return g.waiter.id == waiter->id; });
+    if (it == groups.end()) it = groups.insert(groups.end(), Group{*waiter, 0, 0, 0, 0});
+    if (order->counted) {
+      ++it->orders;
+      it->revenue += order->total;
+      for (const HomeLine& line : figures.lines_of(order->id)) it->lines += line.quantity;
+    }
+    if (order->status == "voided") ++it->voided;
+  }
+  std::stable_sort(groups.begin(), groups.end(), [](const Group& a, const Group& b) { return a.revenue > b.revenue; });
+  Json list = Json::array();
+  for (const Group& g : groups) {
+    Json w = Json::object();
+    w.add("avg_items_per_order", g.orders > 0 ? static_cast<double>(g.lines) / static_cast<double>(g.orders) : 0.0);
+    w.add("avg_order_value", g.orders > 0 ? g.revenue / g.orders : 0);
+    w.add("line_items", g.lines);
+    w.add("orders", g.orders);
+    w.add("revenue", g.revenue);
+    w.add("voided", g.voided);
+    w.add("waiter_id", g.waiter.id);
+    w.add("waiter_name", g.waiter.name);
+    list.push(std::move(w));
+  }
+  Json out = Json::object();
+  out.add("attributed_orders", attributed);
+  out.add("total_orders", total);
+  out.add("waiters", std::move(list));
+  return out;
+}
+
+void register_operations_mocks(MockServer& server, MockDb& db) {
+  load_core_tables(db);
+  const MockSeed* seed = &db.seed();
+  if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
+  auto figures = std::make_shared<OverviewFigures>(*seed);
+  // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
+  auto scoped = [figures](MockRequest& r) {
+    const auto branches = report_branches(r, *r.db, r.param("branch_id"));
+    return figures->orders_in(*r.db, branches, r.q_date_time("from"), r.q_date_time("to"));
+  };
+  server.on("GET", api::reports_paths::branch_teller_stats_route, [figures, scoped](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    count_report_export(r);
+    return MockResponse::ok(ops_teller_stats(*r.db, scoped(r)));
+  });
+  server.on("GET", api::reports_paths::branch_waiter_stats_route, [figures, scoped](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    count_report_export(r);
+    return MockResponse::ok(ops_waiter_stats(*figures, scoped(r)));
+  });
+}
+
+}  // namespace palvo::app::mock
