@@ -9,7 +9,8 @@ namespace palvo::app::reports {
 AreaModule area_module() {
   AreaModule m;
   m.id = "reports";
-  m.pages = {{"/reports/financial", "qrc:/qt/qml/Palvo/Reports/FinancialReportPage.qml"}};
+  m.pages = {{"/reports/financial", "qrc:/qt/qml/Palvo/Reports/FinancialReportPage.qml"},
+             {"/reports/operations", "qrc:/qt/qml/Palvo/Reports/OperationsReportPage.qml"}};
   // Intent on the financial report: the ledger of the scope at the costs of each sale.
   m.warm_ups = {{"/reports/financial", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;

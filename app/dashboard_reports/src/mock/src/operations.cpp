@@ -23,7 +23,21 @@ struct WaiterSeat {
 };
 constexpr std::array<WaiterSeat, 3> kZamalekWaiters = {
     {{"zamalek-waiter-1", "Karim Adel"}, {"zamalek-waiter-2", "Nour Hassan"}, {"zamalek-waiter-3", "Omar Fathy"}}};
-constexpr std::array<WaiterSeat, 2> kOtherWaiters = {{{"waiter-1", "Salma Tarek"}, {"waiter-2", "Hany Mostafa"}}};
+// Two for each other branch, by the branch's place among the seed's branches.
+constexpr std::array<const char*, 12> kOtherWaiters = {"Salma Tarek",  "Hany Mostafa", "Mariam Fouad", "Tamer Ezzat",
+                                                       "Dina Sherif",  "Youssef Nabil", "Rana Magdy",  "Sherif Kamal",
+                                                       "Heba Lotfy",   "Mahmoud Saad",  "Laila Amin",  "Ayman Reda"};
+
+size_t branch_place(const std::string& branch_id) {
+  size_t place = 0;
+  for (const auto* list : {&SeedIds::cafe_branches(), &SeedIds::bakehouse_branches()}) {
+    for (const std::string& id : *list) {
+      if (id == branch_id) return place;
+      ++place;
+    }
+  }
+  return static_cast<size_t>(fnv(branch_id) % 6);
+}
 
 }  // namespace
 
@@ -37,8 +51,8 @@ std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order) {
     const WaiterSeat& w = kZamalekWaiters[(draw / 7) % kZamalekWaiters.size()];
     return OpsWaiter{mock_uuid(std::string("waiter:") + w.key), w.name};
   }
-  const WaiterSeat& w = kOtherWaiters[(draw / 7) % kOtherWaiters.size()];
-  return OpsWaiter{mock_uuid("waiter:" + scope + w.key), w.name};
+  const size_t seat = (2 * branch_place(order.branch_id) + (draw / 7) % 2) % kOtherWaiters.size();
+  return OpsWaiter{mock_uuid("waiter:" + scope + std::to_string(seat)), kOtherWaiters[seat]};
 }
 
 Json ops_teller_stats(MockDb& db, const OrderSet& orders) {
@@ -149,6 +163,14 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     count_report_export(r);
     return MockResponse::ok(ops_waiter_stats(*figures, scoped(r)));
   });
+  // The branch comparison is the home's too: whichever area registers first answers it.
+  if (!server.handles("GET", api::reports_paths::org_branch_comparison_route)) {
+    server.on("GET", api::reports_paths::org_branch_comparison_route, [figures](MockRequest& r) {
+      r.require_cap(cap::orders_read);
+      count_report_export(r);
+      return MockResponse::ok(figures->comparison(r));
+    });
+  }
 }
 
 }  // namespace palvo::app::mock
