@@ -1,6 +1,7 @@
 #include "palvo/api/reports_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed_data.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/reports/report_mocks.h"
 #include "palvo/capabilities.h"
@@ -143,6 +144,89 @@ Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders) {
   return out;
 }
 
+Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders) {
+  struct Agg {
+    std::string id, name;
+    int64_t quantity = 0;
+  };
+  std::vector<Agg> items;
+  for (const OrderFacts* order : orders) {
+    if (!order->counted) continue;
+    for (const HomeLine& line : figures.lines_of(order->id)) {
+      if (line.menu_item_id.empty()) continue;
+      auto it = std::find_if(items.begin(), items.end(), [&](const Agg& a) { return a.id == line.menu_item_id; });
+      if (it == items.end()) it = items.insert(items.end(), Agg{line.menu_item_id, {}, 0});
+      it->name = line.item_name;
+      it->quantity += line.quantity;
+    }
+  }
+  std::stable_sort(items.begin(), items.end(), [](const Agg& a, const Agg& b) {
+    return a.quantity != b.quantity ? a.quantity > b.quantity : a.name < b.name;
+  });
+  Json out = Json::array();
+  for (const Agg& a : items) {
+    Json row = Json::object();
+    row.add("item_id", a.id);
+    row.add("item_name", a.name);
+    row.add("item_name_translations", home_item_names(a.id));
+    row.add("standalone_qty", a.quantity);
+    row.add("total_qty", a.quantity);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json ops_addon_sales(MockDb& db, const OrderSet& orders) {
+  struct Agg {
+    std::string id;
+    const SeedGroup* group;
+    const SeedOption* option;
+    int64_t quantity = 0, revenue = 0;
+  };
+  std::vector<Agg> addons;
+  const auto& history = db.seed().history().lines;
+  const auto add = [&](size_t g, int o, int64_t quantity) {
+    const SeedGroup& group = seed_groups()[g];
+    const SeedOption& option = group.options[static_cast<size_t>(o)];
+    const std::string id = MockSeed::addon_item_id(group.key, option.key);
+    auto it = std::find_if(addons.begin(), addons.end(), [&](const Agg& a) { return a.id == id; });
+    if (it == addons.end()) it = addons.insert(addons.end(), Agg{id, &group, &option, 0, 0});
+    it->quantity += quantity;
+    it->revenue += int64_t{option.price} * 100 * quantity;
+  };
+  for (const OrderFacts* order : orders) {
+    if (!order->counted) continue;
+    const auto found = history.find(order->id);
+    if (found == history.end()) continue;
+    for (const SeedLine& line : found->second) {
+      if (line.milk) add(0, *line.milk, line.quantity);
+      if (line.extra) add(1, *line.extra, line.quantity);
+    }
+  }
+  std::stable_sort(addons.begin(), addons.end(), [](const Agg& a, const Agg& b) {
+    if (a.quantity != b.quantity) return a.quantity > b.quantity;
+    if (a.revenue != b.revenue) return a.revenue > b.revenue;
+    return std::string(a.option->name_en) < std::string(b.option->name_en);
+  });
+  MockTable* types = db.has_table("addon_items") ? &db.table("addon_items") : nullptr;
+  Json out = Json::array();
+  for (const Agg& a : addons) {
+    Json row = Json::object();
+    const Row* typed = types ? types->find(a.id) : nullptr;
+    Json names = Json::object();
+    names.add("en", a.option->name_en);
+    names.add("ar", a.option->name_ar);
+    row.add("addon_item_id", a.id);
+    row.add("addon_name", a.option->name_en);
+    row.add("addon_name_translations", std::move(names));
+    row.add("addon_type", typed ? text_of(*typed, "type").value_or("extra") : std::string("extra"));
+    row.add("quantity_sold", a.quantity);
+    row.add("revenue", a.revenue);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
 void register_operations_mocks(MockServer& server, MockDb& db) {
   load_core_tables(db);
   const MockSeed* seed = &db.seed();
@@ -162,6 +246,16 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::orders_read);
     count_report_export(r);
     return MockResponse::ok(ops_waiter_stats(*figures, scoped(r)));
+  });
+  server.on("GET", api::reports_paths::branch_combined_item_sales_route, [figures, scoped](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    count_report_export(r);
+    return MockResponse::ok(ops_combined_items(*figures, scoped(r)));
+  });
+  server.on("GET", api::reports_paths::branch_addon_sales_route, [scoped](MockRequest& r) {
+    r.require_cap(cap::orders_read);
+    count_report_export(r);
+    return MockResponse::ok(ops_addon_sales(*r.db, scoped(r)));
   });
   // The branch comparison is the home's too: whichever area registers first answers it.
   if (!server.handles("GET", api::reports_paths::org_branch_comparison_route)) {

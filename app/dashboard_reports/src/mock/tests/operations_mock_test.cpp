@@ -81,6 +81,33 @@ TEST_F(Operations, WaitersOnlyTakeDineInOrdersAndZamalekCreditsMostOfThem) {
   EXPECT_GT(share(zamalek), share(maadi));
 }
 
+TEST_F(Operations, ItemsAndAddOnsAreRankedByQuantityWithoutALimit) {
+  const std::string base = "/reports/branches/" + SeedIds::maadi();
+  Query q = window();
+  q.push_back({"limit", "3"});
+  const Json items = ok(base + "/items-combined", q);
+  const Json addons = ok(base + "/addons", q);
+  ASSERT_GT(items.items().size(), 3u);
+  ASSERT_GT(addons.items().size(), 1u);
+  int64_t previous = INT64_MAX;
+  for (const Json& i : items.items()) {
+    const int64_t qty = i.find("total_qty")->as_i64().value_or(-1);
+    EXPECT_LE(qty, previous);
+    previous = qty;
+    EXPECT_EQ(i.find("standalone_qty")->as_i64(), qty);
+    EXPECT_TRUE(i.find("item_name_translations")->is_object());
+  }
+  previous = INT64_MAX;
+  for (const Json& a : addons.items()) {
+    const int64_t qty = a.find("quantity_sold")->as_i64().value_or(-1);
+    EXPECT_LE(qty, previous);
+    previous = qty;
+    EXPECT_GE(a.find("revenue")->as_i64().value_or(-1), 0);
+    EXPECT_FALSE(a.find("addon_type")->text().empty());
+  }
+  EXPECT_EQ(json::write(ok(base + "/addons", q)), json::write(addons));
+}
+
 TEST_F(Operations, EveryBranchGathersTheBranchesAndRefusesWhatItMust) {
   const Json all = ok(std::string("/reports/branches/") + kAllBranchesId + "/tellers", window());
   const Json one = ok("/reports/branches/" + SeedIds::zamalek() + "/tellers", window());

@@ -83,7 +83,11 @@ std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order);
 // and waiters with how many sold orders a waiter could be credited with.
 Json ops_teller_stats(MockDb& db, const OrderSet& orders);
 Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
-// The operations report's staff routes: tellers and waiters of a branch or of every branch.
+// Every menu item sold in the orders (by quantity, then name) and every add-on
+// (by quantity, then revenue, then name); neither is cut to a limit.
+Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
+Json ops_addon_sales(MockDb& db, const OrderSet& orders);
+// The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
 void register_operations_mocks(MockServer& server, MockDb& db);
 
 // What the demo service registers: the reports area's routes.
