@@ -1,6 +1,7 @@
 // The operations report's rankings over the demo: tellers, waiters and
 // branches as bars of the largest revenues and tables in the service's order,
 // and the value axis their charts share.
+#include "operations/items_model.h"
 #include "operations/ops_data.h"
 #include "operations/staff_model.h"
 #include "reports_world.h"
@@ -110,6 +111,50 @@ TEST(OpsStaff, AFailedReadShowsItsErrorAndRetryReadsAgain) {
   w.clock.run_pending();
   EXPECT_TRUE(model.hasList());
   EXPECT_EQ(model.status(), ViewModel::Status::Ready);
+}
+
+TEST(OpsItems, BothTablesReadTheWholeOrganisationWithTheirLimits) {
+  ReportsWorld w("ar");
+  OpsItemsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasItems());
+  ASSERT_TRUE(model.hasAddons());
+  const std::string base = std::string("/reports/branches/") + kAllBranches;
+  const ApiRequest* items = last_read_to(w, base + "/items-combined");
+  const ApiRequest* addons = last_read_to(w, base + "/addons");
+  ASSERT_TRUE(items && addons);
+  ASSERT_TRUE(items->query.find("limit") && addons->query.find("limit"));
+  EXPECT_EQ(items->query.find("limit")->front(), "50");
+  EXPECT_EQ(addons->query.find("limit")->front(), "20");
+  EXPECT_GT(model.items()->count(), 5);
+  // Names in the language of the screen when the service gives them.
+  bool arabic = false;
+  for (const QChar c : model.addons()->get(0).value("name").toString()) arabic = arabic || c.script() == QChar::Script_Arabic;
+  EXPECT_TRUE(arabic);
+}
+
+TEST(OpsItems, OneTableFailsWhileTheOtherShows) {
+  ReportsWorld w;
+  w.server->on("GET", api::reports_paths::branch_addon_sales_route,
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Add-ons are down"); });
+  OpsItemsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(model.hasItems());
+  EXPECT_FALSE(model.hasAddons());
+  EXPECT_FALSE(model.addonsError().isEmpty());
+  EXPECT_TRUE(model.itemsError().isEmpty());
+}
+
+TEST(OpsItems, ANameShowsItsTranslationOnlyWhenOneIsGiven) {
+  Json names = Json::object();
+  names.add("ar", "لاتيه");
+  names.add("fr", "");
+  EXPECT_EQ(ops_name("Latte", names, "ar"), "لاتيه");
+  EXPECT_EQ(ops_name("Latte", names, "fr"), "Latte");
+  EXPECT_EQ(ops_name("Latte", names, "en"), "Latte");
+  EXPECT_EQ(ops_name("Latte", Json(), "ar"), "Latte");
 }
 
 }  // namespace

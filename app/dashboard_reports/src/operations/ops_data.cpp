@@ -69,6 +69,29 @@ FutureProvider<api::OrgComparisonReport> opsBranchesProvider("opsBranchesProvide
       });
 });
 
+FutureProvider<std::vector<api::CombinedItemSalesRow>> opsItemsProvider("opsItemsProvider", [](Ref& ref) {
+  return over_range<std::vector<api::CombinedItemSalesRow>>(
+      ref, api::reports_paths::branch_combined_item_sales_key,
+      [](api::DashboardApi& api, const std::string& id, DateTime from, DateTime to) {
+        return api.reports().branch_combined_item_sales(id, from, to, kOpsItemLimit);
+      });
+});
+
+FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider("opsAddonsProvider", [](Ref& ref) {
+  return over_range<std::vector<api::AddonSalesRow>>(
+      ref, api::reports_paths::branch_addon_sales_key,
+      [](api::DashboardApi& api, const std::string& id, DateTime from, DateTime to) {
+        return api.reports().branch_addon_sales(id, from, to, kOpsAddonLimit);
+      });
+});
+
+std::string ops_name(const std::string& name, const Json& translations, const std::string& language) {
+  if (translations.is_object()) {
+    if (const Json* t = translations.find(language); t && t->is_string() && !t->text().empty()) return t->text();
+  }
+  return name;
+}
+
 double ops_nice_step(double maximum, bool integer) {
   if (!(maximum > 0) || !std::isfinite(maximum)) return 1;
   const double raw = maximum / 4;

@@ -14,6 +14,15 @@
 
 namespace palvo::app::reports {
 
+// The items and add-ons sold, keyed "from\nid\nto" (a branch id or the every-branch id).
+extern FutureProvider<std::vector<api::CombinedItemSalesRow>> opsItemsProvider;
+extern FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider;
+inline constexpr int64_t kOpsItemLimit = 50;
+inline constexpr int64_t kOpsAddonLimit = 20;
+
+// A name in the language: its translation there when one is given and not empty, else the name.
+std::string ops_name(const std::string& name, const Json& translations, const std::string& language);
+
 // Keyed "from\nid\nto": the id is a branch id, or the every-branch id, for the
 // tellers and waiters; an organisation id for the branches.
 extern FutureProvider<std::vector<api::TellerStats>> opsTellersProvider;

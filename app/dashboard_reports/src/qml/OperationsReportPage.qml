@@ -15,7 +15,7 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["tellers", "waiters", "branches"] }
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["items", "tellers", "waiters", "branches"] }
 
     Column {
         id: body
@@ -34,7 +34,8 @@ Flickable {
             objectName: "opsTabs"
             width: body.width
             selected: tabs.tab
-            tabs: [{ value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
+            tabs: [{ value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
+                   { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
                    { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
             onSelect: (value) => tabs.tab = value
@@ -42,7 +43,15 @@ Flickable {
 
         // Keyed by the tab: a tab's content starts afresh whenever another opens.
         Repeater {
-            model: [tabs.tab]
+            model: tabs.tab === "items" ? [tabs.tab] : []
+            delegate: OpsItemsTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+            }
+        }
+        Repeater {
+            model: tabs.tab === "items" ? [] : [tabs.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
