@@ -1,5 +1,6 @@
 #include "palvo/app/overview/home_data.h"
 
+#include "palvo/api/api_codec.h"
 #include "palvo/api/dashboard_api.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
@@ -39,6 +40,24 @@ RangeKey RangeKey::parse(const std::string& key) {
 
 namespace {
 
+// The key's range as instants; a bound that does not read as a date-time fails
+// the read with a clear error rather than sending a made-up period.
+struct Instants {
+  DateTime from;
+  DateTime to;
+};
+std::optional<Instants> instants_of(const RangeKey& k) {
+  const auto from = parse_iso_date_time(k.from);
+  const auto to = parse_iso_date_time(k.to);
+  if (!from || !to) return std::nullopt;
+  return Instants{*from, *to};
+}
+template <typename T>
+Future<T> bad_range(const RangeKey& k) {
+  return Future<T>::failed_with(
+      ApiException(0, std::string("bad_period"), "The period " + k.from + " to " + k.to + " is not a date range."));
+}
+
 // A report over the key's range ("from\nid\nto"), read again whenever the live
 // stream says its path (`path_key` of the id, as given) changed.
 template <typename T, typename Read>
@@ -46,22 +65,26 @@ Future<T> range_report(Ref& ref, std::string (*path_key)(const std::string&), Re
   web_cache(ref);
   const RangeKey k = RangeKey::parse(ref.key());
   ref.watch(realtimeEpochProvider, path_key(k.id));
-  return read(*api_of(ref), k);
+  const auto range = instants_of(k);
+  if (!range) return bad_range<T>(k);
+  return read(*api_of(ref), k.id, *range);
 }
 
 }  // namespace
 
 FutureProvider<OrgComparisonReport> homeComparisonProvider("homeComparisonProvider", [](Ref& ref) {
   return range_report<OrgComparisonReport>(ref, api::reports_paths::org_branch_comparison_key,
-                                           [](api::DashboardApi& api, const RangeKey& k) {
-                                             return api.reports().org_branch_comparison(k.id, k.from, k.to);
+                                           [](api::DashboardApi& api, const std::string& id, const Instants& r) {
+                                             return api.reports().org_branch_comparison(id, r.from, r.to);
                                            });
 });
 
 FutureProvider<BranchSalesReport> homeBranchSalesProvider("homeBranchSalesProvider", [](Ref& ref) {
   return range_report<BranchSalesReport>(
       ref, api::reports_paths::branch_sales_key,
-      [](api::DashboardApi& api, const RangeKey& k) { return api.reports().branch_sales(k.id, k.from, k.to); });
+      [](api::DashboardApi& api, const std::string& id, const Instants& r) {
+        return api.reports().branch_sales(id, r.from, r.to);
+      });
 });
 
 FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
@@ -72,20 +95,24 @@ FutureProvider<std::vector<TimeseriesPoint>> homeTimeseriesProvider(
       const RangeKey k = RangeKey::parse(key.substr(0, cut));
       const std::string granularity = cut == std::string::npos ? "daily" : key.substr(cut + 1);
       ref.watch(realtimeEpochProvider, api::reports_paths::branch_sales_timeseries_key(k.id));
-      return api_of(ref)->reports().branch_sales_timeseries(k.id, k.from, k.to, granularity);
+      const auto range = instants_of(k);
+      if (!range) return bad_range<std::vector<TimeseriesPoint>>(k);
+      return api_of(ref)->reports().branch_sales_timeseries(k.id, range->from, range->to, granularity);
     });
 
 FutureProvider<DeliverySalesReport> homeDeliveryProvider("homeDeliveryProvider", [](Ref& ref) {
   return range_report<DeliverySalesReport>(ref, api::reports_paths::branch_delivery_sales_key,
-                                           [](api::DashboardApi& api, const RangeKey& k) {
-                                             return api.reports().branch_delivery_sales(k.id, k.from, k.to);
+                                           [](api::DashboardApi& api, const std::string& id, const Instants& r) {
+                                             return api.reports().branch_delivery_sales(id, r.from, r.to);
                                            });
 });
 
 FutureProvider<MarginWatch> homeMarginWatchProvider("homeMarginWatchProvider", [](Ref& ref) {
   return range_report<MarginWatch>(
       ref, api::insights_paths::margin_watch_key,
-      [](api::DashboardApi& api, const RangeKey& k) { return api.insights().margin_watch(k.id, k.from, k.to); });
+      [](api::DashboardApi& api, const std::string& id, const Instants& r) {
+        return api.insights().margin_watch(id, r.from, r.to);
+      });
 });
 
 FutureProvider<std::vector<Till>> homeOpenTillsProvider(
@@ -168,7 +195,7 @@ std::string param_text(const Json& params, const char* name) {
 }  // namespace
 
 std::string signal_reason(const Translator& t, const DashFormat& format, const Signal& signal) {
-  const Json p = signal.params.value_or(Json::object());
+  const Json& p = signal.params;
   const auto money = [&](double piastres) { return format.fmt_money(piastres); };
   const auto one_decimal = [&](double v) {
     NumberOptions o;

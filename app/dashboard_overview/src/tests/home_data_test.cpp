@@ -108,10 +108,12 @@ struct World {
 
 TEST(HomeModel, ReadsTheComparisonForTheOrganisationAndTheBranchReportInBranchScope) {
   World w;
-  const std::string comparison = R"({"branches":[
+  const std::string comparison = R"({"org_id":"org-1","branches":[
     {"branch_id":"b1","branch_name":"Zamalek","total_revenue":150000,"total_orders":30,"voided_orders":1,
+     "avg_order_value":5000,"void_rate_pct":3.2,
      "total_tips":500,"revenue_by_method":{"cash":100000,"card":50000}},
     {"branch_id":"b2","branch_name":"Maadi","total_revenue":50000,"total_orders":20,"voided_orders":0,
+     "avg_order_value":2500,"void_rate_pct":0,
      "revenue_by_method":{"cash":50000}}]})";
   w.core->answer_on("/reports/orgs/org-1/comparison", 200, comparison);
   HomeModel model;
@@ -168,7 +170,8 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   World w;
   const std::string all = kAllBranches;
   w.core->answer_on("/reports/orgs/org-1/comparison", 200,
-                    R"({"branches":[{"branch_id":"b1","branch_name":"Zamalek","total_revenue":1000,"total_orders":2,
+                    R"({"org_id":"org-1","branches":[{"branch_id":"b1","branch_name":"Zamalek","total_revenue":1000,"total_orders":2,
+                        "avg_order_value":500,"void_rate_pct":0,
                         "voided_orders":0,"revenue_by_method":{}}]})");
   w.core->answer_on(
       "/reports/branches/" + all + "/sales/timeseries", 200,
@@ -180,10 +183,22 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   w.core->answer_on(
       "/insights/branches/" + all + "/margin-watch", 200,
       R"({"top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
+  w.core->answer_on("/reports/branches/" + all + "/sales/timeseries", 200,
+                    R"([{"period":"2026-01-01T00:00:00","revenue":500,"orders":1,"line_items":2,"addons":0,"discount":0,"tax":0,"voided":0},
+                        {"period":"2026-01-02T00:00:00","revenue":700,"orders":1,"line_items":3,"addons":1,"discount":0,"tax":0,"voided":0}])");
+                    R"({"total_revenue":10000,"total_orders":4,"avg_order_value":2500,"total_delivery_fees":800,"cancelled_orders":1,
+                        "channels":[{"channel":"in_mall","revenue":9900,"orders":3,"avg_order_value":3300,"delivery_fees":600,"cancelled_orders":1},
+                                    {"channel":"drone","revenue":100,"orders":1,"avg_order_value":100,"delivery_fees":200,"cancelled_orders":0}]})");
+  w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
+                    R"({"branch_id":"00000000-0000-0000-0000-000000000000","target_pct":68,
+                        "top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
+                                "menu_item_id":"m1","on_menu":true,"prev_quantity":0,"revenue":1920,
                                 "flags":[{"kind":"seasonal_dip","link":"","params":{}}]}],
-                        "bottom":[{"item_name":"Tea","size_label":"large","quantity_sold":0,"flags":[]}],
+                        "bottom":[{"item_name":"Tea","size_label":"large","quantity_sold":0,"flags":[],
+                                   "menu_item_id":"m2","on_menu":true,"prev_quantity":0,"revenue":0}],
                         "open_signals":2,"rows_cost_unknown":0,
-                        "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":4000,"margin_pct":33.3}})");
+                        "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":4000,"margin_pct":33.3,
+                                   "below_target_gap":0,"cost_known":6000,"prev_revenue":10000,"revenue_cost_unknown":0}})");
   HomeModel model;
   model.attach(w.container);
   w.clock.run_pending();
@@ -282,12 +297,19 @@ TEST(HomeModel, ChannelsAreNamedAndSizesFollowTheNameOnTheReadingSide) {
         "/insights/branches/" + all + "/margin-watch", 200,
         R"({"top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[]},
                                  {"item_name":"Tea","size_label":"one_size","margin":100,"quantity_sold":1,"flags":[]}],
+    w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
+                      R"({"branch_id":"00000000-0000-0000-0000-000000000000","target_pct":68,
+                          "top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[],
+                                  "menu_item_id":"m1","on_menu":true,"prev_quantity":0,"revenue":2000},
+                                 {"item_name":"Tea","size_label":"one_size","margin":100,"quantity_sold":1,"flags":[],
+                                  "menu_item_id":"m2","on_menu":true,"prev_quantity":0,"revenue":300}],
                           "bottom":[],"open_signals":0,"rows_cost_unknown":0,
-                          "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":0}})");
+                          "totals":{"revenue":9000,"margin_known":3000,"prev_margin_known":0,"below_target_gap":0,
+                                    "cost_known":6000,"prev_revenue":0,"revenue_cost_unknown":0}})");
     w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
-                      R"({"total_revenue":300,"total_orders":2,"avg_order_value":150,"total_delivery_fees":0,
-                          "channels":[{"channel":"umbrella","revenue":200,"orders":1,"delivery_fees":0,"cancelled_orders":0},
-                                      {"channel":"pickup","revenue":100,"orders":1,"delivery_fees":0,"cancelled_orders":0}]})");
+                      R"({"total_revenue":300,"total_orders":2,"avg_order_value":150,"total_delivery_fees":0,"cancelled_orders":0,
+                          "channels":[{"channel":"umbrella","revenue":200,"orders":1,"avg_order_value":200,"delivery_fees":0,"cancelled_orders":0},
+                                      {"channel":"pickup","revenue":100,"orders":1,"avg_order_value":100,"delivery_fees":0,"cancelled_orders":0}]})");
     HomeModel model;
     model.attach(w.container);
     w.clock.run_pending();
@@ -306,7 +328,7 @@ TEST(HomePrefetch, WarmsTheSeriesAndComparisonAndTheBranchReportOnlyInBranchScop
   World w;
   w.clock.run_pending();  // the session and its organisation
   const std::string all = kAllBranches;
-  w.core->answer_on("/reports/orgs/org-1/comparison", 200, R"({"branches":[]})");
+  w.core->answer_on("/reports/orgs/org-1/comparison", 200, R"({"branches":[],"org_id":"org-1"})");
   w.core->refuse_on("/reports/branches/" + all + "/sales/timeseries", ApiException(404, std::nullopt, "gone"));
   prefetch_home(w.c);
   w.clock.run_pending();

@@ -1,0 +1,61 @@
+#pragma once
+// The financial report's reads and the pure rules over them: the profitability
+// ledger of a scope (keyed by branch, cost basis and period), the filter of
+// its rows, where a margin signal is fixed, and the decision a signal's chip
+// records.
+
+#include "palvo/api/insights_api.h"
+#include "palvo/api/reports_api.h"
+#include "palvo/app/state/container.h"
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::reports {
+
+// The identifier that stands for every branch of the organisation.
+inline constexpr const char* kAllBranches = "00000000-0000-0000-0000-000000000000";
+
+struct LedgerKey {
+  std::string branch_id = kAllBranches;
+  bool current = false;  // today's recipe costs instead of the costs at each sale
+  std::string from;      // the period's bounds, ISO-8601 instants
+  std::string to;
+  std::string str() const;
+  static LedgerKey parse(const std::string& key);
+  friend bool operator==(const LedgerKey&, const LedgerKey&) = default;
+};
+
+// The ledger of a key (its str()); read again when anything under its path is invalidated.
+extern FutureProvider<api::MarginLedgerReport> finLedgerProvider;
+// The repricing suggestions of a branch (or of every branch), keyed by the branch id.
+extern FutureProvider<api::RepricingReport> finRepricingProvider;
+// The decisions taken on margin signals, newest first; keyed by the organisation id, or the
+// organisation id, a line feed and the branch id for one branch's.
+extern FutureProvider<std::vector<api::DecisionOut>> finDecisionsProvider;
+// The sales by channel of a branch (or of every branch) over a period: "from\nid\nto".
+extern FutureProvider<std::vector<api::ChannelBreakdownRow>> finChannelsProvider;
+// The sales of a branch (or of every branch) over a period: by time ("from\ngran\nid\nto", gran
+// "hourly", "daily" or "monthly"), and by hour of the day or day of the week ("from\nid\nto").
+extern FutureProvider<std::vector<api::TimeseriesPoint>> finSeriesProvider;
+extern FutureProvider<std::vector<api::PeakHourPoint>> finPeakHoursProvider;
+extern FutureProvider<std::vector<api::PeakDayPoint>> finPeakDaysProvider;
+// The organisation's margin targets, keyed by organisation id.
+extern FutureProvider<api::MarginTargets> finTargetsProvider;
+
+// The rows, in their order, with a signal when `flagged_only`, and of `cls` when given.
+std::vector<api::MarginLedgerRow> fin_filter_rows(const std::vector<api::MarginLedgerRow>& rows, bool flagged_only,
+                                                  const std::optional<std::string>& cls);
+// The page where a signal of the row is fixed.
+std::string fix_path(const api::MarginLedgerRow& row, const api::Signal& signal);
+// The decision on a signal; with no branch in scope it applies to every branch
+// (the request names its branch as null).
+api::CreateDecisionRequest decision_of(const api::MarginLedgerRow& row, const api::Signal& signal,
+                                       const std::string& action, const std::optional<std::string>& branch_id);
+// A number under `key` of a figures object; none when absent, not a number or not finite.
+std::optional<double> number_in(const std::optional<Json>& object, const std::string& key);
+// The four menu classes, in the order the filter offers them.
+const std::vector<std::string>& menu_classes();
+
+}  // namespace palvo::app::reports

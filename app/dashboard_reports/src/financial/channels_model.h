@@ -1,0 +1,46 @@
+#pragma once
+// The channel tab: the sales of the scope's period by sales channel (dine-in,
+// takeaway, delivery…), as bars of revenue and a table of orders, revenue and
+// average order, in the service's order.
+
+#include "palvo/app/reports/fin_data.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+
+namespace palvo::app::reports {
+
+class ChannelsModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(QVariantList bars READ bars NOTIFY channelsChanged)
+  Q_PROPERTY(bool hasList READ hasList NOTIFY channelsChanged)
+
+ public:
+  explicit ChannelsModel(QObject* parent = nullptr);
+  RecordListModel* rows() { return &rows_; }
+  QVariantList bars() const { return bars_; }
+  bool hasList() const { return loaded_; }
+  std::string key() const;
+  // The label of a channel code; a code without one shows itself.
+  QString channel_label(const std::string& code) const;
+
+  Q_INVOKABLE void retry();
+
+ signals:
+  void channelsChanged();
+
+ protected:
+  void attached_once(Container& container) override;
+  void reload() override;
+
+ private:
+  RecordListModel rows_;
+  QVariantList bars_;
+  bool loaded_ = false;
+  std::string from_, to_;
+};
+
+}  // namespace palvo::app::reports

@@ -1,0 +1,338 @@
+#include "financial/profitability_model.h"
+
+#include "financial/fin_export.h"
+#include "palvo/api/dashboard_api.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/format/period.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/realtime.h"
+
+#include <cmath>
+
+namespace palvo::app::reports {
+
+namespace {
+const QList<QByteArray> kLedgerFields = {"key",    "item",   "size",      "sold",  "revenue",  "cost",
+                                   "margin", "marginPct", "share", "flags", "signalList", "marginNegative",
+                                   "belowTarget", "rowClass"};
+
+std::optional<double> change_of(int64_t now, int64_t before) {
+  if (before < 1) return std::nullopt;
+  return static_cast<double>(now - before) / static_cast<double>(before);
+}
+
+std::string row_key(const api::MarginLedgerRow& row) {
+  return row.menu_item_id + "-" + row.size_label;
+}
+}  // namespace
+
+ProfitabilityModel::ProfitabilityModel(QObject* parent) : ScreenModel(parent), rows_(kLedgerFields, "key", this) {}
+
+void ProfitabilityModel::attached_once(Container& container) {
+  remembered_ = std::make_unique<RememberedState>(
+      "reports.financial.profitability",
+      [this] {
+        return MemoValues{{"current", current_}, {"class", class_.value_or("")}, {"flagged", flagged_}};
+      },
+      [this](const DashMemo& m) {
+        current_ = m.get_or("current", false);
+        class_.reset();
+        const std::string cls = m.get_or<std::string>("class", "");
+        for (const auto& c : menu_classes()) {
+          if (cls == c) class_ = c;
+        }
+        flagged_ = m.get_or("flagged", false);
+        emit filtersChanged();
+      });
+  try {
+    remembered_->init(container.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no memory in this container: the view starts from its defaults
+  }
+  // The period is the scope's too: a new period reads the ledger of that period.
+  keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
+  keep(container.listen(formatProvider, guarded([this](const DashFormat&) { show(); })));
+}
+
+void ProfitabilityModel::scope_changed(bool organisation) {
+  // Another organisation starts over: costs at each sale, every class, every row;
+  // another branch keeps them.
+  if (!organisation) return;
+  if (remembered_) {
+    remembered_->organisation_changed();
+    return;
+  }
+  current_ = false;
+  class_.reset();
+  flagged_ = false;
+  emit filtersChanged();
+}
+
+void ProfitabilityModel::remember() {
+  if (remembered_) remembered_->remember_now();
+}
+
+LedgerKey ProfitabilityModel::key(bool current) const {
+  LedgerKey k;
+  k.branch_id = branch().empty() ? kAllBranches : branch();
+  k.current = current;
+  k.from = from_;
+  k.to = to_;
+  return k;
+}
+
+std::optional<std::string> ProfitabilityModel::branch_in_scope() const {
+  return branch().empty() ? std::nullopt : std::optional<std::string>(branch());
+}
+
+void ProfitabilityModel::reload() {
+  report_.reset();
+  failed_ = false;
+  shown_.clear();
+  rows_.setRows({});
+  emit ledgerChanged();
+  if (org().empty()) return;
+  const PeriodRange range = container()->read(periodRangeProvider);
+  from_ = range.from;
+  to_ = range.to;
+  watch(finLedgerProvider, key(current_).str(), [this](const AsyncValue<api::MarginLedgerReport>& v) {
+    if (v.has_value()) {
+      report_ = *v.value;
+      failed_ = false;
+    } else {
+      failed_ = v.has_error();
+    }
+    show();
+  });
+}
+
+void ProfitabilityModel::show() {
+  shown_ = report_ ? fin_filter_rows(report_->rows, flagged_, class_) : std::vector<api::MarginLedgerRow>{};
+  std::vector<QVariantMap> maps;
+  maps.reserve(shown_.size());
+  for (const auto& row : shown_) maps.push_back(row_map(row));
+  rows_.setRows(std::move(maps));
+  emit ledgerChanged();
+}
+
+QVariantMap ProfitabilityModel::row_map(const api::MarginLedgerRow& row) const {
+  const DashFormat f = container()->read(formatProvider);
+  const auto money = [&](const std::optional<int64_t>& v) {
+    return v ? QString::fromStdString(f.fmt_money(static_cast<double>(*v))) : QStringLiteral("—");
+  };
+  const auto pct = [&](const std::optional<double>& v) {
+    return v ? QString::fromStdString(f.fmt_percent(*v / 100)) : QStringLiteral("—");
+  };
+  const TextFn words = [this](const std::string& key) { return text(key); };
+  QString flags;
+  QVariantList signal_list;
+  for (const auto& s : row.flags) {
+    const QString label = QString::fromStdString(signal_label(s.kind, words));
+    flags += (flags.isEmpty() ? "" : ", ") + label;
+    signal_list.push_back(QVariantMap{{"kind", QString::fromStdString(s.kind)},
+                                  {"label", label},
+                                  {"fixable", s.link == "pricing" || s.link == "studio" || s.link == "studio_recipe"}});
+  }
+  return {{"key", QString::fromStdString(row_key(row))},
+          {"item", QString::fromStdString(row.item_name)},
+          {"size", row.size_label == "one_size" ? QString() : QString::fromStdString(row.size_label)},
+          {"sold", QString::fromStdString(f.fmt_number(static_cast<double>(row.quantity_sold)))},
+          {"revenue", money(row.revenue)},
+          {"cost", money(row.cost)},
+          {"margin", money(row.margin)},
+          {"marginPct", pct(row.margin_pct)},
+          {"share", pct(row.margin_share_pct)},
+          {"flags", flags},
+          {"signalList", signal_list},
+          {"marginNegative", row.margin && *row.margin < 0},
+          {"belowTarget", report_ && row.margin_pct && *row.margin_pct < report_->target_pct},
+          {"rowClass", row.class_ ? qtext("insights.class." + *row.class_) : QString()}};
+}
+
+QVariantList ProfitabilityModel::strip() const {
+  if (!container()) return {};
+  const DashFormat f = container()->read(formatProvider);
+  api::LedgerTotals t{};
+  if (report_) t = report_->totals;
+  auto item = [&](const char* id, const char* label, int64_t value, const char* tone, std::optional<double> change,
+                  const QString& hint) {
+    QVariantMap m{{"id", id},
+                  {"label", qtext(label)},
+                  {"value", QString::fromStdString(f.fmt_money(static_cast<double>(value)))},
+                  {"tone", tone},
+                  {"hint", hint},
+                  {"loading", awaiting()}};
+    if (change) m.insert("change", *change);
+    return m;
+  };
+  const QString share = t.margin_pct ? qtext("insights.profitability.shareOfRevenue",
+                                             Json::object().add("pct", f.fmt_percent(*t.margin_pct / 100)))
+                                     : QString();
+  return {item("revenue", "insights.profitability.revenue", t.revenue, "neutral", change_of(t.revenue, t.prev_revenue),
+               {}),
+          item("margin", "insights.profitability.grossMargin", t.margin_known, "success",
+               change_of(t.margin_known, t.prev_margin_known), share),
+          item("gap", "insights.profitability.belowTargetGap", t.below_target_gap,
+               t.below_target_gap >= 1 ? "warning" : "neutral", std::nullopt, {})};
+}
+
+QString ProfitabilityModel::costUnknownText() const {
+  if (!report_ || report_->rows_cost_unknown <= 0) return {};
+  return qtext("insights.profitability.costUnknownNote", Json::object().add("count", report_->rows_cost_unknown));
+}
+
+QString ProfitabilityModel::targetText() const {
+  if (!report_ || !container()) return {};
+  const DashFormat f = container()->read(formatProvider);
+  const std::string& source = report_->target_source;
+  const std::string from = source == "branch" || source == "org" ? source : "default";
+  return qtext("insights.target.summary." + from,
+               Json::object().add("pct", f.fmt_percent(report_->target_pct / 100)));
+}
+
+void ProfitabilityModel::setCurrent(bool current) {
+  if (current == current_) return;
+  current_ = current;
+  emit filtersChanged();
+  remember();
+  refresh_reads();
+}
+
+void ProfitabilityModel::setClassFilter(const QString& cls) {
+  std::optional<std::string> next;
+  for (const auto& c : menu_classes()) {
+    if (cls.toStdString() == c) next = c;
+  }
+  if (next == class_) return;
+  class_ = next;
+  emit filtersChanged();
+  remember();
+  show();
+}
+
+void ProfitabilityModel::setFlaggedOnly(bool on) {
+  if (on == flagged_) return;
+  flagged_ = on;
+  emit filtersChanged();
+  remember();
+  show();
+}
+
+QVariantList ProfitabilityModel::classOptions() const {
+  QVariantList out{QVariantMap{{"value", QString()}, {"label", qtext("insights.class.all")}}};
+  for (const auto& c : menu_classes())
+    out.push_back(QVariantMap{{"value", QString::fromStdString(c)}, {"label", qtext("insights.class." + c)}});
+  return out;
+}
+
+void ProfitabilityModel::retry() {
+  if (!container() || org().empty()) return;
+  container()->invalidate(finLedgerProvider, key(current_).str());
+}
+
+void ProfitabilityModel::warmBasis(bool current) {
+  if (!container() || org().empty() || current == current_) return;
+  warm_ = container()->listen(finLedgerProvider, key(current).str(), [](const auto&) {});
+}
+
+const api::MarginLedgerRow* ProfitabilityModel::row_of(const QString& key) const {
+  if (!report_) return nullptr;
+  for (const auto& row : report_->rows) {
+    if (QString::fromStdString(row_key(row)) == key) return &row;
+  }
+  return nullptr;
+}
+
+const api::Signal* ProfitabilityModel::signal_of(const api::MarginLedgerRow& row, const QString& kind) const {
+  for (const auto& s : row.flags) {
+    if (QString::fromStdString(s.kind) == kind) return &s;
+  }
+  return nullptr;
+}
+
+void ProfitabilityModel::post(const api::CreateDecisionRequest& request) {
+  ++posting_;
+  emit postingChanged();
+  const std::string org_id = org();
+  // Every signal's chip stays busy until all decisions sent have come back;
+  // a refusal is reported like any write's, and the signal stays open.
+  write<api::DecisionOut>(
+      [request, org_id](api::DashboardApi& a) { return a.insights().create_decision(request, org_id); },
+      {api::insights_prefixes::insights},
+      [this](const api::DecisionOut&) {
+        --posting_;
+        emit postingChanged();
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        --posting_;
+        emit postingChanged();
+      });
+}
+
+void ProfitabilityModel::decide(const QString& rowKey, const QString& kind, const QString& action) {
+  if (action != "dismissed" && action != "snoozed") return;
+  const auto* row = row_of(rowKey);
+  const auto* signal = row ? signal_of(*row, kind) : nullptr;
+  if (signal == nullptr || org().empty()) return;
+  post(decision_of(*row, *signal, action.toStdString(), branch_in_scope()));
+}
+
+void ProfitabilityModel::fix(const QString& rowKey, const QString& kind) {
+  const auto* row = row_of(rowKey);
+  const auto* signal = row ? signal_of(*row, kind) : nullptr;
+  if (signal == nullptr || org().empty()) return;
+  const std::string path = fix_path(*row, *signal);
+  // The fix is recorded without waiting: the user is already on the page where it is made.
+  post(decision_of(*row, *signal, "acted", branch_in_scope()));
+  if (path.rfind("/menu/items/", 0) == 0) dash_opened_from(*container(), path);
+  container()->notifier(routerLocationProvider).go(path);
+}
+
+void ProfitabilityModel::setTarget(double pct) {
+  if (!canEditTarget() || org().empty()) return;
+  if (!(pct > 0 && pct < 100)) {
+    notify(NoticeKind::Error, qtext("insights.target.outOfRange"));
+    return;
+  }
+  const api::PutTargetRequest body{.branch_id = branch_in_scope(), .target_pct = pct};
+  const std::string org_id = org();
+  write<api::MarginTargets>([body, org_id](api::DashboardApi& a) { return a.insights().put_margin_target(body, org_id); },
+                            {api::insights_prefixes::insights}, {}, WriteNotice{"insights.target.saved"});
+}
+
+void ProfitabilityModel::exportLedger(bool csv) {
+  if (exporting_ || shown_.empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  const TextFn words = [this](const std::string& key) { return text(key); };
+  ExcelConfig config;
+  config.file_base_name = safe_file_name("Palvo-" + text("insights.profitability.title"));
+  config.sheets = {ledger_sheet(shown_, words)};
+  exporting_ = true;
+  emit exportingChanged();
+  auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
+  done.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      notify_error(f.error());
+    } else if (const auto message = f.get().message(*t)) {
+      notify(f.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
+             QString::fromStdString(*message));
+    }
+    exporting_ = false;
+    emit exportingChanged();
+  });
+}
+
+}  // namespace palvo::app::reports

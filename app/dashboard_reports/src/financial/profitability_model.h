@@ -1,0 +1,109 @@
+#pragma once
+// The financial report's profitability view: the key figures of the scope's
+// period (revenue, gross margin, the gap to the margin target), the cost basis,
+// the margin target, and the ledger of item sizes with its class and
+// signal filters, the decisions its signals record and its export.
+
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/reports/fin_data.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+#include <memory>
+#include <optional>
+#include <vector>
+
+namespace palvo::app::reports {
+
+class ProfitabilityModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(bool awaiting READ awaiting NOTIFY ledgerChanged)
+  Q_PROPERTY(bool hasReport READ hasReport NOTIFY ledgerChanged)
+  Q_PROPERTY(QVariantList strip READ strip NOTIFY ledgerChanged)
+  Q_PROPERTY(QString costUnknownText READ costUnknownText NOTIFY ledgerChanged)
+  Q_PROPERTY(QString targetText READ targetText NOTIFY ledgerChanged)
+  Q_PROPERTY(double targetPct READ targetPct NOTIFY ledgerChanged)
+  Q_PROPERTY(int shownCount READ shownCount NOTIFY ledgerChanged)
+  Q_PROPERTY(bool current READ current WRITE setCurrent NOTIFY filtersChanged)
+  Q_PROPERTY(QString classFilter READ classFilter WRITE setClassFilter NOTIFY filtersChanged)
+  Q_PROPERTY(bool flaggedOnly READ flaggedOnly WRITE setFlaggedOnly NOTIFY filtersChanged)
+  Q_PROPERTY(QVariantList classOptions READ classOptions NOTIFY languageChanged)
+  Q_PROPERTY(bool posting READ posting NOTIFY postingChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(bool canEditTarget READ canEditTarget NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDecide READ canEditTarget NOTIFY permissionsChanged)
+
+ public:
+  explicit ProfitabilityModel(QObject* parent = nullptr);
+
+  RecordListModel* rows() { return &rows_; }
+  bool awaiting() const { return !report_ && !failed_; }
+  bool hasReport() const { return report_.has_value(); }
+  QVariantList strip() const;
+  QString costUnknownText() const;
+  QString targetText() const;
+  double targetPct() const { return report_ ? report_->target_pct : 0; }
+  int shownCount() const { return static_cast<int>(shown_.size()); }
+  bool current() const { return current_; }
+  void setCurrent(bool current);
+  QString classFilter() const { return QString::fromStdString(class_.value_or("")); }
+  void setClassFilter(const QString& cls);
+  bool flaggedOnly() const { return flagged_; }
+  void setFlaggedOnly(bool on);
+  QVariantList classOptions() const;
+  bool posting() const { return posting_ > 0; }
+  bool exporting() const { return exporting_; }
+  bool canEditTarget() const { return can("menu.items.edit"); }
+
+  const std::vector<api::MarginLedgerRow>& shown() const { return shown_; }
+  LedgerKey key(bool current) const;
+
+  Q_INVOKABLE void retry();
+  // Intent on a cost basis segment: its ledger starts loading.
+  Q_INVOKABLE void warmBasis(bool current);
+  // A signal's chip: "dismissed" or "snoozed"; or the fix, which records "acted" and opens the fix page.
+  Q_INVOKABLE void decide(const QString& rowKey, const QString& kind, const QString& action);
+  Q_INVOKABLE void fix(const QString& rowKey, const QString& kind);
+  // The margin target of the branch in scope, or of the organisation with every branch in scope.
+  Q_INVOKABLE void setTarget(double pct);
+  Q_INVOKABLE void exportLedger(bool csv);
+
+ signals:
+  void ledgerChanged();
+  void filtersChanged();
+  void postingChanged();
+  void exportingChanged();
+
+ protected:
+  void attached_once(Container& container) override;
+  void reload() override;
+  void scope_changed(bool organisation) override;
+
+ private:
+  void show();
+  QVariantMap row_map(const api::MarginLedgerRow& row) const;
+  const api::MarginLedgerRow* row_of(const QString& key) const;
+  const api::Signal* signal_of(const api::MarginLedgerRow& row, const QString& kind) const;
+  std::optional<std::string> branch_in_scope() const;
+  void post(const api::CreateDecisionRequest& request);
+
+  RecordListModel rows_;
+  std::optional<api::MarginLedgerReport> report_;
+  bool failed_ = false;
+  std::vector<api::MarginLedgerRow> shown_;
+  bool current_ = false;
+  std::optional<std::string> class_;
+  bool flagged_ = false;
+  int posting_ = 0;
+  bool exporting_ = false;
+  std::string from_, to_;
+  Subscription warm_;
+  // The cost basis and the filters, kept for the session per organisation.
+  std::unique_ptr<RememberedState> remembered_;
+  void remember();
+};
+
+}  // namespace palvo::app::reports

@@ -1,0 +1,96 @@
+#pragma once
+// The financial report's demo answers: the menu profitability ledger of a
+// branch (or of all branches) with its margin signals, the margin targets, the
+// decisions taken on signals, repricing suggestions and the weekday peaks,
+// computed on each request from the demo's orders and the seeded order lines.
+
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/overview/overview_mocks.h"
+
+#include <memory>
+#include <optional>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvo::app::mock {
+
+// A menu item in one size: (menu item id, size label; "one_size" for an item of one size).
+using Sku = std::pair<std::string, std::string>;
+
+// Demo cost of one unit of a SKU in piastres, a multiple of 25; none without a recipe.
+std::optional<int64_t> fin_unit_cost(const std::string& menu_item_id, const std::string& size_label);
+// The seed menu's SKUs in menu order, without the one size that is off the menu.
+const std::vector<Sku>& fin_catalog_skus();
+// The rise of an ingredient's latest purchase price over its last run of rises, percent.
+double streak_pct(const std::vector<int64_t>& prices);
+
+struct SkuAgg {
+  int64_t quantity = 0;
+  int64_t revenue = 0;
+  std::optional<int64_t> cost = 0;
+};
+
+// The target that applies to a branch of an organisation (none: all branches)
+// and where it comes from: "branch", "org" or "default".
+std::pair<double, std::string> fin_resolve_target(MockDb& db, const std::string& org_id,
+                                                  const std::optional<std::string>& branch_id);
+Json fin_targets_of(MockDb& db, const std::string& org_id);
+
+class FinancialFigures {
+ public:
+  explicit FinancialFigures(std::shared_ptr<OverviewFigures> figures) : figures_(std::move(figures)) {}
+  OverviewFigures& orders() { return *figures_; }
+
+  // Sales of each SKU over the window, in first-seen order; `current` prices at today's costs.
+  std::vector<std::pair<Sku, SkuAgg>> sku_sales(MockDb& db, const std::vector<std::string>& branch_ids,
+                                                std::optional<Instant> from, std::optional<Instant> to,
+                                                bool current = false);
+  // One SKU's figures over a window: days, quantity, revenue, cost, margin, margin %, units per day.
+  Json window(MockDb& db, const std::vector<std::string>& branch_ids, const Sku& sku, Instant from, Instant to);
+  // The decisions table, seeded with five decisions on first use.
+  MockTable& decisions(MockDb& db);
+  // The decisions that apply to a ledger of the organisation and branch (none: organisation-wide only).
+  std::vector<const Row*> suppressions(MockDb& db, const std::string& org_id, const std::optional<std::string>& branch);
+
+  Json ledger(MockDb& db, const std::string& branch_id, const std::vector<std::string>& branch_ids, bool current,
+              std::optional<Instant> from, const std::string& org_id, std::optional<Instant> to);
+  Json repricing(MockDb& db, const std::string& branch_id, const std::string& org_id);
+  Json peak_days(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
+  Json peak_hours(MockDb& db, const std::vector<std::string>& branch_ids, Instant from, Instant to);
+  // Sales by order type (the sales channel), largest revenue first.
+  Json channels(MockDb& db, const std::vector<std::string>& branch_ids, std::optional<Instant> from,
+                std::optional<Instant> to);
+
+ private:
+  std::shared_ptr<OverviewFigures> figures_;
+};
+
+// The financial routes on the server, reading `db`.
+void register_financial_mocks(MockServer& server, MockDb& db);
+// An export read (marked by the export header) counts against the persona's
+// budget of ten a minute; the eleventh in a minute is refused with 429.
+void count_report_export(MockRequest& r);
+
+// The waiter the demo credits with an order: dine-in orders only, none for
+// the others and for the orders no waiter was drawn for.
+struct OpsWaiter {
+  std::string id;
+  std::string name;
+};
+std::optional<OpsWaiter> ops_waiter_of(const OrderFacts& order);
+// Tellers of the orders (grouped by the orders' teller, largest revenue first)
+// and waiters with how many sold orders a waiter could be credited with.
+Json ops_teller_stats(MockDb& db, const OrderSet& orders);
+Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
+// Every menu item sold in the orders (by quantity, then name) and every add-on
+// (by quantity, then revenue, then name); neither is cut to a limit.
+Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
+Json ops_addon_sales(MockDb& db, const OrderSet& orders);
+// The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
+void register_operations_mocks(MockServer& server, MockDb& db);
+
+// What the demo service registers: the reports area's routes.
+void register_reports_demo(MockServer& server, MockDb& db);
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,121 @@
+// The operations report's staff routes over the seed: tellers and waiters of a
+// branch or of every branch, through the server.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::mock {
+namespace {
+
+using Query = std::vector<std::pair<std::string, std::string>>;
+
+class Operations : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_reports_demo(*server, *db);
+  }
+  MockResponse get(const std::string& path, const Query& query, Persona as = Persona::owner) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    return server->dispatch(r, as);
+  }
+  Json ok(const std::string& path, const Query& query = {}) {
+    const MockResponse r = get(path, query);
+    EXPECT_EQ(r.status, 200) << path << " " << r.body;
+    auto parsed = json::parse(r.body);
+    return parsed.ok() ? parsed.value() : Json();
+  }
+  Query window() const {
+    return {{"from", iso(db->clock.now - std::chrono::hours(24 * 30))}, {"to", iso(db->clock.now)}};
+  }
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+
+TEST_F(Operations, TellersAddUpToTheirSoldOrdersLargestRevenueFirst) {
+  const Json tellers = ok("/reports/branches/" + SeedIds::zamalek() + "/tellers", window());
+  ASSERT_GE(tellers.items().size(), 2u);
+  int64_t previous = INT64_MAX;
+  for (const Json& t : tellers.items()) {
+    const int64_t revenue = t.find("revenue")->as_i64().value_or(-1);
+    const int64_t orders = t.find("orders")->as_i64().value_or(-1);
+    EXPECT_LE(revenue, previous);
+    previous = revenue;
+    EXPECT_FALSE(t.find("teller_name")->text().empty());
+    EXPECT_EQ(t.find("avg_order_value")->as_i64().value_or(-1), orders > 0 ? revenue / orders : 0);
+    EXPECT_GE(t.find("shifts")->as_i64().value_or(-1), 1);
+  }
+  // The same figures from run to run.
+  EXPECT_EQ(json::write(ok("/reports/branches/" + SeedIds::zamalek() + "/tellers", window())), json::write(tellers));
+}
+
+TEST_F(Operations, WaitersOnlyTakeDineInOrdersAndZamalekCreditsMostOfThem) {
+  const Json zamalek = ok("/reports/branches/" + SeedIds::zamalek() + "/waiters", window());
+  const Json maadi = ok("/reports/branches/" + SeedIds::maadi() + "/waiters", window());
+  for (const Json* report : {&zamalek, &maadi}) {
+    const int64_t attributed = report->find("attributed_orders")->as_i64().value_or(-1);
+    const int64_t total = report->find("total_orders")->as_i64().value_or(-1);
+    EXPECT_GT(attributed, 0);
+    EXPECT_LT(attributed, total);
+    int64_t credited = 0;
+    for (const Json& w : report->find("waiters")->items()) {
+      credited += w.find("orders")->as_i64().value_or(-1);
+      const int64_t orders = w.find("orders")->as_i64().value_or(-1);
+      if (orders > 0) {
+        EXPECT_DOUBLE_EQ(w.find("avg_items_per_order")->as_double().value_or(-1),
+                         static_cast<double>(w.find("line_items")->as_i64().value_or(-1)) / static_cast<double>(orders));
+      }
+    }
+    EXPECT_EQ(credited, attributed);
+  }
+  const auto share = [](const Json& r) {
+    return static_cast<double>(r.find("attributed_orders")->as_i64().value_or(-1)) /
+           static_cast<double>(r.find("total_orders")->as_i64().value_or(-1));
+  };
+  EXPECT_GT(share(zamalek), share(maadi));
+}
+
+TEST_F(Operations, ItemsAndAddOnsAreRankedByQuantityWithoutALimit) {
+  const std::string base = "/reports/branches/" + SeedIds::maadi();
+  Query q = window();
+  q.push_back({"limit", "3"});
+  const Json items = ok(base + "/items-combined", q);
+  const Json addons = ok(base + "/addons", q);
+  ASSERT_GT(items.items().size(), 3u);
+  ASSERT_GT(addons.items().size(), 1u);
+  int64_t previous = INT64_MAX;
+  for (const Json& i : items.items()) {
+    const int64_t qty = i.find("total_qty")->as_i64().value_or(-1);
+    EXPECT_LE(qty, previous);
+    previous = qty;
+    EXPECT_EQ(i.find("standalone_qty")->as_i64(), qty);
+    EXPECT_TRUE(i.find("item_name_translations")->is_object());
+  }
+  previous = INT64_MAX;
+  for (const Json& a : addons.items()) {
+    const int64_t qty = a.find("quantity_sold")->as_i64().value_or(-1);
+    EXPECT_LE(qty, previous);
+    previous = qty;
+    EXPECT_GE(a.find("revenue")->as_i64().value_or(-1), 0);
+    EXPECT_FALSE(a.find("addon_type")->text().empty());
+  }
+  EXPECT_EQ(json::write(ok(base + "/addons", q)), json::write(addons));
+}
+
+TEST_F(Operations, EveryBranchGathersTheBranchesAndRefusesWhatItMust) {
+  const Json all = ok(std::string("/reports/branches/") + kAllBranchesId + "/tellers", window());
+  const Json one = ok("/reports/branches/" + SeedIds::zamalek() + "/tellers", window());
+  EXPECT_GT(all.items().size(), one.items().size());
+  // Another organisation's branch, an unreadable bound, and a persona without the sales read.
+  EXPECT_EQ(get("/reports/branches/" + SeedIds::dokki() + "/waiters", window()).status, 403);
+  EXPECT_EQ(get("/reports/branches/" + SeedIds::zamalek() + "/tellers", {{"from", "yesterday"}}).status, 400);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,241 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The financial report: how much each item size of the menu earned over the
+// scope's period, at the costs of each sale or at today's costs, against the
+// margin target; the ledger filters by menu class and open signals, exports,
+// and each signal can be fixed, dismissed or snoozed.
+Flickable {
+    id: page
+    objectName: "financialReportPage"
+    property var shell: null
+    // The profitability view's inner tab: "ledger", "repricing" or "decisions", kept for the session.
+    property alias innerTab: inner.tab
+    // The report's tab: "profitability", "revenue" or "channel", kept for the session.
+    property alias tab: outer.tab
+    readonly property bool profitability: outer.tab === "profitability"
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
+    TabState { id: outer; memoryKey: "reports.financial"; tabs: ["profitability", "revenue", "channel"] }
+    TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
+
+    function toneOf(name) {
+        return name === "success" ? Theme.Success : name === "warning" ? Theme.Warning : Theme.Neutral
+    }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            implicitHeight: Math.max(titles.implicitHeight, basis.implicitHeight)
+            Column {
+                id: titles
+                anchors.left: parent.left
+                anchors.right: basis.left; anchors.rightMargin: 16
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("reports.financial.title")
+                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                Text {
+                    objectName: "finTarget"
+                    width: parent.width
+                    visible: page.profitability && fin.hasReport
+                    text: fin.targetText
+                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            DashSegmentedControl {
+                id: basis
+                objectName: "finBasis"
+                anchors.right: parent.right
+                visible: page.profitability && fin.orgId.length > 0
+                semanticLabel: Tr.lang.t("insights.profitability.basis")
+                options: [{ value: false, label: Tr.lang.t("insights.profitability.basisSnapshot") },
+                          { value: true, label: Tr.lang.t("insights.profitability.basisCurrent") }]
+                value: fin.current
+                onChanged: (value) => fin.current = value
+                onIntent: (value) => fin.warmBasis(value)
+            }
+        }
+
+        DashTabStrip {
+            objectName: "finTabs"
+            visible: fin.orgId.length > 0
+            width: body.width
+            selected: outer.tab
+            tabs: [{ value: "profitability", label: Tr.lang.t("reports.financial.tabs.profitability") },
+                   { value: "revenue", label: Tr.lang.t("reports.financial.tabs.revenue") },
+                   { value: "channel", label: Tr.lang.t("reports.financial.tabs.channel") }]
+            onSelect: (value) => outer.tab = value
+        }
+
+        Loader {
+            objectName: "finRevenueLoader"
+            active: fin.orgId.length > 0 && outer.tab === "revenue"
+            visible: active
+            width: body.width
+            sourceComponent: FinRevenueTab { width: body.width }
+        }
+
+        Loader {
+            objectName: "finChannelLoader"
+            active: fin.orgId.length > 0 && outer.tab === "channel"
+            visible: active
+            width: body.width
+            sourceComponent: FinChannelTab { width: body.width }
+        }
+
+        DashEmptyState {
+            visible: fin.orgId.length === 0
+            width: body.width
+            message: Tr.lang.t("insights.pickOrg")
+            icon: "building-2"
+        }
+
+        DashLedgerStrip {
+            objectName: "finStrip"
+            visible: fin.orgId.length > 0 && page.profitability
+            width: body.width
+            items: fin.strip.map(s => ({ id: s.id, label: s.label, text: s.value, tone: page.toneOf(s.tone),
+                                         delta: s.change === undefined ? null : s.change, hint: s.hint, loading: s.loading }))
+        }
+
+        Row {
+            objectName: "finCostUnknown"
+            visible: page.profitability && fin.costUnknownText.length > 0
+            spacing: 8
+            DashIcon { name: "info"; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: fin.costUnknownText; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+        }
+
+        Row {
+            objectName: "finTargetEditor"
+            visible: page.profitability && fin.orgId.length > 0 && fin.hasReport && fin.canEditTarget
+            spacing: 8
+            Text {
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("insights.target.label")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashNumberInput {
+                id: targetInput
+                objectName: "finTargetInput"
+                width: 120
+                value: fin.targetPct
+                min: 0; max: 100; decimals: 1
+                suffix: "%"
+            }
+            DashButton {
+                objectName: "finTargetSave"
+                variant: Kit.Secondary
+                text: Tr.lang.t("insights.target.set")
+                enabled: !fin.busy && targetInput.value !== undefined
+                onClicked: fin.setTarget(targetInput.value)
+            }
+        }
+
+        DashTabStrip {
+            objectName: "finInnerTabs"
+            visible: fin.orgId.length > 0 && page.profitability
+            width: body.width
+            selected: page.innerTab
+            tabs: [{ value: "ledger", label: Tr.lang.t("insights.profitability.ledgerTab") },
+                   { value: "repricing", label: Tr.lang.t("insights.profitability.repricingTab") },
+                   { value: "decisions", label: Tr.lang.t("insights.profitability.decisionsTab") }]
+            onSelect: (value) => page.innerTab = value
+        }
+
+        Loader {
+            objectName: "finRepricingLoader"
+            active: page.profitability && fin.orgId.length > 0 && page.innerTab === "repricing"
+            visible: active
+            width: body.width
+            sourceComponent: FinRepricingTab { width: body.width }
+        }
+
+        Loader {
+            objectName: "finDecisionsLoader"
+            active: page.profitability && fin.orgId.length > 0 && page.innerTab === "decisions"
+            visible: active
+            width: body.width
+            sourceComponent: FinDecisionsTab { width: body.width }
+        }
+
+        DashDataTable {
+            id: ledger
+            objectName: "finLedger"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
+            width: body.width
+            source: fin.rows
+            rowKeyRole: "key"
+            pageSize: 50
+            hideColumnsMenu: true
+            framed: true
+            loading: fin.awaiting && fin.status !== ViewModel.Error
+            error: fin.status === ViewModel.Error ? fin.errorText : ""
+            canRetry: true
+            onRetry: fin.retry()
+            emptyTitle: fin.flaggedOnly ? Tr.lang.t("insights.profitability.noFlags") : Tr.lang.t("insights.profitability.noRows")
+            trailingWidth: 40
+            trailing: Component {
+                FinSignalChips {
+                    model: fin
+                    record: ledger.state_.rowAt(parent ? parent.row : -1)
+                }
+            }
+            toolbar: Component {
+                Flow {
+                    width: ledger.width
+                    spacing: 12
+                    DashSelect {
+                        objectName: "finClassFilter"
+                        width: 180
+                        semanticLabel: Tr.lang.t("insights.class.all")
+                        options: fin.classOptions
+                        value: fin.classFilter
+                        onChanged: (value) => fin.classFilter = value
+                    }
+                    DashCheckChip {
+                        objectName: "finFlaggedOnly"
+                        text: Tr.lang.t("insights.profitability.flaggedOnly")
+                        value: fin.flaggedOnly
+                        onChanged: (on) => fin.flaggedOnly = on
+                    }
+                    DashExportButton {
+                        objectName: "finLedgerExport"
+                        compact: true
+                        csv: true
+                        enabled: fin.shownCount > 0
+                        loading: fin.exporting
+                        onExcel: fin.exportLedger(false)
+                        onCsvRequested: fin.exportLedger(true)
+                    }
+                }
+            }
+            columns: [
+                { id: "item", label: Tr.lang.t("insights.columns.item"), flex: 4, minWidth: 200, phoneRole: "title" },
+                { id: "size", label: Tr.lang.t("insights.columns.size"), flex: 2, minWidth: 90 },
+                { id: "sold", label: Tr.lang.t("insights.columns.sold"), numeric: true, flex: 2, minWidth: 80 },
+                { id: "revenue", label: Tr.lang.t("insights.columns.revenue"), numeric: true, flex: 3, minWidth: 130 },
+                { id: "cost", label: Tr.lang.t("insights.columns.cost"), numeric: true, flex: 3, minWidth: 130 },
+                { id: "margin", label: Tr.lang.t("insights.columns.margin"), numeric: true, flex: 3, minWidth: 130 },
+                { id: "marginPct", label: Tr.lang.t("insights.columns.marginPct"), numeric: true, flex: 2, minWidth: 90 },
+                { id: "share", label: Tr.lang.t("insights.columns.share"), numeric: true, flex: 2, minWidth: 80 },
+                { id: "rowClass", label: Tr.lang.t("insights.columns.class"), flex: 2, minWidth: 100 },
+                { id: "flags", label: Tr.lang.t("insights.columns.flags"), flex: 4, minWidth: 160 }
+            ]
+        }
+    }
+}

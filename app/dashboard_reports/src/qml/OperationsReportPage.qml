@@ -1,0 +1,63 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The operations report: how the staff and the branches of the scope did over
+// its period, one ranking per tab; the open tab is kept for the session and
+// starts over in another organisation.
+Flickable {
+    id: page
+    objectName: "operationsReportPage"
+    property var shell: null
+    property alias tab: tabs.tab
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["items", "tellers", "waiters", "branches"] }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Text {
+            width: body.width
+            text: Tr.lang.t("reports.operations.title")
+            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+            Accessible.role: Accessible.Heading
+        }
+
+        DashTabStrip {
+            objectName: "opsTabs"
+            width: body.width
+            selected: tabs.tab
+            tabs: [{ value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
+                   { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
+                   { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
+                   { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
+            onSelect: (value) => tabs.tab = value
+        }
+
+        // Keyed by the tab: a tab's content starts afresh whenever another opens.
+        Repeater {
+            model: tabs.tab === "items" ? [tabs.tab] : []
+            delegate: OpsItemsTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+            }
+        }
+        Repeater {
+            model: tabs.tab === "items" ? [] : [tabs.tab]
+            delegate: OpsStaffTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+                kind: modelData
+            }
+        }
+    }
+}

@@ -1,0 +1,117 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+
+// Horizontal bars of labelled values against a value axis of four steps: a
+// label column, the bars, a dashed grid and a tick row; a row shows its tip
+// while hovered or after a tap. Laid out left to right in every language.
+Item {
+    id: chart
+    // [{ label, value, share (0..1 of the axis top), tip }]
+    property var bars: []
+    // The five axis texts, from 0 to the top.
+    property var ticks: []
+    property color color: Theme.accent
+    property int selected: -1
+    readonly property real plotLeft: 118
+    readonly property real plotWidth: Math.max(width - 130, 1)
+    readonly property real plotHeight: 264
+    readonly property real rowHeight: plotHeight / Math.max(bars.length, 1)
+    readonly property real thickness: Math.min(0.7 * rowHeight, 32)
+    implicitHeight: 288
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+
+    Repeater {
+        model: 5
+        delegate: Canvas {
+            required property int index
+            x: chart.plotLeft + chart.plotWidth * index / 4
+            width: 1; height: chart.plotHeight
+            onPaint: {
+                const ctx = getContext("2d")
+                ctx.clearRect(0, 0, width, height)
+                ctx.fillStyle = Theme.divider
+                for (let y = 0; y < height; y += 6) ctx.fillRect(0, y, 1, Math.min(3, height - y))
+            }
+        }
+    }
+
+    Repeater {
+        model: chart.bars
+        delegate: Item {
+            id: row
+            required property var modelData
+            required property int index
+            y: index * chart.rowHeight
+            width: chart.width; height: chart.rowHeight
+            Accessible.role: Accessible.StaticText
+            Accessible.name: row.modelData.label + ": " + row.modelData.tip
+            Rectangle {
+                anchors.fill: parent
+                visible: chart.selected === row.index
+                color: Theme.surfaceSunken; opacity: 0.6
+            }
+            Text {
+                width: 110
+                anchors.verticalCenter: parent.verticalCenter
+                horizontalAlignment: Text.AlignRight
+                text: row.modelData.label
+                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+            }
+            Rectangle {
+                x: chart.plotLeft
+                anchors.verticalCenter: parent.verticalCenter
+                height: chart.thickness
+                width: chart.plotWidth * row.modelData.share
+                // Rounded at the end only: the start is squared by a plain block.
+                radius: Math.min(4, width / 2)
+                color: chart.color
+                Rectangle { width: Math.min(parent.width, 4); height: parent.height; color: chart.color }
+                Behavior on width { NumberAnimation { duration: 320; easing.type: Easing.OutCubic } }
+            }
+            HoverHandler { onHoveredChanged: chart.selected = hovered ? row.index : (chart.selected === row.index ? -1 : chart.selected) }
+            TapHandler { onTapped: chart.selected = chart.selected === row.index ? -1 : row.index }
+        }
+    }
+
+    Repeater {
+        model: chart.ticks
+        delegate: Text {
+            required property var modelData
+            required property int index
+            width: 64
+            x: Math.max(0, Math.min(chart.width - 64, chart.plotWidth * index / 4 + chart.plotLeft - 32))
+            y: chart.plotHeight + 6
+            // Every other tick when the plot is too narrow for all five.
+            visible: chart.plotWidth / 4 >= 72 || index % 2 === 0
+            horizontalAlignment: Text.AlignHCenter
+            text: Kit.lang.dashFigure(modelData)
+            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+        }
+    }
+
+    Rectangle {
+        objectName: "opsChartTip"
+        visible: chart.selected >= 0 && chart.selected < chart.bars.length
+        x: 126
+        y: Math.min((chart.selected + 0.5) * chart.rowHeight + 8, 216)
+        width: Math.min(240, tipText.implicitWidth + 24)
+        height: tipText.implicitHeight + 16
+        radius: 8
+        color: Theme.surface; border.color: Theme.divider
+        Column {
+            id: tipText
+            x: 12; y: 8
+            LayoutMirroring.enabled: Qt.application.layoutDirection === Qt.RightToLeft
+            Text {
+                text: visible && chart.selected >= 0 ? chart.bars[chart.selected].label : ""
+                font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Text {
+                text: visible && chart.selected >= 0 ? Kit.lang.dashFigure(chart.bars[chart.selected].tip) : ""
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+    }
+}

@@ -1,0 +1,69 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// Every menu item sold with its quantity, then the add-ons sold with their
+// quantity and revenue, each table in its own card with its own retry.
+Column {
+    id: tab
+    objectName: "opsItemsTab"
+    spacing: 16
+    readonly property var model: items
+
+    OpsItemsModel { id: items; objectName: "opsItemsModel" }
+
+    Repeater {
+        model: [
+            { key: "items", title: Tr.lang.t("reports.operations.details.items"), source: items.items,
+              pageSize: 50, has: items.hasItems, error: items.itemsError,
+              columns: [
+                  { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                  { id: "total", label: Tr.lang.t("reports.operations.columns.totalSold"), numeric: true, flex: 1, minWidth: 120 }
+              ] },
+            { key: "addons", title: Tr.lang.t("reports.operations.details.addons"), source: items.addons,
+              pageSize: 10, has: items.hasAddons, error: items.addonsError,
+              columns: [
+                  { id: "name", label: Tr.lang.t("reports.operations.columns.name"), flex: 3, minWidth: 120, phoneRole: "title" },
+                  { id: "sold", label: Tr.lang.t("reports.operations.columns.sold"), numeric: true, flex: 1, minWidth: 120 },
+                  { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 }
+              ] }
+        ]
+        delegate: Rectangle {
+            id: cardBox
+            required property var modelData
+            objectName: "ops-" + modelData.key + "-card"
+            width: tab.width
+            implicitHeight: card.implicitHeight + 40
+            radius: 16
+            color: Theme.surface; border.color: Theme.border
+            Column {
+                id: card
+                y: 20
+                width: parent.width
+                spacing: 16
+                Text {
+                    x: 20; width: parent.width - 40
+                    text: cardBox.modelData.title
+                    font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                DashDataTable {
+                    objectName: "ops-" + cardBox.modelData.key + "-table"
+                    width: parent.width
+                    source: cardBox.modelData.source
+                    rowKeyRole: "id"
+                    pageSize: cardBox.modelData.pageSize
+                    hideColumnsMenu: true
+                    loading: !cardBox.modelData.has && cardBox.modelData.error.length === 0
+                    error: cardBox.modelData.has ? "" : cardBox.modelData.error
+                    canRetry: true
+                    onRetry: cardBox.modelData.key === "items" ? items.retryItems() : items.retryAddons()
+                    emptyTitle: Tr.lang.t("reports.operations.noData")
+                    columns: cardBox.modelData.columns
+                }
+            }
+        }
+    }
+}

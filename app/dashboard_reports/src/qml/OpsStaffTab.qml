@@ -1,0 +1,113 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// One ranking of the operations report (tellers, waiters or branches): the ten
+// largest revenues as bars, then every row in the service's order.
+Column {
+    id: tab
+    objectName: "opsStaffTab"
+    property alias kind: staff.kind
+    readonly property var model: staff
+    spacing: 16
+
+    OpsStaffModel { id: staff; objectName: "opsStaffModel" }
+
+    readonly property bool awaiting: !staff.hasList && staff.status !== ViewModel.Error
+    readonly property bool failed: staff.status === ViewModel.Error
+
+    DashChartCard {
+        objectName: "opsChart"
+        width: tab.width
+        title: Tr.lang.t("reports.operations.chart." + tab.kind)
+        Item {
+            width: parent.width
+            implicitHeight: 288
+            DashSkeleton { anchors.fill: parent; radius: 8; visible: tab.awaiting }
+            DashErrorState {
+                anchors.centerIn: parent
+                visible: tab.failed
+                canRetry: true
+                onRetry: staff.retry()
+            }
+            DashEmptyState {
+                anchors.centerIn: parent
+                visible: staff.hasList && staff.bars.length === 0
+                title: Tr.lang.t("reports.operations.noData")
+                icon: "bar-chart-3"
+            }
+            OpsHBarChart {
+                objectName: "opsBars"
+                anchors.fill: parent
+                visible: staff.hasList && staff.bars.length > 0
+                bars: staff.bars
+                ticks: staff.ticks
+                color: tab.kind === "tellers" ? Theme.success : tab.kind === "waiters" ? Theme.warning : Theme.accent
+            }
+        }
+    }
+
+    Rectangle {
+        objectName: "opsTableCard"
+        width: tab.width
+        implicitHeight: card.implicitHeight + 40
+        radius: 16
+        color: Theme.surface; border.color: Theme.border
+        Column {
+            id: card
+            y: 20
+            width: parent.width
+            spacing: 16
+            Text {
+                x: 20; width: parent.width - 40
+                text: Tr.lang.t("reports.operations.details." + tab.kind)
+                font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            DashDataTable {
+                objectName: "opsTable"
+                width: parent.width
+                source: staff.rows
+                rowKeyRole: "id"
+                pageSize: 50
+                hideColumnsMenu: true
+                loading: tab.awaiting
+                error: tab.failed ? staff.errorText : ""
+                canRetry: true
+                onRetry: staff.retry()
+                emptyTitle: Tr.lang.t("reports.operations.noData")
+                columns: tab.kind === "tellers" ? [
+                    { id: "name", label: Tr.lang.t("reports.operations.columns.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "voided", label: Tr.lang.t("reports.operations.columns.voided"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "tills", label: Tr.lang.t("reports.operations.columns.tills"), numeric: true, flex: 1, minWidth: 80 }
+                ] : tab.kind === "waiters" ? [
+                    { id: "name", label: Tr.lang.t("reports.operations.columns.waiter"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "items", label: Tr.lang.t("reports.operations.columns.items"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "ipo", label: Tr.lang.t("reports.operations.columns.itemsPerOrder"), numeric: true, flex: 1, minWidth: 96 },
+                    { id: "voided", label: Tr.lang.t("reports.operations.columns.voided"), numeric: true, flex: 1, minWidth: 96 }
+                ] : [
+                    { id: "name", label: Tr.lang.t("reports.operations.columns.branch"), flex: 2, minWidth: 120, phoneRole: "title" },
+                    { id: "orders", label: Tr.lang.t("reports.operations.columns.orders"), numeric: true, flex: 1, minWidth: 80 },
+                    { id: "revenue", label: Tr.lang.t("reports.operations.revenue"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "aov", label: Tr.lang.t("reports.operations.columns.aov"), numeric: true, flex: 1, minWidth: 120 },
+                    { id: "void", label: Tr.lang.t("reports.operations.columns.voidRate"), numeric: true, flex: 1, minWidth: 96 }
+                ]
+            }
+            Text {
+                objectName: "opsCoverage"
+                x: 16; width: parent.width - 32
+                visible: staff.coverage.length > 0
+                text: staff.coverage
+                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+        }
+    }
+}

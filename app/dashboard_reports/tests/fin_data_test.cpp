@@ -1,0 +1,107 @@
+// The financial report's pure rules: the ledger key, the row filter, where a
+// signal is fixed, the decision it records, and the ledger's sheet.
+#include "financial/fin_export.h"
+#include "palvo/app/reports/fin_data.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports {
+namespace {
+
+api::MarginLedgerRow row(const char* id, std::optional<std::string> cls, std::vector<std::string> kinds) {
+  api::MarginLedgerRow r{};
+  r.menu_item_id = id;
+  r.item_name = id;
+  r.size_label = "one_size";
+  r.class_ = std::move(cls);
+  for (const auto& k : kinds) r.flags.push_back({.kind = k, .link = "pricing", .params = Json::object()});
+  return r;
+}
+
+std::vector<std::string> ids(const std::vector<api::MarginLedgerRow>& rows) {
+  std::vector<std::string> out;
+  for (const auto& r : rows) out.push_back(r.menu_item_id);
+  return out;
+}
+
+TEST(FinData, TheLedgerKeyReadsBackWhatItWrote) {
+  const LedgerKey k{"b1", true, "2026-09-08T21:00:00.000Z", "2026-10-08T20:59:59.999Z"};
+  EXPECT_EQ(LedgerKey::parse(k.str()), k);
+  EXPECT_EQ(LedgerKey::parse("junk").branch_id, kAllBranches);
+}
+
+TEST(FinData, RowsFilterBySignalsAndClassInTheirOrder) {
+  const std::vector<api::MarginLedgerRow> rows = {row("a", "star", {}), row("b", "dog", {"below_cost"}),
+                                                  row("c", std::nullopt, {"recipe_incomplete"}),
+                                                  row("d", "star", {"below_target", "cost_spike"})};
+  struct Case {
+    const char* name;
+    bool flagged;
+    std::optional<std::string> cls;
+    std::vector<std::string> want;
+  };
+  for (const auto& c : std::vector<Case>{{"everything", false, std::nullopt, {"a", "b", "c", "d"}},
+                                         {"flagged", true, std::nullopt, {"b", "c", "d"}},
+                                         {"stars", false, "star", {"a", "d"}},
+                                         {"flagged stars", true, "star", {"d"}},
+                                         {"a class nobody has", false, "workhorse", {}}}) {
+    EXPECT_EQ(ids(fin_filter_rows(rows, c.flagged, c.cls)), c.want) << c.name;
+  }
+}
+
+TEST(FinData, SignalsAreFixedWhereTheirLinkPoints) {
+  const auto r = row("m 1", std::nullopt, {});
+  struct Case {
+    const char* link;
+    const char* want;
+  };
+  for (const auto& c : std::vector<Case>{{"pricing", "/menu/pricing"},
+                                         {"studio_recipe", "/menu/items/m 1?tab=recipe"},
+                                         {"studio", "/menu/items/m 1"},
+                                         {"elsewhere", "/menu/items/m 1"}}) {
+    EXPECT_EQ(fix_path(r, {.kind = "k", .link = c.link, .params = Json::object()}), c.want) << c.link;
+  }
+}
+
+TEST(FinData, ADecisionWithEveryBranchInScopeNamesItsBranchAsNull) {
+  auto r = row("m1", std::nullopt, {});
+  r.size_label = "Large";
+  Json params = Json::object();
+  params.add("margin_pct", 58.3);
+  const api::Signal s{.kind = "below_target", .link = "pricing", .params = params};
+  EXPECT_EQ(json::write(decision_of(r, s, "dismissed", std::nullopt).to_json()),
+            R"({"action":"dismissed","branch_id":null,"detail":{"margin_pct":58.3},"menu_item_id":"m1",)"
+            R"("signal_kind":"below_target","size_label":"Large"})");
+  EXPECT_EQ(json::write(decision_of(r, s, "snoozed", std::string("b1")).to_json()).find(R"("branch_id":"b1")") !=
+                std::string::npos,
+            true);
+}
+
+TEST(FinData, TheLedgerSheetKeepsTheRowsOrderAndShowsUnknownKindsAsThemselves) {
+  auto a = row("b", "dog", {"below_cost", "seasonal_dip"});
+  a.margin = -500;
+  a.margin_pct = -12.5;
+  const auto b = row("a", std::nullopt, {});
+  const ExcelSheet sheet = ledger_sheet({a, b}, [](const std::string& key) { return key; });
+  ASSERT_EQ(sheet.row_count(), 2u);
+  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[0][0]), "b");
+  EXPECT_EQ(std::get<int64_t>(sheet.raw_rows[0][5]), -500);
+  EXPECT_DOUBLE_EQ(std::get<double>(sheet.raw_rows[0][6]), -0.125);
+  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[0][9]), "insights.signalLabels.below_cost, seasonal_dip");
+  EXPECT_TRUE(std::holds_alternative<std::monostate>(sheet.raw_rows[1][5]));  // no margin: an empty cell
+}
+
+TEST(FinData, ExportNamesLoseSeparatorsAndControlCharacters) {
+  struct Case {
+    const char* typed;
+    const char* want;
+  };
+  for (const auto& c : std::vector<Case>{{"Palvo-Menu profitability", "Palvo-Menu profitability"},
+                                         {"../../etc/passwd", "....etcpasswd"},
+                                         {"a\\b:c\td\ne", "abcde"}}) {
+    EXPECT_EQ(safe_file_name(c.typed), c.want) << c.typed;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

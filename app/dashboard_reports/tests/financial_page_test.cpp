@@ -1,0 +1,108 @@
+// The financial report page loaded offscreen over the demo: the key figures,
+// the target and the ledger show, and screenshots in both themes and both
+// languages are saved for a person to look at.
+#include "financial/profitability_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+class FinancialView : public app::testing::PageView {
+ public:
+  explicit FinancialView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1440, int height = 1800) {
+    return PageView::load(surface("import Palvo.Reports", "FinancialReportPage { anchors.fill: parent }"), width,
+                          height, 8);
+  }
+  ProfitabilityModel* model() {
+    QQuickItem* page = find("financialReportPage");
+    return page ? page->findChild<ProfitabilityModel*>() : nullptr;
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+bool shown(QQuickItem* item) {
+  return item && item->isVisible() && item->height() > 0;
+}
+
+TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  ProfitabilityModel* fin = view.model();
+  ASSERT_TRUE(fin);
+  EXPECT_TRUE(fin->hasReport());
+  EXPECT_TRUE(shown(view.find("finStrip")));
+  EXPECT_TRUE(shown(view.find("finLedger")));
+  EXPECT_TRUE(shown(view.find("finTarget")));
+  EXPECT_TRUE(shown(view.find("finTargetEditor")));
+  EXPECT_TRUE(shown(view.find("finBasis")));
+  // Only the rows that need attention: each offers its signals behind its button.
+  fin->setFlaggedOnly(true);
+  view.pump(8);
+  QQuickItem* signals_button = view.find("finSignals");
+  ASSERT_TRUE(signals_button);
+  EXPECT_TRUE(signals_button->isVisible());
+  EXPECT_TRUE(signals_button->isEnabled());
+}
+
+TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      FinancialView view(w);
+      ASSERT_TRUE(view.load(1440, 1800));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("repricing"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finRepricing")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-repricing-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("decisions"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finDecisions")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-decisions-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("channel"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finChannelTable")));
+      EXPECT_FALSE(shown(view.find("finStrip")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-channel-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("revenue"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finRevenueChart")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-revenue-" + tag + ".png"));
+      // Back to the profitability tab for the next language and theme.
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
+      view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));
+      view.pump(8);
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

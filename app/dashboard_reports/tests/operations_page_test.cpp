@@ -1,0 +1,105 @@
+// The operations report page loaded offscreen over the demo: each ranking tab
+// shows its chart and its table, the open tab is kept, and screenshots in both
+// themes and both languages are saved for a person to look at.
+#include "operations/staff_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+class OperationsView : public app::testing::PageView {
+ public:
+  explicit OperationsView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1440, int height = 1200) {
+    return PageView::load(surface("import Palvo.Reports", "OperationsReportPage { anchors.fill: parent }"), width,
+                          height, 8);
+  }
+  void open(const char* tab) {
+    find("operationsReportPage")->setProperty("tab", QString::fromLatin1(tab));
+    pump(8);
+  }
+  OpsStaffModel* model(const char* kind) {
+    QQuickItem* tab = find(QStringLiteral("ops-tab-") + QString::fromLatin1(kind));
+    return tab ? tab->findChild<OpsStaffModel*>() : nullptr;
+  }
+};
+
+QString ops_shots_dir() {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+bool visible_item(QQuickItem* item) {
+  return item && item->isVisible() && item->height() > 0;
+}
+
+TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
+  ReportsWorld w;
+  OperationsView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  // The first tab lists the items and the add-ons sold.
+  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "items");
+  EXPECT_TRUE(visible_item(view.find("ops-items-table")));
+  EXPECT_TRUE(visible_item(view.find("ops-addons-table")));
+  for (const char* tab : {"tellers", "waiters", "branches"}) {
+    view.open(tab);
+    OpsStaffModel* m = view.model(tab);
+    ASSERT_TRUE(m) << tab;
+    EXPECT_EQ(m->kind(), tab);
+    EXPECT_TRUE(m->hasList()) << tab;
+    EXPECT_TRUE(visible_item(view.find("opsBars"))) << tab;
+    EXPECT_TRUE(visible_item(view.find("opsTable"))) << tab;
+    EXPECT_EQ(visible_item(view.find("opsCoverage")), std::string(tab) == "waiters") << tab;
+  }
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+}
+
+TEST(OperationsPage, TheOpenTabIsKeptForTheSession) {
+  ReportsWorld w;
+  {
+    OperationsView view(w);
+    ASSERT_TRUE(view.load());
+    view.open("waiters");
+  }
+  OperationsView again(w);
+  ASSERT_TRUE(again.load());
+  EXPECT_EQ(again.find("operationsReportPage")->property("tab").toString(), "waiters");
+}
+
+TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      OperationsView view(w);
+      ASSERT_TRUE(view.load(1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      for (const char* tab : {"items", "tellers", "waiters", "branches"}) {
+        view.open(tab);
+        const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
+        EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));
+      }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

@@ -1,0 +1,161 @@
+// The operations report's rankings over the demo: tellers, waiters and
+// branches as bars of the largest revenues and tables in the service's order,
+// and the value axis their charts share.
+#include "operations/items_model.h"
+#include "operations/ops_data.h"
+#include "operations/staff_model.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+TEST(OpsAxis, TheStepIsARoundQuarterOfTheMaximum) {
+  struct Case {
+    double maximum;
+    bool integer;
+    double step;
+  };
+  for (const Case& c : {Case{100, false, 25}, Case{30, false, 8}, Case{0, false, 1}, Case{-5, false, 1},
+                        Case{1234567, false, 350000}, Case{30, true, 8}, Case{1.3, true, 1}, Case{1.3, false, 0.35},
+                        Case{std::nan(""), false, 1}}) {
+    EXPECT_DOUBLE_EQ(ops_nice_step(c.maximum, c.integer), c.step) << c.maximum << (c.integer ? " integer" : "");
+  }
+}
+
+TEST(OpsAxis, TheChartKeepsTheTenLargestInTheirOrderOnTies) {
+  std::vector<OpsBar> bars;
+  for (int i = 0; i < 12; ++i) bars.push_back({"t" + std::to_string(i), (i % 4) * 100});
+  const auto top = ops_top_bars(bars);
+  ASSERT_EQ(top.size(), 10u);
+  EXPECT_EQ(top[0].label, "t3");
+  EXPECT_EQ(top[1].label, "t7");
+  EXPECT_EQ(top[2].label, "t11");
+  EXPECT_EQ(top[9].value, 0);
+}
+
+const ApiRequest* last_read_to(const ReportsWorld& w, const std::string& path) {
+  const ApiRequest* hit = nullptr;
+  for (const auto& r : w.transport->sent)
+    if (r.path == path) hit = &r;
+  return hit;
+}
+
+TEST(OpsStaff, EachTabReadsItsRankingOverTheScopesPeriod) {
+  ReportsWorld w;
+  struct Case {
+    const char* kind;
+    std::string path;
+    bool limit;
+  };
+  const std::string all = kAllBranches;
+  for (const Case& c : {Case{"tellers", "/reports/branches/" + all + "/tellers", true},
+                        Case{"waiters", "/reports/branches/" + all + "/waiters", false},
+                        Case{"branches", "/reports/orgs/" + mock::SeedIds::cafe_org() + "/comparison", false}}) {
+    OpsStaffModel model;
+    model.setKind(c.kind);
+    model.attach(w.container);
+    w.clock.run_pending();
+    ASSERT_TRUE(model.hasList()) << c.kind;
+    EXPECT_EQ(model.status(), ViewModel::Status::Ready) << c.kind;
+    const ApiRequest* read = last_read_to(w, c.path);
+    ASSERT_NE(read, nullptr) << c.kind;
+    EXPECT_TRUE(read->query.find("from") && read->query.find("to"));
+    EXPECT_EQ(read->query.find("limit") != nullptr, c.limit) << c.kind;
+    EXPECT_GT(model.rows()->count(), 1) << c.kind;
+    EXPECT_LE(model.bars().size(), 10) << c.kind;
+    EXPECT_EQ(model.ticks().size(), 5) << c.kind;
+    // Bars run largest first and none reaches past the axis top.
+    double previous = 2;
+    for (const QVariant& b : model.bars()) {
+      const double share = b.toMap().value("share").toDouble();
+      EXPECT_LE(share, previous);
+      EXPECT_LE(share, 1.0);
+      previous = share;
+      EXPECT_TRUE(b.toMap().value("tip").toString().startsWith("Revenue: "));
+    }
+    EXPECT_EQ(model.coverage().isEmpty(), std::string(c.kind) != "waiters") << c.kind;
+  }
+}
+
+TEST(OpsStaff, ABranchInScopeNarrowsTheStaffButNotTheComparison) {
+  ReportsWorld w;
+  OpsStaffModel tellers;
+  tellers.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  tellers.attach(w.container);
+  OpsStaffModel branches;
+  branches.setKind("branches");
+  branches.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  branches.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_NE(last_read_to(w, "/reports/branches/" + mock::SeedIds::zamalek() + "/tellers"), nullptr);
+  EXPECT_EQ(branches.rows()->count(), static_cast<int>(mock::SeedIds::cafe_branches().size()));
+  // The void rate comes as a percentage and shows as one.
+  EXPECT_TRUE(branches.rows()->get(0).value("void").toString().contains('%'));
+}
+
+TEST(OpsStaff, AFailedReadShowsItsErrorAndRetryReadsAgain) {
+  ReportsWorld w;
+  w.server->on("GET", api::reports_paths::branch_teller_stats_route,
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Tellers are down"); });
+  OpsStaffModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(model.status(), ViewModel::Status::Error);
+  EXPECT_FALSE(model.hasList());
+  mock::register_reports_demo(*w.server, *w.db);
+  model.retry();
+  w.clock.run_pending();
+  EXPECT_TRUE(model.hasList());
+  EXPECT_EQ(model.status(), ViewModel::Status::Ready);
+}
+
+TEST(OpsItems, BothTablesReadTheWholeOrganisationWithTheirLimits) {
+  ReportsWorld w("ar");
+  OpsItemsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasItems());
+  ASSERT_TRUE(model.hasAddons());
+  const std::string base = std::string("/reports/branches/") + kAllBranches;
+  const ApiRequest* items = last_read_to(w, base + "/items-combined");
+  const ApiRequest* addons = last_read_to(w, base + "/addons");
+  ASSERT_TRUE(items && addons);
+  ASSERT_TRUE(items->query.find("limit") && addons->query.find("limit"));
+  EXPECT_EQ(items->query.find("limit")->front(), "50");
+  EXPECT_EQ(addons->query.find("limit")->front(), "20");
+  EXPECT_GT(model.items()->count(), 5);
+  // Names in the language of the screen when the service gives them.
+  bool arabic = false;
+  for (const QChar c : model.addons()->get(0).value("name").toString()) arabic = arabic || c.script() == QChar::Script_Arabic;
+  EXPECT_TRUE(arabic);
+}
+
+TEST(OpsItems, OneTableFailsWhileTheOtherShows) {
+  ReportsWorld w;
+  w.server->on("GET", api::reports_paths::branch_addon_sales_route,
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Add-ons are down"); });
+  OpsItemsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(model.hasItems());
+  EXPECT_FALSE(model.hasAddons());
+  EXPECT_FALSE(model.addonsError().isEmpty());
+  EXPECT_TRUE(model.itemsError().isEmpty());
+}
+
+TEST(OpsItems, ANameShowsItsTranslationOnlyWhenOneIsGiven) {
+  Json names = Json::object();
+  names.add("ar", "لاتيه");
+  names.add("fr", "");
+  EXPECT_EQ(ops_name("Latte", names, "ar"), "لاتيه");
+  EXPECT_EQ(ops_name("Latte", names, "fr"), "Latte");
+  EXPECT_EQ(ops_name("Latte", names, "en"), "Latte");
+  EXPECT_EQ(ops_name("Latte", Json(), "ar"), "Latte");
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

@@ -1,0 +1,248 @@
+// The profitability view-model over the demo: the key figures and the ledger
+// of the scope's period, the cost basis, the filters, decisions on signals and
+// the margin target.
+#include "financial/profitability_model.h"
+#include "financial/repricing_model.h"
+#include "financial/decisions_model.h"
+#include "financial/channels_model.h"
+#include "financial/revenue_model.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+const ApiRequest* last_to(const ReportsWorld& w, const std::string& path, const std::string& method = "GET") {
+  const ApiRequest* hit = nullptr;
+  for (const auto& r : w.transport->sent)
+    if (r.path == path && r.method == method) hit = &r;
+  return hit;
+}
+
+QVariantMap strip_item(const ProfitabilityModel& m, const char* id) {
+  for (const QVariant& v : m.strip())
+    if (v.toMap().value("id").toString() == id) return v.toMap();
+  return {};
+}
+
+TEST(Profitability, TheLedgerOfTheScopeFillsTheFiguresAndTheRows) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  EXPECT_EQ(model.status(), ViewModel::Status::Ready);
+  const std::string path = std::string("/insights/branches/") + kAllBranches + "/menu-margin";
+  const ApiRequest* read = last_to(w, path);
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->query.find("cost_basis"));
+  EXPECT_TRUE(read->query.find("from") && read->query.find("to"));
+
+  EXPECT_GT(model.rows()->count(), 40);
+  EXPECT_EQ(strip_item(model, "gap").value("tone").toString(), "warning");
+  EXPECT_FALSE(strip_item(model, "revenue").value("value").toString().isEmpty());
+  EXPECT_EQ(model.targetPct(), 68.0);
+  EXPECT_FALSE(model.targetText().isEmpty());
+
+  // A row without a margin shows "—" in its money and percentage cells.
+  bool dash_seen = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    if (r.value("margin").toString() == QStringLiteral("—")) {
+      dash_seen = true;
+      EXPECT_EQ(r.value("marginPct").toString(), QStringLiteral("—"));
+      EXPECT_EQ(r.value("share").toString(), QStringLiteral("—"));
+    }
+  }
+  EXPECT_TRUE(dash_seen);
+}
+
+TEST(Profitability, TodaysCostsAndTheFiltersChangeWhatIsShown) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  const int all = model.rows()->count();
+
+  model.setFlaggedOnly(true);
+  const int flagged = model.rows()->count();
+  EXPECT_LT(flagged, all);
+  for (int i = 0; i < flagged; ++i) EXPECT_FALSE(model.rows()->get(i).value("flags").toString().isEmpty());
+  model.setClassFilter("star");
+  for (int i = 0; i < model.rows()->count(); ++i)
+    EXPECT_EQ(model.rows()->get(i).value("rowClass").toString(), "Star");
+  model.setClassFilter("nonsense");  // an unknown class shows every class
+  EXPECT_EQ(model.classFilter(), "");
+  model.setFlaggedOnly(false);
+  EXPECT_EQ(model.rows()->count(), all);
+
+  model.setCurrent(true);
+  w.clock.run_pending();
+  const ApiRequest* read = last_to(w, std::string("/insights/branches/") + kAllBranches + "/menu-margin");
+  ASSERT_TRUE(read && read->query.find("cost_basis"));
+  EXPECT_EQ(read->query.find("cost_basis")->front(), "current");
+  EXPECT_TRUE(model.hasReport());
+}
+
+TEST(Profitability, TheCostBasisAndFiltersAreKeptForTheSessionAndResetByAnotherOrganisation) {
+  ReportsWorld w;
+  {
+    ProfitabilityModel first;
+    first.attach(w.container);
+    w.clock.run_pending();
+    first.setCurrent(true);
+    first.setClassFilter("dog");
+    first.setFlaggedOnly(true);
+    w.clock.run_pending();
+  }
+  ProfitabilityModel again;
+  again.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(again.current());
+  EXPECT_EQ(again.classFilter(), "dog");
+  EXPECT_TRUE(again.flaggedOnly());
+  // Another branch keeps them.
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::maadi());
+  w.clock.run_pending();
+  EXPECT_TRUE(again.current());
+  EXPECT_TRUE(again.flaggedOnly());
+}
+
+TEST(Profitability, ADismissedSignalIsRecordedForEveryBranchAndLeavesTheLedger) {
+  ReportsWorld w;
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  model.setFlaggedOnly(true);
+  ASSERT_GT(model.rows()->count(), 0);
+  const QVariantMap first = model.rows()->get(0);
+  const QString key = first.value("key").toString();
+  const QString kind = first.value("signalList").toList().at(0).toMap().value("kind").toString();
+  model.decide(key, kind, "dismissed");
+  w.clock.run_pending();
+  EXPECT_FALSE(model.posting());
+  const ApiRequest* post = last_to(w, "/insights/decisions", "POST");
+  ASSERT_NE(post, nullptr);
+  const std::string body = json::write(*post->body);
+  EXPECT_NE(body.find(R"("branch_id":null)"), std::string::npos) << body;
+  EXPECT_NE(body.find(R"("action":"dismissed")"), std::string::npos);
+  // Read again after the decision: that signal is gone from the row.
+  bool still = false;
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    if (r.value("key").toString() != key) continue;
+    for (const QVariant& s : r.value("signalList").toList()) still |= s.toMap().value("kind").toString() == kind;
+  }
+  EXPECT_FALSE(still);
+}
+
+TEST(Profitability, TheMarginTargetOfTheBranchInScope) {
+  ReportsWorld w;
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::maadi());
+  ProfitabilityModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(model.targetPct(), 68.0);
+  model.setTarget(100);  // refused here, nothing sent
+  w.clock.run_pending();
+  EXPECT_EQ(last_to(w, "/insights/margin-target", "PUT"), nullptr);
+  model.setTarget(74.5);
+  w.clock.run_pending();
+  const ApiRequest* put = last_to(w, "/insights/margin-target", "PUT");
+  ASSERT_NE(put, nullptr);
+  EXPECT_EQ(json::write(*put->body), R"({"branch_id":")" + mock::SeedIds::maadi() + R"(","target_pct":74.5})");
+  EXPECT_EQ(model.targetPct(), 74.5);  // the ledger read again with its new target
+}
+
+TEST(Repricing, TheSuggestionsOfTheScopeAndHowMuchOfTheMenuWasJudged) {
+  ReportsWorld w;
+  RepricingModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  ASSERT_NE(last_to(w, std::string("/insights/branches/") + kAllBranches + "/repricing"), nullptr);
+  EXPECT_GT(model.rows()->count(), 0);
+  EXPECT_TRUE(model.coverageText().startsWith("Target 68%")) << model.coverageText().toStdString();
+  // One size of an item shows no size text.
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap r = model.rows()->get(i);
+    EXPECT_NE(r.value("size").toString(), "one_size");
+  }
+
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  w.clock.run_pending();
+  ASSERT_NE(last_to(w, "/insights/branches/" + mock::SeedIds::zamalek() + "/repricing"), nullptr);
+  EXPECT_TRUE(model.coverageText().startsWith("Target 72%")) << model.coverageText().toStdString();
+}
+
+TEST(Decisions, NewestFirstWithTheirBeforeAndAfter) {
+  ReportsWorld w;
+  DecisionsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasList());
+  ASSERT_EQ(model.rows()->count(), 5);
+  // The newest (five hours old) is still being measured; the oldest is measured in full.
+  EXPECT_EQ(model.rows()->get(0).value("qty").toString(), "Measuring…");
+  EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Snoozed");
+  EXPECT_TRUE(model.rows()->get(4).value("qty").toString().contains("→"));
+  EXPECT_EQ(model.rows()->get(4).value("done").toString(), "Measured");
+  // One branch's list leaves the organisation-wide decisions out.
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+  w.clock.run_pending();
+  EXPECT_EQ(model.rows()->count(), 1);
+  EXPECT_EQ(model.rows()->get(0).value("action").toString(), "Dismissed");
+}
+
+TEST(Channels, TheSalesOfThePeriodByChannelLargestFirst) {
+  ReportsWorld w;
+  ChannelsModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasList());
+  ASSERT_NE(last_to(w, std::string("/reports/branches/") + kAllBranches + "/channel-breakdown"), nullptr);
+  ASSERT_GT(model.rows()->count(), 0);
+  const QVariantList bars = model.bars();
+  ASSERT_EQ(bars.size(), model.rows()->count());
+  EXPECT_DOUBLE_EQ(bars.front().toMap().value("share").toDouble(), 1.0);  // the largest, as the service ordered them
+  EXPECT_EQ(model.channel_label("dine_in"), "Dine-in");
+  EXPECT_EQ(model.channel_label("drone"), "drone");  // a code without a label shows itself
+}
+
+TEST(Revenue, TheSeriesOrThePeaksOfThePeriod) {
+  ReportsWorld w;
+  RevenueModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasData());
+  const ApiRequest* series = last_to(w, std::string("/reports/branches/") + kAllBranches + "/sales/timeseries");
+  ASSERT_TRUE(series && series->query.find("granularity"));
+  EXPECT_EQ(series->query.find("granularity")->front(), "daily");
+  EXPECT_EQ(model.labels().size(), model.revenue().size());
+  EXPECT_GT(model.labels().size(), 20);
+
+  model.setGranularity("peak_days");
+  w.clock.run_pending();
+  ASSERT_EQ(model.labels().size(), 7);
+  EXPECT_EQ(model.labels().front(), "Sun");
+  model.setGranularity("peak_hours");
+  w.clock.run_pending();
+  EXPECT_EQ(model.labels().size(), 24);
+  model.setGranularity("weekly");  // not offered: reads as daily
+  EXPECT_EQ(model.granularity(), "daily");
+}
+
+TEST(FinData, FiguresOfAWindowReadOnlyFiniteNumbers) {
+  const std::optional<Json> window = json::parse(R"({"qty_per_day":2.5,"margin_pct":null,"cost":"x"})").value();
+  EXPECT_EQ(number_in(window, "qty_per_day"), 2.5);
+  EXPECT_EQ(number_in(window, "margin_pct"), std::nullopt);
+  EXPECT_EQ(number_in(window, "cost"), std::nullopt);
+  EXPECT_EQ(number_in(window, "absent"), std::nullopt);
+  EXPECT_EQ(number_in(std::nullopt, "qty_per_day"), std::nullopt);
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

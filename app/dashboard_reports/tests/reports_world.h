@@ -1,0 +1,76 @@
+#pragma once
+// The reports area over the demo server: a container whose transport is the
+// demo's, signed in as a persona, with the area's texts loaded.
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
+
+namespace palvo::app::reports::testing {
+
+// Hands every request on to the demo server and keeps a copy.
+class Recording final : public ApiTransport {
+ public:
+  explicit Recording(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.push_back(request);
+    return inner_->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::vector<ApiRequest> sent;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
+// The demo's "now": 2026-10-08 07:00 UTC.
+inline constexpr int64_t kDemoNow = 1'791'442'800'000;
+
+struct ReportsWorld {
+  ManualClock clock{kDemoNow};
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server;
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::shared_ptr<Recording> transport;
+
+  explicit ReportsWorld(const std::string& lang = "en", mock::Persona persona = mock::Persona::owner) {
+    server = std::make_shared<mock::MockServer>(db, persona);
+    mock::register_core_mocks(*server, *db);
+    mock::register_reports_demo(*server, *db);
+    SessionInfo s;
+    s.user.id = mock::persona_user_id(persona);
+    s.user.name = "Nour";
+    s.user.role = "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    transport = std::make_shared<Recording>(server);
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(transport));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"reports",
+                                              {"packages/dashboard_reports/assets/i18n/en.json",
+                                               "packages/dashboard_reports/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+}  // namespace palvo::app::reports::testing
