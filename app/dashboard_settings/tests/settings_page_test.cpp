@@ -1,0 +1,217 @@
+// The settings pages loaded offscreen over the demo: the frame's rail marks the
+// open page, the brand page shows the seeded organisation, uploads only what
+// is a picture and saves its social links, and screenshots of the appearance
+// and brand pages are saved in both themes and languages for a person to look at.
+#include "appearance/appearance_model.h"
+#include "brand/brand_page_model.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/settings/setup_mocks.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_settings.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::settings {
+namespace {
+
+struct SettingsWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::vector<std::string> opened;
+
+  explicit SettingsWorld(const std::string& lang = "en") {
+    mock::register_core_mocks(*server, *db);
+    mock::register_setup_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = "u1";
+    s.user.name = "mona  adel";
+    s.user.email = "mona@beans.example";
+    s.user.role = "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"settings",
+                                              {"packages/dashboard_settings/assets/i18n/en.json",
+                                               "packages/dashboard_settings/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(linkOpenerProvider, LinkOpener([this](const std::string& uri) {
+                       opened.push_back(uri);
+                       return Future<Done>::ready(Done{});
+                     }));
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+// The shell's settings table as the frame gets it, and a location that follows navigation.
+const char* kFakeShell = R"(
+QtObject {
+    id: fakeShell
+    property string path: "%1"
+    property var settingsGroups: [
+        { labelKey: "settings.groupThisApp", defaultLabel: "This app", entries: [
+            { path: "/settings", titleKey: "settings.appearance", defaultTitle: "Appearance", icon: "palette" },
+            { path: "/settings/brand", titleKey: "settings.brand", defaultTitle: "Brand", icon: "image" },
+            { path: "/settings/links", titleKey: "settings.linksPage", defaultTitle: "Links page", icon: "link-2" } ] },
+        { labelKey: "settings.groupChannels", defaultLabel: "Ways to sell", entries: [
+            { path: "/settings/loyalty", titleKey: "nav.loyalty", defaultTitle: "Loyalty", icon: "star" },
+            { path: "/settings/qr", titleKey: "nav.qr", defaultTitle: "QR codes", icon: "qr-code" } ] }
+    ]
+    function replace(p) { path = p }
+    function prefetch(p) { return true }
+}
+)";
+
+class SettingsView : public app::testing::PageView {
+ public:
+  explicit SettingsView(SettingsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_settings}) {}
+  QQuickItem* open(const char* page, const char* path, int width = 1280, int height = 1400) {
+    const QByteArray body = QString("Item { anchors.fill: parent; %1 %2 { objectName: \"page\"; anchors.fill: parent; shell: fakeShell } }")
+                                .arg(QString(kFakeShell).arg(path), page)
+                                .toUtf8();
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Settings", QByteArray("DashOverlayMirroring {} ") + body),
+                          width, height);
+  }
+  template <typename T>
+  T* model() {
+    return root ? root->findChild<T*>() : nullptr;
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_SETTINGS_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+TEST(SettingsPages, TheRailMarksTheOpenPageAndNavigates) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand/"));
+  auto* brand = view.find("rail-/settings/brand");
+  auto* appearance = view.find("rail-/settings");
+  ASSERT_TRUE(brand && appearance);
+  EXPECT_TRUE(brand->property("selected").toBool());
+  EXPECT_FALSE(appearance->property("selected").toBool());
+  QMetaObject::invokeMethod(appearance, "clicked");
+  view.pump();
+  EXPECT_TRUE(appearance->property("selected").toBool());
+  EXPECT_FALSE(brand->property("selected").toBool());
+  // A narrow window has the picker instead of the rail.
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
+  EXPECT_FALSE(view.find("settingsRail")->isVisible());
+  EXPECT_TRUE(view.find("settingsPicker")->isVisible());
+}
+
+TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+  auto* model = view.model<BrandPageModel>();
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->hasBrand());
+
+  // An SVG called logo.png is refused before anything is sent.
+  auto stored_logo = [&] { return mock::text_of(w.db->table("orgs").get(mock::SeedIds::cafe_org()), "logo_url"); };
+  const auto before = stored_logo();
+  EXPECT_FALSE(model->upload_picture("logo", "logo.png", "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+  EXPECT_EQ(model->logoError(), "uploader.notAnImage");
+  EXPECT_EQ(stored_logo(), before);
+  EXPECT_FALSE(model->upload_picture("logo", "big.png", std::string(BrandPageModel::kMaxPictureBytes + 1, 'x')));
+  EXPECT_EQ(model->logoError(), "uploader.tooLarge");
+
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+  EXPECT_TRUE(model->upload_picture("logo", "../../etc/logo.PNG", png));
+  view.pump();
+  EXPECT_TRUE(model->logoUrl().startsWith("data:image/png;base64,"));
+  EXPECT_TRUE(model->logoError().isEmpty());
+
+  model->setSocial("instagram", "http://instagram.com/beans");
+  EXPECT_FALSE(model->socialValid());
+  model->setSocial("instagram", " https://instagram.com/beans ");
+  EXPECT_TRUE(model->socialValid());
+  model->saveSocial();
+  view.pump();
+  const Json& links = *w.db->table("orgs").get(mock::SeedIds::cafe_org()).find("social_links");
+  EXPECT_EQ(mock::text_of(links, "instagram"), "https://instagram.com/beans");
+  EXPECT_FALSE(model->socialEdited());
+
+  // Only web addresses are opened.
+  EXPECT_FALSE(model->openAddress("javascript:alert(1)"));
+  EXPECT_TRUE(model->openAddress("https://beans.palvo.app/"));
+  EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
+}
+
+TEST(SettingsPages, AppearanceFollowsThePreferences) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+  auto* model = view.model<AppearanceModel>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->theme(), "system");
+  EXPECT_EQ(model->userInitials(), "MA");
+  model->setTheme("dark");
+  view.pump();
+  EXPECT_EQ(model->theme(), "dark");
+  model->setLanguage("ar");
+  view.pump();
+  EXPECT_EQ(w.container->read(localeProvider), "ar");
+  EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
+  EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
+}
+
+TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/appearance-" + tag + ".png"));
+      ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 1280, 3000));
+      view.model<BrandPageModel>()->set_public_root(std::string("palvo.app"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-" + tag + ".png"));
+      ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900, 3000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-narrow-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
