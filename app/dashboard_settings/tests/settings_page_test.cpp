@@ -4,6 +4,8 @@
 // and brand pages are saved in both themes and languages for a person to look at.
 #include "appearance/appearance_model.h"
 #include "brand/brand_page_model.h"
+#include "qr/qr_models.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -12,6 +14,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_dashboard_settings.h"
@@ -28,6 +31,25 @@
 namespace palvo::app::settings {
 namespace {
 
+// Keeps what the program saves instead of asking where.
+class SavedFiles final : public FileGateway {
+ public:
+  struct Saved {
+    QByteArray bytes;
+    std::string name, mime;
+  };
+  std::vector<Saved> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
+                                                const std::string& mime_type) override {
+    saved.push_back({bytes, file_name, mime_type});
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + file_name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
 struct SettingsWorld {
   ManualClock clock;
   std::shared_ptr<Container> container = std::make_shared<Container>(clock);
@@ -35,6 +57,7 @@ struct SettingsWorld {
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
   std::vector<std::string> opened;
+  std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
 
   explicit SettingsWorld(const std::string& lang = "en") {
     mock::register_core_mocks(*server, *db);
@@ -65,6 +88,7 @@ struct SettingsWorld {
                        opened.push_back(uri);
                        return Future<Done>::ready(Done{});
                      }));
+    c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
     c.notifier(localeProvider).set(lang);
     clock.run_pending();
   }
@@ -209,6 +233,131 @@ TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-narrow-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(QrPage, CodesOfTheScopeAndTheTables) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  auto* qr = view.model<QrPageModel>();
+  ASSERT_TRUE(qr);
+  auto kind = [&](const char* k) {
+    for (const auto& v : qr->kinds()) {
+      if (v.toMap().value("kind") == k) return v.toMap();
+    }
+    return QVariantMap();
+  };
+  // All branches: only the organisation's codes can be made.
+  EXPECT_TRUE(kind("orgOrder").value("available").toBool());
+  EXPECT_FALSE(kind("branchOrder").value("available").toBool());
+  qr->generate("orgOrder");
+  view.pump();
+  const QVariantMap org = kind("orgOrder").value("result").toMap();
+  EXPECT_TRUE(org.value("image").toString().startsWith("data:image/png;base64,"));
+  EXPECT_TRUE(org.value("shortUrl").toString().startsWith("https://"));
+
+  // A branch: the organisation's result stays; the booking code of a branch without bookings fails in its card.
+  const auto& branches = mock::SeedIds::cafe_branches();
+  qr->setBranchId(QString::fromStdString(branches[3]));
+  view.pump();
+  EXPECT_FALSE(kind("orgOrder").value("available").toBool());
+  EXPECT_FALSE(kind("orgOrder").value("result").isNull());
+  qr->generate("branchBooking");
+  view.pump();
+  EXPECT_FALSE(kind("branchBooking").value("error").toString().isEmpty());
+  EXPECT_TRUE(kind("branchBooking").value("result").isNull());
+
+  // The place of an in-mall code is checked as typed.
+  qr->setPlaceName(QString(81, 'm'));
+  qr->setFloor(" ");
+  EXPECT_FALSE(qr->submitPlace());
+  EXPECT_EQ(qr->placeErrors().value("placeName").toMap().value("key"), "common.atMostChars");
+  EXPECT_EQ(qr->placeErrors().value("unitNumber").toMap().value("key"), "common.requiredField");
+  EXPECT_FALSE(qr->placeErrors().contains("floor"));
+  qr->setPlaceName("City Stars");
+  qr->setUnitNumber("14");
+  EXPECT_TRUE(qr->submitPlace());
+  view.pump();
+  EXPECT_EQ(kind("branchOrderInMall").value("result").toMap().value("kind"), "branch_order_in_mall");
+
+  // Another branch drops the branch's codes only.
+  qr->setBranchId(QString::fromStdString(branches[0]));
+  view.pump();
+  EXPECT_TRUE(kind("branchOrderInMall").value("result").isNull());
+  EXPECT_FALSE(kind("orgOrder").value("result").isNull());
+
+  // Downloading saves the picture under its short code.
+  QQuickItem* download = view.find("qrDownload");
+  ASSERT_TRUE(download);
+  QMetaObject::invokeMethod(download, "clicked");
+  view.pump();
+  ASSERT_EQ(w.files->saved.size(), 1u);
+  EXPECT_EQ(w.files->saved[0].name, "qr-" + org.value("shortCode").toString().toStdString() + ".png");
+  EXPECT_TRUE(w.files->saved[0].bytes.startsWith("\x89PNG"));
+}
+
+TEST(QrPage, TableCodesAndTheirSheet) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  auto* tables = view.model<QrTablesModel>();
+  ASSERT_TRUE(tables);
+  EXPECT_FALSE(tables->hasBranch());
+  tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_EQ(tables->tables().size(), 9);
+  tables->makeAll();
+  view.pump(12);
+  ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(tables->made()[0].label, "T1");
+  tables->print();
+  view.pump();
+  ASSERT_EQ(w.files->saved.size(), 1u);
+  EXPECT_EQ(w.files->saved[0].name, "qr-tables.pdf");
+  EXPECT_TRUE(w.files->saved[0].bytes.startsWith("%PDF"));
+}
+
+TEST(QrPage, FileNamesAndPictures) {
+  api::QrResponse code{.qr_data_url = "data:image/svg+xml;base64,PHN2Zy8+", .short_code = "../a b/Z-9_"};
+  EXPECT_EQ(qr_file_name(code), "qr-abZ-9_.svg");
+  code.qr_data_url = "data:image/png;base64,AA==";
+  EXPECT_EQ(qr_file_name(code), "qr-abZ-9_.png");
+  EXPECT_FALSE(read_data_uri("https://x/y.png"));
+  EXPECT_FALSE(read_data_uri("data:image/png;base64,@@@"));
+  EXPECT_EQ(read_data_uri("data:image/svg+xml,%3Csvg%2F%3E")->bytes, "<svg/>");
+  // Seven codes make rows of three, three and one on one page.
+  std::vector<TableCode> seven;
+  for (int i = 1; i <= 7; ++i) seven.push_back({"T" + std::to_string(i), mock::mock_qr_response("t" + std::to_string(i), "table_order", "https://x")});
+  const QByteArray pdf = qr_table_sheet_pdf(seven, true);
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+}
+
+TEST(QrPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("QrPage", "/settings/qr", 1280, 2600));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* qr = view.model<QrPageModel>();
+      qr->generate("orgOrder");
+      view.pump();
+      const QString branch = QString::fromStdString(mock::SeedIds::cafe_branches()[0]);
+      qr->setBranchId(branch);
+      view.model<QrTablesModel>()->setBranchId(branch);
+      view.pump();
+      qr->generate("branchOrder");
+      view.model<QrTablesModel>()->makeAll();
+      view.pump(12);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-" + tag + ".png"));
+      QQuickItem* tile = view.find("qr-table-T1");
+      ASSERT_TRUE(tile);
+      QMetaObject::invokeMethod(tile, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-preview-" + tag + ".png"));
     }
   }
 }

@@ -8,12 +8,13 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "settings";
   m.pages = {{"/settings", "qrc:/qt/qml/Palvo/Settings/AppearancePage.qml"},
-             {"/settings/brand", "qrc:/qt/qml/Palvo/Settings/BrandPage.qml"}};
+             {"/settings/brand", "qrc:/qt/qml/Palvo/Settings/BrandPage.qml"},
+             {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_settings");
-  m.capabilities = {"org.settings.edit"};
+  m.capabilities = {"org.settings.edit", "branches.read", "bookings.read"};
   return m;
 }
 

@@ -84,6 +84,19 @@ const std::vector<api::BranchDeliverySettings>& delivery_settings() {
   return list;
 }
 
+std::vector<Row> booking_switches() {
+  std::vector<Row> rows;
+  const auto& branches = SeedIds::cafe_branches();
+  for (size_t i = 0; i < branches.size(); ++i) {
+    Row row = Json::object();
+    row.add("id", branches[i]);
+    row.add("branch_id", branches[i]);
+    row.add("enabled", i < 3);
+    rows.push_back(std::move(row));
+  }
+  return rows;
+}
+
 void load_into(MockDb& db) {
   seed_table_if_absent(db, "delivery_settings", [] {
     std::vector<Row> rows;
@@ -94,6 +107,7 @@ void load_into(MockDb& db) {
     }
     return rows;
   });
+  seed_table_if_absent(db, "booking_settings", [] { return booking_switches(); });
   seed_table_if_absent(db, "loyalty_settings", [] {
     std::vector<Row> rows;
     for (const auto& s : loyalty_settings()) {
@@ -110,6 +124,7 @@ void load_into(MockDb& db) {
 void register_setup_mocks(MockServer& server, MockDb& db) {
   SetupSeed::load_into(db);
   register_brand_appearance_mocks(server, db);
+  register_qr_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

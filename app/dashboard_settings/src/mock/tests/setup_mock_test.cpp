@@ -151,5 +151,45 @@ TEST_F(SetupDemo, OrganisationPatchCleansSocialLinks) {
   EXPECT_TRUE(removed.body.find("logo_url")->is_null());
 }
 
+TEST_F(SetupDemo, QrCodesOfTheOrganisationBranchesAndTables) {
+  const auto& branches = SeedIds::cafe_branches();
+  const Reply org = call("GET", org_path("/qr"));
+  ASSERT_EQ(org.status, 200) << org.error();
+  const auto code = api::QrResponse::from_json(org.body);
+  EXPECT_EQ(code.kind, "org_order");
+  EXPECT_EQ(code.short_url, "https://plv.to/" + code.short_code);
+  // The same request twice gives the same answer.
+  EXPECT_EQ(palvo::json::write(call("GET", org_path("/qr")).body), palvo::json::write(org.body));
+  EXPECT_EQ(call("GET", org_path("/booking-qr")).status, 200);
+
+  const Reply off = call("GET", "/branches/" + branches[3] + "/booking-qr");
+  EXPECT_EQ(off.status, 409);
+  EXPECT_EQ(off.error(), "Conflict: Bookings are switched off for this branch");
+
+  ApiRequest in_mall{"GET", "/branches/" + branches[0] + "/qr", {}, std::nullopt, {}, {}};
+  in_mall.query.set("place_name", {"City Stars"});
+  in_mall.query.set("floor", {"2"});
+  in_mall.query.set("unit_number", {"14"});
+  const auto mall = api::QrResponse::from_json(palvo::json::parse(server->dispatch(in_mall, Persona::owner).body).value());
+  EXPECT_EQ(mall.kind, "branch_order_in_mall");
+  EXPECT_NE(mall.long_url.find("place_name=City%20Stars&floor=2&unit_number=14"), std::string::npos);
+  in_mall.query.set("unit_number", {""});
+  const auto plain = api::QrResponse::from_json(palvo::json::parse(server->dispatch(in_mall, Persona::owner).body).value());
+  EXPECT_EQ(plain.kind, "branch_order");
+  EXPECT_EQ(plain.long_url.find("in_mall"), std::string::npos);
+
+  const Reply tables = call("GET", "/branches/" + branches[3] + "/tables");
+  ASSERT_EQ(tables.status, 200);
+  ASSERT_EQ(tables.body.items().size(), 10u);
+  EXPECT_EQ(text_of(tables.body.items()[0], "label"), "Bar 1");
+  EXPECT_EQ(text_of(tables.body.items()[1], "label"), "T1");
+  const std::string other_table = text_of(call("GET", "/branches/" + branches[0] + "/tables").body.items()[0], "id").value();
+  const Reply wrong = call("GET", "/branches/" + branches[3] + "/tables/" + other_table + "/qr");
+  EXPECT_EQ(wrong.status, 404);
+  EXPECT_EQ(wrong.error(), "Not found: Table not found");
+  EXPECT_EQ(call("GET", "/branches/" + branches[0] + "/tables/" + other_table + "/qr").status, 200);
+  EXPECT_EQ(call("GET", "/orgs/" + SeedIds::bakehouse_org() + "/qr").status, 403);
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

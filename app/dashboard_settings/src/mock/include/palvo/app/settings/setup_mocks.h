@@ -7,6 +7,7 @@
 
 #include "palvo/api/delivery_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/api/qr_api.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/mock_server.h"
 
@@ -28,10 +29,18 @@ namespace SetupSeed {
 const std::vector<api::LoyaltySettings>& loyalty_settings();
 // One row per branch of the first demo organisation.
 const std::vector<api::BranchDeliverySettings>& delivery_settings();
+// Whether each branch of the first demo organisation takes bookings: the first three do.
+std::vector<Row> booking_switches();
 void load_into(MockDb& db);
 }  // namespace SetupSeed
 
 // The feature registrars, in the order register_setup_mocks runs them.
 void register_brand_appearance_mocks(MockServer& server, MockDb& db);
+void register_qr_mocks(MockServer& server, MockDb& db);
+
+// A six-character short code that depends on the key alone.
+std::string mock_short_code(const std::string& key);
+// A QR answer whose picture encodes the short link of the key.
+api::QrResponse mock_qr_response(const std::string& key, const std::string& kind, const std::string& long_url);
 
 }  // namespace palvo::app::mock
