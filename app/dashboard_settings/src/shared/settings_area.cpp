@@ -6,7 +6,7 @@ namespace palvo::app::settings {
 
 AreaModule area_module() {
   AreaModule m;
-  m.id = "settings";
+  m.id = "setup";
   m.pages = {{"/settings", "qrc:/qt/qml/Palvo/Settings/AppearancePage.qml"},
              {"/settings/brand", "qrc:/qt/qml/Palvo/Settings/BrandPage.qml"},
              {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"}};
