@@ -5,6 +5,7 @@
 #include "appearance/appearance_model.h"
 #include "brand/brand_page_model.h"
 #include "qr/qr_models.h"
+#include "loyalty/loyalty_program_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -12,6 +13,7 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include <QQmlEngine>
@@ -358,6 +360,58 @@ TEST(QrPage, Screenshots) {
       QMetaObject::invokeMethod(tile, "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-preview-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(program->loaded());
+  EXPECT_EQ(program->values().value("mode"), "visits");  // the seeded programme counts stamps
+  EXPECT_TRUE(program->hidden().contains("earn_egp_per_point"));
+
+  program->setText("mode", "points");
+  program->setText("earn_egp_per_point", "0.009");
+  EXPECT_FALSE(program->save());
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->setText("earn_egp_per_point", "2.5");
+  program->setFlag("birthday_enabled", false);
+  EXPECT_TRUE(program->save());
+  view.pump();
+  EXPECT_FALSE(program->edited());
+  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
+    return !r.find("branch_id") || r.find("branch_id")->is_null();
+  });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "earn_piastres_per_point"), 250);
+  EXPECT_EQ(mock::text_of(*row, "mode"), "points");
+  EXPECT_FALSE(row->find("birthday_enabled")->as_bool());
+  EXPECT_EQ(mock::text_of(*row, "birthday_message"), "Happy birthday, {name}! A treat is waiting for you.");
+
+  // The fourth branch runs its own programme; another follows the organisation's.
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  EXPECT_TRUE(program->inherited());
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
+  view.pump();
+  EXPECT_FALSE(program->inherited());
+  EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
+}
+
+TEST(LoyaltyPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-" + tag + ".png"));
     }
   }
 }

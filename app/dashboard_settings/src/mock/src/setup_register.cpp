@@ -124,6 +124,7 @@ void load_into(MockDb& db) {
 void register_setup_mocks(MockServer& server, MockDb& db) {
   SetupSeed::load_into(db);
   register_brand_appearance_mocks(server, db);
+  register_loyalty_settings_mocks(server, db);
   register_qr_mocks(server, db);
 }
 
