@@ -57,6 +57,7 @@ Rectangle {
                 Text {
                     objectName: "cardName"
                     width: parent.width
+                    horizontalAlignment: Text.AlignLeft  // the start edge, mirrored in Arabic
                     text: face.brand.name || "Palvo"
                     font: Theme.font("bodyStrong", 15); color: face.fg; elide: Text.ElideRight
                     textFormat: Text.PlainText
@@ -114,6 +115,7 @@ Rectangle {
             Rectangle { width: parent.width; height: 1; color: face.muted }
             Item { width: 1; height: 14 }
             Text {
+                width: parent.width
                 text: Tr.lang.t("loyalty.member").toUpperCase()
                 font: Theme.withLetterSpacing(Theme.font("smallMedium", 10), face.arabic ? 0 : 1.8)
                 color: face.muted; textFormat: Text.PlainText

@@ -41,6 +41,7 @@ SettingsShell {
                 insets: 20
                 DashImageUploader {
                     id: logo
+                    anchors.left: parent.left
                     objectName: "logoUploader"
                     width: 200
                     square: true
@@ -66,6 +67,7 @@ SettingsShell {
                 width: parent.width
                 insets: 20
                 DashImageUploader {
+                    anchors.left: parent.left
                     objectName: "cardImageUploader"
                     width: 200
                     square: true
@@ -103,6 +105,7 @@ SettingsShell {
                         onSubmitted: brand.saveSocial()
                     }
                     DashButton {
+                        anchors.left: parent.left
                         objectName: "saveSocial"
                         visible: brand.canEdit
                         text: Tr.lang.t("common.save")
@@ -119,6 +122,7 @@ SettingsShell {
             spacing: 12
             DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.cardPreview") }
             BrandCardFace {
+                anchors.left: parent.left
                 objectName: "brandCard"
                 width: Math.min(parent.width, 360)
                 brand: brand.card

@@ -75,6 +75,7 @@ SettingsShell {
                 }
             }
             DashSegmentedControl {
+                anchors.left: parent.left
                 objectName: "loyaltyMode"
                 enabled: !page.locked
                 options: [{ value: "points", label: Tr.lang.t("loyalty.mode.points"), icon: "star" },
@@ -167,6 +168,7 @@ SettingsShell {
                     Text { text: Tr.lang.t(gift.modelData.title); font: Theme.sectionTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                 }
                 DashTextField {
+                    anchors.left: parent.left
                     visible: page.shown(gift.modelData.amount)
                     width: Math.min(parent.width, 240)
                     label: Tr.lang.t("loyalty.giftAmount")

@@ -150,6 +150,7 @@ SettingsShell {
                                 }
                             }
                             DashButton {
+                                anchors.left: parent.left
                                 objectName: "qr-generate-" + kindCard.modelData.kind
                                 icon.name: "qr-code"
                                 text: Tr.lang.t("qr.generate")

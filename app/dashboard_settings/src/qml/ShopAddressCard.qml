@@ -41,7 +41,7 @@ DashCard {
                     anchors.left: parent.left; anchors.leftMargin: 12
                     y: 12
                     width: row.width - 24 - 84
-                    Text { text: Tr.lang.t("settings.address." + row.modelData.key); font: Theme.small; color: Theme.textSecondary }
+                    Text { width: parent.width; text: Tr.lang.t("settings.address." + row.modelData.key); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                     Text {
                         width: parent.width
                         text: row.modelData.url
