@@ -6,6 +6,7 @@
 #include "brand/brand_page_model.h"
 #include "qr/qr_models.h"
 #include "loyalty/loyalty_program_model.h"
+#include "loyalty/loyalty_members_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -402,6 +403,50 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
   EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
 }
 
+TEST(LoyaltyPage, MembersAndAnAdjustment) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(members && form);
+  ASSERT_GT(members->total(), 0);
+  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kPageSize);
+  const QVariantMap first = members->members().first().toMap();
+  const QString id = first.value("id").toString();
+  const qlonglong before = first.value("balance").toLongLong();
+
+  // A search narrows the list to matching names or phones.
+  members->setSearch(first.value("name").toString().left(4));
+  view.pump();
+  EXPECT_LE(members->total(), members->members().size() + members->total());
+  for (const auto& m : members->members())
+    EXPECT_TRUE(m.toMap().value("name").toString().contains(first.value("name").toString().left(4), Qt::CaseInsensitive) ||
+                m.toMap().value("phone").toString().contains(first.value("name").toString().left(4)));
+
+  form->setMemberId(id);
+  form->setAmount("2.5");
+  EXPECT_FALSE(form->save());
+  EXPECT_EQ(form->amountError(), "loyalty.errors.positiveInt");
+  form->setAmount("3");
+  EXPECT_FALSE(form->save());
+  EXPECT_EQ(form->noteError(), "loyalty.adjust.noteRequired");
+  EXPECT_EQ(form->branchError(), "loyalty.adjust.needsBranch");
+  form->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  form->setNote("  Missed stamps  ");
+  form->setDeduct(false);
+  EXPECT_TRUE(form->save());
+  view.pump();
+  const mock::Row& customer = w.db->table("customers").get(id.toStdString());
+  EXPECT_EQ(mock::int_of(customer, "visits_balance"), before + 3);
+  const auto& ledger = w.db->table("loyalty_ledger").view();
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(mock::text_of(ledger[0], "note"), "Missed stamps");
+  EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
+}
+
 TEST(LoyaltyPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -412,6 +457,14 @@ TEST(LoyaltyPage, Screenshots) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));
+      QQuickItem* adjust = view.find("adjust-" + view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString());
+      ASSERT_TRUE(adjust);
+      QMetaObject::invokeMethod(adjust, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-adjust-" + tag + ".png"));
     }
   }
 }

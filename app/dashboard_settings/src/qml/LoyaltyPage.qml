@@ -13,6 +13,22 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("loyalty.subtitle")
 
     LoyaltyProgramModel { id: program }
+    // The open pane: the programme or its members.
+    property string tab: "programme"
+
+    DashTabStrip {
+        objectName: "loyaltyTabs"
+        width: parent.width
+        selected: page.tab
+        tabs: [{ value: "programme", label: Tr.lang.t("loyalty.tabs.programme") },
+               { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
+        onSelect: (value) => page.tab = value
+    }
+    LoyaltyMembersPane {
+        objectName: "membersPane"
+        visible: page.tab === "members"
+        width: parent.width
+    }
     readonly property var v: program.values
     readonly property bool locked: !program.canEdit || program.busy
     function err(key) { return program.errors[key] ? Tr.lang.t(program.errors[key]) : "" }
@@ -20,7 +36,7 @@ SettingsShell {
 
     Column {
         objectName: "loyaltyLoading"
-        visible: !program.loaded
+        visible: page.tab === "programme" && !program.loaded
         width: parent.width
         spacing: 12
         DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
@@ -28,20 +44,20 @@ SettingsShell {
     }
 
     SetupNote {
-        visible: program.loaded && !program.canEdit
+        visible: page.tab === "programme" && program.loaded && !program.canEdit
         width: parent.width
         text: Tr.lang.t("loyalty.readOnly")
     }
     SetupNote {
         objectName: "loyaltyInherited"
-        visible: program.loaded && program.inherited
+        visible: page.tab === "programme" && program.loaded && program.inherited
         width: parent.width
         text: Tr.lang.t("loyalty.inherited")
     }
 
     // The programme itself.
     DashCard {
-        visible: program.loaded
+        visible: page.tab === "programme" && program.loaded
         width: parent.width
         insets: 20
         Column {
@@ -149,7 +165,7 @@ SettingsShell {
 
     // The gifts: birthday and win-back messages.
     Repeater {
-        model: program.loaded ? [
+        model: page.tab === "programme" && program.loaded ? [
             { flag: "birthday_enabled", amount: "birthday_reward_amount", title: "loyalty.birthday", messages: ["birthday_message", "birthday_message_ar"] },
             { flag: "winback_enabled", amount: "winback_reward_amount", title: "loyalty.winback", messages: ["winback_message"] }
         ] : []
@@ -194,7 +210,7 @@ SettingsShell {
     }
 
     DashCard {
-        visible: program.loaded
+        visible: page.tab === "programme" && program.loaded
         width: parent.width
         insets: 20
         DashTextAreaField {
@@ -207,7 +223,7 @@ SettingsShell {
     }
 
     Flow {
-        visible: program.loaded && program.canEdit
+        visible: page.tab === "programme" && program.loaded && program.canEdit
         width: parent.width
         spacing: 8
         DashButton {

@@ -4,6 +4,8 @@
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
 
+#include <algorithm>
+
 namespace palvo::app::mock {
 
 namespace {
@@ -85,6 +87,136 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
     r.require_branch(*q.branch_id);
     const std::string org = r.org_id().value_or("");
     r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, q.branch_id); });
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string enrolled(MockDb& db, const Row& customer) {
+  const std::string id = text_of(customer, "id").value_or("");
+  if (const Row* m = db.table("loyalty_members").find(id)) {
+    if (auto at = text_of(*m, "enrolled_at")) return *at;
+  }
+  return text_of(customer, "created_at").value_or("");
+}
+
+api::MemberView view_of(MockDb& db, const Row& customer, const std::string& org, const std::optional<std::string>& branch) {
+  const api::LoyaltySettings settings = in_force(db, org, branch);
+  const bool visits = settings.mode == "visits";
+  const int64_t cost = std::max<int64_t>(0, settings.default_reward_cost);
+  const std::string id = text_of(customer, "id").value_or("");
+  api::MemberView v;
+  v.points_balance = int_of(customer, "points_balance");
+  v.visits_balance = int_of(customer, "visits_balance");
+  v.balance = visits ? v.visits_balance : v.points_balance;
+  for (const Row& e : db.table("loyalty_ledger").view()) {
+    if (text_of(e, "customer_id") != id) continue;
+    const auto kind = text_of(e, "kind").value_or("");
+    if (kind != "earn" && kind != "reverse_earn") continue;
+    (text_of(e, "currency") == "visits" ? v.lifetime_visits : v.lifetime_points) += int_of(e, "points");
+  }
+  v.rewards_ready = cost > 0 && v.balance > 0 ? v.balance / cost : 0;
+  v.progress_to_next = cost > 0 && v.balance > 0 ? v.balance % cost : std::max<int64_t>(v.balance, 0);
+  v.points_to_next_reward = std::max<int64_t>(0, cost - v.progress_to_next);
+  v.can_redeem = v.rewards_ready > 0;
+  v.next_reward_cost = cost;
+  v.enrolled_at = parse_iso(enrolled(db, customer)).value_or(db.clock.now);
+  v.id = id;
+  v.name = text_of(customer, "name").value_or("");
+  v.locale = text_of(customer, "locale").value_or("ar");
+  v.phone = text_of(customer, "phone").value_or("");
+  v.mode = visits ? "visits" : "points";
+  v.org_id = org;
+  return v;
+}
+
+Row& member_row(MockRequest& r, const std::string& id, const std::string& what) {
+  Row* row = r.db->table("customers").find(id);
+  const Json* member = row ? row->find("is_member") : nullptr;
+  if (row == nullptr || member == nullptr || !member->is_bool() || !member->as_bool()) {
+    throw MockHttpError(MockResponse::not_found(what));
+  }
+  return *row;
+}
+
+}  // namespace
+
+void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
+  // The customers belong to the sales area's demo; seeded here only when it did not.
+  seed_table_if_absent(db, "customers", [seed = &db.seed()] { return seed->customers(); });
+  namespace demo = api::loyalty_demo;
+  demo::list_loyalty_members(server, [](MockRequest& r, const demo::ListLoyaltyMembersQuery& q) {
+    r.require_cap("loyalty.read");
+    r.require_cap("loyalty.members.list");
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const int64_t limit = std::clamp<int64_t>(q.limit.value_or(50), 1, 200);
+    const int64_t offset = std::max<int64_t>(0, q.offset.value_or(0));
+    std::string search = lower(q.q.value_or(""));
+    while (!search.empty() && std::isspace(static_cast<unsigned char>(search.back()))) search.pop_back();
+    while (!search.empty() && std::isspace(static_cast<unsigned char>(search.front()))) search.erase(0, 1);
+    std::vector<const Row*> rows;
+    for (const Row& c : r.db->table("customers").view()) {
+      const Json* member = c.find("is_member");
+      if (!member || !member->is_bool() || !member->as_bool()) continue;
+      if (!search.empty() && lower(text_of(c, "name").value_or("")).find(search) == std::string::npos &&
+          lower(text_of(c, "phone").value_or("")).find(search) == std::string::npos) {
+        continue;
+      }
+      rows.push_back(&c);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Row* a, const Row* b) { return enrolled(*r.db, *a) > enrolled(*r.db, *b); });
+    api::MembersPage page;
+    page.total = static_cast<int64_t>(rows.size());
+    for (size_t i = static_cast<size_t>(offset); i < rows.size() && static_cast<int64_t>(page.members.size()) < limit; ++i) {
+      page.members.push_back(view_of(*r.db, *rows[i], org, q.branch_id));
+    }
+    return demo::Answer<api::MembersPage>(std::move(page));
+  });
+  on_if_absent(server, "POST", "/loyalty/adjust", [](MockRequest& r) {
+    const Json body = r.json();
+    r.require_cap("loyalty.points.adjust");
+    std::string note = text_of(body, "note").value_or("");
+    while (!note.empty() && std::isspace(static_cast<unsigned char>(note.back()))) note.pop_back();
+    while (!note.empty() && std::isspace(static_cast<unsigned char>(note.front()))) note.erase(0, 1);
+    if (note.empty()) throw MockHttpError(MockResponse::bad_request("Say why the points are being adjusted (note)"));
+    const auto branch = text_of(body, "branch_id");
+    const auto customer = text_of(body, "customer_id");
+    const Json* points = body.find("points");
+    if (!branch || !customer || points == nullptr || !points->is_number()) {
+      throw MockHttpError(MockResponse::bad_request("Json deserialize error: missing field"));
+    }
+    r.require_branch(*branch);
+    const int64_t delta = static_cast<int64_t>(points->as_double().value_or(0));
+    if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment has to change the balance"));
+    const std::string org = r.org_id().value_or("");
+    Row& row = member_row(r, *customer, "No member for that card");
+    const bool visits = in_force(*r.db, org, branch).mode == "visits";
+    const char* field = visits ? "visits_balance" : "points_balance";
+    Json patch = Json::object();
+    patch.add(field, int_of(row, field) + delta);
+    r.db->table("customers").update(*customer, patch);
+    Row entry = Json::object();
+    entry.add("branch_id", *branch);
+    entry.add("created_at", r.db->now_iso());
+    entry.add("currency", visits ? "visits" : "points");
+    entry.add("customer_id", *customer);
+    entry.add("kind", "adjust");
+    entry.add("note", note);
+    entry.add("points", delta);
+    entry.add("source", "manual");
+    r.db->table("loyalty_ledger").insert(entry, false);
+    return MockResponse::ok(view_of(*r.db, *r.db->table("customers").find(*customer), org, branch).to_json());
   });
 }
 
