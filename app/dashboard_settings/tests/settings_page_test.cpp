@@ -7,6 +7,7 @@
 #include "qr/qr_models.h"
 #include "loyalty/loyalty_program_model.h"
 #include "loyalty/loyalty_members_model.h"
+#include "loyalty/loyalty_rewards_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -447,6 +448,31 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
 }
 
+TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* rewards = view.model<LoyaltyRewardsModel>();
+  ASSERT_TRUE(rewards);
+  ASSERT_EQ(rewards->rewards().size(), 2);  // the seeded catalogue
+  ASSERT_FALSE(rewards->menuOptions().isEmpty());
+  const QString item = rewards->menuOptions().first().toMap().value("value").toString();
+  EXPECT_FALSE(rewards->addReward(item, "0"));
+  EXPECT_EQ(rewards->costError(), "loyalty.errors.optionalPositiveInt");
+  EXPECT_TRUE(rewards->addReward(item, ""));
+  view.pump();
+  ASSERT_EQ(rewards->rewards().size(), 3);
+  EXPECT_EQ(rewards->rewards().last().toMap().value("cost").toLongLong(), 5);  // the programme's default cost
+  EXPECT_EQ(w.db->table("loyalty_reward_items").length(), 3u);
+  rewards->removeReward(item);
+  view.pump();
+  EXPECT_EQ(rewards->rewards().size(), 2);
+  // A branch without rewards of its own shows the organisation's.
+  rewards->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
+  view.pump();
+  EXPECT_TRUE(rewards->inherited());
+}
+
 TEST(LoyaltyPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -457,6 +483,9 @@ TEST(LoyaltyPage, Screenshots) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "rewards");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-rewards-" + tag + ".png"));
       view.find("page")->setProperty("tab", "members");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));

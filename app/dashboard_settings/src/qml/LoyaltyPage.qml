@@ -21,8 +21,14 @@ SettingsShell {
         width: parent.width
         selected: page.tab
         tabs: [{ value: "programme", label: Tr.lang.t("loyalty.tabs.programme") },
+               { value: "rewards", label: Tr.lang.t("loyalty.tabs.rewards") },
                { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
         onSelect: (value) => page.tab = value
+    }
+    LoyaltyRewardsPane {
+        objectName: "rewardsPane"
+        visible: page.tab === "rewards"
+        width: parent.width
     }
     LoyaltyMembersPane {
         objectName: "membersPane"

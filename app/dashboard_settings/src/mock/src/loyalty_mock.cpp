@@ -3,6 +3,9 @@
 // defaults when neither exists.
 #include "palvo/api/loyalty_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
 
@@ -217,6 +220,121 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     entry.add("source", "manual");
     r.db->table("loyalty_ledger").insert(entry, false);
     return MockResponse::ok(view_of(*r.db, *r.db->table("customers").find(*customer), org, branch).to_json());
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+MockTable& menu_items_of(MockDb& db) {
+  seed_table_if_absent(db, "menu_items", [seed = &db.seed()] { return seed->menu_items(); });
+  return db.table("menu_items");
+}
+
+bool reward_scope(const Row& row, const std::string& org, const std::optional<std::string>& branch) {
+  return same_scope(row, org, branch);
+}
+
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  auto& rewards = db.table("loyalty_reward_items");
+  bool inherited = false;
+  std::vector<const Row*> rows;
+  for (const Row& r : rewards.view()) {
+    if (reward_scope(r, org, branch)) rows.push_back(&r);
+  }
+  if (branch && rows.empty()) {
+    inherited = true;
+    for (const Row& r : rewards.view()) {
+      if (reward_scope(r, org, std::nullopt)) rows.push_back(&r);
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  api::RewardCatalogue out{.branch_id = branch, .inherited = inherited, .org_id = org};
+  auto& menu = menu_items_of(db);
+  for (const Row* r : rows) {
+    const std::string item = text_of(*r, "menu_item_id").value_or("");
+    const Row* m = menu.find(item);
+    if (m == nullptr) continue;
+    out.items.push_back({.base_price = int_of(*m, "base_price"),
+                         .cost_amount = int_of(*r, "cost_amount"),
+                         .cost_currency = text_of(*r, "cost_currency").value_or("points"),
+                         .image_url = text_of(*m, "image_url"),
+                         .menu_item_id = item,
+                         .name = text_of(*m, "name").value_or(""),
+                         .sort_order = int_of(*r, "sort_order")});
+  }
+  return out;
+}
+
+}  // namespace
+
+void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
+  seed_table_if_absent(db, "loyalty_reward_items", [seed = &db.seed()] {
+    std::vector<Row> rows;
+    const auto& items = seed->menu_items();
+    for (size_t i = 0; i < items.size() && rows.size() < 2; ++i) {
+      if (text_of(items[i], "org_id") != SeedIds::cafe_org()) continue;
+      Row row = Json::object();
+      row.add("id", mock_uuid("loyalty-reward:" + std::to_string(i)));
+      row.add("org_id", SeedIds::cafe_org());
+      row.add("branch_id", Json());
+      row.add("menu_item_id", *text_of(items[i], "id"));
+      row.add("cost_currency", "visits");
+      row.add("cost_amount", 6);
+      row.add("sort_order", static_cast<int64_t>(rows.size()));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
+    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, r.org_id().value_or(""), q.branch_id));
+  });
+  demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
+    r.require_cap("loyalty.use");
+    if (body.branch_id) r.require_branch(*body.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const api::LoyaltySettings settings = in_force(*r.db, org, body.branch_id);
+    auto& menu = menu_items_of(*r.db);
+    for (const auto& item : body.items) {
+      const Row* m = menu.find(item.menu_item_id);
+      if (m == nullptr || text_of(*m, "org_id") != org) {
+        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
+      }
+      if (item.cost_amount && *item.cost_amount <= 0) {
+        throw MockHttpError(MockResponse::bad_request("A reward has to cost something"));
+      }
+    }
+    auto& rewards = r.db->table("loyalty_reward_items");
+    rewards.remove_where([&](const Row& row) { return reward_scope(row, org, body.branch_id); });
+    int64_t order = 0;
+    for (const auto& item : body.items) {
+      Row row = Json::object();
+      row.add("id", r.db->new_id("loyalty_reward_items"));
+      row.add("org_id", org);
+      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("menu_item_id", item.menu_item_id);
+      row.add("cost_currency", settings.mode == "visits" ? "visits" : "points");
+      row.add("cost_amount", item.cost_amount.value_or(settings.default_reward_cost));
+      row.add("sort_order", order++);
+      rewards.put(row);
+    }
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, body.branch_id));
+  });
+  on_if_absent(server, "GET", "/menu-items", [](MockRequest& r) {
+    const std::string org = r.q("org_id").value_or(r.org_id().value_or(""));
+    r.require_same_org(org);
+    Json out = Json::array();
+    for (const Row& m : menu_items_of(*r.db).view()) {
+      const Json* deleted = m.find("deleted_at");
+      if (text_of(m, "org_id") == org && (!deleted || deleted->is_null())) out.push(m);
+    }
+    return MockResponse::ok(out);
   });
 }
 
