@@ -2,9 +2,13 @@
 // local demo service, the shell's QML over the booted container. Sign in,
 // open the QR codes page from the shell, make the codes of a branch's tables
 // and save their printable sheet; then edit a social link on the brand page
-// and find it stored. Only the save panel is stood in for.
+// and find it stored; change the loyalty earning rate, add a reward item and
+// adjust a member's balance. Only the save panel is stood in for.
 
 #include "brand/brand_page_model.h"
+#include "loyalty/loyalty_members_model.h"
+#include "loyalty/loyalty_program_model.h"
+#include "loyalty/loyalty_rewards_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/format/zone.h"
 #include "palvo/app/mock/demo_service.h"
@@ -99,6 +103,54 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
     return service.with_server([&](mock::MockServer& s) {
       const Json* links = s.db().table("orgs").get(mock::SeedIds::cafe_org()).find("social_links");
       return links && mock::text_of(*links, "tiktok") == "https://tiktok.com/@nile";
+    });
+  }));
+
+  // Loyalty, at the branch in scope: a programme of its own earning 2.5 pounds a point.
+  app.click("rail-/settings/loyalty");
+  ASSERT_TRUE(app.wait([&] { return app.find("loyaltyPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* program = app.find("loyaltyPage")->findChild<settings::LoyaltyProgramModel*>();
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(app.wait([&] { return program->loaded(); }));
+  QMetaObject::invokeMethod(app.find("loyaltyMode"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("points"))));
+  ASSERT_TRUE(app.wait([&] { return app.find("loyaltyEarnRate") && app.find("loyaltyEarnRate")->isVisible(); }));
+  QMetaObject::invokeMethod(app.find("loyaltyEarnRate"), "changed", Q_ARG(QString, QStringLiteral("2.5")));
+  app.click("loyaltySave");
+  auto stored_rate = [&] {
+    return service.with_server([&](mock::MockServer& s) -> int64_t {
+      const mock::Row* row = s.db().table("loyalty_settings").first_where(
+          [&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
+      return row ? mock::int_of(*row, "earn_piastres_per_point") : 0;
+    });
+  };
+  ASSERT_TRUE(app.wait([&] { return stored_rate() == 250; }));
+
+  // A reward item from the menu.
+  QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("rewards"))));
+  auto* rewards = app.find("loyaltyPage")->findChild<settings::LoyaltyRewardsModel*>();
+  ASSERT_TRUE(rewards);
+  ASSERT_TRUE(app.wait([&] { return rewards->catalogue().has_value() && !rewards->menuOptions().isEmpty(); }));
+  const int before = rewards->rewards().size();
+  QMetaObject::invokeMethod(app.find("rewardPicker"), "changed", Q_ARG(QVariant, rewards->menuOptions().first().toMap().value("value")));
+  app.click("rewardAdd");
+  ASSERT_TRUE(app.wait([&] { return rewards->rewards().size() == before + 1; }));
+
+  // A member's balance, adjusted with a reason.
+  QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("members"))));
+  auto* members = app.find("loyaltyPage")->findChild<settings::LoyaltyMembersModel*>();
+  ASSERT_TRUE(members);
+  ASSERT_TRUE(app.wait([&] { return !members->members().isEmpty(); }));
+  const QString member = members->members().first().toMap().value("id").toString();
+  app.click("adjust-" + member);
+  ASSERT_TRUE(app.wait([&] { return app.find("adjustAmount") && app.find("adjustAmount")->isVisible(); }));
+  QMetaObject::invokeMethod(app.find("adjustAmount"), "changed", Q_ARG(QString, QStringLiteral("4")));
+  QMetaObject::invokeMethod(app.find("adjustNote"), "changed", Q_ARG(QString, QStringLiteral("Birthday visit")));
+  app.click("adjustSave");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      return s.db().table("loyalty_ledger").first_where([&](const mock::Row& r) {
+        return mock::text_of(r, "customer_id") == member.toStdString() && mock::int_of(r, "points") == 4;
+      }) != nullptr;
     });
   }));
 }
