@@ -30,7 +30,9 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace palvo::app::settings {
 namespace {
@@ -129,6 +131,9 @@ class SettingsView : public app::testing::PageView {
                                 .toUtf8();
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Settings", QByteArray("DashOverlayMirroring {} ") + body),
                           width, height);
+  }
+  QQuickItem* load_qml(const QByteArray& qml, int width, int height, int turns) {
+    return PageView::load(qml, width, height, turns);
   }
   template <typename T>
   T* model() {
@@ -321,6 +326,30 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   ASSERT_EQ(w.files->saved.size(), 1u);
   EXPECT_EQ(w.files->saved[0].name, "qr-tables.pdf");
   EXPECT_TRUE(w.files->saved[0].bytes.startsWith("%PDF"));
+}
+
+TEST(QrPage, AnSvgCodeIsShownOnScreen) {
+  SettingsWorld w;
+  SettingsView view(w);
+  const QByteArray svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='21' height='21' viewBox='0 0 21 21'>"
+      "<rect width='21' height='21' fill='white'/><rect x='0' y='0' width='7' height='7' fill='black'/></svg>";
+  const QString url = "data:image/svg+xml;base64," + QString::fromLatin1(svg.toBase64());
+  const QByteArray body = QString("QrImage { objectName: \"code\"; width: 224; height: 224; source: \"%1\" }").arg(url).toUtf8();
+  ASSERT_TRUE(view.load_qml(view.surface("import Palvo.Kit\nimport Palvo.Settings", body), 400, 400, 12) != nullptr);
+  QQuickItem* code = view.find("code");
+  ASSERT_TRUE(code);
+  auto* image = code->childItems().first();
+  EXPECT_EQ(image->property("status").toInt(), 1);  // Image.Ready: drawn, not only saved
+  EXPECT_GT(image->property("implicitWidth").toDouble(), 0);
+  // The picture itself: the dark corner of the drawing is dark on screen.
+  const QImage shot = view.harness.window()->grabWindow();
+  ASSERT_FALSE(shot.isNull());
+  const QPointF corner = code->mapToScene(QPointF(20, 20));
+  const QPointF middle = code->mapToScene(QPointF(180, 180));
+  const qreal ratio = shot.devicePixelRatio();
+  EXPECT_LT(qGray(shot.pixel(int(corner.x() * ratio), int(corner.y() * ratio))), 60);
+  EXPECT_GT(qGray(shot.pixel(int(middle.x() * ratio), int(middle.y() * ratio))), 200);
 }
 
 TEST(QrPage, FileNamesAndPictures) {
