@@ -8,6 +8,7 @@
 #include "loyalty/loyalty_program_model.h"
 #include "loyalty/loyalty_members_model.h"
 #include "loyalty/loyalty_rewards_model.h"
+#include "loyalty/loyalty_earning_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -500,6 +501,30 @@ TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
   rewards->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
   view.pump();
   EXPECT_TRUE(rewards->inherited());
+}
+
+TEST(LoyaltyPage, EarningItems) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* earning = view.model<LoyaltyEarningModel>();
+  ASSERT_TRUE(earning && earning->list());
+  EXPECT_TRUE(earning->items().isEmpty());  // every item earns
+  const QString item = earning->menuOptions().first().toMap().value("value").toString();
+  earning->addItem(item);
+  view.pump();
+  ASSERT_EQ(earning->items().size(), 1);
+  EXPECT_EQ(w.db->table("loyalty_earning_items").length(), 1u);
+  // A branch follows the organisation's list until it has one of its own.
+  earning->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[2]));
+  view.pump();
+  EXPECT_TRUE(earning->inherited());
+  EXPECT_EQ(earning->items().size(), 1);
+  earning->setBranchId(QString());
+  view.pump();
+  earning->removeItem(item);
+  view.pump();
+  EXPECT_TRUE(earning->items().isEmpty());
 }
 
 TEST(LoyaltyPage, Screenshots) {

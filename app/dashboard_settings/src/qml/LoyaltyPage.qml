@@ -169,6 +169,11 @@ SettingsShell {
         }
     }
 
+    LoyaltyEarningCard {
+        visible: page.tab === "programme" && program.loaded
+        width: parent.width
+    }
+
     // The gifts: birthday and win-back messages.
     Repeater {
         model: page.tab === "programme" && program.loaded ? [

@@ -339,3 +339,76 @@ void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
 }
 
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+api::EarningItemList earning_list(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  auto& table = db.table("loyalty_earning_items");
+  bool inherited = false;
+  std::vector<const Row*> rows;
+  for (const Row& r : table.view()) {
+    if (same_scope(r, org, branch)) rows.push_back(&r);
+  }
+  // A branch without a list of its own shows the organisation's.
+  if (branch && rows.empty()) {
+    inherited = true;
+    for (const Row& r : table.view()) {
+      if (same_scope(r, org, std::nullopt)) rows.push_back(&r);
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  api::EarningItemList out{.branch_id = branch, .inherited = inherited, .org_id = org};
+  auto& menu = menu_items_of(db);
+  for (const Row* r : rows) {
+    const std::string item = text_of(*r, "menu_item_id").value_or("");
+    const Row* m = menu.find(item);
+    if (m == nullptr) continue;
+    out.items.push_back({.base_price = int_of(*m, "base_price"),
+                         .image_url = text_of(*m, "image_url"),
+                         .menu_item_id = item,
+                         .name = text_of(*m, "name").value_or(""),
+                         .sort_order = int_of(*r, "sort_order")});
+  }
+  return out;
+}
+
+}  // namespace
+
+void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
+  seed_table_if_absent(db, "loyalty_earning_items", [] { return std::vector<Row>{}; });
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_earning_items(server, [](MockRequest& r, const demo::GetLoyaltyEarningItemsQuery& q) {
+    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    return demo::Answer<api::EarningItemList>(earning_list(*r.db, r.org_id().value_or(""), q.branch_id));
+  });
+  demo::put_loyalty_earning_items(server, [](MockRequest& r, const api::PutEarningItems& body) {
+    r.require_cap("loyalty.use");
+    if (body.branch_id) r.require_branch(*body.branch_id);
+    const std::string org = r.org_id().value_or("");
+    auto& menu = menu_items_of(*r.db);
+    for (const auto& id : body.menu_item_ids) {
+      const Row* m = menu.find(id);
+      if (m == nullptr || text_of(*m, "org_id") != org) {
+        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
+      }
+    }
+    auto& table = r.db->table("loyalty_earning_items");
+    table.remove_where([&](const Row& row) { return same_scope(row, org, body.branch_id); });
+    int64_t order = 0;
+    for (const auto& id : body.menu_item_ids) {
+      Row row = Json::object();
+      row.add("id", r.db->new_id("loyalty_earning_items"));
+      row.add("org_id", org);
+      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("menu_item_id", id);
+      row.add("sort_order", order++);
+      table.put(row);
+    }
+    return demo::Answer<api::EarningItemList>(earning_list(*r.db, org, body.branch_id));
+  });
+}
+
+}  // namespace palvo::app::mock
