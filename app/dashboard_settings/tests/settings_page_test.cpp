@@ -9,6 +9,7 @@
 #include "loyalty/loyalty_members_model.h"
 #include "loyalty/loyalty_rewards_model.h"
 #include "loyalty/loyalty_earning_model.h"
+#include "loyalty/loyalty_overview_model.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -527,6 +528,26 @@ TEST(LoyaltyPage, EarningItems) {
   EXPECT_TRUE(earning->items().isEmpty());
 }
 
+TEST(LoyaltyPage, OverviewFigures) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* overview = view.model<LoyaltyOverviewModel>();
+  ASSERT_TRUE(overview && overview->loaded());
+  const QVariantMap f = overview->figures();
+  EXPECT_TRUE(f.value("visits").toBool());
+  qlonglong outstanding = 0, holders = 0;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* member = c.find("is_member");
+    if (!member || !member->as_bool()) continue;
+    outstanding += std::max<int64_t>(0, mock::int_of(c, "visits_balance"));
+    holders += mock::int_of(c, "visits_balance") > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(f.value("outstanding").toLongLong(), outstanding);
+  EXPECT_EQ(f.value("membersWithBalance").toLongLong(), holders);
+  EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
+}
+
 TEST(LoyaltyPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
@@ -540,6 +561,9 @@ TEST(LoyaltyPage, Screenshots) {
       view.find("page")->setProperty("tab", "rewards");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-rewards-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "overview");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-overview-" + tag + ".png"));
       view.find("page")->setProperty("tab", "members");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));

@@ -22,12 +22,18 @@ SettingsShell {
         selected: page.tab
         tabs: [{ value: "programme", label: Tr.lang.t("loyalty.tabs.programme") },
                { value: "rewards", label: Tr.lang.t("loyalty.tabs.rewards") },
-               { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
+               { value: "members", label: Tr.lang.t("loyalty.tabs.members") },
+               { value: "overview", label: Tr.lang.t("loyalty.tabs.overview") }]
         onSelect: (value) => page.tab = value
     }
     LoyaltyRewardsPane {
         objectName: "rewardsPane"
         visible: page.tab === "rewards"
+        width: parent.width
+    }
+    LoyaltyOverviewPane {
+        objectName: "overviewPane"
+        visible: page.tab === "overview"
         width: parent.width
     }
     LoyaltyMembersPane {
@@ -211,6 +217,7 @@ SettingsShell {
                         objectName: "loyalty-" + modelData
                         width: gift.width - 40
                         label: Tr.lang.t(modelData.endsWith("_ar") ? "loyalty.messageAr" : "loyalty.message")
+                        textDirection: modelData.endsWith("_ar") ? Kit.RightToLeft : Kit.NoDirection
                         value: page.v[modelData] || ""
                         enabled: !page.locked
                         onChanged: (t) => program.setText(modelData, t)

@@ -8,6 +8,8 @@
 #include "palvo/app/mock/seed_ids.h"
 
 #include <algorithm>
+#include <cmath>
+#include <map>
 
 namespace palvo::app::mock {
 
@@ -408,6 +410,70 @@ void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
       table.put(row);
     }
     return demo::Answer<api::EarningItemList>(earning_list(*r.db, org, body.branch_id));
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_analytics(server, [](MockRequest& r, const demo::GetLoyaltyAnalyticsQuery& q) {
+    r.require_cap("loyalty.read");
+    r.require_cap("loyalty.members.list");
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const Instant to = r.db->clock.now;
+    const Instant from = to - std::chrono::seconds(2592000);
+    const bool visits = in_force(*r.db, org, q.branch_id).mode == "visits";
+    api::LoyaltyAnalytics out{.from = from, .to = to};
+    std::map<std::string, api::TopReward> tally;
+    int64_t units = 0, value = 0;
+    for (const Row& e : r.db->table("loyalty_ledger").view()) {
+      const auto kind = text_of(e, "kind").value_or("");
+      const auto at = parse_iso(text_of(e, "created_at").value_or(""));
+      if (kind == "redeem" && text_of(e, "currency") == (visits ? "visits" : "points") && int_of(e, "reward_value_minor") > 0) {
+        units -= int_of(e, "points");
+        value += int_of(e, "reward_value_minor");
+      }
+      if (!at || *at < from || *at >= to) continue;
+      if (q.branch_id && text_of(e, "branch_id") != q.branch_id) continue;
+      if (kind == "earn" || kind == "reverse_earn") out.earned_points += int_of(e, "points");
+      if (kind == "redeem" || kind == "reverse_redeem") out.redeemed_points -= int_of(e, "points");
+      if (kind == "redeem") {
+        const std::string name = text_of(e, "reward_name").value_or("");
+        const std::string key = text_of(e, "reward_menu_item_id").value_or(mock_uuid("reward:" + name));
+        auto& t = tally[key];
+        t.menu_item_id = key;
+        t.name = name;
+        t.redemptions += 1;
+        t.units += 1;
+        t.points -= int_of(e, "points");
+        t.value_minor += int_of(e, "reward_value_minor");
+        out.redeemed_value_minor += int_of(e, "reward_value_minor");
+        out.redemptions += 1;
+      }
+    }
+    out.redeemed_units = out.redemptions;
+    for (auto& [k, t] : tally) out.top_rewards.push_back(t);
+    std::stable_sort(out.top_rewards.begin(), out.top_rewards.end(),
+                     [](const api::TopReward& a, const api::TopReward& b) { return a.redemptions > b.redemptions; });
+    out.liability.currency = visits ? "visits" : "points";
+    for (const Row& c : r.db->table("customers").view()) {
+      const Json* member = c.find("is_member");
+      if (!member || !member->is_bool() || !member->as_bool()) continue;
+      out.liability.outstanding_visits += std::max<int64_t>(0, int_of(c, "visits_balance"));
+      out.liability.outstanding_points += std::max<int64_t>(0, int_of(c, "points_balance"));
+      if (int_of(c, visits ? "visits_balance" : "points_balance") > 0) out.liability.members_with_balance += 1;
+    }
+    if (units >= 1) {
+      out.liability.value_per_unit_minor = static_cast<double>(value) / static_cast<double>(units);
+      out.liability.valued_minor = static_cast<int64_t>(std::llround(
+          *out.liability.value_per_unit_minor *
+          static_cast<double>(visits ? out.liability.outstanding_visits : out.liability.outstanding_points)));
+    }
+    return demo::Answer<api::LoyaltyAnalytics>(std::move(out));
   });
 }
 

@@ -128,6 +128,7 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_loyalty_rewards_mocks(server, db);
   register_loyalty_earning_mocks(server, db);
   register_loyalty_members_mocks(server, db);
+  register_loyalty_analytics_mocks(server, db);
   register_qr_mocks(server, db);
 }
 

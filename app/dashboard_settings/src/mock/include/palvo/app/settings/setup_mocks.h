@@ -41,6 +41,7 @@ void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);
 void register_loyalty_earning_mocks(MockServer& server, MockDb& db);
+void register_loyalty_analytics_mocks(MockServer& server, MockDb& db);
 
 // A six-character short code that depends on the key alone.
 std::string mock_short_code(const std::string& key);
