@@ -477,6 +477,20 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   ASSERT_EQ(ledger.size(), 1u);
   EXPECT_EQ(mock::text_of(ledger[0], "note"), "Missed stamps");
   EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
+
+  // The member's sheet shows the movement; leaving takes the member off the list.
+  members->setSearch("");
+  view.pump();
+  const int total = members->total();
+  members->openMember(id);
+  view.pump();
+  EXPECT_EQ(members->member().value("id").toString(), id);
+  ASSERT_EQ(members->ledger().size(), 1);
+  EXPECT_EQ(members->ledger().first().toMap().value("points").toLongLong(), 3);
+  members->removeMember(id);
+  view.pump();
+  EXPECT_EQ(members->total(), total - 1);
+  EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
 }
 
 TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
@@ -572,6 +586,12 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(adjust, "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-adjust-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adjustDialog"), "close");
+      view.pump();
+      const QString first = view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString();
+      QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
     }
   }
 }

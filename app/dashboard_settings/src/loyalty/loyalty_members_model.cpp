@@ -53,6 +53,60 @@ QVariantList LoyaltyMembersModel::members() const {
   return out;
 }
 
+void LoyaltyMembersModel::openMember(const QString& id) {
+  detail_.reset();
+  emit memberChanged();
+  std::optional<std::string> b;
+  if (!branch().empty()) b = branch();
+  api().loyalty().get_loyalty_member(id.toStdString(), b).on_complete(
+      guarded([this, id](const Future<api::MemberDetail>& f) {
+        if (f.has_error()) {
+          notify_error(f.error());
+          return;
+        }
+        if (f.get().member.id != id.toStdString()) return;
+        detail_ = f.get();
+        emit memberChanged();
+      }));
+}
+
+void LoyaltyMembersModel::removeMember(const QString& id) {
+  if (busy() || !canRemove()) return;
+  const std::string member = id.toStdString();
+  write<Done>([member](api::DashboardApi& a) { return a.loyalty().delete_loyalty_member(member); },
+              {api::loyalty_prefixes::loyalty},
+              [this](const Done&) {
+                detail_.reset();
+                emit memberChanged();
+                refresh_reads();
+              },
+              WriteNotice{"loyalty.members.removed"});
+}
+
+QVariantMap LoyaltyMembersModel::member() const {
+  if (!detail_) return {};
+  const auto& m = detail_->member;
+  return {{"id", QString::fromStdString(m.id)},
+          {"name", QString::fromStdString(m.name)},
+          {"phone", QString::fromStdString(m.phone)},
+          {"balance", static_cast<qlonglong>(m.balance)},
+          {"mode", QString::fromStdString(m.mode)},
+          {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
+          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}};
+}
+
+QVariantList LoyaltyMembersModel::ledger() const {
+  QVariantList out;
+  if (!detail_) return out;
+  for (const auto& e : detail_->ledger) {
+    out.push_back(QVariantMap{{"kind", QString::fromStdString(e.kind)},
+                              {"points", static_cast<qlonglong>(e.points)},
+                              {"note", QString::fromStdString(e.note.value_or(e.reward_name.value_or("")))},
+                              {"when", QString::fromStdString(palvo::app::enc_date_time(e.created_at)).left(10)}});
+  }
+  return out;
+}
+
 void AdjustPointsModel::setMemberId(const QString& v) {
   member_ = v;
   amount_.clear();

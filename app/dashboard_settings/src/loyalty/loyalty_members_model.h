@@ -6,6 +6,7 @@
 #include "palvo/app/scaffold/screen_model.h"
 
 #include <QVariantList>
+#include <QVariantMap>
 
 namespace palvo::app::settings {
 
@@ -18,6 +19,9 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
+  Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
+  Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
 
  public:
   static constexpr int kPageSize = 25;
@@ -29,17 +33,26 @@ class LoyaltyMembersModel : public ScreenModel {
   QString search() const { return search_; }
   void setSearch(const QString& v);
   bool canAdjust() const { return can("loyalty.points.adjust"); }
+  bool canRemove() const { return can("loyalty.members.delete"); }
+  QVariantMap member() const;
+  QVariantList ledger() const;
   Q_INVOKABLE void goToPage(int page);
+  // The member's standing and latest movements, for the sheet.
+  Q_INVOKABLE void openMember(const QString& id);
+  // Ends the member's membership of the programme.
+  Q_INVOKABLE void removeMember(const QString& id);
   Q_INVOKABLE void refresh() { refresh_reads(); }
 
  signals:
   void membersChanged();
+  void memberChanged();
 
  protected:
   void reload() override;
 
  private:
   std::optional<api::MembersPage> page_;
+  std::optional<api::MemberDetail> detail_;
   QString search_;
   int page_index_ = 0;
 };

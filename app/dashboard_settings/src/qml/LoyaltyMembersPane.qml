@@ -36,6 +36,8 @@ Column {
                 width: parent ? parent.width : 0
                 title: modelData.name
                 subtitle: modelData.phone.length > 0 ? modelData.phone : "—"
+                pressable: true
+                onClicked: { members.openMember(modelData.id); sheet.open() }
                 value: Tr.lang.t(modelData.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
                                  { n: Kit.number(modelData.balance) }, modelData.balance)
                 trailing: Component {
@@ -57,6 +59,65 @@ Column {
         page: members.page
         totalPages: members.pages
         onPageRequested: (p) => members.goToPage(p)
+    }
+
+    DashDialog {
+        id: sheet
+        objectName: "memberSheet"
+        maxWidth: 480
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            Text {
+                width: parent.width - 48
+                text: members.member.name || ""
+                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            Text {
+                width: parent.width - 48
+                text: members.member.name ? Tr.lang.t(members.member.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "", {}, members.member.balance) : ""
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            Text {
+                visible: members.ledger.length === 0
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.members.noMovements")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+            Repeater {
+                model: members.ledger
+                delegate: Row {
+                    required property var modelData
+                    width: sheet.width - 48
+                    spacing: 8
+                    Text { width: 84; text: modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { width: parent.width - 84 - 60 - 16; text: modelData.note; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
+                }
+            }
+            Row {
+                spacing: 8
+                anchors.left: parent.left; anchors.leftMargin: 24
+                DashButton {
+                    objectName: "memberLeave"
+                    visible: members.canRemove
+                    variant: Kit.OutlineDanger
+                    text: Tr.lang.t("loyalty.members.remove")
+                    onClicked: confirmLeave.open()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.close"); onClicked: sheet.close() }
+            }
+        }
+    }
+    DashConfirmDialog {
+        id: confirmLeave
+        objectName: "confirmLeave"
+        title: Tr.lang.t("loyalty.members.removeTitle")
+        message: Tr.lang.t("loyalty.members.removeMessage")
+        destructive: true
+        onAnswered: (yes) => { if (yes) { members.removeMember(members.member.id); sheet.close() } }
     }
 
     AdjustPointsModel { id: form; onSaved: { adjust.close(); members.refresh() } }

@@ -188,6 +188,39 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
     }
     return demo::Answer<api::MembersPage>(std::move(page));
   });
+  on_if_absent(server, "GET", "/loyalty/members/{id}", [](MockRequest& r) {
+    const auto branch = r.q("branch_id");
+    r.require_any_cap({"loyalty.read", "loyalty.members.list"});
+    if (branch) r.require_branch(*branch);
+    const Row& customer = member_row(r, r.param("id"), "Member not found");
+    std::vector<const Row*> rows;
+    for (const Row& e : r.db->table("loyalty_ledger").view()) {
+      if (text_of(e, "customer_id") == r.param("id")) rows.push_back(&e);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
+    });
+    api::MemberDetail detail{.member = view_of(*r.db, customer, r.org_id().value_or(""), branch)};
+    for (size_t i = 0; i < rows.size() && i < 200; ++i) detail.ledger.push_back(api::LedgerEntry::from_json(*rows[i]));
+    return MockResponse::ok(detail.to_json());
+  });
+  on_if_absent(server, "DELETE", "/loyalty/members/{id}", [](MockRequest& r) {
+    r.require_cap("loyalty.members.delete");
+    const std::string id = r.param("id");
+    member_row(r, id, "Member not found");
+    Json patch = Json::object();
+    patch.add("is_member", false);
+    r.db->table("customers").update(id, patch);
+    Row left = Json::object();
+    left.add("id", id);
+    left.add("left_at", r.db->now_iso());
+    if (Row* m = r.db->table("loyalty_members").find(id)) {
+      set_member(*m, "left_at", r.db->now_iso());
+    } else {
+      r.db->table("loyalty_members").put(left);
+    }
+    return MockResponse::empty();
+  });
   on_if_absent(server, "POST", "/loyalty/adjust", [](MockRequest& r) {
     const Json body = r.json();
     r.require_cap("loyalty.points.adjust");
