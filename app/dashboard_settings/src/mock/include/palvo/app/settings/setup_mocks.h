@@ -32,11 +32,18 @@ const std::vector<api::BranchDeliverySettings>& delivery_settings();
 // Whether each branch of the first demo organisation takes bookings: the first three do.
 std::vector<Row> booking_switches();
 void load_into(MockDb& db);
+// The fixed id of the seeded page's own catering link.
+std::string links_catering_id();
+// A link the public page may store: "https://", something after it, no whitespace.
+bool brand_safe_link(const std::string& text);
+// The four modules of the links page (order, menu, rewards, book) with whether each is offered.
+std::vector<Json> links_modules(MockDb& db, const std::string& org);
 }  // namespace SetupSeed
 
 // The feature registrars, in the order register_setup_mocks runs them.
 void register_brand_appearance_mocks(MockServer& server, MockDb& db);
 void register_qr_mocks(MockServer& server, MockDb& db);
+void register_links_mocks(MockServer& server, MockDb& db);
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);
