@@ -1,0 +1,161 @@
+#include "loyalty_members_model.h"
+
+#include <QVariantMap>
+
+namespace palvo::app::settings {
+
+LoyaltyMembersModel::LoyaltyMembersModel(QObject* parent) : ScreenModel(parent) {}
+
+void LoyaltyMembersModel::setSearch(const QString& v) {
+  if (v == search_) return;
+  search_ = v;
+  page_index_ = 0;
+  refresh_reads();
+}
+
+void LoyaltyMembersModel::goToPage(int page) {
+  if (page < 0 || page == page_index_ || (pages() > 0 && page >= pages())) return;
+  page_index_ = page;
+  refresh_reads();
+}
+
+void LoyaltyMembersModel::reload() {
+  if (org().empty()) return;
+  std::optional<std::string> branch_id, q;
+  if (!branch().empty()) branch_id = branch();
+  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  const int64_t offset = static_cast<int64_t>(page_index_) * kPageSize;
+  // Read directly: the page is the screen's own and changes with every keystroke.
+  api().loyalty().list_loyalty_members(kPageSize, branch_id, q, offset)
+      .on_complete(guarded([this, offset](const Future<api::MembersPage>& f) {
+        if (static_cast<int64_t>(page_index_) * kPageSize != offset) return;
+        if (f.has_error()) {
+          notify_error(f.error());
+          return;
+        }
+        page_ = f.get();
+        emit membersChanged();
+      }));
+}
+
+QVariantList LoyaltyMembersModel::members() const {
+  QVariantList out;
+  if (!page_) return out;
+  for (const auto& m : page_->members) {
+    out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
+                              {"name", QString::fromStdString(m.name)},
+                              {"phone", QString::fromStdString(m.phone)},
+                              {"balance", static_cast<qlonglong>(m.balance)},
+                              {"mode", QString::fromStdString(m.mode)},
+                              {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
+                              {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}});
+  }
+  return out;
+}
+
+void LoyaltyMembersModel::openMember(const QString& id) {
+  detail_.reset();
+  emit memberChanged();
+  std::optional<std::string> b;
+  if (!branch().empty()) b = branch();
+  api().loyalty().get_loyalty_member(id.toStdString(), b).on_complete(
+      guarded([this, id](const Future<api::MemberDetail>& f) {
+        if (f.has_error()) {
+          notify_error(f.error());
+          return;
+        }
+        if (f.get().member.id != id.toStdString()) return;
+        detail_ = f.get();
+        emit memberChanged();
+      }));
+}
+
+void LoyaltyMembersModel::removeMember(const QString& id) {
+  if (busy() || !canRemove()) return;
+  const std::string member = id.toStdString();
+  write<Done>([member](api::DashboardApi& a) { return a.loyalty().delete_loyalty_member(member); },
+              {api::loyalty_prefixes::loyalty},
+              [this](const Done&) {
+                detail_.reset();
+                emit memberChanged();
+                refresh_reads();
+              },
+              WriteNotice{"loyalty.members.removed"});
+}
+
+QVariantMap LoyaltyMembersModel::member() const {
+  if (!detail_) return {};
+  const auto& m = detail_->member;
+  return {{"id", QString::fromStdString(m.id)},
+          {"name", QString::fromStdString(m.name)},
+          {"phone", QString::fromStdString(m.phone)},
+          {"balance", static_cast<qlonglong>(m.balance)},
+          {"mode", QString::fromStdString(m.mode)},
+          {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
+          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}};
+}
+
+QVariantList LoyaltyMembersModel::ledger() const {
+  QVariantList out;
+  if (!detail_) return out;
+  for (const auto& e : detail_->ledger) {
+    out.push_back(QVariantMap{{"kind", QString::fromStdString(e.kind)},
+                              {"points", static_cast<qlonglong>(e.points)},
+                              {"note", QString::fromStdString(e.note.value_or(e.reward_name.value_or("")))},
+                              {"when", QString::fromStdString(palvo::app::enc_date_time(e.created_at)).left(10)}});
+  }
+  return out;
+}
+
+void AdjustPointsModel::setMemberId(const QString& v) {
+  member_ = v;
+  amount_.clear();
+  note_.clear();
+  deduct_ = false;
+  amount_error_.clear();
+  note_error_.clear();
+  branch_error_.clear();
+  emit formChanged();
+}
+void AdjustPointsModel::setDeduct(bool v) {
+  deduct_ = v;
+  emit formChanged();
+}
+void AdjustPointsModel::setAmount(const QString& v) {
+  amount_ = v;
+  amount_error_.clear();
+  emit formChanged();
+}
+void AdjustPointsModel::setNote(const QString& v) {
+  note_ = v;
+  note_error_.clear();
+  emit formChanged();
+}
+
+std::optional<int64_t> AdjustPointsModel::signed_points() const {
+  bool ok = false;
+  const qlonglong n = amount_.trimmed().toLongLong(&ok);
+  if (!ok || n <= 0 || n > 2147483647LL) return std::nullopt;
+  return deduct_ ? -n : n;
+}
+
+bool AdjustPointsModel::save() {
+  if (busy() || member_.isEmpty()) return false;
+  const auto points = signed_points();
+  amount_error_ = points ? QString() : QStringLiteral("loyalty.errors.positiveInt");
+  note_error_ = note_.trimmed().isEmpty() ? QStringLiteral("loyalty.adjust.noteRequired") : QString();
+  // An adjustment is booked at a branch: the one in scope.
+  branch_error_ = branch().empty() ? QStringLiteral("loyalty.adjust.needsBranch") : QString();
+  emit formChanged();
+  if (!points || !note_error_.isEmpty() || !branch_error_.isEmpty() || !can("loyalty.points.adjust")) return false;
+  const api::AdjustRequest body{.branch_id = branch(),
+                                .customer_id = member_.toStdString(),
+                                .note = note_.trimmed().toStdString(),
+                                .points = *points};
+  write<api::MemberView>([body](api::DashboardApi& a) { return a.loyalty().loyalty_adjust(body); },
+                         {api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
+                         WriteNotice{"loyalty.adjust.saved"});
+  return true;
+}
+
+}  // namespace palvo::app::settings

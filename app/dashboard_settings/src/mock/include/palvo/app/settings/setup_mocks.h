@@ -1,0 +1,58 @@
+#pragma once
+// The settings area's demo backend: the registrar the demo service calls, the
+// settings seed, and the two registration rules that let this area share one
+// demo server and database with the others (a table is seeded only when
+// nobody made it; a route that belongs to another area is installed only as a
+// fallback while nobody holds it).
+
+#include "palvo/api/delivery_api.h"
+#include "palvo/api/loyalty_api.h"
+#include "palvo/api/qr_api.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/mock_server.h"
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+
+void register_setup_mocks(MockServer& server, MockDb& db);
+
+// Seeds `table` from `rows` at its first use, only when the database has no table of that name yet.
+void seed_table_if_absent(MockDb& db, const std::string& table, std::function<std::vector<Row>()> rows);
+// Registers the route only when no route holds the method (any case) and the template already.
+void on_if_absent(MockServer& server, const std::string& method, const std::string& tmpl, MockHandler handler);
+
+namespace SetupSeed {
+// The organisation's loyalty programme and the fourth branch's own programme.
+const std::vector<api::LoyaltySettings>& loyalty_settings();
+// One row per branch of the first demo organisation.
+const std::vector<api::BranchDeliverySettings>& delivery_settings();
+// Whether each branch of the first demo organisation takes bookings: the first three do.
+std::vector<Row> booking_switches();
+void load_into(MockDb& db);
+// The fixed id of the seeded page's own catering link.
+std::string links_catering_id();
+// A link the public page may store: "https://", something after it, no whitespace.
+bool brand_safe_link(const std::string& text);
+// The four modules of the links page (order, menu, rewards, book) with whether each is offered.
+std::vector<Json> links_modules(MockDb& db, const std::string& org);
+}  // namespace SetupSeed
+
+// The feature registrars, in the order register_setup_mocks runs them.
+void register_brand_appearance_mocks(MockServer& server, MockDb& db);
+void register_qr_mocks(MockServer& server, MockDb& db);
+void register_links_mocks(MockServer& server, MockDb& db);
+void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
+void register_loyalty_members_mocks(MockServer& server, MockDb& db);
+void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);
+void register_loyalty_earning_mocks(MockServer& server, MockDb& db);
+void register_loyalty_analytics_mocks(MockServer& server, MockDb& db);
+
+// A six-character short code that depends on the key alone.
+std::string mock_short_code(const std::string& key);
+// A QR answer whose picture encodes the short link of the key.
+api::QrResponse mock_qr_response(const std::string& key, const std::string& kind, const std::string& long_url);
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,513 @@
+// The loyalty programme of the demo: one settings row per organisation and
+// optional rows of branches that run a programme of their own; built-in
+// defaults when neither exists.
+#include "palvo/api/loyalty_demo.h"
+#include "palvo/app/settings/setup_mocks.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+
+namespace palvo::app::mock {
+
+namespace {
+
+bool same_scope(const Row& row, const std::string& org, const std::optional<std::string>& branch) {
+  if (text_of(row, "org_id") != org) return false;
+  const auto b = text_of(row, "branch_id");
+  return branch ? b == branch : !b.has_value();
+}
+
+api::LoyaltySettings defaults_for(const std::string& org) {
+  return {.allow_negative_balance = false,
+          .balance_cap_enabled = false,
+          .birthday_enabled = false,
+          .default_reward_cost = 100,
+          .earn_include_tax = false,
+          .earn_on_discounted = true,
+          .earn_piastres_per_point = 1000,
+          .enabled = false,
+          .geofenced_branches = 0,
+          .mode = "points",
+          .org_id = org,
+          .program_name = "Rewards",
+          .require_otp = true,
+          .reward_any_item = false,
+          .stamp_per_line_item = true,
+          .winback_enabled = false};
+}
+
+// The programme in force: the branch's own, else the organisation's, else the defaults.
+api::LoyaltySettings in_force(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  auto& table = db.table("loyalty_settings");
+  if (branch) {
+    if (const Row* row = table.first_where([&](const Row& r) { return same_scope(r, org, branch); })) {
+      return api::LoyaltySettings::from_json(*row);
+    }
+  }
+  if (const Row* row = table.first_where([&](const Row& r) { return same_scope(r, org, std::nullopt); })) {
+    return api::LoyaltySettings::from_json(*row);
+  }
+  return defaults_for(org);
+}
+
+}  // namespace
+
+void register_loyalty_settings_mocks(MockServer& server, MockDb&) {
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_settings(server, [](MockRequest& r, const demo::GetLoyaltySettingsQuery& q) {
+    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    return demo::Answer<api::LoyaltySettings>(in_force(*r.db, r.org_id().value_or(""), q.branch_id));
+  });
+  demo::put_loyalty_settings(server, [](MockRequest& r, const api::LoyaltySettings& body) {
+    r.require_cap("loyalty.use");
+    const std::string org = r.org_id().value_or("");
+    if (body.branch_id) r.require_branch(*body.branch_id);
+    auto trimmed = body.program_name;
+    while (!trimmed.empty() && std::isspace(static_cast<unsigned char>(trimmed.back()))) trimmed.pop_back();
+    if (trimmed.empty()) throw MockHttpError(MockResponse::bad_request("The programme needs a name"));
+    if (body.mode != "points" && body.mode != "visits") {
+      throw MockHttpError(MockResponse::bad_request("The programme counts points or visits"));
+    }
+    if (body.earn_piastres_per_point <= 0 || body.default_reward_cost <= 0) {
+      throw MockHttpError(MockResponse::bad_request("Rates and costs have to be above zero"));
+    }
+    api::LoyaltySettings stored = body;
+    stored.org_id = org;
+    stored.explicit_nulls.clear();
+    Row row = stored.to_json();
+    set_member(row, "id", body.branch_id.value_or(org));
+    auto& table = r.db->table("loyalty_settings");
+    table.remove_where([&](const Row& existing) { return same_scope(existing, org, body.branch_id); });
+    table.put(row);
+    return demo::Answer<api::LoyaltySettings>(in_force(*r.db, org, body.branch_id));
+  });
+  demo::delete_loyalty_settings(server, [](MockRequest& r, const demo::DeleteLoyaltySettingsQuery& q) {
+    r.require_cap("loyalty.use");
+    if (!q.branch_id) throw MockHttpError(MockResponse::bad_request("branch_id is required"));
+    r.require_branch(*q.branch_id);
+    const std::string org = r.org_id().value_or("");
+    r.db->table("loyalty_settings").remove_where([&](const Row& row) { return same_scope(row, org, q.branch_id); });
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+std::string lower(std::string s) {
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+std::string enrolled(MockDb& db, const Row& customer) {
+  const std::string id = text_of(customer, "id").value_or("");
+  if (const Row* m = db.table("loyalty_members").find(id)) {
+    if (auto at = text_of(*m, "enrolled_at")) return *at;
+  }
+  return text_of(customer, "created_at").value_or("");
+}
+
+api::MemberView view_of(MockDb& db, const Row& customer, const std::string& org, const std::optional<std::string>& branch) {
+  const api::LoyaltySettings settings = in_force(db, org, branch);
+  const bool visits = settings.mode == "visits";
+  const int64_t cost = std::max<int64_t>(0, settings.default_reward_cost);
+  const std::string id = text_of(customer, "id").value_or("");
+  api::MemberView v;
+  v.points_balance = int_of(customer, "points_balance");
+  v.visits_balance = int_of(customer, "visits_balance");
+  v.balance = visits ? v.visits_balance : v.points_balance;
+  for (const Row& e : db.table("loyalty_ledger").view()) {
+    if (text_of(e, "customer_id") != id) continue;
+    const auto kind = text_of(e, "kind").value_or("");
+    if (kind != "earn" && kind != "reverse_earn") continue;
+    (text_of(e, "currency") == "visits" ? v.lifetime_visits : v.lifetime_points) += int_of(e, "points");
+  }
+  v.rewards_ready = cost > 0 && v.balance > 0 ? v.balance / cost : 0;
+  v.progress_to_next = cost > 0 && v.balance > 0 ? v.balance % cost : std::max<int64_t>(v.balance, 0);
+  v.points_to_next_reward = std::max<int64_t>(0, cost - v.progress_to_next);
+  v.can_redeem = v.rewards_ready > 0;
+  v.next_reward_cost = cost;
+  v.enrolled_at = parse_iso(enrolled(db, customer)).value_or(db.clock.now);
+  v.id = id;
+  v.name = text_of(customer, "name").value_or("");
+  v.locale = text_of(customer, "locale").value_or("ar");
+  v.phone = text_of(customer, "phone").value_or("");
+  v.mode = visits ? "visits" : "points";
+  v.org_id = org;
+  return v;
+}
+
+Row& member_row(MockRequest& r, const std::string& id, const std::string& what) {
+  Row* row = r.db->table("customers").find(id);
+  const Json* member = row ? row->find("is_member") : nullptr;
+  if (row == nullptr || member == nullptr || !member->is_bool() || !member->as_bool()) {
+    throw MockHttpError(MockResponse::not_found(what));
+  }
+  return *row;
+}
+
+}  // namespace
+
+void register_loyalty_members_mocks(MockServer& server, MockDb& db) {
+  // The customers belong to the sales area's demo; seeded here only when it did not.
+  seed_table_if_absent(db, "customers", [seed = &db.seed()] { return seed->customers(); });
+  namespace demo = api::loyalty_demo;
+  demo::list_loyalty_members(server, [](MockRequest& r, const demo::ListLoyaltyMembersQuery& q) {
+    r.require_cap("loyalty.read");
+    r.require_cap("loyalty.members.list");
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const int64_t limit = std::clamp<int64_t>(q.limit.value_or(50), 1, 200);
+    const int64_t offset = std::max<int64_t>(0, q.offset.value_or(0));
+    std::string search = lower(q.q.value_or(""));
+    while (!search.empty() && std::isspace(static_cast<unsigned char>(search.back()))) search.pop_back();
+    while (!search.empty() && std::isspace(static_cast<unsigned char>(search.front()))) search.erase(0, 1);
+    std::vector<const Row*> rows;
+    for (const Row& c : r.db->table("customers").view()) {
+      const Json* member = c.find("is_member");
+      if (!member || !member->is_bool() || !member->as_bool()) continue;
+      if (!search.empty() && lower(text_of(c, "name").value_or("")).find(search) == std::string::npos &&
+          lower(text_of(c, "phone").value_or("")).find(search) == std::string::npos) {
+        continue;
+      }
+      rows.push_back(&c);
+    }
+    std::stable_sort(rows.begin(), rows.end(),
+                     [&](const Row* a, const Row* b) { return enrolled(*r.db, *a) > enrolled(*r.db, *b); });
+    api::MembersPage page;
+    page.total = static_cast<int64_t>(rows.size());
+    for (size_t i = static_cast<size_t>(offset); i < rows.size() && static_cast<int64_t>(page.members.size()) < limit; ++i) {
+      page.members.push_back(view_of(*r.db, *rows[i], org, q.branch_id));
+    }
+    return demo::Answer<api::MembersPage>(std::move(page));
+  });
+  on_if_absent(server, "GET", "/loyalty/members/{id}", [](MockRequest& r) {
+    const auto branch = r.q("branch_id");
+    r.require_any_cap({"loyalty.read", "loyalty.members.list"});
+    if (branch) r.require_branch(*branch);
+    const Row& customer = member_row(r, r.param("id"), "Member not found");
+    std::vector<const Row*> rows;
+    for (const Row& e : r.db->table("loyalty_ledger").view()) {
+      if (text_of(e, "customer_id") == r.param("id")) rows.push_back(&e);
+    }
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
+    });
+    api::MemberDetail detail{.member = view_of(*r.db, customer, r.org_id().value_or(""), branch)};
+    for (size_t i = 0; i < rows.size() && i < 200; ++i) detail.ledger.push_back(api::LedgerEntry::from_json(*rows[i]));
+    return MockResponse::ok(detail.to_json());
+  });
+  on_if_absent(server, "DELETE", "/loyalty/members/{id}", [](MockRequest& r) {
+    r.require_cap("loyalty.members.delete");
+    const std::string id = r.param("id");
+    member_row(r, id, "Member not found");
+    Json patch = Json::object();
+    patch.add("is_member", false);
+    r.db->table("customers").update(id, patch);
+    Row left = Json::object();
+    left.add("id", id);
+    left.add("left_at", r.db->now_iso());
+    if (Row* m = r.db->table("loyalty_members").find(id)) {
+      set_member(*m, "left_at", r.db->now_iso());
+    } else {
+      r.db->table("loyalty_members").put(left);
+    }
+    return MockResponse::empty();
+  });
+  on_if_absent(server, "POST", "/loyalty/adjust", [](MockRequest& r) {
+    const Json body = r.json();
+    r.require_cap("loyalty.points.adjust");
+    std::string note = text_of(body, "note").value_or("");
+    while (!note.empty() && std::isspace(static_cast<unsigned char>(note.back()))) note.pop_back();
+    while (!note.empty() && std::isspace(static_cast<unsigned char>(note.front()))) note.erase(0, 1);
+    if (note.empty()) throw MockHttpError(MockResponse::bad_request("Say why the points are being adjusted (note)"));
+    const auto branch = text_of(body, "branch_id");
+    const auto customer = text_of(body, "customer_id");
+    const Json* points = body.find("points");
+    if (!branch || !customer || points == nullptr || !points->is_number()) {
+      throw MockHttpError(MockResponse::bad_request("Json deserialize error: missing field"));
+    }
+    r.require_branch(*branch);
+    const int64_t delta = static_cast<int64_t>(points->as_double().value_or(0));
+    if (delta == 0) throw MockHttpError(MockResponse::bad_request("An adjustment has to change the balance"));
+    const std::string org = r.org_id().value_or("");
+    Row& row = member_row(r, *customer, "No member for that card");
+    const bool visits = in_force(*r.db, org, branch).mode == "visits";
+    const char* field = visits ? "visits_balance" : "points_balance";
+    Json patch = Json::object();
+    patch.add(field, int_of(row, field) + delta);
+    r.db->table("customers").update(*customer, patch);
+    Row entry = Json::object();
+    entry.add("branch_id", *branch);
+    entry.add("created_at", r.db->now_iso());
+    entry.add("currency", visits ? "visits" : "points");
+    entry.add("customer_id", *customer);
+    entry.add("kind", "adjust");
+    entry.add("note", note);
+    entry.add("points", delta);
+    entry.add("source", "manual");
+    r.db->table("loyalty_ledger").insert(entry, false);
+    return MockResponse::ok(view_of(*r.db, *r.db->table("customers").find(*customer), org, branch).to_json());
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+MockTable& menu_items_of(MockDb& db) {
+  seed_table_if_absent(db, "menu_items", [seed = &db.seed()] { return seed->menu_items(); });
+  return db.table("menu_items");
+}
+
+bool reward_scope(const Row& row, const std::string& org, const std::optional<std::string>& branch) {
+  return same_scope(row, org, branch);
+}
+
+api::RewardCatalogue catalogue(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  auto& rewards = db.table("loyalty_reward_items");
+  bool inherited = false;
+  std::vector<const Row*> rows;
+  for (const Row& r : rewards.view()) {
+    if (reward_scope(r, org, branch)) rows.push_back(&r);
+  }
+  if (branch && rows.empty()) {
+    inherited = true;
+    for (const Row& r : rewards.view()) {
+      if (reward_scope(r, org, std::nullopt)) rows.push_back(&r);
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  api::RewardCatalogue out{.branch_id = branch, .inherited = inherited, .org_id = org};
+  auto& menu = menu_items_of(db);
+  for (const Row* r : rows) {
+    const std::string item = text_of(*r, "menu_item_id").value_or("");
+    const Row* m = menu.find(item);
+    if (m == nullptr) continue;
+    out.items.push_back({.base_price = int_of(*m, "base_price"),
+                         .cost_amount = int_of(*r, "cost_amount"),
+                         .cost_currency = text_of(*r, "cost_currency").value_or("points"),
+                         .image_url = text_of(*m, "image_url"),
+                         .menu_item_id = item,
+                         .name = text_of(*m, "name").value_or(""),
+                         .sort_order = int_of(*r, "sort_order")});
+  }
+  return out;
+}
+
+}  // namespace
+
+void register_loyalty_rewards_mocks(MockServer& server, MockDb& db) {
+  seed_table_if_absent(db, "loyalty_reward_items", [seed = &db.seed()] {
+    std::vector<Row> rows;
+    const auto& items = seed->menu_items();
+    for (size_t i = 0; i < items.size() && rows.size() < 2; ++i) {
+      if (text_of(items[i], "org_id") != SeedIds::cafe_org()) continue;
+      Row row = Json::object();
+      row.add("id", mock_uuid("loyalty-reward:" + std::to_string(i)));
+      row.add("org_id", SeedIds::cafe_org());
+      row.add("branch_id", Json());
+      row.add("menu_item_id", *text_of(items[i], "id"));
+      row.add("cost_currency", "visits");
+      row.add("cost_amount", 6);
+      row.add("sort_order", static_cast<int64_t>(rows.size()));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_reward_items(server, [](MockRequest& r, const demo::GetLoyaltyRewardItemsQuery& q) {
+    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, r.org_id().value_or(""), q.branch_id));
+  });
+  demo::put_loyalty_reward_items(server, [](MockRequest& r, const api::PutRewardItems& body) {
+    r.require_cap("loyalty.use");
+    if (body.branch_id) r.require_branch(*body.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const api::LoyaltySettings settings = in_force(*r.db, org, body.branch_id);
+    auto& menu = menu_items_of(*r.db);
+    for (const auto& item : body.items) {
+      const Row* m = menu.find(item.menu_item_id);
+      if (m == nullptr || text_of(*m, "org_id") != org) {
+        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
+      }
+      if (item.cost_amount && *item.cost_amount <= 0) {
+        throw MockHttpError(MockResponse::bad_request("A reward has to cost something"));
+      }
+    }
+    auto& rewards = r.db->table("loyalty_reward_items");
+    rewards.remove_where([&](const Row& row) { return reward_scope(row, org, body.branch_id); });
+    int64_t order = 0;
+    for (const auto& item : body.items) {
+      Row row = Json::object();
+      row.add("id", r.db->new_id("loyalty_reward_items"));
+      row.add("org_id", org);
+      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("menu_item_id", item.menu_item_id);
+      row.add("cost_currency", settings.mode == "visits" ? "visits" : "points");
+      row.add("cost_amount", item.cost_amount.value_or(settings.default_reward_cost));
+      row.add("sort_order", order++);
+      rewards.put(row);
+    }
+    return demo::Answer<api::RewardCatalogue>(catalogue(*r.db, org, body.branch_id));
+  });
+  on_if_absent(server, "GET", "/menu-items", [](MockRequest& r) {
+    const std::string org = r.q("org_id").value_or(r.org_id().value_or(""));
+    r.require_same_org(org);
+    Json out = Json::array();
+    for (const Row& m : menu_items_of(*r.db).view()) {
+      const Json* deleted = m.find("deleted_at");
+      if (text_of(m, "org_id") == org && (!deleted || deleted->is_null())) out.push(m);
+    }
+    return MockResponse::ok(out);
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+api::EarningItemList earning_list(MockDb& db, const std::string& org, const std::optional<std::string>& branch) {
+  auto& table = db.table("loyalty_earning_items");
+  bool inherited = false;
+  std::vector<const Row*> rows;
+  for (const Row& r : table.view()) {
+    if (same_scope(r, org, branch)) rows.push_back(&r);
+  }
+  // A branch without a list of its own shows the organisation's.
+  if (branch && rows.empty()) {
+    inherited = true;
+    for (const Row& r : table.view()) {
+      if (same_scope(r, org, std::nullopt)) rows.push_back(&r);
+    }
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return int_of(*a, "sort_order") < int_of(*b, "sort_order"); });
+  api::EarningItemList out{.branch_id = branch, .inherited = inherited, .org_id = org};
+  auto& menu = menu_items_of(db);
+  for (const Row* r : rows) {
+    const std::string item = text_of(*r, "menu_item_id").value_or("");
+    const Row* m = menu.find(item);
+    if (m == nullptr) continue;
+    out.items.push_back({.base_price = int_of(*m, "base_price"),
+                         .image_url = text_of(*m, "image_url"),
+                         .menu_item_id = item,
+                         .name = text_of(*m, "name").value_or(""),
+                         .sort_order = int_of(*r, "sort_order")});
+  }
+  return out;
+}
+
+}  // namespace
+
+void register_loyalty_earning_mocks(MockServer& server, MockDb& db) {
+  seed_table_if_absent(db, "loyalty_earning_items", [] { return std::vector<Row>{}; });
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_earning_items(server, [](MockRequest& r, const demo::GetLoyaltyEarningItemsQuery& q) {
+    r.require_any_cap({"loyalty.read", "loyalty.use"});
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    return demo::Answer<api::EarningItemList>(earning_list(*r.db, r.org_id().value_or(""), q.branch_id));
+  });
+  demo::put_loyalty_earning_items(server, [](MockRequest& r, const api::PutEarningItems& body) {
+    r.require_cap("loyalty.use");
+    if (body.branch_id) r.require_branch(*body.branch_id);
+    const std::string org = r.org_id().value_or("");
+    auto& menu = menu_items_of(*r.db);
+    for (const auto& id : body.menu_item_ids) {
+      const Row* m = menu.find(id);
+      if (m == nullptr || text_of(*m, "org_id") != org) {
+        throw MockHttpError(MockResponse::bad_request("That menu item is not on your menu"));
+      }
+    }
+    auto& table = r.db->table("loyalty_earning_items");
+    table.remove_where([&](const Row& row) { return same_scope(row, org, body.branch_id); });
+    int64_t order = 0;
+    for (const auto& id : body.menu_item_ids) {
+      Row row = Json::object();
+      row.add("id", r.db->new_id("loyalty_earning_items"));
+      row.add("org_id", org);
+      row.add("branch_id", body.branch_id ? Json(*body.branch_id) : Json());
+      row.add("menu_item_id", id);
+      row.add("sort_order", order++);
+      table.put(row);
+    }
+    return demo::Answer<api::EarningItemList>(earning_list(*r.db, org, body.branch_id));
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
+  namespace demo = api::loyalty_demo;
+  demo::get_loyalty_analytics(server, [](MockRequest& r, const demo::GetLoyaltyAnalyticsQuery& q) {
+    r.require_cap("loyalty.read");
+    r.require_cap("loyalty.members.list");
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    const std::string org = r.org_id().value_or("");
+    const Instant to = r.db->clock.now;
+    const Instant from = to - std::chrono::seconds(2592000);
+    const bool visits = in_force(*r.db, org, q.branch_id).mode == "visits";
+    api::LoyaltyAnalytics out{.from = from, .to = to};
+    std::map<std::string, api::TopReward> tally;
+    int64_t units = 0, value = 0;
+    for (const Row& e : r.db->table("loyalty_ledger").view()) {
+      const auto kind = text_of(e, "kind").value_or("");
+      const auto at = parse_iso(text_of(e, "created_at").value_or(""));
+      if (kind == "redeem" && text_of(e, "currency") == (visits ? "visits" : "points") && int_of(e, "reward_value_minor") > 0) {
+        units -= int_of(e, "points");
+        value += int_of(e, "reward_value_minor");
+      }
+      if (!at || *at < from || *at >= to) continue;
+      if (q.branch_id && text_of(e, "branch_id") != q.branch_id) continue;
+      if (kind == "earn" || kind == "reverse_earn") out.earned_points += int_of(e, "points");
+      if (kind == "redeem" || kind == "reverse_redeem") out.redeemed_points -= int_of(e, "points");
+      if (kind == "redeem") {
+        const std::string name = text_of(e, "reward_name").value_or("");
+        const std::string key = text_of(e, "reward_menu_item_id").value_or(mock_uuid("reward:" + name));
+        auto& t = tally[key];
+        t.menu_item_id = key;
+        t.name = name;
+        t.redemptions += 1;
+        t.units += 1;
+        t.points -= int_of(e, "points");
+        t.value_minor += int_of(e, "reward_value_minor");
+        out.redeemed_value_minor += int_of(e, "reward_value_minor");
+        out.redemptions += 1;
+      }
+    }
+    out.redeemed_units = out.redemptions;
+    for (auto& [k, t] : tally) out.top_rewards.push_back(t);
+    std::stable_sort(out.top_rewards.begin(), out.top_rewards.end(),
+                     [](const api::TopReward& a, const api::TopReward& b) { return a.redemptions > b.redemptions; });
+    out.liability.currency = visits ? "visits" : "points";
+    for (const Row& c : r.db->table("customers").view()) {
+      const Json* member = c.find("is_member");
+      if (!member || !member->is_bool() || !member->as_bool()) continue;
+      out.liability.outstanding_visits += std::max<int64_t>(0, int_of(c, "visits_balance"));
+      out.liability.outstanding_points += std::max<int64_t>(0, int_of(c, "points_balance"));
+      if (int_of(c, visits ? "visits_balance" : "points_balance") > 0) out.liability.members_with_balance += 1;
+    }
+    if (units >= 1) {
+      out.liability.value_per_unit_minor = static_cast<double>(value) / static_cast<double>(units);
+      out.liability.valued_minor = static_cast<int64_t>(std::llround(
+          *out.liability.value_per_unit_minor *
+          static_cast<double>(visits ? out.liability.outstanding_visits : out.liability.outstanding_points)));
+    }
+    return demo::Answer<api::LoyaltyAnalytics>(std::move(out));
+  });
+}
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,138 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// The brand as customers meet it: the logo and the loyalty card picture, the
+// shop's public addresses, the social links, and the loyalty card drawn from
+// the brand colours.
+SettingsShell {
+    id: page
+    objectName: "brandPage"
+    pageTitle: Tr.lang.t("settings.brand")
+    pageSubtitle: Tr.lang.t("settings.brandDesc")
+
+    BrandPageModel { id: brand; cardTitle: Tr.lang.t("nav.loyalty") }
+
+    // The first answer has not come yet.
+    Column {
+        objectName: "brandLoading"
+        visible: brand.hasOrg && brand.loading && !brand.hasBrand
+        width: parent.width
+        spacing: 12
+        Accessible.name: Tr.lang.t("common.loading")
+        DashSkeleton { width: 192; height: 32; radiusValue: 8 }
+        DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
+        DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
+    }
+
+    Column {
+        visible: !(brand.hasOrg && brand.loading && !brand.hasBrand)
+        width: parent.width
+        spacing: 32
+
+        Column {
+            width: parent.width
+            spacing: 12
+            DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.logo") }
+            DashCard {
+                width: parent.width
+                insets: 20
+                DashImageUploader {
+                    id: logo
+                    anchors.left: parent.left
+                    objectName: "logoUploader"
+                    width: 200
+                    square: true
+                    imageUrl: brand.logoUrl
+                    hint: Tr.lang.t("settings.logoHint")
+                    enabled: brand.hasOrg && brand.canEdit
+                    uploading: brand.uploading === "logo"
+                    error: brand.logoError.startsWith("uploader.") ? Kit.lang.text(brand.logoError) : brand.logoError
+                    onPickRequested: brand.choosePicture("logo")
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 12
+            DashSectionHeader {
+                width: parent.width
+                title: Tr.lang.t("settings.cardImage")
+                subtitle: Tr.lang.t("settings.cardImageHint")
+            }
+            DashCard {
+                width: parent.width
+                insets: 20
+                DashImageUploader {
+                    anchors.left: parent.left
+                    objectName: "cardImageUploader"
+                    width: 200
+                    square: true
+                    imageUrl: brand.cardImageUrl
+                    enabled: brand.hasOrg && brand.canEdit
+                    uploading: brand.uploading === "image"
+                    error: brand.cardImageError.startsWith("uploader.") ? Kit.lang.text(brand.cardImageError) : brand.cardImageError
+                    onPickRequested: brand.choosePicture("image")
+                }
+            }
+        }
+
+        ShopAddressCard {
+            visible: brand.hasBrand && brand.addresses.length > 0
+            width: parent.width
+            model: brand
+        }
+
+        Column {
+            visible: brand.hasBrand
+            width: parent.width
+            spacing: 12
+            DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.links") }
+            DashCard {
+                width: parent.width
+                insets: 20
+                Column {
+                    width: parent.width
+                    spacing: 16
+                    SocialLinksFields {
+                        width: parent.width
+                        fields: brand.socialFields
+                        enabled: brand.canEdit && !brand.busy
+                        onEdited: (key, text) => brand.setSocial(key, text)
+                        onSubmitted: brand.saveSocial()
+                    }
+                    DashButton {
+                        anchors.left: parent.left
+                        objectName: "saveSocial"
+                        visible: brand.canEdit
+                        text: Tr.lang.t("common.save")
+                        enabled: brand.socialEdited && brand.socialValid
+                        loading: brand.busy
+                        onClicked: brand.saveSocial()
+                    }
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 12
+            DashSectionHeader { width: parent.width; title: Tr.lang.t("settings.cardPreview") }
+            BrandCardFace {
+                anchors.left: parent.left
+                objectName: "brandCard"
+                width: Math.min(parent.width, 360)
+                brand: brand.card
+                memberName: Tr.lang.t("settings.previewMember")
+            }
+            Text {
+                width: parent.width
+                text: Tr.lang.t("settings.brandDerived")
+                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+        }
+    }
+}

@@ -1,0 +1,178 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// The programme's members: search, pages, and a manual adjustment of a balance.
+Column {
+    id: pane
+    spacing: 16
+    LoyaltyMembersModel { id: members }
+
+    DashSearchInput {
+        objectName: "membersSearch"
+        width: Math.min(pane.width, 360)
+        anchors.left: parent.left
+        placeholder: Tr.lang.t("loyalty.members.search")
+        debounce: 300
+        onSearched: (t) => members.search = t
+    }
+    Text {
+        visible: members.total === 0
+        width: parent.width
+        text: Tr.lang.t("loyalty.members.none")
+        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+    }
+    DashListCard {
+        visible: members.total > 0
+        width: parent.width
+        Repeater {
+            model: members.members
+            delegate: DashListRow {
+                id: row
+                required property var modelData
+                objectName: "member-" + modelData.id
+                width: parent ? parent.width : 0
+                title: modelData.name
+                subtitle: modelData.phone.length > 0 ? modelData.phone : "—"
+                pressable: true
+                onClicked: { members.openMember(modelData.id); sheet.open() }
+                value: Tr.lang.t(modelData.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
+                                 { n: Kit.number(modelData.balance) }, modelData.balance)
+                trailing: Component {
+                    DashButton {
+                        objectName: "adjust-" + row.modelData.id
+                        visible: members.canAdjust
+                        variant: Kit.Outline; size: Kit.Compact
+                        icon.name: "plus-minus"
+                        text: Tr.lang.t("loyalty.adjust.open")
+                        onClicked: { adjust.memberName = row.modelData.name; form.memberId = row.modelData.id; adjust.open() }
+                    }
+                }
+            }
+        }
+    }
+    DashPagination {
+        visible: members.pages > 1
+        anchors.left: parent.left
+        page: members.page
+        totalPages: members.pages
+        onPageRequested: (p) => members.goToPage(p)
+    }
+
+    DashDialog {
+        id: sheet
+        objectName: "memberSheet"
+        maxWidth: 480
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 12
+            Text {
+                width: parent.width - 48
+                text: members.member.name || ""
+                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            Text {
+                width: parent.width - 48
+                text: members.member.name ? Tr.lang.t(members.member.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "", {}, members.member.balance) : ""
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            Text {
+                visible: members.ledger.length === 0
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.members.noMovements")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+            Repeater {
+                model: members.ledger
+                delegate: Row {
+                    required property var modelData
+                    width: sheet.width - 48
+                    spacing: 8
+                    Text { width: 84; text: modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { width: parent.width - 84 - 60 - 16; text: modelData.note; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                    Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
+                }
+            }
+            Row {
+                spacing: 8
+                anchors.left: parent.left; anchors.leftMargin: 24
+                DashButton {
+                    objectName: "memberLeave"
+                    visible: members.canRemove
+                    variant: Kit.OutlineDanger
+                    text: Tr.lang.t("loyalty.members.remove")
+                    onClicked: confirmLeave.open()
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.close"); onClicked: sheet.close() }
+            }
+        }
+    }
+    DashConfirmDialog {
+        id: confirmLeave
+        objectName: "confirmLeave"
+        title: Tr.lang.t("loyalty.members.removeTitle")
+        message: Tr.lang.t("loyalty.members.removeMessage")
+        destructive: true
+        onAnswered: (yes) => { if (yes) { members.removeMember(members.member.id); sheet.close() } }
+    }
+
+    AdjustPointsModel { id: form; onSaved: { adjust.close(); members.refresh() } }
+    DashDialog {
+        id: adjust
+        objectName: "adjustDialog"
+        property string memberName
+        maxWidth: 440
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text {
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.adjust.title", "", { name: adjust.memberName })
+                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            DashSegmentedControl {
+                objectName: "adjustDirection"
+                anchors.left: parent.left; anchors.leftMargin: 24
+                options: [{ value: false, label: Tr.lang.t("loyalty.adjust.add"), icon: "plus" },
+                          { value: true, label: Tr.lang.t("loyalty.adjust.deduct"), icon: "minus" }]
+                value: form.deduct
+                onChanged: (v) => form.deduct = v
+            }
+            DashTextField {
+                objectName: "adjustAmount"
+                width: parent.width - 48
+                label: Tr.lang.t("loyalty.adjust.amount")
+                value: form.amount
+                errorText: form.amountError.length > 0 ? Tr.lang.t(form.amountError) : ""
+                onChanged: (t) => form.amount = t
+            }
+            DashTextField {
+                objectName: "adjustNote"
+                width: parent.width - 48
+                label: Tr.lang.t("loyalty.adjust.note")
+                value: form.note
+                errorText: form.noteError.length > 0 ? Tr.lang.t(form.noteError) : ""
+                onChanged: (t) => form.note = t
+                onSubmitted: form.save()
+            }
+            Text {
+                visible: form.branchError.length > 0
+                width: parent.width - 48
+                text: form.branchError.length > 0 ? Tr.lang.t(form.branchError) : ""
+                font: Theme.body; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            Row {
+                spacing: 8
+                anchors.left: parent.left; anchors.leftMargin: 24
+                DashButton { objectName: "adjustSave"; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.save() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
+            }
+        }
+    }
+}

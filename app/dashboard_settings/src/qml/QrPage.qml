@@ -1,0 +1,192 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// The QR codes that lead guests to ordering and booking: the organisation's,
+// the branch's (also for a branch inside a mall) and one per table.
+SettingsShell {
+    id: page
+    objectName: "qrPage"
+    pageTitle: Tr.lang.t("qr.title")
+    pageSubtitle: qr.hasOrg ? Tr.lang.t("qr.subtitle") : ""
+
+    QrPageModel { id: qr }
+    readonly property bool wideWindow: (Window.window ? Window.window.width : page.width) >= 1024
+    readonly property bool roomy: (Window.window ? Window.window.width : page.width) >= 640
+
+    DashEmptyState {
+        visible: !qr.hasOrg
+        width: parent.width
+        icon: "qr-code"
+        title: Tr.lang.t("branches.pickOrg")
+    }
+
+    // The options every code is made with.
+    Rectangle {
+        visible: qr.hasOrg
+        width: parent.width
+        height: options.implicitHeight + 24
+        radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
+        Flow {
+            id: options
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 12
+            DashSwitch {
+                objectName: "qrBrandedCard"
+                value: qr.card
+                label: Tr.lang.t("qr.opts.brandedCard")
+                onChanged: (on) => qr.card = on
+            }
+            Text {
+                height: 32; verticalAlignment: Text.AlignVCenter
+                text: Tr.lang.t("qr.opts.brandedCard")
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                TapHandler { onTapped: qr.card = !qr.card }
+            }
+            Text {
+                visible: qr.card
+                height: 32; verticalAlignment: Text.AlignVCenter
+                text: Tr.lang.t("qr.opts.dpiLabel")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashSelect {
+                visible: qr.card
+                width: 80
+                semanticLabel: Tr.lang.t("qr.opts.dpiLabel")
+                options: [{ value: 150, label: Kit.number(150) }, { value: 300, label: Kit.number(300) },
+                          { value: 600, label: Kit.number(600) }]
+                value: qr.dpi
+                onChanged: (v) => qr.dpi = v
+            }
+            Text {
+                width: options.width
+                text: Tr.lang.t("qr.opts.hint")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+        }
+    }
+
+    Repeater {
+        model: qr.hasOrg ? ["qr.section.org", "qr.section.branch"] : []
+        delegate: Column {
+            id: section
+            required property var modelData
+            required property int index
+            width: page.width > 0 ? parent.width : 0
+            spacing: 12
+            DashSectionHeader { width: parent.width; title: Tr.lang.t(section.modelData) }
+            Repeater {
+                model: qr.kinds.filter(k => k.orgLevel === (section.index === 0))
+                delegate: DashCard {
+                    id: kindCard
+                    required property var modelData
+                    objectName: "qr-kind-" + modelData.kind
+                    width: section.width
+                    insets: 20
+                    opacity: modelData.available ? 1 : 0.7
+                    readonly property bool hasResult: modelData.result !== undefined && modelData.result !== null
+                    Item {
+                        width: parent.width
+                        height: Math.max(body.implicitHeight, page.wideWindow && kindCard.hasResult ? result.implicitHeight : 0)
+                                + (!page.wideWindow && kindCard.hasResult ? result.implicitHeight + 16 : 0)
+                        Column {
+                            id: body
+                            width: page.wideWindow && kindCard.hasResult ? parent.width - 256 - 16 : parent.width
+                            spacing: 12
+                            Row {
+                                spacing: 10
+                                width: parent.width
+                                DashIcon { name: kindCard.modelData.icon; size: 20; color: Theme.primary }
+                                Column {
+                                    width: parent.width - 30
+                                    spacing: 2
+                                    Text { width: parent.width; text: Tr.lang.t(kindCard.modelData.titleKey); font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Text { width: parent.width; text: Tr.lang.t(kindCard.modelData.descriptionKey); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                }
+                            }
+                            Text {
+                                visible: !kindCard.modelData.available
+                                width: parent.width
+                                text: kindCard.modelData.orgLevel ? Tr.lang.t("qr.needsAllBranches") : Tr.lang.t("qr.needsBranch")
+                                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            }
+                            Flow {
+                                visible: kindCard.modelData.kind === "branchOrderInMall"
+                                width: parent.width
+                                spacing: 12
+                                readonly property real fieldWidth: page.roomy ? (width - 24) / 3 : width
+                                DashTextField {
+                                    objectName: "qrPlaceName"
+                                    width: parent.fieldWidth
+                                    label: Tr.lang.t("qr.inMall.placeName")
+                                    value: qr.placeName
+                                    enabled: !qr.allBranches
+                                    errorText: qr.placeErrors.placeName ? Tr.lang.t(qr.placeErrors.placeName.key, "", { n: Kit.number(qr.placeErrors.placeName.n) }) : ""
+                                    onChanged: (t) => qr.placeName = t
+                                    onSubmitted: qr.submitPlace()
+                                }
+                                DashTextField {
+                                    objectName: "qrFloor"
+                                    width: parent.fieldWidth
+                                    label: Tr.lang.t("qr.inMall.floor")
+                                    value: qr.floor
+                                    enabled: !qr.allBranches
+                                    errorText: qr.placeErrors.floor ? Tr.lang.t(qr.placeErrors.floor.key, "", { n: Kit.number(qr.placeErrors.floor.n) }) : ""
+                                    onChanged: (t) => qr.floor = t
+                                    onSubmitted: qr.submitPlace()
+                                }
+                                DashTextField {
+                                    objectName: "qrUnitNumber"
+                                    width: parent.fieldWidth
+                                    label: Tr.lang.t("qr.inMall.unitNumber")
+                                    value: qr.unitNumber
+                                    enabled: !qr.allBranches
+                                    errorText: qr.placeErrors.unitNumber ? Tr.lang.t(qr.placeErrors.unitNumber.key, "", { n: Kit.number(qr.placeErrors.unitNumber.n) }) : ""
+                                    onChanged: (t) => qr.unitNumber = t
+                                    onSubmitted: qr.submitPlace()
+                                }
+                            }
+                            DashButton {
+                                anchors.left: parent.left
+                                objectName: "qr-generate-" + kindCard.modelData.kind
+                                icon.name: "qr-code"
+                                text: Tr.lang.t("qr.generate")
+                                enabled: kindCard.modelData.available && !kindCard.modelData.generating
+                                loading: kindCard.modelData.generating
+                                onClicked: kindCard.modelData.kind === "branchOrderInMall" ? qr.submitPlace() : qr.generate(kindCard.modelData.kind)
+                            }
+                            Text {
+                                visible: kindCard.modelData.error.length > 0
+                                width: parent.width
+                                text: kindCard.modelData.error
+                                font: Theme.body; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                Accessible.role: Accessible.AlertMessage
+                            }
+                        }
+                        QrResultCard {
+                            id: result
+                            objectName: "qr-result-" + kindCard.modelData.kind
+                            visible: kindCard.hasResult
+                            width: page.wideWindow ? 256 : Math.min(parent.width, 320)
+                            anchors.right: page.wideWindow ? parent.right : undefined
+                            y: page.wideWindow ? 0 : body.implicitHeight + 16
+                            code: kindCard.hasResult ? kindCard.modelData.result : ({})
+                            title: Tr.lang.t(kindCard.modelData.titleKey)
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Column {
+        visible: qr.hasOrg
+        width: parent.width
+        spacing: 12
+        DashSectionHeader { width: parent.width; title: Tr.lang.t("qr.section.tables") }
+        QrTableCodes { width: parent.width }
+    }
+}

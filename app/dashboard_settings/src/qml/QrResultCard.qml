@@ -1,0 +1,60 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// One code as the service made it: its picture (opening the preview), its
+// short link, and copy and download.
+Rectangle {
+    id: card
+    property var code: ({})
+    property string title
+    implicitHeight: column.implicitHeight + 24
+    radius: 12
+    color: Theme.surface
+    border.width: 1; border.color: Theme.divider
+    QrActions { id: actions }
+    Column {
+        id: column
+        x: 12; y: 12
+        width: card.width - 24
+        spacing: 8
+        DashPressable {
+            width: parent.width; height: width
+            semanticLabel: Tr.lang.t("qr.imageAlt", "", { title: card.title })
+            onClicked: preview.open()
+            contentItem: QrImage { source: card.code.image || ""; label: card.title }
+            background: Rectangle { radius: 8; color: "white" }
+        }
+        Text {
+            width: parent.width
+            text: card.code.shortUrl || ""
+            font: Theme.mono; color: Theme.textPrimary; elide: Text.ElideRight
+            horizontalAlignment: Text.AlignHCenter
+            textFormat: Text.PlainText
+        }
+        Flow {
+            width: parent.width
+            spacing: 8
+            readonly property bool sideBySide: (Window.window ? Window.window.width >= 640 : true) && card.width >= 240
+            DashButton {
+                objectName: "qrCopy"
+                width: parent.sideBySide ? (parent.width - 8) / 2 : parent.width
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: actions.copied.length > 0 ? "check" : "copy"
+                text: actions.copied.length > 0 ? Tr.lang.t("qr.copied") : Tr.lang.t("qr.copyLink")
+                onClicked: actions.copy(card.code.shortUrl || "", 1600)
+            }
+            DashButton {
+                objectName: "qrDownload"
+                width: parent.sideBySide ? (parent.width - 8) / 2 : parent.width
+                size: Kit.Compact
+                icon.name: "download"
+                text: Tr.lang.t("common.download")
+                onClicked: actions.download(card.code)
+            }
+        }
+    }
+    QrPreviewDialog { id: preview; code: card.code; heading: card.title }
+}

@@ -1,0 +1,107 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// The frame of every settings page: the settings title, the rail of the
+// settings entries beside the page on wide windows (kept in view while the
+// page scrolls) and a picker of the same entries above it on narrow ones.
+// The entries are the shell's settings table, filtered by the user's rights.
+DashPageScaffold {
+    id: frame
+    property var shell: null
+    property string pageTitle
+    property string pageSubtitle
+    default property alias content: pageColumn.data
+    readonly property var groups: shell && shell.settingsGroups ? shell.settingsGroups : []
+    readonly property string path: shell ? rules.normalized(shell.path) : ""
+    readonly property bool wide: width >= 1024
+    title: Tr.lang.t("nav.settings")
+    maxContentWidth: 1600
+
+    SettingsFrameRules { id: rules }
+
+    function go(target) { if (frame.shell) frame.shell.replace(target) }
+    function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
+    function label(key, fallback) {
+        return Tr.lang.t(key, fallback)
+    }
+    readonly property var pickerOptions: {
+        const out = []
+        for (const g of groups) {
+            for (const e of g.entries)
+                out.push({ value: e.path, label: label(e.titleKey, e.defaultTitle), icon: e.icon,
+                           group: label(g.labelKey, g.defaultLabel) })
+        }
+        return out
+    }
+    readonly property string activePath: {
+        for (const g of groups) {
+            for (const e of g.entries) {
+                if (rules.isActive(e.path, path)) return e.path
+            }
+        }
+        return ""
+    }
+
+    Item {
+        id: body
+        width: parent.width
+        height: frame.wide ? Math.max(pageColumn.y + pageColumn.implicitHeight, rail.implicitHeight) : pageColumn.y + pageColumn.implicitHeight
+
+        SettingsRail {
+            id: rail
+            objectName: "settingsRail"
+            visible: frame.wide
+            width: 232
+            anchors.left: parent.left
+            // Kept 16 below the viewport's top while the page scrolls past.
+            y: frame.wide ? rules.stickyShift(body.parent.y + body.parent.parent.y - frame.contentY, body.height,
+                                              implicitHeight) : 0
+            groups: frame.groups
+            activePath: frame.activePath
+            onChosen: (target) => frame.go(target)
+            onWarmed: (target) => frame.warm(target)
+        }
+        DashSelect {
+            id: picker
+            objectName: "settingsPicker"
+            visible: !frame.wide
+            anchors.left: parent.left
+            width: frame.width >= 640 ? 320 : body.width
+            options: frame.pickerOptions
+            value: frame.activePath.length > 0 ? frame.activePath : undefined
+            placeholder: Tr.lang.t("nav.settings")
+            semanticLabel: Tr.lang.t("settings.pickPane")
+            onChanged: (v) => frame.go(v)
+            onIntent: (v) => frame.warm(v)
+        }
+        Column {
+            id: pageColumn
+            objectName: "settingsPage"
+            anchors.left: frame.wide ? rail.right : parent.left
+            anchors.leftMargin: frame.wide ? 32 : 0
+            y: frame.wide ? 0 : picker.height + 24
+            width: Math.min(880, frame.wide ? body.width - 232 - 32 : body.width)
+            spacing: 32
+            Column {
+                width: parent.width
+                spacing: 4
+                visible: frame.pageTitle.length > 0
+                Text {
+                    width: parent.width
+                    text: frame.pageTitle
+                    font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                Text {
+                    width: parent.width
+                    visible: text.length > 0
+                    text: frame.pageSubtitle
+                    font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,29 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// The eight social links: each an https address or empty.
+Column {
+    id: fields
+    property var fields: []
+    signal edited(string key, string text)
+    signal submitted()
+    spacing: 12
+    Repeater {
+        model: fields.fields
+        delegate: DashTextField {
+            required property var modelData
+            objectName: "social-" + modelData.key
+            width: fields.width
+            label: modelData.label
+            value: modelData.value
+            placeholder: modelData.example
+            textDirection: Kit.LeftToRight
+            enabled: fields.enabled
+            errorText: modelData.valid ? "" : Tr.lang.t("settings.linkHttps")
+            onChanged: (t) => fields.edited(modelData.key, t)
+            onSubmitted: fields.submitted()
+        }
+    }
+}

@@ -1,0 +1,423 @@
+#include "qr_models.h"
+
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/settings/settings_rules.h"
+
+#include <QBuffer>
+#include <QClipboard>
+#include <QFont>
+#include <QGuiApplication>
+#include <QImage>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPainter>
+#include <QPdfWriter>
+#include <QSvgRenderer>
+#include <QTimer>
+#include <QUrl>
+
+namespace palvo::app::settings {
+
+namespace {
+
+QString qstr(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+struct Kind {
+  const char* value;
+  bool org_level;
+  const char* icon;
+  const char* title;
+  const char* description;
+};
+
+const std::vector<Kind>& kind_table() {
+  static const std::vector<Kind> list = {
+      {"orgOrder", true, "building-2", "qr.org.title", "qr.org.description"},
+      {"orgBooking", true, "calendar-check", "qr.orgBooking.title", "qr.orgBooking.description"},
+      {"branchOrder", false, "store", "qr.standard.title", "qr.standard.description"},
+      {"branchBooking", false, "calendar-check", "qr.branchBooking.title", "qr.branchBooking.description"},
+      {"branchOrderInMall", false, "utensils-crossed", "qr.inMall.title", "qr.inMall.description"},
+  };
+  return list;
+}
+
+const Kind* kind_of(const std::string& value) {
+  for (const auto& k : kind_table()) {
+    if (value == k.value) return &k;
+  }
+  return nullptr;
+}
+
+// "" when valid; the key of the refusal otherwise.
+QString check_place(const QString& value, int max) {
+  if (value.isEmpty()) return "common.requiredField";
+  if (value.size() > max) return "common.atMostChars";
+  return {};
+}
+
+std::shared_ptr<FileGateway> files_of(Container* container) {
+  if (container == nullptr) return nullptr;
+  try {
+    return container->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    return nullptr;  // no save panel in this build
+  }
+}
+
+}  // namespace
+
+std::optional<DataUri> read_data_uri(const std::string& text) {
+  if (text.rfind("data:", 0) != 0) return std::nullopt;
+  const size_t comma = text.find(',');
+  if (comma == std::string::npos) return std::nullopt;
+  const std::string head = text.substr(5, comma - 5);
+  const bool base64 = head.size() >= 7 && head.compare(head.size() - 7, 7, ";base64") == 0;
+  std::string mime = head.substr(0, head.find(';'));
+  if (mime.empty()) mime = "text/plain";
+  const QByteArray body = QByteArray::fromStdString(text.substr(comma + 1));
+  if (base64) {
+    const auto decoded = QByteArray::fromBase64Encoding(body, QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded) return std::nullopt;
+    return DataUri{mime, *decoded};
+  }
+  return DataUri{mime, QByteArray::fromPercentEncoding(body)};
+}
+
+std::string qr_file_name(const api::QrResponse& code) {
+  std::string safe;
+  for (char c : code.short_code) {
+    if (std::isalnum(static_cast<unsigned char>(c)) || c == '-' || c == '_') safe += c;
+  }
+  const bool svg = code.qr_data_url.rfind("data:image/svg", 0) == 0;
+  return "qr-" + safe + (svg ? ".svg" : ".png");
+}
+
+QVariantMap qr_map(const api::QrResponse& code) {
+  return {{"kind", qstr(code.kind)},
+          {"image", qstr(code.qr_data_url)},
+          {"shortUrl", qstr(code.short_url)},
+          {"longUrl", qstr(code.long_url)},
+          {"shortCode", qstr(code.short_code)}};
+}
+
+api::QrResponse qr_from_map(const QVariantMap& map) {
+  return {.kind = map.value("kind").toString().toStdString(),
+          .long_url = map.value("longUrl").toString().toStdString(),
+          .qr_data_url = map.value("image").toString().toStdString(),
+          .short_code = map.value("shortCode").toString().toStdString(),
+          .short_url = map.value("shortUrl").toString().toStdString()};
+}
+
+QByteArray qr_table_sheet_pdf(const std::vector<TableCode>& codes, bool right_to_left) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QPdfWriter pdf(&buffer);
+  pdf.setPageLayout(QPageLayout(QPageSize(QPageSize::A4), QPageLayout::Portrait, QMarginsF(34.02, 34.02, 34.02, 34.02),
+                                QPageLayout::Point));
+  pdf.setResolution(72);  // one unit a point
+  QPainter painter(&pdf);
+  const QRectF page = pdf.pageLayout().paintRect(QPageLayout::Point);
+  const double gap = 10;
+  const double slot = (page.width() - 2 * gap) / 3;
+  const double inner = 8;
+  const double image_side = slot - 2 * inner;
+  const double label_height = 26;
+  const double tile_height = inner + image_side + 6 + label_height + inner;
+  QFont font(QStringLiteral("IBM Plex Sans Arabic"));
+  font.setBold(true);
+  font.setPixelSize(18);
+  painter.setFont(font);
+  double y = 0;
+  for (size_t i = 0; i < codes.size(); ++i) {
+    const size_t column = i % 3;
+    if (column == 0 && i > 0) {
+      y += tile_height + gap;
+      if (y + tile_height > page.height()) {
+        pdf.newPage();
+        y = 0;
+      }
+    }
+    const double x = right_to_left ? page.width() - (column + 1) * slot - column * gap : column * (slot + gap);
+    const QRectF tile(x, y, slot, tile_height);
+    QPen cut(QColor("#757575"));
+    cut.setWidthF(1);
+    cut.setDashPattern({3, 3});
+    painter.setPen(cut);
+    painter.setBrush(Qt::white);
+    painter.drawRoundedRect(tile, 8, 8);
+    const QRectF image(x + inner, y + inner, image_side, image_side);
+    if (const auto uri = read_data_uri(codes[i].code.qr_data_url)) {
+      if (uri->mime.rfind("image/svg", 0) == 0) {
+        QSvgRenderer svg(uri->bytes);
+        if (svg.isValid()) svg.render(&painter, image);
+      } else {
+        const QImage picture = QImage::fromData(uri->bytes);
+        if (!picture.isNull()) {
+          const QSizeF fitted = QSizeF(picture.size()).scaled(image.size(), Qt::KeepAspectRatio);
+          const QRectF target(image.center().x() - fitted.width() / 2, image.center().y() - fitted.height() / 2,
+                              fitted.width(), fitted.height());
+          painter.drawImage(target, picture);
+        }
+      }
+    }
+    painter.setPen(Qt::black);
+    painter.drawText(QRectF(x + inner, image.bottom() + 6, image_side, label_height), Qt::AlignCenter,
+                     qstr(codes[i].label));
+  }
+  painter.end();
+  return bytes;
+}
+
+// ---- The page's own codes -----------------------------------------------------------------------
+
+QrPageModel::QrPageModel(QObject* parent) : ScreenModel(parent) {}
+
+void QrPageModel::setCard(bool v) {
+  if (v == card_) return;
+  card_ = v;
+  emit optionsChanged();
+}
+
+void QrPageModel::setDpi(int v) {
+  if (v == dpi_ || (v != 150 && v != 300 && v != 600)) return;
+  dpi_ = v;
+  emit optionsChanged();
+}
+
+void QrPageModel::setPlaceName(const QString& v) {
+  place_name_ = v;
+  emit placeChanged();
+}
+void QrPageModel::setFloor(const QString& v) {
+  floor_ = v;
+  emit placeChanged();
+}
+void QrPageModel::setUnitNumber(const QString& v) {
+  unit_ = v;
+  emit placeChanged();
+}
+
+bool QrPageModel::available(const std::string& kind) const {
+  const Kind* k = kind_of(kind);
+  return k != nullptr && !org().empty() && (k->org_level ? branch().empty() : !branch().empty());
+}
+
+QVariantList QrPageModel::kinds() const {
+  QVariantList out;
+  for (const auto& k : kind_table()) {
+    const auto result = results_.find(k.value);
+    const auto error = errors_.find(k.value);
+    out.push_back(QVariantMap{{"kind", k.value},
+                              {"orgLevel", k.org_level},
+                              {"icon", k.icon},
+                              {"titleKey", k.title},
+                              {"descriptionKey", k.description},
+                              {"available", available(k.value)},
+                              {"generating", generating_ == k.value},
+                              {"result", result == results_.end() ? QVariant() : QVariant(qr_map(result->second))},
+                              {"error", error == errors_.end() ? QString() : error->second}});
+  }
+  return out;
+}
+
+void QrPageModel::scope_changed(bool organisation) {
+  // Another organisation drops every code; another branch only the branch's.
+  for (const auto& k : kind_table()) {
+    if (organisation || !k.org_level) {
+      results_.erase(k.value);
+      errors_.erase(k.value);
+    }
+  }
+  emit kindsChanged();
+}
+
+bool QrPageModel::submitPlace() {
+  place_errors_.clear();
+  const QString name = check_place(place_name_, 80), floor = check_place(floor_, 40), unit = check_place(unit_, 40);
+  if (!name.isEmpty()) place_errors_["placeName"] = QVariantMap{{"key", name}, {"n", 80}};
+  if (!floor.isEmpty()) place_errors_["floor"] = QVariantMap{{"key", floor}, {"n", 40}};
+  if (!unit.isEmpty()) place_errors_["unitNumber"] = QVariantMap{{"key", unit}, {"n", 40}};
+  emit placeChanged();
+  if (!place_errors_.isEmpty()) return false;
+  generate("branchOrderInMall");
+  return true;
+}
+
+void QrPageModel::generate(const QString& kind_text) {
+  const std::string kind = kind_text.toStdString();
+  if (!attached() || !available(kind)) return;
+  const Kind* k = kind_of(kind);
+  const std::string id = k->org_level ? org() : branch();
+  generating_ = kind;
+  results_.erase(kind);
+  errors_.erase(kind);
+  emit kindsChanged();
+  api::QrApi& qr = api().qr();
+  Future<api::QrResponse> call;
+  try {
+    if (kind == "orgOrder") call = qr.org_qr(id, card_, dpi_);
+    else if (kind == "orgBooking") call = qr.org_booking_qr(id, card_, dpi_);
+    else if (kind == "branchOrder") call = qr.branch_qr(id, card_, dpi_);
+    else if (kind == "branchBooking") call = qr.branch_booking_qr(id, card_, dpi_);
+    else
+      call = qr.branch_qr(id, card_, dpi_, place_name_.toStdString(), floor_.toStdString(), unit_.toStdString());
+  } catch (...) {
+    call = Future<api::QrResponse>::failed(std::current_exception());
+  }
+  call.on_complete(guarded([this, kind, id, org_level = k->org_level](const Future<api::QrResponse>& f) {
+    // An answer for a scope that is no longer shown is dropped.
+    if ((org_level ? org() : branch()) == id) {
+      if (f.has_error()) errors_[kind] = error_text(f.error());
+      else results_[kind] = f.get();
+    }
+    generating_.clear();
+    emit kindsChanged();
+  }));
+}
+
+// ---- The table codes ----------------------------------------------------------------------------
+
+QrTablesModel::QrTablesModel(QObject* parent) : ScreenModel(parent) {}
+
+void QrTablesModel::scope_changed(bool) {
+  codes_.clear();
+  emit codesChanged();
+}
+
+void QrTablesModel::reload() {
+  tables_.reset();
+  emit tablesChanged();
+  if (branch().empty()) return;
+  const std::string branch_id = branch();
+  api().qr().list_tables(branch_id).on_complete(
+      guarded([this, branch_id](const Future<std::vector<api::BranchTable>>& f) {
+        if (branch() != branch_id) return;
+        if (f.has_error()) {
+          notify_error(f.error());
+          tables_ = std::vector<api::BranchTable>{};
+        } else {
+          tables_ = f.get();
+        }
+        emit tablesChanged();
+      }));
+}
+
+QVariantList QrTablesModel::tables() const {
+  QVariantList out;
+  if (!tables_) return out;
+  for (const auto& t : *tables_) out.push_back(QVariantMap{{"id", qstr(t.id)}, {"label", qstr(t.label)}});
+  return out;
+}
+
+QVariantList QrTablesModel::codes() const {
+  QVariantList out;
+  for (const auto& c : codes_) {
+    QVariantMap m = qr_map(c.code);
+    m["label"] = qstr(c.label);
+    out.push_back(m);
+  }
+  return out;
+}
+
+void QrTablesModel::makeAll() {
+  if (making_ || branch().empty() || !tables_ || tables_->empty()) return;
+  making_ = true;
+  emit codesChanged();
+  read_next(std::make_shared<std::vector<TableCode>>(), 0, branch());
+}
+
+void QrTablesModel::read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id) {
+  if (!tables_ || branch() != branch_id) {
+    making_ = false;
+    emit codesChanged();
+    return;
+  }
+  if (index >= tables_->size()) {
+    codes_ = std::move(*done);
+    making_ = false;
+    emit codesChanged();
+    return;
+  }
+  // One table after the other: the first failure stops the making.
+  const api::BranchTable table = (*tables_)[index];
+  api().qr().table_qr(branch_id, table.id, table.label).on_complete(
+      guarded([this, done, index, branch_id, label = table.label](const Future<api::QrResponse>& f) {
+        if (f.has_error()) {
+          notify(NoticeKind::Error, qtext("qr.tables.failed"));
+          making_ = false;
+          emit codesChanged();
+          return;
+        }
+        done->push_back({label, f.get()});
+        read_next(done, index + 1, branch_id);
+      }));
+}
+
+void QrTablesModel::print() {
+  if (printing_ || codes_.empty()) return;
+  auto files = files_of(container());
+  if (!files) return;
+  printing_ = true;
+  emit codesChanged();
+  const QByteArray pdf = qr_table_sheet_pdf(codes_, rightToLeft());
+  files->save_bytes(pdf, "qr-tables.pdf", "application/pdf")
+      .on_complete(guarded([this](const Future<std::optional<std::string>>& f) {
+        if (f.has_error()) notify_error(f.error());
+        printing_ = false;
+        emit codesChanged();
+      }));
+}
+
+// ---- Copy, open, download -----------------------------------------------------------------------
+
+void QrActions::copy(const QString& shortUrl, int holdMs) {
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (clipboard == nullptr) {
+    notify(NoticeKind::Error, qtext("common.copyFailed"));
+    return;
+  }
+  clipboard->setText(shortUrl);
+  copied_ = shortUrl;
+  const int generation = ++generation_;
+  emit copiedChanged();
+  QTimer::singleShot(holdMs, this, [this, generation] {
+    if (generation != generation_) return;
+    copied_.clear();
+    emit copiedChanged();
+  });
+}
+
+bool QrActions::open(const QString& url) {
+  // Only web addresses leave the program.
+  if (!container() || !is_openable_url(url.toStdString())) return false;
+  LinkOpener opener;
+  try {
+    opener = container()->read(linkOpenerProvider);
+  } catch (const std::exception&) {
+    return false;
+  }
+  if (!opener) return false;
+  opener(url.toStdString());
+  return true;
+}
+
+void QrActions::download(const QVariantMap& map) {
+  const api::QrResponse code = qr_from_map(map);
+  auto files = files_of(container());
+  if (!files) return;
+  const auto uri = read_data_uri(code.qr_data_url);
+  if (!uri) {
+    notify(NoticeKind::Error, qtext("errors.unknown"));
+    return;
+  }
+  files->save_bytes(uri->bytes, qr_file_name(code), uri->mime)
+      .on_complete(guarded([this](const Future<std::optional<std::string>>& f) {
+        if (f.has_error()) notify_error(f.error());
+      }));
+}
+
+}  // namespace palvo::app::settings

@@ -1,0 +1,154 @@
+#pragma once
+// The QR codes page: the organisation's and the branch's codes made on
+// demand with the chosen options, each shown with its short link and taken
+// away by copy or download; and the table codes, made one table after the
+// other and saved as a printable sheet.
+
+#include "palvo/api/qr_api.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QByteArray>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::settings {
+
+// The bytes and the content type of a data: URI; none when it is not one.
+struct DataUri {
+  std::string mime;
+  QByteArray bytes;
+};
+std::optional<DataUri> read_data_uri(const std::string& text);
+// "qr-" and the short code reduced to letters, digits, '-' and '_', with
+// ".svg" for an SVG picture and ".png" for anything else.
+std::string qr_file_name(const api::QrResponse& code);
+// The answer as QML shows it: {kind, image, shortUrl, longUrl, shortCode}.
+QVariantMap qr_map(const api::QrResponse& code);
+api::QrResponse qr_from_map(const QVariantMap& map);
+
+// One table and its code, for the sheet.
+struct TableCode {
+  std::string label;
+  api::QrResponse code;
+};
+// The A4 sheet of cut-out tiles, three to a row (the first at the right in right-to-left).
+QByteArray qr_table_sheet_pdf(const std::vector<TableCode>& codes, bool right_to_left);
+
+class QrPageModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasOrg READ hasOrg NOTIFY scopeChanged)
+  Q_PROPERTY(bool allBranches READ allBranches NOTIFY scopeChanged)
+  Q_PROPERTY(bool card READ card WRITE setCard NOTIFY optionsChanged)
+  Q_PROPERTY(int dpi READ dpi WRITE setDpi NOTIFY optionsChanged)
+  Q_PROPERTY(QVariantList kinds READ kinds NOTIFY kindsChanged)
+  Q_PROPERTY(QString placeName READ placeName WRITE setPlaceName NOTIFY placeChanged)
+  Q_PROPERTY(QString floor READ floor WRITE setFloor NOTIFY placeChanged)
+  Q_PROPERTY(QString unitNumber READ unitNumber WRITE setUnitNumber NOTIFY placeChanged)
+  Q_PROPERTY(QVariantMap placeErrors READ placeErrors NOTIFY placeChanged)
+
+ public:
+  explicit QrPageModel(QObject* parent = nullptr);
+  bool hasOrg() const { return !org().empty(); }
+  bool allBranches() const { return branch().empty(); }
+  bool card() const { return card_; }
+  void setCard(bool v);
+  int dpi() const { return dpi_; }
+  void setDpi(int v);
+  QVariantList kinds() const;
+  QString placeName() const { return place_name_; }
+  void setPlaceName(const QString& v);
+  QString floor() const { return floor_; }
+  void setFloor(const QString& v);
+  QString unitNumber() const { return unit_; }
+  void setUnitNumber(const QString& v);
+  QVariantMap placeErrors() const { return place_errors_; }
+
+  Q_INVOKABLE void generate(const QString& kind);
+  Q_INVOKABLE bool submitPlace();
+
+ signals:
+  void optionsChanged();
+  void kindsChanged();
+  void placeChanged();
+
+ protected:
+  void scope_changed(bool organisation) override;
+
+ private:
+  bool available(const std::string& kind) const;
+  std::map<std::string, api::QrResponse> results_;
+  std::map<std::string, QString> errors_;
+  std::string generating_;
+  bool card_ = true;
+  int dpi_ = 600;
+  QString place_name_, floor_, unit_;
+  QVariantMap place_errors_;
+};
+
+class QrTablesModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(QVariantList tables READ tables NOTIFY tablesChanged)
+  Q_PROPERTY(bool tablesLoaded READ tablesLoaded NOTIFY tablesChanged)
+  Q_PROPERTY(QVariantList codes READ codes NOTIFY codesChanged)
+  Q_PROPERTY(bool making READ making NOTIFY codesChanged)
+  Q_PROPERTY(bool printing READ printing NOTIFY codesChanged)
+
+ public:
+  explicit QrTablesModel(QObject* parent = nullptr);
+  bool hasBranch() const { return !branch().empty(); }
+  QVariantList tables() const;
+  bool tablesLoaded() const { return tables_.has_value(); }
+  QVariantList codes() const;
+  bool making() const { return making_; }
+  bool printing() const { return printing_; }
+
+  Q_INVOKABLE void makeAll();
+  // Builds the sheet and hands it to the file gateway to be saved.
+  Q_INVOKABLE void print();
+  const std::vector<TableCode>& made() const { return codes_; }
+
+ signals:
+  void tablesChanged();
+  void codesChanged();
+
+ protected:
+  void reload() override;
+  void scope_changed(bool organisation) override;
+
+ private:
+  void read_next(std::shared_ptr<std::vector<TableCode>> done, size_t index, std::string branch_id);
+  std::optional<std::vector<api::BranchTable>> tables_;
+  std::vector<TableCode> codes_;
+  bool making_ = false, printing_ = false;
+};
+
+// Copy, open and download of one code: the result card and the preview dialog use it.
+class QrActions : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString copied READ copied NOTIFY copiedChanged)
+
+ public:
+  explicit QrActions(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString copied() const { return copied_; }
+  Q_INVOKABLE void copy(const QString& shortUrl, int holdMs = 2000);
+  Q_INVOKABLE bool open(const QString& url);
+  Q_INVOKABLE void download(const QVariantMap& code);
+
+ signals:
+  void copiedChanged();
+
+ private:
+  QString copied_;
+  int generation_ = 0;
+};
+
+}  // namespace palvo::app::settings

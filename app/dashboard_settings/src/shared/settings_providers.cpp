@@ -1,0 +1,23 @@
+#include "palvo/app/settings/settings_providers.h"
+
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+namespace palvo::app::settings {
+
+FutureProvider<api::Org> orgBrandProvider("orgBrandProvider", [](Ref& ref) {
+  const std::string org_id = ref.key();
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(kOrgBrandKey));
+  ref.watch(realtimeEpochProvider, api::orgs_paths::get_org_key(org_id));
+  return ref.read(apiProvider)->orgs().get_org(org_id);
+});
+
+void prefetch_brand(Container& container, const std::string& org_id) {
+  if (!org_id.empty()) prefetch(container, orgBrandProvider, org_id);
+}
+
+}  // namespace palvo::app::settings

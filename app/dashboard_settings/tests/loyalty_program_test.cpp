@@ -1,0 +1,127 @@
+// The loyalty programme's form rules as tables: settings to form values and
+// back, hidden fields, validation, and a save that keeps a gift's message
+// when the gift is switched off.
+#include "loyalty/loyalty_program.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::settings {
+namespace {
+
+api::LoyaltySettings loaded() {
+  return {.birthday_enabled = true,
+          .birthday_message = "Happy birthday {name}",
+          .birthday_reward_amount = 0,
+          .default_reward_cost = 100,
+          .earn_include_tax = false,
+          .earn_on_discounted = true,
+          .earn_piastres_per_point = 150,
+          .enabled = true,
+          .geofenced_branches = 3,
+          .mode = "points",
+          .org_id = "o1",
+          .program_name = "Beans",
+          .require_otp = false,
+          .terms_ar = "شروط"};
+}
+
+TEST(LoyaltyProgram, FromTheWire) {
+  EXPECT_EQ(piastres_as_pounds(150), "1.5");
+  EXPECT_EQ(piastres_as_pounds(100), "1");
+  EXPECT_EQ(piastres_as_pounds(5), "0.05");
+  const ProgramValues v = program_from_wire(loaded());
+  EXPECT_EQ(v.text("earn_egp_per_point"), "1.5");
+  EXPECT_EQ(v.text("birthday_reward_amount"), "");  // a stored 0 is no gift
+  EXPECT_EQ(v.text("default_reward_cost"), "100");
+  EXPECT_FALSE(v.flag("stamp_per_line_item"));
+  EXPECT_EQ(v.values().size(), 22u);
+  EXPECT_EQ(program_from_wire(loaded()), v);
+}
+
+TEST(LoyaltyProgram, Validation) {
+  struct Case {
+    const char* key;
+    const char* text;
+    const char* error;  // nullptr: valid
+  };
+  const Case cases[] = {
+      {"earn_egp_per_point", "0.009", "loyalty.errors.earnRate"},
+      {"earn_egp_per_point", "0.01", nullptr},
+      {"earn_egp_per_point", "1000000", nullptr},
+      {"earn_egp_per_point", "1000000.01", "loyalty.errors.earnRate"},
+      {"earn_egp_per_point", "", "loyalty.errors.earnRate"},
+      {"default_reward_cost", "0", "loyalty.errors.positiveInt"},
+      {"default_reward_cost", "2.5", "loyalty.errors.positiveInt"},
+      {"default_reward_cost", "three", "loyalty.errors.positiveInt"},
+      {"default_reward_cost", "3.0", nullptr},
+      {"max_rewards_per_order", " 7 ", nullptr},
+      {"max_rewards_per_order", "2147483647", nullptr},
+      {"max_rewards_per_order", "2147483648", "loyalty.errors.optionalPositiveInt"},
+      {"max_rewards_per_order", "+5", "loyalty.errors.optionalPositiveInt"},
+      {"max_rewards_per_order", "1e3", "loyalty.errors.optionalPositiveInt"},
+      {"max_rewards_per_order", "0", "loyalty.errors.optionalPositiveInt"},
+      {"program_name", "   ", "loyalty.errors.nameRequired"},
+  };
+  for (const auto& c : cases) {
+    const auto errors = validate_program(program_from_wire(loaded()).set(c.key, std::string(c.text)));
+    const auto it = errors.find(c.key);
+    if (c.error) {
+      ASSERT_NE(it, errors.end()) << c.key << "=" << c.text;
+      EXPECT_EQ(it->second, c.error) << c.key << "=" << c.text;
+    } else {
+      EXPECT_EQ(it, errors.end()) << c.key << "=" << c.text;
+    }
+  }
+  // A rate left invalid before switching to stamps is not held against the user.
+  const ProgramValues visits = program_from_wire(loaded()).set("earn_egp_per_point", std::string("x")).set("mode", std::string("visits"));
+  const ProgramValues visible = program_visible_values(visits, loaded());
+  EXPECT_TRUE(validate_program(visible).empty());
+  EXPECT_EQ(program_to_wire(visible, std::nullopt, "o1", loaded()).earn_piastres_per_point, 150);
+  // A hidden cap never counts.
+  const ProgramValues cap = program_from_wire(loaded()).set("balance_cap", std::string("nope"));
+  EXPECT_TRUE(validate_program(program_visible_values(cap, loaded())).empty());
+}
+
+TEST(LoyaltyProgram, ToTheWire) {
+  const ProgramValues v = program_from_wire(loaded());
+  EXPECT_EQ(program_to_wire(v.set("earn_egp_per_point", std::string("0.125")), std::nullopt, "o1", loaded())
+                .earn_piastres_per_point,
+            13);
+  EXPECT_EQ(program_to_wire(v.set("earn_egp_per_point", std::string("1.005")), std::nullopt, "o1", loaded())
+                .earn_piastres_per_point,
+            100);
+  const api::LoyaltySettings body = program_to_wire(v, std::string("b1"), "o1", loaded());
+  const Json json = body.to_json();
+  EXPECT_EQ(json.members().size(), 28u);  // every key, null where the form has nothing
+  EXPECT_TRUE(json.find("birthday_reward_amount")->is_null());
+  EXPECT_EQ(body.terms_ar, "شروط");  // not edited here: sent back as loaded
+  EXPECT_EQ(body.geofenced_branches, 3);
+  EXPECT_EQ(body.branch_id, "b1");
+  EXPECT_EQ(int_or_null("4.0"), 4);
+  EXPECT_EQ(int_or_null("0"), std::nullopt);
+  EXPECT_EQ(int_or_null("2.5"), std::nullopt);
+}
+
+TEST(LoyaltyProgram, SwitchingAGiftOffKeepsItsMessage) {
+  const ProgramValues off = program_from_wire(loaded())
+                                .set("birthday_reward_amount", std::string("2"))
+                                .set("birthday_enabled", false)
+                                .set("winback_message", std::string("We miss you"))
+                                .set("winback_reward_amount", std::string("3"));
+  const api::LoyaltySettings body = program_to_wire(program_visible_values(off, loaded()), std::nullopt, "o1", loaded());
+  EXPECT_EQ(body.birthday_message, "Happy birthday {name}");
+  EXPECT_FALSE(body.birthday_reward_amount.has_value());
+  EXPECT_EQ(body.winback_message, "We miss you");
+  EXPECT_FALSE(body.winback_reward_amount.has_value());  // the win-back gift is off
+}
+
+TEST(LoyaltyProgram, Inheritance) {
+  api::LoyaltySettings org = loaded();
+  EXPECT_FALSE(settings_inherited(org, std::nullopt));
+  EXPECT_TRUE(settings_inherited(org, std::string("b1")));
+  org.branch_id = "b1";
+  EXPECT_FALSE(settings_inherited(org, std::string("b1")));
+}
+
+}  // namespace
+}  // namespace palvo::app::settings

@@ -1,0 +1,159 @@
+// The settings end to end, offscreen: the real boot and corelink against the
+// local demo service, the shell's QML over the booted container. Sign in,
+// open the QR codes page from the shell, make the codes of a branch's tables
+// and save their printable sheet; then edit a social link on the brand page
+// and find it stored; change the loyalty earning rate, add a reward item and
+// adjust a member's balance. Only the save panel is stood in for.
+
+#include "brand/brand_page_model.h"
+#include "loyalty/loyalty_members_model.h"
+#include "loyalty/loyalty_program_model.h"
+#include "loyalty/loyalty_rewards_model.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/format/zone.h"
+#include "palvo/app/mock/demo_service.h"
+#include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/platform.h"
+#include "qr/qr_models.h"
+
+#include "running_app.h"
+
+#include <QFile>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app {
+namespace {
+
+constexpr const char* kOwner = "mona@nile-roasters.example";
+
+class SavePanel final : public FileSelectorService {
+ public:
+  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
+  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
+    saved.push_back(dir_ + "/" + suggested_name);
+    return saved.back();
+  }
+  std::optional<QString> open_location(const QString&, const QStringList&) override { return std::nullopt; }
+  std::vector<QString> saved;
+
+ private:
+  QString dir_;
+};
+
+class NoPicker final : public FilePickerService {
+ public:
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
+};
+
+struct Running : testing::RunningApp {
+  SavePanel save_panel{QString::fromStdString(dir.path().string())};
+  NoPicker picker;
+  bool boot(const std::string& base_url) {
+    return RunningApp::boot(
+        base_url, [this](BootDeps& deps) { deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker); },
+        1300, 900);
+  }
+  QQuickItem* find(const QString& name) const { return control(name); }
+};
+
+TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  // The QR codes page, for the first branch.
+  const std::string branch = mock::SeedIds::cafe_branches()[0];
+  app.shell()->setBranch(QString::fromStdString(branch));
+  app.shell()->navigate("/settings/qr");
+  ASSERT_TRUE(app.wait([&] { return app.find("qrPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* tables = app.find("qrPage")->findChild<settings::QrTablesModel*>();
+  ASSERT_TRUE(tables);
+  ASSERT_TRUE(app.wait([&] { return tables->tables().size() == 9; }));
+  app.click("qrTablesMake");
+  ASSERT_TRUE(app.wait([&] { return tables->made().size() == 9 && !tables->making(); }));
+  ASSERT_TRUE(app.wait([&] { return app.find("qr-table-T1") != nullptr; }));
+  app.click("qrTablesPrint");
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !tables->printing(); }));
+  QFile sheet(app.save_panel.saved.back());
+  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(sheet.readAll().startsWith("%PDF"));
+  EXPECT_TRUE(app.save_panel.saved.back().endsWith("qr-tables.pdf"));
+
+  // The brand page through the rail: a social link saved reaches the organisation.
+  app.click("rail-/settings/brand");
+  ASSERT_TRUE(app.wait([&] { return app.find("brandPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* brand = app.find("brandPage")->findChild<settings::BrandPageModel*>();
+  ASSERT_TRUE(brand);
+  ASSERT_TRUE(app.wait([&] { return brand->hasBrand(); }));
+  QMetaObject::invokeMethod(app.find("social-tiktok"), "changed", Q_ARG(QString, QStringLiteral("https://tiktok.com/@nile")));
+  app.click("saveSocial");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const Json* links = s.db().table("orgs").get(mock::SeedIds::cafe_org()).find("social_links");
+      return links && mock::text_of(*links, "tiktok") == "https://tiktok.com/@nile";
+    });
+  }));
+
+  // Loyalty, at the branch in scope: a programme of its own earning 2.5 pounds a point.
+  app.click("rail-/settings/loyalty");
+  ASSERT_TRUE(app.wait([&] { return app.find("loyaltyPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* program = app.find("loyaltyPage")->findChild<settings::LoyaltyProgramModel*>();
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(app.wait([&] { return program->loaded(); }));
+  QMetaObject::invokeMethod(app.find("loyaltyMode"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("points"))));
+  ASSERT_TRUE(app.wait([&] { return app.find("loyaltyEarnRate") && app.find("loyaltyEarnRate")->isVisible(); }));
+  QMetaObject::invokeMethod(app.find("loyaltyEarnRate"), "changed", Q_ARG(QString, QStringLiteral("2.5")));
+  app.click("loyaltySave");
+  auto stored_rate = [&] {
+    return service.with_server([&](mock::MockServer& s) -> int64_t {
+      const mock::Row* row = s.db().table("loyalty_settings").first_where(
+          [&](const mock::Row& r) { return mock::text_of(r, "branch_id") == branch; });
+      return row ? mock::int_of(*row, "earn_piastres_per_point") : 0;
+    });
+  };
+  ASSERT_TRUE(app.wait([&] { return stored_rate() == 250; }));
+
+  // A reward item from the menu.
+  QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("rewards"))));
+  auto* rewards = app.find("loyaltyPage")->findChild<settings::LoyaltyRewardsModel*>();
+  ASSERT_TRUE(rewards);
+  ASSERT_TRUE(app.wait([&] { return rewards->catalogue().has_value() && !rewards->menuOptions().isEmpty(); }));
+  const int before = rewards->rewards().size();
+  QMetaObject::invokeMethod(app.find("rewardPicker"), "changed", Q_ARG(QVariant, rewards->menuOptions().first().toMap().value("value")));
+  app.click("rewardAdd");
+  ASSERT_TRUE(app.wait([&] { return rewards->rewards().size() == before + 1; }));
+
+  // A member's balance, adjusted with a reason.
+  QMetaObject::invokeMethod(app.find("loyaltyTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("members"))));
+  auto* members = app.find("loyaltyPage")->findChild<settings::LoyaltyMembersModel*>();
+  ASSERT_TRUE(members);
+  ASSERT_TRUE(app.wait([&] { return !members->members().isEmpty(); }));
+  const QString member = members->members().first().toMap().value("id").toString();
+  app.click("adjust-" + member);
+  ASSERT_TRUE(app.wait([&] { return app.find("adjustAmount") && app.find("adjustAmount")->isVisible(); }));
+  QMetaObject::invokeMethod(app.find("adjustAmount"), "changed", Q_ARG(QString, QStringLiteral("4")));
+  QMetaObject::invokeMethod(app.find("adjustNote"), "changed", Q_ARG(QString, QStringLiteral("Birthday visit")));
+  app.click("adjustSave");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      return s.db().table("loyalty_ledger").first_where([&](const mock::Row& r) {
+        return mock::text_of(r, "customer_id") == member.toStdString() && mock::int_of(r, "points") == 4;
+      }) != nullptr;
+    });
+  }));
+}
+
+}  // namespace
+}  // namespace palvo::app

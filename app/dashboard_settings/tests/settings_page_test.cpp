@@ -1,0 +1,600 @@
+// The settings pages loaded offscreen over the demo: the frame's rail marks the
+// open page, the brand page shows the seeded organisation, uploads only what
+// is a picture and saves its social links, and screenshots of the appearance
+// and brand pages are saved in both themes and languages for a person to look at.
+#include "appearance/appearance_model.h"
+#include "brand/brand_page_model.h"
+#include "qr/qr_models.h"
+#include "loyalty/loyalty_program_model.h"
+#include "loyalty/loyalty_members_model.h"
+#include "loyalty/loyalty_rewards_model.h"
+#include "loyalty/loyalty_earning_model.h"
+#include "loyalty/loyalty_overview_model.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/settings/setup_mocks.h"
+#include <QQmlEngine>
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_settings.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::app::settings {
+namespace {
+
+// Keeps what the program saves instead of asking where.
+class SavedFiles final : public FileGateway {
+ public:
+  struct Saved {
+    QByteArray bytes;
+    std::string name, mime;
+  };
+  std::vector<Saved> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
+                                                const std::string& mime_type) override {
+    saved.push_back({bytes, file_name, mime_type});
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + file_name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+struct SettingsWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::vector<std::string> opened;
+  std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
+
+  explicit SettingsWorld(const std::string& lang = "en") {
+    mock::register_core_mocks(*server, *db);
+    mock::register_setup_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = "u1";
+    s.user.name = "mona  adel";
+    s.user.email = "mona@beans.example";
+    s.user.role = "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"settings",
+                                              {"packages/dashboard_settings/assets/i18n/en.json",
+                                               "packages/dashboard_settings/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(linkOpenerProvider, LinkOpener([this](const std::string& uri) {
+                       opened.push_back(uri);
+                       return Future<Done>::ready(Done{});
+                     }));
+    c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+// The shell's settings table as the frame gets it, and a location that follows navigation.
+const char* kFakeShell = R"(
+QtObject {
+    id: fakeShell
+    property string path: "%1"
+    property var settingsGroups: [
+        { labelKey: "settings.groupThisApp", defaultLabel: "This app", entries: [
+            { path: "/settings", titleKey: "settings.appearance", defaultTitle: "Appearance", icon: "palette" },
+            { path: "/settings/brand", titleKey: "settings.brand", defaultTitle: "Brand", icon: "image" },
+            { path: "/settings/links", titleKey: "settings.linksPage", defaultTitle: "Links page", icon: "link-2" } ] },
+        { labelKey: "settings.groupChannels", defaultLabel: "Ways to sell", entries: [
+            { path: "/settings/loyalty", titleKey: "nav.loyalty", defaultTitle: "Loyalty", icon: "star" },
+            { path: "/settings/qr", titleKey: "nav.qr", defaultTitle: "QR codes", icon: "qr-code" } ] }
+    ]
+    function replace(p) { path = p }
+    function prefetch(p) { return true }
+}
+)";
+
+class SettingsView : public app::testing::PageView {
+ public:
+  explicit SettingsView(SettingsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_settings}) {}
+  QQuickItem* open(const char* page, const char* path, int width = 1280, int height = 1400) {
+    const QByteArray body = QString("Item { anchors.fill: parent; %1 %2 { objectName: \"page\"; anchors.fill: parent; shell: fakeShell } }")
+                                .arg(QString(kFakeShell).arg(path), page)
+                                .toUtf8();
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Settings", QByteArray("DashOverlayMirroring {} ") + body),
+                          width, height);
+  }
+  QQuickItem* load_qml(const QByteArray& qml, int width, int height, int turns) {
+    return PageView::load(qml, width, height, turns);
+  }
+  template <typename T>
+  T* model() {
+    return root ? root->findChild<T*>() : nullptr;
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_SETTINGS_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+TEST(SettingsPages, TheRailMarksTheOpenPageAndNavigates) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand/"));
+  auto* brand = view.find("rail-/settings/brand");
+  auto* appearance = view.find("rail-/settings");
+  ASSERT_TRUE(brand && appearance);
+  EXPECT_TRUE(brand->property("selected").toBool());
+  EXPECT_FALSE(appearance->property("selected").toBool());
+  QMetaObject::invokeMethod(appearance, "clicked");
+  view.pump();
+  EXPECT_TRUE(appearance->property("selected").toBool());
+  EXPECT_FALSE(brand->property("selected").toBool());
+  // A narrow window has the picker instead of the rail.
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
+  EXPECT_FALSE(view.find("settingsRail")->isVisible());
+  EXPECT_TRUE(view.find("settingsPicker")->isVisible());
+}
+
+TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+  auto* model = view.model<BrandPageModel>();
+  ASSERT_TRUE(model);
+  EXPECT_TRUE(model->hasBrand());
+
+  // An SVG called logo.png is refused before anything is sent.
+  auto stored_logo = [&] { return mock::text_of(w.db->table("orgs").get(mock::SeedIds::cafe_org()), "logo_url"); };
+  const auto before = stored_logo();
+  EXPECT_FALSE(model->upload_picture("logo", "logo.png", "<svg xmlns='http://www.w3.org/2000/svg'/>"));
+  EXPECT_EQ(model->logoError(), "uploader.notAnImage");
+  EXPECT_EQ(stored_logo(), before);
+  EXPECT_FALSE(model->upload_picture("logo", "big.png", std::string(BrandPageModel::kMaxPictureBytes + 1, 'x')));
+  EXPECT_EQ(model->logoError(), "uploader.tooLarge");
+
+  const std::string png = std::string("\x89PNG\r\n\x1a\n", 8) + "picture";
+  EXPECT_TRUE(model->upload_picture("logo", "../../etc/logo.PNG", png));
+  view.pump();
+  EXPECT_TRUE(model->logoUrl().startsWith("data:image/png;base64,"));
+  EXPECT_TRUE(model->logoError().isEmpty());
+
+  model->setSocial("instagram", "http://instagram.com/beans");
+  EXPECT_FALSE(model->socialValid());
+  model->setSocial("instagram", " https://instagram.com/beans ");
+  EXPECT_TRUE(model->socialValid());
+  model->saveSocial();
+  view.pump();
+  const Json& links = *w.db->table("orgs").get(mock::SeedIds::cafe_org()).find("social_links");
+  EXPECT_EQ(mock::text_of(links, "instagram"), "https://instagram.com/beans");
+  EXPECT_FALSE(model->socialEdited());
+
+  // Only web addresses are opened.
+  EXPECT_FALSE(model->openAddress("javascript:alert(1)"));
+  EXPECT_TRUE(model->openAddress("https://beans.palvo.app/"));
+  EXPECT_EQ(w.opened, std::vector<std::string>{"https://beans.palvo.app/"});
+}
+
+TEST(SettingsPages, AppearanceFollowsThePreferences) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+  auto* model = view.model<AppearanceModel>();
+  ASSERT_TRUE(model);
+  EXPECT_EQ(model->theme(), "system");
+  EXPECT_EQ(model->userInitials(), "MA");
+  model->setTheme("dark");
+  view.pump();
+  EXPECT_EQ(model->theme(), "dark");
+  model->setLanguage("ar");
+  view.pump();
+  EXPECT_EQ(w.container->read(localeProvider), "ar");
+  EXPECT_FALSE(model->openDocument("file:///etc/passwd"));
+  EXPECT_TRUE(model->openDocument(model->documents().first().toMap().value("url").toString()));
+}
+
+TEST(SettingsPages, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("AppearancePage", "/settings"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/appearance-" + tag + ".png"));
+      ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 1280, 3000));
+      view.model<BrandPageModel>()->set_public_root(std::string("palvo.app"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-" + tag + ".png"));
+      ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900, 3000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/brand-narrow-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(QrPage, CodesOfTheScopeAndTheTables) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  auto* qr = view.model<QrPageModel>();
+  ASSERT_TRUE(qr);
+  auto kind = [&](const char* k) {
+    for (const auto& v : qr->kinds()) {
+      if (v.toMap().value("kind") == k) return v.toMap();
+    }
+    return QVariantMap();
+  };
+  // All branches: only the organisation's codes can be made.
+  EXPECT_TRUE(kind("orgOrder").value("available").toBool());
+  EXPECT_FALSE(kind("branchOrder").value("available").toBool());
+  qr->generate("orgOrder");
+  view.pump();
+  const QVariantMap org = kind("orgOrder").value("result").toMap();
+  EXPECT_TRUE(org.value("image").toString().startsWith("data:image/png;base64,"));
+  EXPECT_TRUE(org.value("shortUrl").toString().startsWith("https://"));
+
+  // A branch: the organisation's result stays; the booking code of a branch without bookings fails in its card.
+  const auto& branches = mock::SeedIds::cafe_branches();
+  qr->setBranchId(QString::fromStdString(branches[3]));
+  view.pump();
+  EXPECT_FALSE(kind("orgOrder").value("available").toBool());
+  EXPECT_FALSE(kind("orgOrder").value("result").isNull());
+  qr->generate("branchBooking");
+  view.pump();
+  EXPECT_FALSE(kind("branchBooking").value("error").toString().isEmpty());
+  EXPECT_TRUE(kind("branchBooking").value("result").isNull());
+
+  // The place of an in-mall code is checked as typed.
+  qr->setPlaceName(QString(81, 'm'));
+  qr->setFloor(" ");
+  EXPECT_FALSE(qr->submitPlace());
+  EXPECT_EQ(qr->placeErrors().value("placeName").toMap().value("key"), "common.atMostChars");
+  EXPECT_EQ(qr->placeErrors().value("unitNumber").toMap().value("key"), "common.requiredField");
+  EXPECT_FALSE(qr->placeErrors().contains("floor"));
+  qr->setPlaceName("City Stars");
+  qr->setUnitNumber("14");
+  EXPECT_TRUE(qr->submitPlace());
+  view.pump();
+  EXPECT_EQ(kind("branchOrderInMall").value("result").toMap().value("kind"), "branch_order_in_mall");
+
+  // Another branch drops the branch's codes only.
+  qr->setBranchId(QString::fromStdString(branches[0]));
+  view.pump();
+  EXPECT_TRUE(kind("branchOrderInMall").value("result").isNull());
+  EXPECT_FALSE(kind("orgOrder").value("result").isNull());
+
+  // Downloading saves the picture under its short code.
+  QQuickItem* download = view.find("qrDownload");
+  ASSERT_TRUE(download);
+  QMetaObject::invokeMethod(download, "clicked");
+  view.pump();
+  ASSERT_EQ(w.files->saved.size(), 1u);
+  EXPECT_EQ(w.files->saved[0].name, "qr-" + org.value("shortCode").toString().toStdString() + ".png");
+  EXPECT_TRUE(w.files->saved[0].bytes.startsWith("\x89PNG"));
+}
+
+TEST(QrPage, TableCodesAndTheirSheet) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("QrPage", "/settings/qr"));
+  auto* tables = view.model<QrTablesModel>();
+  ASSERT_TRUE(tables);
+  EXPECT_FALSE(tables->hasBranch());
+  tables->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  ASSERT_EQ(tables->tables().size(), 9);
+  tables->makeAll();
+  view.pump(12);
+  ASSERT_EQ(tables->made().size(), 9u);
+  EXPECT_EQ(tables->made()[0].label, "T1");
+  tables->print();
+  view.pump();
+  ASSERT_EQ(w.files->saved.size(), 1u);
+  EXPECT_EQ(w.files->saved[0].name, "qr-tables.pdf");
+  EXPECT_TRUE(w.files->saved[0].bytes.startsWith("%PDF"));
+}
+
+TEST(QrPage, AnSvgCodeIsShownOnScreen) {
+  SettingsWorld w;
+  SettingsView view(w);
+  const QByteArray svg =
+      "<svg xmlns='http://www.w3.org/2000/svg' width='21' height='21' viewBox='0 0 21 21'>"
+      "<rect width='21' height='21' fill='white'/><rect x='0' y='0' width='7' height='7' fill='black'/></svg>";
+  const QString url = "data:image/svg+xml;base64," + QString::fromLatin1(svg.toBase64());
+  const QByteArray body = QString("QrImage { objectName: \"code\"; width: 224; height: 224; source: \"%1\" }").arg(url).toUtf8();
+  ASSERT_TRUE(view.load_qml(view.surface("import Palvo.Kit\nimport Palvo.Settings", body), 400, 400, 12) != nullptr);
+  QQuickItem* code = view.find("code");
+  ASSERT_TRUE(code);
+  auto* image = code->childItems().first();
+  EXPECT_EQ(image->property("status").toInt(), 1);  // Image.Ready: drawn, not only saved
+  EXPECT_GT(image->property("implicitWidth").toDouble(), 0);
+  // The picture itself: the dark corner of the drawing is dark on screen.
+  const QImage shot = view.harness.window()->grabWindow();
+  ASSERT_FALSE(shot.isNull());
+  const QPointF corner = code->mapToScene(QPointF(20, 20));
+  const QPointF middle = code->mapToScene(QPointF(180, 180));
+  const qreal ratio = shot.devicePixelRatio();
+  EXPECT_LT(qGray(shot.pixel(int(corner.x() * ratio), int(corner.y() * ratio))), 60);
+  EXPECT_GT(qGray(shot.pixel(int(middle.x() * ratio), int(middle.y() * ratio))), 200);
+}
+
+TEST(QrPage, FileNamesAndPictures) {
+  api::QrResponse code{.qr_data_url = "data:image/svg+xml;base64,PHN2Zy8+", .short_code = "../a b/Z-9_"};
+  EXPECT_EQ(qr_file_name(code), "qr-abZ-9_.svg");
+  code.qr_data_url = "data:image/png;base64,AA==";
+  EXPECT_EQ(qr_file_name(code), "qr-abZ-9_.png");
+  EXPECT_FALSE(read_data_uri("https://x/y.png"));
+  EXPECT_FALSE(read_data_uri("data:image/png;base64,@@@"));
+  EXPECT_EQ(read_data_uri("data:image/svg+xml,%3Csvg%2F%3E")->bytes, "<svg/>");
+  // Seven codes make rows of three, three and one on one page.
+  std::vector<TableCode> seven;
+  for (int i = 1; i <= 7; ++i) seven.push_back({"T" + std::to_string(i), mock::mock_qr_response("t" + std::to_string(i), "table_order", "https://x")});
+  const QByteArray pdf = qr_table_sheet_pdf(seven, true);
+  EXPECT_TRUE(pdf.startsWith("%PDF"));
+}
+
+TEST(QrPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("QrPage", "/settings/qr", 1280, 2600));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* qr = view.model<QrPageModel>();
+      qr->generate("orgOrder");
+      view.pump();
+      const QString branch = QString::fromStdString(mock::SeedIds::cafe_branches()[0]);
+      qr->setBranchId(branch);
+      view.model<QrTablesModel>()->setBranchId(branch);
+      view.pump();
+      qr->generate("branchOrder");
+      view.model<QrTablesModel>()->makeAll();
+      view.pump(12);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-" + tag + ".png"));
+      QQuickItem* tile = view.find("qr-table-T1");
+      ASSERT_TRUE(tile);
+      QMetaObject::invokeMethod(tile, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/qr-preview-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program);
+  ASSERT_TRUE(program->loaded());
+  EXPECT_EQ(program->values().value("mode"), "visits");  // the seeded programme counts stamps
+  EXPECT_TRUE(program->hidden().contains("earn_egp_per_point"));
+
+  program->setText("mode", "points");
+  program->setText("earn_egp_per_point", "0.009");
+  EXPECT_FALSE(program->save());
+  EXPECT_EQ(program->errors().value("earn_egp_per_point"), "loyalty.errors.earnRate");
+  program->setText("earn_egp_per_point", "2.5");
+  program->setFlag("birthday_enabled", false);
+  EXPECT_TRUE(program->save());
+  view.pump();
+  EXPECT_FALSE(program->edited());
+  const mock::Row* row = w.db->table("loyalty_settings").first_where([](const mock::Row& r) {
+    return !r.find("branch_id") || r.find("branch_id")->is_null();
+  });
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::int_of(*row, "earn_piastres_per_point"), 250);
+  EXPECT_EQ(mock::text_of(*row, "mode"), "points");
+  EXPECT_FALSE(row->find("birthday_enabled")->as_bool());
+  EXPECT_EQ(mock::text_of(*row, "birthday_message"), "Happy birthday, {name}! A treat is waiting for you.");
+
+  // The fourth branch runs its own programme; another follows the organisation's.
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  view.pump();
+  EXPECT_TRUE(program->inherited());
+  program->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[3]));
+  view.pump();
+  EXPECT_FALSE(program->inherited());
+  EXPECT_EQ(program->values().value("program_name"), "Bean Club Plus");
+}
+
+TEST(LoyaltyPage, MembersAndAnAdjustment) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(members && form);
+  ASSERT_GT(members->total(), 0);
+  EXPECT_LE(members->members().size(), LoyaltyMembersModel::kPageSize);
+  const QVariantMap first = members->members().first().toMap();
+  const QString id = first.value("id").toString();
+  const qlonglong before = first.value("balance").toLongLong();
+
+  // A search narrows the list to matching names or phones.
+  members->setSearch(first.value("name").toString().left(4));
+  view.pump();
+  EXPECT_LE(members->total(), members->members().size() + members->total());
+  for (const auto& m : members->members())
+    EXPECT_TRUE(m.toMap().value("name").toString().contains(first.value("name").toString().left(4), Qt::CaseInsensitive) ||
+                m.toMap().value("phone").toString().contains(first.value("name").toString().left(4)));
+
+  form->setMemberId(id);
+  form->setAmount("2.5");
+  EXPECT_FALSE(form->save());
+  EXPECT_EQ(form->amountError(), "loyalty.errors.positiveInt");
+  form->setAmount("3");
+  EXPECT_FALSE(form->save());
+  EXPECT_EQ(form->noteError(), "loyalty.adjust.noteRequired");
+  EXPECT_EQ(form->branchError(), "loyalty.adjust.needsBranch");
+  form->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  form->setNote("  Missed stamps  ");
+  form->setDeduct(false);
+  EXPECT_TRUE(form->save());
+  view.pump();
+  const mock::Row& customer = w.db->table("customers").get(id.toStdString());
+  EXPECT_EQ(mock::int_of(customer, "visits_balance"), before + 3);
+  const auto& ledger = w.db->table("loyalty_ledger").view();
+  ASSERT_EQ(ledger.size(), 1u);
+  EXPECT_EQ(mock::text_of(ledger[0], "note"), "Missed stamps");
+  EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
+
+  // The member's sheet shows the movement; leaving takes the member off the list.
+  members->setSearch("");
+  view.pump();
+  const int total = members->total();
+  members->openMember(id);
+  view.pump();
+  EXPECT_EQ(members->member().value("id").toString(), id);
+  ASSERT_EQ(members->ledger().size(), 1);
+  EXPECT_EQ(members->ledger().first().toMap().value("points").toLongLong(), 3);
+  members->removeMember(id);
+  view.pump();
+  EXPECT_EQ(members->total(), total - 1);
+  EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
+}
+
+TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* rewards = view.model<LoyaltyRewardsModel>();
+  ASSERT_TRUE(rewards);
+  ASSERT_EQ(rewards->rewards().size(), 2);  // the seeded catalogue
+  ASSERT_FALSE(rewards->menuOptions().isEmpty());
+  const QString item = rewards->menuOptions().first().toMap().value("value").toString();
+  EXPECT_FALSE(rewards->addReward(item, "0"));
+  EXPECT_EQ(rewards->costError(), "loyalty.errors.optionalPositiveInt");
+  EXPECT_TRUE(rewards->addReward(item, ""));
+  view.pump();
+  ASSERT_EQ(rewards->rewards().size(), 3);
+  EXPECT_EQ(rewards->rewards().last().toMap().value("cost").toLongLong(), 5);  // the programme's default cost
+  EXPECT_EQ(w.db->table("loyalty_reward_items").length(), 3u);
+  rewards->removeReward(item);
+  view.pump();
+  EXPECT_EQ(rewards->rewards().size(), 2);
+  // A branch without rewards of its own shows the organisation's.
+  rewards->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
+  view.pump();
+  EXPECT_TRUE(rewards->inherited());
+}
+
+TEST(LoyaltyPage, EarningItems) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* earning = view.model<LoyaltyEarningModel>();
+  ASSERT_TRUE(earning && earning->list());
+  EXPECT_TRUE(earning->items().isEmpty());  // every item earns
+  const QString item = earning->menuOptions().first().toMap().value("value").toString();
+  earning->addItem(item);
+  view.pump();
+  ASSERT_EQ(earning->items().size(), 1);
+  EXPECT_EQ(w.db->table("loyalty_earning_items").length(), 1u);
+  // A branch follows the organisation's list until it has one of its own.
+  earning->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[2]));
+  view.pump();
+  EXPECT_TRUE(earning->inherited());
+  EXPECT_EQ(earning->items().size(), 1);
+  earning->setBranchId(QString());
+  view.pump();
+  earning->removeItem(item);
+  view.pump();
+  EXPECT_TRUE(earning->items().isEmpty());
+}
+
+TEST(LoyaltyPage, OverviewFigures) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* overview = view.model<LoyaltyOverviewModel>();
+  ASSERT_TRUE(overview && overview->loaded());
+  const QVariantMap f = overview->figures();
+  EXPECT_TRUE(f.value("visits").toBool());
+  qlonglong outstanding = 0, holders = 0;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* member = c.find("is_member");
+    if (!member || !member->as_bool()) continue;
+    outstanding += std::max<int64_t>(0, mock::int_of(c, "visits_balance"));
+    holders += mock::int_of(c, "visits_balance") > 0 ? 1 : 0;
+  }
+  EXPECT_EQ(f.value("outstanding").toLongLong(), outstanding);
+  EXPECT_EQ(f.value("membersWithBalance").toLongLong(), holders);
+  EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
+}
+
+TEST(LoyaltyPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "rewards");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-rewards-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "overview");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-overview-" + tag + ".png"));
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-members-" + tag + ".png"));
+      QQuickItem* adjust = view.find("adjust-" + view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString());
+      ASSERT_TRUE(adjust);
+      QMetaObject::invokeMethod(adjust, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-adjust-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adjustDialog"), "close");
+      view.pump();
+      const QString first = view.model<LoyaltyMembersModel>()->members().first().toMap().value("id").toString();
+      QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
