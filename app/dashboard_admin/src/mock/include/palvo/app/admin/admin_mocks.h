@@ -1,0 +1,28 @@
+#pragma once
+// The administration demo: the seed of roles, role assignments, user-branch
+// rows and the ask-a-manager policy, and the handlers of roles, the policy and
+// branches. One caller at a time, like the rest of the demo backend.
+
+#include "palvo/app/mock/mock_server.h"
+
+#include <string>
+#include <string_view>
+
+namespace palvo::app::mock {
+
+namespace AdminSeed {
+// The first organisation's built-in role of a kind ("teller").
+std::string role_id(std::string_view kind);
+// The seeded custom role, a teller role named "Senior cashier".
+std::string senior_cashier();
+std::string assignment_id(std::string_view user_id, std::string_view branch_id);
+}  // namespace AdminSeed
+
+// Fills the administration tables once ("roles" present: nothing happens).
+void load_admin_seed(MockDb& db);
+void register_roles_mocks(MockServer& server, MockDb& db);
+void register_branches_mocks(MockServer& server, MockDb& db);
+// The whole administration demo, seed first.
+void register_admin_mocks(MockServer& server, MockDb& db);
+
+}  // namespace palvo::app::mock

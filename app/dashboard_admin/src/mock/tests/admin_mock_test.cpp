@@ -1,0 +1,367 @@
+// The administration demo's routes through MockServer: answers, refusals, and
+// that a refusal writes nothing.
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock {
+namespace {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string error() const { return text_of(body, "error").value_or(""); }
+};
+
+Json obj(std::string_view text) {
+  auto parsed = json::parse(text);
+  if (!parsed.ok()) throw std::runtime_error("bad test JSON");
+  return parsed.value();
+}
+
+class AdminDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_admin_mocks(*server, *db);
+  }
+  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+             Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) {
+      auto parsed = json::parse(m.body);
+      if (parsed.ok()) out.body = parsed.value();
+    }
+    return out;
+  }
+  std::vector<std::string> grants_of(const Json& role) {
+    std::vector<std::string> out;
+    for (const Json& g : role.find("grants")->items()) out.push_back(text_of(g, "capability").value_or(""));
+    return out;
+  }
+  std::string table_text(const char* name) {
+    std::string out;
+    for (const Row& r : db->table(name).view()) out += json::write(r);
+    return out;
+  }
+  const std::string org = SeedIds::cafe_org();
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(AdminDemo, SeedListsBuiltInRolesFirstWithTheirMembers) {
+  const Reply roles = call("GET", "/authz/roles");
+  ASSERT_EQ(roles.status, 200);
+  std::vector<std::string> names;
+  std::vector<int64_t> members;
+  for (const Json& r : roles.body.items()) {
+    names.push_back(text_of(r, "name_en").value_or(""));
+    members.push_back(int_of(r, "members"));
+  }
+  EXPECT_EQ(names, (std::vector<std::string>{"Owner", "Branch manager", "Cashier", "Waiter", "Kitchen",
+                                             "Senior cashier"}));
+  EXPECT_EQ(members, (std::vector<int64_t>{1, 4, 8, 2, 1, 0}));
+  const Json& senior = roles.body.items().back();
+  EXPECT_EQ(text_of(senior, "key"), "senior_cashier_5c1e7a");
+  const auto caps = grants_of(senior);
+  EXPECT_NE(std::find(caps.begin(), caps.end(), "orders.void"), caps.end());
+  for (const Json& g : senior.find("grants")->items()) {
+    if (text_of(g, "capability") == "refunds.create") {
+      EXPECT_EQ(int_of(*g.find("limits"), "max_amount"), 100000);
+    }
+  }
+  // The limited persona reads no roles.
+  EXPECT_EQ(call("GET", "/authz/roles", std::nullopt, Persona::limited).status, 403);
+}
+
+TEST_F(AdminDemo, PolicyListsTheApprovalCapabilities) {
+  const Reply p = call("GET", "/authz/policy", std::nullopt, Persona::manager);
+  ASSERT_EQ(p.status, 200);
+  ASSERT_EQ(p.body.items().size(), 15u);
+  EXPECT_EQ(text_of(p.body.items().front(), "capability"), "inventory.waste.record");
+  std::vector<std::string> asking;
+  for (const Json& e : p.body.items()) {
+    if (member(e, "ask_manager")->as_bool()) asking.push_back(text_of(e, "capability").value_or(""));
+  }
+  EXPECT_EQ(asking, (std::vector<std::string>{"orders.void", "refunds.create", "orders.discount.manual_percent"}));
+
+  struct Case {
+    Persona as;
+    const char* body;
+    int status;
+    const char* error;
+  } cases[] = {
+      {Persona::manager, R"({"ask_manager":true,"capability":"tickets.void"})", 403, ""},
+      {Persona::owner, R"({"ask_manager":true,"capability":"menu.items.edit"})", 400,
+       "Bad request: menu.items.edit cannot be approved by a manager"},
+      {Persona::owner, R"({"ask_manager":true,"capability":"nope.nope"})", 400, "Bad request: Unknown capability nope.nope"},
+      {Persona::owner, R"({"capability":"tickets.void"})", 400, ""},
+  };
+  const std::string before = table_text("authz_policy");
+  for (const auto& c : cases) {
+    const Reply r = call("PUT", "/authz/policy", obj(c.body), c.as);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    if (*c.error) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(table_text("authz_policy"), before);
+  const Reply set = call("PUT", "/authz/policy", obj(R"({"ask_manager":true,"capability":"tickets.void"})"));
+  ASSERT_EQ(set.status, 200);
+  EXPECT_TRUE(member(set.body.items()[3], "ask_manager")->as_bool());
+}
+
+TEST_F(AdminDemo, CreatingARoleChecksKindNamesAndWhatTheCreatorHolds) {
+  struct Case {
+    Persona as;
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {Persona::owner, R"({"kind":"org_admin","name_en":"Boss","name_ar":"رئيس"})", 400,
+       "Bad request: kind must be branch_manager, teller, waiter or kitchen"},
+      {Persona::owner, R"({"kind":"teller","name_en":"  ","name_ar":"رئيس"})", 400,
+       "Bad request: A role needs an English and an Arabic name"},
+      {Persona::owner, R"({"kind":"teller","name_en":")" + std::string(81, 'a') + R"(","name_ar":"x"})", 400,
+       "Bad request: A role needs an English and an Arabic name"},
+      {Persona::owner, R"({"kind":"teller","name_en":"A","name_ar":"x","copy_from":"missing"})", 404,
+       "Not found: Role not found"},
+      {Persona::owner, R"({"kind":"teller","name_ar":"x"})", 400, ""},
+      {Persona::manager, R"({"kind":"teller","name_en":"A","name_ar":"x"})", 403, ""},
+  };
+  const std::string before = table_text("roles");
+  for (const auto& c : cases) {
+    const Reply r = call("POST", "/authz/roles", obj(c.body), c.as);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(table_text("roles"), before);
+
+  const Reply made = call("POST", "/authz/roles",
+                          obj(R"({"kind":"waiter","name_en":" Floor Lead! ","name_ar":"قائد الصالة"})"));
+  ASSERT_EQ(made.status, 201);
+  const std::string key = text_of(made.body, "key").value_or("");
+  EXPECT_EQ(key.substr(0, 11), "floor_lead_");
+  EXPECT_EQ(key.size(), 17u);
+  EXPECT_EQ(text_of(made.body, "name_en"), "Floor Lead!");
+  EXPECT_EQ(int_of(made.body, "members"), 0);
+  EXPECT_EQ(made.body.find("org_id"), nullptr);
+  // The waiter template leaves out what a waiter always holds at a branch.
+  const auto caps = grants_of(made.body);
+  EXPECT_FALSE(caps.empty());
+  EXPECT_EQ(std::find(caps.begin(), caps.end(), "pos.sign_in"), caps.end());
+
+  const Reply copy = call("POST", "/authz/roles",
+                          obj(R"({"kind":"kitchen","name_en":"Copy","name_ar":"نسخة","copy_from":")" +
+                              AdminSeed::senior_cashier() + R"("})"));
+  ASSERT_EQ(copy.status, 201);
+  EXPECT_EQ(grants_of(copy.body).size(), grants_of(call("GET", "/authz/roles").body.items()[5]).size());
+  for (const Json& g : copy.body.find("grants")->items()) EXPECT_TRUE(g.find("limits")->members().empty());
+}
+
+TEST_F(AdminDemo, GrantChangesFollowTheRoleKindAndTheGrantersOwnAccess) {
+  const std::string senior = "/authz/roles/" + AdminSeed::senior_cashier() + "/grants";
+  const std::string owner_role = "/authz/roles/" + AdminSeed::role_id("org_admin") + "/grants";
+  const std::string teller_role = "/authz/roles/" + AdminSeed::role_id("teller") + "/grants";
+  struct Case {
+    std::string path;
+    Persona as;
+    const char* body;
+    int status;
+    const char* error;
+  } cases[] = {
+      {senior, Persona::owner, R"({"capability":"orders.read","granted":false})", 403,
+       "Forbidden: orders.read is always on for this role and can't be removed"},
+      {senior, Persona::owner, R"({"capability":"legacy.orders.update","granted":true})", 400,
+       "Bad request: legacy.orders.update is kept for older tablets and cannot be changed"},
+      {senior, Persona::owner, R"({"capability":"what.ever","granted":true})", 400,
+       "Bad request: Unknown capability what.ever"},
+      {owner_role, Persona::owner, R"({"capability":"orders.void","granted":false})", 409,
+       "Conflict: The owner role holds everything and cannot be edited"},
+      {"/authz/roles/nope/grants", Persona::owner, R"({"capability":"orders.void","granted":true})", 404,
+       "Not found: Role not found"},
+      {senior, Persona::manager, R"({"capability":"orders.void","granted":true})", 403, ""},
+      {senior, Persona::owner, R"({"capability":"orders.void"})", 400, ""},
+  };
+  const std::string before = table_text("roles");
+  for (const auto& c : cases) {
+    const Reply r = call("PUT", c.path, obj(c.body), c.as);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    if (*c.error) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(table_text("roles"), before);
+
+  // A platform persona may hand out anything; the grant moves to the end with the limits it accepts.
+  const Reply limited = call("PUT", senior, obj(R"({"capability":"orders.void","granted":true,
+      "limits":{"max_age_minutes":30,"max_amount":5,"own":true}})"));
+  ASSERT_EQ(limited.status, 200);
+  const Json& last = limited.body.find("grants")->items().back();
+  EXPECT_EQ(text_of(last, "capability"), "orders.void");
+  EXPECT_EQ(json::write(*last.find("limits")), R"({"max_age_minutes":30,"own":true})");
+
+  // A core capability granted without limits leaves the role as it was.
+  const std::string unchanged = table_text("roles");
+  EXPECT_EQ(call("PUT", senior, obj(R"({"capability":"orders.read","granted":true})")).status, 200);
+  EXPECT_EQ(table_text("roles"), unchanged);
+  // Removing a grant the role lacks is fine.
+  EXPECT_EQ(call("PUT", teller_role, obj(R"({"capability":"reports.read","granted":false})")).status, 200);
+  const Reply added = call("PUT", teller_role, obj(R"({"capability":"reports.read","granted":true})"));
+  EXPECT_EQ(grants_of(added.body).back(), "reports.read");
+}
+
+TEST_F(AdminDemo, DeletingARoleNeedsItEmptyAndCustom) {
+  EXPECT_EQ(call("DELETE", "/authz/roles/" + AdminSeed::role_id("teller")).error(),
+            "Conflict: Built-in roles cannot be deleted");
+  // Someone holds the senior cashier role: refused until the assignment is gone.
+  Json a = Json::object();
+  a.add("user_id", SeedIds::user("maadi-teller-2"));
+  a.add("role_id", AdminSeed::senior_cashier());
+  a.add("kind", "teller");
+  db->table("role_assignments").insert(a, false);
+  const Reply held = call("DELETE", "/authz/roles/" + AdminSeed::senior_cashier());
+  EXPECT_EQ(held.status, 409);
+  EXPECT_EQ(held.error(), "Conflict: People still hold this role. Move them to another role first.");
+  db->table("role_assignments").remove_where([](const Row& r) {
+    return text_of(r, "role_id") == AdminSeed::senior_cashier();
+  });
+  EXPECT_EQ(call("DELETE", "/authz/roles/" + AdminSeed::senior_cashier(), std::nullopt, Persona::manager).status, 403);
+  EXPECT_EQ(call("DELETE", "/authz/roles/" + AdminSeed::senior_cashier()).status, 204);
+  EXPECT_EQ(call("GET", "/authz/roles").body.items().size(), 5u);
+}
+
+TEST_F(AdminDemo, RenamingKeepsNamesNotSent) {
+  const std::string path = "/authz/roles/" + AdminSeed::senior_cashier();
+  EXPECT_EQ(call("PATCH", path, obj("{}")).status, 200);
+  EXPECT_EQ(call("PATCH", path, obj(R"({"name_en":" "})")).error(), "Bad request: A role needs an English and an Arabic name");
+  const Reply r = call("PATCH", path, obj(R"({"name_en":"Head cashier"})"));
+  EXPECT_EQ(text_of(r.body, "name_en"), "Head cashier");
+  EXPECT_EQ(text_of(r.body, "name_ar"), "كاشير أول");
+}
+
+TEST_F(AdminDemo, CreatingABranchDerivesItsCodeAndDefaults) {
+  const Reply made = call("POST", "/branches", obj(R"({"org_id":")" + org + R"(","name":"Dokki West 2!"})"));
+  ASSERT_EQ(made.status, 201);
+  EXPECT_EQ(text_of(made.body, "code"), "DOKKIW");
+  EXPECT_EQ(text_of(made.body, "timezone"), "Africa/Cairo");
+  EXPECT_EQ(int_of(made.body, "old_bill_hours"), 3);
+  EXPECT_EQ(int_of(made.body, "printer_port"), 9100);
+  const Reply arabic = call("POST", "/branches", obj(R"({"org_id":")" + org + R"(","name":"الدقي"})"));
+  ASSERT_EQ(arabic.status, 201);
+  EXPECT_EQ(text_of(arabic.body, "code").value_or("").substr(0, 1), "B");
+  EXPECT_EQ(text_of(arabic.body, "code").value_or("").size(), 6u);
+
+  struct Case {
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {R"({"org_id":")" + org + R"(","name":"Zamalek"})", 409,
+       "Database error: error returned from database: duplicate key value violates unique constraint "
+       "\"uq_branches_org_name\""},
+      {R"({"org_id":")" + org + R"(","name":"X","timezone":"Asia/Tokyo"})", 400,
+       "Bad request: Unknown timezone 'Asia/Tokyo'"},
+      {R"({"org_id":")" + org + R"(","name":"X","printer_ip":"256.1.1.1"})", 400,
+       "Database error: error returned from database: invalid input syntax for type inet: \"256.1.1.1\""},
+      {R"({"org_id":")" + org + R"(","name":"X","printer_ip":"01.2.3.4"})", 400, ""},
+      {R"({"org_id":")" + org + R"(","name":"X","printer_ip":""})", 400, ""},
+      {R"({"org_id":")" + SeedIds::bakehouse_org() + R"(","name":"X"})", 403,
+       "Forbidden: Access to this org is not allowed"},
+      {R"({"org_id":")" + org + R"("})", 400, ""},
+  };
+  const std::string before = table_text("branches");
+  for (const auto& c : cases) {
+    const Reply r = call("POST", "/branches", obj(c.body));
+    EXPECT_EQ(r.status, c.status) << c.body;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+  EXPECT_EQ(call("POST", "/branches", obj(R"({"org_id":")" + org + R"(","name":"X"})"), Persona::manager).status, 403);
+  EXPECT_EQ(table_text("branches"), before);
+  for (const char* ip : {"192.168.1.50", "10.0.0.0/24", "fe80::1"}) {
+    EXPECT_EQ(call("POST", "/branches",
+                   obj(R"({"org_id":")" + org + R"(","name":"P )" + ip + R"(","printer_ip":")" + ip + R"("})"))
+                  .status,
+              201)
+        << ip;
+  }
+}
+
+TEST_F(AdminDemo, ChangingABranchValidatesFirstAndAnnouncesBillSettings) {
+  const std::string path = "/branches/" + SeedIds::zamalek();
+  struct Case {
+    const char* body;
+    std::string error;
+  } cases[] = {
+      {R"({"tax_rate":14})", "Bad request: tax_rate is a fraction between 0 and 1, not a percentage — 0.14 means 14%"},
+      {R"({"old_bill_hours":0})", "Bad request: old_bill_hours must be between 1 and 168"},
+      {R"({"standard_float":-1})", "Bad request: standard_float must be zero or more (minor units)"},
+      {R"({"name":"Maadi"})",
+       "Database error: error returned from database: duplicate key value violates unique constraint "
+       "\"uq_branches_org_name\""},
+      {R"({"timezone":"Mars/Base"})", "Bad request: Unknown timezone 'Mars/Base'"},
+  };
+  const std::string before = table_text("branches");
+  for (const auto& c : cases) EXPECT_EQ(call("PATCH", path, obj(c.body)).error(), c.error) << c.body;
+  EXPECT_EQ(table_text("branches"), before);
+
+  std::vector<std::string> events;
+  server->subscribe(MockServer::realtime_channel(SeedIds::zamalek()), [&](const std::string& e) { events.push_back(e); });
+  EXPECT_EQ(call("PATCH", path, obj(R"({"name":"Zamalek Riverside","timezone":"","printer_ip":null})")).status, 200);
+  EXPECT_TRUE(events.empty());
+  const Reply r = call("PATCH", path, obj(R"({"standard_float":50000,"tax_rate":1})"));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(text_of(r.body, "name"), "Zamalek Riverside");
+  ASSERT_EQ(events.size(), 1u);
+  EXPECT_NE(events[0].find("branch.settings_changed"), std::string::npos);
+}
+
+TEST_F(AdminDemo, DeletingABranchNamesWhatIsStillLive) {
+  const std::string branch = SeedIds::heliopolis();
+  Json till = Json::object();
+  till.add("branch_id", branch);
+  till.add("closed_at", Json());
+  db->table("tills").insert(till, false);
+  for (int i = 0; i < 2; ++i) {
+    Json t = Json::object();
+    t.add("branch_id", branch);
+    t.add("status", "open");
+    db->table("open_tickets").insert(t, false);
+  }
+  const Reply r = call("DELETE", "/branches/" + branch);
+  EXPECT_EQ(r.status, 409);
+  EXPECT_NE(r.error().find("This branch still has "), std::string::npos);
+  EXPECT_NE(r.error().find("2 unsettled tickets"), std::string::npos);
+  EXPECT_NE(db->table("branches").find(branch), nullptr);
+
+  const Reply made = call("POST", "/branches", obj(R"({"org_id":")" + SeedIds::cafe_org() + R"(","name":"Pop-up"})"));
+  const std::string id = text_of(made.body, "id").value_or("");
+  EXPECT_EQ(call("DELETE", "/branches/" + id, std::nullopt, Persona::manager).status, 403);
+  EXPECT_EQ(call("DELETE", "/branches/" + id).status, 204);
+  EXPECT_EQ(call("DELETE", "/branches/" + id).error(), "Not found: Branch not found");
+}
+
+TEST_F(AdminDemo, RegisteringTwiceKeepsOneSeed) {
+  const size_t roles = db->table("roles").length();
+  const size_t policy = db->table("authz_policy").length();
+  register_admin_mocks(*server, *db);
+  EXPECT_EQ(db->table("roles").length(), roles);
+  EXPECT_EQ(db->table("authz_policy").length(), policy);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
