@@ -150,6 +150,43 @@ void load_admin_seed(MockDb& db) {
     assignments.push_back(std::move(a));
   }
   db.table("user_branches").insert_all(user_branches);
+
+  std::vector<Row> pins;
+  for (size_t i = 0; i < 16 && i < people.size(); ++i) {
+    if (!people[i].pin) continue;
+    Json pin = Json::object();
+    pin.add("id", SeedIds::user(people[i].key));
+    pin.add("pin", people[i].pin);
+    pins.push_back(std::move(pin));
+  }
+  db.table("user_pins").insert_all(pins);
+
+  std::vector<Row> overrides;
+  {
+    Json limits = Json::object();
+    limits.add("max_amount", 50000);
+    Json o = Json::object();
+    o.add("id", mock_uuid("override:new-cairo-teller-2:refunds.create"));
+    o.add("user_id", SeedIds::user("new-cairo-teller-2"));
+    o.add("capability", "refunds.create");
+    o.add("effect", "allow");
+    o.add("branch_id", Json());
+    o.add("limits", std::move(limits));
+    o.add("reason", "Covers the evening refunds at New Cairo");
+    overrides.push_back(std::move(o));
+  }
+  {
+    Json o = Json::object();
+    o.add("id", mock_uuid("override:zamalek-teller-2:orders.void"));
+    o.add("user_id", SeedIds::user("zamalek-teller-2"));
+    o.add("capability", "orders.void");
+    o.add("effect", "deny");
+    o.add("branch_id", MockSeed::branch_id_of("zamalek"));
+    o.add("limits", Json());
+    o.add("reason", Json());
+    overrides.push_back(std::move(o));
+  }
+  db.table("user_overrides").insert_all(overrides);
   db.table("role_assignments").insert_all(assignments);
 
   std::vector<Row> policy;
@@ -166,6 +203,7 @@ void load_admin_seed(MockDb& db) {
 
 void register_admin_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
+  register_users_mocks(server, db);
   register_branches_mocks(server, db);
   register_roles_mocks(server, db);
 }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
 #include <string>
 #include <vector>
 
@@ -361,6 +362,198 @@ TEST_F(AdminDemo, RegisteringTwiceKeepsOneSeed) {
   register_admin_mocks(*server, *db);
   EXPECT_EQ(db->table("roles").length(), roles);
   EXPECT_EQ(db->table("authz_policy").length(), policy);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+class UsersDemo : public AdminDemo {};
+
+TEST_F(UsersDemo, TheManagerListsItselfAndThePeopleItSharesABranchWith) {
+  const Reply all = call("GET", "/users");
+  ASSERT_EQ(all.status, 200);
+  EXPECT_EQ(all.body.items().size(), 16u);
+  const Reply mine = call("GET", "/users", std::nullopt, Persona::manager);
+  ASSERT_EQ(mine.status, 200);
+  std::set<std::string> ids;
+  for (const Json& u : mine.body.items()) ids.insert(text_of(u, "id").value_or(""));
+  EXPECT_TRUE(ids.count(SeedIds::user("zamalek-manager")));
+  EXPECT_TRUE(ids.count(SeedIds::user("zamalek-kitchen")));
+  EXPECT_FALSE(ids.count(SeedIds::user("owner")));
+  EXPECT_FALSE(ids.count(SeedIds::user("maadi-teller-1")));
+}
+
+TEST_F(UsersDemo, CreatingAUserChecksPinsPasswordsAndEmails) {
+  const std::string pin_of_yasmin = "517204";
+  struct Case {
+    Persona as;
+    std::string body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"T","role":"teller"})", 400,
+       "Bad request: Tellers, waiters and kitchen users require a PIN"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"T","role":"teller","pin":"12345"})", 400,
+       "Bad request: A new PIN must be 6 digits"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"T","role":"teller","pin":")" + pin_of_yasmin + R"("})",
+       409, "Conflict: Someone in this organization already uses that PIN"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"M","role":"branch_manager","email":"m@x.example"})", 400,
+       "Bad request: Admins and managers require a password"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"M","role":"branch_manager","password":"long enough"})",
+       400, "Bad request: Admins and managers require an email"},
+      {Persona::owner,
+       R"({"org_id":")" + org + R"(","name":"M","role":"branch_manager","password":"long enough","email":" MONA@nile-roasters.example "})",
+       409, "Conflict: Email already in use"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"yasmin khaled","role":"teller","pin":"100001"})", 409,
+       "Conflict: A teller, waiter or kitchen user with this name already exists in this organization"},
+      {Persona::manager, R"({"org_id":")" + org + R"(","name":"M2","role":"branch_manager","password":"x","email":"a@b.example"})",
+       403, "Forbidden: You cannot manage a user with this role"},
+      {Persona::manager,
+       R"({"org_id":")" + org + R"(","name":"T2","role":"teller","pin":"100002","branch_ids":[")" + SeedIds::maadi() + R"("]})",
+       403, "Forbidden: You cannot assign a user to branch " + SeedIds::maadi() + " because it is not assigned to you"},
+      {Persona::owner, R"({"org_id":")" + org + R"(","name":"T","role":"teller","pin":"100003","branch_ids":["nope"]})",
+       400, "Bad request: Every branch must belong to the user's organization"},
+  };
+  const std::string before = table_text("users") + table_text("role_assignments") + table_text("user_pins");
+  for (const auto& c : cases) {
+    const Reply r = call("POST", "/users", obj(c.body), c.as);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.error(), c.error) << c.body;
+  }
+  EXPECT_EQ(table_text("users") + table_text("role_assignments") + table_text("user_pins"), before);
+
+  const Reply made = call("POST", "/users",
+                          obj(R"({"org_id":")" + org + R"(","name":"Rana","role":"teller","pin":"100004","branch_ids":[")" +
+                              SeedIds::zamalek() + R"("]})"),
+                          Persona::manager);
+  ASSERT_EQ(made.status, 201);
+  const std::string id = text_of(*made.body.find("user"), "id").value_or("");
+  const Reply branches = call("GET", "/users/" + id + "/branches");
+  ASSERT_EQ(branches.body.items().size(), 1u);
+  EXPECT_EQ(text_of(branches.body.items()[0], "branch_name"), "Zamalek");
+}
+
+TEST_F(UsersDemo, ThePinSuggestionSkipsTakenPins) {
+  const Reply first = call("GET", "/users/pin-suggestion");
+  EXPECT_EQ(text_of(first.body, "pin"), "715086");
+  ASSERT_EQ(call("PATCH", "/users/" + SeedIds::user("zamalek-waiter-1"), obj(R"({"pin":"715086"})")).status, 200);
+  EXPECT_EQ(text_of(call("GET", "/users/pin-suggestion").body, "pin"), "819815");
+}
+
+TEST_F(UsersDemo, TheLastActiveOwnerStaysAnOwner) {
+  const std::string owner = "/users/" + SeedIds::user("owner");
+  EXPECT_EQ(call("PATCH", owner, obj(R"({"is_active":false})")).error(),
+            "Forbidden: You cannot change your own role or deactivate yourself");
+  EXPECT_EQ(call("PATCH", owner, obj(R"({"is_active":false})"), Persona::platform).error(),
+            "Conflict: This is the organization's last active owner. Add another owner first.");
+  EXPECT_EQ(call("DELETE", owner).error(), "Forbidden: You cannot delete yourself");
+  const std::string teller = "/users/" + SeedIds::user("maadi-teller-1");
+  // Deleting people is the owner's: a manager is refused before anything else.
+  EXPECT_EQ(call("DELETE", teller, std::nullopt, Persona::manager).status, 403);
+  EXPECT_EQ(call("DELETE", teller).status, 204);
+  EXPECT_EQ(call("GET", teller).status, 404);
+}
+
+TEST_F(UsersDemo, AccessResolvesOverridesRolesAndCoreCapabilities) {
+  const std::string voider = SeedIds::user("zamalek-teller-2");
+  auto cap = [&](const Json& access, const std::string& key) {
+    for (const Json& c : access.find("capabilities")->items()) {
+      if (text_of(c, "capability") == key) return c;
+    }
+    return Json();
+  };
+  struct Case {
+    std::string user;
+    std::string key;
+    std::string branch;
+    bool effective;
+    std::string source;
+  } cases[] = {
+      {voider, "orders.void", SeedIds::zamalek(), false, "deny"},
+      // At a branch the role does not cover, nothing grants it.
+      {voider, "orders.void", SeedIds::maadi(), false, "none"},
+      {voider, "orders.void", "", true, "role"},
+      {voider, "orders.read", SeedIds::zamalek(), true, "core"},
+      {voider, "reports.read", "", false, "none"},
+      {SeedIds::user("new-cairo-teller-2"), "refunds.create", SeedIds::zamalek(), true, "allow"},
+      {SeedIds::user("owner"), "staff.roles.manage", "", true, "owner"},
+      {SeedIds::user("zamalek-waiter-1"), "orders.void", "", false, "none"},
+  };
+  for (const auto& c : cases) {
+    const std::string path = "/authz/users/" + c.user + (c.branch.empty() ? "" : "?branch_id=" + c.branch);
+    ApiRequest req{"GET", "/authz/users/" + c.user, {}, std::nullopt, {}, {}};
+    if (!c.branch.empty()) req.query.set("branch_id", {c.branch});
+    const MockResponse m = server->dispatch(req, Persona::owner);
+    ASSERT_EQ(m.status, 200) << path;
+    const Json c_access = cap(json::parse(m.body).value(), c.key);
+    EXPECT_EQ(member(c_access, "effective")->as_bool(), c.effective) << c.key << " " << path;
+    EXPECT_EQ(text_of(c_access, "source"), c.source) << c.key << " " << path;
+  }
+  // The manager may not touch another manager, nobody may touch themselves.
+  const Reply self = call("GET", "/authz/users/" + SeedIds::user("zamalek-manager"), std::nullopt, Persona::manager);
+  EXPECT_EQ(text_of(self.body, "locked_reason"), "self");
+  EXPECT_EQ(call("PUT", "/authz/users/" + SeedIds::user("owner") + "/overrides",
+                 obj(R"({"capability":"reports.read","effect":"deny"})"))
+                .error(),
+            "Forbidden: You cannot change your own access");
+}
+
+TEST_F(UsersDemo, OverridesAndAssignmentsChangeAccessAndExplainIt) {
+  const std::string user = SeedIds::user("maadi-teller-2");
+  const std::string base = "/authz/users/" + user;
+  struct Case {
+    const char* body;
+    int status;
+    const char* error;
+  } refused[] = {
+      {R"({"capability":"orders.read","effect":"deny"})", 403,
+       "Forbidden: orders.read is always on for this role and can't be removed"},
+      {R"({"capability":"legacy.orders.update","effect":"allow"})", 400,
+       "Bad request: legacy.orders.update is kept for older tablets and cannot be changed"},
+      {R"({"capability":"reports.read","effect":"maybe"})", 400, "Bad request: effect must be inherit, allow or deny"},
+      {R"({"capability":"reports.read","effect":"allow","branch_id":"nope"})", 400, "Bad request: Unknown branch"},
+  };
+  const std::string before = table_text("user_overrides");
+  for (const auto& c : refused) {
+    const Reply r = call("PUT", base + "/overrides", obj(c.body));
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.error(), c.error) << c.body;
+  }
+  EXPECT_EQ(table_text("user_overrides"), before);
+
+  ASSERT_EQ(call("PUT", base + "/overrides",
+                 obj(R"({"capability":"refunds.create","effect":"allow","limits":{"max_amount":2000,"max_percent":5}})"))
+                .status,
+            200);
+  const auto& rows = db->table("user_overrides").view();
+  EXPECT_EQ(json::write(*rows.back().find("limits")), R"({"max_amount":2000})");
+
+  // A new role with three capabilities and a limit, given for one branch.
+  const Reply role = call("POST", "/authz/roles", obj(R"({"kind":"teller","name_en":"Shift lead","name_ar":"قائد الوردية"})"));
+  ASSERT_EQ(role.status, 201);
+  const std::string role_id = text_of(role.body, "id").value_or("");
+  const Reply assigned = call("PUT", base + "/assignments",
+                              obj(R"({"assignments":[{"role_id":")" + role_id + R"(","all_branches":false,"branch_ids":[")" +
+                                  SeedIds::maadi() + R"("]}]})"));
+  ASSERT_EQ(assigned.status, 200);
+  EXPECT_EQ(text_of(assigned.body.find("assignments")->items()[0], "role_name_en"), "Shift lead");
+
+  ApiRequest req{"GET", "/authz/explain", {}, std::nullopt, {}, {}};
+  req.query.set("user_id", {user});
+  req.query.set("capability", {"orders.void"});
+  req.query.set("branch_id", {SeedIds::zamalek()});
+  const Json why = json::parse(server->dispatch(req, Persona::owner).body).value();
+  EXPECT_FALSE(member(why, "effective")->as_bool());
+  EXPECT_TRUE(member(why, "ask_manager")->as_bool());
+  std::vector<std::string> kinds;
+  for (const Json& s : why.find("steps")->items()) kinds.push_back(text_of(s, "kind").value_or(""));
+  EXPECT_EQ(kinds, (std::vector<std::string>{"assignment", "ask_manager", "not_held"}));
+  EXPECT_EQ(call("PUT", base + "/assignments", obj(R"({"assignments":[]})")).error(),
+            "Bad request: A person needs at least one role");
+  EXPECT_EQ(call("GET", "/authz/explain").error(), "Bad request: Query deserialize error: missing field `user_id`");
 }
 
 }  // namespace

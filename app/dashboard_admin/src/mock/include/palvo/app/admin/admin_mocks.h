@@ -22,6 +22,8 @@ std::string assignment_id(std::string_view user_id, std::string_view branch_id);
 void load_admin_seed(MockDb& db);
 void register_roles_mocks(MockServer& server, MockDb& db);
 void register_branches_mocks(MockServer& server, MockDb& db);
+// Users, their PINs and branches, and a person's access (roles listed here too).
+void register_users_mocks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
