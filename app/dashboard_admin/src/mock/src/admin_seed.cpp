@@ -203,6 +203,7 @@ void load_admin_seed(MockDb& db) {
 
 void register_admin_mocks(MockServer& server, MockDb& db) {
   load_admin_seed(db);
+  register_orgs_mocks(server, db);
   register_users_mocks(server, db);
   register_branches_mocks(server, db);
   register_roles_mocks(server, db);

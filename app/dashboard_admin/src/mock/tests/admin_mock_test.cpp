@@ -558,3 +558,108 @@ TEST_F(UsersDemo, OverridesAndAssignmentsChangeAccessAndExplainIt) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+class OrgsDemo : public AdminDemo {};
+
+TEST_F(OrgsDemo, ShortNamesAreCheckedInOrder) {
+  struct Case {
+    const char* slug;
+    const char* problem;  // "" when fine
+  } cases[] = {
+      {"  ", "That short name cannot be empty."},
+      {"ab", "That short name has to be at least three characters."},
+      {"-abc", "That short name cannot start or end with a hyphen."},
+      {"abc-", "That short name cannot start or end with a hyphen."},
+      {"xn--abc", "That short name cannot start with \"xn--\"."},
+      {"12345", "That short name cannot be only numbers."},
+      {"Abc", "That short name may only use lowercase letters, numbers and hyphens."},
+      {"www", "That short name is reserved."},
+      {"a-1", ""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(slug_problem(c.slug).value_or(""), c.problem) << c.slug;
+}
+
+TEST_F(OrgsDemo, ChangingAnOrganisationValidatesBeforeWriting) {
+  const std::string path = "/orgs/" + org;
+  struct Case {
+    const char* body;
+    int status;
+    std::string error;
+  } cases[] = {
+      {R"({"slug":"crumb-house"})", 409, "Conflict: Slug 'crumb-house' is already taken"},
+      {R"({"tax_rate":1.01})", 400, "Bad request: tax_rate is a fraction between 0 and 1, not a percentage — 0.14 means 14%"},
+      {R"({"service_charge_rate":-0.01})", 400,
+       "Bad request: service_charge_rate is a fraction between 0 and 1, not a percentage — 0.14 means 14%"},
+      {R"({"timezone":"Asia/Tokyo"})", 400, "Bad request: Unknown timezone 'Asia/Tokyo'"},
+      {R"({"social_links":{"website":"http://x.example"}})", 400,
+       "Bad request: The website link has to be a full https:// address"},
+      {R"({"social_links":{"website":"https://x .example"}})", 400,
+       "Bad request: The website link has to be a full https:// address"},
+      {R"({"social_links":{"myspace":"https://x.example"}})", 400,
+       "Bad request: \"myspace\" is not somewhere we can link to"},
+      {R"({"social_links":[]})", 400, "Bad request: Social links should be a set of named links"},
+  };
+  const std::string before = table_text("orgs");
+  for (const auto& c : cases) {
+    // Business terms are the platform's to change; links the owner's too.
+    const Reply r = call("PATCH", path, obj(c.body), Persona::platform);
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.error(), c.error) << c.body;
+  }
+  EXPECT_EQ(table_text("orgs"), before);
+  EXPECT_EQ(call("PATCH", path, obj(R"({"tax_rate":1})")).error(), "Forbidden: Super admin access required");
+  const Reply ok = call("PATCH", path, obj(R"({"tax_rate":1,"receipt_footer":null,"social_links":{"website":"  "}})"),
+                        Persona::platform);
+  ASSERT_EQ(ok.status, 200);
+  EXPECT_TRUE(ok.body.find("social_links")->members().empty());
+  EXPECT_EQ(call("PATCH", "/orgs/" + SeedIds::bakehouse_org(), obj(R"({"social_links":{}})")).status, 403);
+  EXPECT_EQ(call("PATCH", path, obj(R"({"social_links":{"instagram":"https://instagram.example/nile"}})")).status, 200);
+}
+
+TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
+  const std::string good =
+      R"({"name":" Sea Salt ","slug":"sea-salt","template":"cafe","branch":{"name":"Corniche"},
+          "owner":{"name":"Nada","email":"Nada@Sea.example","password":"longenough"}})";
+  EXPECT_EQ(call("POST", "/orgs/provision", obj(good)).status, 403);  // the platform's alone
+  struct Case {
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {R"({"name":"S","slug":"sea-salt","template":"bar","branch":{"name":"C"},"owner":{"name":"N","email":"n@s.example","password":"longenough"}})",
+       "Bad request: template must be one of: cafe, restaurant"},
+      {R"({"name":"S","slug":"sea-salt","template":"cafe","branch":{"name":"C"},"owner":{"name":"N","email":"n@s.example","password":"short"}})",
+       "Bad request: owner.password must be at least 8 characters"},
+      {R"({"name":"S","slug":"sea-salt","template":"cafe","branch":{"name":" "},"owner":{"name":"N","email":"n@s.example","password":"longenough"}})",
+       "Bad request: branch.name is required"},
+      {R"({"name":"S","slug":"nile-roasters","template":"cafe","branch":{"name":"C"},"owner":{"name":"N","email":"n@s.example","password":"longenough"}})",
+       "Conflict: Slug 'nile-roasters' is already taken"},
+      {R"({"name":"S","slug":"sea-salt","template":"cafe","timezone":"Asia/Tokyo","branch":{"name":"C"},"owner":{"name":"N","email":"n@s.example","password":"longenough"}})",
+       "Bad request: Unknown timezone 'Asia/Tokyo'"},
+  };
+  const std::string before = table_text("orgs") + table_text("branches") + table_text("users");
+  for (const auto& c : cases) EXPECT_EQ(call("POST", "/orgs/provision", obj(c.body), Persona::platform).error(), c.error);
+  EXPECT_EQ(table_text("orgs") + table_text("branches") + table_text("users"), before);
+
+  const Reply made = call("POST", "/orgs/provision", obj(good), Persona::platform);
+  ASSERT_EQ(made.status, 201);
+  const Json& o = *made.body.find("org");
+  EXPECT_EQ(text_of(o, "name"), "Sea Salt");
+  EXPECT_EQ(text_of(o, "timezone"), "Africa/Cairo");
+  const std::string owner = text_of(made.body, "owner_id").value_or("");
+  EXPECT_EQ(text_of(*db->table("users").find(owner), "email"), "nada@sea.example");
+  const std::string id = text_of(o, "id").value_or("");
+  EXPECT_EQ(call("DELETE", "/orgs/" + id, std::nullopt, Persona::platform).status, 204);
+  EXPECT_EQ(call("DELETE", "/orgs/" + id, std::nullopt, Persona::platform).error(), "Not found: Org not found");
+  // A retired organisation still holds its short name.
+  EXPECT_EQ(call("POST", "/orgs/provision", obj(good), Persona::platform).error(),
+            "Conflict: Slug 'sea-salt' is already taken");
+  size_t listed = call("GET", "/orgs", std::nullopt, Persona::platform).body.items().size();
+  EXPECT_EQ(listed, 2u);
+  EXPECT_EQ(call("GET", "/orgs").body.items().size(), 1u);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -5,6 +5,7 @@
 
 #include "palvo/app/mock/mock_server.h"
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -24,6 +25,10 @@ void register_roles_mocks(MockServer& server, MockDb& db);
 void register_branches_mocks(MockServer& server, MockDb& db);
 // Users, their PINs and branches, and a person's access (roles listed here too).
 void register_users_mocks(MockServer& server, MockDb& db);
+// Organisations: list, templates, provisioning, changes and retirement.
+void register_orgs_mocks(MockServer& server, MockDb& db);
+// The first problem of a proposed short name (slug), or none.
+std::optional<std::string> slug_problem(const std::string& slug);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
