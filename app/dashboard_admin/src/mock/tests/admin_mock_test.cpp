@@ -663,3 +663,102 @@ TEST_F(OrgsDemo, ProvisioningMakesTheOrganisationItsBranchAndOwner) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+class DevicesDemo : public AdminDemo {
+ protected:
+  Reply get(const std::string& path, const std::string& branch, Persona as = Persona::owner) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    if (!branch.empty()) r.query.set("branch_id", {branch});
+    const MockResponse m = server->dispatch(r, as);
+    return Reply{m.status, m.body.empty() ? Json() : json::parse(m.body).value()};
+  }
+};
+
+TEST_F(DevicesDemo, ListsShowConflictsAndRetiredDevicesLast) {
+  const Reply nc = get("/devices", SeedIds::new_cairo());
+  ASSERT_EQ(nc.status, 200);
+  ASSERT_EQ(nc.body.items().size(), 3u);
+  EXPECT_TRUE(member(nc.body.items()[1], "code_conflict")->as_bool());
+  const Reply maadi = get("/devices", SeedIds::maadi());
+  EXPECT_EQ(text_of(maadi.body.items().back(), "code"), "T9");
+  EXPECT_EQ(get("/devices", "").error(), "Bad request: Query deserialize error: missing field `branch_id`");
+  EXPECT_EQ(get("/devices", "zamalek").error(),
+            "Bad request: Query deserialize error: branch_id: UUID parsing failed: invalid character");
+  EXPECT_EQ(get("/devices", SeedIds::maadi(), Persona::manager).error(), "Forbidden: Not assigned to this branch");
+}
+
+TEST_F(DevicesDemo, ChangingADeviceChecksItsCode) {
+  const std::string t1 = "/devices/" + AdminSeed::device_id("zamalek", "T1");
+  struct Case {
+    const char* body;
+    int status;
+    const char* error;
+  } cases[] = {
+      {R"({"code":"T-1"})", 400, "Bad request: Device code must be 1-6 letters or digits"},
+      {R"({"code":"ABCDEFG"})", 400, "Bad request: Device code must be 1-6 letters or digits"},
+      {R"({"code":"t2"})", 409, "Another device at this branch uses that code"},
+  };
+  const std::string before = table_text("devices");
+  for (const auto& c : cases) {
+    const Reply r = call("PATCH", t1, obj(c.body));
+    EXPECT_EQ(r.status, c.status) << c.body;
+    EXPECT_EQ(r.error(), c.error) << c.body;
+  }
+  EXPECT_EQ(table_text("devices"), before);
+  const Reply ok = call("PATCH", t1, obj(R"({"code":" t7 ","label":"   ","retired":true})"));
+  ASSERT_EQ(ok.status, 200);
+  EXPECT_EQ(text_of(ok.body, "code"), "T7");
+  EXPECT_TRUE(is_none(member(ok.body, "label")));
+  const std::string first = text_of(ok.body, "retired_at").value_or("");
+  EXPECT_FALSE(first.empty());
+  EXPECT_EQ(text_of(call("PATCH", t1, obj(R"({"retired":true})")).body, "retired_at"), first);
+}
+
+TEST_F(DevicesDemo, ActivationCodesAreRandomFreshAndRevocable) {
+  const Reply listed = get("/devices/activation-codes", SeedIds::zamalek());
+  ASSERT_EQ(listed.status, 200);
+  std::vector<std::string> states;
+  for (const Json& c : listed.body.items()) states.push_back(text_of(c, "state").value_or(""));
+  EXPECT_EQ(states, (std::vector<std::string>{"free", "expired", "revoked", "used"}));
+
+  const std::string body = R"({"branch_id":")" + SeedIds::zamalek() + R"(","kind":"waiter","label":"Patio"})";
+  const Reply a = call("POST", "/devices/activation-codes", obj(body));
+  const Reply b = call("POST", "/devices/activation-codes", obj(body));
+  ASSERT_EQ(a.status, 201);
+  const std::string code = text_of(a.body, "code").value_or("");
+  EXPECT_EQ(code.size(), 8u);
+  EXPECT_EQ(code.find_first_not_of("0123456789"), std::string::npos);
+  EXPECT_NE(code, text_of(b.body, "code").value_or(""));
+  EXPECT_EQ(text_of(a.body, "state"), "free");
+  EXPECT_EQ(call("POST", "/devices/activation-codes",
+                 obj(R"({"branch_id":")" + SeedIds::zamalek() + R"(","kind":"printer"})"))
+                .error(),
+            "Bad request: kind must be pos, kds or waiter");
+  EXPECT_EQ(call("POST", "/devices/activation-codes", obj(body), Persona::manager).status, 403);
+
+  const std::string id = text_of(a.body, "id").value_or("");
+  const Reply revoked = call("POST", "/devices/activation-codes/" + id + "/revoke");
+  EXPECT_EQ(text_of(revoked.body, "state"), "revoked");
+  EXPECT_EQ(text_of(call("POST", "/devices/activation-codes/" + id + "/revoke").body, "revoked_at"),
+            text_of(revoked.body, "revoked_at"));
+  const std::string used = mock_uuid("activation-code:97215380");
+  EXPECT_EQ(call("POST", "/devices/activation-codes/" + used + "/revoke").error(),
+            "This code was already used; deactivate the device instead");
+}
+
+TEST_F(DevicesDemo, ClientVersionsShowRecentLegacyClients) {
+  const Reply legacy = get("/devices/client-versions", "");
+  ASSERT_EQ(legacy.status, 200);
+  EXPECT_EQ(legacy.body.items().size(), 3u);
+  ApiRequest r{"GET", "/devices/client-versions", {}, std::nullopt, {}, {}};
+  r.query.set("legacy_only", {"false"});
+  EXPECT_EQ(json::parse(server->dispatch(r, Persona::owner).body).value().items().size(), 11u);
+  r.query.set("days", {"0"});
+  EXPECT_EQ(server->dispatch(r, Persona::owner).status, 400);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -17,6 +17,8 @@ std::string role_id(std::string_view kind);
 // The seeded custom role, a teller role named "Senior cashier".
 std::string senior_cashier();
 std::string assignment_id(std::string_view user_id, std::string_view branch_id);
+// A seeded device: its branch key and short code ("T2-b" for a second "T2").
+std::string device_id(std::string_view branch_key, std::string_view device_code);
 }  // namespace AdminSeed
 
 // Fills the administration tables once ("roles" present: nothing happens).
@@ -29,6 +31,8 @@ void register_users_mocks(MockServer& server, MockDb& db);
 void register_orgs_mocks(MockServer& server, MockDb& db);
 // The first problem of a proposed short name (slug), or none.
 std::optional<std::string> slug_problem(const std::string& slug);
+// Devices, their activation codes and the client versions seen.
+void register_devices_mocks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
