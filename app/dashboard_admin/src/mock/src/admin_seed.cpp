@@ -27,7 +27,7 @@ constexpr BuiltIn kBuiltIns[] = {
     {"org_admin", "Owner", "المالك"},
     {"branch_manager", "Branch manager", "مدير الفرع"},
     {"teller", "Cashier", "كاشير"},
-    {"waiter", "Waiter", "ويتر"},
+    {"waiter", "Waiter", "نادل"},
     {"kitchen", "Kitchen", "المطبخ"},
 };
 

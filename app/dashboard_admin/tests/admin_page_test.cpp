@@ -1,0 +1,129 @@
+// The roles page loaded offscreen over the administration demo, with
+// screenshots of the page and the role dialog in both themes and languages.
+#include "access/roles_page_model.h"
+
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_admin.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/page_view.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace palvo::app::admin {
+namespace {
+
+struct AdminWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+
+  explicit AdminWorld(const std::string& lang = "en") {
+    mock::register_core_mocks(*server, *db);
+    mock::register_admin_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = mock::persona_user_id(mock::Persona::owner);
+    s.user.name = "Owner";
+    s.user.role = "org_admin";
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"admin",
+                                              {"packages/dashboard_admin/assets/i18n/en.json",
+                                               "packages/dashboard_admin/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(mock::Persona::owner);
+    a.owner = true;
+    a.capabilities = mock::persona_capability_list(mock::Persona::owner);
+    c.override_value(authzProvider, Authz::from(a));
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+class AdminView : public app::testing::PageView {
+ public:
+  explicit AdminView(AdminWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_admin}) {}
+  QQuickItem* load(int width = 1280, int height = 1400) {
+    return PageView::load(
+        surface("import Palvo.Kit\nimport Palvo.Admin", "DashOverlayMirroring {} AdminRolesPage { anchors.fill: parent }"),
+        width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_ADMIN_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+RolesPageModel* page_model(AdminView& view) {
+  for (QObject* o : view.root->findChildren<QObject*>()) {
+    if (auto* m = qobject_cast<RolesPageModel*>(o)) return m;
+  }
+  return nullptr;
+}
+
+TEST(AdminRolesPage, ShowsTheRolesAndTheChosenRolesSwitches) {
+  AdminWorld w;
+  AdminView view(w);
+  ASSERT_TRUE(view.load());
+  EXPECT_TRUE(view.find("role-" + QString::fromStdString(mock::AdminSeed::senior_cashier())));
+  ASSERT_TRUE(view.find("roles-new"));
+  EXPECT_TRUE(view.find("roles-new")->isVisible());
+  EXPECT_TRUE(view.find("grant-reports.read"));
+  EXPECT_TRUE(view.find("askManagerCard")->isVisible());
+}
+
+TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      RolesPageModel* model = page_model(view);
+      ASSERT_TRUE(model);
+      model->setSelectedId(QString::fromStdString(mock::AdminSeed::senior_cashier()));
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roles-" + tag + ".png"));
+      QObject* dialog = view.root->findChild<QObject*>("adminRoleDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/role-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::admin
