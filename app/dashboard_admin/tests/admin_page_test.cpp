@@ -72,10 +72,10 @@ class AdminView : public app::testing::PageView {
       : PageView(w.container, [&w] { w.clock.run_pending(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_admin}) {}
-  QQuickItem* load(int width = 1280, int height = 1400) {
-    return PageView::load(
-        surface("import Palvo.Kit\nimport Palvo.Admin", "DashOverlayMirroring {} AdminRolesPage { anchors.fill: parent }"),
-        width, height);
+  QQuickItem* load(int width = 1280, int height = 1400, const char* page = "AdminRolesPage") {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Admin",
+                                  QByteArray("DashOverlayMirroring {} ") + page + " { anchors.fill: parent }"),
+                          width, height);
   }
 };
 
@@ -121,6 +121,35 @@ TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(dialog, "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/role-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 1100, "AdminUsersPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString owner = QString::fromStdString(mock::persona_user_id(mock::Persona::owner));
+      ASSERT_TRUE(view.find("user-" + owner));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/users-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUsersPage"), "openUser", Q_ARG(QVariant, QVariant(QString())));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/user-dialog-" + tag + ".png"));
+      view.root->findChild<QObject*>("adminUserDialog")->setProperty("visible", false);
+      QObject* branches = view.root->findChild<QObject*>("adminBranchAccessDialog");
+      ASSERT_TRUE(branches);
+      QVariantMap subject{{"id", QString::fromStdString(mock::SeedIds::user("new-cairo-manager"))},
+                          {"name", "Nour El-Sayed"},
+                          {"orgId", QString::fromStdString(mock::SeedIds::cafe_org())}};
+      branches->setProperty("subject", subject);
+      QMetaObject::invokeMethod(branches, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-access-" + tag + ".png"));
     }
   }
 }

@@ -31,6 +31,37 @@ void prefetch_roles(Container& container, const std::string& org_id) {
   prefetch(container, rolesPolicyProvider, org_id);
 }
 
+FutureProvider<std::vector<api::UserPublic>> usersListProvider("usersListProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::users_prefixes::users);
+  return ref.read(apiProvider)->users().list_users(ref.key());
+});
+
+FutureProvider<std::vector<api::UserBranch>> userBranchesProvider("userBranchesProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::users_prefixes::users);
+  return ref.read(apiProvider)->users().list_user_branches(ref.key());
+});
+
+FutureProvider<std::vector<api::Branch>> adminBranchesProvider("adminBranchesProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::branches_prefixes::branches);
+  return ref.read(apiProvider)->branches().list_branches(ref.key());
+});
+
+void prefetch_users(Container& container, const std::string& org_id) {
+  if (!org_id.empty()) prefetch(container, usersListProvider, org_id);
+}
+
+bool is_till_role(const std::string& role) { return role == "teller" || role == "waiter" || role == "kitchen"; }
+bool assignable_role(const std::string& role) { return role == "branch_manager" || is_till_role(role); }
+
+std::vector<std::string> role_options_for(const std::string& role) {
+  if (role == "super_admin") return {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+  if (role == "branch_manager") return {"teller", "waiter", "kitchen"};
+  return {"org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+}
+
 std::string role_name(const api::RoleView& role, const std::string& language) {
   return bilingual(role.name_en, role.name_ar, language);
 }

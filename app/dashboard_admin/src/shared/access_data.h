@@ -4,6 +4,8 @@
 // rule, which role a page shows, and the limits a grant may carry.
 
 #include "palvo/api/authz_api.h"
+#include "palvo/api/branches_api.h"
+#include "palvo/api/users_api.h"
 #include "palvo/app/admin/capability_catalog.h"
 #include "palvo/app/state/container.h"
 
@@ -18,6 +20,20 @@ extern FutureProvider<std::vector<api::RoleView>> accessRolesProvider;  // keyed
 // GET /authz/policy for an organisation; read again when "/authz/policy" is invalidated.
 extern FutureProvider<std::vector<api::PolicyEntry>> rolesPolicyProvider;  // keyed by organisation id
 void prefetch_roles(Container& container, const std::string& org_id);
+// GET /users for an organisation; read again when "/users" is invalidated.
+extern FutureProvider<std::vector<api::UserPublic>> usersListProvider;  // keyed by organisation id
+// GET /users/{id}/branches; read again when "/users" is invalidated.
+extern FutureProvider<std::vector<api::UserBranch>> userBranchesProvider;  // keyed by user id
+// GET /branches for an organisation; read again when "/branches" is invalidated.
+extern FutureProvider<std::vector<api::Branch>> adminBranchesProvider;  // keyed by organisation id
+void prefetch_users(Container& container, const std::string& org_id);
+
+// Till staff sign in with a PIN at the point of sale.
+bool is_till_role(const std::string& role);
+// Only managers and till staff are tied to branches.
+bool assignable_role(const std::string& role);
+// The roles someone of a role may give ("super_admin": the platform).
+std::vector<std::string> role_options_for(const std::string& role);
 
 std::string role_name(const api::RoleView& role, const std::string& language);
 std::string kind_label(const std::string& kind, const std::string& language);
