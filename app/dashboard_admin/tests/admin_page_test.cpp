@@ -125,6 +125,26 @@ TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "AdminBranchesPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("branch-" + QString::fromStdString(mock::SeedIds::zamalek())));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branches-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchesPage"), "openBranch",
+                                Q_ARG(QVariant, QVariant(QString::fromStdString(mock::SeedIds::zamalek()))),
+                                Q_ARG(QVariant, QVariant(QString())));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-dialog-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

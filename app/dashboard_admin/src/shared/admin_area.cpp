@@ -1,15 +1,24 @@
 #include "palvo/app/admin/admin_area.h"
 
+#include "branches/branches_models.h"
 #include "shared/access_data.h"
+
+#include "palvo/app/services/query_cache.h"
 
 namespace palvo::app::admin {
 
 AreaModule area_module() {
   AreaModule m;
   m.id = "admin";
-  m.pages = {{"/access/users", "qrc:/qt/qml/Palvo/Admin/AdminUsersPage.qml"},
+  m.pages = {{"/branches", "qrc:/qt/qml/Palvo/Admin/AdminBranchesPage.qml"},
+             {"/access/users", "qrc:/qt/qml/Palvo/Admin/AdminUsersPage.qml"},
              {"/access/roles", "qrc:/qt/qml/Palvo/Admin/AdminRolesPage.qml"}};
-  m.warm_ups = {{"/access/users",
+  m.warm_ups = {{"/branches",
+                 [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   const std::string org = scope.org_id.value_or("");
+                   if (!org.empty()) prefetch(warm.container(), adminBranchesProvider, org);
+                 }},
+                {"/access/users",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_users(warm.container(), scope.org_id.value_or(""));
                  }},
@@ -18,7 +27,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_admin");
   m.capabilities = {"staff.permissions.read", "staff.roles.manage", "staff.users.read", "staff.users.create",
-                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit"};
+                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete"};
   return m;
 }
 

@@ -302,6 +302,12 @@ void register_branches_mocks(MockServer& server, MockDb& db) {
     return MockResponse::created(branch_answer(*r.db, stored));
   });
 
+  server.on("GET", "/timezones", [](MockRequest&) {
+    Json list = Json::array();
+    for (const auto& zone : time_zones()) list.push(zone);
+    return MockResponse::ok(list);
+  });
+
   server.on("PATCH", "/branches/{id}", [&server](MockRequest& r) { return update_branch(server, r); });
   server.on("PUT", "/branches/{id}", [&server](MockRequest& r) { return update_branch(server, r); });
 
