@@ -170,6 +170,18 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       QMetaObject::invokeMethod(branches, "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/branch-access-" + tag + ".png"));
+      branches->setProperty("visible", false);
+      QObject* sheet = view.root->findChild<QObject*>("adminPersonAccessSheet");
+      ASSERT_TRUE(sheet);
+      QVariantMap person{{"id", QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"))},
+                         {"name", "Ahmed Samir"},
+                         {"orgId", QString::fromStdString(mock::SeedIds::cafe_org())}};
+      sheet->setProperty("subject", person);
+      QMetaObject::invokeMethod(sheet, "open");
+      view.pump();
+      if (auto* why = view.find("why-orders.void")) QMetaObject::invokeMethod(why, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-access-" + tag + ".png"));
     }
   }
 }

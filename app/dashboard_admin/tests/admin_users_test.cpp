@@ -190,3 +190,88 @@ TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
 
 }  // namespace
 }  // namespace palvo::app::admin::users_test
+
+#include "access/person_access_model.h"
+
+namespace palvo::app::admin::users_test {
+namespace {
+
+QVariantMap cap_row(const PersonAccessModel& m, const QString& key) {
+  for (const auto& g : m.groups()) {
+    for (const auto& r : g.toMap().value("rows").toList()) {
+      if (r.toMap().value("key").toString() == key) return r.toMap();
+    }
+  }
+  return {};
+}
+
+TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
+  UsersWorld w;
+  // A role with three capabilities and a limit, given to a cashier for one branch.
+  const std::string maadi_teller = mock::SeedIds::user("maadi-teller-2");
+  ApiRequest create{"POST", "/authz/roles", {}, json::parse(R"({"kind":"waiter","name_en":"Floor lead","name_ar":"قائد الصالة"})").value(), {}, {}};
+  const mock::MockResponse made = w.server->dispatch(create, mock::Persona::owner);
+  ASSERT_EQ(made.status, 201);
+  const std::string role = mock::text_of(json::parse(made.body).value(), "id").value_or("");
+  for (const char* body : {R"({"capability":"reports.read","granted":true})", R"({"capability":"orders.void","granted":true})",
+                           R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":20000}})"}) {
+    ApiRequest grant{"PUT", "/authz/roles/" + role + "/grants", {}, json::parse(body).value(), {}, {}};
+    ASSERT_EQ(w.server->dispatch(grant, mock::Persona::owner).status, 200) << body;
+  }
+
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId(QString::fromStdString(maadi_teller));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  EXPECT_TRUE(person->canEdit());
+  EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+
+  person->editRoles();
+  person->toggleRole(QString::fromStdString(mock::AdminSeed::role_id("teller")));  // drop the cashier role
+  person->toggleRole(QString::fromStdString(role));
+  person->toggleRoleBranch(QString::fromStdString(role), QString::fromStdString(mock::SeedIds::zamalek()));
+  person->saveRoles();
+  w.settle();
+  EXPECT_FALSE(person->editingRoles());
+  ASSERT_EQ(person->assignments().size(), 1);
+  EXPECT_EQ(person->assignments()[0].toMap().value("role").toString(), "Floor lead");
+  EXPECT_EQ(person->assignments()[0].toMap().value("where").toString(), "Zamalek");
+
+  // Everywhere the role's grants count; at Maadi it does not apply.
+  EXPECT_TRUE(cap_row(*person, "reports.read").value("effective").toBool());
+  person->setScope(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+  person->explain("reports.read");
+  w.settle();
+  const QVariantMap why = person->explanation();
+  EXPECT_FALSE(why.value("effective").toBool());
+  EXPECT_EQ(why.value("steps").toStringList(),
+            (QStringList{"access.whyNotHere", "access.whyNotHeld"}));
+
+  // A deny at Zamalek beats the role there.
+  person->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_TRUE(cap_row(*person, "orders.void").value("effective").toBool());
+  person->setEffect("orders.void", "deny");
+  w.settle();
+  EXPECT_FALSE(cap_row(*person, "orders.void").value("effective").toBool());
+  EXPECT_EQ(cap_row(*person, "orders.void").value("effect").toString(), "deny");
+  // What a waiter always holds is shown as always on and cannot be overridden.
+  EXPECT_EQ(cap_row(*person, "pos.sign_in").value("source").toString(), "core");
+}
+
+TEST(PersonAccess, NobodyChangesTheirOwnAccess) {
+  UsersWorld w;
+  auto self = w.make<PersonAccessModel>();
+  self->setUserId(QString::fromStdString(mock::persona_user_id(mock::Persona::owner)));
+  w.settle();
+  EXPECT_FALSE(self->canEdit());
+  EXPECT_EQ(self->lockedText(), "access.lockedReasons.self");
+  self->setEffect("reports.read", "deny");
+  w.settle();
+  EXPECT_TRUE(w.db->table("user_overrides").length() == 2);
+}
+
+}  // namespace
+}  // namespace palvo::app::admin::users_test

@@ -26,6 +26,7 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
 
  public:
   explicit UsersPageModel(QObject* parent = nullptr);
@@ -39,6 +40,7 @@ class UsersPageModel : public ScreenModel {
   int tellers() const { return count("teller"); }
   bool canEdit() const { return can("staff.users.edit"); }
   bool canDelete() const { return can("staff.users.delete"); }
+  bool canSeeAccess() const { return can("staff.permissions.read"); }
 
   Q_INVOKABLE QVariantMap user(const QString& id) const;
   Q_INVOKABLE void deleteUser(const QString& id);

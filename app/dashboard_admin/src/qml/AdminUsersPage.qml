@@ -134,6 +134,13 @@ Flickable {
                                 anchors.verticalCenter: parent.verticalCenter
                             }
                             DashIconButton {
+                                objectName: "user-access-" + row.id
+                                visible: model.canSeeAccess
+                                icon.name: "shield"
+                                label: Tr.lang.t("users.permissions")
+                                onClicked: { accessSheet.subject = model.user(row.id); accessSheet.open() }
+                            }
+                            DashIconButton {
                                 objectName: "user-branches-" + row.id
                                 visible: row.assignable
                                 icon.name: "git-branch"
@@ -163,6 +170,7 @@ Flickable {
 
     AdminUserDialog { id: userDialog }
     AdminBranchAccessDialog { id: branchDialog }
+    AdminPersonAccessSheet { id: accessSheet }
     DashConfirmDialog {
         id: confirm
         property string userId
