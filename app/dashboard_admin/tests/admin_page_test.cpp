@@ -32,7 +32,8 @@ struct AdminWorld {
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
 
-  explicit AdminWorld(const std::string& lang = "en") {
+  explicit AdminWorld(const std::string& lang = "en", bool platform = false) {
+    if (platform) server->persona = mock::Persona::platform;
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     SessionInfo s;
@@ -58,7 +59,8 @@ struct AdminWorld {
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     MyAuthz a;
     a.user_id = mock::persona_user_id(mock::Persona::owner);
-    a.owner = true;
+    a.owner = !platform;
+    a.platform = platform;
     a.capabilities = mock::persona_capability_list(mock::Persona::owner);
     c.override_value(authzProvider, Authz::from(a));
     c.notifier(localeProvider).set(lang);
@@ -121,6 +123,30 @@ TEST(AdminRolesPage, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(dialog, "open");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/role-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang, true);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 800, "AdminOrgsPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString cafe = QString::fromStdString(mock::SeedIds::cafe_org());
+      ASSERT_TRUE(view.find("org-edit-" + cafe));
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orgs-" + tag + ".png"));
+      QObject* page = view.root->findChild<QObject*>("adminOrgsPage");
+      QMetaObject::invokeMethod(page, "openOrg", Q_ARG(QVariant, QVariant(cafe)));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-dialog-" + tag + ".png"));
+      view.root->findChild<QObject*>("adminOrgDialog")->setProperty("visible", false);
+      QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(cafe)));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-retire-" + tag + ".png"));
     }
   }
 }

@@ -1,6 +1,7 @@
 #include "palvo/app/admin/admin_area.h"
 
 #include "branches/branches_models.h"
+#include "orgs/orgs_models.h"
 #include "shared/access_data.h"
 
 #include "palvo/app/services/query_cache.h"
@@ -10,10 +11,12 @@ namespace palvo::app::admin {
 AreaModule area_module() {
   AreaModule m;
   m.id = "admin";
-  m.pages = {{"/branches", "qrc:/qt/qml/Palvo/Admin/AdminBranchesPage.qml"},
+  m.pages = {{"/orgs", "qrc:/qt/qml/Palvo/Admin/AdminOrgsPage.qml"},
+             {"/branches", "qrc:/qt/qml/Palvo/Admin/AdminBranchesPage.qml"},
              {"/access/users", "qrc:/qt/qml/Palvo/Admin/AdminUsersPage.qml"},
              {"/access/roles", "qrc:/qt/qml/Palvo/Admin/AdminRolesPage.qml"}};
-  m.warm_ups = {{"/branches",
+  m.warm_ups = {{"/orgs", [](const DashPrefetcher& warm, const PrefetchScope&) { prefetch(warm.container(), adminOrgsProvider); }},
+                {"/branches",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    const std::string org = scope.org_id.value_or("");
                    if (!org.empty()) prefetch(warm.container(), adminBranchesProvider, org);
@@ -27,7 +30,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_admin");
   m.capabilities = {"staff.permissions.read", "staff.roles.manage", "staff.users.read", "staff.users.create",
-                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete"};
+                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete", "org.settings.edit"};
   return m;
 }
 

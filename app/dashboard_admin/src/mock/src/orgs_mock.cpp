@@ -30,11 +30,26 @@ size_t code_points(const std::string& s) {
   return n;
 }
 
+// The row as an organisation record: without its retirement mark, and with the
+// terms an older row never stored given their defaults.
 Json public_row(const Row& row) {
   Json out = Json::object();
   for (const auto& [k, v] : row.members()) {
     if (k != "deleted_at") out.add(k, v);
   }
+  auto fill = [&](const char* key, Json value) {
+    if (is_none(out.find(key))) set_member(out, key, std::move(value));
+  };
+  fill("currency_code", "EGP");
+  fill("custom_branding", false);
+  fill("is_active", true);
+  fill("require_table_for_orders", false);
+  fill("service_charge_rate", 0.0);
+  fill("service_charge_taxable", false);
+  fill("social_links", Json::object());
+  fill("tax_inclusive", true);
+  fill("tax_rate", 0.14);
+  fill("timezone", "Africa/Cairo");
   return out;
 }
 
