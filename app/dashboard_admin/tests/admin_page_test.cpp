@@ -151,6 +151,29 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
   }
 }
 
+TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 1000, "AdminDevicesPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      QObject* model = nullptr;
+      for (QObject* o : view.root->findChildren<QObject*>()) {
+        if (o->metaObject()->className() == QByteArray("palvo::app::admin::DevicesPageModel")) model = o;
+      }
+      ASSERT_TRUE(model);
+      model->setProperty("shownBranch", QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/devices-" + tag + ".png"));
+      QMetaObject::invokeMethod(model, "issueCode", Q_ARG(QString, "pos"), Q_ARG(QString, ""));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

@@ -12,6 +12,7 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "admin";
   m.pages = {{"/orgs", "qrc:/qt/qml/Palvo/Admin/AdminOrgsPage.qml"},
+             {"/devices", "qrc:/qt/qml/Palvo/Admin/AdminDevicesPage.qml"},
              {"/branches", "qrc:/qt/qml/Palvo/Admin/AdminBranchesPage.qml"},
              {"/access/users", "qrc:/qt/qml/Palvo/Admin/AdminUsersPage.qml"},
              {"/access/roles", "qrc:/qt/qml/Palvo/Admin/AdminRolesPage.qml"}};
