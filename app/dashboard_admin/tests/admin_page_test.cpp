@@ -174,6 +174,23 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
   }
 }
 
+TEST(AdminReviewPage, ScreenshotsWithAChoice) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      AdminWorld w(lang);
+      AdminView view(w);
+      ASSERT_TRUE(view.load(1280, 700, "AdminReviewPage"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("review-pick-1"));
+      QMetaObject::invokeMethod(view.find("review-pick-1"), "changed", Q_ARG(bool, true));
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/review-" + tag + ".png"));
+    }
+  }
+}
+
 TEST(AdminBranchesPage, ScreenshotsOfTheListAndTheDialog) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

@@ -208,6 +208,7 @@ void register_admin_mocks(MockServer& server, MockDb& db) {
   register_branches_mocks(server, db);
   register_devices_mocks(server, db);
   register_roles_mocks(server, db);
+  register_review_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -97,7 +97,7 @@ std::vector<Row> templates() {
     t.add("version", 1);
     return t;
   };
-  return {make("cafe", "Café", "كافيه", {"org_admin", "branch_manager", "teller", "kitchen"}),
+  return {make("cafe", "Café", "مقهى", {"org_admin", "branch_manager", "teller", "kitchen"}),
           make("restaurant", "Restaurant", "مطعم", {"org_admin", "branch_manager", "teller", "waiter", "kitchen"})};
 }
 }  // namespace

@@ -762,3 +762,37 @@ TEST_F(DevicesDemo, ClientVersionsShowRecentLegacyClients) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+class ReviewDemo : public AdminDemo {
+ protected:
+  size_t listed(const char* include_reviewed) {
+    ApiRequest r{"GET", "/authz/flags", {}, std::nullopt, {}, {}};
+    if (include_reviewed) r.query.set("include_reviewed", {include_reviewed});
+    return json::parse(server->dispatch(r, Persona::owner).body).value().items().size();
+  }
+};
+
+TEST_F(ReviewDemo, ListsOpenFlagsAndReviewsThemOnceEach) {
+  EXPECT_EQ(listed(nullptr), 6u);
+  EXPECT_EQ(listed("true"), 8u);
+  EXPECT_EQ(listed("1"), 8u);
+  EXPECT_EQ(listed("yes"), 6u);
+  EXPECT_EQ(call("POST", "/authz/flags/1/review").status, 200);
+  EXPECT_EQ(call("POST", "/authz/flags/1/review").error(), "Not found: No such open flag");
+  EXPECT_EQ(call("POST", "/authz/flags/abc/review").error(), "Not found: No such open flag");
+  EXPECT_EQ(call("GET", "/authz/flags", std::nullopt, Persona::manager).status, 403);
+
+  const Reply bulk = call("POST", "/authz/flags/bulk-review", obj(R"({"flag_ids":[2,2,99,7],"note":"checked"})"));
+  ASSERT_EQ(bulk.status, 200);
+  EXPECT_EQ(json::write(*bulk.body.find("resolved")), "[2,2,7]");
+  EXPECT_EQ(json::write(*bulk.body.find("pending")), R"([{"id":99,"reason":"no such open flag in this org"}])");
+  EXPECT_EQ(call("POST", "/authz/flags/bulk-review", obj("{}")).error(),
+            "Bad request: Json deserialize error: missing field `flag_ids`");
+  EXPECT_EQ(listed(nullptr), 4u);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -33,6 +33,8 @@ void register_orgs_mocks(MockServer& server, MockDb& db);
 std::optional<std::string> slug_problem(const std::string& slug);
 // Devices, their activation codes and the client versions seen.
 void register_devices_mocks(MockServer& server, MockDb& db);
+// Flagged offline actions and their review.
+void register_review_mocks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
