@@ -23,6 +23,7 @@ class RolesPageModel : public ScreenModel {
   Q_PROPERTY(QString selectedId READ selectedId WRITE setSelectedId NOTIFY selectionChanged)
   Q_PROPERTY(bool canSee READ canSee NOTIFY permissionsChanged)
   Q_PROPERTY(bool canManage READ canManage NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool hasRole READ hasRole NOTIFY roleChanged)
   Q_PROPERTY(QString roleName READ roleName NOTIFY roleChanged)
   Q_PROPERTY(QString roleSummary READ roleSummary NOTIFY roleChanged)
@@ -38,6 +39,7 @@ class RolesPageModel : public ScreenModel {
 
  public:
   explicit RolesPageModel(QObject* parent = nullptr);
+  bool canReview() const { return can("approvals.review"); }
 
   RecordListModel* roles() { return &roles_; }
   QString selectedId() const { return QString::fromStdString(selected_); }

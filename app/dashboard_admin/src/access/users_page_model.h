@@ -25,11 +25,13 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(int branchManagers READ branchManagers NOTIFY listChanged)
   Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
 
  public:
   explicit UsersPageModel(QObject* parent = nullptr);
+  bool canReview() const { return can("approvals.review"); }
 
   RecordListModel* rows() { return &rows_; }
   QString search() const { return QString::fromStdString(search_); }

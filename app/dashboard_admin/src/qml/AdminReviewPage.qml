@@ -28,6 +28,7 @@ Flickable {
             Text { width: parent.width; text: Tr.lang.t("access.review.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("access.review.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
+        AdminAccessTabs { width: body.width; shell: page.shell; current: "review"; showReview: true }
         Flow {
             width: body.width
             spacing: 16

@@ -28,6 +28,7 @@ Flickable {
             text: Tr.lang.t("nav.rolesPermissions")
             font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
         }
+        AdminAccessTabs { width: body.width; shell: page.shell; current: "roles"; showReview: model.canReview }
         DashEmptyState {
             objectName: "rolesRestricted"
             visible: model.attached && !model.canSee

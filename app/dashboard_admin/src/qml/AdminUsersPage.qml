@@ -44,6 +44,7 @@ Flickable {
             }
         }
 
+        AdminAccessTabs { width: body.width; shell: page.shell; current: "users"; showReview: model.canReview }
         Flow {
             width: body.width
             spacing: 12
