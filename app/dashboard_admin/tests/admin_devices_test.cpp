@@ -74,6 +74,12 @@ TEST(DevicesPage, ListsMaskedCodesAndShowsANewOneOnce) {
   w.settle();
   EXPECT_EQ(page->codes()->get(0).value("state").toString(), "revoked");
 
+  // The clients still on old routes, then every client seen.
+  EXPECT_EQ(page->clients()->count(), 3);
+  page->setLegacyOnly(false);
+  w.settle();
+  EXPECT_EQ(page->clients()->count(), 11);
+
   const QString first = page->devices()->get(0).value("id").toString();
   page->setRetired(first, true);
   w.settle();

@@ -31,6 +31,12 @@ FutureProvider<std::vector<api::ActivationCode>> activationCodesProvider("activa
   return ref.read(apiProvider)->devices().list_codes(ref.key());
 });
 
+FutureProvider<std::vector<api::ClientSeen>> clientVersionsProvider("clientVersionsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(kDevicesPath));
+  return ref.read(apiProvider)->devices().list_client_versions(14, ref.key() == "legacy");
+});
+
 std::string masked_code(const std::string& code) {
   if (code.size() <= 2) return std::string(code.size(), '*');
   std::string out;
@@ -45,7 +51,15 @@ std::string masked_code(const std::string& code) {
 DevicesPageModel::DevicesPageModel(QObject* parent)
     : ScreenModel(parent),
       devices_({"id", "code", "label", "kind", "version", "lastSeen", "conflict", "retired"}, "id"),
-      codes_({"id", "masked", "label", "kind", "state", "expires"}, "id") {}
+      codes_({"id", "masked", "label", "kind", "state", "expires"}, "id"),
+      clients_({"key", "client", "branch", "device", "lastSeen", "legacy"}, "key") {}
+
+void DevicesPageModel::setLegacyOnly(bool on) {
+  if (legacy_only_ == on) return;
+  legacy_only_ = on;
+  emit listChanged();
+  refresh_reads();
+}
 
 void DevicesPageModel::setShownBranch(const QString& id) {
   if (shown_ == id.toStdString()) return;
@@ -72,6 +86,22 @@ void DevicesPageModel::reload() {
     emit listChanged();
   });
   if (!shown_.empty()) read_branch();
+  if (!canEdit()) return;
+  follow(clientVersionsProvider, std::string(legacy_only_ ? "legacy" : "all"),
+         [this](const AsyncValue<std::vector<api::ClientSeen>>& v) {
+           if (!v.has_value() || v.has_error()) return;
+           std::vector<QVariantMap> rows;
+           int n = 0;
+           for (const auto& c : *v.value) {
+             rows.push_back({{"key", QString::number(n++)},
+                             {"client", qd(c.client.value_or("—"))},
+                             {"branch", qd(c.branch_name.value_or("—"))},
+                             {"device", qd(c.device_code.value_or("—"))},
+                             {"lastSeen", stamp(c.last_seen_at)},
+                             {"legacy", c.last_legacy_at.has_value()}});
+           }
+           clients_.setRows(std::move(rows));
+         });
 }
 
 void DevicesPageModel::read_branch() {

@@ -13,6 +13,8 @@ namespace palvo::app::admin {
 
 extern FutureProvider<std::vector<api::Device>> branchDevicesProvider;          // keyed by branch id
 extern FutureProvider<std::vector<api::ActivationCode>> activationCodesProvider;  // keyed by branch id
+// The clients seen in the last 14 days; key "legacy" (only those still using old routes) or "all".
+extern FutureProvider<std::vector<api::ClientSeen>> clientVersionsProvider;
 
 // "28475619" shown as "•••• ••19".
 std::string masked_code(const std::string& code);
@@ -26,6 +28,8 @@ class DevicesPageModel : public ScreenModel {
   Q_PROPERTY(palvo::app::RecordListModel* codes READ codes CONSTANT)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY issuedChanged)
+  Q_PROPERTY(palvo::app::RecordListModel* clients READ clients CONSTANT)
+  Q_PROPERTY(bool legacyOnly READ legacyOnly WRITE setLegacyOnly NOTIFY listChanged)
 
  public:
   explicit DevicesPageModel(QObject* parent = nullptr);
@@ -34,6 +38,9 @@ class DevicesPageModel : public ScreenModel {
   QVariantList branchOptions() const;
   RecordListModel* devices() { return &devices_; }
   RecordListModel* codes() { return &codes_; }
+  RecordListModel* clients() { return &clients_; }
+  bool legacyOnly() const { return legacy_only_; }
+  void setLegacyOnly(bool on);
   // Codes pair devices with the branch: only those who may change the branch see and issue them.
   bool canEdit() const { return can("branches.edit"); }
   QString issuedCode() const { return QString::fromStdString(issued_); }
@@ -52,7 +59,8 @@ class DevicesPageModel : public ScreenModel {
 
  private:
   void read_branch();
-  RecordListModel devices_, codes_;
+  RecordListModel devices_, codes_, clients_;
+  bool legacy_only_ = true;
   std::vector<api::Branch> branches_;
   std::vector<api::Device> device_list_;
   std::string shown_;

@@ -158,6 +158,49 @@ Flickable {
                 }
             }
         }
+
+        // The app versions the devices report, to find tills that still use old routes.
+        DashCard {
+            visible: model.canEdit
+            width: body.width
+            Column {
+                width: parent.width
+                spacing: 6
+                Item {
+                    width: parent.width
+                    height: 32
+                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    Row {
+                        anchors.right: parent.right
+                        spacing: 8
+                        DashSwitch { objectName: "devices-legacy-only"; value: model.legacyOnly; label: Tr.lang.t("devices.legacyOnly"); onChanged: (on) => model.legacyOnly = on }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
+                    }
+                }
+                Text { visible: model.clients.count === 0; text: Tr.lang.t("devices.noClients"); font: Theme.small; color: Theme.textMuted }
+                Repeater {
+                    model: model.clients
+                    delegate: Item {
+                        id: client
+                        required property string client
+                        required property string branch
+                        required property string device
+                        required property string lastSeen
+                        required property bool legacy
+                        width: parent.width
+                        height: 32
+                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: client.client; font: Theme.mono; color: Theme.textPrimary }
+                        Row {
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 12
+                            Text { text: client.branch + " · " + client.device + " · " + client.lastSeen; font: Theme.small; color: Theme.textMuted }
+                            DashBadge { visible: client.legacy; label: Tr.lang.t("devices.oldRoutes"); tone: Theme.Warning }
+                        }
+                    }
+                }
+            }
+        }
     }
 
     // The new code, shown once in full.
