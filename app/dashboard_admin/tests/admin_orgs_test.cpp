@@ -94,5 +94,34 @@ TEST(OrgDialog, ChecksPercentsAndSavesTheTerms) {
   EXPECT_EQ(mock::member(*w.db->table("orgs").find(mock::SeedIds::cafe_org()), "tax_rate")->as_double(), 0.125);
 }
 
+TEST(ProvisionDialog, ChecksEachStepAndMakesTheOrganisation) {
+  OrgsWorld w;
+  auto page = w.make<OrgsPageModel>();
+  auto form = w.make<ProvisionModel>();
+  QSignalSpy saved(form.get(), &ProvisionModel::saved);
+  form->start();
+  form->set("password", "short");
+  form->set("pin", "12");
+  form->save();
+  for (const char* f : {"name", "slug", "branchName", "ownerName"}) EXPECT_EQ(form->errorKey(f).toStdString(), "common.requiredField") << f;
+  EXPECT_EQ(form->errorKey("password").toStdString(), "users.passwordMin");
+  EXPECT_EQ(form->errorKey("pin").toStdString(), "users.pinError6");
+  EXPECT_EQ(form->errorKey("email").toStdString(), "common.invalidEmail");
+  for (const auto& [k, v] : std::vector<std::pair<QString, QString>>{{"name", "Sea Salt"}, {"slug", "sea-salt"},
+                                                                     {"branchName", "Corniche"}, {"ownerName", "Nada"},
+                                                                     {"email", "nada@sea.example"}, {"password", "longenough"},
+                                                                     {"pin", ""}}) {
+    form->set(k, v);
+  }
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(page->total(), 3);
+  // The same short name again is the service's refusal; nothing more is made.
+  form->save();
+  w.settle();
+  EXPECT_EQ(page->total(), 3);
+}
+
 }  // namespace
 }  // namespace palvo::app::admin::orgs_test

@@ -147,6 +147,10 @@ TEST(AdminOrgsPage, ScreenshotsOfTheListTheDialogAndTheRetirement) {
       QMetaObject::invokeMethod(page, "askDelete", Q_ARG(QVariant, QVariant(cafe)));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-retire-" + tag + ".png"));
+      view.root->findChild<QObject*>("adminOrgRetire")->setProperty("visible", false);
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminProvisionDialog"), "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/org-provision-" + tag + ".png"));
     }
   }
 }

@@ -163,4 +163,77 @@ void OrgDialogModel::save() {
             [this] { emit saved(); }, WriteNotice{"orgs.updatedToast"});
 }
 
+void ProvisionModel::start() {
+  values_ = {{"name", ""},     {"slug", ""},       {"template", "cafe"}, {"currency", "EGP"}, {"timezone", "Africa/Cairo"},
+             {"taxRate", "14"}, {"branchName", ""}, {"address", ""},      {"phone", ""},       {"ownerName", ""},
+             {"email", ""},     {"password", ""},   {"pin", ""}};
+  clear_errors();
+  clear_edited();
+  restart_steps();
+  emit formChanged();
+}
+
+void ProvisionModel::set(const QString& field, const QString& value) {
+  if (!values_.contains(field)) return;
+  values_.insert(field, value);
+  mark_edited();
+  const std::string f = field.toStdString();
+  if (!errorKey(f).isEmpty()) set_error(f, problem(f));
+  emit formChanged();
+}
+
+std::string ProvisionModel::problem(const std::string& field) const {
+  const std::string value = v(field.c_str());
+  const QString trimmed = QString::fromStdString(value).trimmed();
+  if (field == "name" || field == "slug" || field == "branchName" || field == "ownerName" || field == "currency") {
+    return trimmed.isEmpty() ? "common.requiredField" : "";
+  }
+  if (field == "taxRate") {
+    const auto f = percent_to_fraction(value);
+    return f && *f >= 0 && *f <= 1 ? "" : "orgs.percentRange";
+  }
+  if (field == "email") return trimmed.contains('@') ? "" : "common.invalidEmail";
+  if (field == "password") return QString::fromStdString(value).size() < 8 ? "users.passwordMin" : "";
+  if (field == "pin") {
+    if (value.empty()) return "";
+    return value.size() == 6 && value.find_first_not_of("0123456789") == std::string::npos ? "" : "users.pinError6";
+  }
+  return "";
+}
+
+bool ProvisionModel::check() {
+  for (const char* f : {"name", "slug", "currency", "taxRate", "branchName", "ownerName", "email", "password", "pin"}) {
+    set_error(f, problem(f));
+  }
+  return !has_errors();
+}
+
+void ProvisionModel::save() {
+  if (saving() || !attached() || !check()) return;
+  api::ProvisionOrgRequest body;
+  body.name = v("name");
+  body.slug = v("slug");
+  body.template_ = v("template");
+  body.currency_code = v("currency");
+  body.timezone = v("timezone");
+  body.tax_rate = percent_to_fraction(v("taxRate")).value_or(0);
+  body.branch.name = v("branchName");
+  if (!v("address").empty()) body.branch.address = v("address");
+  if (!v("phone").empty()) body.branch.phone = v("phone");
+  body.owner.name = v("ownerName");
+  body.owner.email = v("email");
+  body.owner.password = v("password");
+  if (!v("pin").empty()) body.owner.pin = v("pin");
+  auto made = std::make_shared<std::string>();
+  run_steps({{"provision",
+              [this, body, made] {
+                return api().orgs().provision_org(body).then([made](const api::ProvisionedOrg& p) {
+                  *made = p.org.id;
+                  return Done{};
+                });
+              },
+              {api::orgs_prefixes::orgs}}},
+            [this, made] { emit saved(QString::fromStdString(*made)); }, WriteNotice{"orgs.createdToast"});
+}
+
 }  // namespace palvo::app::admin

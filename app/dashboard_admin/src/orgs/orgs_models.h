@@ -114,4 +114,30 @@ class OrgDialogModel : public FormModel {
   bool tax_inclusive_ = false, active_ = true;
 };
 
+// A new organisation in one request: the business, its first branch and its owner.
+class ProvisionModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
+
+ public:
+  explicit ProvisionModel(QObject* parent = nullptr) : FormModel(parent) {}
+  // Fields: name, slug, template, currency, timezone, taxRate, branchName, address, phone,
+  // ownerName, email, password, pin.
+  QVariantMap values() const { return values_; }
+  Q_INVOKABLE void start();
+  Q_INVOKABLE void set(const QString& field, const QString& value);
+  Q_INVOKABLE void save();
+  bool check();
+
+ signals:
+  void formChanged();
+  void saved(const QString& orgId);
+
+ private:
+  std::string v(const char* field) const { return values_.value(field).toString().toStdString(); }
+  std::string problem(const std::string& field) const;
+  QVariantMap values_;
+};
+
 }  // namespace palvo::app::admin

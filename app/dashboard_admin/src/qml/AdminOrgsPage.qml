@@ -25,11 +25,26 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Column {
+        Item {
             width: body.width
+            height: Math.max(orgTitles.implicitHeight, newOrg.implicitHeight)
+        Column {
+            id: orgTitles
+            anchors.left: parent.left
+            width: parent.width - newOrg.width - 16
             spacing: 4
             Text { width: parent.width; text: Tr.lang.t("orgs.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("orgs.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
+        DashButton {
+            id: newOrg
+            objectName: "orgs-new"
+            anchors.right: parent.right
+            visible: model.platform
+            icon.name: "plus"
+            text: Tr.lang.t("common.new")
+            onClicked: provision.open()
+        }
         }
         Flow {
             width: body.width
@@ -92,6 +107,7 @@ Flickable {
     }
 
     AdminOrgDialog { id: dialog }
+    AdminProvisionDialog { id: provision }
 
     // Retiring an organisation asks for its short name typed out.
     T.Popup {
