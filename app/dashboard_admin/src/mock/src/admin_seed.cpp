@@ -206,6 +206,7 @@ void register_admin_mocks(MockServer& server, MockDb& db) {
   register_orgs_mocks(server, db);
   register_users_mocks(server, db);
   register_branches_mocks(server, db);
+  register_onboarding_mocks(server, db);
   register_devices_mocks(server, db);
   register_roles_mocks(server, db);
   register_review_mocks(server, db);

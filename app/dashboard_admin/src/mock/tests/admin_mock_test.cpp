@@ -796,3 +796,32 @@ TEST_F(ReviewDemo, ListsOpenFlagsAndReviewsThemOnceEach) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+class OnboardingDemo : public AdminDemo {};
+
+TEST_F(OnboardingDemo, AFreshOrganisationCannotCompleteUntilItsRequiredStepsAreDone) {
+  const Reply made = call("POST", "/orgs/provision",
+                          obj(R"({"name":"Sea Salt","slug":"sea-salt","template":"cafe","branch":{"name":"Corniche"},
+                                  "owner":{"name":"Nada","email":"nada@sea.example","password":"longenough"}})"),
+                          Persona::platform);
+  ASSERT_EQ(made.status, 201);
+  const std::string id = text_of(*made.body.find("org"), "id").value_or("");
+  const Reply status = call("GET", "/orgs/" + id + "/onboarding", std::nullopt, Persona::platform);
+  ASSERT_EQ(status.status, 200);
+  EXPECT_FALSE(member(status.body, "can_complete")->as_bool());
+  EXPECT_FALSE(member(status.body, "completed")->as_bool());
+  EXPECT_EQ(int_of(status.body.find("steps")->items()[1], "count"), 1);  // the branch
+  const Reply refused = call("POST", "/orgs/" + id + "/onboarding/complete", std::nullopt, Persona::platform);
+  EXPECT_EQ(refused.error(),
+            "Conflict: Onboarding cannot be completed: required steps missing (payment_methods, categories, menu_items)");
+  // The seeded organisation counts as completed from the start, and another's is not the owner's to read.
+  const Reply cafe = call("GET", "/orgs/" + org + "/onboarding");
+  EXPECT_TRUE(member(cafe.body, "completed")->as_bool());
+  EXPECT_EQ(call("GET", "/orgs/" + id + "/onboarding").status, 403);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

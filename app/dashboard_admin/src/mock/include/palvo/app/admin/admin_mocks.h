@@ -35,6 +35,9 @@ std::optional<std::string> slug_problem(const std::string& slug);
 void register_devices_mocks(MockServer& server, MockDb& db);
 // Flagged offline actions and their review.
 void register_review_mocks(MockServer& server, MockDb& db);
+// An organisation's first-run checklist and its completion.
+Json onboarding_status(MockDb& db, const std::string& org_id);
+void register_onboarding_mocks(MockServer& server, MockDb& db);
 // The whole administration demo, seed first.
 void register_admin_mocks(MockServer& server, MockDb& db);
 
