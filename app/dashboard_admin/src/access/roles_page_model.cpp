@@ -1,0 +1,220 @@
+#include "access/roles_page_model.h"
+
+namespace palvo::app::admin {
+
+namespace {
+QString q(const std::string& s) { return QString::fromStdString(s); }
+}  // namespace
+
+RolesPageModel::RolesPageModel(QObject* parent)
+    : ScreenModel(parent), roles_({"id", "title", "subtitle", "selected"}, "id") {
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild(); });
+}
+
+bool RolesPageModel::canSee() const { return can_any({"staff.permissions.read", "staff.roles.manage"}); }
+bool RolesPageModel::canManage() const { return can("staff.roles.manage"); }
+
+const api::RoleView* RolesPageModel::current() const { return selected_role(list_, selected_); }
+
+void RolesPageModel::setSelectedId(const QString& id) {
+  if (selected_ == id.toStdString()) return;
+  selected_ = id.toStdString();
+  advanced_open_ = false;  // a new subject starts with the advanced rows closed
+  emit selectionChanged();
+  rebuild();
+}
+
+void RolesPageModel::setAdvancedOpen(bool open) {
+  if (advanced_open_ == open) return;
+  advanced_open_ = open;
+  emit capabilitiesChanged();
+}
+
+QString RolesPageModel::roleName() const { return current() ? q(role_name(*current(), lang())) : QString(); }
+
+QString RolesPageModel::roleSummary() const {
+  const auto* role = current();
+  if (!role) return {};
+  if (!role->editable) return qtext("access.ownerHoldsAll");
+  Json args = Json::object();
+  args.add("kind", kind_label(role->kind, lang()));
+  return qtext("access.behavesLike", args);
+}
+
+QVariantMap RolesPageModel::roleRecord() const {
+  const auto* role = current();
+  if (!role) return {};
+  return {{"id", q(role->id)}, {"nameEn", q(role->name_en)}, {"nameAr", q(role->name_ar)}, {"kind", q(role->kind)}};
+}
+
+void RolesPageModel::reload() {
+  if (org().empty() || !canSee()) return;
+  watch(accessRolesProvider, org(), [this](const AsyncValue<std::vector<api::RoleView>>& v) {
+    if (!v.has_value() || v.has_error()) return;
+    list_ = *v.value;
+    // Once the roles were read again the service's answer is shown.
+    if (!v.is_loading()) in_flight_.clear();
+    rebuild();
+  });
+  if (canManage()) {
+    follow(rolesPolicyProvider, org(), [this](const AsyncValue<std::vector<api::PolicyEntry>>& v) {
+      if (!v.has_value() || v.has_error()) return;
+      policy_entries_ = *v.value;
+      rebuild_policy();
+    });
+  }
+}
+
+QVariantMap RolesPageModel::capability_row(const CapabilityMeta& meta, const api::RoleView& role) const {
+  std::vector<std::string> keys;
+  std::optional<api::LimitsView> limits;
+  for (const auto& g : role.grants) {
+    keys.push_back(g.capability);
+    if (g.capability == meta.key) limits = g.limits;
+  }
+  const auto holds = role_holds(keys, role.kind);
+  const bool granted = std::find(holds.begin(), holds.end(), meta.key) != holds.end();
+  const bool locked = !(canManage() && role.editable) || in_flight_ == meta.key;
+  return {{"key", q(meta.key)},
+          {"label", q(meta.label(lang()))},
+          {"hint", q(meta.hint(lang()))},
+          {"core", is_core_for(meta, role.kind)},
+          {"granted", granted},
+          {"locked", locked},
+          {"limitable", granted && !meta.limit_kinds.empty()},
+          {"limited", has_limits(limits)}};
+}
+
+void RolesPageModel::rebuild() {
+  std::vector<QVariantMap> rows;
+  const auto* shown = current();
+  for (const auto& r : list_) {
+    Json args = Json::object();
+    args.add("count", r.members);
+    rows.push_back({{"id", q(r.id)},
+                    {"title", q(role_name(r, lang()))},
+                    {"subtitle", q(kind_label(r.kind, lang()) + " · " + text("access.members", args))},
+                    {"selected", shown && shown->id == r.id}});
+  }
+  roles_.setRows(std::move(rows));
+  groups_.clear();
+  advanced_groups_.clear();
+  advanced_count_ = 0;
+  if (shown && shown->editable) {
+    for (const auto& g : catalog_groups()) {
+      QVariantList main, advanced;
+      for (const auto* m : g.main) main.push_back(capability_row(*m, *shown));
+      for (const auto* m : g.advanced) advanced.push_back(capability_row(*m, *shown));
+      advanced_count_ += static_cast<int>(advanced.size());
+      const QString label = q(g.group->label(lang()));
+      if (!main.isEmpty()) groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", main}});
+      if (!advanced.isEmpty()) {
+        advanced_groups_.push_back(QVariantMap{{"area", g.group->area}, {"label", label}, {"rows", advanced}});
+      }
+    }
+  }
+  emit roleChanged();
+  emit capabilitiesChanged();
+  rebuild_policy();
+}
+
+void RolesPageModel::rebuild_policy() {
+  policy_.clear();
+  for (const auto* meta : approval_capabilities()) {
+    bool ask = false;
+    for (const auto& e : policy_entries_) {
+      if (e.capability == meta->key) ask = e.ask_manager;
+    }
+    policy_.push_back(QVariantMap{{"key", q(meta->key)}, {"label", q(meta->label(lang()))}, {"askManager", ask}});
+  }
+  emit policyChanged();
+}
+
+void RolesPageModel::write_grant(const std::string& key, bool granted, std::optional<api::LimitsView> limits) {
+  const auto* role = current();
+  if (!role || !canManage() || !role->editable || !in_flight_.empty()) return;
+  in_flight_ = key;
+  rebuild();
+  const std::string id = role->id;
+  api::SetGrantRequest body{.capability = key, .granted = granted, .limits = std::move(limits), .explicit_nulls = {}};
+  write<api::RoleView>(
+      [body, id](api::DashboardApi& a) { return a.authz().set_role_grant(body, id); },
+      {api::authz_prefixes::authz_roles}, {}, WriteNotice::none(), [this](std::exception_ptr) {
+        in_flight_.clear();
+        rebuild();
+      });
+}
+
+void RolesPageModel::setGrant(const QString& key, bool granted) {
+  const auto* meta = capability_meta(key.toStdString());
+  if (!meta || (current() && is_core_for(*meta, current()->kind))) return;
+  write_grant(key.toStdString(), granted, std::nullopt);
+}
+
+QVariantMap RolesPageModel::limitsDraft(const QString& key) const {
+  QVariantMap out;
+  const auto* role = current();
+  const auto* meta = capability_meta(key.toStdString());
+  if (!role || !meta) return out;
+  std::optional<api::LimitsView> limits;
+  for (const auto& g : role->grants) {
+    if (g.capability == meta->key) limits = g.limits;
+  }
+  QVariantList kinds;
+  for (const auto& kind : meta->limit_kinds) {
+    if (kind == "own") continue;
+    const auto v = limit_value(limits, kind);
+    out.insert(q(kind), v ? q(limit_text(kind, *v)) : QString());
+    kinds.push_back(QVariantMap{{"kind", q(kind)}, {"label", qtext("access." + std::string(kind == "max_amount" ? "maxAmount"
+                                                                                  : kind == "max_percent" ? "maxPercent"
+                                                                                  : kind == "max_value"   ? "maxValue"
+                                                                                                          : "maxAgeMinutes"))}});
+  }
+  out.insert("kinds", kinds);
+  out.insert("offersOwn", std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), "own") != meta->limit_kinds.end());
+  out.insert("own", limits && limits->own.value_or(false));
+  out.insert("hint", qtext(over_limit_hint(*meta)));
+  return out;
+}
+
+void RolesPageModel::saveLimits(const QString& key, const QVariantMap& typed) {
+  const auto* meta = capability_meta(key.toStdString());
+  if (!meta) return;
+  api::LimitsView limits;
+  auto offered = [&](const char* kind) {
+    return std::find(meta->limit_kinds.begin(), meta->limit_kinds.end(), kind) != meta->limit_kinds.end();
+  };
+  auto value = [&](const char* kind) -> std::optional<int64_t> {
+    if (!offered(kind)) return std::nullopt;
+    return limit_from_draft(kind, typed.value(kind).toString().toStdString());
+  };
+  limits.max_amount = value("max_amount");
+  limits.max_percent = value("max_percent");
+  limits.max_value = value("max_value");
+  limits.max_age_minutes = value("max_age_minutes");
+  if (offered("own")) limits.own = typed.value("own").toBool();
+  write_grant(key.toStdString(), true, limits);
+}
+
+void RolesPageModel::deleteRole() {
+  const auto* role = current();
+  if (!role || !canDelete()) return;
+  const std::string id = role->id;
+  write<Done>([id](api::DashboardApi& a) { return a.authz().delete_role(id); }, {api::authz_prefixes::authz_roles},
+              [this](const Done&) { setSelectedId(QString()); }, WriteNotice{"access.roleDeleted"});
+}
+
+void RolesPageModel::setAskManager(const QString& key, bool ask) {
+  if (!canManage()) return;
+  api::PolicyEntry body{.ask_manager = ask, .capability = key.toStdString()};
+  write<std::vector<api::PolicyEntry>>([body](api::DashboardApi& a) { return a.authz().set_policy(body); },
+                                       {api::authz_prefixes::authz_policy}, {}, WriteNotice::none());
+}
+
+void RolesPageModel::retry() { invalidate({api::authz_prefixes::authz_roles}); }
+
+void RolesPageModel::warm() {
+  if (container()) prefetch_roles(*container(), org());
+}
+
+}  // namespace palvo::app::admin

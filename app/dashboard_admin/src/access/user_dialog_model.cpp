@@ -1,0 +1,162 @@
+#include "access/user_dialog_model.h"
+
+#include "access/users_page_model.h"
+
+#include <regex>
+
+namespace palvo::app::admin {
+
+namespace {
+size_t code_points(const std::string& s) {
+  size_t n = 0;
+  for (unsigned char c : s) n += (c & 0xC0) != 0x80 ? 1 : 0;
+  return n;
+}
+}  // namespace
+
+void UserDialogModel::start(const QVariantMap& user) {
+  user_id_ = user.value("id").toString().toStdString();
+  name_ = user.value("name").toString().toStdString();
+  phone_ = user.value("phone").toString().toStdString();
+  email_ = user.value("email").toString().toStdString();
+  pin_.clear();
+  password_.clear();
+  active_ = user.contains("active") ? user.value("active").toBool() : true;
+  const std::string role = user.value("role").toString().toStdString();
+  const auto offered = offered_roles();
+  if (user_id_.empty()) {
+    role_ = "teller";
+  } else {
+    // A role the signed-in person may not give shows no choice and is not sent.
+    role_ = std::find(offered.begin(), offered.end(), role) != offered.end() ? role : std::string();
+  }
+  clear_errors();
+  clear_edited();
+  restart_steps();
+  emit formChanged();
+}
+
+std::vector<std::string> UserDialogModel::offered_roles() const {
+  return role_options_for(signed_in_role(*this, container()));
+}
+
+QVariantList UserDialogModel::roleOptions() const {
+  QVariantList out;
+  for (const auto& r : offered_roles()) {
+    out.push_back(QVariantMap{{"value", QString::fromStdString(r)}, {"label", qtext("roles." + r)}});
+  }
+  return out;
+}
+
+void UserDialogModel::set_text(std::string& field, const QString& v, const std::string& error_field) {
+  field = v.toStdString();
+  mark_edited();
+  if (!error_field.empty() && !errorKey(error_field).isEmpty()) set_error(error_field, problem(error_field));
+  emit formChanged();
+}
+
+void UserDialogModel::setRole(const QString& v) {
+  const auto offered = offered_roles();
+  if (std::find(offered.begin(), offered.end(), v.toStdString()) == offered.end()) return;
+  role_ = v.toStdString();
+  mark_edited();
+  emit formChanged();
+}
+
+void UserDialogModel::setPin(const QString& v) {
+  std::string digits;
+  for (QChar c : v) {
+    if (c >= '0' && c <= '9' && digits.size() < 6) digits.push_back(static_cast<char>(c.unicode()));
+  }
+  set_text(pin_, QString::fromStdString(digits), "pin");
+}
+
+void UserDialogModel::setActive(bool on) {
+  active_ = on;
+  mark_edited();
+  emit formChanged();
+}
+
+std::string UserDialogModel::problem(const std::string& field) const {
+  const bool till = is_till_role(role_);
+  if (field == "name") return name_.empty() ? "common.requiredField" : "";
+  if (field == "role") return role_.empty() && !editing() ? "common.requiredField" : "";
+  if (field == "pin") {
+    static const std::regex six(R"(^\d{6}$)");
+    if (!pin_.empty() && !std::regex_match(pin_, six)) return "users.pinError6";
+    if (pin_.empty() && till && !editing()) return "users.pinRequired";
+    return "";
+  }
+  if (field == "email") {
+    static const std::regex shape(R"(^[^\s@]+@[^\s@]+\.[^\s@]+$)");
+    if (!email_.empty() && !std::regex_match(email_, shape)) return "common.invalidEmail";
+    if (email_.empty() && (!till || !password_.empty())) return "users.emailRequired";
+    return "";
+  }
+  if (field == "password") {
+    if (password_.empty()) return !till && !editing() ? "users.passwordRequired" : "";
+    // The same rule as the setup wizard's: a password has at least 8 characters.
+    return code_points(password_) < 8 ? "users.passwordMin" : "";
+  }
+  return "";
+}
+
+bool UserDialogModel::check() {
+  for (const char* field : {"name", "role", "pin", "email", "password"}) set_error(field, problem(field));
+  return !has_errors();
+}
+
+void UserDialogModel::suggestPin() {
+  if (suggesting_ || !attached()) return;
+  suggesting_ = true;
+  emit formChanged();
+  write<api::PinSuggestion>(
+      [](api::DashboardApi& a) { return a.users().suggest_pin(); }, {},
+      [this](const api::PinSuggestion& s) {
+        suggesting_ = false;
+        setPin(QString::fromStdString(s.pin));
+      },
+      WriteNotice::none(),
+      [this](std::exception_ptr) {
+        suggesting_ = false;
+        emit formChanged();
+      });
+}
+
+void UserDialogModel::save() {
+  if (saving() || !attached() || !check()) return;
+  auto opt = [](const std::string& s) { return s.empty() ? std::optional<std::string>() : std::optional<std::string>(s); };
+  if (!editing()) {
+    if (org().empty()) return;
+    api::CreateUserRequest body;
+    body.name = name_;
+    body.role = api::UserRole::from_json(role_);
+    body.org_id = org();
+    body.email = opt(email_);
+    body.phone = opt(phone_);
+    body.pin = opt(pin_);
+    body.password = opt(password_);
+    body.explicit_nulls = {"email", "phone"};
+    run_steps({{"create",
+                [this, body] { return api().users().create_user(body).then([](const api::CreateUserResponse&) { return Done{}; }); },
+                {api::users_prefixes::users}}},
+              [this] { emit saved(); }, WriteNotice{"users.createdToast"});
+  } else {
+    api::UpdateUserRequest body;
+    body.name = name_;
+    if (!role_.empty()) body.role = api::UserRole::from_json(role_);
+    body.is_active = active_;
+    body.email = opt(email_);
+    body.phone = opt(phone_);
+    body.pin = opt(pin_);
+    body.password = opt(password_);
+    body.explicit_nulls = {"email", "phone"};
+    const std::string id = user_id_;
+    run_steps({{"update",
+                [this, body, id] { return api().users().update_user(body, id).then([](const api::UserPublic&) { return Done{}; }); },
+                {api::users_prefixes::users}}},
+              [this] { emit saved(); }, WriteNotice{"users.updatedToast"});
+  }
+}
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,98 @@
+#pragma once
+// The users page: the organisation's accounts with a search, the counts by
+// role, and deleting an account. Creating and editing go through the user
+// dialog, branches through the branch access dialog.
+
+#include "shared/access_data.h"
+
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantMap>
+
+namespace palvo::app::admin {
+
+// The signed-in person's role as the role options read it ("super_admin" for the platform).
+std::string signed_in_role(const ScreenModel& screen, Container* container);
+
+class UsersPageModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY listChanged)
+  Q_PROPERTY(int total READ total NOTIFY listChanged)
+  Q_PROPERTY(int orgAdmins READ orgAdmins NOTIFY listChanged)
+  Q_PROPERTY(int branchManagers READ branchManagers NOTIFY listChanged)
+  Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
+
+ public:
+  explicit UsersPageModel(QObject* parent = nullptr);
+  bool canReview() const { return can("approvals.review"); }
+
+  RecordListModel* rows() { return &rows_; }
+  QString search() const { return QString::fromStdString(search_); }
+  void setSearch(const QString& text);
+  int total() const { return static_cast<int>(users_.size()); }
+  int orgAdmins() const { return count("org_admin"); }
+  int branchManagers() const { return count("branch_manager"); }
+  int tellers() const { return count("teller"); }
+  bool canEdit() const { return can("staff.users.edit"); }
+  bool canDelete() const { return can("staff.users.delete"); }
+  bool canSeeAccess() const { return can("staff.permissions.read"); }
+
+  Q_INVOKABLE QVariantMap user(const QString& id) const;
+  Q_INVOKABLE void deleteUser(const QString& id);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void listChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  int count(const std::string& role) const;
+  void rebuild();
+
+  RecordListModel rows_;
+  std::vector<api::UserPublic> users_;
+  std::string search_;
+};
+
+// Which branches an account may work at: one switch per branch, each written at once.
+class BranchAccessModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString userId READ userId WRITE setUserId NOTIFY subjectChanged)
+  Q_PROPERTY(QString userOrg READ userOrg WRITE setUserOrg NOTIFY subjectChanged)
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
+
+ public:
+  explicit BranchAccessModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString userId() const { return QString::fromStdString(user_); }
+  void setUserId(const QString& id);
+  QString userOrg() const { return QString::fromStdString(user_org_); }
+  void setUserOrg(const QString& id);
+  QVariantList branches() const;
+  Q_INVOKABLE void toggle(const QString& branchId);
+
+ signals:
+  void subjectChanged();
+  void branchesChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string user_, user_org_;
+  std::vector<api::Branch> all_;
+  std::set<std::string> assigned_;
+  std::set<std::string> busy_;
+  bool assignments_read_ = false;
+};
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,44 @@
+#pragma once
+// The administration demo: the seed of roles, role assignments, user-branch
+// rows and the ask-a-manager policy, and the handlers of roles, the policy and
+// branches. One caller at a time, like the rest of the demo backend.
+
+#include "palvo/app/mock/mock_server.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvo::app::mock {
+
+namespace AdminSeed {
+// The first organisation's built-in role of a kind ("teller").
+std::string role_id(std::string_view kind);
+// The seeded custom role, a teller role named "Senior cashier".
+std::string senior_cashier();
+std::string assignment_id(std::string_view user_id, std::string_view branch_id);
+// A seeded device: its branch key and short code ("T2-b" for a second "T2").
+std::string device_id(std::string_view branch_key, std::string_view device_code);
+}  // namespace AdminSeed
+
+// Fills the administration tables once ("roles" present: nothing happens).
+void load_admin_seed(MockDb& db);
+void register_roles_mocks(MockServer& server, MockDb& db);
+void register_branches_mocks(MockServer& server, MockDb& db);
+// Users, their PINs and branches, and a person's access (roles listed here too).
+void register_users_mocks(MockServer& server, MockDb& db);
+// Organisations: list, templates, provisioning, changes and retirement.
+void register_orgs_mocks(MockServer& server, MockDb& db);
+// The first problem of a proposed short name (slug), or none.
+std::optional<std::string> slug_problem(const std::string& slug);
+// Devices, their activation codes and the client versions seen.
+void register_devices_mocks(MockServer& server, MockDb& db);
+// Flagged offline actions and their review.
+void register_review_mocks(MockServer& server, MockDb& db);
+// An organisation's first-run checklist and its completion.
+Json onboarding_status(MockDb& db, const std::string& org_id);
+void register_onboarding_mocks(MockServer& server, MockDb& db);
+// The whole administration demo, seed first.
+void register_admin_mocks(MockServer& server, MockDb& db);
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,215 @@
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/admin/capability_catalog.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
+#include "palvo/app/mock/seed_ids.h"
+
+#include <map>
+
+namespace palvo::app::mock {
+
+namespace AdminSeed {
+std::string role_id(std::string_view kind) { return mock_uuid("role:main:" + std::string(kind)); }
+std::string senior_cashier() { return mock_uuid("role:main:senior-cashier"); }
+std::string assignment_id(std::string_view user_id, std::string_view branch_id) {
+  return mock_uuid("user-branch:" + std::string(user_id) + ":" + std::string(branch_id));
+}
+}  // namespace AdminSeed
+
+namespace {
+struct BuiltIn {
+  const char* kind;
+  const char* name_en;
+  const char* name_ar;
+};
+constexpr BuiltIn kBuiltIns[] = {
+    {"org_admin", "Owner", "المالك"},
+    {"branch_manager", "Branch manager", "مدير الفرع"},
+    {"teller", "Cashier", "كاشير"},
+    {"waiter", "Waiter", "نادل"},
+    {"kitchen", "Kitchen", "المطبخ"},
+};
+
+Json grant(std::string_view key, Json limits = Json::object()) {
+  Json g = Json::object();
+  g.add("capability", std::string(key));
+  g.add("limits", std::move(limits));
+  g.add("source", "custom");
+  return g;
+}
+
+Json role_row(const std::string& id, const std::string& key, const std::string& kind, const std::string& en,
+              const std::string& ar, bool system, bool editable, Json grants) {
+  Json r = Json::object();
+  r.add("id", id);
+  r.add("org_id", SeedIds::cafe_org());
+  r.add("key", key);
+  r.add("kind", kind);
+  r.add("name_en", en);
+  r.add("name_ar", ar);
+  r.add("is_system", system);
+  r.add("editable", editable);
+  r.add("members", 0);
+  r.add("grants", std::move(grants));
+  return r;
+}
+
+// The people of the first organisation and the branches each works at: the
+// home branch, and a second one for a manager and a teller who cover another shop.
+std::map<std::string, std::vector<std::string>> branches_of_people() {
+  std::map<std::string, std::vector<std::string>> out;
+  const auto& people = seed_people();
+  for (size_t i = 0; i < 16 && i < people.size(); ++i) {
+    const auto& p = people[i];
+    if (!p.branch) continue;
+    out[SeedIds::user(p.key)].push_back(MockSeed::branch_id_of(p.branch));
+  }
+  out[SeedIds::user("new-cairo-manager")].push_back(MockSeed::branch_id_of("maadi"));
+  out[SeedIds::user("new-cairo-teller-2")].push_back(MockSeed::branch_id_of("heliopolis"));
+  return out;
+}
+}  // namespace
+
+void load_admin_seed(MockDb& db) {
+  load_core_tables(db);
+  if (db.has_table("roles")) return;
+  const auto& people = seed_people();
+
+  if (!db.has_table("users")) {
+    std::vector<Row> users;
+    for (size_t i = 0; i < people.size(); ++i) {
+      const auto& p = people[i];
+      const std::string role = p.role;
+      if (role == "manual" || role == "app") continue;
+      Json u = Json::object();
+      if (p.branch) u.add("branch_id", MockSeed::branch_id_of(p.branch));
+      if (p.email) u.add("email", p.email);
+      u.add("id", SeedIds::user(p.key));
+      u.add("is_active", true);
+      u.add("name", p.name);
+      u.add("org_id", i < 16 ? SeedIds::cafe_org() : SeedIds::bakehouse_org());
+      u.add("phone", p.phone);
+      u.add("role", role);
+      users.push_back(std::move(u));
+    }
+    db.table("users").insert_all(users);
+  }
+
+  std::vector<Row> roles;
+  for (const auto& b : kBuiltIns) {
+    Json grants = Json::array();
+    const bool owner = std::string_view(b.kind) == "org_admin";
+    if (!owner) {
+      for (const auto* meta : admin::role_template(b.kind)) grants.push(grant(meta->key));
+    }
+    roles.push_back(role_row(AdminSeed::role_id(b.kind), b.kind, b.kind, b.name_en, b.name_ar, true, !owner,
+                             std::move(grants)));
+  }
+  {
+    Json grants = Json::array();
+    bool has_void = false;
+    for (const auto* meta : admin::role_template("teller")) {
+      Json limits = Json::object();
+      if (std::string_view(meta->key) == "refunds.create") limits.add("max_amount", 100000);
+      if (std::string_view(meta->key) == "orders.void") has_void = true;
+      grants.push(grant(meta->key, std::move(limits)));
+    }
+    if (!has_void) grants.push(grant("orders.void"));
+    roles.push_back(role_row(AdminSeed::senior_cashier(), "senior_cashier_5c1e7a", "teller", "Senior cashier",
+                             "كاشير أول", false, true, std::move(grants)));
+  }
+  for (auto& r : roles) db.table("roles").insert(r, false);
+
+  const auto branches = branches_of_people();
+  std::vector<Row> user_branches;
+  std::vector<Row> assignments;
+  for (size_t i = 0; i < 16 && i < people.size(); ++i) {
+    const auto& p = people[i];
+    const std::string user = SeedIds::user(p.key);
+    const auto it = branches.find(user);
+    Json ids = Json::array();
+    if (it != branches.end()) {
+      for (const auto& b : it->second) {
+        Json ub = Json::object();
+        ub.add("id", AdminSeed::assignment_id(user, b));
+        ub.add("user_id", user);
+        ub.add("branch_id", b);
+        user_branches.push_back(std::move(ub));
+        ids.push(b);
+      }
+    }
+    const bool all = std::string_view(p.role) == "org_admin";
+    Json a = Json::object();
+    a.add("id", mock_uuid("assignment:" + std::string(p.key)));
+    a.add("user_id", user);
+    a.add("role_id", AdminSeed::role_id(p.role));
+    a.add("kind", p.role);
+    a.add("all_branches", all);
+    a.add("branch_ids", all ? Json::array() : ids);
+    assignments.push_back(std::move(a));
+  }
+  db.table("user_branches").insert_all(user_branches);
+
+  std::vector<Row> pins;
+  for (size_t i = 0; i < 16 && i < people.size(); ++i) {
+    if (!people[i].pin) continue;
+    Json pin = Json::object();
+    pin.add("id", SeedIds::user(people[i].key));
+    pin.add("pin", people[i].pin);
+    pins.push_back(std::move(pin));
+  }
+  db.table("user_pins").insert_all(pins);
+
+  std::vector<Row> overrides;
+  {
+    Json limits = Json::object();
+    limits.add("max_amount", 50000);
+    Json o = Json::object();
+    o.add("id", mock_uuid("override:new-cairo-teller-2:refunds.create"));
+    o.add("user_id", SeedIds::user("new-cairo-teller-2"));
+    o.add("capability", "refunds.create");
+    o.add("effect", "allow");
+    o.add("branch_id", Json());
+    o.add("limits", std::move(limits));
+    o.add("reason", "Covers the evening refunds at New Cairo");
+    overrides.push_back(std::move(o));
+  }
+  {
+    Json o = Json::object();
+    o.add("id", mock_uuid("override:zamalek-teller-2:orders.void"));
+    o.add("user_id", SeedIds::user("zamalek-teller-2"));
+    o.add("capability", "orders.void");
+    o.add("effect", "deny");
+    o.add("branch_id", MockSeed::branch_id_of("zamalek"));
+    o.add("limits", Json());
+    o.add("reason", Json());
+    overrides.push_back(std::move(o));
+  }
+  db.table("user_overrides").insert_all(overrides);
+  db.table("role_assignments").insert_all(assignments);
+
+  std::vector<Row> policy;
+  for (const auto* meta : admin::approval_capabilities()) {
+    const std::string_view key = meta->key;
+    Json p = Json::object();
+    p.add("ask_manager", key == "orders.void" || key == "refunds.create" || key == "orders.discount.manual_percent");
+    p.add("capability", std::string(key));
+    p.add("org_id", SeedIds::cafe_org());
+    policy.push_back(std::move(p));
+  }
+  db.table("authz_policy").insert_all(policy);
+}
+
+void register_admin_mocks(MockServer& server, MockDb& db) {
+  load_admin_seed(db);
+  register_orgs_mocks(server, db);
+  register_users_mocks(server, db);
+  register_branches_mocks(server, db);
+  register_onboarding_mocks(server, db);
+  register_devices_mocks(server, db);
+  register_roles_mocks(server, db);
+  register_review_mocks(server, db);
+}
+
+}  // namespace palvo::app::mock

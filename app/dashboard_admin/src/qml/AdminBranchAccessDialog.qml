@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// At which branches an account may work: each switch is written at once.
+T.Popup {
+    id: dialog
+    objectName: "adminBranchAccessDialog"
+    property var subject: ({})
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(480, (parent ? parent.width : 480) - 32)
+    implicitHeight: contentItem ? contentItem.implicitHeight : 0
+    padding: 0
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    onAboutToShow: { access.userOrg = dialog.subject.orgId || ""; access.userId = dialog.subject.id || "" }
+
+    BranchAccessModel { id: access }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 12
+        readonly property real inner: width - 48
+        Text { width: parent.inner; text: Tr.lang.t("users.branchAccess"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { width: parent.inner; text: Tr.lang.t("users.branchAccessHint", "", { name: dialog.subject.name || "" }); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        Text { visible: access.status === ViewModel.Ready && access.branches.length === 0; text: Tr.lang.t("common.noResults"); font: Theme.small; color: Theme.textMuted }
+        Repeater {
+            model: access.branches
+            delegate: Item {
+                width: parent.inner
+                height: 48
+                Column {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - toggle.width - 16
+                    Text { width: parent.width; text: modelData.name; elide: Text.ElideRight; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { visible: modelData.address.length > 0; width: parent.width; text: modelData.address; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                }
+                DashSwitch {
+                    id: toggle
+                    objectName: "branch-access-" + modelData.id
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    value: modelData.assigned
+                    changeable: !modelData.busy
+                    label: modelData.name
+                    onChanged: access.toggle(modelData.id)
+                }
+            }
+        }
+        DashButton { objectName: "branch-access-done"; text: Tr.lang.t("common.done"); onClicked: dialog.close() }
+    }
+}

@@ -1,0 +1,210 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// One person's access in a side panel: their roles and branches, and every
+// capability's outcome at the chosen branch with its override and the
+// service's explanation.
+T.Popup {
+    id: sheet
+    objectName: "adminPersonAccessSheet"
+    property var subject: ({})
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    x: Tr.rightToLeft ? 0 : (parent ? parent.width - width : 0)
+    y: 0
+    width: Math.min(672, parent ? parent.width : 672)
+    height: parent ? parent.height : 800
+    padding: 0
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { color: Theme.background; border.width: 1; border.color: Theme.divider }
+    onAboutToShow: { person.userOrg = sheet.subject.orgId || ""; person.userId = sheet.subject.id || "" }
+
+    PersonAccessModel { id: person }
+
+    contentItem: Flickable {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        clip: true
+        contentHeight: body.implicitHeight + 48
+        Column {
+            id: body
+            x: 24; y: 24
+            width: sheet.width - 48
+            spacing: 16
+            Column {
+                width: parent.width
+                spacing: 4
+                Text { width: parent.width; text: Tr.lang.t("access.personTitle", "", { name: sheet.subject.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { width: parent.width; text: Tr.lang.t("access.personHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            Rectangle {
+                objectName: "person-locked"
+                visible: person.lockedText.length > 0
+                width: parent.width
+                height: lockRow.implicitHeight + 16
+                radius: 8
+                color: Theme.warningSoft
+                Row {
+                    id: lockRow
+                    x: 12; y: 8
+                    spacing: 8
+                    DashIcon { name: "lock"; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: person.lockedText; font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+            }
+
+            // Roles held, and where.
+            DashCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    Item {
+                        width: parent.width
+                        height: 36
+                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("access.roles"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                        Row {
+                            anchors.right: parent.right
+                            spacing: 8
+                            DashButton { objectName: "person-roles-edit"; visible: person.canEdit && !person.editingRoles; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("common.edit"); onClicked: person.editRoles() }
+                            DashButton { visible: person.editingRoles; variant: Kit.Ghost; size: Kit.Compact; text: Tr.lang.t("common.cancel"); onClicked: person.cancelRoles() }
+                            DashButton { objectName: "person-roles-save"; visible: person.editingRoles; size: Kit.Compact; text: Tr.lang.t("common.save"); loading: person.busy; onClicked: person.saveRoles() }
+                        }
+                    }
+                    Text { visible: !person.editingRoles && person.assignments.length === 0; text: Tr.lang.t("access.noRolesHeld"); font: Theme.small; color: Theme.textMuted }
+                    Repeater {
+                        model: person.editingRoles ? [] : person.assignments
+                        delegate: Item {
+                            width: parent.width
+                            height: 28
+                            Text { anchors.left: parent.left; text: modelData.role; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { anchors.right: parent.right; text: modelData.where; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        }
+                    }
+                    Repeater {
+                        model: person.editingRoles ? person.roleChoices : []
+                        delegate: Column {
+                            id: roleChoice
+                            width: parent.width
+                            spacing: 6
+                            Row {
+                                spacing: 8
+                                DashCheckbox { objectName: "person-role-" + modelData.roleId; value: modelData.held; label: modelData.name; onChanged: person.toggleRole(modelData.roleId) }
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            }
+                            Flow {
+                                visible: modelData.held
+                                width: parent.width
+                                spacing: 6
+                                DashCheckChip { text: Tr.lang.t("access.allBranches"); value: modelData.allBranches; onChanged: person.toggleRoleBranch(modelData.roleId, "all") }
+                                Repeater {
+                                    model: modelData.allBranches ? [] : modelData.branches
+                                    delegate: DashCheckChip {
+                                        objectName: "person-role-branch-" + modelData.id
+                                        text: modelData.name
+                                        value: modelData.on
+                                        onChanged: person.toggleRoleBranch(roleChoice.roleIdOf, modelData.id)
+                                    }
+                                }
+                            }
+                            readonly property string roleIdOf: modelData.roleId
+                        }
+                    }
+                }
+            }
+
+            Row {
+                width: parent.width
+                spacing: 12
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("access.where")
+                    DashSelect { objectName: "person-scope"; width: parent.width; options: person.scopeOptions; value: person.scope.length > 0 ? person.scope : "all"; onChanged: (v) => person.scope = v }
+                }
+                DashFormField {
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("access.reason")
+                    description: Tr.lang.t("access.reasonHint")
+                    DashTextInput { width: parent.width; value: person.reason; maxLength: 200; onEdited: (t) => person.reason = t }
+                }
+            }
+
+            Repeater {
+                model: person.groups
+                delegate: DashCard {
+                    width: body.width
+                    property var group: modelData
+                    Column {
+                        width: parent.width
+                        Text { width: parent.width; bottomPadding: 8; text: group.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+                        Repeater {
+                            model: group.rows
+                            delegate: Column {
+                                width: parent.width
+                                Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(capText.implicitHeight, capControls.implicitHeight) + 12
+                                    Text { id: capText; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; width: parent.width - capControls.width - 12; text: modelData.label; font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    Row {
+                                        id: capControls
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 6
+                                        DashBadge { visible: modelData.source === "core"; label: Tr.lang.t("access.alwaysOn"); tone: Theme.Success; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { visible: modelData.source === "owner"; text: Tr.lang.t("access.owner"); font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                                        DashSegmentedControl {
+                                            objectName: "override-" + modelData.key
+                                            visible: modelData.known === true && modelData.source !== "core" && modelData.source !== "owner"
+                                            enabled: !modelData.locked
+                                            semanticLabel: modelData.label
+                                            value: modelData.effect || "inherit"
+                                            options: [{ value: "inherit", label: modelData.inheritLabel || "" },
+                                                      { value: "allow", label: Tr.lang.t("access.allow") },
+                                                      { value: "deny", label: Tr.lang.t("access.deny") }]
+                                            onChanged: (v) => person.setEffect(modelData.key, v)
+                                        }
+                                        DashIconButton {
+                                            objectName: "why-" + modelData.key
+                                            visible: modelData.known === true
+                                            icon.name: "help-circle"
+                                            label: Tr.lang.t("access.why")
+                                            onClicked: person.explain(modelData.key)
+                                        }
+                                    }
+                                }
+                                Rectangle {
+                                    objectName: "explanation-" + modelData.key
+                                    visible: person.explanation.key === modelData.key && person.explanation.loading === false
+                                    width: parent.width
+                                    height: visible ? whyColumn.implicitHeight + 16 : 0
+                                    radius: 8
+                                    color: Theme.surfaceSunken
+                                    Column {
+                                        id: whyColumn
+                                        x: 12; y: 8
+                                        width: parent.width - 24
+                                        spacing: 2
+                                        Text { text: (person.explanation.label || "") + " — " + (person.explanation.verdict || ""); font: Theme.smallStrong; color: person.explanation.effective ? Theme.success : Theme.danger; textFormat: Text.PlainText }
+                                        Repeater {
+                                            model: person.explanation.steps || []
+                                            delegate: Text { width: whyColumn.width; text: "• " + modelData; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

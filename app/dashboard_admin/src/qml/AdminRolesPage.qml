@@ -1,0 +1,233 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// Roles and permissions: the organisation's roles beside the chosen role's
+// capabilities, each switched on or off (with limits where it takes them),
+// and the organisation's ask-a-manager policy.
+Flickable {
+    id: page
+    objectName: "adminRolesPage"
+    property var shell: null
+    readonly property bool wide: width >= 1024
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    RolesPageModel { id: model }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Text {
+            width: body.width
+            text: Tr.lang.t("nav.rolesPermissions")
+            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+        }
+        AdminAccessTabs { width: body.width; shell: page.shell; current: "roles"; showReview: model.canReview }
+        DashEmptyState {
+            objectName: "rolesRestricted"
+            visible: model.attached && !model.canSee
+            width: body.width
+            icon: "lock"
+            title: Tr.lang.t("common.restrictedTitle")
+            message: Tr.lang.t("access.noAccess")
+        }
+        Item {
+            visible: model.canSee
+            width: body.width
+            height: Math.max(subtitle.implicitHeight, newRole.implicitHeight)
+            Text {
+                id: subtitle
+                anchors.left: parent.left
+                width: parent.width - newRole.width - 16
+                text: Tr.lang.t("access.rolesSubtitle")
+                font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            DashButton {
+                id: newRole
+                objectName: "roles-new"
+                anchors.right: parent.right
+                visible: model.canManage
+                icon.name: "plus"
+                text: Tr.lang.t("access.newRole")
+                onClicked: { dialog.roleId = ""; dialog.open() }
+                onHoveredChanged: if (hovered) model.warm()
+            }
+        }
+
+        Flow {
+            visible: model.canSee
+            width: body.width
+            spacing: 16
+
+            // The role list.
+            DashCard {
+                id: listCard
+                width: page.wide ? 300 : body.width
+                insets: 8
+                Column {
+                    width: parent.width
+                    spacing: 2
+                    Repeater {
+                        model: model.status === ViewModel.Loading && model.roles.count === 0 ? 5 : 0
+                        delegate: DashListSkeletonRow { width: parent.width }
+                    }
+                    DashErrorState {
+                        visible: model.status === ViewModel.Error && model.roles.count === 0
+                        width: parent.width
+                        message: Tr.lang.t("access.rolesLoadError")
+                        canRetry: true
+                        retryLabel: Tr.lang.t("common.retry")
+                        onRetry: model.retry()
+                    }
+                    DashEmptyState {
+                        visible: model.status === ViewModel.Ready && model.roles.count === 0
+                        width: parent.width
+                        icon: "shield"
+                        title: Tr.lang.t("access.noRoles")
+                    }
+                    Repeater {
+                        model: model.roles
+                        delegate: Rectangle {
+                            required property string id
+                            required property string title
+                            required property string subtitle
+                            required property bool selected
+                            objectName: "role-" + id
+                            width: listCard.width - 16
+                            height: 56
+                            radius: 8
+                            color: selected ? Theme.infoSoft : (area.containsMouse ? Theme.surfaceSunken : "transparent")
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                x: 12
+                                width: parent.width - 24
+                                spacing: 2
+                                Text { width: parent.width; text: title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { width: parent.width; text: subtitle; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            }
+                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: model.selectedId = id }
+                        }
+                    }
+                }
+            }
+
+            // The chosen role.
+            Column {
+                visible: model.hasRole
+                width: page.wide ? body.width - listCard.width - 16 : body.width
+                spacing: 16
+
+                DashCard {
+                    objectName: "roleHeader"
+                    width: parent.width
+                    Item {
+                        width: parent.width
+                        height: Math.max(headerText.implicitHeight, headerActions.implicitHeight)
+                        Column {
+                            id: headerText
+                            anchors.left: parent.left
+                            width: parent.width - headerActions.width - 16
+                            spacing: 4
+                            Text { width: parent.width; text: model.roleName; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: model.roleSummary; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        }
+                        Row {
+                            id: headerActions
+                            anchors.right: parent.right
+                            spacing: 8
+                            DashBadge { visible: model.roleBuiltIn; label: Tr.lang.t("access.builtIn"); anchors.verticalCenter: parent.verticalCenter }
+                            DashButton {
+                                objectName: "role-rename"
+                                visible: model.canManage
+                                variant: Kit.Outline
+                                icon.name: "pencil"
+                                text: Tr.lang.t("access.rename")
+                                onClicked: { dialog.roleId = model.selectedId.length > 0 ? model.selectedId : model.roleRecord.id; dialog.open() }
+                            }
+                            DashButton {
+                                objectName: "role-delete"
+                                visible: model.canManage && !model.roleBuiltIn
+                                enabled: model.canDelete
+                                variant: Kit.OutlineDanger
+                                icon.name: "trash-2"
+                                text: Tr.lang.t("common.delete")
+                                onClicked: confirm.open()
+                            }
+                        }
+                    }
+                }
+
+                Repeater {
+                    model: model.roleEditable ? model.groups : []
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                }
+                DashButton {
+                    objectName: "caps-advanced"
+                    visible: model.roleEditable && model.advancedCount > 0
+                    width: parent.width
+                    variant: Kit.Secondary
+                    trailingIcon: model.advancedOpen ? "chevron-up" : "chevron-down"
+                    text: Tr.lang.t("access.advanced") + " (" + Kit.number(model.advancedCount) + ")"
+                    onClicked: model.advancedOpen = !model.advancedOpen
+                }
+                Repeater {
+                    model: model.roleEditable && model.advancedOpen ? model.advancedGroups : []
+                    delegate: AdminCapabilityGroup { width: parent.width; group: modelData; roles: model }
+                }
+
+                // The organisation's ask-a-manager policy.
+                DashCard {
+                    objectName: "askManagerCard"
+                    visible: model.canManage && model.policy.length > 0
+                    width: parent.width
+                    Column {
+                        width: parent.width
+                        spacing: 12
+                        Text { text: Tr.lang.t("access.askManagerTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        Text { width: parent.width; text: Tr.lang.t("access.askManagerBody"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Repeater {
+                            model: model.policy
+                            delegate: Item {
+                                width: parent.width
+                                height: Math.max(policyLabel.implicitHeight, choice.implicitHeight)
+                                Text {
+                                    id: policyLabel
+                                    anchors.left: parent.left
+                                    width: parent.width - choice.width - 16
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: modelData.label
+                                    font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                }
+                                DashSegmentedControl {
+                                    id: choice
+                                    objectName: "ask-" + modelData.key
+                                    anchors.right: parent.right
+                                    value: modelData.askManager ? "ask" : "hidden"
+                                    options: [{ value: "hidden", label: Tr.lang.t("access.hidden") },
+                                              { value: "ask", label: Tr.lang.t("access.askManager") }]
+                                    onChanged: (v) => model.setAskManager(modelData.key, v === "ask")
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    AdminRoleDialog { id: dialog; onSavedRole: (id) => model.selectedId = id }
+    DashConfirmDialog {
+        id: confirm
+        title: Tr.lang.t("access.deleteRoleTitle")
+        message: Tr.lang.t("access.deleteRoleBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) model.deleteRole() }
+    }
+}

@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// Creates or edits an account.
+T.Popup {
+    id: dialog
+    objectName: "adminUserDialog"
+    property var subject: ({})
+
+    parent: T.Overlay.overlay
+    modal: true
+    dim: true
+    focus: true
+    closePolicy: T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+    anchors.centerIn: parent
+    width: Math.min(560, (parent ? parent.width : 560) - 32)
+    implicitHeight: contentItem ? contentItem.implicitHeight : 0
+    padding: 0
+    T.Overlay.modal: Rectangle { color: Theme.scrim }
+    background: Rectangle { radius: 12; color: Theme.background; border.width: 1; border.color: Theme.divider }
+    onAboutToShow: form.start(dialog.subject)
+
+    UserDialogModel { id: form; onSaved: dialog.close() }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 14
+        readonly property real inner: width - 48
+        Column {
+            width: parent.inner
+            spacing: 4
+            Text { width: parent.width; text: form.editing ? Tr.lang.t("users.editTitle") : Tr.lang.t("users.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { width: parent.width; text: Tr.lang.t("users.subtitle"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        }
+        DashFormField {
+            width: parent.inner
+            label: Tr.lang.t("users.fullName")
+            error: form.errorOf("name")
+            DashTextInput { objectName: "user-name"; width: parent.width; value: form.name; onEdited: (t) => form.name = t; onSubmitted: form.save() }
+        }
+        Row {
+            width: parent.inner
+            spacing: 12
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: Tr.lang.t("users.role")
+                error: form.errorOf("role")
+                DashSelect { objectName: "user-role"; width: parent.width; options: form.roleOptions; value: form.role; onChanged: (v) => form.role = v }
+            }
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: Tr.lang.t("users.phone")
+                DashTextInput { objectName: "user-phone"; width: parent.width; value: form.phone; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDialableCharactersOnly; onEdited: (t) => form.phone = t; onSubmitted: form.save() }
+            }
+        }
+        DashFormField {
+            width: parent.inner
+            label: form.tillRole ? Tr.lang.t("users.pin6") : Tr.lang.t("users.pinOptional")
+            error: form.errorOf("pin")
+            Row {
+                width: parent.width
+                spacing: 8
+                DashTextInput {
+                    objectName: "user-pin"
+                    width: parent.width - generate.width - 8
+                    value: form.pin
+                    maxLength: 6
+                    mono: true
+                    textDirection: Kit.LeftToRight
+                    placeholder: form.editing ? "••••••" : ""
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    onEdited: (t) => form.pin = t
+                    onSubmitted: form.save()
+                }
+                DashButton { id: generate; objectName: "user-generate-pin"; variant: Kit.Outline; text: Tr.lang.t("users.generatePin"); loading: form.suggesting; onClicked: form.suggestPin() }
+            }
+        }
+        Row {
+            width: parent.inner
+            spacing: 12
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: form.tillRole ? Tr.lang.t("users.emailOptional") : Tr.lang.t("auth.email")
+                error: form.errorOf("email")
+                DashTextInput { objectName: "user-email"; width: parent.width; value: form.email; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhEmailCharactersOnly; onEdited: (t) => form.email = t; onSubmitted: form.save() }
+            }
+            DashFormField {
+                width: (parent.width - 12) / 2
+                label: form.tillRole ? Tr.lang.t("users.passwordOptional") : Tr.lang.t("auth.password")
+                error: form.errorOf("password")
+                DashTextInput { objectName: "user-password"; width: parent.width; value: form.password; obscure: true; textDirection: Kit.LeftToRight; placeholder: form.editing ? Tr.lang.t("users.leaveBlank") : ""; onEdited: (t) => form.password = t; onSubmitted: form.save() }
+            }
+        }
+        Text {
+            width: parent.inner
+            text: form.tillRole ? Tr.lang.t("users.posCredHint2") : Tr.lang.t("users.dashCredHint2")
+            font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+        }
+        Row {
+            visible: form.editing
+            spacing: 8
+            DashSwitch { objectName: "user-active"; value: form.active; label: Tr.lang.t("users.activeAccount"); onChanged: (on) => form.active = on }
+            Column {
+                Text { text: Tr.lang.t("users.activeAccount"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                Text { text: Tr.lang.t("users.activeHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+            }
+        }
+        Row {
+            spacing: 8
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.close() }
+            DashButton { objectName: "user-submit"; text: form.editing ? Tr.lang.t("common.saveChanges") : Tr.lang.t("common.create"); loading: form.saving; onClicked: form.save() }
+        }
+    }
+}

@@ -1,0 +1,168 @@
+#include "review/review_model.h"
+
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+#include <map>
+
+namespace palvo::app::admin {
+
+namespace {
+QString qr(const std::string& s) { return QString::fromStdString(s); }
+QString when(api::DateTime t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString("yyyy-MM-dd HH:mm");
+}
+}  // namespace
+
+FutureProvider<std::vector<api::ReplayFlag>> reviewFlagsProvider("reviewFlagsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::authz_prefixes::authz_flags);
+  std::optional<bool> all;
+  if (ref.key() == "all") all = true;
+  return ref.read(apiProvider)->authz().list_flags(all);
+});
+
+FlagCapability read_flag_capability(const std::string& capability) {
+  static const std::map<std::string, std::string> tones = {
+      {"comp_mismatch", "warning"}, {"overspent", "warning"},        {"device_overcounted", "info"},
+      {"duplicate_id", "warning"},  {"pool_off", "danger"},          {"no_eligible_items", "danger"},
+      {"item_not_eligible", "danger"}, {"note_required", "warning"}};
+  const size_t colon = capability.find(':');
+  if (colon == std::string::npos) return {capability, "", ""};
+  FlagCapability out{capability.substr(0, colon), "", ""};
+  const std::string code = capability.substr(colon + 1);
+  const auto it = tones.find(code);
+  if (out.key == "orders.staff_drink.record" && it != tones.end()) {
+    std::string key = out.key;
+    std::replace(key.begin(), key.end(), '.', '_');
+    out.detail_key = "access.review.details." + key + "." + code;
+    out.tone = it->second;
+  }
+  return out;
+}
+
+ReviewPageModel::ReviewPageModel(QObject* parent)
+    : ListScreenModel("admin.review", {{"reviewed", "open", {"open", "all"}}},
+                      {"id", "person", "what", "tone", "permission", "when", "reviewed", "chosen", "busy"}, "id",
+                      parent) {}
+
+void ReviewPageModel::reload() {
+  watch(reviewFlagsProvider, showReviewed() ? std::string("all") : std::string("open"),
+        [this](const AsyncValue<std::vector<api::ReplayFlag>>& v) {
+          if (!v.has_value() || v.has_error()) return;
+          flags_ = *v.value;
+          rebuild();
+        });
+}
+
+void ReviewPageModel::rebuild() {
+  std::vector<QVariantMap> rows;
+  for (const auto& f : flags_) {
+    const FlagCapability cap = read_flag_capability(f.capability);
+    std::string what, tone;
+    if (!cap.detail_key.empty()) {
+      what = text(cap.detail_key);
+      tone = cap.tone;
+    } else {
+      what = text("access.review.reasons." + f.reason);
+      tone = f.reason == "stale_snapshot" ? "info" : f.reason == "unauthorized_offline" ? "danger"
+                                                   : f.reason == "pin_wrong_branch"   ? "warning"
+                                                                                      : "neutral";
+    }
+    const auto* meta = capability_meta(cap.key);
+    rows.push_back({{"id", static_cast<int>(f.id)},
+                    {"person", qr(f.author_name.value_or("—"))},
+                    {"what", qr(what)},
+                    {"tone", qr(tone)},
+                    {"permission", meta && !cap.detail_key.empty() ? qr(meta->label(lang())) : qr(f.capability)},
+                    {"when", when(f.occurred_at)},
+                    {"reviewed", f.reviewed_at.has_value()},
+                    {"chosen", chosen_.count(f.id) > 0 && !f.reviewed_at},
+                    {"busy", in_flight_.count(f.id) > 0}});
+  }
+  const auto count = static_cast<int64_t>(rows.size());
+  show_page(std::move(rows), count, 1);
+  emit selectionChanged();
+}
+
+int ReviewPageModel::chosenCount() const {
+  int n = 0;
+  for (const auto& f : flags_) n += (!f.reviewed_at && chosen_.count(f.id)) ? 1 : 0;
+  return n;
+}
+
+bool ReviewPageModel::allChosen() const {
+  int open = 0;
+  for (const auto& f : flags_) open += f.reviewed_at ? 0 : 1;
+  return open > 0 && chosenCount() == open;
+}
+
+void ReviewPageModel::setNote(const QString& text) {
+  note_ = text.toStdString();
+  emit selectionChanged();
+}
+
+void ReviewPageModel::toggle(int id) {
+  if (!canReview()) return;
+  if (!chosen_.erase(id)) chosen_.insert(id);
+  rebuild();
+}
+
+void ReviewPageModel::chooseAll(bool on) {
+  if (!canReview()) return;
+  chosen_.clear();
+  if (on) {
+    for (const auto& f : flags_) {
+      if (!f.reviewed_at) chosen_.insert(f.id);
+    }
+  }
+  rebuild();
+}
+
+void ReviewPageModel::markReviewed(int id) {
+  if (!canReview() || in_flight_.count(id)) return;
+  in_flight_.insert(id);
+  rebuild();
+  const int64_t flag = id;
+  auto done = [this, flag](auto&&...) {
+    in_flight_.erase(flag);
+    rebuild();
+  };
+  write<api::ReviewedOut>([flag](api::DashboardApi& a) { return a.authz().review_flag(flag); },
+                          {api::authz_prefixes::authz_flags}, [done](const api::ReviewedOut&) { done(); },
+                          WriteNotice::none(), [done](std::exception_ptr) { done(); });
+}
+
+void ReviewPageModel::resolveChosen() {
+  if (!canReview() || busy()) return;
+  api::BulkReviewRequest body;
+  for (const auto& f : flags_) {
+    if (!f.reviewed_at && chosen_.count(f.id)) body.flag_ids.push_back(f.id);
+  }
+  if (body.flag_ids.empty()) return;
+  const QString note = QString::fromStdString(note_).trimmed();
+  if (!note.isEmpty()) body.note = note.toStdString();
+  write<api::BulkReviewResult>(
+      [body](api::DashboardApi& a) { return a.authz().bulk_review_flags(body); }, {api::authz_prefixes::authz_flags},
+      [this](const api::BulkReviewResult& result) {
+        Json args = Json::object();
+        args.add("ok", static_cast<int64_t>(result.resolved.size()));
+        if (result.pending.empty()) {
+          notify_success("access.review.bulkDone", args);
+        } else {
+          args.add("failed", static_cast<int64_t>(result.pending.size()));
+          notify(NoticeKind::Warning, qtext("access.review.bulkPartial", args));
+        }
+        chosen_.clear();
+        note_.clear();
+        rebuild();
+      },
+      WriteNotice::none());
+}
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,167 @@
+#include "access_data.h"
+
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+#include <cmath>
+#include <cstdlib>
+#include <sstream>
+
+namespace palvo::app::admin {
+
+FutureProvider<std::vector<api::RoleView>> accessRolesProvider(
+    "accessRolesProvider", [](Ref& ref) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, api::authz_prefixes::authz_roles);
+      return ref.read(apiProvider)->authz().list_roles();
+    });
+
+FutureProvider<std::vector<api::PolicyEntry>> rolesPolicyProvider(
+    "rolesPolicyProvider", [](Ref& ref) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, api::authz_prefixes::authz_policy);
+      return ref.read(apiProvider)->authz().get_policy();
+    });
+
+void prefetch_roles(Container& container, const std::string& org_id) {
+  if (org_id.empty()) return;
+  prefetch(container, accessRolesProvider, org_id);
+  prefetch(container, rolesPolicyProvider, org_id);
+}
+
+FutureProvider<std::vector<api::UserPublic>> usersListProvider("usersListProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::users_prefixes::users);
+  return ref.read(apiProvider)->users().list_users(ref.key());
+});
+
+FutureProvider<std::vector<api::UserBranch>> userBranchesProvider("userBranchesProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::users_prefixes::users);
+  return ref.read(apiProvider)->users().list_user_branches(ref.key());
+});
+
+FutureProvider<std::vector<api::Branch>> adminBranchesProvider("adminBranchesProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::branches_prefixes::branches);
+  return ref.read(apiProvider)->branches().list_branches(ref.key());
+});
+
+void prefetch_users(Container& container, const std::string& org_id) {
+  if (!org_id.empty()) prefetch(container, usersListProvider, org_id);
+}
+
+bool is_till_role(const std::string& role) { return role == "teller" || role == "waiter" || role == "kitchen"; }
+bool assignable_role(const std::string& role) { return role == "branch_manager" || is_till_role(role); }
+
+std::vector<std::string> role_options_for(const std::string& role) {
+  if (role == "super_admin") return {"super_admin", "org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+  if (role == "branch_manager") return {"teller", "waiter", "kitchen"};
+  return {"org_admin", "branch_manager", "teller", "waiter", "kitchen"};
+}
+
+std::string role_name(const api::RoleView& role, const std::string& language) {
+  return bilingual(role.name_en, role.name_ar, language);
+}
+
+std::string kind_label(const std::string& kind, const std::string& language) {
+  static const struct {
+    const char* kind;
+    const char* en;
+    const char* ar;
+  } labels[] = {{"branch_manager", "Branch manager", "مدير الفرع"},
+                {"kitchen", "Kitchen", "المطبخ"},
+                {"org_admin", "Owner", "المالك"},
+                {"teller", "Cashier", "كاشير"},
+                {"waiter", "Waiter", "نادل"}};
+  for (const auto& l : labels) {
+    if (kind == l.kind) return bilingual(l.en, l.ar, language);
+  }
+  return kind;
+}
+
+namespace {
+std::string trimmed(const std::string& s) {
+  const size_t a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+size_t utf16_units(const std::string& s) {
+  size_t n = 0;
+  for (size_t i = 0; i < s.size(); ++i) {
+    const auto c = static_cast<unsigned char>(s[i]);
+    if ((c & 0xC0) == 0x80) continue;
+    n += (c & 0xF8) == 0xF0 ? 2 : 1;
+  }
+  return n;
+}
+}  // namespace
+
+std::string role_name_problem(const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return "access.roleNameMin";
+  if (utf16_units(t) > 80) return "access.roleNameMax";
+  return {};
+}
+
+const api::RoleView* selected_role(const std::vector<api::RoleView>& roles, const std::string& id) {
+  for (const auto& r : roles) {
+    if (!id.empty() && r.id == id) return &r;
+  }
+  for (const auto& r : roles) {
+    if (r.kind == "branch_manager") return &r;
+  }
+  return roles.empty() ? nullptr : &roles.front();
+}
+
+bool has_limits(const std::optional<api::LimitsView>& limits) {
+  if (!limits) return false;
+  if (limits->own.value_or(false)) return true;
+  return limits->max_amount || limits->max_percent || limits->max_value || limits->max_age_minutes;
+}
+
+std::optional<int64_t> limit_value(const std::optional<api::LimitsView>& limits, const std::string& kind) {
+  if (!limits) return std::nullopt;
+  if (kind == "max_amount") return limits->max_amount;
+  if (kind == "max_percent") return limits->max_percent;
+  if (kind == "max_value") return limits->max_value;
+  if (kind == "max_age_minutes") return limits->max_age_minutes;
+  return std::nullopt;
+}
+
+int limit_scale(const std::string& kind) { return kind == "max_age_minutes" ? 1 : 100; }
+
+std::optional<int64_t> limit_from_draft(const std::string& kind, const std::string& text) {
+  const std::string t = trimmed(text);
+  if (t.empty()) return std::nullopt;
+  // Only a plain decimal number: digits with at most one point.
+  int points = 0, digits = 0;
+  for (char c : t) {
+    if (c == '.') ++points;
+    else if (c >= '0' && c <= '9') ++digits;
+    else return std::nullopt;
+  }
+  if (points > 1 || digits == 0) return std::nullopt;
+  const double x = std::strtod(t.c_str(), nullptr);
+  if (!std::isfinite(x)) return std::nullopt;
+  return static_cast<int64_t>(std::llround(x * limit_scale(kind)));
+}
+
+std::string limit_text(const std::string& kind, int64_t stored) {
+  const int scale = limit_scale(kind);
+  if (stored % scale == 0) return std::to_string(stored / scale);
+  std::ostringstream out;
+  out << static_cast<double>(stored) / scale;
+  return out.str();
+}
+
+std::string over_limit_hint(const CapabilityMeta& meta) {
+  if (meta.terminal) return "access.overLimitHint";
+  if (meta.approval) return "access.overLimitWaits";
+  return "access.overLimitRefused";
+}
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,235 @@
+// The access screens' rules and view-models over the administration demo:
+// the catalogue and its groups, limits as typed, role names, the roles page
+// and the role dialog.
+#include "access/role_dialog_model.h"
+#include "access/roles_page_model.h"
+#include "shared/access_data.h"
+
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace palvo::app::admin {
+namespace {
+
+TEST(CapabilityCatalog, GroupsAndLookups) {
+  EXPECT_EQ(capability_catalog().size(), 199u);
+  EXPECT_EQ(capability_meta("no.such.key"), nullptr);
+  const auto approvals = approval_capabilities();
+  ASSERT_EQ(approvals.size(), 15u);
+  EXPECT_STREQ(approvals.front()->key, "inventory.waste.record");
+  EXPECT_STREQ(approvals.back()->key, "orders.deals.apply");
+  int advanced = 0;
+  for (const auto& g : catalog_groups()) {
+    advanced += static_cast<int>(g.advanced.size());
+    for (const auto* m : g.main) EXPECT_FALSE(m->legacy());
+    if (std::string_view(g.group->area) == "menu") {
+      EXPECT_EQ(g.main.size(), 8u);
+      EXPECT_EQ(g.advanced.size(), 9u);
+    }
+    if (std::string_view(g.group->area) == "reports") {
+      EXPECT_TRUE(g.advanced.empty());
+    }
+  }
+  EXPECT_EQ(advanced, 47);
+  const auto* void_meta = capability_meta("orders.void");
+  ASSERT_TRUE(void_meta);
+  EXPECT_EQ(void_meta->limit_kinds, (std::vector<std::string>{"own", "max_age_minutes"}));
+  EXPECT_FALSE(is_core_for(*capability_meta("pos.sign_in"), ""));
+  EXPECT_TRUE(is_core_for(*capability_meta("pos.sign_in"), "teller"));
+  EXPECT_EQ(role_holds({"orders.void"}, "").size(), 1u);
+  for (const char* language : {"ar", "ar-EG", "ar_EG"}) EXPECT_TRUE(is_arabic(language)) << language;
+  EXPECT_FALSE(is_arabic("en"));
+  EXPECT_EQ(capability_meta("orders.read")->label("ar"), "عرض الطلبات");
+}
+
+TEST(AccessRules, LimitsAsTypedAndRoleNames) {
+  struct Draft {
+    const char* kind;
+    const char* text;
+    std::optional<int64_t> stored;
+  } drafts[] = {
+      {"max_amount", "12.5", 1250}, {"max_percent", "0.125", 13}, {"max_amount", "", std::nullopt},
+      {"max_amount", "1.2.3", std::nullopt}, {"max_amount", "abc", std::nullopt}, {"max_age_minutes", " 45 ", 45},
+      {"max_value", "-3", std::nullopt},
+  };
+  for (const auto& d : drafts) EXPECT_EQ(limit_from_draft(d.kind, d.text), d.stored) << d.kind << " " << d.text;
+  EXPECT_EQ(limit_text("max_amount", 1500), "15");
+  EXPECT_EQ(limit_text("max_amount", 1999), "19.99");
+  EXPECT_EQ(limit_text("max_age_minutes", 45), "45");
+  EXPECT_FALSE(has_limits(std::nullopt));
+  EXPECT_TRUE(has_limits(api::LimitsView{.own = true}));
+  EXPECT_FALSE(has_limits(api::LimitsView{.own = false}));
+
+  EXPECT_EQ(role_name_problem("   "), "access.roleNameMin");
+  EXPECT_EQ(role_name_problem(std::string(80, 'a')), "");
+  EXPECT_EQ(role_name_problem(std::string(81, 'a')), "access.roleNameMax");
+  EXPECT_EQ(kind_label("teller", "ar"), "كاشير");
+  EXPECT_EQ(kind_label("robot", "en"), "robot");
+  std::vector<api::RoleView> roles(3);
+  roles[0].id = "a";
+  roles[0].kind = "org_admin";
+  roles[1].id = "b";
+  roles[1].kind = "branch_manager";
+  roles[2].id = "c";
+  roles[2].kind = "teller";
+  EXPECT_EQ(selected_role(roles, "")->id, "b");
+  EXPECT_EQ(selected_role(roles, "zzz")->id, "b");
+  EXPECT_EQ(selected_role(roles, "c")->id, "c");
+  EXPECT_EQ(selected_role({}, "c"), nullptr);
+}
+
+struct RecordedNotices final : NoticeSink {
+  std::vector<std::string> seen;
+  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
+};
+
+struct World {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server;
+  std::shared_ptr<RecordedNotices> notices = std::make_shared<RecordedNotices>();
+  explicit World(mock::Persona persona = mock::Persona::owner) {
+    server = std::make_shared<mock::MockServer>(db, persona);
+    mock::register_core_mocks(*server, *db);
+    mock::register_admin_mocks(*server, *db);
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(persona);
+    a.capabilities = mock::persona_capability_list(persona);
+    c->override_value(authzProvider, Authz::from(a));
+  }
+  template <typename M>
+  std::unique_ptr<M> make() {
+    auto m = std::make_unique<M>();
+    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    m->attach(c);
+    settle();
+    return m;
+  }
+  void settle() {
+    for (int i = 0; i < 6; ++i) clock.run_pending();
+  }
+};
+
+QVariantMap row_of(const QVariantList& groups, const QString& key) {
+  for (const auto& g : groups) {
+    for (const auto& r : g.toMap().value("rows").toList()) {
+      if (r.toMap().value("key").toString() == key) return r.toMap();
+    }
+  }
+  return {};
+}
+
+TEST(RolesPage, ShowsTheFirstManagerRoleAndSwitchesCapabilities) {
+  World w;
+  auto page = w.make<RolesPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  EXPECT_EQ(page->roles()->count(), 6);
+  EXPECT_EQ(page->roleName(), "Branch manager");
+  EXPECT_TRUE(page->canManage());
+  EXPECT_FALSE(page->canDelete());
+
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::role_id("teller")));
+  // What a cashier always holds at a branch shows as always on.
+  for (const char* key : {"pos.sign_in", "orders.read", "menu.items.read", "floor.layout.read"}) {
+    EXPECT_TRUE(row_of(page->groups(), key).value("core").toBool()) << key;
+  }
+  EXPECT_FALSE(row_of(page->groups(), "reports.read").value("granted").toBool());
+  page->setGrant("reports.read", true);
+  w.settle();
+  EXPECT_TRUE(row_of(page->groups(), "reports.read").value("granted").toBool());
+  EXPECT_FALSE(row_of(page->groups(), "reports.read").value("locked").toBool());
+
+  // Limits typed in pounds are stored in piastres.
+  page->saveLimits("refunds.create", {{"max_amount", "250"}});
+  w.settle();
+  EXPECT_EQ(page->limitsDraft("refunds.create").value("max_amount").toString(), "250");
+  EXPECT_TRUE(row_of(page->groups(), "refunds.create").value("limited").toBool());
+
+  // The owner's role holds everything and shows no switches.
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::role_id("org_admin")));
+  EXPECT_FALSE(page->roleEditable());
+  EXPECT_TRUE(page->groups().isEmpty());
+  EXPECT_EQ(page->policy().size(), 15);
+}
+
+TEST(RolesPage, ARefusedGrantLeavesTheSwitchAsTheServiceHasIt) {
+  World w;
+  auto page = w.make<RolesPageModel>();
+  page->setSelectedId(QString::fromStdString(mock::AdminSeed::senior_cashier()));
+  // The demo refuses to switch off what a cashier always holds; the page never sends it.
+  page->setGrant("orders.read", false);
+  EXPECT_TRUE(row_of(page->groups(), "orders.read").value("core").toBool());
+  EXPECT_TRUE(w.notices->seen.empty());
+  // Deleting the empty custom role.
+  EXPECT_TRUE(page->canDelete());
+  page->deleteRole();
+  w.settle();
+  EXPECT_EQ(page->roles()->count(), 5);
+  EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.roleDeleted"}));
+}
+
+TEST(RolesPage, ReadersSeeButCannotChange) {
+  World w(mock::Persona::limited);
+  auto page = w.make<RolesPageModel>();
+  EXPECT_FALSE(page->canSee());
+  EXPECT_EQ(page->roles()->count(), 0);
+}
+
+TEST(RoleDialog, NamesAreCheckedKindsKeepTheirSourceAndARoleIsMade) {
+  World w;
+  auto dialog = w.make<RoleDialogModel>();
+  QSignalSpy saved(dialog.get(), &RoleDialogModel::saved);
+  dialog->setNameEn("   ");
+  dialog->save();
+  EXPECT_EQ(dialog->errorKey("nameEn"), "access.roleNameMin");
+  EXPECT_EQ(dialog->errorKey("nameAr"), "access.roleNameMin");
+  // The kind select offers the four kinds, never the owner's.
+  EXPECT_EQ(dialog->kindOptions().size(), 4);
+  dialog->setKind("org_admin");
+  EXPECT_EQ(dialog->kind(), "teller");
+  const QString senior = QString::fromStdString(mock::AdminSeed::senior_cashier());
+  dialog->setCopyFrom(senior);
+  EXPECT_EQ(dialog->copyFrom(), senior);
+  dialog->setKind("waiter");
+  EXPECT_EQ(dialog->copyFrom(), "none");
+  dialog->setCopyFrom(senior);  // not a waiter role: refused
+  EXPECT_EQ(dialog->copyFrom(), "none");
+
+  dialog->setKind("teller");
+  dialog->setCopyFrom(senior);
+  dialog->setNameEn("  Night cashier ");
+  dialog->setNameAr("كاشير ليلي");
+  EXPECT_TRUE(dialog->errorKey("nameEn").isEmpty());
+  dialog->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  const std::string id = saved.at(0).at(0).toString().toStdString();
+  const mock::Row* row = w.db->table("roles").find(id);
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::text_of(*row, "name_en"), "Night cashier");
+
+  auto rename = w.make<RoleDialogModel>();
+  rename->setRoleId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(rename->nameEn(), "Night cashier");
+  rename->setNameAr("كاشير المساء");
+  rename->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("roles").find(id), "name_ar"), "كاشير المساء");
+}
+
+}  // namespace
+}  // namespace palvo::app::admin

@@ -1,0 +1,90 @@
+// The review of flagged offline actions over the administration demo.
+#include "review/review_model.h"
+
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/testing/app/fakes.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::admin::review_test {
+namespace {
+
+struct Notices final : NoticeSink {
+  std::vector<std::string> seen;
+  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
+};
+
+struct ReviewWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<Notices> notices = std::make_shared<Notices>();
+  ReviewWorld() {
+    mock::register_core_mocks(*server, *db);
+    mock::register_admin_mocks(*server, *db);
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(mock::Persona::owner);
+    a.capabilities = mock::persona_capability_list(mock::Persona::owner);
+    c->override_value(authzProvider, Authz::from(a));
+  }
+  void settle() {
+    for (int i = 0; i < 6; ++i) clock.run_pending();
+  }
+};
+
+TEST(ReviewRules, DetailCodesOfStaffDrinks) {
+  const auto plain = read_flag_capability("orders.void");
+  EXPECT_EQ(plain.key, "orders.void");
+  EXPECT_TRUE(plain.detail_key.empty());
+  const auto drink = read_flag_capability("orders.staff_drink.record:overspent");
+  EXPECT_EQ(drink.detail_key, "access.review.details.orders_staff_drink_record.overspent");
+  EXPECT_EQ(drink.tone, "warning");
+  EXPECT_TRUE(read_flag_capability("orders.staff_drink.record:unknown").detail_key.empty());
+}
+
+TEST(ReviewPage, MarksOneAndManyReviewed) {
+  ReviewWorld w;
+  auto page = std::make_unique<ReviewPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(w.c);
+  w.settle();
+  ASSERT_EQ(page->rows()->count(), 6);
+  page->setShowReviewed(true);
+  w.settle();
+  EXPECT_EQ(page->rows()->count(), 8);
+  page->setShowReviewed(false);
+  w.settle();
+  page->markReviewed(1);
+  w.settle();
+  EXPECT_EQ(page->rows()->count(), 5);
+  page->chooseAll(true);
+  EXPECT_EQ(page->chosenCount(), 5);
+  EXPECT_TRUE(page->allChosen());
+  page->toggle(2);
+  EXPECT_EQ(page->chosenCount(), 4);
+  page->setNote("  checked with the manager ");
+  page->resolveChosen();
+  w.settle();
+  EXPECT_EQ(page->rows()->count(), 1);
+  EXPECT_EQ(page->chosenCount(), 0);
+  EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"access.review.bulkDone"}));
+  const mock::Row* three =
+      w.db->table("replay_flags").first_where([](const mock::Row& r) { return mock::int_of(r, "id") == 3; });
+  ASSERT_TRUE(three);
+  EXPECT_EQ(mock::text_of(*three, "review_note"), "checked with the manager");
+}
+
+}  // namespace
+}  // namespace palvo::app::admin::review_test

@@ -1,0 +1,277 @@
+// The users page, the user dialog and the branch access dialog over the
+// administration demo.
+#include "access/user_dialog_model.h"
+#include "access/users_page_model.h"
+
+#include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/notices.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+
+namespace palvo::app::admin::users_test {
+namespace {
+
+struct Notices final : NoticeSink {
+  std::vector<std::string> seen;
+  void notice(NoticeKind, const QString& text) override { seen.push_back(text.toStdString()); }
+};
+
+struct UsersWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server;
+  std::shared_ptr<Notices> notices = std::make_shared<Notices>();
+  explicit UsersWorld(mock::Persona persona = mock::Persona::owner) {
+    server = std::make_shared<mock::MockServer>(db, persona);
+    mock::register_core_mocks(*server, *db);
+    mock::register_admin_mocks(*server, *db);
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
+    MyAuthz a;
+    a.user_id = mock::persona_user_id(persona);
+    a.capabilities = mock::persona_capability_list(persona);
+    a.owner = mock::persona_role(persona) == "org_admin";
+    a.platform = persona == mock::Persona::platform;
+    a.role_kinds = mock::persona_role_kinds(persona);
+    c->override_value(authzProvider, Authz::from(a));
+  }
+  template <typename M>
+  std::unique_ptr<M> make() {
+    auto m = std::make_unique<M>();
+    m->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    m->attach(c);
+    settle();
+    return m;
+  }
+  void settle() {
+    for (int i = 0; i < 6; ++i) clock.run_pending();
+  }
+};
+
+TEST(UsersPage, CountsSearchesAndDeletes) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  EXPECT_EQ(page->total(), 16);
+  EXPECT_EQ(page->orgAdmins(), 1);
+  EXPECT_EQ(page->branchManagers(), 4);
+  EXPECT_EQ(page->tellers(), 8);
+  page->setSearch("  HEBA ");
+  ASSERT_EQ(page->rows()->count(), 1);
+  const QString heba = page->rows()->get(0).value("id").toString();
+  EXPECT_TRUE(page->rows()->get(0).value("assignable").toBool());
+  page->deleteUser(heba);
+  w.settle();
+  EXPECT_EQ(page->total(), 15);
+  EXPECT_EQ(page->rows()->count(), 0);
+  EXPECT_EQ(w.notices->seen, (std::vector<std::string>{"users.deletedToast"}));
+}
+
+TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {
+  UsersWorld w(mock::Persona::manager);
+  auto page = w.make<UsersPageModel>();
+  EXPECT_FALSE(page->canDelete());
+  EXPECT_TRUE(page->canEdit());
+  UsersWorld reader(mock::Persona::limited);
+  auto none = reader.make<UsersPageModel>();
+  EXPECT_FALSE(none->canEdit());
+}
+
+TEST(UserDialog, ChecksEachFieldByRole) {
+  UsersWorld w;
+  auto form = w.make<UserDialogModel>();
+  form->start({});
+  struct Case {
+    const char* role;
+    const char* pin;
+    const char* email;
+    const char* password;
+    const char* field;
+    const char* error;  // "" for none
+  } cases[] = {
+      {"teller", "", "", "", "pin", "users.pinRequired"},
+      {"teller", "12345", "", "", "pin", "users.pinError6"},
+      {"teller", "123456", "", "", "email", ""},
+      {"teller", "123456", "", "longenough", "email", "users.emailRequired"},
+      {"branch_manager", "", "m@x.example", "", "password", "users.passwordRequired"},
+      {"branch_manager", "", "m@x.example", "short", "password", "users.passwordMin"},
+      {"branch_manager", "", "m@x.example", "12345678", "password", ""},
+      {"branch_manager", "", "not-an-email", "12345678", "email", "common.invalidEmail"},
+      {"org_admin", "", "", "12345678", "email", "users.emailRequired"},
+  };
+  for (const auto& c : cases) {
+    form->start({});
+    form->setName("Somebody");
+    form->setRole(c.role);
+    form->setPin(c.pin);
+    form->setEmail(c.email);
+    form->setPassword(c.password);
+    form->check();
+    EXPECT_EQ(form->errorKey(c.field).toStdString(), c.error) << c.role << " " << c.field;
+  }
+  // The PIN keeps digits only, six at most.
+  form->setPin("12a34567");
+  EXPECT_EQ(form->pin(), "123456");
+}
+
+TEST(UserDialog, OffersOnlyTheRolesTheSignedInPersonMayGive) {
+  UsersWorld manager(mock::Persona::manager);
+  auto form = manager.make<UserDialogModel>();
+  EXPECT_EQ(form->offered_roles(), (std::vector<std::string>{"teller", "waiter", "kitchen"}));
+  form->start({{"id", "x"}, {"name", "Owner"}, {"role", "org_admin"}});
+  EXPECT_EQ(form->role(), "");  // not offered: no choice shown, nothing sent
+  form->setRole("org_admin");
+  EXPECT_EQ(form->role(), "");
+  UsersWorld owner;
+  auto mine = owner.make<UserDialogModel>();
+  EXPECT_EQ(mine->offered_roles().size(), 5u);
+}
+
+TEST(UserDialog, CreatesAndEditsAnAccount) {
+  UsersWorld w;
+  auto page = w.make<UsersPageModel>();
+  auto form = w.make<UserDialogModel>();
+  QSignalSpy saved(form.get(), &UserDialogModel::saved);
+  form->start({});
+  form->setName("Rana Adel");
+  form->setRole("teller");
+  form->suggestPin();
+  w.settle();
+  EXPECT_EQ(form->pin(), "715086");
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.size(), 1);
+  EXPECT_EQ(page->total(), 17);
+  page->setSearch("rana");
+  ASSERT_EQ(page->rows()->count(), 1);
+  const QVariantMap rana = page->user(page->rows()->get(0).value("id").toString());
+
+  auto edit = w.make<UserDialogModel>();
+  edit->start(rana);
+  EXPECT_TRUE(edit->editing());
+  edit->setPhone("+201112223334");
+  edit->setActive(false);
+  edit->save();
+  w.settle();
+  const mock::Row* row = w.db->table("users").find(rana.value("id").toString().toStdString());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::text_of(*row, "phone"), "+201112223334");
+  EXPECT_FALSE(mock::member(*row, "is_active")->as_bool());
+}
+
+TEST(BranchAccess, SwitchesWriteAtOnceAndFollowTheService) {
+  UsersWorld w;
+  auto access = w.make<BranchAccessModel>();
+  access->setUserId(QString::fromStdString(mock::SeedIds::user("maadi-teller-1")));
+  w.settle();
+  auto assigned = [&] {
+    std::vector<std::string> out;
+    for (const auto& b : access->branches()) {
+      if (b.toMap().value("assigned").toBool()) out.push_back(b.toMap().value("name").toString().toStdString());
+    }
+    return out;
+  };
+  EXPECT_EQ(assigned(), (std::vector<std::string>{"Maadi"}));
+  access->toggle(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_EQ(assigned().size(), 2u);
+  access->toggle(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  EXPECT_EQ(assigned(), (std::vector<std::string>{"Zamalek"}));
+}
+
+}  // namespace
+}  // namespace palvo::app::admin::users_test
+
+#include "access/person_access_model.h"
+
+namespace palvo::app::admin::users_test {
+namespace {
+
+QVariantMap cap_row(const PersonAccessModel& m, const QString& key) {
+  for (const auto& g : m.groups()) {
+    for (const auto& r : g.toMap().value("rows").toList()) {
+      if (r.toMap().value("key").toString() == key) return r.toMap();
+    }
+  }
+  return {};
+}
+
+TEST(PersonAccess, ARoleForOneBranchIsExplainedAndOverridden) {
+  UsersWorld w;
+  // A role with three capabilities and a limit, given to a cashier for one branch.
+  const std::string maadi_teller = mock::SeedIds::user("maadi-teller-2");
+  ApiRequest create{"POST", "/authz/roles", {}, json::parse(R"({"kind":"waiter","name_en":"Floor lead","name_ar":"قائد الصالة"})").value(), {}, {}};
+  const mock::MockResponse made = w.server->dispatch(create, mock::Persona::owner);
+  ASSERT_EQ(made.status, 201);
+  const std::string role = mock::text_of(json::parse(made.body).value(), "id").value_or("");
+  for (const char* body : {R"({"capability":"reports.read","granted":true})", R"({"capability":"orders.void","granted":true})",
+                           R"({"capability":"refunds.create","granted":true,"limits":{"max_amount":20000}})"}) {
+    ApiRequest grant{"PUT", "/authz/roles/" + role + "/grants", {}, json::parse(body).value(), {}, {}};
+    ASSERT_EQ(w.server->dispatch(grant, mock::Persona::owner).status, 200) << body;
+  }
+
+  auto person = w.make<PersonAccessModel>();
+  person->setUserId(QString::fromStdString(maadi_teller));
+  w.settle();
+  ASSERT_TRUE(person->access());
+  EXPECT_TRUE(person->canEdit());
+  EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+
+  person->editRoles();
+  person->toggleRole(QString::fromStdString(mock::AdminSeed::role_id("teller")));  // drop the cashier role
+  person->toggleRole(QString::fromStdString(role));
+  person->toggleRoleBranch(QString::fromStdString(role), QString::fromStdString(mock::SeedIds::zamalek()));
+  person->saveRoles();
+  w.settle();
+  EXPECT_FALSE(person->editingRoles());
+  ASSERT_EQ(person->assignments().size(), 1);
+  EXPECT_EQ(person->assignments()[0].toMap().value("role").toString(), "Floor lead");
+  EXPECT_EQ(person->assignments()[0].toMap().value("where").toString(), "Zamalek");
+
+  // Everywhere the role's grants count; at Maadi it does not apply.
+  EXPECT_TRUE(cap_row(*person, "reports.read").value("effective").toBool());
+  person->setScope(QString::fromStdString(mock::SeedIds::maadi()));
+  w.settle();
+  EXPECT_FALSE(cap_row(*person, "reports.read").value("effective").toBool());
+  person->explain("reports.read");
+  w.settle();
+  const QVariantMap why = person->explanation();
+  EXPECT_FALSE(why.value("effective").toBool());
+  EXPECT_EQ(why.value("steps").toStringList(),
+            (QStringList{"access.whyNotHere", "access.whyNotHeld"}));
+
+  // A deny at Zamalek beats the role there.
+  person->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_TRUE(cap_row(*person, "orders.void").value("effective").toBool());
+  person->setEffect("orders.void", "deny");
+  w.settle();
+  EXPECT_FALSE(cap_row(*person, "orders.void").value("effective").toBool());
+  EXPECT_EQ(cap_row(*person, "orders.void").value("effect").toString(), "deny");
+  // What a waiter always holds is shown as always on and cannot be overridden.
+  EXPECT_EQ(cap_row(*person, "pos.sign_in").value("source").toString(), "core");
+}
+
+TEST(PersonAccess, NobodyChangesTheirOwnAccess) {
+  UsersWorld w;
+  auto self = w.make<PersonAccessModel>();
+  self->setUserId(QString::fromStdString(mock::persona_user_id(mock::Persona::owner)));
+  w.settle();
+  EXPECT_FALSE(self->canEdit());
+  EXPECT_EQ(self->lockedText(), "access.lockedReasons.self");
+  self->setEffect("reports.read", "deny");
+  w.settle();
+  EXPECT_TRUE(w.db->table("user_overrides").length() == 2);
+}
+
+}  // namespace
+}  // namespace palvo::app::admin::users_test
