@@ -11,12 +11,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
-#include <functional>
-#include <map>
-#include <vector>
 #include "palvo/testing/wait.h"
 
 #include <chrono>
+#include <functional>
+#include <map>
+#include <vector>
 
 namespace palvo::kit {
 namespace {

@@ -1,6 +1,6 @@
 #include "palvo/app/overview/home_data.h"
-#include "home_model.h"
 #include "palvo/api/authz_api.h"
+#include "home_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/services/permissions.h"
@@ -159,6 +159,7 @@ TEST(HomeModel, AnEmptySeriesAnswerIsADecodeErrorNotAnEmptyChart) {
   sub.cancel();
 }
 
+
 const ApiRequest* sent_to(const app::testing::ScriptedTransport& core, const std::string& path) {
   const ApiRequest* hit = nullptr;
   for (const auto& r : core.sent)
@@ -173,19 +174,10 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
                     R"({"org_id":"org-1","branches":[{"branch_id":"b1","branch_name":"Zamalek","total_revenue":1000,"total_orders":2,
                         "avg_order_value":500,"void_rate_pct":0,
                         "voided_orders":0,"revenue_by_method":{}}]})");
-  w.core->answer_on(
-      "/reports/branches/" + all + "/sales/timeseries", 200,
-      R"([{"period":"2026-01-01T00:00:00","revenue":500},{"period":"2026-01-02T00:00:00","revenue":700}])");
-  w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
-                    R"({"total_revenue":10000,"total_orders":4,"avg_order_value":2500,"total_delivery_fees":800,
-                        "channels":[{"channel":"in_mall","revenue":9900,"orders":3,"delivery_fees":600,"cancelled_orders":1},
-                                    {"channel":"drone","revenue":100,"orders":1,"delivery_fees":200,"cancelled_orders":0}]})");
-  w.core->answer_on(
-      "/insights/branches/" + all + "/margin-watch", 200,
-      R"({"top":[{"item_name":"Latte","size_label":"one_size","margin":1200,"margin_pct":62.5,"quantity_sold":4,
   w.core->answer_on("/reports/branches/" + all + "/sales/timeseries", 200,
                     R"([{"period":"2026-01-01T00:00:00","revenue":500,"orders":1,"line_items":2,"addons":0,"discount":0,"tax":0,"voided":0},
                         {"period":"2026-01-02T00:00:00","revenue":700,"orders":1,"line_items":3,"addons":1,"discount":0,"tax":0,"voided":0}])");
+  w.core->answer_on("/reports/branches/" + all + "/delivery-sales", 200,
                     R"({"total_revenue":10000,"total_orders":4,"avg_order_value":2500,"total_delivery_fees":800,"cancelled_orders":1,
                         "channels":[{"channel":"in_mall","revenue":9900,"orders":3,"avg_order_value":3300,"delivery_fees":600,"cancelled_orders":1},
                                     {"channel":"drone","revenue":100,"orders":1,"avg_order_value":100,"delivery_fees":200,"cancelled_orders":0}]})");
@@ -235,8 +227,8 @@ TEST(HomeModel, EachCardReadsItsOwnScopeAndKeepsItsOwnFailure) {
   EXPECT_EQ(top.value("size").toString(), "");                // one size shows no size label
   EXPECT_EQ(top.value("reason").toString(), "seasonal_dip");  // the first flag wins over the sold count
   const QVariantMap bottom = margin.value("bottom").toList().at(0).toMap();
-  EXPECT_FALSE(bottom.contains("margin"));           // shown as "—"
-  EXPECT_EQ(bottom.value("reason").toString(), "");  // nothing sold, no flag: no reason line
+  EXPECT_FALSE(bottom.contains("margin"));                    // shown as "—"
+  EXPECT_EQ(bottom.value("reason").toString(), "");           // nothing sold, no flag: no reason line
 
   // A failed margin read fails that card only; its retry reads it again.
   w.core->refuse_on("/insights/branches/" + all + "/margin-watch", ApiException(404, std::nullopt, "gone"));
@@ -293,10 +285,6 @@ TEST(HomeModel, ChannelsAreNamedAndSizesFollowTheNameOnTheReadingSide) {
   for (const auto& [lang, size_line] : languages) {
     World w;
     w.c.notifier(localeProvider).set(lang);
-    w.core->answer_on(
-        "/insights/branches/" + all + "/margin-watch", 200,
-        R"({"top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[]},
-                                 {"item_name":"Tea","size_label":"one_size","margin":100,"quantity_sold":1,"flags":[]}],
     w.core->answer_on("/insights/branches/" + all + "/margin-watch", 200,
                       R"({"branch_id":"00000000-0000-0000-0000-000000000000","target_pct":68,
                           "top":[{"item_name":"Iced Spanish Latte","size_label":"Regular","margin":1200,"quantity_sold":4,"flags":[],
