@@ -92,7 +92,7 @@ namespace palvo::app {
 namespace {
 
 TEST(Scope, OrganisationsSortCaseInsensitivelyThenExactly) {
-  auto sorted = sorted_orgs({{"1", "cafe", {}}, {"2", "Bistro", {}}, {"3", "Cafe", {}}});
+  auto sorted = sorted_orgs({{"1", "cafe", {}, true, {}}, {"2", "Bistro", {}, true, {}}, {"3", "Cafe", {}, true, {}}});
   EXPECT_EQ(sorted[0].name, "Bistro");
   EXPECT_EQ(sorted[1].name, "Cafe");
   EXPECT_EQ(sorted[2].name, "cafe");
