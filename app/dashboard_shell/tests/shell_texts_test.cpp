@@ -230,8 +230,8 @@ TEST(ShellTexts, ThePhoneDrawerAndTheUserMenuSpeakTheChosenLanguage) {
     const char* role;
   };
   const Case cases[] = {
-      {"en", "Operations", "Financial", "5 more", "Organization admin"},
-      {"ar", "التشغيل", "المالية", "5 عناصر أخرى", "مدير المؤسسة"},
+      {"en", "Operations", "Financial", "5 more", "Owner"},
+      {"ar", "التشغيل", "المالية", "5 عناصر أخرى", "المالك"},
   };
   const QString shots = QStringLiteral(PALVO_SHELL_SHOTS);
   QDir().mkpath(shots);
