@@ -54,7 +54,8 @@ api::AttendanceSettings settings(const std::string& tiers = "[]", const std::str
   api::AttendanceSettings s;
   s.late_deduction_tiers = parse(tiers);
   std::vector<api::LateTier> list;
-  for (const Json& t : parse(suggested).items()) list.push_back(api::LateTier::from_json(t));
+  const Json rungs = parse(suggested);
+  for (const Json& t : rungs.items()) list.push_back(api::LateTier::from_json(t));
   s.suggested_tiers = list;
   s.overtime_mode = "off";
   s.gender_mode = "off";
@@ -197,7 +198,7 @@ TEST(TeamSetup, RulesReadTheLadderAndWriteTheWholeBody) {
   const Json body = r.full_body(false).to_json();
   const std::string text = json::write(body);
   EXPECT_EQ(body.find("gender_mode"), nullptr);
-  EXPECT_EQ(json::write(*body.find("working_days_per_month")), "0");
+  EXPECT_EQ(body.find("working_days_per_month")->as_double(), 0.0);
   EXPECT_EQ(body.find("night_start")->text(), "22:00:00");
   EXPECT_EQ(body.find("night_end")->text(), "6:00");
   EXPECT_EQ(body.find("overtime_mode")->text(), "off");
