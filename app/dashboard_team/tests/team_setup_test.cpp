@@ -13,9 +13,9 @@
 namespace palvo::app::team {
 namespace {
 
-api::Branch branch(const std::string& id, std::optional<double> lat, std::optional<double> lng,
-                   std::optional<int64_t> radius) {
-  api::Branch b;
+BranchRecord branch(const std::string& id, std::optional<double> lat, std::optional<double> lng,
+                    std::optional<double> radius) {
+  BranchRecord b;
   b.id = id;
   b.name = id;
   b.latitude = lat;
@@ -64,37 +64,27 @@ api::AttendanceSettings settings(const std::string& tiers = "[]", const std::str
   return s;
 }
 
-TEST(TeamSetup, ProgressAndTheStepToOpen) {
-  TeamSetupInput in;
-  EXPECT_FALSE(setup_progress(in).ready);
-  in.branches = std::vector<api::Branch>{};
-  in.employees = std::vector<api::Employee>{person("Mona", "suspended")};
-  in.shifts = std::vector<api::WorkShift>{shift("09:00:00", "17:00:00", false)};
-  in.settings = settings();
-  SetupProgress p = setup_progress(in);
+TEST(TeamSetup, TheWizardOpensOnTheFirstStepNotDone) {
+  SetupData data;
+  data.branches = std::vector<BranchRecord>{};
+  data.statuses = std::vector<std::string>{"suspended"};
+  data.shifts_active = std::vector<bool>{false};
+  data.ready = true;
+  data.rules_saved_at = std::optional<api::DateTime>();
+  SetupProgress p = setup_progress(data);
   ASSERT_TRUE(p.ready);
-  EXPECT_EQ(p.done_count, 0);  // no branches, nobody active, no active shift, rules never saved
+  EXPECT_EQ(p.count, 0);  // no branches, nobody active, no active shift, rules never saved
   EXPECT_EQ(first_open_step(p), SetupStep::branches);
 
-  struct Case {
-    std::optional<double> lat;
-    std::optional<int64_t> radius;
-    bool pinned;
-  };
-  for (const Case& c : std::vector<Case>{{30.0, 150, true}, {30.0, 0, false}, {30.0, std::nullopt, false},
-                                         {std::nullopt, 150, false}})
-    EXPECT_EQ(branch_pinned(branch("b", c.lat, 31.0, c.radius)), c.pinned);
-
-  in.branches = std::vector<api::Branch>{branch("b1", 30.0, 31.0, 150)};
-  in.employees->push_back(person("Ali"));
-  p = setup_progress(in);
-  EXPECT_EQ(p.done_count, 2);
+  data.branches = std::vector<BranchRecord>{branch("b1", 30.0, 31.0, 150)};
+  data.statuses->push_back("active");
+  p = setup_progress(data);
+  EXPECT_EQ(p.count, 2);
   EXPECT_EQ(first_open_step(p), SetupStep::shifts);
-  in.shifts->push_back(shift("07:00:00", "15:00:00"));
-  in.settings = settings();
-  in.settings->rules_saved_at = DateTime{};
-  p = setup_progress(in);
-  EXPECT_TRUE(p.complete);
+  data.shifts_active->push_back(true);
+  data.rules_saved_at = std::optional<api::DateTime>(api::DateTime{});
+  p = setup_progress(data);
+  EXPECT_TRUE(p.all_done);
   EXPECT_EQ(first_open_step(p), SetupStep::rules);
 }
 
@@ -138,14 +128,14 @@ TEST(TeamSetup, PastedPins) {
 }
 
 TEST(TeamSetup, PinRowSavesOnlyAChangedValidPin) {
-  const api::Branch unpinned = branch("b1", 30.0, 31.0, 0);
+  const BranchRecord unpinned = branch("b1", 30.0, 31.0, 0);
   BranchPinRow row = BranchPinRow::from(unpinned);
   EXPECT_EQ(row.radius, 200.0);
   EXPECT_TRUE(row.can_save(unpinned, true));
   EXPECT_FALSE(row.can_save(unpinned, false));
   EXPECT_EQ(row.save_body().geo_radius_meters, 200);
 
-  const api::Branch pinned = branch("b2", 30.0, 31.0, 200);
+  const BranchRecord pinned = branch("b2", 30.0, 31.0, 200);
   row = BranchPinRow::from(pinned);
   EXPECT_FALSE(row.can_save(pinned, true));
   row.radius = 250;
@@ -171,7 +161,7 @@ TEST(TeamSetup, PinRowSavesOnlyAChangedValidPin) {
   untouched.follow(pinned, branch("b2", 29.0, 30.0, 300));
   EXPECT_EQ(untouched.radius, 300.0);
 
-  const std::vector<api::Branch> list{branch("a", 1, 1, 0), branch("b", std::nullopt, std::nullopt, std::nullopt),
+  const std::vector<BranchRecord> list{branch("a", 1, 1, 0), branch("b", std::nullopt, std::nullopt, std::nullopt),
                                       branch("c", 1, 1, 100)};
   EXPECT_EQ(first_unpinned(list), std::optional<std::string>("a"));
   EXPECT_EQ(next_unpinned(list, "a"), std::optional<std::string>("b"));

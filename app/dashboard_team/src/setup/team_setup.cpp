@@ -13,38 +13,9 @@
 
 namespace palvo::app::team {
 
-const char* setup_step_name(SetupStep step) {
-  switch (step) {
-    case SetupStep::branches: return "branches";
-    case SetupStep::employees: return "employees";
-    case SetupStep::shifts: return "shifts";
-    case SetupStep::rules: return "rules";
-  }
-  return "";
-}
-
-bool branch_pinned(const api::Branch& b) {
-  return b.latitude && b.longitude && b.geo_radius_meters.value_or(0) > 0;
-}
-
-SetupProgress setup_progress(const TeamSetupInput& in) {
-  SetupProgress p;
-  p.done[0] = in.branches && !in.branches->empty() &&
-              std::all_of(in.branches->begin(), in.branches->end(), branch_pinned);
-  p.done[1] = in.employees && std::any_of(in.employees->begin(), in.employees->end(),
-                                          [](const api::Employee& e) { return e.employment_status == "active"; });
-  p.done[2] = in.shifts && std::any_of(in.shifts->begin(), in.shifts->end(),
-                                       [](const api::WorkShift& s) { return s.is_active; });
-  p.done[3] = in.settings && in.settings->rules_saved_at.has_value();
-  for (bool d : p.done) p.done_count += d ? 1 : 0;
-  p.complete = p.done_count == kSetupSteps;
-  p.ready = in.branches && in.employees && in.shifts && in.settings;
-  return p;
-}
-
 SetupStep first_open_step(const SetupProgress& p) {
-  for (int i = 0; i < kSetupSteps; ++i)
-    if (!p.done[static_cast<size_t>(i)]) return static_cast<SetupStep>(i);
+  for (SetupStep step : kSetupSteps)
+    if (!p.is_done(step)) return step;
   return SetupStep::rules;
 }
 
@@ -158,23 +129,23 @@ bool pin_in_home_area(const LatLng& p) {
   return p.latitude >= 21.5 && p.latitude <= 32 && p.longitude >= 24.5 && p.longitude <= 37;
 }
 
-BranchPinRow BranchPinRow::from(const api::Branch& b) {
+BranchPinRow BranchPinRow::from(const BranchRecord& b) {
   BranchPinRow row;
   if (b.latitude && b.longitude) row.pin = LatLng{*b.latitude, *b.longitude};
-  row.radius = b.geo_radius_meters.value_or(0) > 0 ? static_cast<double>(*b.geo_radius_meters) : 200.0;
+  row.radius = b.geo_radius_meters.value_or(0) > 0 ? *b.geo_radius_meters : 200.0;
   return row;
 }
 
 bool BranchPinRow::radius_valid() const { return radius && std::isfinite(*radius) && *radius >= 10 && *radius <= 5000; }
 
-bool BranchPinRow::changed(const api::Branch& b) const {
+bool BranchPinRow::changed(const BranchRecord& b) const {
   if (!pin || !b.latitude || !b.longitude) return true;
   if (pin->latitude != *b.latitude || pin->longitude != *b.longitude) return true;
   if (!b.geo_radius_meters || !radius) return true;
-  return *radius != static_cast<double>(*b.geo_radius_meters);
+  return *radius != *b.geo_radius_meters;
 }
 
-bool BranchPinRow::can_save(const api::Branch& b, bool may_edit) const {
+bool BranchPinRow::can_save(const BranchRecord& b, bool may_edit) const {
   return may_edit && pin && radius_valid() && changed(b);
 }
 
@@ -198,7 +169,7 @@ void BranchPinRow::paste(const std::string& text, const MapHosts& hosts) {
   if (p.pin) pin = p.pin;
 }
 
-void BranchPinRow::follow(const api::Branch& before, const api::Branch& now) {
+void BranchPinRow::follow(const BranchRecord& before, const BranchRecord& now) {
   if (edited) return;
   if (before.latitude == now.latitude && before.longitude == now.longitude &&
       before.geo_radius_meters == now.geo_radius_meters)
@@ -218,13 +189,13 @@ api::UpdateBranchRequest BranchPinRow::save_body() const {
   return body;
 }
 
-std::optional<std::string> first_unpinned(const std::vector<api::Branch>& branches) {
+std::optional<std::string> first_unpinned(const std::vector<BranchRecord>& branches) {
   for (const auto& b : branches)
     if (!branch_pinned(b)) return b.id;
   return std::nullopt;
 }
 
-std::optional<std::string> next_unpinned(const std::vector<api::Branch>& branches, const std::string& saved_id) {
+std::optional<std::string> next_unpinned(const std::vector<BranchRecord>& branches, const std::string& saved_id) {
   for (const auto& b : branches)
     if (b.id != saved_id && !branch_pinned(b)) return b.id;
   return std::nullopt;

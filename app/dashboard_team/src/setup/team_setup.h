@@ -1,10 +1,12 @@
 #pragma once
-// The team setup: which of its four steps are done, the step to open on, the
+// The team setup: the step to open on, the
 // branch pin editor (reading a pasted map link or coordinates), the rules as
 // they are shown and accepted, and the texts of the people and shifts steps.
 
 #include "palvo/api/branches_api.h"
 #include "palvo/api/staff_api.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/services/setup.h"
 
 #include <array>
 #include <cstdint>
@@ -15,31 +17,9 @@
 
 namespace palvo::app::team {
 
-enum class SetupStep { branches = 0, employees = 1, shifts = 2, rules = 3 };
-inline constexpr int kSetupSteps = 4;
-const char* setup_step_name(SetupStep step);
-
-// What the wizard reads; a field is none while its read has no answer.
-struct TeamSetupInput {
-  std::optional<std::vector<api::Branch>> branches;
-  std::optional<std::vector<api::Employee>> employees;
-  std::optional<std::vector<api::WorkShift>> shifts;
-  std::optional<api::AttendanceSettings> settings;
-};
-
-struct SetupProgress {
-  bool ready = false;
-  std::array<bool, kSetupSteps> done{};
-  int done_count = 0;
-  bool complete = false;
-  bool is_done(SetupStep s) const { return done[static_cast<size_t>(s)]; }
-};
-
-// A pin with a check-in radius above 0.
-bool branch_pinned(const api::Branch& branch);
-SetupProgress setup_progress(const TeamSetupInput& input);
-// The first step not done; rules when all are.
+// The step the wizard opens on: the first not done, the rules when all are.
 SetupStep first_open_step(const SetupProgress& progress);
+inline int setup_step_index(SetupStep step) { return static_cast<int>(step); }
 
 // ---- branch pins -----------------------------------------------------------------------------------
 
@@ -75,23 +55,23 @@ struct BranchPinRow {
   std::string pasted;
   bool edited = false;
 
-  static BranchPinRow from(const api::Branch& branch);
+  static BranchPinRow from(const BranchRecord& branch);
   bool radius_valid() const;
-  bool changed(const api::Branch& branch) const;
-  bool can_save(const api::Branch& branch, bool may_edit) const;
+  bool changed(const BranchRecord& branch) const;
+  bool can_save(const BranchRecord& branch, bool may_edit) const;
   // The paste error key; none for blank text or text that reads as a pin.
   std::optional<std::string> paste_error(const MapHosts& hosts = {}) const;
   void paste(const std::string& text, const MapHosts& hosts = {});
   // New data for the branch: an untouched row follows it.
-  void follow(const api::Branch& before, const api::Branch& now);
+  void follow(const BranchRecord& before, const BranchRecord& now);
   // The body of the save: exactly the pin and the radius (rounded).
   api::UpdateBranchRequest save_body() const;
 };
 
 // The branch whose editor opens first: the first one not pinned.
-std::optional<std::string> first_unpinned(const std::vector<api::Branch>& branches);
+std::optional<std::string> first_unpinned(const std::vector<BranchRecord>& branches);
 // After a save, the next branch (other than the one saved) still needing a pin.
-std::optional<std::string> next_unpinned(const std::vector<api::Branch>& branches, const std::string& saved_id);
+std::optional<std::string> next_unpinned(const std::vector<BranchRecord>& branches, const std::string& saved_id);
 
 // ---- rules -----------------------------------------------------------------------------------------
 
