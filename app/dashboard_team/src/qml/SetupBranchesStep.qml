@@ -63,7 +63,7 @@ Column {
                         Column {
                             Text { text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text {
-                                text: card.modelData.pinned ? Tr.lang.t("kelmo.pinnedSummary", { radius: card.modelData.radius }) : Tr.lang.t("kelmo.notPinned")
+                                text: card.modelData.pinned ? Tr.lang.t("kelmo.pinnedSummary", "", { radius: card.modelData.radius }) : Tr.lang.t("kelmo.notPinned")
                                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
                             }
                         }
@@ -130,7 +130,7 @@ Column {
                                 objectName: "setup-save-pin-" + card.modelData.id
                                 anchors.verticalCenter: parent.verticalCenter
                                 enabled: pinStep.wizard.canSavePin
-                                text: card.modelData.pinned ? Tr.lang.t("kelmo.savePin") : Tr.lang.t("kelmo.pinBranch", { name: card.modelData.name })
+                                text: card.modelData.pinned ? Tr.lang.t("kelmo.savePin") : Tr.lang.t("kelmo.pinBranch", "", { name: card.modelData.name })
                                 onClicked: pinStep.wizard.savePin()
                             }
                         }

@@ -34,7 +34,7 @@ Column {
 
     Text {
         visible: step.wizard.peopleCount > 0
-        text: Tr.lang.t("kelmo.setupEmployeeCount", { count: step.wizard.peopleCount })
+        text: step.wizard.peopleText
         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
     }
     Flow {
@@ -76,7 +76,7 @@ Column {
             x: 12; y: 12
             spacing: 8
             DashIcon { name: "triangle-alert"; size: 16; color: Theme.warning }
-            Text { text: Tr.lang.t("kelmo.setupNoSalary", { count: step.wizard.withoutSalary }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { text: step.wizard.noSalaryText; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
         }
     }
     Loader { visible: step.wizard.peopleCount > 0; sourceComponent: actions }

@@ -57,9 +57,9 @@ Column {
         columns: 2
         columnSpacing: 24
         rowSpacing: 8
-        Text { text: Tr.lang.t("kelmo.setupAbsence", { n: step.wizard.absenceDays }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { text: Tr.lang.t("kelmo.setupAbsence", "", { n: step.wizard.absenceDays }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { text: step.wizard.overtimeOn ? Tr.lang.t("kelmo.setupOtOn") : Tr.lang.t("kelmo.setupOtOff"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-        Text { text: Tr.lang.t("kelmo.setupPayDay", { n: step.wizard.payDay }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+        Text { text: Tr.lang.t("kelmo.setupPayDay", "", { n: step.wizard.payDay }); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
         Text { text: Tr.lang.t("kelmo.setupGrace"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
     }
 

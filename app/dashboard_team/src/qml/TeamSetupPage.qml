@@ -11,7 +11,7 @@ DashPageScaffold {
     objectName: "teamSetupPage"
     property var shell: null
     title: Tr.lang.t("kelmo.setupTitle")
-    subtitle: wizard.ready ? Tr.lang.t("kelmo.setupProgress", { n: wizard.doneCount, total: 4 })
+    subtitle: wizard.ready ? Tr.lang.t("kelmo.setupProgress", "", { n: wizard.doneCount, total: 4 })
                            : Tr.lang.t("kelmo.setupSubtitle")
 
     SetupWizardModel { id: wizard }
@@ -141,9 +141,9 @@ DashPageScaffold {
                 Column {
                     width: parent.width
                     spacing: 12
-                    Text { text: Tr.lang.t("kelmo.setupStepOf", { n: wizard.currentNumber, total: 4 }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { text: Tr.lang.t("kelmo.setupStepOf", "", { n: wizard.currentNumber, total: 4 }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { objectName: "setupStepTitle"; text: page.step ? Tr.lang.t(page.step.title) : ""; font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
-                    Text { width: Math.min(parent.width, 640); wrapMode: Text.Wrap; text: page.step ? Tr.lang.t(page.step.hint) : ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: page.step ? Tr.lang.t(page.step.hint) : ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
 
                     SetupBranchesStep { visible: wizard.current === "branches"; width: parent.width; wizard: wizard }
                     SetupPeopleStep { visible: wizard.current === "employees"; width: parent.width; wizard: wizard }
@@ -156,6 +156,7 @@ DashPageScaffold {
                         height: 40
                         DashButton {
                             objectName: "setupBack"
+                            anchors.left: parent.left
                             visible: wizard.currentNumber > 1
                             variant: Kit.Ghost
                             icon.name: Tr.rightToLeft ? "arrow-right" : "arrow-left"
@@ -180,7 +181,7 @@ DashPageScaffold {
                                 variant: wizard.currentDone ? Kit.Primary : Kit.Outline
                                 icon.name: Tr.rightToLeft ? "arrow-left" : "arrow-right"
                                 text: wizard.currentNumber > 0 && wizard.currentNumber < 4
-                                      ? Tr.lang.t("kelmo.setupNext", { step: Tr.lang.t(wizard.steps[wizard.currentNumber].label) }) : ""
+                                      ? Tr.lang.t("kelmo.setupNext", "", { step: Tr.lang.t(wizard.steps[wizard.currentNumber].label) }) : ""
                                 onClicked: wizard.next()
                             }
                         }

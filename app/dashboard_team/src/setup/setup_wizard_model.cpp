@@ -133,6 +133,14 @@ bool SetupWizardModel::canSavePin() const {
   return b && row_.can_save(*b, canEditBranches());
 }
 
+QString SetupWizardModel::peopleText() const {
+  return q(text("kelmo.setupEmployeeCount", Json::object().add("count", people_.active)));
+}
+
+QString SetupWizardModel::noSalaryText() const {
+  return q(text("kelmo.setupNoSalary", Json::object().add("count", people_.without_salary)));
+}
+
 QStringList SetupWizardModel::chips() const {
   QStringList out;
   for (const auto& n : people_.chips) out << q(n);

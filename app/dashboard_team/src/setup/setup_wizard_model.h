@@ -35,6 +35,8 @@ class SetupWizardModel : public ScreenModel {
   Q_PROPERTY(bool notHome READ notHome NOTIFY pinChanged)
   Q_PROPERTY(bool canSavePin READ canSavePin NOTIFY pinChanged)
   Q_PROPERTY(int peopleCount READ peopleCount NOTIFY wizardChanged)
+  Q_PROPERTY(QString peopleText READ peopleText NOTIFY wizardChanged)
+  Q_PROPERTY(QString noSalaryText READ noSalaryText NOTIFY wizardChanged)
   Q_PROPERTY(QStringList chips READ chips NOTIFY wizardChanged)
   Q_PROPERTY(int morePeople READ morePeople NOTIFY wizardChanged)
   Q_PROPERTY(int withoutSalary READ withoutSalary NOTIFY wizardChanged)
@@ -69,6 +71,8 @@ class SetupWizardModel : public ScreenModel {
   bool notHome() const { return row_.pin && !pin_in_home_area(*row_.pin); }
   bool canSavePin() const;
   int peopleCount() const { return people_.active; }
+  QString peopleText() const;
+  QString noSalaryText() const;
   QStringList chips() const;
   int morePeople() const { return people_.more; }
   int withoutSalary() const { return people_.without_salary; }
