@@ -57,6 +57,7 @@ Column {
                     Accessible.name: card.modelData.name
                     onClicked: pinStep.wizard.toggleBranch(card.modelData.id)
                     Row {
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         spacing: 10
                         DashIcon { name: card.modelData.pinned ? "circle-check" : "map-pin"; size: 18; color: card.modelData.pinned ? Theme.success : Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }

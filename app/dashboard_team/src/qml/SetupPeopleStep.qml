@@ -34,6 +34,7 @@ Column {
 
     Text {
         visible: step.wizard.peopleCount > 0
+        width: parent.width
         text: step.wizard.peopleText
         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
     }

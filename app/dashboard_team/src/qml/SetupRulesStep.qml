@@ -12,6 +12,7 @@ Column {
     spacing: 16
 
     Text {
+        width: parent.width
         text: step.wizard.rulesSaved ? Tr.lang.t("kelmo.setupRulesAreSaved") : Tr.lang.t("kelmo.setupRulesSuggested")
         font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
     }

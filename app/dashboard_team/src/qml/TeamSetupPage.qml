@@ -141,8 +141,8 @@ DashPageScaffold {
                 Column {
                     width: parent.width
                     spacing: 12
-                    Text { text: Tr.lang.t("kelmo.setupStepOf", "", { n: wizard.currentNumber, total: 4 }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                    Text { objectName: "setupStepTitle"; text: page.step ? Tr.lang.t(page.step.title) : ""; font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: Tr.lang.t("kelmo.setupStepOf", "", { n: wizard.currentNumber, total: 4 }); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    Text { objectName: "setupStepTitle"; width: parent.width; text: page.step ? Tr.lang.t(page.step.title) : ""; font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Text { width: parent.width; wrapMode: Text.Wrap; text: page.step ? Tr.lang.t(page.step.hint) : ""; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
 
                     SetupBranchesStep { visible: wizard.current === "branches"; width: parent.width; wizard: wizard }
