@@ -7,7 +7,8 @@ namespace palvo::app::team {
 AreaModule area_module() {
   AreaModule m;
   m.id = "team";
-  m.pages = {{"/staff/employees", "qrc:/qt/qml/Palvo/Team/EmployeesPage.qml"}};
+  m.pages = {{"/staff/employees", "qrc:/qt/qml/Palvo/Team/EmployeesPage.qml"},
+             {"/staff/setup", "qrc:/qt/qml/Palvo/Team/TeamSetupPage.qml"}};
   m.warm_ups = {{"/staff/employees", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_employees(warm.container(), scope.org_id.value_or(""));
                  }}};

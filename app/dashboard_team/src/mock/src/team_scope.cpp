@@ -6,6 +6,7 @@
 #include "palvo/capabilities.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace palvo::app::mock {
 
@@ -65,6 +66,83 @@ bool team_sees_employee(const MockRequest& request, MockDb& db, const std::optio
 }
 
 void register_team_read_mocks(MockServer& server, MockDb& /*db*/) {
+  // The attendance, requests and advances reads below give way to their own
+  // groups' fuller handlers once those are registered after this one.
+  server.on("GET", "/staff/attendance", [](MockRequest& r) {
+    r.require_cap(cap::hr_attendance_read);
+    const auto branch = r.q("branch_id");
+    if (branch && !persona_sees_branch(r.persona, *branch)) {
+      r.fail(MockResponse::forbidden("Not assigned to this branch"));
+    }
+    MockDb& db = *r.db;
+    const auto org = r.org_id();
+    const auto pinned = persona_branch_ids(r.persona);
+    const auto from = r.q("from");
+    const auto to = r.q("to");
+    auto query_value = [&](const char* key) { return r.q(key) ? Json(*r.q(key)) : Json(); };
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()},
+                 {"branch_id", query_value("branch_id")},
+                 {"employee_id", query_value("employee_id")},
+                 {"status", query_value("status")},
+                 {"cover_status", query_value("cover_status")},
+                 {"overtime_status", query_value("overtime_status")}};
+    q.where = [&](const Row& row) {
+      const auto date = text_of(row, "business_date");
+      if ((from || to) && !in_range(date, from, to)) return false;
+      if (!pinned) return true;
+      const auto b = text_of(row, "branch_id");
+      return b && std::find(pinned->begin(), pinned->end(), *b) != pinned->end();
+    };
+    std::vector<Row*> rows = db.table("attendance_records").query(q);
+    auto lower = [](std::string t) {
+      for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return t;
+    };
+    std::stable_sort(rows.begin(), rows.end(), [&](const Row* a, const Row* b) {
+      const auto da = text_of(*a, "business_date").value_or("");
+      const auto db_ = text_of(*b, "business_date").value_or("");
+      if (da != db_) return da > db_;
+      return lower(text_of(*a, "employee_name").value_or("")) < lower(text_of(*b, "employee_name").value_or(""));
+    });
+    return MockResponse::ok(array_of(rows));
+  });
+  server.on("GET", "/staff/requests", [](MockRequest& r) {
+    r.require_cap(cap::hr_leave_read);
+    MockDb& db = *r.db;
+    const auto org = r.org_id();
+    const auto from = r.q("from");
+    const auto to = r.q("to");
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()},
+                 {"employee_id", r.q("employee_id") ? Json(*r.q("employee_id")) : Json()},
+                 {"kind", r.q("kind") ? Json(*r.q("kind")) : Json()},
+                 {"status", r.q("status") ? Json(*r.q("status")) : Json()}};
+    q.where = [&](const Row& row) {
+      if ((from || to) && !in_range(text_of(row, "on_date"), from, to)) return false;
+      return team_sees_employee(r, db, text_of(row, "employee_id"));
+    };
+    return MockResponse::ok(array_of(db.table("staff_requests").query(q, std::string("-created_at"))));
+  });
+  server.on("GET", "/staff/payroll/advances", [](MockRequest& r) {
+    r.require_any_cap({cap::hr_payroll_read, cap::hr_advances_decide});
+    MockDb& db = *r.db;
+    const auto org = r.org_id();
+    const auto from = r.q("from");
+    const auto to = r.q("to");
+    QueryOptions q;
+    q.filters = {{"org_id", org ? Json(*org) : Json()},
+                 {"employee_id", r.q("employee_id") ? Json(*r.q("employee_id")) : Json()}};
+    q.where = [&](const Row& row) {
+      if (from || to) {
+        const auto created = text_of(row, "created_at");
+        if (!in_range(created ? std::optional<std::string>(created->substr(0, 10)) : std::nullopt, from, to))
+          return false;
+      }
+      return team_sees_employee(r, db, text_of(row, "employee_id"));
+    };
+    return MockResponse::ok(array_of(db.table("salary_advances").query(q, std::string("-created_at"))));
+  });
   server.on("GET", "/staff/adjustments", [](MockRequest& r) {
     r.require_any_cap({cap::hr_payroll_read, cap::hr_adjustments_create, cap::hr_deductions_create});
     QueryOptions q;

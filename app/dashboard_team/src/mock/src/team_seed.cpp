@@ -151,6 +151,7 @@ void load_team_seed(MockDb& db) {
   db.table("_team_seed");
   load_people_tables(db);
   db.table("departments").insert_all(team_departments());
+  load_team_history(db);
   std::map<std::string, std::string> names;
   for (const Json& d : team_departments()) names[text_or(d, "id")] = text_or(d, "name");
   std::map<std::string, std::string> department_of;

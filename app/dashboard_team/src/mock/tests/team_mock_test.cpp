@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <string>
 #include <utility>
 #include <vector>
@@ -278,6 +279,142 @@ TEST_F(TeamDemo, BranchUpdateChecksEveryFieldBeforeWriting) {
   EXPECT_EQ(call("PATCH", "/branches/" + SeedIds::dokki(), obj("{}")).error(),
             "Forbidden: Access to this org is not allowed");
   EXPECT_EQ(call("PATCH", path, obj("{}"), {}, Persona::manager).status, 403);
+}
+
+// ---- the seeded history ---------------------------------------------------------------------------
+
+TEST(TeamSeedDates, DaysWeekdaysAndWorkingDays) {
+  EXPECT_EQ(team_weekday("2026-10-08"), 4);
+  EXPECT_EQ(team_add_days("2026-10-01", -1), "2026-09-30");
+  EXPECT_EQ(team_add_days("2026-12-31", 1), "2027-01-01");
+  // A10's day off is Wednesday.
+  EXPECT_EQ(team_working_day_from("A10", "2026-10-01"), "2026-10-01");
+  EXPECT_EQ(team_working_day_from("A10", "2026-09-30"), "2026-10-01");
+}
+
+TEST(TeamSeedMoney, LatePenaltyBands) {
+  const int64_t salary = 850000;
+  struct Case {
+    int64_t minutes;
+    int64_t piastres;
+  };
+  // 30 minutes' pay = 30 x 850000 / 12480 = 2043.27; a quarter day = 8173.08; half a day = 16346.15.
+  for (const Case& c : std::vector<Case>{{0, 0}, {14, 0}, {15, 2043}, {30, 2043}, {31, 8173}, {60, 8173}, {61, 16346}})
+    EXPECT_EQ(team_late_penalty(c.minutes, salary), c.piastres) << c.minutes;
+  EXPECT_EQ(team_late_penalty(45, 0), 0);
+}
+
+TEST_F(TeamDemo, HistoryAssignmentsAndAttendance) {
+  EXPECT_EQ(db->table("schedule_assignments").length(), 126u);
+  size_t past = 0, today = 0;
+  std::optional<std::string> last_id;
+  for (const Row& r : db->table("attendance_records").view()) {
+    const std::string date = text_of(r, "business_date").value_or("");
+    const bool cover = member(r, "cover_status") != nullptr;
+    if (!cover) (date == "2026-10-08" ? today : past) += 1;
+    EXPECT_EQ(member(r, "month_closed")->as_bool(), date < std::string("2026-10-01")) << date;
+    if (date == "2026-10-08") {
+      EXPECT_EQ(member(r, "check_out_at"), nullptr);
+      EXPECT_EQ(text_of(r, "work_shift_name"), std::optional<std::string>("Morning"));
+    }
+    if (const Json* ot = member(r, "overtime_status")) {
+      const bool old = date <= std::string("2026-10-04");
+      EXPECT_EQ(ot->text(), old ? "approved" : "pending") << date;
+    }
+    last_id = text_of(r, "id");
+  }
+  EXPECT_EQ(past, 251u);
+  EXPECT_LE(today, 11u);
+  const Row* cover = db->table("attendance_records").find(*last_id);
+  EXPECT_EQ(text_of(*cover, "covered_employee_id"), std::optional<std::string>(SeedIds::employee("A6")));
+  EXPECT_EQ(int_of(*cover, "worked_minutes"), 486);
+  const Row* leave = db->table("attendance_records").find(TeamSeedIds::attendance(SeedIds::employee("A10"), "2026-10-01"));
+  ASSERT_NE(leave, nullptr);
+  EXPECT_EQ(text_of(*leave, "status"), std::optional<std::string>("on_leave"));
+  EXPECT_EQ(member(*leave, "check_in_at"), nullptr);
+  // The generator is seeded per person and day: the history is the same on every build of it.
+  EXPECT_EQ(json::write(team_history().attendance.front()), json::write(db->table("attendance_records").view().front()));
+  const auto& flags = team_history().flags;
+  ASSERT_FALSE(flags.empty());
+  EXPECT_EQ(text_of(flags.back(), "kind"), std::optional<std::string>("tracking_off"));
+  EXPECT_EQ(member(flags.back(), "attendance_record_id"), nullptr);
+}
+
+TEST_F(TeamDemo, HistoryRequestsMoneyAndPayroll) {
+  std::map<std::string, const Row*> requests;
+  for (const Row& r : db->table("staff_requests").view()) requests[text_of(r, "status").value_or("") + ":" + text_of(r, "kind").value_or("")] = &r;
+  EXPECT_EQ(db->table("staff_requests").length(), 8u);
+  const Row& cancelled = *requests.at("cancelled:leave");
+  EXPECT_EQ(text_of(cancelled, "cancelled_by"), std::optional<std::string>(SeedIds::user("A11")));
+  EXPECT_EQ(member(cancelled, "decided_by"), nullptr);
+  const Row& rejected = *requests.at("rejected:early_departure");
+  EXPECT_EQ(text_of(rejected, "on_date"), std::optional<std::string>("2026-09-29"));
+  EXPECT_TRUE(member(rejected, "month_closed")->as_bool());
+  EXPECT_EQ(text_of(rejected, "decided_by"), std::optional<std::string>(SeedIds::owner()));
+  EXPECT_EQ(member(rejected, "cancelled_by"), nullptr);
+
+  const Row* a11 = db->table("salary_advances").find(TeamSeedIds::advance(SeedIds::person_key("A11")));
+  ASSERT_NE(a11, nullptr);
+  EXPECT_FALSE(member(*a11, "within_cap")->as_bool());
+  EXPECT_EQ(int_of(*a11, "remaining_piastres"), 600000);
+  EXPECT_EQ(int_of(*a11, "outstanding_piastres"), 0);
+  const Row* a6 = db->table("salary_advances").find(TeamSeedIds::advance(SeedIds::person_key("A6")));
+  EXPECT_EQ(int_of(*a6, "outstanding_piastres"), 300000);
+  EXPECT_EQ(int_of(*a6, "cap_piastres"), 475000);
+
+  size_t late_lines = 0;
+  for (const Row& a : db->table("adjustments").view()) {
+    if (text_of(a, "source") != std::optional<std::string>("late_penalty")) continue;
+    ++late_lines;
+    const std::string date = text_of(a, "effective_date").value_or("");
+    EXPECT_TRUE(date >= std::string("2026-10-01") && date < std::string("2026-10-08")) << date;
+    EXPECT_GT(int_of(a, "amount_piastres"), 0);
+  }
+  EXPECT_EQ(db->table("adjustments").length(), late_lines + 4);
+
+  std::vector<std::pair<int64_t, int64_t>> periods;
+  for (const Row& p : db->table("payroll_periods").view()) {
+    periods.emplace_back(int_of(p, "employee_count"), int_of(p, "total_net_piastres"));
+    EXPECT_EQ(member(p, "closed_at") != nullptr, text_of(p, "status") == std::optional<std::string>("closed"));
+  }
+  EXPECT_EQ(periods, (std::vector<std::pair<int64_t, int64_t>>{
+                         {15, 16700000}, {15, 16700000}, {6, 5900000}, {6, 5900000}}));
+  EXPECT_EQ(db->table("swaps").length(), 2u);
+  EXPECT_EQ(db->table("expense_advances").length(), 3u);
+  EXPECT_EQ(db->table("leave_types").length(), 6u);
+}
+
+TEST_F(TeamDemo, HistoryRoutesAnswerTheSeededRows) {
+  const Reply shifts = call("GET", "/staff/open-shifts", std::nullopt, {{"from", "2026-10-09"}, {"to", "2026-10-11"}});
+  ASSERT_EQ(shifts.status, 200) << shifts.error();
+  ASSERT_EQ(shifts.body.items().size(), 2u);
+  EXPECT_EQ(text_of(shifts.body.items()[0], "on_date"), std::optional<std::string>("2026-10-10"));
+  EXPECT_EQ(call("GET", "/staff/open-shifts", std::nullopt, {{"to", "2026-10-11"}}).error(),
+            "Bad request: Query deserialize error: missing field `from`");
+
+  const Reply owner = call("GET", "/staff/adjustments");
+  const Reply manager = call("GET", "/staff/adjustments", std::nullopt, {}, Persona::manager);
+  ASSERT_EQ(owner.status, 200);
+  ASSERT_EQ(manager.status, 200);
+  EXPECT_GT(owner.body.items().size(), manager.body.items().size());
+  for (const Json& a : manager.body.items()) {
+    const Row* e = db->table("employees").find(text_of(a, "employee_id").value_or(""));
+    ASSERT_NE(e, nullptr);
+    EXPECT_NE(json::write(*member(*e, "branch_ids")).find(SeedIds::zamalek()), std::string::npos);
+  }
+
+  const Reply requests = call("GET", "/staff/requests", std::nullopt, {{"status", "pending"}});
+  ASSERT_EQ(requests.status, 200) << requests.error();
+  EXPECT_EQ(requests.body.items().size(), 4u);  // the second organisation's pending request is not the owner's
+  const Reply day = call("GET", "/staff/attendance", std::nullopt, {{"from", "2026-10-07"}, {"to", "2026-10-07"}});
+  ASSERT_EQ(day.status, 200) << day.error();
+  ASSERT_FALSE(day.body.items().empty());
+  for (const Json& r : day.body.items()) EXPECT_EQ(text_of(r, "business_date"), std::optional<std::string>("2026-10-07"));
+  EXPECT_EQ(call("GET", "/staff/attendance", std::nullopt, {{"branch_id", SeedIds::maadi()}}, Persona::manager).error(),
+            "Forbidden: Not assigned to this branch");
+  const Reply advances = call("GET", "/staff/payroll/advances");
+  ASSERT_EQ(advances.status, 200);
+  EXPECT_EQ(advances.body.items().size(), 4u);
 }
 
 }  // namespace

@@ -24,7 +24,37 @@ struct TeamRosterSlot {
 namespace TeamSeedIds {
 std::string department(std::string_view org_key, std::string_view department_key);
 std::string work_shift(std::string_view org_key, std::string_view shift_key);
+std::string open_shift(std::string_view key);
+std::string swap(std::string_view key);
+std::string expense_advance(std::string_view key);
+std::string adjustment(std::string_view key);
+std::string advance(std::string_view key);
+std::string leave_type(std::string_view org_key, std::string_view type_key);
+std::string request(std::string_view key);
+std::string flag(std::string_view key);
+std::string attendance(std::string_view employee_id, std::string_view day_key);
 }  // namespace TeamSeedIds
+
+// The seeded history, built once for the process from the roster.
+struct TeamHistory {
+  std::vector<Json> assignments, attendance, flags, leave_types, requests, advances, adjustments, expense_advances,
+      swaps, open_shifts, payroll_periods;
+};
+const TeamHistory& team_history();
+// Writes the history's tables (called once per database by load_team_seed).
+void load_team_history(MockDb& db);
+
+// Dates are "YYYY-MM-DD" texts on the demo's calendar.
+std::string team_add_days(const std::string& date, int n);
+int team_weekday(const std::string& date);  // 0 = Sunday .. 6 = Saturday
+const TeamRosterSlot& team_slot_of(const std::string& employee_id);
+// The first day from `date` that is not the employee's weekly day off.
+std::string team_working_day_from(std::string_view employee_key, const std::string& date);
+// Pay taken for lateness: none under 15 minutes, 30 minutes' pay up to 30,
+// a quarter day up to 60, half a day beyond (26 working days, 480-minute shifts).
+int64_t team_late_penalty(int64_t late_minutes, int64_t salary_piastres);
+// Half the employee's base salary: the most an advance may leave outstanding.
+int64_t team_advance_cap(std::string_view employee_key);
 
 // The seed's roster, departments and the department of every staff member; fixed for the process.
 const std::vector<TeamRosterSlot>& team_roster();

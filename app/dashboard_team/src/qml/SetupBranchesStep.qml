@@ -1,0 +1,143 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Every branch gets a pin and a check-in radius: one branch open at a time,
+// the pin pasted as a map link or as coordinates.
+Column {
+    id: pinStep
+    property var wizard
+    spacing: 12
+
+    DashEmptyState {
+        objectName: "setupNoBranches"
+        visible: pinStep.wizard.branches.length === 0
+        width: parent.width
+        icon: "map-pin"
+        title: Tr.lang.t("kelmo.setupNoBranches")
+        message: Tr.lang.t("kelmo.setupNoBranchesHint")
+        DashButton { text: Tr.lang.t("kelmo.setupAddBranch"); onClicked: pinStep.wizard.go("/branches?edit=new") }
+    }
+
+    Text {
+        objectName: "setupPinNoAccess"
+        visible: pinStep.wizard.branches.length > 0 && !pinStep.wizard.canEditBranches
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: Tr.lang.t("kelmo.setupPinNoAccess")
+        font: Theme.body
+        color: Theme.warning
+        textFormat: Text.PlainText
+    }
+
+    Repeater {
+        model: pinStep.wizard.branches
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            readonly property bool open: pinStep.wizard.openBranch === modelData.id
+            objectName: "setup-pin-" + modelData.id
+            width: pinStep.width
+            height: body.implicitHeight + 24
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.border
+            Column {
+                id: body
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 12
+                DashPressable {
+                    objectName: "setup-pin-toggle-" + card.modelData.id
+                    width: parent.width
+                    height: 44
+                    Accessible.name: card.modelData.name
+                    onClicked: pinStep.wizard.toggleBranch(card.modelData.id)
+                    Row {
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        DashIcon { name: card.modelData.pinned ? "circle-check" : "map-pin"; size: 18; color: card.modelData.pinned ? Theme.success : Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                        Column {
+                            Text { text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text {
+                                text: card.modelData.pinned ? Tr.lang.t("kelmo.pinnedSummary", "", { radius: card.modelData.radius }) : Tr.lang.t("kelmo.notPinned")
+                                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                    Text {
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: card.open ? Tr.lang.t("common.close") : card.modelData.pinned ? Tr.lang.t("common.edit") : Tr.lang.t("kelmo.pinIt")
+                        font: Theme.bodyMedium; color: Theme.accent; textFormat: Text.PlainText
+                    }
+                }
+                Column {
+                    visible: card.open
+                    width: parent.width
+                    spacing: 12
+                    DashTextField {
+                        objectName: "setup-paste-" + card.modelData.id
+                        width: parent.width
+                        label: Tr.lang.t("kelmo.pastePin")
+                        value: pinStep.wizard.pasted
+                        enabled: pinStep.wizard.canEditBranches
+                        textDirection: Kit.LeftToRight
+                        placeholder: "https://www.google.com/maps/… · 30.0444, 31.2357"
+                        errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
+                        onChanged: (t) => pinStep.wizard.paste(t)
+                    }
+                    DashNumberInput {
+                        objectName: "setup-radius-" + card.modelData.id
+                        width: Math.min(parent.width, 320)
+                        value: pinStep.wizard.radius
+                        min: 10; max: 5000; step: 50; decimals: 0
+                        suffix: Tr.lang.t("kelmo.metres")
+                        hint: Tr.lang.t("kelmo.radiusHint")
+                        enabled: pinStep.wizard.canEditBranches
+                        onEdited: (v) => pinStep.wizard.setRadius(v === undefined || v === null ? NaN : v)
+                    }
+                    Rectangle {
+                        width: parent.width
+                        height: pinRow.implicitHeight + 24
+                        radius: 8
+                        color: Theme.surfaceSunken
+                        Row {
+                            id: pinRow
+                            x: 12; y: 12
+                            width: parent.width - 24
+                            spacing: 12
+                            Column {
+                                width: pinRow.width - save.width - 12
+                                anchors.verticalCenter: parent.verticalCenter
+                                Text {
+                                    objectName: pinStep.wizard.pinText.length > 0 ? "setupPinAt" : "setupPinNone"
+                                    text: pinStep.wizard.pinText.length > 0 ? Tr.lang.t("kelmo.pinAt") + " \u2066" + pinStep.wizard.pinText + "\u2069"
+                                                                          : Tr.lang.t("kelmo.pinNone2")
+                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                }
+                                Text {
+                                    visible: pinStep.wizard.notHome
+                                    text: Tr.lang.t("kelmo.pinNotEgypt")
+                                    font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+                                }
+                            }
+                            DashButton {
+                                id: save
+                                objectName: "setup-save-pin-" + card.modelData.id
+                                anchors.verticalCenter: parent.verticalCenter
+                                enabled: pinStep.wizard.canSavePin
+                                text: card.modelData.pinned ? Tr.lang.t("kelmo.savePin") : Tr.lang.t("kelmo.pinBranch", "", { name: card.modelData.name })
+                                onClicked: pinStep.wizard.savePin()
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

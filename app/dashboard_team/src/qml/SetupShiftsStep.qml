@@ -1,0 +1,68 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The work shifts in use, with their hours, length, a mark for those that end
+// the next day, and their days and branch.
+Column {
+    id: step
+    property var wizard
+    spacing: 16
+
+    DashEmptyState {
+        objectName: "setupNoShifts"
+        visible: step.wizard.shifts.length === 0
+        width: parent.width
+        icon: "moon-star"
+        title: Tr.lang.t("kelmo.setupNoShifts")
+        message: Tr.lang.t("kelmo.setupNoShiftsHint")
+        DashButton { visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: step.wizard.go("/staff/shifts") }
+    }
+
+    Rectangle {
+        visible: step.wizard.shifts.length > 0
+        width: parent.width
+        height: rows.implicitHeight
+        radius: 8
+        color: "transparent"
+        border.width: 1
+        border.color: Theme.border
+        Column {
+            id: rows
+            width: parent.width
+            Repeater {
+                model: step.wizard.shifts
+                delegate: Column {
+                    required property var modelData
+                    required property int index
+                    objectName: "setup-shift-" + modelData.id
+                    width: rows.width
+                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                    Column {
+                        x: 12
+                        width: parent.width - 24
+                        topPadding: 12; bottomPadding: 12
+                        spacing: 4
+                        Row {
+                            spacing: 12
+                            Text { text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: "\u2066" + modelData.time + "\u2069"; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { visible: modelData.span.length > 0; text: "\u2066" + modelData.span + "\u2069"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Text { visible: modelData.nextDay; text: Tr.lang.t("inputs.endsNextDay"); font: Theme.small; color: Theme.accent; textFormat: Text.PlainText }
+                        }
+                        Text { text: modelData.days; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    }
+                }
+            }
+        }
+    }
+    Row {
+        visible: step.wizard.shifts.length > 0
+        spacing: 12
+        DashButton { objectName: "setupNewShift"; visible: step.wizard.canCreateShift; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: step.wizard.go("/staff/shifts") }
+        Text { visible: !step.wizard.canCreateShift; text: Tr.lang.t("kelmo.setupNoShiftCreate"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+        DashButton { objectName: "setupOpenShifts"; variant: Kit.Link; text: Tr.lang.t("kelmo.setupOpenShifts"); onClicked: step.wizard.go("/staff/shifts") }
+    }
+}
