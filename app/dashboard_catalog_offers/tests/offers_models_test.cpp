@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -356,6 +359,83 @@ TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
   w.settle();
   EXPECT_EQ(deals->rows()->count(), 4);
   EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
+}
+
+TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId("new");
+  w.settle();
+  ASSERT_FALSE(editor->itemOptions().isEmpty());
+  ASSERT_FALSE(editor->categoryOptions().isEmpty());
+  auto card = [&](int i) { return editor->slotCards()[i].toMap(); };
+  ASSERT_EQ(editor->slotCards().size(), 1);
+  EXPECT_EQ(card(0).value("title").toString(), "Slot 1");
+  EXPECT_EQ(card(0).value("picks").toString(), "Pick 1");
+
+  // Picks read as the customer is asked; a minimum of 0 makes the slot optional.
+  const std::vector<std::tuple<QString, QString, QString, bool>> picks{
+      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false}};
+  for (const auto& [min, max, text, optional] : picks) {
+    editor->setSlotField(0, "min", min);
+    editor->setSlotField(0, "max", max);
+    EXPECT_EQ(card(0).value("picks").toString(), text) << min.toStdString() << "/" << max.toStdString();
+    EXPECT_EQ(card(0).value("optional").toBool(), optional) << min.toStdString();
+  }
+  editor->setSlotField(0, "min", "1");
+  editor->setSlotField(0, "max", "1");
+
+  const QString item = editor->itemOptions()[0].toMap().value("value").toString();
+  const QString category = editor->categoryOptions()[0].toMap().value("value").toString();
+  editor->setSlotField(0, "name", "Main");
+  editor->setChoiceId(0, 0, item);
+  editor->addChoice(0, "category");
+  editor->setChoiceId(0, 1, category);
+  editor->setChoiceSurcharge(0, 1, "5");
+  // Switching a choice's target keeps its surcharge and clears what was chosen.
+  editor->setChoiceTarget(0, 1, "item");
+  EXPECT_EQ(card(0).value("choices").toList()[1].toMap().value("surcharge").toString(), "5");
+  EXPECT_TRUE(card(0).value("choices").toList()[1].toMap().value("targetId").toString().isEmpty());
+  editor->setChoiceTarget(0, 1, "category");
+  editor->setChoiceId(0, 1, category);
+  // The default offers each item once: the direct one first, then the category's.
+  const QVariantList defaults = card(0).value("defaultOptions").toList();
+  ASSERT_GE(defaults.size(), 2);
+  EXPECT_EQ(defaults[1].toMap().value("value").toString(), item);
+  std::set<QString> seen;
+  for (const auto& d : defaults) EXPECT_TRUE(seen.insert(d.toMap().value("value").toString()).second);
+
+  editor->addSlot();
+  EXPECT_EQ(card(1).value("title").toString(), "Slot 2");
+  editor->moveSlot(1, 0);
+  EXPECT_EQ(card(0).value("title").toString(), "Slot 1");
+  EXPECT_EQ(card(1).value("title").toString(), "Main");
+  editor->setName("Lunch set");
+  editor->setPrice("150");
+  editor->save();
+  // The new empty slot has no name and no choice picked: refused, marked on its card.
+  EXPECT_FALSE(card(0).value("nameError").toString().isEmpty());
+  EXPECT_FALSE(card(0).value("choices").toList()[0].toMap().value("targetError").toString().isEmpty());
+  editor->removeSlot(0);
+  ASSERT_EQ(editor->slotCards().size(), 1);
+  QSignalSpy saved(editor.get(), &ComboEditorModel::saved);
+  editor->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  const auto* made = w.db->table("menu_items").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Lunch set"); });
+  ASSERT_TRUE(made);
+  const auto* spec = w.db->table("combo_specs").find(*mock::text_of(*made, "id"));
+  ASSERT_TRUE(spec);
+  const auto& stored = mock::member(*spec, "slots")->items();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(mock::text_of(stored[0], "name"), std::optional<std::string>("Main"));
+  EXPECT_EQ(mock::member(stored[0], "choices")->items().size(), 2u);
+
+  // Removing the only slot leaves the list empty, reported under it once errors show.
+  editor->removeSlot(0);
+  editor->save();
+  EXPECT_FALSE(editor->slotListError().isEmpty());
 }
 
 TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
