@@ -38,9 +38,10 @@ Column {
                     height: Math.max(titleColumn.implicitHeight, cardButtons.implicitHeight)
                     Column {
                         id: titleColumn
+                        anchors.left: parent.left
                         width: parent.width - cardButtons.width - 8
-                        Text { width: parent.width; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
-                        Text { width: parent.width; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted }
                     }
                     Row {
                         id: cardButtons
