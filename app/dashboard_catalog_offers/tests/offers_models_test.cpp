@@ -283,6 +283,33 @@ TEST(DealDialog, EditsAStoredDealAndItsBranches) {
   EXPECT_FALSE(mock::member(overrides[0], "is_active")->as_bool());
 }
 
+TEST(DealDialog, SaleWindowsAreCheckedThenSaved) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("pastry-pair");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(form->windowRows().isEmpty());
+  ASSERT_FALSE(form->branchOptions().isEmpty());
+  form->addWindow();
+  form->setWindowField(0, "startsAt", "22:00");  // no end yet
+  form->save();
+  EXPECT_EQ(form->windowRows()[0].toMap().value("hoursError").toString(), "Set both times or neither");
+  form->setWindowField(0, "endsAt", "02:00");
+  form->setWindowField(0, "day", 0);
+  const QString branch = form->branchOptions()[0].toMap().value("value").toString();
+  form->setWindowField(0, "branchId", branch);
+  EXPECT_TRUE(form->windowRows()[0].toMap().value("crossesMidnight").toBool());
+  form->save();
+  w.settle();
+  const auto& stored = mock::member(*w.db->table("deals").find(id), "windows")->items();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(mock::text_of(stored[0], "starts_at"), std::optional<std::string>("22:00"));
+  EXPECT_EQ(mock::text_of(stored[0], "ends_at"), std::optional<std::string>("02:00"));
+  EXPECT_EQ(mock::member(stored[0], "weekdays")->as_i64(), 126);
+  EXPECT_EQ(mock::text_of(stored[0], "branch_id"), std::optional<std::string>(branch.toStdString()));
+}
+
 TEST(DealDialog, AReaderSeesTheDealButChangesNothing) {
   OffersWorld w(mock::Persona::limited);
   auto form = attached<DealDialogModel>(w);

@@ -37,6 +37,9 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(QString slotListError READ slotListError NOTIFY slotsChanged)
   Q_PROPERTY(QVariantList itemOptions READ itemOptions NOTIFY optionsChanged)
   Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged)
+  // The sale-window editor's cards and the branches a window may be held to.
+  Q_PROPERTY(QVariantList windowRows READ windowRows NOTIFY slotsChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
   Q_PROPERTY(QString nameError READ nameError NOTIFY errorsShown)
   Q_PROPERTY(QString priceError READ priceError NOTIFY errorsShown)
   Q_PROPERTY(QStringList slotErrors READ slotErrors NOTIFY errorsShown)
@@ -96,6 +99,12 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void setChoiceId(int slot, int choice, const QString& id);
   Q_INVOKABLE void setChoiceSurcharge(int slot, int choice, const QString& text);
 
+  QVariantList windowRows() const;
+  QVariantList branchOptions() const { return branch_options_; }
+  Q_INVOKABLE void addWindow();
+  Q_INVOKABLE void removeWindow(int index);
+  Q_INVOKABLE void setWindowField(int index, const QString& field, const QVariant& value);
+
   Q_INVOKABLE void save();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
@@ -120,7 +129,7 @@ class ComboEditorModel : public FormModel {
 
   std::vector<api::MenuItem> items_;
   std::vector<api::Category> categories_;
-  QVariantList item_options_, category_options_;
+  QVariantList item_options_, category_options_, branch_options_;
 
   std::string id_;
   ComboDraft draft_ = ComboDraft::empty();

@@ -2,7 +2,9 @@
 // to the draft. Every change hands the whole new draft to the editor, which
 // refreshes the price check.
 #include "combos/combo_editor_model.h"
+#include "combos/window_rows.h"
 #include "deals/deals_page_model.h"
+#include "palvo/app/services/scope.h"
 
 #include <algorithm>
 #include <cmath>
@@ -52,6 +54,13 @@ void ComboEditorModel::follow_options() {
     if (!v.has_value()) return;
     categories_ = *v.value;
     rebuild();
+  });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branch_options_.clear();
+    for (const auto& b : **v.value)
+      if (b.selling()) branch_options_.push_back(QVariantMap{{"value", qs(b.id)}, {"label", qs(b.name)}});
+    emit optionsChanged();
   });
   follow(offersMenuItemsProvider, org(), [this, rebuild](const AsyncValue<std::vector<api::MenuItem>>& v) {
     if (!v.has_value()) return;
@@ -238,6 +247,30 @@ void ComboEditorModel::setChoiceSurcharge(int slot, int choice, const QString& t
   edit_slots([&](std::vector<SlotDraft>& list) {
     with_choice(list, slot, choice, [&](ChoiceDraft& c) { c.surcharge = text.toStdString(); });
   });
+}
+
+QVariantList ComboEditorModel::windowRows() const {
+  return window_rows(draft_.windows, show_errors_, [this](const std::string& key) { return qtext(key); });
+}
+
+void ComboEditorModel::addWindow() {
+  if (!canEdit()) return;
+  ComboDraft next = draft_;
+  next.windows.push_back(WindowDraft{});
+  set_draft(std::move(next));
+}
+
+void ComboEditorModel::removeWindow(int index) {
+  if (!canEdit() || index < 0 || static_cast<size_t>(index) >= draft_.windows.size()) return;
+  ComboDraft next = draft_;
+  next.windows.erase(next.windows.begin() + index);
+  set_draft(std::move(next));
+}
+
+void ComboEditorModel::setWindowField(int index, const QString& field, const QVariant& value) {
+  if (!canEdit()) return;
+  ComboDraft next = draft_;
+  if (change_window(next.windows, index, field, value)) set_draft(std::move(next));
 }
 
 }  // namespace palvo::app::offers

@@ -1,5 +1,6 @@
 #include "deal_dialog_model.h"
 
+#include "combos/window_rows.h"
 #include "deals_page_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/scope.h"
@@ -105,6 +106,27 @@ QVariantList DealDialogModel::branches() const {
     out.push_back(QVariantMap{{"id", q(b.id)}, {"name", q(b.name)}, {"state", QString::fromLatin1(state_name(v_.branch(b.id)))}});
   }
   return out;
+}
+
+QVariantList DealDialogModel::windowRows() const {
+  return window_rows(v_.windows, show_errors_, [this](const std::string& key) { return qtext(key); });
+}
+
+QVariantList DealDialogModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branch_list_)
+    if (b.selling()) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+  return out;
+}
+
+void DealDialogModel::removeWindow(int index) {
+  edit([index](DealDraft& d) {
+    if (index >= 0 && static_cast<size_t>(index) < d.windows.size()) d.windows.erase(d.windows.begin() + index);
+  });
+}
+
+void DealDialogModel::setWindowField(int index, const QString& field, const QVariant& value) {
+  edit([&](DealDraft& d) { change_window(d.windows, index, field, value); });
 }
 
 QString DealDialogModel::fieldError(const QString& field) const {

@@ -87,11 +87,8 @@ Item {
                         spacing: 8
                         Text { text: Tr.lang.t("combos.editor.slots"); font: Theme.bodyStrong; color: Theme.textPrimary }
                         SlotsEditor { objectName: "slotsEditor"; width: parent.width; editor: editor }
-                        Text {
-                            text: editor.windowCount === 0 ? Tr.lang.t("combos.windows.always")
-                                                           : Tr.lang.t("deals.windowsCount", "", { count: editor.windowCount }, editor.windowCount)
-                            font: Theme.small; color: Theme.textMuted
-                        }
+                        Text { text: Tr.lang.t("combos.windows.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        WindowsEditor { objectName: "comboWindows"; width: parent.width; form: editor; canEdit: editor.canEdit }
                     }
                 }
             }

@@ -197,11 +197,7 @@ DashDialog {
                 width: body.inner
                 spacing: 4
                 DashSectionHeader { width: parent.width; title: Tr.lang.t("deals.fields.windows") }
-                Text {
-                    width: parent.width
-                    text: form.windowCount === 0 ? Tr.lang.t("combos.windows.always") : Tr.lang.t("deals.windowsHint", "", { count: form.windowCount })
-                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
-                }
+                WindowsEditor { objectName: "dealWindows"; width: parent.width; form: form; canEdit: form.canEdit }
             }
             Column {
                 visible: form.branches.length > 0
