@@ -563,6 +563,14 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.pump(10);
         ASSERT_TRUE(view.root->findChild<QObject*>("dealDialog"));
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("dealsPage"), "openDialog",
+                                  Q_ARG(QVariant, QString::fromStdString(mock::OffersSeed::deal_id("iced-latte-half"))));
+        view.pump(10);
+        if (auto* body = view.root->findChild<QObject*>("dealDialogBody")) {
+          body->setProperty("contentY", body->property("contentHeight").toReal() - body->property("height").toReal());
+          view.pump(5);
+        }
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-windows-" + tag + ".png"));
       }
       {
         OffersView view(w);

@@ -21,6 +21,7 @@ DashDialog {
 
     contentItem: Flickable {
         id: flick
+        objectName: "dealDialogBody"
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
         implicitHeight: body.implicitHeight
@@ -177,6 +178,7 @@ DashDialog {
                 }
             }
             DashFormField {
+                anchors.left: parent.left; anchors.leftMargin: 24
                 width: body.wide ? Math.min(192, body.inner) : body.inner
                 label: Tr.lang.t("deals.fields.maxPerOrder")
                 hint: Tr.lang.t("deals.fields.maxHint")
@@ -222,8 +224,9 @@ DashDialog {
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    x: 12
+                                    anchors.left: parent.left; anchors.leftMargin: 12
                                     width: parent.width - 196
+                                    horizontalAlignment: Text.AlignLeft
                                     text: modelData.name; elide: Text.ElideRight
                                     font: Theme.body; color: Theme.textPrimary
                                 }

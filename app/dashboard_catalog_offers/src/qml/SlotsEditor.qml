@@ -101,7 +101,7 @@ Column {
                 }
                 Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
                 Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
-                Text { text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Repeater {
                     model: card.modelData.choices
                     delegate: Rectangle {
@@ -170,6 +170,7 @@ Column {
                 }
                 Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
                 Row {
+                    anchors.left: parent.left
                     visible: slotsEditor.editor.canEdit
                     spacing: 8
                     DashButton { variant: Kit.Outline; size: Kit.Compact; icon.name: "tag"; text: Tr.lang.t("combos.slots.addItem"); onClicked: slotsEditor.editor.addChoice(card.index, "item") }
@@ -177,6 +178,7 @@ Column {
                 }
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
                 DashSelectField {
+                    anchors.left: parent.left
                     width: card.wide ? (parent.width - 12) / 2 : parent.width
                     label: Tr.lang.t("combos.slots.default")
                     enabled: slotsEditor.editor.canEdit
@@ -192,6 +194,7 @@ Column {
     Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.toneForeground(Theme.Danger) }
     DashButton {
         objectName: "slotAdd"
+        anchors.left: parent.left
         visible: slotsEditor.editor.canEdit
         variant: Kit.Outline
         icon.name: "plus"

@@ -54,7 +54,7 @@ Column {
                         onClicked: windowsEditor.form.removeWindow(card.index)
                     }
                 }
-                Text { text: Tr.lang.t("combos.windows.days"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.days"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Flow {
                     width: parent.width
                     spacing: 6
@@ -78,8 +78,8 @@ Column {
                         onClicked: windowsEditor.form.setWindowField(card.index, "weekdays", card.modelData.weekdays === 127 ? 0 : 127)
                     }
                 }
-                Text { visible: card.modelData.daysError.length > 0; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
-                Text { text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Row {
                     width: parent.width
                     spacing: 12
@@ -105,12 +105,13 @@ Column {
                 }
                 Text {
                     visible: text.length > 0
+                    width: parent.width; horizontalAlignment: Text.AlignLeft
                     text: card.modelData.hoursError.length > 0 ? card.modelData.hoursError
                           : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
                     font: Theme.small
                     color: card.modelData.hoursError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textSecondary
                 }
-                Text { text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Row {
                     width: parent.width
                     spacing: 12
@@ -132,14 +133,16 @@ Column {
                         onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
                     }
                 }
-                Text { visible: card.modelData.datesError.length > 0; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
                 DashButton {
+                    anchors.left: parent.left
                     visible: windowsEditor.canEdit && (card.modelData.validFrom.length > 0 || card.modelData.validTo.length > 0)
                     variant: Kit.Ghost; size: Kit.Compact
                     text: Tr.lang.t("combos.windows.clearDates")
                     onClicked: { windowsEditor.form.setWindowField(card.index, "validFrom", ""); windowsEditor.form.setWindowField(card.index, "validTo", "") }
                 }
                 DashSelectField {
+                    anchors.left: parent.left
                     width: Math.min(320, parent.width)
                     enabled: windowsEditor.canEdit
                     label: Tr.lang.t("combos.windows.branch")
@@ -151,6 +154,7 @@ Column {
         }
     }
     DashButton {
+        anchors.left: parent.left
         visible: windowsEditor.canEdit
         variant: Kit.Outline; size: Kit.Compact
         icon.name: "plus"
