@@ -269,7 +269,7 @@ DashDialog {
                 DashButton {
                     objectName: "dealCancel"
                     variant: Kit.Outline
-                    text: form.canEdit ? Tr.lang.t("common.cancel") : Tr.lang.t("common.close")
+                    text: form.canEdit ? Tr.lang.t("common.cancel") : Tr.lang.t("deals.close")
                     onClicked: dialog.finish(false)
                 }
             }
