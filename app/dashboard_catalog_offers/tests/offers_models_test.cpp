@@ -310,6 +310,33 @@ TEST(DealDialog, SaleWindowsAreCheckedThenSaved) {
   EXPECT_EQ(mock::text_of(stored[0], "branch_id"), std::optional<std::string>(branch.toStdString()));
 }
 
+TEST(DealDialog, AFailedOverrideKeepsTheCreatedDealAndTheNextSaveUpdatesIt) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  form->setName("Half way");
+  form->setPrice("50");
+  form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());
+  form->setBranch("no-such-branch", "on");
+  QSignalSpy saved(form.get(), &DealDialogModel::saved);
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(w.db->table("deals").length(), 6u);  // the deal itself was created
+  EXPECT_FALSE(form->isNew());                   // and is now the one being edited
+  // Typed after the failure: sent with the retry, which updates rather than creating again.
+  form->setPrice("55");
+  form->setBranch("no-such-branch", "inherit");
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  EXPECT_EQ(w.db->table("deals").length(), 6u);
+  const auto* row = w.db->table("deals").find(form->dealId().toStdString());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::member(*row, "price")->as_i64(), 5500);
+}
+
 TEST(DealDialog, AReaderSeesTheDealButChangesNothing) {
   OffersWorld w(mock::Persona::limited);
   auto form = attached<DealDialogModel>(w);

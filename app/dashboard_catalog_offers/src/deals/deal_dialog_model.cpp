@@ -221,7 +221,10 @@ void DealDialogModel::save() {
     emit formChanged();
     return;
   }
-  // A failed save resumes where it stopped: the deal it created is updated, not made again.
+  // After a failed save the deal is sent again, as an update once it was
+  // created (its id is kept), with every override change from the branches as
+  // they were when the form was filled: what was typed since is not skipped.
+  restart_steps();
   const bool created = isNew();
   const int64_t sort = created ? static_cast<int64_t>(deal_count_) : sort_;
   const auto body = api::DealWrite::from_json(v_.to_wire(sort));
@@ -247,7 +250,13 @@ void DealDialogModel::save() {
                      },
                      kDealPrefixes});
   }
-  run_steps(std::move(steps), [this] { emit saved(); }, WriteNotice{created ? "deals.created" : "common.savedChanges"});
+  run_steps(
+      std::move(steps),
+      [this] {
+        initial_branches_ = v_.branches;
+        emit saved();
+      },
+      WriteNotice{created ? "deals.created" : "common.savedChanges"});
 }
 
 }  // namespace palvo::app::offers

@@ -3,7 +3,7 @@
 // who may not edit deals. The form is a deal draft; errors show once a save
 // was refused and follow every change after. A save writes the deal, then the
 // branch overrides one call at a time; when an override fails the deal stays
-// saved and the next save resumes from the failed call.
+// saved and the next save updates it and sends the override changes again.
 
 #include "deal_form.h"
 #include "palvo/app/catalog_offers/offers_data.h"
