@@ -1,6 +1,7 @@
 // The combo draft: from and to the service's records, the fingerprint, the
 // economics body and the validation, and the sale-window drafts.
 #include "combos/combo_form.h"
+#include "combos/window_rows.h"
 
 #include "palvo/json.h"
 
@@ -208,6 +209,37 @@ TEST(SaleWindowDraft, Validation) {
   EXPECT_EQ(hhmm(std::string("23:60")), std::nullopt);
   EXPECT_EQ(hhmm(std::string("9:5")), std::nullopt);
   EXPECT_NE(WindowDraft{}.local_key, WindowDraft{}.local_key);
+}
+
+TEST(WindowEditor, ChangesAndCards) {
+  std::vector<WindowDraft> windows(1);
+  struct Case {
+    QString field;
+    QVariant value;
+    bool changed;
+  };
+  const std::vector<Case> cases{{"day", 0, true},          {"day", 7, false},          {"startsAt", "22:00", true},
+                                {"endsAt", "2:00:00", true}, {"validFrom", "2026-06-01", true}, {"nonsense", "x", false}};
+  for (const auto& c : cases) EXPECT_EQ(change_window(windows, 0, c.field, c.value), c.changed) << c.field.toStdString();
+  EXPECT_FALSE(change_window(windows, 1, "day", 0));
+  const WindowDraft& w = windows[0];
+  EXPECT_EQ(w.weekdays, 126);  // Sunday flipped off
+  EXPECT_EQ(w.ends_at, "02:00");
+  auto text = [](const std::string& key) { return QString::fromStdString(key); };
+  QVariantMap card = window_rows(windows, true, text)[0].toMap();
+  EXPECT_TRUE(card.value("crossesMidnight").toBool());  // 22:00 to 02:00 runs into the next day
+  EXPECT_FALSE(card.value("days").toList()[0].toBool());
+  EXPECT_TRUE(card.value("hoursError").toString().isEmpty());
+
+  change_window(windows, 0, "weekdays", 0);
+  change_window(windows, 0, "endsAt", "22:00");
+  change_window(windows, 0, "validTo", "2026-05-01");
+  card = window_rows(windows, true, text)[0].toMap();
+  EXPECT_EQ(card.value("daysError").toString(), "combos.errors.noDays");
+  EXPECT_EQ(card.value("hoursError").toString(), "combos.errors.hoursSame");
+  EXPECT_EQ(card.value("datesError").toString(), "combos.errors.datesOrder");
+  // Until a save was refused, nothing is marked.
+  EXPECT_TRUE(window_rows(windows, false, text)[0].toMap().value("daysError").toString().isEmpty());
 }
 
 }  // namespace

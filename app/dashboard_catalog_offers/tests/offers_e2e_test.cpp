@@ -4,10 +4,13 @@
 // discounts, make a percentage discount through its dialog, switch it off in
 // place, then open the combos, make one with two slots and a sale window
 // through the editor (its economics shown) and delete another; each change is seen again after
-// leaving the page and coming back; a link with "edit" opens a discount's dialog.
+// leaving the page and coming back; a link with "edit" opens a discount's dialog; last, a
+// deal with a pool made through its dialog and listed again after a return.
 
 #include "combos/combo_editor_model.h"
 #include "combos/combos_list_model.h"
+#include "deals/deal_dialog_model.h"
+#include "deals/deals_page_model.h"
 #include "discounts/discounts_models.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
@@ -167,6 +170,34 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
   app.click("discountCancel");
   ASSERT_TRUE(app.wait([&] { return app.shell()->location() == QStringLiteral("/discounts"); }))
       << app.shell()->location().toStdString();
+
+  // A deal with a pool through its dialog, still listed after leaving the page and coming back.
+  app.shell()->navigate(QStringLiteral("/menu/deals"));
+  auto deals = [&]() -> offers::DealsPageModel* {
+    QQuickItem* page = app.control("dealsPage");
+    return page ? page->findChild<offers::DealsPageModel*>() : nullptr;
+  };
+  ASSERT_TRUE(app.wait([&] { return deals() && deals()->loaded() && deals()->rows()->count() == 5; }));
+  app.click("dealsNew");
+  ASSERT_TRUE(app.wait([&] { return app.control("dealName") && app.control("dealName")->isVisible(); }));
+  auto* form = app.control("dealsPage")->findChild<offers::DealDialogModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return !form->itemOptions().isEmpty(); }));
+  QMetaObject::invokeMethod(app.control("dealName"), "edited", Q_ARG(QString, QStringLiteral("Two for the road")));
+  QMetaObject::invokeMethod(app.control("deal_price"), "edited", Q_ARG(QString, QStringLiteral("80")));
+  form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());
+  app.click("dealSave");
+  ASSERT_TRUE(app.wait([&] { return deals() && deals()->rows()->count() == 6; }));
+  const auto deal = row_where(service, "deals",
+                              [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Two for the road"); });
+  ASSERT_TRUE(deal);
+  EXPECT_EQ(mock::member(*deal, "price")->as_i64(), 8000);
+  EXPECT_EQ(mock::member(*deal, "pool")->items().size(), 1u);
+  app.shell()->navigate(QStringLiteral("/discounts"));
+  ASSERT_TRUE(app.wait([&] { return discounts() && discounts()->loaded(); }));
+  app.shell()->navigate(QStringLiteral("/menu/deals"));
+  ASSERT_TRUE(app.wait([&] { return deals() && deals()->loaded() && deals()->rows()->count() == 6; }));
+  EXPECT_TRUE(has(names(deals()->rows()), QStringLiteral("Two for the road")));
 }
 
 }  // namespace

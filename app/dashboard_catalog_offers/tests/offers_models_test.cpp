@@ -12,6 +12,9 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <tuple>
+
 #include <QQuickItem>
 #include <QSignalSpy>
 
@@ -280,6 +283,60 @@ TEST(DealDialog, EditsAStoredDealAndItsBranches) {
   EXPECT_FALSE(mock::member(overrides[0], "is_active")->as_bool());
 }
 
+TEST(DealDialog, SaleWindowsAreCheckedThenSaved) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  const std::string id = mock::OffersSeed::deal_id("pastry-pair");
+  form->setDealId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(form->windowRows().isEmpty());
+  ASSERT_FALSE(form->branchOptions().isEmpty());
+  form->addWindow();
+  form->setWindowField(0, "startsAt", "22:00");  // no end yet
+  form->save();
+  EXPECT_EQ(form->windowRows()[0].toMap().value("hoursError").toString(), "Set both times or neither");
+  form->setWindowField(0, "endsAt", "02:00");
+  form->setWindowField(0, "day", 0);
+  const QString branch = form->branchOptions()[0].toMap().value("value").toString();
+  form->setWindowField(0, "branchId", branch);
+  EXPECT_TRUE(form->windowRows()[0].toMap().value("crossesMidnight").toBool());
+  form->save();
+  w.settle();
+  const auto& stored = mock::member(*w.db->table("deals").find(id), "windows")->items();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(mock::text_of(stored[0], "starts_at"), std::optional<std::string>("22:00"));
+  EXPECT_EQ(mock::text_of(stored[0], "ends_at"), std::optional<std::string>("02:00"));
+  EXPECT_EQ(mock::member(stored[0], "weekdays")->as_i64(), 126);
+  EXPECT_EQ(mock::text_of(stored[0], "branch_id"), std::optional<std::string>(branch.toStdString()));
+}
+
+TEST(DealDialog, AFailedOverrideKeepsTheCreatedDealAndTheNextSaveUpdatesIt) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  form->setName("Half way");
+  form->setPrice("50");
+  form->setEntryId(false, 0, form->itemOptions()[0].toMap().value("value").toString());
+  form->setBranch("no-such-branch", "on");
+  QSignalSpy saved(form.get(), &DealDialogModel::saved);
+  form->save();
+  w.settle();
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(w.db->table("deals").length(), 6u);  // the deal itself was created
+  EXPECT_FALSE(form->isNew());                   // and is now the one being edited
+  // Typed after the failure: sent with the retry, which updates rather than creating again.
+  form->setPrice("55");
+  form->setBranch("no-such-branch", "inherit");
+  form->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  EXPECT_EQ(w.db->table("deals").length(), 6u);
+  const auto* row = w.db->table("deals").find(form->dealId().toStdString());
+  ASSERT_TRUE(row);
+  EXPECT_EQ(mock::member(*row, "price")->as_i64(), 5500);
+}
+
 TEST(DealDialog, AReaderSeesTheDealButChangesNothing) {
   OffersWorld w(mock::Persona::limited);
   auto form = attached<DealDialogModel>(w);
@@ -356,6 +413,83 @@ TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
   w.settle();
   EXPECT_EQ(deals->rows()->count(), 4);
   EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
+}
+
+TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId("new");
+  w.settle();
+  ASSERT_FALSE(editor->itemOptions().isEmpty());
+  ASSERT_FALSE(editor->categoryOptions().isEmpty());
+  auto card = [&](int i) { return editor->slotCards()[i].toMap(); };
+  ASSERT_EQ(editor->slotCards().size(), 1);
+  EXPECT_EQ(card(0).value("title").toString(), "Slot 1");
+  EXPECT_EQ(card(0).value("picks").toString(), "Pick 1");
+
+  // Picks read as the customer is asked; a minimum of 0 makes the slot optional.
+  const std::vector<std::tuple<QString, QString, QString, bool>> picks{
+      {"1", "01", "Pick 1", false}, {"", "2", "Pick 0 to 2", true}, {"0", "0", "Pick 0", true}, {"1", "x", "Pick 1 to x", false}};
+  for (const auto& [min, max, text, optional] : picks) {
+    editor->setSlotField(0, "min", min);
+    editor->setSlotField(0, "max", max);
+    EXPECT_EQ(card(0).value("picks").toString(), text) << min.toStdString() << "/" << max.toStdString();
+    EXPECT_EQ(card(0).value("optional").toBool(), optional) << min.toStdString();
+  }
+  editor->setSlotField(0, "min", "1");
+  editor->setSlotField(0, "max", "1");
+
+  const QString item = editor->itemOptions()[0].toMap().value("value").toString();
+  const QString category = editor->categoryOptions()[0].toMap().value("value").toString();
+  editor->setSlotField(0, "name", "Main");
+  editor->setChoiceId(0, 0, item);
+  editor->addChoice(0, "category");
+  editor->setChoiceId(0, 1, category);
+  editor->setChoiceSurcharge(0, 1, "5");
+  // Switching a choice's target keeps its surcharge and clears what was chosen.
+  editor->setChoiceTarget(0, 1, "item");
+  EXPECT_EQ(card(0).value("choices").toList()[1].toMap().value("surcharge").toString(), "5");
+  EXPECT_TRUE(card(0).value("choices").toList()[1].toMap().value("targetId").toString().isEmpty());
+  editor->setChoiceTarget(0, 1, "category");
+  editor->setChoiceId(0, 1, category);
+  // The default offers each item once: the direct one first, then the category's.
+  const QVariantList defaults = card(0).value("defaultOptions").toList();
+  ASSERT_GE(defaults.size(), 2);
+  EXPECT_EQ(defaults[1].toMap().value("value").toString(), item);
+  std::set<QString> seen;
+  for (const auto& d : defaults) EXPECT_TRUE(seen.insert(d.toMap().value("value").toString()).second);
+
+  editor->addSlot();
+  EXPECT_EQ(card(1).value("title").toString(), "Slot 2");
+  editor->moveSlot(1, 0);
+  EXPECT_EQ(card(0).value("title").toString(), "Slot 1");
+  EXPECT_EQ(card(1).value("title").toString(), "Main");
+  editor->setName("Lunch set");
+  editor->setPrice("150");
+  editor->save();
+  // The new empty slot has no name and no choice picked: refused, marked on its card.
+  EXPECT_FALSE(card(0).value("nameError").toString().isEmpty());
+  EXPECT_FALSE(card(0).value("choices").toList()[0].toMap().value("targetError").toString().isEmpty());
+  editor->removeSlot(0);
+  ASSERT_EQ(editor->slotCards().size(), 1);
+  QSignalSpy saved(editor.get(), &ComboEditorModel::saved);
+  editor->save();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  const auto* made = w.db->table("menu_items").first_where(
+      [](const mock::Row& r) { return mock::text_of(r, "name") == std::optional<std::string>("Lunch set"); });
+  ASSERT_TRUE(made);
+  const auto* spec = w.db->table("combo_specs").find(*mock::text_of(*made, "id"));
+  ASSERT_TRUE(spec);
+  const auto& stored = mock::member(*spec, "slots")->items();
+  ASSERT_EQ(stored.size(), 1u);
+  EXPECT_EQ(mock::text_of(stored[0], "name"), std::optional<std::string>("Main"));
+  EXPECT_EQ(mock::member(stored[0], "choices")->items().size(), 2u);
+
+  // Removing the only slot leaves the list empty, reported under it once errors show.
+  editor->removeSlot(0);
+  editor->save();
+  EXPECT_FALSE(editor->slotListError().isEmpty());
 }
 
 TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
@@ -456,6 +590,14 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.pump(10);
         ASSERT_TRUE(view.root->findChild<QObject*>("dealDialog"));
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.find("dealsPage"), "openDialog",
+                                  Q_ARG(QVariant, QString::fromStdString(mock::OffersSeed::deal_id("iced-latte-half"))));
+        view.pump(10);
+        if (auto* body = view.root->findChild<QObject*>("dealDialogBody")) {
+          body->setProperty("contentY", body->property("contentHeight").toReal() - body->property("height").toReal());
+          view.pump(5);
+        }
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/deal-dialog-windows-" + tag + ".png"));
       }
       {
         OffersView view(w);

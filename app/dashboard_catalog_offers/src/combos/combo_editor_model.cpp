@@ -130,6 +130,7 @@ QStringList ComboEditorModel::slotErrors() const {
 }
 
 void ComboEditorModel::reload() {
+  follow_options();
   if (isNew() || org().empty()) {
     follow_economics();
     return;

@@ -32,6 +32,14 @@ class ComboEditorModel : public FormModel {
   // [{name, picks, choices}] in display order.
   Q_PROPERTY(QVariantList slotRows READ slotRows NOTIFY draftChanged)
   Q_PROPERTY(int windowCount READ windowCount NOTIFY draftChanged)
+  // The slots editor: one card per slot with its fields, errors once shown, choices and default options.
+  Q_PROPERTY(QVariantList slotCards READ slotCards NOTIFY slotsChanged)
+  Q_PROPERTY(QString slotListError READ slotListError NOTIFY slotsChanged)
+  Q_PROPERTY(QVariantList itemOptions READ itemOptions NOTIFY optionsChanged)
+  Q_PROPERTY(QVariantList categoryOptions READ categoryOptions NOTIFY optionsChanged)
+  // The sale-window editor's cards and the branches a window may be held to.
+  Q_PROPERTY(QVariantList windowRows READ windowRows NOTIFY slotsChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY optionsChanged)
   Q_PROPERTY(QString nameError READ nameError NOTIFY errorsShown)
   Q_PROPERTY(QString priceError READ priceError NOTIFY errorsShown)
   Q_PROPERTY(QStringList slotErrors READ slotErrors NOTIFY errorsShown)
@@ -43,7 +51,7 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
 
  public:
-  explicit ComboEditorModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit ComboEditorModel(QObject* parent = nullptr);
   ~ComboEditorModel() override { econ_sub_.cancel(); }
 
   QString comboId() const { return QString::fromStdString(id_); }
@@ -73,6 +81,30 @@ class ComboEditorModel : public FormModel {
   // Replaces the draft (the slot and window editors hand back a whole new one).
   void set_draft(ComboDraft draft);
 
+  QVariantList slotCards() const;
+  QString slotListError() const;
+  QVariantList itemOptions() const { return item_options_; }
+  QVariantList categoryOptions() const { return category_options_; }
+
+  // The slots editor's changes, by slot and choice position.
+  Q_INVOKABLE void addSlot();
+  Q_INVOKABLE void removeSlot(int slot);
+  Q_INVOKABLE void moveSlot(int slot, int to);
+  // field: "name", "nameAr", "min", "max" or "defaultItemId" (which clears the default size).
+  Q_INVOKABLE void setSlotField(int slot, const QString& field, const QString& text);
+  Q_INVOKABLE void addChoice(int slot, const QString& target);
+  Q_INVOKABLE void removeChoice(int slot, int choice);
+  // Keeps the surcharge; clears what was chosen, the included size and the size extras.
+  Q_INVOKABLE void setChoiceTarget(int slot, int choice, const QString& target);
+  Q_INVOKABLE void setChoiceId(int slot, int choice, const QString& id);
+  Q_INVOKABLE void setChoiceSurcharge(int slot, int choice, const QString& text);
+
+  QVariantList windowRows() const;
+  QVariantList branchOptions() const { return branch_options_; }
+  Q_INVOKABLE void addWindow();
+  Q_INVOKABLE void removeWindow(int index);
+  Q_INVOKABLE void setWindowField(int index, const QString& field, const QVariant& value);
+
   Q_INVOKABLE void save();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
@@ -81,6 +113,8 @@ class ComboEditorModel : public FormModel {
   void draftChanged();
   void errorsShown();
   void economicsChanged();
+  void slotsChanged();
+  void optionsChanged();
   void saved(const QString& id);
 
  protected:
@@ -90,6 +124,12 @@ class ComboEditorModel : public FormModel {
   void changed();
   void follow_economics();
   void show_economics(const api::ComboEconomics& e);
+  void follow_options();
+  void edit_slots(const std::function<void(std::vector<SlotDraft>&)>& change);
+
+  std::vector<api::MenuItem> items_;
+  std::vector<api::Category> categories_;
+  QVariantList item_options_, category_options_, branch_options_;
 
   std::string id_;
   ComboDraft draft_ = ComboDraft::empty();

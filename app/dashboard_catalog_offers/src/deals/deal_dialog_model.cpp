@@ -1,5 +1,6 @@
 #include "deal_dialog_model.h"
 
+#include "combos/window_rows.h"
 #include "deals_page_model.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/scope.h"
@@ -107,6 +108,27 @@ QVariantList DealDialogModel::branches() const {
   return out;
 }
 
+QVariantList DealDialogModel::windowRows() const {
+  return window_rows(v_.windows, show_errors_, [this](const std::string& key) { return qtext(key); });
+}
+
+QVariantList DealDialogModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branch_list_)
+    if (b.selling()) out.push_back(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+  return out;
+}
+
+void DealDialogModel::removeWindow(int index) {
+  edit([index](DealDraft& d) {
+    if (index >= 0 && static_cast<size_t>(index) < d.windows.size()) d.windows.erase(d.windows.begin() + index);
+  });
+}
+
+void DealDialogModel::setWindowField(int index, const QString& field, const QVariant& value) {
+  edit([&](DealDraft& d) { change_window(d.windows, index, field, value); });
+}
+
 QString DealDialogModel::fieldError(const QString& field) const {
   const DealErrors e = shown_errors();
   const std::string f = field.toStdString();
@@ -199,7 +221,10 @@ void DealDialogModel::save() {
     emit formChanged();
     return;
   }
-  // A failed save resumes where it stopped: the deal it created is updated, not made again.
+  // After a failed save the deal is sent again, as an update once it was
+  // created (its id is kept), with every override change from the branches as
+  // they were when the form was filled: what was typed since is not skipped.
+  restart_steps();
   const bool created = isNew();
   const int64_t sort = created ? static_cast<int64_t>(deal_count_) : sort_;
   const auto body = api::DealWrite::from_json(v_.to_wire(sort));
@@ -225,7 +250,13 @@ void DealDialogModel::save() {
                      },
                      kDealPrefixes});
   }
-  run_steps(std::move(steps), [this] { emit saved(); }, WriteNotice{created ? "deals.created" : "common.savedChanges"});
+  run_steps(
+      std::move(steps),
+      [this] {
+        initial_branches_ = v_.branches;
+        emit saved();
+      },
+      WriteNotice{created ? "deals.created" : "common.savedChanges"});
 }
 
 }  // namespace palvo::app::offers

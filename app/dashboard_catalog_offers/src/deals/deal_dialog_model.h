@@ -3,7 +3,7 @@
 // who may not edit deals. The form is a deal draft; errors show once a save
 // was refused and follow every change after. A save writes the deal, then the
 // branch overrides one call at a time; when an override fails the deal stays
-// saved and the next save resumes from the failed call.
+// saved and the next save updates it and sends the override changes again.
 
 #include "deal_form.h"
 #include "palvo/app/catalog_offers/offers_data.h"
@@ -37,6 +37,8 @@ class DealDialogModel : public FormModel {
   Q_PROPERTY(QString poolError READ poolError NOTIFY formChanged)
   Q_PROPERTY(QString rewardError READ rewardError NOTIFY formChanged)
   Q_PROPERTY(int windowCount READ windowCount NOTIFY formChanged)
+  Q_PROPERTY(QVariantList windowRows READ windowRows NOTIFY formChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY formChanged)
   // Each branch that sells: id, name, state ("inherit", "on", "off").
   Q_PROPERTY(QVariantList branches READ branches NOTIFY formChanged)
   Q_PROPERTY(QVariantList itemOptions READ itemOptions NOTIFY optionsChanged)
@@ -91,6 +93,11 @@ class DealDialogModel : public FormModel {
   Q_INVOKABLE void setEntryTarget(bool reward, int index, const QString& target);
   Q_INVOKABLE void setEntryId(bool reward, int index, const QString& id);
   Q_INVOKABLE void setBranch(const QString& branchId, const QString& state);
+  QVariantList windowRows() const;
+  QVariantList branchOptions() const;
+  Q_INVOKABLE void addWindow() { edit([](DealDraft& d) { d.windows.push_back(WindowDraft{}); }); }
+  Q_INVOKABLE void removeWindow(int index);
+  Q_INVOKABLE void setWindowField(int index, const QString& field, const QVariant& value);
   Q_INVOKABLE void save();
 
   const DealDraft& draft() const { return v_; }

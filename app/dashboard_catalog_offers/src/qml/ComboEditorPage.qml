@@ -86,26 +86,9 @@ Item {
                         width: parent.width - 32
                         spacing: 8
                         Text { text: Tr.lang.t("combos.editor.slots"); font: Theme.bodyStrong; color: Theme.textPrimary }
-                        Repeater {
-                            model: editor.slotRows
-                            delegate: Row {
-                                required property var modelData
-                                required property int index
-                                spacing: 12
-                                Text { text: (index + 1) + ". " + (modelData.name.length > 0 ? modelData.name : "—"); font: Theme.body; color: Theme.textPrimary; width: 240; elide: Text.ElideRight }
-                                Text { text: Tr.lang.t("combos.editor.picks", "", { range: modelData.picks }); font: Theme.small; color: Theme.textSecondary }
-                                Text { text: Tr.lang.t("combos.editor.choiceCount", "", { count: modelData.choices }, modelData.choices); font: Theme.small; color: Theme.textSecondary }
-                            }
-                        }
-                        Repeater {
-                            model: editor.slotErrors
-                            delegate: Text { required property string modelData; text: modelData; font: Theme.small; color: Theme.toneForeground(Theme.Danger) }
-                        }
-                        Text {
-                            text: editor.windowCount === 0 ? Tr.lang.t("combos.windows.always")
-                                                           : Tr.lang.t("deals.windowsCount", "", { count: editor.windowCount }, editor.windowCount)
-                            font: Theme.small; color: Theme.textMuted
-                        }
+                        SlotsEditor { objectName: "slotsEditor"; width: parent.width; editor: editor }
+                        Text { text: Tr.lang.t("combos.windows.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        WindowsEditor { objectName: "comboWindows"; width: parent.width; form: editor; canEdit: editor.canEdit }
                     }
                 }
             }

@@ -21,6 +21,7 @@ DashDialog {
 
     contentItem: Flickable {
         id: flick
+        objectName: "dealDialogBody"
         LayoutMirroring.enabled: Tr.rightToLeft
         LayoutMirroring.childrenInherit: true
         implicitHeight: body.implicitHeight
@@ -177,6 +178,7 @@ DashDialog {
                 }
             }
             DashFormField {
+                anchors.left: parent.left; anchors.leftMargin: 24
                 width: body.wide ? Math.min(192, body.inner) : body.inner
                 label: Tr.lang.t("deals.fields.maxPerOrder")
                 hint: Tr.lang.t("deals.fields.maxHint")
@@ -197,11 +199,7 @@ DashDialog {
                 width: body.inner
                 spacing: 4
                 DashSectionHeader { width: parent.width; title: Tr.lang.t("deals.fields.windows") }
-                Text {
-                    width: parent.width
-                    text: form.windowCount === 0 ? Tr.lang.t("combos.windows.always") : Tr.lang.t("deals.windowsHint", "", { count: form.windowCount })
-                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
-                }
+                WindowsEditor { objectName: "dealWindows"; width: parent.width; form: form; canEdit: form.canEdit }
             }
             Column {
                 visible: form.branches.length > 0
@@ -226,8 +224,9 @@ DashDialog {
                                 Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.divider }
                                 Text {
                                     anchors.verticalCenter: parent.verticalCenter
-                                    x: 12
+                                    anchors.left: parent.left; anchors.leftMargin: 12
                                     width: parent.width - 196
+                                    horizontalAlignment: Text.AlignLeft
                                     text: modelData.name; elide: Text.ElideRight
                                     font: Theme.body; color: Theme.textPrimary
                                 }
@@ -270,7 +269,7 @@ DashDialog {
                 DashButton {
                     objectName: "dealCancel"
                     variant: Kit.Outline
-                    text: form.canEdit ? Tr.lang.t("common.cancel") : Tr.lang.t("common.close")
+                    text: form.canEdit ? Tr.lang.t("common.cancel") : Tr.lang.t("deals.close")
                     onClicked: dialog.finish(false)
                 }
             }

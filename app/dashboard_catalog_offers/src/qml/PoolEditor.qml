@@ -78,6 +78,7 @@ Column {
         }
     }
     Row {
+        anchors.left: parent.left
         visible: editor.form.canEdit
         spacing: 8
         DashButton {

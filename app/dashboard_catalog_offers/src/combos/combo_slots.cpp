@@ -1,0 +1,276 @@
+// The combo editor's slots editor: the cards it shows and the changes it makes
+// to the draft. Every change hands the whole new draft to the editor, which
+// refreshes the price check.
+#include "combos/combo_editor_model.h"
+#include "combos/window_rows.h"
+#include "deals/deals_page_model.h"
+#include "palvo/app/services/scope.h"
+
+#include <algorithm>
+#include <cmath>
+#include <set>
+
+namespace palvo::app::offers {
+
+namespace {
+
+QString qs(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+bool valid_index(size_t size, int i) {
+  return i >= 0 && static_cast<size_t>(i) < size;
+}
+
+}  // namespace
+
+ComboEditorModel::ComboEditorModel(QObject* parent) : FormModel(parent) {
+  connect(this, &ComboEditorModel::draftChanged, this, &ComboEditorModel::slotsChanged);
+  connect(this, &ComboEditorModel::errorsShown, this, &ComboEditorModel::slotsChanged);
+  connect(this, &ComboEditorModel::optionsChanged, this, &ComboEditorModel::slotsChanged);
+}
+
+void ComboEditorModel::follow_options() {
+  if (org().empty()) return;
+  auto rebuild = [this] {
+    item_options_.clear();
+    category_options_.clear();
+    std::map<std::string, std::string> category_names;
+    for (const auto& c : categories_) {
+      const std::string name = translated_name(c.name, c.name_translations, lang());
+      category_names[c.id] = name;
+      category_options_.push_back(QVariantMap{{"value", qs(c.id)}, {"label", qs(name)}});
+    }
+    for (const auto& i : items_) {
+      if (i.kind && *i.kind == "combo") continue;
+      const auto cat = i.category_id ? category_names.find(*i.category_id) : category_names.end();
+      item_options_.push_back(QVariantMap{{"value", qs(i.id)},
+                                          {"label", qs(translated_name(i.name, i.name_translations, lang()))},
+                                          {"description", cat == category_names.end() ? QString() : qs(cat->second)}});
+    }
+    emit optionsChanged();
+  };
+  follow(offersCategoriesProvider, org(), [this, rebuild](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    categories_ = *v.value;
+    rebuild();
+  });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branch_options_.clear();
+    for (const auto& b : **v.value)
+      if (b.selling()) branch_options_.push_back(QVariantMap{{"value", qs(b.id)}, {"label", qs(b.name)}});
+    emit optionsChanged();
+  });
+  follow(offersMenuItemsProvider, org(), [this, rebuild](const AsyncValue<std::vector<api::MenuItem>>& v) {
+    if (!v.has_value()) return;
+    items_ = *v.value;
+    rebuild();
+  });
+}
+
+QVariantList ComboEditorModel::slotCards() const {
+  const ComboErrors errors = show_errors_ ? validate_combo(draft_) : ComboErrors{};
+  std::map<std::string, QString> item_names;
+  for (const auto& o : item_options_) {
+    const QVariantMap m = o.toMap();
+    item_names[m.value("value").toString().toStdString()] = m.value("label").toString();
+  }
+  auto err = [this](const std::string& key) { return key.empty() ? QString() : qtext(key); };
+  QVariantList out;
+  const auto& list = draft_.slots_;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const SlotDraft& s = list[i];
+    const SlotErrors se = i < errors.slot_errors.size() ? errors.slot_errors[i] : SlotErrors{};
+    // The title and the picks as the customer will be asked.
+    std::string trimmed = s.name;
+    trimmed.erase(0, trimmed.find_first_not_of(" \t"));
+    trimmed.erase(trimmed.find_last_not_of(" \t") + 1);
+    const QString title = trimmed.empty()
+                              ? qtext("combos.slots.slotN", Json::object().add("n", static_cast<int64_t>(i + 1)))
+                              : qs(trimmed);
+    const double lo = js_number(s.min), hi = js_number(s.max);
+    QString picks;
+    if (std::isnan(lo) || std::isnan(hi) || lo != hi) {
+      picks = qtext("combos.slots.pickRange", Json::object()
+                                                  .add("min", s.min.empty() ? std::string("0") : s.min)
+                                                  .add("max", s.max.empty() ? std::string("0") : s.max));
+    } else {
+      const int64_t n = std::isinf(lo) ? 0 : static_cast<int64_t>(lo);
+      picks = qtext("combos.slots.pickExactly", Json::object().add("count", n));
+    }
+    // The default may be any item the choices offer, each once, first place kept.
+    QVariantList defaults{QVariantMap{{"value", QString()}, {"label", qtext("combos.slots.defaultFirst")}}};
+    std::set<std::string> seen;
+    auto offer = [&](const std::string& id) {
+      const auto name = item_names.find(id);
+      if (name == item_names.end() || !seen.insert(id).second) return;
+      defaults.push_back(QVariantMap{{"value", qs(id)}, {"label", name->second}});
+    };
+    QVariantList choices;
+    for (size_t c = 0; c < s.choices.size(); ++c) {
+      const ChoiceDraft& ch = s.choices[c];
+      const ChoiceErrors ce = c < se.choice_errors.size() ? se.choice_errors[c] : ChoiceErrors{};
+      if (ch.target == ChoiceTarget::Item) {
+        offer(ch.menu_item_id);
+      } else if (!ch.category_id.empty()) {
+        for (const auto& item : items_)
+          if (item.category_id == ch.category_id) offer(item.id);
+      }
+      choices.push_back(QVariantMap{
+          {"key", qs(ch.local_key)},
+          {"target", QString::fromLatin1(ch.target == ChoiceTarget::Item ? "item" : "category")},
+          {"targetId", qs(ch.target_id())},
+          {"surcharge", qs(ch.surcharge)},
+          {"targetError", err(ce.target)},
+          {"surchargeError", err(ce.surcharge)},
+          // An item that is no longer offered keeps its id but is flagged.
+          {"missing", ch.target == ChoiceTarget::Item && !ch.menu_item_id.empty() && !item_options_.isEmpty() &&
+                          item_names.count(ch.menu_item_id) == 0}});
+    }
+    out.push_back(QVariantMap{{"key", qs(s.local_key)},
+                              {"title", title},
+                              {"picks", picks},
+                              {"name", qs(s.name)},
+                              {"nameAr", qs(s.name_ar)},
+                              {"min", qs(s.min)},
+                              {"max", qs(s.max)},
+                              {"optional", js_number(s.min) == 0},
+                              {"nameError", err(se.name)},
+                              {"countError", err(se.min.empty() ? se.max : se.min)},
+                              {"minInvalid", !se.min.empty()},
+                              {"maxInvalid", !se.max.empty()},
+                              {"choicesError", err(se.choices)},
+                              {"defaultError", err(se.default_item)},
+                              {"defaultItemId", qs(s.default_item_id)},
+                              {"defaultOptions", defaults},
+                              {"choices", choices}});
+  }
+  return out;
+}
+
+QString ComboEditorModel::slotListError() const {
+  if (!show_errors_) return {};
+  const std::string key = validate_combo(draft_).slots_;
+  return key.empty() ? QString() : qtext(key);
+}
+
+void ComboEditorModel::edit_slots(const std::function<void(std::vector<SlotDraft>&)>& change) {
+  if (!canEdit()) return;
+  ComboDraft next = draft_;
+  change(next.slots_);
+  set_draft(std::move(next));
+}
+
+void ComboEditorModel::addSlot() {
+  edit_slots([](std::vector<SlotDraft>& list) { list.push_back(SlotDraft::empty()); });
+}
+
+void ComboEditorModel::removeSlot(int slot) {
+  edit_slots([slot](std::vector<SlotDraft>& list) {
+    if (valid_index(list.size(), slot)) list.erase(list.begin() + slot);
+  });
+}
+
+void ComboEditorModel::moveSlot(int slot, int to) {
+  edit_slots([slot, to](std::vector<SlotDraft>& list) {
+    if (!valid_index(list.size(), slot) || !valid_index(list.size(), to) || slot == to) return;
+    SlotDraft moved = std::move(list[static_cast<size_t>(slot)]);
+    list.erase(list.begin() + slot);
+    list.insert(list.begin() + to, std::move(moved));
+  });
+}
+
+void ComboEditorModel::setSlotField(int slot, const QString& field, const QString& text) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    if (!valid_index(list.size(), slot)) return;
+    SlotDraft& s = list[static_cast<size_t>(slot)];
+    const std::string v = text.toStdString();
+    if (field == QLatin1String("name")) s.name = v;
+    else if (field == QLatin1String("nameAr")) s.name_ar = v;
+    else if (field == QLatin1String("min")) s.min = v;
+    else if (field == QLatin1String("max")) s.max = v;
+    else if (field == QLatin1String("defaultItemId")) {
+      s.default_item_id = v;
+      s.default_size_label.clear();
+    }
+  });
+}
+
+void ComboEditorModel::addChoice(int slot, const QString& target) {
+  const ChoiceTarget t = target == QLatin1String("category") ? ChoiceTarget::Category : ChoiceTarget::Item;
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    if (valid_index(list.size(), slot)) list[static_cast<size_t>(slot)].choices.push_back(ChoiceDraft::empty(t));
+  });
+}
+
+void ComboEditorModel::removeChoice(int slot, int choice) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    if (!valid_index(list.size(), slot)) return;
+    auto& choices = list[static_cast<size_t>(slot)].choices;
+    if (valid_index(choices.size(), choice)) choices.erase(choices.begin() + choice);
+  });
+}
+
+namespace {
+template <typename F>
+void with_choice(std::vector<SlotDraft>& list, int slot, int choice, F f) {
+  if (!valid_index(list.size(), slot)) return;
+  auto& choices = list[static_cast<size_t>(slot)].choices;
+  if (valid_index(choices.size(), choice)) f(choices[static_cast<size_t>(choice)]);
+}
+}  // namespace
+
+void ComboEditorModel::setChoiceTarget(int slot, int choice, const QString& target) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    with_choice(list, slot, choice, [&](ChoiceDraft& c) {
+      c.target = target == QLatin1String("category") ? ChoiceTarget::Category : ChoiceTarget::Item;
+      c.menu_item_id.clear();
+      c.category_id.clear();
+      c.included_size_label.clear();
+      c.size_surcharges.clear();
+    });
+  });
+}
+
+void ComboEditorModel::setChoiceId(int slot, int choice, const QString& id) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    with_choice(list, slot, choice, [&](ChoiceDraft& c) {
+      (c.target == ChoiceTarget::Item ? c.menu_item_id : c.category_id) = id.toStdString();
+      c.included_size_label.clear();
+      c.size_surcharges.clear();
+    });
+  });
+}
+
+void ComboEditorModel::setChoiceSurcharge(int slot, int choice, const QString& text) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    with_choice(list, slot, choice, [&](ChoiceDraft& c) { c.surcharge = text.toStdString(); });
+  });
+}
+
+QVariantList ComboEditorModel::windowRows() const {
+  return window_rows(draft_.windows, show_errors_, [this](const std::string& key) { return qtext(key); });
+}
+
+void ComboEditorModel::addWindow() {
+  if (!canEdit()) return;
+  ComboDraft next = draft_;
+  next.windows.push_back(WindowDraft{});
+  set_draft(std::move(next));
+}
+
+void ComboEditorModel::removeWindow(int index) {
+  if (!canEdit() || index < 0 || static_cast<size_t>(index) >= draft_.windows.size()) return;
+  ComboDraft next = draft_;
+  next.windows.erase(next.windows.begin() + index);
+  set_draft(std::move(next));
+}
+
+void ComboEditorModel::setWindowField(int index, const QString& field, const QVariant& value) {
+  if (!canEdit()) return;
+  ComboDraft next = draft_;
+  if (change_window(next.windows, index, field, value)) set_draft(std::move(next));
+}
+
+}  // namespace palvo::app::offers

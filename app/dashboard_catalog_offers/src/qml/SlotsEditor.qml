@@ -1,0 +1,204 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Offers
+
+// The combo's slots: one card per slot with its names, how many picks it
+// takes, its choices with their surcharges and its default item; editors add,
+// move and remove slots and choices.
+Column {
+    id: slotsEditor
+    property ComboEditorModel editor
+    spacing: 12
+
+    Repeater {
+        model: slotsEditor.editor.slotCards
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            required property int index
+            readonly property bool wide: width >= 480
+            width: slotsEditor.width
+            height: cardBody.implicitHeight + 24
+            radius: 10
+            color: "transparent"
+            border.width: 1
+            border.color: Theme.divider
+            Accessible.role: Accessible.Grouping
+            Accessible.name: modelData.title
+
+            Column {
+                id: cardBody
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 10
+                Item {
+                    width: parent.width
+                    height: Math.max(titleColumn.implicitHeight, cardButtons.implicitHeight)
+                    Column {
+                        id: titleColumn
+                        anchors.left: parent.left
+                        width: parent.width - cardButtons.width - 8
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.picks; font: Theme.small; color: Theme.textMuted }
+                    }
+                    Row {
+                        id: cardButtons
+                        anchors.right: parent.right
+                        visible: slotsEditor.editor.canEdit
+                        DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("combos.slots.moveUp"); enabled: card.index > 0; onClicked: slotsEditor.editor.moveSlot(card.index, card.index - 1) }
+                        DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("combos.slots.moveDown"); enabled: card.index < slotsEditor.editor.slotCards.length - 1; onClicked: slotsEditor.editor.moveSlot(card.index, card.index + 1) }
+                        DashIconButton { objectName: "slotRemove" + card.index; icon.name: "trash-2"; label: Tr.lang.t("combos.slots.remove"); color: Theme.toneForeground(Theme.Danger); onClicked: slotsEditor.editor.removeSlot(card.index) }
+                    }
+                }
+                Flow {
+                    width: parent.width
+                    spacing: 8
+                    readonly property real nameWidth: card.wide ? (width - 160 - 24) / 2 : width
+                    DashFormField {
+                        width: parent.nameWidth
+                        label: Tr.lang.t("combos.slots.name")
+                        error: card.modelData.nameError
+                        DashTextInput {
+                            objectName: "slotName" + card.index
+                            width: parent.width; enabled: slotsEditor.editor.canEdit
+                            value: card.modelData.name
+                            placeholder: Tr.lang.t("combos.slots.namePlaceholder")
+                            onEdited: (text) => slotsEditor.editor.setSlotField(card.index, "name", text)
+                            onSubmitted: slotsEditor.editor.save()
+                        }
+                    }
+                    DashFormField {
+                        width: parent.nameWidth
+                        label: Tr.lang.t("combos.slots.nameAr")
+                        DashTextInput {
+                            width: parent.width; enabled: slotsEditor.editor.canEdit
+                            value: card.modelData.nameAr
+                            placeholder: "مشروب"
+                            textDirection: Kit.RightToLeft
+                            onEdited: (text) => slotsEditor.editor.setSlotField(card.index, "nameAr", text)
+                            onSubmitted: slotsEditor.editor.save()
+                        }
+                    }
+                    Repeater {
+                        model: [{ f: "min", invalid: card.modelData.minInvalid }, { f: "max", invalid: card.modelData.maxInvalid }]
+                        delegate: DashFormField {
+                            required property var modelData
+                            width: card.wide ? 80 : parent.width
+                            label: Tr.lang.t("combos.slots." + modelData.f)
+                            error: modelData.invalid ? " " : ""
+                            DashTextInput {
+                                objectName: "slot_" + modelData.f + card.index
+                                width: parent.width; enabled: slotsEditor.editor.canEdit
+                                mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhDigitsOnly
+                                value: card.modelData[modelData.f]
+                                onEdited: (text) => slotsEditor.editor.setSlotField(card.index, modelData.f, text)
+                                onSubmitted: slotsEditor.editor.save()
+                            }
+                        }
+                    }
+                }
+                Text { visible: card.modelData.countError.length > 0; width: parent.width; text: card.modelData.countError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
+                Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Repeater {
+                    model: card.modelData.choices
+                    delegate: Rectangle {
+                        id: choiceRow
+                        required property var modelData
+                        required property int index
+                        width: cardBody.width
+                        height: choiceBody.implicitHeight + 12
+                        radius: 8; color: "transparent"; border.width: 1
+                        border.color: modelData.missing ? Theme.toneForeground(Theme.Warning) : Theme.divider
+                        Column {
+                            id: choiceBody
+                            x: 6; y: 6
+                            width: parent.width - 12
+                            spacing: 4
+                            Row {
+                                width: parent.width
+                                spacing: 8
+                                DashSegmentedControl {
+                                    id: choiceTarget
+                                    enabled: slotsEditor.editor.canEdit
+                                    value: choiceRow.modelData.target
+                                    options: [{ value: "item", label: Tr.lang.t("combos.choice.item") },
+                                              { value: "category", label: Tr.lang.t("combos.choice.category") }]
+                                    onChanged: (v) => slotsEditor.editor.setChoiceTarget(card.index, choiceRow.index, v)
+                                }
+                                DashSelect {
+                                    objectName: "choiceTarget" + card.index + "_" + choiceRow.index
+                                    width: parent.width - choiceTarget.width - 112 - (choiceRemove.visible ? choiceRemove.width + 24 : 16)
+                                    enabled: slotsEditor.editor.canEdit
+                                    invalid: choiceRow.modelData.targetError.length > 0
+                                    searchable: choiceRow.modelData.target === "item"
+                                    searchHint: Tr.lang.t("common.search")
+                                    emptyText: Tr.lang.t("common.noResults")
+                                    options: choiceRow.modelData.target === "item" ? slotsEditor.editor.itemOptions : slotsEditor.editor.categoryOptions
+                                    value: choiceRow.modelData.targetId.length > 0 ? choiceRow.modelData.targetId : undefined
+                                    placeholder: choiceRow.modelData.target === "item" ? Tr.lang.t("combos.choice.pickItem") : Tr.lang.t("combos.choice.pickCategory")
+                                    semanticLabel: placeholder
+                                    onChanged: (v) => slotsEditor.editor.setChoiceId(card.index, choiceRow.index, v)
+                                }
+                                DashTextInput {
+                                    width: 112; enabled: slotsEditor.editor.canEdit
+                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                    placeholder: "0"
+                                    semanticLabel: Tr.lang.t("combos.choice.surcharge")
+                                    value: choiceRow.modelData.surcharge
+                                    onEdited: (text) => slotsEditor.editor.setChoiceSurcharge(card.index, choiceRow.index, text)
+                                    onSubmitted: slotsEditor.editor.save()
+                                }
+                                DashIconButton {
+                                    id: choiceRemove
+                                    visible: slotsEditor.editor.canEdit
+                                    icon.name: "trash-2"; label: Tr.lang.t("combos.choice.remove")
+                                    color: Theme.toneForeground(Theme.Danger)
+                                    onClicked: slotsEditor.editor.removeChoice(card.index, choiceRow.index)
+                                }
+                            }
+                            Text {
+                                visible: text.length > 0
+                                width: parent.width
+                                text: [choiceRow.modelData.targetError, choiceRow.modelData.surchargeError].filter(t => t.length > 0).join(" · ")
+                                font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                            }
+                        }
+                    }
+                }
+                Text { visible: card.modelData.choicesError.length > 0; width: parent.width; text: card.modelData.choicesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
+                Row {
+                    anchors.left: parent.left
+                    visible: slotsEditor.editor.canEdit
+                    spacing: 8
+                    DashButton { variant: Kit.Outline; size: Kit.Compact; icon.name: "tag"; text: Tr.lang.t("combos.slots.addItem"); onClicked: slotsEditor.editor.addChoice(card.index, "item") }
+                    DashButton { variant: Kit.Outline; size: Kit.Compact; icon.name: "folder-tree"; text: Tr.lang.t("combos.slots.addCategory"); onClicked: slotsEditor.editor.addChoice(card.index, "category") }
+                }
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                DashSelectField {
+                    anchors.left: parent.left
+                    width: card.wide ? (parent.width - 12) / 2 : parent.width
+                    label: Tr.lang.t("combos.slots.default")
+                    enabled: slotsEditor.editor.canEdit
+                    value: card.modelData.defaultItemId
+                    options: card.modelData.defaultOptions
+                    onChanged: (v) => slotsEditor.editor.setSlotField(card.index, "defaultItemId", v)
+                }
+                Text { visible: card.modelData.defaultError.length > 0; width: parent.width; text: card.modelData.defaultError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
+                Text { width: parent.width; text: Tr.lang.t("combos.slots.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+            }
+        }
+    }
+    Text { visible: slotsEditor.editor.slotListError.length > 0; width: parent.width; text: slotsEditor.editor.slotListError; font: Theme.small; color: Theme.toneForeground(Theme.Danger) }
+    DashButton {
+        objectName: "slotAdd"
+        anchors.left: parent.left
+        visible: slotsEditor.editor.canEdit
+        variant: Kit.Outline
+        icon.name: "plus"
+        text: Tr.lang.t("combos.slots.add")
+        onClicked: slotsEditor.editor.addSlot()
+    }
+}

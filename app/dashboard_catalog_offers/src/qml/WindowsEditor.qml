@@ -1,0 +1,164 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// The sale windows of a combo or a deal: which days, between which hours and
+// dates, in which branch. No window means always on sale. `form` is the
+// combo editor or the deal dialog; both offer the same window operations.
+Column {
+    id: windowsEditor
+    property var form
+    property bool canEdit: false
+    spacing: 12
+
+    Rectangle {
+        visible: windowsEditor.form.windowRows.length === 0
+        width: parent.width
+        height: alwaysColumn.implicitHeight + 24
+        radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
+        Column {
+            id: alwaysColumn
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 2
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.always"); font: Theme.bodyStrong; color: Theme.textPrimary }
+            Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.alwaysHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+        }
+    }
+    Repeater {
+        model: windowsEditor.form.windowRows
+        delegate: Rectangle {
+            id: card
+            required property var modelData
+            required property int index
+            width: windowsEditor.width
+            height: cardBody.implicitHeight + 24
+            radius: 16; color: "transparent"; border.width: 1; border.color: Theme.divider
+            Accessible.role: Accessible.Grouping
+            Accessible.name: Tr.lang.t("combos.windows.windowN", "", { n: index + 1 })
+            Column {
+                id: cardBody
+                x: 12; y: 12
+                width: parent.width - 24
+                spacing: 8
+                Item {
+                    width: parent.width
+                    height: 32
+                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("combos.windows.windowN", "", { n: card.index + 1 }); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    DashIconButton {
+                        anchors.right: parent.right
+                        enabled: windowsEditor.canEdit
+                        icon.name: "trash-2"; label: Tr.lang.t("combos.windows.remove")
+                        color: Theme.toneForeground(Theme.Danger)
+                        onClicked: windowsEditor.form.removeWindow(card.index)
+                    }
+                }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.days"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Flow {
+                    width: parent.width
+                    spacing: 6
+                    Accessible.name: Tr.lang.t("combos.windows.days")
+                    Repeater {
+                        model: ["sun", "mon", "tue", "wed", "thu", "fri", "sat"]
+                        delegate: DashChoiceChip {
+                            required property string modelData
+                            required property int index
+                            objectName: "windowDay" + card.index + "_" + index
+                            enabled: windowsEditor.canEdit
+                            text: Tr.lang.t("combos.windows.day." + modelData)
+                            isSelected: card.modelData.days[index]
+                            onChosen: windowsEditor.form.setWindowField(card.index, "day", index)
+                        }
+                    }
+                    DashButton {
+                        variant: Kit.Ghost; size: Kit.Compact
+                        enabled: windowsEditor.canEdit
+                        text: card.modelData.weekdays === 127 ? Tr.lang.t("combos.windows.clearDays") : Tr.lang.t("combos.windows.everyDay")
+                        onClicked: windowsEditor.form.setWindowField(card.index, "weekdays", card.modelData.weekdays === 127 ? 0 : 127)
+                    }
+                }
+                Text { visible: card.modelData.daysError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.daysError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.hours"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    DashTimeField {
+                        width: (parent.width - 12) / 2
+                        enabled: windowsEditor.canEdit
+                        label: Tr.lang.t("combos.windows.from")
+                        placeholder: Tr.lang.t("combos.windows.from")
+                        allowClear: true
+                        value: card.modelData.startsAt
+                        onChanged: (t) => windowsEditor.form.setWindowField(card.index, "startsAt", t)
+                    }
+                    DashTimeField {
+                        width: (parent.width - 12) / 2
+                        enabled: windowsEditor.canEdit
+                        label: Tr.lang.t("combos.windows.to")
+                        placeholder: Tr.lang.t("combos.windows.to")
+                        allowClear: true
+                        invalid: card.modelData.hoursError.length > 0
+                        value: card.modelData.endsAt
+                        onChanged: (t) => windowsEditor.form.setWindowField(card.index, "endsAt", t)
+                    }
+                }
+                Text {
+                    visible: text.length > 0
+                    width: parent.width; horizontalAlignment: Text.AlignLeft
+                    text: card.modelData.hoursError.length > 0 ? card.modelData.hoursError
+                          : (card.modelData.crossesMidnight ? Tr.lang.t("combos.windows.crossesMidnight") : "")
+                    font: Theme.small
+                    color: card.modelData.hoursError.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.textSecondary
+                }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.windows.dates"); font: Theme.smallStrong; color: Theme.textSecondary }
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    DashDateField {
+                        width: (parent.width - 12) / 2
+                        enabled: windowsEditor.canEdit
+                        placeholder: Tr.lang.t("combos.windows.fromDate")
+                        semanticLabel: placeholder
+                        value: card.modelData.validFrom
+                        onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validFrom", day)
+                    }
+                    DashDateField {
+                        width: (parent.width - 12) / 2
+                        enabled: windowsEditor.canEdit
+                        placeholder: Tr.lang.t("combos.windows.toDate")
+                        semanticLabel: placeholder
+                        invalid: card.modelData.datesError.length > 0
+                        value: card.modelData.validTo
+                        onChanged: (day) => windowsEditor.form.setWindowField(card.index, "validTo", day)
+                    }
+                }
+                Text { visible: card.modelData.datesError.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: card.modelData.datesError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); Accessible.role: Accessible.AlertMessage }
+                DashButton {
+                    anchors.left: parent.left
+                    visible: windowsEditor.canEdit && (card.modelData.validFrom.length > 0 || card.modelData.validTo.length > 0)
+                    variant: Kit.Ghost; size: Kit.Compact
+                    text: Tr.lang.t("combos.windows.clearDates")
+                    onClicked: { windowsEditor.form.setWindowField(card.index, "validFrom", ""); windowsEditor.form.setWindowField(card.index, "validTo", "") }
+                }
+                DashSelectField {
+                    anchors.left: parent.left
+                    width: Math.min(320, parent.width)
+                    enabled: windowsEditor.canEdit
+                    label: Tr.lang.t("combos.windows.branch")
+                    value: card.modelData.branchId
+                    options: [{ value: "", label: Tr.lang.t("combos.windows.allBranches") }].concat(windowsEditor.form.branchOptions)
+                    onChanged: (v) => windowsEditor.form.setWindowField(card.index, "branchId", v)
+                }
+            }
+        }
+    }
+    DashButton {
+        anchors.left: parent.left
+        visible: windowsEditor.canEdit
+        variant: Kit.Outline; size: Kit.Compact
+        icon.name: "plus"
+        text: Tr.lang.t("combos.windows.add")
+        onClicked: windowsEditor.form.addWindow()
+    }
+}
