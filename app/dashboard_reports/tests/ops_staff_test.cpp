@@ -3,6 +3,8 @@
 // and the value axis their charts share.
 #include "operations/items_model.h"
 #include "operations/ops_data.h"
+#include "operations/ops_export.h"
+#include "palvo/app/services/providers.h"
 #include "operations/staff_model.h"
 #include "reports_world.h"
 
@@ -155,6 +157,46 @@ TEST(OpsItems, ANameShowsItsTranslationOnlyWhenOneIsGiven) {
   EXPECT_EQ(ops_name("Latte", names, "fr"), "Latte");
   EXPECT_EQ(ops_name("Latte", names, "en"), "Latte");
   EXPECT_EQ(ops_name("Latte", Json(), "ar"), "Latte");
+}
+
+TEST(OpsExport, EachTabReadsItsRowsAnewAsMarkedExportsOfUpToAThousand) {
+  ReportsWorld w;
+  auto api = api_with_headers(w.container->read(transportProvider));
+  OpsExportScope scope;
+  scope.language = "en";
+  scope.branch_id = kAllBranches;
+  scope.org_id = mock::SeedIds::cafe_org();
+  scope.to = DateTime(std::chrono::milliseconds(testing::kDemoNow));
+  scope.from = scope.to - std::chrono::hours(24 * 30);
+  const auto words = [](const std::string& key, const Json&) { return key; };
+  struct Case {
+    const char* tab;
+    size_t sheets;
+    const char* path;
+  };
+  for (const Case& c : {Case{"items", 2, "/addons"}, Case{"tellers", 1, "/tellers"}, Case{"waiters", 1, "/waiters"},
+                        Case{"branches", 1, "/comparison"}}) {
+    w.transport->sent.clear();
+    std::optional<std::vector<ExcelSheet>> sheets;
+    ops_export_sheets(api, scope, c.tab, words).on_complete([&](const Future<std::vector<ExcelSheet>>& f) {
+      ASSERT_FALSE(f.has_error()) << c.tab;
+      sheets = f.get();
+    });
+    w.clock.run_pending();
+    ASSERT_TRUE(sheets) << c.tab;
+    ASSERT_EQ(sheets->size(), c.sheets) << c.tab;
+    for (const ExcelSheet& s : *sheets) {
+      EXPECT_GT(s.row_count(), 0u) << c.tab;
+      EXPECT_TRUE(s.totals);
+    }
+    EXPECT_EQ(sheets->front().subtitle.has_value(), std::string(c.tab) == "waiters") << c.tab;
+    bool seen = false;
+    for (const ApiRequest& r : w.transport->sent) {
+      EXPECT_EQ(*r.query.find("limit")->begin(), "1000") << r.path;
+      seen = seen || r.path.ends_with(c.path);
+    }
+    EXPECT_TRUE(seen) << c.tab;
+  }
 }
 
 }  // namespace

@@ -15,6 +15,7 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
+    OpsExportModel { id: exporter; objectName: "opsExportModel" }
     TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["items", "tellers", "waiters", "branches"] }
 
     Column {
@@ -23,11 +24,30 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Text {
+        Item {
             width: body.width
-            text: Tr.lang.t("reports.operations.title")
-            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-            Accessible.role: Accessible.Heading
+            implicitHeight: Math.max(title.implicitHeight, exportButton.implicitHeight)
+            Text {
+                id: title
+                anchors.left: parent.left
+                anchors.right: exportButton.left; anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("reports.operations.title")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            // One export of the open tab's rows; every tab here has one.
+            DashExportButton {
+                id: exportButton
+                objectName: "ops-export-" + tabs.tab
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                csv: true
+                enabled: exporter.canExport(tabs.tab)
+                loading: exporter.exporting
+                onExcel: exporter.exportTab(tabs.tab, false)
+                onCsvRequested: exporter.exportTab(tabs.tab, true)
+            }
         }
 
         DashTabStrip {

@@ -1,0 +1,28 @@
+#pragma once
+// The operations report's export action: the open tab's rows as a workbook or
+// a CSV file, read anew for the scope's branch (or organisation) and period.
+
+#include "palvo/app/scaffold/screen_model.h"
+
+namespace palvo::app::reports {
+
+class OpsExportModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+
+ public:
+  explicit OpsExportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  bool exporting() const { return exporting_; }
+  // The branches tab compares an organisation's branches: nothing to export without one.
+  Q_INVOKABLE bool canExport(const QString& tab) const { return tab != "branches" || !org().empty(); }
+  Q_INVOKABLE void exportTab(const QString& tab, bool csv);
+
+ signals:
+  void exportingChanged();
+
+ private:
+  bool exporting_ = false;
+};
+
+}  // namespace palvo::app::reports
