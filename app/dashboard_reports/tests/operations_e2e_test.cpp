@@ -5,6 +5,7 @@
 
 #include "operations/export_model.h"
 #include "operations/items_model.h"
+#include "operations/overview_model.h"
 #include "operations/staff_model.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/export/gateways.h"
@@ -76,6 +77,14 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   ASSERT_TRUE(app.wait([&] { return app.control("operationsReportPage") != nullptr; }))
       << app.shell()->location().toStdString();
   QQuickItem* page = app.control("operationsReportPage");
+  // The report opens on the overview of the organisation's sales.
+  ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-overview") != nullptr; }));
+  auto* overview = app.control("ops-tab-overview")->findChild<reports::OpsOverviewModel*>();
+  ASSERT_TRUE(overview);
+  ASSERT_TRUE(app.wait([&] { return overview->hasReport(); }));
+  EXPECT_FALSE(overview->payments().isEmpty());
+
+  page->setProperty("tab", QStringLiteral("items"));
   ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-items") != nullptr; }));
   auto* items = app.control("ops-tab-items")->findChild<reports::OpsItemsModel*>();
   ASSERT_TRUE(items);

@@ -2,6 +2,7 @@
 // branches as bars of the largest revenues and tables in the service's order,
 // and the value axis their charts share.
 #include "operations/items_model.h"
+#include "operations/overview_model.h"
 #include "operations/ops_data.h"
 #include "operations/ops_export.h"
 #include "palvo/app/services/providers.h"
@@ -197,6 +198,41 @@ TEST(OpsExport, EachTabReadsItsRowsAnewAsMarkedExportsOfUpToAThousand) {
     }
     EXPECT_TRUE(seen) << c.tab;
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(OpsOverview, PaymentSlicesKeepPositiveNumbersLargestFirst) {
+  const auto parsed = json::parse(R"({"cash": 500, "card": 1200.9, "mixed": 0, "gift": "12", "wallet": -3, "x": 1200})");
+  ASSERT_TRUE(parsed.ok());
+  const auto slices = ops_payment_slices(parsed.value());
+  ASSERT_EQ(slices.size(), 3u);
+  EXPECT_EQ(slices[0], (std::pair<std::string, int64_t>{"card", 1200}));
+  EXPECT_EQ(slices[1], (std::pair<std::string, int64_t>{"x", 1200}));
+  EXPECT_EQ(slices[2], (std::pair<std::string, int64_t>{"cash", 500}));
+  EXPECT_TRUE(ops_payment_slices(Json::array()).empty());
+}
+
+TEST(OpsOverview, TheSalesOfTheWholeOrganisationFillTheFiguresAndCharts) {
+  ReportsWorld w;
+  OpsOverviewModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  const ApiRequest* read = last_read_to(w, std::string("/reports/branches/") + kAllBranches + "/sales");
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->query.find("exclude_items"));
+  ASSERT_EQ(model.figures().size(), 6);
+  EXPECT_EQ(model.figures()[0].toMap().value("id").toString(), "revenue");
+  EXPECT_FALSE(model.payments().isEmpty());
+  EXPECT_FALSE(model.categories().isEmpty());
+  EXPECT_LE(model.categories().size(), 10);
+  EXPECT_LE(model.topItems().size(), 10);
+  EXPECT_EQ(model.topItems().value(0).toMap().value("rank").toInt(), 1);
 }
 
 }  // namespace

@@ -16,7 +16,7 @@ Flickable {
     clip: true
 
     OpsExportModel { id: exporter; objectName: "opsExportModel" }
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["items", "tellers", "waiters", "branches"] }
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["overview", "items", "tellers", "waiters", "branches"] }
 
     Column {
         id: body
@@ -36,8 +36,9 @@ Flickable {
                 font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
                 Accessible.role: Accessible.Heading
             }
-            // One export of the open tab's rows; every tab here has one.
+            // One export of the open tab's rows; the overview has none.
             DashExportButton {
+                visible: tabs.tab !== "overview"
                 id: exportButton
                 objectName: "ops-export-" + tabs.tab
                 anchors.right: parent.right
@@ -54,7 +55,8 @@ Flickable {
             objectName: "opsTabs"
             width: body.width
             selected: tabs.tab
-            tabs: [{ value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
+            tabs: [{ value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
+                   { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
                    { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
                    { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
@@ -71,7 +73,15 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "items" ? [] : [tabs.tab]
+            model: tabs.tab === "overview" ? [tabs.tab] : []
+            delegate: OpsOverviewTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+            }
+        }
+        Repeater {
+            model: tabs.tab === "items" || tabs.tab === "overview" ? [] : [tabs.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData
