@@ -1,6 +1,7 @@
 // The operations report's rankings over the demo: tellers, waiters and
 // branches as bars of the largest revenues and tables in the service's order,
 // and the value axis their charts share.
+#include "operations/export_model.h"
 #include "operations/items_model.h"
 #include "operations/overview_model.h"
 #include "operations/ops_data.h"
@@ -233,6 +234,32 @@ TEST(OpsOverview, TheSalesOfTheWholeOrganisationFillTheFiguresAndCharts) {
   EXPECT_LE(model.categories().size(), 10);
   EXPECT_LE(model.topItems().size(), 10);
   EXPECT_EQ(model.topItems().value(0).toMap().value("rank").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(OpsWarm, IntentOnATabStartsItsReads) {
+  ReportsWorld w;
+  OpsExportModel page;
+  page.attach(w.container);
+  w.clock.run_pending();
+  struct Case {
+    const char* tab;
+    std::vector<std::string> paths;
+  };
+  const std::string all = std::string("/reports/branches/") + kAllBranches;
+  for (const Case& c : {Case{"overview", {all + "/sales"}}, Case{"items", {all + "/items-combined", all + "/addons"}},
+                        Case{"tellers", {all + "/tellers"}}, Case{"waiters", {all + "/waiters"}},
+                        Case{"branches", {"/reports/orgs/" + mock::SeedIds::cafe_org() + "/comparison"}}}) {
+    w.transport->sent.clear();
+    page.warmTab(c.tab);
+    w.clock.run_pending();
+    for (const std::string& path : c.paths) EXPECT_NE(last_read_to(w, path), nullptr) << c.tab << " " << path;
+  }
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "operations/export_model.h"
 
 #include "financial/fin_export.h"
+#include "operations/ops_data.h"
 #include "operations/ops_export.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/export/export_builder.h"
@@ -65,6 +66,28 @@ void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
           finish();
         });
       });
+}
+
+void OpsExportModel::warmTab(const QString& tab_name) {
+  if (!container() || org().empty()) return;
+  const std::string tab = tab_name.toStdString();
+  const PeriodRange range = container()->read(periodRangeProvider);
+  const std::string id = tab == "branches" ? org() : branch().empty() ? std::string(kAllBranches) : branch();
+  const std::string key = range.from + "\n" + id + "\n" + range.to;
+  const auto none = [](const auto&) {};
+  warm_.clear();
+  if (tab == "overview") {
+    warm_.push_back(container()->listen(opsSalesProvider, key, none));
+  } else if (tab == "items") {
+    warm_.push_back(container()->listen(opsItemsProvider, key, none));
+    warm_.push_back(container()->listen(opsAddonsProvider, key, none));
+  } else if (tab == "tellers") {
+    warm_.push_back(container()->listen(opsTellersProvider, key, none));
+  } else if (tab == "waiters") {
+    warm_.push_back(container()->listen(opsWaitersProvider, key, none));
+  } else if (tab == "branches") {
+    warm_.push_back(container()->listen(opsBranchesProvider, key, none));
+  }
 }
 
 }  // namespace palvo::app::reports

@@ -1,6 +1,8 @@
 #pragma once
-// The operations report's export action: the open tab's rows as a workbook or
-// a CSV file, read anew for the scope's branch (or organisation) and period.
+// The operations report page's own actions: the export of the open tab's rows
+// as a workbook or a CSV file, read anew for the scope's branch (or
+// organisation) and period; and the warming of a tab's reads when the user
+// shows intent to open it.
 
 #include "palvo/app/scaffold/screen_model.h"
 
@@ -17,12 +19,15 @@ class OpsExportModel : public ScreenModel {
   // The branches tab compares an organisation's branches: nothing to export without one.
   Q_INVOKABLE bool canExport(const QString& tab) const { return tab != "branches" || !org().empty(); }
   Q_INVOKABLE void exportTab(const QString& tab, bool csv);
+  // Starts the tab's reads (held until the next warming), so that opening it finds them under way.
+  Q_INVOKABLE void warmTab(const QString& tab);
 
  signals:
   void exportingChanged();
 
  private:
   bool exporting_ = false;
+  std::vector<Subscription> warm_;
 };
 
 }  // namespace palvo::app::reports

@@ -61,6 +61,7 @@ Flickable {
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
                    { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
             onSelect: (value) => tabs.tab = value
+            onIntent: (value) => exporter.warmTab(value)
         }
 
         // Keyed by the tab: a tab's content starts afresh whenever another opens.
