@@ -3,6 +3,7 @@
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/reports/fin_data.h"
+#include "operations/ops_data.h"
 
 namespace palvo::app::reports {
 
@@ -20,6 +21,12 @@ AreaModule area_module() {
                    k.from = range.from;
                    k.to = range.to;
                    warm(finLedgerProvider, k.str());
+                 }},
+                {"/reports/operations", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   // The report opens on the sales of the branch in scope.
+                   if (!scope.org_id || !scope.branch_id) return;
+                   const PeriodRange range = warm.container().read(periodRangeProvider);
+                   warm(opsSalesProvider, range.from + "\n" + *scope.branch_id + "\n" + range.to);
                  }}};
   m.texts = area_text_files("dashboard_reports");
   m.capabilities = {"orders.read", "menu.items.edit"};

@@ -56,8 +56,13 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   OperationsView view(w);
   ASSERT_TRUE(view.load());
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
-  // The first tab lists the items and the add-ons sold.
-  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "items");
+  // The first tab sums up the sales; the items tab lists the items and the add-ons sold.
+  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "overview");
+  EXPECT_TRUE(visible_item(view.find("opsFigures")));
+  EXPECT_TRUE(visible_item(view.find("ops-payment-donut")));
+  EXPECT_TRUE(visible_item(view.find("ops-by-category")));
+  EXPECT_FALSE(visible_item(view.find("ops-export-overview")));
+  view.open("items");
   EXPECT_TRUE(visible_item(view.find("ops-items-table")));
   EXPECT_TRUE(visible_item(view.find("ops-addons-table")));
   for (const char* tab : {"tellers", "waiters", "branches"}) {
@@ -92,7 +97,7 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
       OperationsView view(w);
       ASSERT_TRUE(view.load(1280, 1000));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-      for (const char* tab : {"items", "tellers", "waiters", "branches"}) {
+      for (const char* tab : {"overview", "items", "tellers", "waiters", "branches"}) {
         view.open(tab);
         const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));

@@ -1,8 +1,12 @@
 // The operations report's rankings over the demo: tellers, waiters and
 // branches as bars of the largest revenues and tables in the service's order,
 // and the value axis their charts share.
+#include "operations/export_model.h"
 #include "operations/items_model.h"
+#include "operations/overview_model.h"
 #include "operations/ops_data.h"
+#include "operations/ops_export.h"
+#include "palvo/app/services/providers.h"
 #include "operations/staff_model.h"
 #include "reports_world.h"
 
@@ -155,6 +159,107 @@ TEST(OpsItems, ANameShowsItsTranslationOnlyWhenOneIsGiven) {
   EXPECT_EQ(ops_name("Latte", names, "fr"), "Latte");
   EXPECT_EQ(ops_name("Latte", names, "en"), "Latte");
   EXPECT_EQ(ops_name("Latte", Json(), "ar"), "Latte");
+}
+
+TEST(OpsExport, EachTabReadsItsRowsAnewAsMarkedExportsOfUpToAThousand) {
+  ReportsWorld w;
+  auto api = api_with_headers(w.container->read(transportProvider));
+  OpsExportScope scope;
+  scope.language = "en";
+  scope.branch_id = kAllBranches;
+  scope.org_id = mock::SeedIds::cafe_org();
+  scope.to = DateTime(std::chrono::milliseconds(testing::kDemoNow));
+  scope.from = scope.to - std::chrono::hours(24 * 30);
+  const auto words = [](const std::string& key, const Json&) { return key; };
+  struct Case {
+    const char* tab;
+    size_t sheets;
+    const char* path;
+  };
+  for (const Case& c : {Case{"items", 2, "/addons"}, Case{"tellers", 1, "/tellers"}, Case{"waiters", 1, "/waiters"},
+                        Case{"branches", 1, "/comparison"}}) {
+    w.transport->sent.clear();
+    std::optional<std::vector<ExcelSheet>> sheets;
+    ops_export_sheets(api, scope, c.tab, words).on_complete([&](const Future<std::vector<ExcelSheet>>& f) {
+      ASSERT_FALSE(f.has_error()) << c.tab;
+      sheets = f.get();
+    });
+    w.clock.run_pending();
+    ASSERT_TRUE(sheets) << c.tab;
+    ASSERT_EQ(sheets->size(), c.sheets) << c.tab;
+    for (const ExcelSheet& s : *sheets) {
+      EXPECT_GT(s.row_count(), 0u) << c.tab;
+      EXPECT_TRUE(s.totals);
+    }
+    EXPECT_EQ(sheets->front().subtitle.has_value(), std::string(c.tab) == "waiters") << c.tab;
+    bool seen = false;
+    for (const ApiRequest& r : w.transport->sent) {
+      EXPECT_EQ(*r.query.find("limit")->begin(), "1000") << r.path;
+      seen = seen || r.path.ends_with(c.path);
+    }
+    EXPECT_TRUE(seen) << c.tab;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(OpsOverview, PaymentSlicesKeepPositiveNumbersLargestFirst) {
+  const auto parsed = json::parse(R"({"cash": 500, "card": 1200.9, "mixed": 0, "gift": "12", "wallet": -3, "x": 1200})");
+  ASSERT_TRUE(parsed.ok());
+  const auto slices = ops_payment_slices(parsed.value());
+  ASSERT_EQ(slices.size(), 3u);
+  EXPECT_EQ(slices[0], (std::pair<std::string, int64_t>{"card", 1200}));
+  EXPECT_EQ(slices[1], (std::pair<std::string, int64_t>{"x", 1200}));
+  EXPECT_EQ(slices[2], (std::pair<std::string, int64_t>{"cash", 500}));
+  EXPECT_TRUE(ops_payment_slices(Json::array()).empty());
+}
+
+TEST(OpsOverview, TheSalesOfTheWholeOrganisationFillTheFiguresAndCharts) {
+  ReportsWorld w;
+  OpsOverviewModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasReport());
+  const ApiRequest* read = last_read_to(w, std::string("/reports/branches/") + kAllBranches + "/sales");
+  ASSERT_NE(read, nullptr);
+  EXPECT_FALSE(read->query.find("exclude_items"));
+  ASSERT_EQ(model.figures().size(), 6);
+  EXPECT_EQ(model.figures()[0].toMap().value("id").toString(), "revenue");
+  EXPECT_FALSE(model.payments().isEmpty());
+  EXPECT_FALSE(model.categories().isEmpty());
+  EXPECT_LE(model.categories().size(), 10);
+  EXPECT_LE(model.topItems().size(), 10);
+  EXPECT_EQ(model.topItems().value(0).toMap().value("rank").toInt(), 1);
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(OpsWarm, IntentOnATabStartsItsReads) {
+  ReportsWorld w;
+  OpsExportModel page;
+  page.attach(w.container);
+  w.clock.run_pending();
+  struct Case {
+    const char* tab;
+    std::vector<std::string> paths;
+  };
+  const std::string all = std::string("/reports/branches/") + kAllBranches;
+  for (const Case& c : {Case{"overview", {all + "/sales"}}, Case{"items", {all + "/items-combined", all + "/addons"}},
+                        Case{"tellers", {all + "/tellers"}}, Case{"waiters", {all + "/waiters"}},
+                        Case{"branches", {"/reports/orgs/" + mock::SeedIds::cafe_org() + "/comparison"}}}) {
+    w.transport->sent.clear();
+    page.warmTab(c.tab);
+    w.clock.run_pending();
+    for (const std::string& path : c.paths) EXPECT_NE(last_read_to(w, path), nullptr) << c.tab << " " << path;
+  }
 }
 
 }  // namespace

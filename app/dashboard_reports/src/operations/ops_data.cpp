@@ -85,6 +85,25 @@ FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider("opsAddonsProv
       });
 });
 
+FutureProvider<api::BranchSalesReport> opsSalesProvider("opsSalesProvider", [](Ref& ref) {
+  return over_range<api::BranchSalesReport>(ref, api::reports_paths::branch_sales_key,
+                                            [](api::DashboardApi& api, const std::string& id, DateTime from,
+                                               DateTime to) { return api.reports().branch_sales(id, from, to); });
+});
+
+std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method) {
+  std::vector<std::pair<std::string, int64_t>> out;
+  if (!revenue_by_method.is_object()) return out;
+  for (const auto& [method, value] : revenue_by_method.members()) {
+    if (!value.is_number()) continue;
+    const double amount = value.as_double().value_or(0);
+    if (!(amount > 0) || !std::isfinite(amount)) continue;
+    out.emplace_back(method, static_cast<int64_t>(std::min(amount, 9.0e18)));
+  }
+  std::stable_sort(out.begin(), out.end(), [](const auto& a, const auto& b) { return a.second > b.second; });
+  return out;
+}
+
 std::string ops_name(const std::string& name, const Json& translations, const std::string& language) {
   if (translations.is_object()) {
     if (const Json* t = translations.find(language); t && t->is_string() && !t->text().empty()) return t->text();

@@ -20,6 +20,13 @@ extern FutureProvider<std::vector<api::AddonSalesRow>> opsAddonsProvider;
 inline constexpr int64_t kOpsItemLimit = 50;
 inline constexpr int64_t kOpsAddonLimit = 20;
 
+// The sales report of a branch (or every branch), keyed "from\nid\nto".
+extern FutureProvider<api::BranchSalesReport> opsSalesProvider;
+
+// The positive payment amounts of a report's revenue by method, largest first;
+// none when the field is not an object, entries that are not positive numbers skipped.
+std::vector<std::pair<std::string, int64_t>> ops_payment_slices(const Json& revenue_by_method);
+
 // A name in the language: its translation there when one is given and not empty, else the name.
 std::string ops_name(const std::string& name, const Json& translations, const std::string& language);
 

@@ -15,7 +15,8 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["items", "tellers", "waiters", "branches"] }
+    OpsExportModel { id: exporter; objectName: "opsExportModel" }
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["overview", "items", "tellers", "waiters", "branches"] }
 
     Column {
         id: body
@@ -23,22 +24,44 @@ Flickable {
         width: page.width - 48
         spacing: 16
 
-        Text {
+        Item {
             width: body.width
-            text: Tr.lang.t("reports.operations.title")
-            font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
-            Accessible.role: Accessible.Heading
+            implicitHeight: Math.max(title.implicitHeight, exportButton.implicitHeight)
+            Text {
+                id: title
+                anchors.left: parent.left
+                anchors.right: exportButton.left; anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("reports.operations.title")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            // One export of the open tab's rows; the overview has none.
+            DashExportButton {
+                visible: tabs.tab !== "overview"
+                id: exportButton
+                objectName: "ops-export-" + tabs.tab
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                csv: true
+                enabled: exporter.canExport(tabs.tab)
+                loading: exporter.exporting
+                onExcel: exporter.exportTab(tabs.tab, false)
+                onCsvRequested: exporter.exportTab(tabs.tab, true)
+            }
         }
 
         DashTabStrip {
             objectName: "opsTabs"
             width: body.width
             selected: tabs.tab
-            tabs: [{ value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
+            tabs: [{ value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
+                   { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
                    { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
                    { value: "branches", label: Tr.lang.t("reports.operations.tabs.branches") }]
             onSelect: (value) => tabs.tab = value
+            onIntent: (value) => exporter.warmTab(value)
         }
 
         // Keyed by the tab: a tab's content starts afresh whenever another opens.
@@ -51,7 +74,15 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "items" ? [] : [tabs.tab]
+            model: tabs.tab === "overview" ? [tabs.tab] : []
+            delegate: OpsOverviewTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+            }
+        }
+        Repeater {
+            model: tabs.tab === "items" || tabs.tab === "overview" ? [] : [tabs.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData

@@ -257,7 +257,15 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
     count_report_export(r);
     return MockResponse::ok(ops_addon_sales(*r.db, scoped(r)));
   });
-  // The branch comparison is the home's too: whichever area registers first answers it.
+  // The branch sales report and the branch comparison are the home's too:
+  // whichever area registers first answers them.
+  if (!server.handles("GET", api::reports_paths::branch_sales_route)) {
+    server.on("GET", api::reports_paths::branch_sales_route, [figures](MockRequest& r) {
+      r.require_cap(cap::orders_read);
+      count_report_export(r);
+      return MockResponse::ok(figures->branch_sales(r));
+    });
+  }
   if (!server.handles("GET", api::reports_paths::org_branch_comparison_route)) {
     server.on("GET", api::reports_paths::org_branch_comparison_route, [figures](MockRequest& r) {
       r.require_cap(cap::orders_read);

@@ -1,0 +1,93 @@
+#include "operations/export_model.h"
+
+#include "financial/fin_export.h"
+#include "operations/ops_data.h"
+#include "operations/ops_export.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/format/period.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/reports/fin_data.h"
+#include "palvo/app/services/providers.h"
+
+namespace palvo::app::reports {
+
+void OpsExportModel::exportTab(const QString& tab_name, bool csv) {
+  const std::string tab = tab_name.toStdString();
+  if (exporting_ || !container() || !canExport(tab_name)) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  OpsExportScope scope;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+    const PeriodRange range = container()->read(periodRangeProvider);
+    const auto from = parse_iso_date_time(range.from);
+    const auto to = parse_iso_date_time(range.to);
+    if (!from || !to)
+      throw ApiException(0, std::string("bad_period"),
+                         "The period " + range.from + " to " + range.to + " is not a date range.");
+    scope.from = *from;
+    scope.to = *to;
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  scope.language = lang();
+  scope.branch_id = branch().empty() ? std::string(kAllBranches) : branch();
+  scope.org_id = org();
+  exporting_ = true;
+  emit exportingChanged();
+  const auto finish = [this] {
+    exporting_ = false;
+    emit exportingChanged();
+  };
+  auto words = [this](const std::string& key, const Json& args) { return text(key, args); };
+  ops_export_sheets(api_with_headers(container()->read(transportProvider)), scope, tab, words)
+      .on_complete([this, g = guard(), exporter, t, tab, csv, finish](const Future<std::vector<ExcelSheet>>& f) {
+        if (!g.alive()) return;
+        if (f.has_error()) {
+          notify_error(f.error());
+          finish();
+          return;
+        }
+        ExcelConfig config;
+        config.file_base_name = safe_file_name("Palvo-Analytics-" + tab);
+        config.sheets = f.get();
+        auto done = csv ? exporter->export_to_csv(config) : exporter->export_to_excel(config);
+        done.on_complete([this, g2 = guard(), t, finish](const Future<ExportOutcome>& d) {
+          if (!g2.alive()) return;
+          if (d.has_error()) {
+            notify_error(d.error());
+          } else if (const auto message = d.get().message(*t)) {
+            notify(d.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success,
+                   QString::fromStdString(*message));
+          }
+          finish();
+        });
+      });
+}
+
+void OpsExportModel::warmTab(const QString& tab_name) {
+  if (!container() || org().empty()) return;
+  const std::string tab = tab_name.toStdString();
+  const PeriodRange range = container()->read(periodRangeProvider);
+  const std::string id = tab == "branches" ? org() : branch().empty() ? std::string(kAllBranches) : branch();
+  const std::string key = range.from + "\n" + id + "\n" + range.to;
+  const auto none = [](const auto&) {};
+  warm_.clear();
+  if (tab == "overview") {
+    warm_.push_back(container()->listen(opsSalesProvider, key, none));
+  } else if (tab == "items") {
+    warm_.push_back(container()->listen(opsItemsProvider, key, none));
+    warm_.push_back(container()->listen(opsAddonsProvider, key, none));
+  } else if (tab == "tellers") {
+    warm_.push_back(container()->listen(opsTellersProvider, key, none));
+  } else if (tab == "waiters") {
+    warm_.push_back(container()->listen(opsWaitersProvider, key, none));
+  } else if (tab == "branches") {
+    warm_.push_back(container()->listen(opsBranchesProvider, key, none));
+  }
+}
+
+}  // namespace palvo::app::reports

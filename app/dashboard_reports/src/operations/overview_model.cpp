@@ -1,0 +1,100 @@
+#include "operations/overview_model.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/period.h"
+#include "palvo/app/reports/fin_data.h"
+
+#include <algorithm>
+
+namespace palvo::app::reports {
+
+void OpsOverviewModel::attached_once(Container& container) {
+  keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
+}
+
+std::string OpsOverviewModel::key() const {
+  if (!container()) return {};
+  const PeriodRange range = container()->read(periodRangeProvider);
+  return range.from + "\n" + (branch().empty() ? std::string(kAllBranches) : branch()) + "\n" + range.to;
+}
+
+void OpsOverviewModel::show(const api::BranchSalesReport* r) {
+  const DashFormat f = container()->read(formatProvider);
+  const auto money = [&](int64_t v) { return QString::fromStdString(f.fmt_money(static_cast<double>(v))); };
+  const auto num = [&](int64_t v) { return QString::fromStdString(ops_num(f, static_cast<double>(v))); };
+  const int64_t revenue = r ? r->total_revenue : 0;
+  const int64_t orders = r ? r->total_orders : 0;
+  // Half up, and nothing to divide by without an order.
+  const int64_t aov = orders >= 1 ? (revenue * 2 + orders) / (orders * 2) : 0;
+  const auto figure = [&](const char* id, const char* label, const QString& value, const char* tone) {
+    return QVariantMap{{"id", id}, {"label", qtext(std::string("reports.operations.figures.") + label)},
+                       {"value", value}, {"tone", tone}};
+  };
+  figures_ = {figure("revenue", "revenue", money(revenue), "neutral"),
+              figure("tax", "tax", money(r ? r->total_tax : 0), "info"),
+              figure("orders", "orders", num(orders), "accent"),
+              figure("line_items", "itemsSold", num(r ? r->total_line_items.value_or(0) : 0), "info"),
+              figure("aov", "avgOrder", money(aov), "info"),
+              figure("voided", "voided", num(r ? r->voided_orders : 0), "warning")};
+  payments_.clear();
+  if (r) {
+    for (const auto& [method, amount] : ops_payment_slices(r->revenue_by_method)) {
+      const std::string key = "reports.operations.payments." + method;
+      const std::string label = text(key);
+      payments_.push_back(QVariantMap{{"method", QString::fromStdString(method)},
+                                      {"label", QString::fromStdString(label == key ? method : label)},
+                                      {"value", static_cast<double>(amount)},
+                                      {"amount", money(amount)}});
+    }
+  }
+  std::vector<OpsBar> bars;
+  if (r) {
+    for (const auto& c : r->by_category) {
+      std::string name = c.category_name.value_or("—");
+      if (lang() == "ar") name = ops_name(name, c.category_name_translations, "ar");
+      bars.push_back({name, c.revenue});
+    }
+  }
+  const std::vector<OpsBar> top = ops_top_bars(bars);
+  int64_t largest = 0;
+  for (const OpsBar& b : top) largest = std::max(largest, b.value);
+  const double axis = 4 * ops_nice_step(static_cast<double>(largest));
+  categories_.clear();
+  for (const OpsBar& b : top) {
+    categories_.push_back(QVariantMap{{"label", QString::fromStdString(b.label)},
+                                      {"value", money(b.value)},
+                                      {"share", axis > 0 ? std::max(0.0, static_cast<double>(b.value) / axis) : 0.0},
+                                      {"tip", qtext("reports.operations.revenue") + ": " + money(b.value)}});
+  }
+  ticks_.clear();
+  for (int t = 0; t <= 4; ++t) ticks_ << QString::fromStdString(f.fmt_money_compact(axis * t / 4));
+  top_.clear();
+  if (r) {
+    for (size_t i = 0; i < r->top_items.size() && i < 10; ++i) {
+      const auto& item = r->top_items[i];
+      const std::string name = lang() == "ar" ? ops_name(item.item_name, item.item_name_translations, "ar") : item.item_name;
+      top_.push_back(QVariantMap{{"rank", static_cast<int>(i + 1)},
+                                 {"name", QString::fromStdString(name)},
+                                 {"sold", num(item.quantity_sold) + " " + qtext("reports.operations.columns.sold")},
+                                 {"revenue", money(item.revenue)}});
+    }
+  }
+  has_report_ = r != nullptr;
+  emit reportChanged();
+}
+
+void OpsOverviewModel::reload() {
+  has_report_ = false;
+  if (!container()) return;
+  show(nullptr);
+  if (org().empty()) return;
+  watch(opsSalesProvider, key(), [this](const AsyncValue<api::BranchSalesReport>& v) {
+    if (v.has_value()) show(&*v.value);
+  });
+}
+
+void OpsOverviewModel::retry() {
+  if (container() && !org().empty()) container()->invalidate(opsSalesProvider, key());
+}
+
+}  // namespace palvo::app::reports

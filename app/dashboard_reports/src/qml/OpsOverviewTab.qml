@@ -1,0 +1,180 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The sales of the scope over its period: six key figures, the revenue by
+// payment method and by category side by side (one under the other when the
+// window is narrow), then the best-selling items.
+Column {
+    id: tab
+    objectName: "opsOverviewTab"
+    spacing: 16
+    readonly property var model: sales
+    readonly property bool awaiting: !sales.hasReport && sales.status !== ViewModel.Error
+    readonly property bool failed: !sales.hasReport && sales.status === ViewModel.Error
+    readonly property bool wide: (Window.window ? Window.window.width : tab.width) >= 1024
+
+    OpsOverviewModel { id: sales; objectName: "opsOverviewModel" }
+
+    function toneOf(name) {
+        return name === "warning" ? Theme.Warning : name === "info" ? Theme.Info : name === "accent" ? Theme.Accent : Theme.Neutral
+    }
+    function paymentColor(method, index) {
+        const others = [Theme.accent, Theme.info, Theme.success, Theme.warning, Qt.tint(Theme.info, Qt.alpha(Theme.danger, 0.5)), Theme.danger]
+        return method === "cash" ? Theme.success : method === "card" ? Theme.info
+             : method === "digital_wallet" ? Qt.tint(Theme.info, Qt.alpha(Theme.danger, 0.5))
+             : method === "mixed" ? Theme.warning
+             : method === "talabat_online" ? Qt.tint(Theme.warning, Qt.alpha(Theme.danger, 0.45))
+             : method === "talabat_cash" ? Qt.tint(Theme.warning, Qt.alpha(Theme.danger, 0.2))
+             : others[index % 6]
+    }
+
+    DashLedgerStrip {
+        objectName: "opsFigures"
+        width: tab.width
+        items: sales.figures.map(s => ({ id: s.id, label: s.label, text: s.value, tone: tab.toneOf(s.tone), loading: tab.awaiting }))
+    }
+
+    Grid {
+        width: tab.width
+        columns: tab.wide ? 2 : 1
+        columnSpacing: 16; rowSpacing: 16
+        readonly property real cell: tab.wide ? (tab.width - 16) / 2 : tab.width
+
+        DashChartCard {
+            objectName: "opsPaymentCard"
+            width: parent.cell
+            title: Tr.lang.t("reports.operations.chart.payments")
+            Item {
+                width: parent.width
+                implicitHeight: 288 + legend.implicitHeight + 12
+                DashSkeleton { width: parent.width; height: 288; radius: 8; visible: tab.awaiting }
+                DashErrorState { anchors.centerIn: parent; visible: tab.failed; canRetry: true; onRetry: sales.retry() }
+                DashEmptyState {
+                    anchors.centerIn: parent
+                    visible: sales.hasReport && sales.payments.length === 0
+                    title: Tr.lang.t("reports.operations.noData")
+                }
+                DashDonutChart {
+                    objectName: "ops-payment-donut"
+                    visible: sales.hasReport && sales.payments.length > 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    width: 288; height: 288
+                    size: 230.4
+                    hoverSelection: true
+                    format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
+                    slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
+                }
+                Flow {
+                    id: legend
+                    visible: sales.hasReport && sales.payments.length > 0
+                    y: 300
+                    width: parent.width
+                    spacing: 16
+                    Repeater {
+                        model: sales.payments
+                        delegate: Row {
+                            required property var modelData
+                            required property int index
+                            spacing: 6
+                            Rectangle { width: 10; height: 10; radius: 2; anchors.verticalCenter: parent.verticalCenter; color: tab.paymentColor(modelData.method, index) }
+                            Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { text: Kit.lang.dashFigure(modelData.amount); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        }
+                    }
+                }
+            }
+        }
+
+        DashChartCard {
+            objectName: "opsCategoryCard"
+            width: parent.cell
+            title: Tr.lang.t("reports.operations.chart.categories")
+            Item {
+                width: parent.width
+                implicitHeight: 288
+                DashSkeleton { anchors.fill: parent; radius: 8; visible: tab.awaiting }
+                DashErrorState { anchors.centerIn: parent; visible: tab.failed; canRetry: true; onRetry: sales.retry() }
+                DashEmptyState {
+                    anchors.centerIn: parent
+                    visible: sales.hasReport && sales.categories.length === 0
+                    title: Tr.lang.t("reports.operations.noData")
+                }
+                OpsHBarChart {
+                    objectName: "ops-by-category"
+                    anchors.fill: parent
+                    visible: sales.hasReport && sales.categories.length > 0
+                    bars: sales.categories
+                    ticks: sales.categoryTicks
+                    color: Theme.accent
+                }
+            }
+        }
+    }
+
+    DashChartCard {
+        objectName: "opsTopItems"
+        width: tab.width
+        title: Tr.lang.t("reports.operations.chart.topItems")
+        Column {
+            width: parent.width
+            spacing: 8
+            Repeater {
+                model: tab.awaiting ? 5 : 0
+                delegate: DashSkeleton { width: parent ? parent.width : 0; height: 36; radius: 8 }
+            }
+            DashErrorState { visible: tab.failed; canRetry: true; onRetry: sales.retry() }
+            DashEmptyState {
+                visible: sales.hasReport && sales.topItems.length === 0
+                width: parent.width
+                title: Tr.lang.t("reports.operations.noData")
+            }
+            Repeater {
+                model: sales.topItems
+                delegate: Item {
+                    id: itemRow
+                    required property var modelData
+                    required property int index
+                    width: parent ? parent.width : 0
+                    implicitHeight: 44
+                    Row {
+                        anchors.fill: parent
+                        spacing: 12
+                        Text {
+                            width: 24; anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: itemRow.modelData.rank
+                            font.family: Theme.mono.family; font.pixelSize: 12; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        Text {
+                            width: parent.width - 24 - money.width - soldText.implicitWidth - 36
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: itemRow.modelData.name
+                            font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                        Text {
+                            id: soldText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: itemRow.modelData.sold
+                            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        Text {
+                            id: money
+                            width: Math.max(96, implicitWidth + 8); anchors.verticalCenter: parent.verticalCenter
+                            horizontalAlignment: Text.AlignRight
+                            text: Kit.lang.dashFigure(itemRow.modelData.revenue)
+                            font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
+                    }
+                    Rectangle {
+                        visible: itemRow.index < sales.topItems.length - 1
+                        anchors.bottom: parent.bottom
+                        width: parent.width; height: 1; color: Theme.divider
+                    }
+                }
+            }
+        }
+    }
+}
