@@ -6,6 +6,6 @@ Column {
     property string title
     property string hint
     spacing: 2
-    Text { width: parent.width; text: parent.title; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-    Text { visible: parent.hint !== ""; width: parent.width; text: parent.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+    Text { width: parent.width; text: parent.title; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+    Text { visible: parent.hint !== ""; width: parent.width; text: parent.hint; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
 }

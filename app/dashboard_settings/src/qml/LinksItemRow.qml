@@ -37,8 +37,8 @@ Column {
                     anchors.left: moves.right; anchors.leftMargin: 8
                     anchors.right: ends.left; anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { width: parent.width; text: block.item.title; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
-                    Text { width: parent.width; text: block.item.subtitle; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: block.item.title; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: block.item.subtitle; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                 }
                 Row {
                     id: ends

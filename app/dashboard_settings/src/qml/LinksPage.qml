@@ -52,6 +52,8 @@ SettingsShell {
 
         Column {
             id: form
+            // Children placed by x are not mirrored: the form takes the start side itself.
+            x: page.beside && links.rightToLeft ? parent.width - width : 0
             width: page.beside ? parent.width - 400 - 24 : parent.width
             spacing: 24
 
@@ -236,8 +238,8 @@ SettingsShell {
                                                     id: branchText
                                                     anchors.left: parent.left
                                                     anchors.right: branchSwitch.left; anchors.rightMargin: 12
-                                                    Text { width: parent.width; text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                                                    Text { visible: modelData.address !== ""; width: parent.width; text: modelData.address; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                                    Text { width: parent.width; text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                                    Text { visible: modelData.address !== ""; width: parent.width; text: modelData.address; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                                 }
                                                 DashSwitch {
                                                     id: branchSwitch
@@ -274,11 +276,12 @@ SettingsShell {
         // The page as the service serves it after the last save.
         Column {
             id: previewBox
-            x: page.beside ? (page.LayoutMirroring.enabled ? 0 : parent.width - 400) : 0
+            x: page.beside ? (links.rightToLeft ? 0 : parent.width - 400) : 0
             y: page.beside ? 0 : form.height + 24
             width: page.beside ? 400 : parent.width
             spacing: 8
             Text {
+                anchors.left: parent.left
                 text: Tr.lang.t("links.editor.preview").toUpperCase()
                 font: Theme.withLetterSpacing(Theme.small, 0.6); color: Theme.textMuted; textFormat: Text.PlainText
             }

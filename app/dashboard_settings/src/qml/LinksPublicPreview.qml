@@ -93,6 +93,7 @@ Item {
             spacing: 14
             Rectangle {
                 id: tile
+                anchors.left: parent.left
                 width: view.wide ? 128 : 96; height: width
                 radius: view.wide ? 34 : 28
                 color: view.hasPage && view.page.logo !== "" ? "#FFFFFF" : Theme.hex(view.page.background || "#0D6273")
@@ -114,12 +115,14 @@ Item {
                 objectName: "previewName"
                 width: parent.width
                 text: view.page.name || ""
+                horizontalAlignment: Text.AlignLeft
                 font: Theme.font("h1", view.wide ? 40 : 30); color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
             Text {
                 visible: text !== ""
                 width: parent.width
                 text: view.page.about || ""
+                horizontalAlignment: Text.AlignLeft
                 font: Theme.font("body", 16); lineHeight: 1.4; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
         }
@@ -144,6 +147,7 @@ Item {
                         height: Math.max(44, texts.height)
                         Rectangle {
                             id: box
+                            anchors.left: parent.left
                             width: 44; height: 44; radius: 12
                             anchors.verticalCenter: parent.verticalCenter
                             color: modelData.custom ? Theme.transparent : Theme.alpha(Theme.hex(view.page.accent || "#0D6273"), 0.15)
@@ -157,8 +161,8 @@ Item {
                             anchors.left: box.right; anchors.leftMargin: 14
                             anchors.right: trail.left; anchors.rightMargin: 14
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { width: parent.width; text: modelData.title; font: Theme.title; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; textFormat: Text.PlainText }
-                            Text { visible: text !== ""; width: parent.width; text: modelData.hint; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: modelData.title; font: Theme.title; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                            Text { visible: text !== ""; width: parent.width; text: modelData.hint; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; maximumLineCount: 2; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                         }
                         DashIcon {
                             id: trail
@@ -177,7 +181,7 @@ Item {
             visible: (view.page.socials || []).length > 0
             width: parent.width
             spacing: 12
-            Text { text: Tr.lang.t("loyalty.findUs"); font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text { anchors.left: parent.left; text: Tr.lang.t("loyalty.findUs"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
             Flow {
                 width: parent.width
                 spacing: 8
@@ -195,7 +199,7 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
                             DashIcon { name: modelData.icon; size: 18; color: Theme.hex(view.page.accent || "#0D6273") }
-                            Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                         }
                         TapHandler { onTapped: if (view.model) view.model.openAddress(modelData.url) }
                     }
@@ -214,7 +218,7 @@ Item {
                 width: parent.width
                 Item {
                     width: parent.width; height: visitTitle.height + 20
-                    Text { id: visitTitle; x: 20; y: 16; text: Tr.lang.t("links.visit.title"); font: Theme.title; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { id: visitTitle; x: 20; y: 16; text: Tr.lang.t("links.visit.title"); font: Theme.title; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                     Text {
                         visible: (view.page.branches || []).length > 1
                         anchors.left: visitTitle.right; anchors.leftMargin: 8; anchors.baseline: visitTitle.baseline
@@ -235,12 +239,13 @@ Item {
                             topPadding: 16; bottomPadding: 16
                             spacing: 12
                             Row {
+                                anchors.left: parent.left
                                 spacing: 10
                                 DashIcon { name: "map-pin"; size: 20; color: Theme.hex(view.page.accent || "#0D6273") }
                                 Column {
                                     spacing: 2
-                                    Text { text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                    Text { visible: modelData.address !== ""; text: modelData.address; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                                    Text { visible: modelData.address !== ""; text: modelData.address; font: Theme.small; color: Theme.textSecondary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                 }
                             }
                             Row {
@@ -262,7 +267,7 @@ Item {
                                             anchors.centerIn: parent
                                             spacing: 8
                                             DashIcon { name: modelData.icon; size: 18; color: Theme.textPrimary }
-                                            Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                            Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                         }
                                     }
                                 }

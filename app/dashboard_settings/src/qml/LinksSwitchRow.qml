@@ -21,8 +21,8 @@ Rectangle {
         anchors.right: toggle.left; anchors.rightMargin: 12
         anchors.verticalCenter: parent.verticalCenter
         spacing: 2
-        Text { width: parent.width; text: row.title; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
-        Text { width: parent.width; text: row.description; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+        Text { width: parent.width; text: row.title; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+        Text { width: parent.width; text: row.description; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
     }
     DashSwitch {
         id: toggle
