@@ -67,6 +67,7 @@ Column {
                 spacing: 8
                 readonly property real half: width >= 640 ? (width - 8) / 2 : width
                 DashTextField {
+                    objectName: "linkTitleEn-" + block.row
                     width: parent.half
                     placeholder: Tr.lang.t("links.editor.titleEn")
                     value: block.item.titleEn
@@ -87,6 +88,7 @@ Column {
                     onSubmitted: block.model.save()
                 }
                 DashTextField {
+                    objectName: "linkUrl-" + block.row
                     width: parent.width
                     placeholder: "https://"
                     value: block.item.url
