@@ -655,6 +655,15 @@ TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
   // Only web addresses leave the program.
   EXPECT_FALSE(links->openAddress("javascript:alert(1)"));
   EXPECT_TRUE(links->openAddress(links->publicUrl()));
+
+  // The page's QR code opens in the preview dialog.
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrBusy());
+  EXPECT_EQ(links->qrCode().value("longUrl"), links->publicUrl());
+  QObject* dialog = view.root->findChild<QObject*>("qrPreview");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("opened").toBool() || dialog->property("visible").toBool());
 }
 
 TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
@@ -698,6 +707,9 @@ TEST(LinksPage, Screenshots) {
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-" + tag + ".png"));
+      view.model<LinksPageModel>()->showQr();
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-qr-" + tag + ".png"));
       ASSERT_TRUE(view.open("LinksPage", "/settings/links", 900, 3000));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.model<LinksPageModel>()->addLink();

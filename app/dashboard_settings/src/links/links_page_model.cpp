@@ -3,6 +3,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/settings/settings_providers.h"
 #include "palvo/app/settings/settings_rules.h"
+#include "qr/qr_models.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -321,6 +322,30 @@ void LinksPageModel::retry() {
 
 void LinksPageModel::retryPreview() {
   if (!org().empty()) invalidate({"/public/orgs/links"});
+}
+
+void LinksPageModel::showQr() {
+  if (qr_busy_ || org().empty()) return;
+  Future<api::QrResponse> call;
+  try {
+    call = api().qr().org_links_qr(org());
+  } catch (...) {
+    call = Future<api::QrResponse>::failed(std::current_exception());
+  }
+  qr_busy_ = true;
+  emit qrChanged();
+  call.on_complete([this, g = guard()](const Future<api::QrResponse>& f) {
+    if (!g.alive()) return;
+    qr_busy_ = false;
+    if (f.has_error()) {
+      notify_error(f.error());
+      emit qrChanged();
+      return;
+    }
+    qr_code_ = qr_map(f.get());
+    emit qrChanged();
+    emit qrReady();
+  });
 }
 
 void LinksPageModel::copyAddress() {

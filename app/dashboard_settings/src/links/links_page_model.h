@@ -36,6 +36,8 @@ class LinksPageModel : public ScreenModel {
   Q_PROPERTY(QVariantMap preview READ preview NOTIFY previewChanged)
   Q_PROPERTY(bool previewFailed READ previewFailed NOTIFY previewChanged)
   Q_PROPERTY(int previewGeneration READ previewGeneration NOTIFY previewChanged)
+  Q_PROPERTY(bool qrBusy READ qrBusy NOTIFY qrChanged)
+  Q_PROPERTY(QVariantMap qrCode READ qrCode NOTIFY qrChanged)
   Q_PROPERTY(bool darkPage READ darkPage WRITE setDarkPage NOTIFY previewChanged)
 
  public:
@@ -58,6 +60,8 @@ class LinksPageModel : public ScreenModel {
   QVariantMap preview() const;
   bool previewFailed() const { return preview_failed_; }
   int previewGeneration() const { return preview_generation_; }
+  bool qrBusy() const { return qr_busy_; }
+  QVariantMap qrCode() const { return qr_code_; }
   bool darkPage() const { return dark_page_; }
   void setDarkPage(bool v);
 
@@ -82,6 +86,8 @@ class LinksPageModel : public ScreenModel {
   Q_INVOKABLE void retry();
   Q_INVOKABLE void retryPreview();
   Q_INVOKABLE void copyAddress();
+  // Fetches the page's QR code; qrReady() once it is there to be shown.
+  Q_INVOKABLE void showQr();
   Q_INVOKABLE bool openAddress(const QString& url);
 
   // New settings from the service, as the page's read hands them over.
@@ -90,6 +96,8 @@ class LinksPageModel : public ScreenModel {
  signals:
   void draftChanged();
   void previewChanged();
+  void qrChanged();
+  void qrReady();
 
  protected:
   void reload() override;
@@ -106,6 +114,8 @@ class LinksPageModel : public ScreenModel {
   std::string tagline_en_, tagline_ar_;
   bool show_cover_ = true, show_branches_ = true;
   std::vector<std::pair<std::string, std::string>> social_;
+  bool qr_busy_ = false;
+  QVariantMap qr_code_;
   bool dirty_ = false, saving_ = false, dark_page_ = false, preview_failed_ = false;
   int edits_ = 0;
   int preview_generation_ = 0;

@@ -13,7 +13,12 @@ SettingsShell {
     pageTitle: Tr.lang.t("links.editor.title")
     pageSubtitle: Tr.lang.t("links.editor.desc")
 
-    LinksPageModel { id: links; darkPage: Theme.dark }
+    LinksPageModel {
+        id: links
+        darkPage: Theme.dark
+        onQrReady: qrDialog.open()
+    }
+    QrPreviewDialog { id: qrDialog; code: links.qrCode; heading: Tr.lang.t("links.editor.qrTitle") }
 
     readonly property bool beside: page.width >= 1280
     readonly property bool editable: links.canEdit
@@ -99,6 +104,12 @@ SettingsShell {
                         width: parent.width
                         spacing: 8
                         DashButton { variant: Kit.Outline; text: Tr.lang.t("links.editor.copy"); icon.name: "copy"; onClicked: links.copyAddress() }
+                        DashButton {
+                            objectName: "linksQr"
+                            variant: Kit.Outline; text: Tr.lang.t("links.editor.qr"); icon.name: "qr-code"
+                            enabled: !links.qrBusy; loading: links.qrBusy
+                            onClicked: links.showQr()
+                        }
                         DashButton { variant: Kit.Outline; text: Tr.lang.t("links.editor.open"); icon.name: "external-link"; onClicked: links.openAddress(links.publicUrl) }
                     }
                 }
