@@ -2,10 +2,12 @@
 // local demo service, the shell's QML over the booted container. Sign in,
 // open the QR codes page from the shell, make the codes of a branch's tables
 // and save their printable sheet; then edit a social link on the brand page
-// and find it stored; change the loyalty earning rate, add a reward item and
+// and find it stored; add a link to the public links page and see it in the
+// live preview; change the loyalty earning rate, add a reward item and
 // adjust a member's balance. Only the save panel is stood in for.
 
 #include "brand/brand_page_model.h"
+#include "links/links_page_model.h"
 #include "loyalty/loyalty_members_model.h"
 #include "loyalty/loyalty_program_model.h"
 #include "loyalty/loyalty_rewards_model.h"
@@ -105,6 +107,27 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
       return links && mock::text_of(*links, "tiktok") == "https://tiktok.com/@nile";
     });
   }));
+
+  // The links page: a new link saved shows in the live preview.
+  app.click("rail-/settings/links");
+  ASSERT_TRUE(app.wait([&] { return app.find("linksPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* links = app.find("linksPage")->findChild<settings::LinksPageModel*>();
+  ASSERT_TRUE(links);
+  ASSERT_TRUE(app.wait([&] { return links->loaded() && !links->preview().isEmpty(); }));
+  const QString added = QString::number(links->items().size());
+  app.click("addLink");
+  ASSERT_TRUE(app.wait([&] { return app.find("linkTitleEn-" + added) != nullptr; }));
+  QMetaObject::invokeMethod(app.find("linkTitleEn-" + added), "changed", Q_ARG(QString, QStringLiteral("Jobs")));
+  QMetaObject::invokeMethod(app.find("linkUrl-" + added), "changed",
+                            Q_ARG(QString, QStringLiteral("https://nile.example/jobs")));
+  app.click("saveLinks");
+  ASSERT_TRUE(app.wait([&] {
+    for (const auto& item : links->preview().value("items").toList()) {
+      if (item.toMap().value("title") == "Jobs") return true;
+    }
+    return false;
+  }));
+  EXPECT_FALSE(links->dirty());
 
   // Loyalty, at the branch in scope: a programme of its own earning 2.5 pounds a point.
   app.click("rail-/settings/loyalty");

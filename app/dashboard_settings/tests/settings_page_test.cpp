@@ -4,6 +4,7 @@
 // and brand pages are saved in both themes and languages for a person to look at.
 #include "appearance/appearance_model.h"
 #include "brand/brand_page_model.h"
+#include "links/links_page_model.h"
 #include "qr/qr_models.h"
 #include "loyalty/loyalty_program_model.h"
 #include "loyalty/loyalty_members_model.h"
@@ -592,6 +593,128 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(LinksPage, EditsSavesAndShowsThePublicPage) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  ASSERT_TRUE(links);
+  ASSERT_TRUE(links->loaded());
+  EXPECT_TRUE(links->publicUrl().startsWith("https://"));
+  const QVariantList items = links->items();
+  ASSERT_EQ(items.size(), 5);
+  EXPECT_EQ(items[0].toMap().value("kind"), "order");
+  EXPECT_TRUE(items[0].toMap().value("first").toBool());
+  EXPECT_EQ(items[2].toMap().value("title"), "Catering and events");
+  EXPECT_TRUE(items[4].toMap().value("last").toBool());
+  // Only the first three branches take bookings: the book row lists them.
+  EXPECT_EQ(items[4].toMap().value("subtitle").toString().count(QStringLiteral(" \u00B7 ")), 2);
+  EXPECT_EQ(links->preview().value("items").toList().size(), 5);
+
+  // A new link without a title or address blocks the save; nothing is sent.
+  links->addLink();
+  EXPECT_TRUE(links->dirty());
+  EXPECT_EQ(links->items().last().toMap().value("title"), "New link");
+  EXPECT_FALSE(links->save());
+  const int last = static_cast<int>(links->items().size()) - 1;
+  links->setItemTitleEn(last, "  Jobs ");
+  links->setItemUrl(last, "http://beans.example/jobs");
+  EXPECT_TRUE(links->items().last().toMap().value("urlInvalid").toBool());
+  EXPECT_FALSE(links->save());
+  links->setItemUrl(last, "https://beans.example/jobs");
+  EXPECT_EQ(links->setItemTitleAr(last, QString(70, QChar(0x0628))).size(), 60);
+  links->move(last, -1);
+  links->move(0, -1);  // the first row cannot go up
+  EXPECT_EQ(links->items()[0].toMap().value("kind"), "order");
+  links->setTaglineEn("  Fresh every morning  ");
+  const int generation = links->previewGeneration();
+  ASSERT_TRUE(links->save());
+  view.pump();
+  EXPECT_FALSE(links->saving());
+  EXPECT_FALSE(links->dirty());
+  EXPECT_EQ(links->previewGeneration(), generation + 1);
+  const mock::Row& stored = w.db->table("links_pages").get(mock::SeedIds::cafe_org());
+  EXPECT_EQ(mock::text_of(stored, "tagline_en"), "Fresh every morning");
+  const auto& saved = stored.find("items")->items();
+  ASSERT_EQ(saved.size(), 6u);
+  EXPECT_EQ(mock::text_of(saved[4], "title_en"), "Jobs");
+  EXPECT_EQ(mock::text_of(saved[5], "kind"), "book");
+
+  // The preview follows the saved page.
+  view.pump();
+  const QVariantList shown = links->preview().value("items").toList();
+  ASSERT_EQ(shown.size(), 6);
+  EXPECT_EQ(shown[4].toMap().value("title"), "Jobs");
+  EXPECT_EQ(shown[4].toMap().value("hint"), "beans.example");
+  EXPECT_EQ(links->preview().value("about"), "Fresh every morning");
+
+  // Only web addresses leave the program.
+  EXPECT_FALSE(links->openAddress("javascript:alert(1)"));
+  EXPECT_TRUE(links->openAddress(links->publicUrl()));
+
+  // The page's QR code opens in the preview dialog.
+  links->showQr();
+  view.pump();
+  EXPECT_FALSE(links->qrBusy());
+  EXPECT_EQ(links->qrCode().value("longUrl"), links->publicUrl());
+  QObject* dialog = view.root->findChild<QObject*>("qrPreview");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("opened").toBool() || dialog->property("visible").toBool());
+}
+
+TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
+  SettingsWorld w;
+  // Loyalty switched off: the rewards button cannot be shown.
+  for (mock::Row* row : w.db->table("loyalty_settings").where([](const mock::Row&) { return true; })) {
+    mock::set_member(*row, "enabled", false);
+  }
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LinksPage", "/settings/links"));
+  auto* links = view.model<LinksPageModel>();
+  ASSERT_TRUE(links && links->loaded());
+  QVariantMap rewards;
+  for (const auto& v : links->items()) {
+    if (v.toMap().value("kind") == "rewards") rewards = v.toMap();
+  }
+  EXPECT_TRUE(rewards.value("blocked").toBool());
+  EXPECT_FALSE(rewards.value("on").toBool());
+  EXPECT_EQ(rewards.value("subtitle"), "Turn on your loyalty programme first");
+
+  ASSERT_FALSE(links->branches().isEmpty());
+  links->setBranchVisible(0, false);
+  links->setBranchMaps(0, "http://maps.example/x");
+  EXPECT_FALSE(links->save());
+  links->setBranchMaps(0, "   ");
+  EXPECT_TRUE(links->save());
+  view.pump();
+  EXPECT_FALSE(links->dirty());
+  const QString branch = links->branches()[0].toMap().value("id").toString();
+  EXPECT_FALSE(links->branches()[0].toMap().value("visible").toBool());
+  for (const auto& b : links->preview().value("branches").toList()) EXPECT_NE(b.toMap().value("id"), branch);
+}
+
+TEST(LinksPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang);
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LinksPage", "/settings/links", 1440, 2200));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-" + tag + ".png"));
+      view.model<LinksPageModel>()->showQr();
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-qr-" + tag + ".png"));
+      ASSERT_TRUE(view.open("LinksPage", "/settings/links", 900, 3000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.model<LinksPageModel>()->addLink();
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-narrow-" + tag + ".png"));
     }
   }
 }

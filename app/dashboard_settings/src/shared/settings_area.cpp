@@ -9,10 +9,14 @@ AreaModule area_module() {
   m.id = "setup";
   m.pages = {{"/settings", "qrc:/qt/qml/Palvo/Settings/AppearancePage.qml"},
              {"/settings/brand", "qrc:/qt/qml/Palvo/Settings/BrandPage.qml"},
+             {"/settings/links", "qrc:/qt/qml/Palvo/Settings/LinksPage.qml"},
              {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"},
              {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
+                 }},
+                {"/settings/links", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   prefetch_links(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_settings");
   m.capabilities = {"org.settings.edit", "branches.read", "bookings.read", "loyalty.read", "loyalty.use"};

@@ -251,6 +251,7 @@ Json view(MockDb& db, const std::string& id) {
   }
   out.add("branches", branches);
   add_present(out, "card_image_url", org->find("brand_card_image") ? *org->find("brand_card_image") : Json());
+  out.add("custom_branding", flag(org->find("custom_branding"), false));
   out.add("items", *page.find("items"));
   add_present(out, "loyalty_mode", opt(loyalty_mode(db, id)));
   Json modules = Json::array();
@@ -425,6 +426,7 @@ Json public_page(MockDb& db, const Row& org) {
   brand.add("accent_color", colour("brand_accent", "#0F766E"));
   brand.add("background_color", colour("brand_background", "#FFFFFF"));
   add_present(brand, "card_image_url", org.find("brand_card_image") ? *org.find("brand_card_image") : Json());
+  brand.add("custom_branding", flag(org.find("custom_branding"), false));
   brand.add("foreground_color", colour("brand_foreground", "#0F172A"));
   brand.add("logo_is_mark", flag(org.find("brand_logo_is_mark"), false));
   add_present(brand, "logo_url", org.find("logo_url") ? *org.find("logo_url") : Json());

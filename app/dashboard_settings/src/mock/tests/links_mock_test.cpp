@@ -1,5 +1,6 @@
 // The demo's public links page: the settings read and save with their
 // refusals, the modules the page may offer, and the public page.
+#include "palvo/api/orgs_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/settings/setup_mocks.h"
@@ -58,6 +59,11 @@ TEST_F(LinksDemo, SeededPageWithModulesAndBranches) {
   // Only the first three branches take bookings.
   EXPECT_EQ(modules[3].find("branch_names")->items().size(), 3u);
   EXPECT_FALSE(r.body.find("branches")->items().empty());
+  // The answers read as the client's records.
+  EXPECT_NO_THROW(api::LinksPageSettings::from_json(r.body));
+  const Reply pub = call("GET", "/public/orgs/links", std::nullopt, Persona::limited, {{{"slug", {*text_of(db->table("orgs").get(SeedIds::cafe_org()), "slug")}}}});
+  ASSERT_EQ(pub.status, 200) << pub.error();
+  EXPECT_NO_THROW(api::PublicLinksPage::from_json(pub.body));
 }
 
 TEST_F(LinksDemo, SaveNormalisesItemsAndKeepsBranchOverrides) {

@@ -44,6 +44,7 @@ std::vector<Json> links_modules(MockDb& db, const std::string& org);
 void register_brand_appearance_mocks(MockServer& server, MockDb& db);
 void register_qr_mocks(MockServer& server, MockDb& db);
 void register_links_mocks(MockServer& server, MockDb& db);
+void register_whatsapp_mocks(MockServer& server, MockDb& db);
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);

@@ -1,0 +1,105 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// One button of the links page: move it, switch it, and for an own link its titles and address.
+Column {
+    id: block
+    property var item: ({})
+    property int row: 0
+    property var model: null
+    property bool editable: true
+    property bool divider: false
+    objectName: "linkRow-" + (item.key || "")
+
+    Rectangle { visible: block.divider; width: parent.width; height: 1; color: Theme.border }
+    Item {
+        width: parent.width
+        height: inner.height + 24
+        Column {
+            id: inner
+            x: 12; y: 12
+            width: parent.width - 24
+            spacing: 8
+            Item {
+                width: parent.width
+                height: Math.max(36, labels.height)
+                Row {
+                    id: moves
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    DashIconButton { icon.name: "arrow-up"; label: Tr.lang.t("links.editor.up"); enabled: block.editable && !block.item.first; onClicked: block.model.move(block.row, -1) }
+                    DashIconButton { icon.name: "arrow-down"; label: Tr.lang.t("links.editor.down"); enabled: block.editable && !block.item.last; onClicked: block.model.move(block.row, 1) }
+                }
+                Column {
+                    id: labels
+                    anchors.left: moves.right; anchors.leftMargin: 8
+                    anchors.right: ends.left; anchors.rightMargin: 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text { width: parent.width; text: block.item.title; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; maximumLineCount: 1; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                    Text { width: parent.width; text: block.item.subtitle; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; maximumLineCount: 1; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
+                }
+                Row {
+                    id: ends
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    DashIconButton {
+                        visible: block.item.custom
+                        icon.name: "trash-2"
+                        label: Tr.lang.t("links.editor.remove")
+                        enabled: block.editable
+                        onClicked: block.model.removeItem(block.row)
+                    }
+                    DashSwitch {
+                        anchors.verticalCenter: parent.verticalCenter
+                        value: block.item.on
+                        enabled: block.editable && !block.item.blocked
+                        label: Tr.lang.t("links.editor.show", "", { name: block.item.title })
+                        onChanged: (v) => block.model.setItemVisible(block.row, v)
+                    }
+                }
+            }
+            Flow {
+                visible: block.item.custom
+                width: parent.width
+                spacing: 8
+                readonly property real half: width >= 640 ? (width - 8) / 2 : width
+                DashTextField {
+                    objectName: "linkTitleEn-" + block.row
+                    width: parent.half
+                    placeholder: Tr.lang.t("links.editor.titleEn")
+                    value: block.item.titleEn
+                    textDirection: Kit.LeftToRight
+                    maxLength: 60
+                    enabled: block.editable
+                    onChanged: (t) => block.model.setItemTitleEn(block.row, t)
+                    onSubmitted: block.model.save()
+                }
+                DashTextField {
+                    width: parent.half
+                    placeholder: Tr.lang.t("links.editor.titleAr")
+                    value: block.item.titleAr
+                    textDirection: Kit.RightToLeft
+                    maxLength: 60
+                    enabled: block.editable
+                    onChanged: (t) => block.model.setItemTitleAr(block.row, t)
+                    onSubmitted: block.model.save()
+                }
+                DashTextField {
+                    objectName: "linkUrl-" + block.row
+                    width: parent.width
+                    placeholder: "https://"
+                    value: block.item.url
+                    textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhUrlCharactersOnly
+                    enabled: block.editable
+                    errorText: block.item.urlInvalid ? Tr.lang.t("settings.linkHttps") : ""
+                    onChanged: (t) => block.model.setItemUrl(block.row, t)
+                    onSubmitted: block.model.save()
+                }
+            }
+        }
+    }
+}
