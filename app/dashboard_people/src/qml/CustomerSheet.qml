@@ -50,9 +50,11 @@ DashSidePanel {
                 height: Math.max(head.height, 32)
                 Column {
                     id: head
+                    anchors.left: parent.left
                     width: parent.width - 48
                     spacing: 4
                     Row {
+                        width: parent.width
                         spacing: 8
                         Text {
                             objectName: "customerName"
@@ -71,9 +73,10 @@ DashSidePanel {
                     }
                     Text {
                         visible: (model.customer.phone || "").length > 0
+                        width: parent.width
+                        horizontalAlignment: Text.AlignLeft  // mirrored to the end in Arabic
                         text: model.customer.phone || ""
                         textFormat: Text.PlainText
-                        LayoutMirroring.enabled: false
                         font: Theme.mono; color: Theme.textMuted
                     }
                 }
@@ -156,7 +159,8 @@ DashSidePanel {
                                 height: 44
                                 Ruled { visible: index > 0 }
                                 Text {
-                                    x: 16
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 16
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: modelData.label
                                     font: Theme.body; color: Theme.textMuted
@@ -238,6 +242,7 @@ DashSidePanel {
                             width: parent.width - 28
                             spacing: 2
                             Row {
+                                width: parent.width
                                 spacing: 8
                                 Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.bodyStrong; color: Theme.textPrimary }
                                 Text { visible: modelData.channel.length > 0; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
@@ -280,9 +285,10 @@ DashSidePanel {
                         objectName: "customer-booking-" + modelData.id
                         width: parent.width
                         height: 48
-                        DashIcon { anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
+                        DashIcon { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
                         Column {
-                            x: 28
+                            anchors.left: parent.left
+                            anchors.leftMargin: 28
                             anchors.verticalCenter: parent.verticalCenter
                             Text { text: modelData.starts; font: Theme.bodyStrong; color: Theme.textPrimary }
                             Text { text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
@@ -333,7 +339,9 @@ DashSidePanel {
                             width: parent.width
                             height: 36
                             Row {
-                                x: 12
+                                anchors.left: parent.left
+                                anchors.leftMargin: 12
+                                width: orderRows.width - 24
                                 anchors.verticalCenter: parent.verticalCenter
                                 Repeater {
                                     model: [["people.customers.order", 0.2], ["people.customers.branch", 0.25], ["people.customers.status", 0.17], ["people.customers.total", 0.16], ["people.customers.date", 0.22]]
@@ -355,7 +363,9 @@ DashSidePanel {
                                 height: 44
                                 Ruled {}
                                 Row {
-                                    x: 12
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 12
+                                    width: orderRows.width - 24
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text { width: (orderRows.width - 24) * 0.2; text: modelData.ref; textFormat: Text.PlainText; font: Theme.mono; color: Theme.accent; elide: Text.ElideRight }
                                     Text { width: (orderRows.width - 24) * 0.25; text: modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
