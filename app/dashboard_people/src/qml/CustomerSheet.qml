@@ -159,6 +159,7 @@ DashSidePanel {
                                 height: 44
                                 Ruled { visible: index > 0 }
                                 Text {
+                                    textFormat: Text.PlainText
                                     anchors.left: parent.left
                                     anchors.leftMargin: 16
                                     anchors.verticalCenter: parent.verticalCenter
@@ -245,7 +246,7 @@ DashSidePanel {
                                 width: parent.width
                                 spacing: 8
                                 Text { text: modelData.title; textFormat: Text.PlainText; font: Theme.bodyStrong; color: Theme.textPrimary }
-                                Text { visible: modelData.channel.length > 0; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
+                                Text { textFormat: Text.PlainText; visible: modelData.channel.length > 0; text: modelData.channel; font: Theme.small; color: Theme.textMuted }
                             }
                             Text { visible: modelData.line.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.line; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
                             Muted { visible: modelData.notes.length > 0; text: modelData.notes }
@@ -290,7 +291,7 @@ DashSidePanel {
                             anchors.left: parent.left
                             anchors.leftMargin: 28
                             anchors.verticalCenter: parent.verticalCenter
-                            Text { text: modelData.starts; font: Theme.bodyStrong; color: Theme.textPrimary }
+                            Text { textFormat: Text.PlainText; text: modelData.starts; font: Theme.bodyStrong; color: Theme.textPrimary }
                             Text { text: modelData.detail; textFormat: Text.PlainText; font: Theme.body; color: Theme.textMuted }
                         }
                         DashStatusPill {
@@ -369,9 +370,9 @@ DashSidePanel {
                                     anchors.verticalCenter: parent.verticalCenter
                                     Text { width: (orderRows.width - 24) * 0.2; text: modelData.ref; textFormat: Text.PlainText; font: Theme.mono; color: Theme.accent; elide: Text.ElideRight }
                                     Text { width: (orderRows.width - 24) * 0.25; text: modelData.branch; textFormat: Text.PlainText; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { width: (orderRows.width - 24) * 0.17; text: modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
-                                    Text { width: (orderRows.width - 24) * 0.16; text: Kit.lang.dashFigure(modelData.total); font: Theme.mono; color: Theme.textPrimary }
-                                    Text { width: (orderRows.width - 24) * 0.22; text: modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
+                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.17; text: modelData.status; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.16; text: Kit.lang.dashFigure(modelData.total); font: Theme.mono; color: Theme.textPrimary }
+                                    Text { textFormat: Text.PlainText; width: (orderRows.width - 24) * 0.22; text: modelData.date; font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight }
                                 }
                             }
                         }
