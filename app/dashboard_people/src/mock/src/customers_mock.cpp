@@ -1,6 +1,8 @@
 // The customer routes of the demo and the table they read.
 
 #include "palvo/api/customers_api.h"
+#include "palvo/api/loyalty_api.h"
+#include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
@@ -11,6 +13,7 @@
 #include <algorithm>
 #include <cctype>
 #include <chrono>
+#include <map>
 #include <memory>
 
 namespace palvo::app::mock {
@@ -145,6 +148,150 @@ std::vector<Json> seeded_addresses(MockDb& db) {
   return out;
 }
 
+
+// ---- Loyalty ---------------------------------------------------------------------------------------
+
+constexpr const char* kOwnerName = "Mona Hassan";
+constexpr int64_t kStampsPerReward = 6;
+
+bool is_member_row(const Json& row) {
+  const Json* m = row.find("is_member");
+  return m != nullptr && m->is_bool() && m->as_bool();
+}
+
+std::vector<Json> programme() {
+  std::vector<Json> out;
+  for (const bool zamalek : {false, true}) {
+    Json r = Json::object();
+    r.add("org_id", SeedIds::cafe_org());
+    if (zamalek) r.add("branch_id", SeedIds::zamalek());
+    r.add("enabled", true);
+    r.add("mode", "visits");
+    r.add("default_reward_cost", zamalek ? 5 : 6);
+    r.add("program_name", zamalek ? "Nile Roasters Stamps — Zamalek" : "Nile Roasters Stamps");
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<Json> enrolments(MockDb& db) {
+  std::vector<Json> out;
+  for (const Row& c : db.table("customers").view()) {
+    if (!is_member_row(c)) continue;
+    Json r = Json::object();
+    r.add("id", text_of(c, "id").value_or(""));
+    r.add("enrolled_at", iso(instant_of(c, "created_at") + std::chrono::hours(24)));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The stamp ledger of every member, made so that each member's rows add up to
+// their balance: carried-over stamps, an earn per order after enrolment (with
+// its reversal when the order was voided), a redemption each time six stamps
+// gathered, and a correction where the history and the balance part.
+std::vector<Json> stamp_ledger(MockDb& db) {
+  using std::chrono::hours;
+  using std::chrono::seconds;
+  std::map<std::string, Instant> enrolled;
+  for (const Row& m : db.table("loyalty_members").view())
+    enrolled[text_of(m, "id").value_or("")] = instant_of(m, "enrolled_at");
+  std::map<std::string, std::vector<const Json*>> orders_of;
+  for (const Row& o : db.table("orders").view()) {
+    const auto c = text_of(o, "customer_id");
+    if (c && enrolled.count(*c)) orders_of[*c].push_back(&o);
+  }
+  std::map<std::string, std::string> branch_names;
+  for (const Row& b : db.table("branches").view())
+    branch_names[text_of(b, "id").value_or("")] = text_of(b, "name").value_or("");
+  const Instant now = db.seed().now();
+  std::vector<Json> out;
+  bool first = true;
+  for (const Row& c : db.table("customers").view()) {
+    const bool is_first = first;
+    first = false;
+    const std::string id = text_of(c, "id").value_or("");
+    const auto en = enrolled.find(id);
+    if (en == enrolled.end()) continue;
+    int n = 0;
+    auto row = [&](const char* kind, const char* source, int64_t points, Instant at,
+                   const std::optional<std::string>& branch) -> Json& {
+      Json r = Json::object();
+      r.add("id", mock_uuid("ledger:" + id + ":" + std::to_string(n++)));
+      r.add("customer_id", id);
+      const std::string b = branch.value_or(SeedIds::heliopolis());
+      r.add("branch_id", b);
+      const auto name = branch_names.find(b);
+      if (name != branch_names.end()) r.add("branch_name", name->second);
+      r.add("created_at", iso(at));
+      r.add("currency", "visits");
+      r.add("kind", kind);
+      r.add("source", source);
+      r.add("points", points);
+      out.push_back(std::move(r));
+      return out.back();
+    };
+    auto by_owner = [&](Json& r, const char* note) {
+      r.add("created_by", SeedIds::owner());
+      r.add("created_by_name", kOwnerName);
+      r.add("note", note);
+    };
+    const int64_t balance = int_of(c, "visits_balance");
+    std::vector<const Json*> mine = orders_of[id];
+    std::stable_sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
+      return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
+    });
+    int64_t earned = is_first ? 1 : 0;
+    for (const Json* o : mine) earned += text_of(*o, "status") == std::optional<std::string>("completed") ? 1 : 0;
+    const int64_t rewards = earned > balance ? (earned - balance + kStampsPerReward - 1) / kStampsPerReward : 0;
+    const int64_t opening = balance + kStampsPerReward * rewards - earned;
+    int64_t running = opening;
+    int64_t redeemed = 0;
+    if (opening > 0) by_owner(row("adjust", "manual", opening, en->second, std::nullopt), "Stamps carried over from the paper card");
+    for (const Json* o : mine) {
+      const Instant at = instant_of(*o, "created_at");
+      if (at < en->second) continue;
+      const auto branch = text_of(*o, "branch_id");
+      const std::string order_id = text_of(*o, "id").value_or("");
+      Json& earn = row("earn", "sale", 1, at, branch);
+      earn.add("order_id", order_id);
+      if (const auto t = text_of(*o, "teller_id")) earn.add("created_by", *t);
+      if (const auto t = text_of(*o, "teller_name")) earn.add("created_by_name", *t);
+      earn.add("basis_piastres", int_of(*o, "total_amount"));
+      const std::string earn_id = text_of(earn, "id").value_or("");
+      if (text_of(*o, "status") != std::optional<std::string>("completed")) {
+        const auto voided = text_of(*o, "voided_at");
+        const auto when = voided ? parse_iso(*voided) : std::nullopt;
+        Json& back = row("reverse_earn", "void", -1, when.value_or(at), branch);
+        back.add("order_id", order_id);
+        if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
+        back.add("reverses_id", earn_id);
+      } else if (redeemed < rewards && running + 1 >= kStampsPerReward) {
+        Json& redeem = row("redeem", "redemption", -kStampsPerReward, at + seconds(60), branch);
+        redeem.add("order_id", order_id);
+        redeem.add("reward_name", "Any regular hot drink");
+        ++redeemed;
+        running = running + 1 - kStampsPerReward;
+      } else {
+        ++running;
+      }
+    }
+    if (is_first) {
+      by_owner(row("adjust", "manual", 1, now - hours(74), std::nullopt), "Stamp missed on 12 Sep order");
+      ++running;
+    }
+    while (running > balance && running >= kStampsPerReward) {
+      row("redeem", "redemption", -kStampsPerReward, now - hours(24), std::nullopt).add("reward_name",
+                                                                                       "Any regular hot drink");
+      running -= kStampsPerReward;
+    }
+    if (running != balance)
+      by_owner(row("adjust", "manual", balance - running, now - hours(25), std::nullopt),
+               "Balance corrected after the till count");
+  }
+  return out;
+}
+
 struct People {
   MockDb* db;
 
@@ -263,6 +410,10 @@ void load_customers_seed(MockDb& db) {
   db.table("customers_erased");
   db.table("export_hits");
   db.table("customer_addresses").insert_all(seeded_addresses(db));
+  if (!db.has_table("loyalty_settings")) db.lazy_table("loyalty_settings", [] { return programme(); });
+  MockDb* d = &db;
+  db.lazy_table("loyalty_members", [d] { return enrolments(*d); });
+  db.lazy_table("loyalty_ledger", [d] { return stamp_ledger(*d); });
 }
 
 void register_people_mocks(MockServer& server, MockDb& db) {
@@ -354,6 +505,99 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       list.push(*mine[i]);
     return MockResponse::ok(list);
   });
+  // The loyalty reads the customer sheet needs, unless the loyalty area serves them.
+  auto settings_of = [h](const std::string& org, const std::optional<std::string>& branch) {
+    const Json* org_row = nullptr;
+    const Json* branch_row = nullptr;
+    for (const Row& r : h->db->table("loyalty_settings").view()) {
+      if (text_of(r, "org_id") != std::optional<std::string>(org)) continue;
+      const auto b = text_of(r, "branch_id");
+      if (branch && b == branch) branch_row = &r;
+      if (!b && org_row == nullptr) org_row = &r;
+    }
+    if (branch_row) return *branch_row;
+    if (org_row) return *org_row;
+    Json d = Json::object();
+    d.add("org_id", org);
+    d.add("enabled", false);
+    d.add("mode", "points");
+    d.add("program_name", "Loyalty");
+    d.add("default_reward_cost", 100);
+    d.add("earn_piastres_per_point", 1000);
+    d.add("earn_include_tax", true);
+    d.add("earn_on_discounted", true);
+    d.add("require_otp", true);
+    return d;
+  };
+  if (!server.handles("GET", "/loyalty/settings")) {
+    server.on("GET", "/loyalty/settings", [h, settings_of](MockRequest& r) {
+      const std::string org = h->org(r);
+      const auto branch = r.q("branch_id");
+      r.require_cap(cap::loyalty_read);
+      if (branch) r.require_branch(*branch);
+      return MockResponse::ok(settings_of(org, branch));
+    });
+  }
+  if (!server.handles("GET", "/loyalty/members/{id}")) {
+    server.on("GET", "/loyalty/members/{id}", [h, settings_of](MockRequest& r) {
+      const std::string org = h->org(r);
+      const auto branch = r.q("branch_id");
+      r.require_any_cap({cap::loyalty_read, cap::loyalty_members_list});
+      if (branch) r.require_branch(*branch);
+      Row* c = h->db->table("customers").find(r.param("id"));
+      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
+        r.fail(MockResponse::not_found("Member not found"));
+      const std::string id = text_of(*c, "id").value_or("");
+      std::vector<const Json*> ledger;
+      int64_t lifetime_visits = 0, lifetime_points = 0;
+      for (const Row& e : h->db->table("loyalty_ledger").view()) {
+        if (text_of(e, "customer_id") != std::optional<std::string>(id)) continue;
+        ledger.push_back(&e);
+        const auto kind = text_of(e, "kind");
+        if (kind == std::optional<std::string>("earn") || kind == std::optional<std::string>("reverse_earn")) {
+          (text_of(e, "currency") == std::optional<std::string>("visits") ? lifetime_visits : lifetime_points) +=
+              int_of(e, "points");
+        }
+      }
+      std::stable_sort(ledger.begin(), ledger.end(), [](const Json* a, const Json* b) {
+        return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
+      });
+      const Json settings = settings_of(org, branch);
+      const bool visits = text_of(settings, "mode") == std::optional<std::string>("visits");
+      const int64_t visits_balance = int_of(*c, "visits_balance"), points_balance = int_of(*c, "points_balance");
+      const int64_t balance = visits ? visits_balance : points_balance;
+      const Json* cost_v = settings.find("default_reward_cost");
+      const int64_t cost = std::max<int64_t>(cost_v && cost_v->is_number() ? int_of(settings, "default_reward_cost") : 1, 1);
+      const int64_t ready = balance > 0 ? balance / cost : 0;
+      const int64_t progress = balance > 0 ? balance % cost : 0;
+      std::string enrolled_at = text_of(*c, "created_at").value_or("");
+      if (const Row* m = h->db->table("loyalty_members").find(id)) enrolled_at = text_of(*m, "enrolled_at").value_or(enrolled_at);
+      Json member = Json::object();
+      member.add("balance", balance);
+      member.add("can_redeem", ready > 0);
+      member.add("enrolled_at", enrolled_at);
+      member.add("id", id);
+      member.add("lifetime_points", lifetime_points);
+      member.add("lifetime_visits", lifetime_visits);
+      member.add("locale", text_of(*c, "locale").value_or("ar"));
+      member.add("mode", visits ? "visits" : "points");
+      member.add("name", text_of(*c, "name").value_or(""));
+      member.add("next_reward_cost", cost);
+      member.add("org_id", org);
+      member.add("phone", text_of(*c, "phone").value_or(""));
+      member.add("points_balance", points_balance);
+      member.add("points_to_next_reward", cost - progress);
+      member.add("progress_to_next", progress);
+      member.add("rewards_ready", ready);
+      member.add("visits_balance", visits_balance);
+      Json entries = Json::array();
+      for (size_t i = 0; i < ledger.size() && i < 200; ++i) entries.push(api::LedgerEntry::from_json(*ledger[i]).to_json());
+      Json out = Json::object();
+      out.add("ledger", std::move(entries));
+      out.add("member", std::move(member));
+      return MockResponse::ok(out);
+    });
+  }
 }
 
 }  // namespace palvo::app::mock

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <memory>
 #include <string>
 #include <utility>
@@ -166,6 +167,61 @@ TEST_F(CustomersDemo, CapabilitiesGateTheReads) {
   // The limited persona may view customers but not their addresses.
   EXPECT_EQ(get("/customers", {}, Persona::limited).status, 200);
   EXPECT_EQ(get("/customers/" + id + "/addresses", {}, Persona::limited).status, 403);
+}
+
+
+TEST_F(CustomersDemo, EveryMembersLedgerAddsUpToTheirBalance) {
+  std::map<std::string, int64_t> sums;
+  for (const Row& e : db->table("loyalty_ledger").view()) sums[t(e, "customer_id")] += int_of(e, "points");
+  int members = 0;
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m == nullptr || !m->as_bool()) {
+      EXPECT_EQ(sums.count(t(c, "id")), 0u);
+      continue;
+    }
+    ++members;
+    EXPECT_EQ(sums[t(c, "id")], int_of(c, "visits_balance")) << t(c, "name");
+  }
+  EXPECT_GT(members, 50);
+  bool missed = false;
+  for (const Row& e : db->table("loyalty_ledger").view())
+    missed = missed || (t(e, "customer_id") == t(row_at(0), "id") && t(e, "note") == "Stamp missed on 12 Sep order");
+  EXPECT_TRUE(missed);
+}
+
+TEST_F(CustomersDemo, AMemberReadsWithTheSettingsOfTheBranch) {
+  const std::string id = t(row_at(0), "id");
+  Reply org = get("/loyalty/members/" + id);
+  ASSERT_EQ(org.status, 200);
+  const Json& member = *org.body.find("member");
+  EXPECT_EQ(t(member, "mode"), "visits");
+  EXPECT_EQ(int_of(member, "balance"), 6);
+  EXPECT_EQ(int_of(member, "next_reward_cost"), 6);
+  EXPECT_EQ(int_of(member, "rewards_ready"), 1);
+  EXPECT_TRUE(member.find("can_redeem")->as_bool());
+  const auto& ledger = org.body.find("ledger")->items();
+  ASSERT_FALSE(ledger.empty());
+  EXPECT_EQ(ledger[0].find("customer_id"), nullptr);
+  for (size_t i = 1; i < ledger.size(); ++i) EXPECT_GE(t(ledger[i - 1], "created_at"), t(ledger[i], "created_at"));
+  Reply zamalek = get("/loyalty/members/" + id, {{"branch_id", SeedIds::zamalek()}});
+  ASSERT_EQ(zamalek.status, 200);
+  EXPECT_EQ(int_of(*zamalek.body.find("member"), "next_reward_cost"), 5);
+  EXPECT_EQ(int_of(*zamalek.body.find("member"), "progress_to_next"), 1);
+
+  Reply other = get("/loyalty/settings", {}, Persona::kelmoOnly);
+  ASSERT_EQ(other.status, 200);
+  EXPECT_FALSE(other.body.find("enabled")->as_bool());
+  EXPECT_EQ(t(other.body, "mode"), "points");
+  EXPECT_EQ(get("/loyalty/members/" + id, {}, Persona::kelmoOnly).status, 404);
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m != nullptr && m->as_bool()) continue;
+    Reply none = get("/loyalty/members/" + t(c, "id"));
+    EXPECT_EQ(none.status, 404);
+    EXPECT_EQ(none.error(), "Not found: Member not found");
+    break;
+  }
 }
 
 }  // namespace
