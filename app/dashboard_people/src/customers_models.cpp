@@ -90,6 +90,22 @@ FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBooking
       return ref.read(apiProvider)->customers().list_customer_bookings(k.id, k.limit);
     });
 
+FutureProvider<api::MemberDetail> loyaltyMemberProvider("loyaltyMemberProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, "/loyalty/members/" + id);
+  return ref.read(apiProvider)->loyalty().get_loyalty_member(id);
+});
+
+std::string ledger_amount(const api::LedgerEntry& e,
+                          const std::function<std::string(const std::string&, const Json&)>& text) {
+  const int64_t size = e.points < 0 ? -e.points : e.points;
+  const std::string unit = e.currency == "visits" ? "people.loyalty.stamps" : "people.loyalty.points";
+  // A minus sign, not a hyphen; nothing for zero.
+  const std::string sign = e.points > 0 ? "+" : (e.points < 0 ? "\xE2\x88\x92" : "");
+  return sign + text(unit, Json::object().add("count", size));
+}
+
 const std::vector<std::string>& customer_sources() {
   static const std::vector<std::string> sources = {"pos",     "online",     "loyalty",  "booking",
                                                    "table_qr", "aggregator", "dashboard"};
@@ -304,7 +320,16 @@ void CustomerSheetModel::retryBookings() {
 void CustomerSheetModel::reload() {
   if (id_.empty() || org().empty() || !can(cap::customers_view)) return;
   watch(customerDetailProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
-    if (v.has_value()) show(*v.value);
+    if (!v.has_value()) return;
+    const bool was_member = customer_.value("member").toBool();
+    const bool first = customer_.isEmpty();
+    show(*v.value);
+    // The card is read once the customer is known to be a member; read again when that changes.
+    if (first || was_member != customer_.value("member").toBool()) {
+      container()->clock().schedule(0, [this, g = guard()] {
+        if (g.alive()) watch_member();
+      });
+    }
   });
   if (canViewAddresses()) {
     follow(customerAddressesProvider, id_, [this](const AsyncValue<std::vector<api::CustomerAddress>>& v) {
@@ -338,6 +363,68 @@ void CustomerSheetModel::reload() {
     });
   }
   watch_bookings();
+  watch_member();
+}
+
+void CustomerSheetModel::retryMember() {
+  if (container() && !id_.empty()) container()->invalidate(loyaltyMemberProvider, id_);
+  refresh_reads();
+}
+
+void CustomerSheetModel::watch_member() {
+  // Only a member's card is read, and only with the right to see members.
+  const bool allowed = can_any({cap::loyalty_read, cap::loyalty_members_list});
+  const bool wanted = allowed && customer_.value("member").toBool();
+  if (wanted != member_wanted_) {
+    member_wanted_ = wanted;
+    emit memberChanged();
+  }
+  if (!wanted) return;
+  follow(loyaltyMemberProvider, id_, [this](const AsyncValue<api::MemberDetail>& v) {
+    if (!v.has_value()) {
+      member_error_ = v.has_error() && !v.is_loading() && member_.isEmpty() ? error_text(v.error) : QString();
+      emit memberChanged();
+      return;
+    }
+    const DashFormat& format = container()->read(formatProvider);
+    const api::MemberView& m = v.value->member;
+    const bool visits = m.mode == "visits";
+    auto amount = [&](int64_t n) {
+      return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
+    };
+    member_ = {{"balance", q(amount(m.balance))},
+               {"rewardsReady", static_cast<int>(m.rewards_ready)},
+               {"rewards", qtext("people.loyalty.rewardsReady", Json::object().add("count", m.rewards_ready))},
+               {"progress", qtext("people.loyalty.progress", Json::object()
+                                                                  .add("done", m.progress_to_next)
+                                                                  .add("cost", m.next_reward_cost))},
+               {"progressRatio", m.next_reward_cost > 0 ? static_cast<double>(m.progress_to_next) /
+                                                              static_cast<double>(m.next_reward_cost)
+                                                        : 0.0},
+               {"lifetime", q(amount(visits ? m.lifetime_visits : m.lifetime_points))},
+               {"enrolled", q(format.fmt_date(LooseValue(m.enrolled_at)))}};
+    ledger_.clear();
+    auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
+    for (const auto& e : v.value->ledger) {
+      const std::string kind_key = "people.loyalty.kind." + e.kind;
+      std::string label = text(kind_key, Json::object().add("reward", e.reward_name.value_or("")));
+      if (label == kind_key) label = e.kind;
+      std::vector<std::string> parts;
+      parts.push_back(format.fmt_date_time(LooseValue(e.created_at)));
+      if (e.branch_name && !e.branch_name->empty()) parts.push_back(*e.branch_name);
+      if (e.created_by_name && !e.created_by_name->empty()) parts.push_back(*e.created_by_name);
+      std::string meta;
+      for (const auto& p : parts) meta += (meta.empty() ? "" : " · ") + p;
+      ledger_.push_back(QVariantMap{{"id", q(e.id)},
+                                    {"label", q(label)},
+                                    {"amount", q(ledger_amount(e, tr))},
+                                    {"gain", e.points > 0},
+                                    {"meta", q(meta)},
+                                    {"note", q(trimmed(e.note.value_or("")))}});
+    }
+    member_error_.clear();
+    emit memberChanged();
+  });
 }
 
 void CustomerSheetModel::watch_bookings() {

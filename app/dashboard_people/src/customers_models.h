@@ -5,6 +5,7 @@
 
 #include "palvo/api/bookings_api.h"
 #include "palvo/api/customers_api.h"
+#include "palvo/api/loyalty_api.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -45,6 +46,11 @@ extern FutureFamily<CustomersKey, std::vector<api::Customer>> customersListProvi
 extern FutureProvider<api::CustomerDetail> customerDetailProvider;
 extern FutureProvider<std::vector<api::CustomerAddress>> customerAddressesProvider;
 extern FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBookingsProvider;
+// A loyalty member with their ledger under the organisation's settings, keyed by the customer id.
+extern FutureProvider<api::MemberDetail> loyaltyMemberProvider;
+
+// A ledger movement as shown: signed, with the unit of its currency.
+std::string ledger_amount(const api::LedgerEntry& e, const std::function<std::string(const std::string&, const Json&)>& text);
 
 // The seven ways a customer is first captured, in the order the filter lists them.
 const std::vector<std::string>& customer_sources();
@@ -128,6 +134,11 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(bool bookingsLoaded READ bookingsLoaded NOTIFY bookingsChanged)
   Q_PROPERTY(QString bookingsError READ bookingsError NOTIFY bookingsChanged)
   Q_PROPERTY(bool moreBookings READ moreBookings NOTIFY bookingsChanged)
+  // The loyalty membership, read only: its figures and its ledger, newest first.
+  Q_PROPERTY(bool memberShown READ memberShown NOTIFY memberChanged)
+  Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
+  Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
+  Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
   Q_PROPERTY(bool bookingsLoading READ bookingsLoading NOTIFY bookingsChanged)
 
  public:
@@ -149,18 +160,24 @@ class CustomerSheetModel : public ScreenModel {
   bool moreBookings() const { return more_bookings_; }
   bool bookingsLoading() const { return bookings_loading_; }
   int bookingsLimit() const { return static_cast<int>(bookings_limit_); }
+  bool memberShown() const { return member_wanted_; }
+  QVariantMap member() const { return member_; }
+  QVariantList ledger() const { return ledger_; }
+  QString memberError() const { return member_error_; }
 
   // Ten more bookings.
   Q_INVOKABLE void loadMoreBookings();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void retryAddresses();
   Q_INVOKABLE void retryBookings();
+  Q_INVOKABLE void retryMember();
 
  signals:
   void customerIdChanged();
   void customerChanged();
   void addressesChanged();
   void bookingsChanged();
+  void memberChanged();
 
  protected:
   void reload() override;
@@ -168,12 +185,17 @@ class CustomerSheetModel : public ScreenModel {
  private:
   void show(const api::CustomerDetail& d);
   void watch_bookings();
+  void watch_member();
   std::string id_;
   int64_t bookings_limit_ = 10;
   QVariantMap customer_;
   QVariantList stats_, identity_, orders_, addresses_, bookings_;
   bool addresses_loaded_ = false, bookings_loaded_ = false, more_bookings_ = false, bookings_loading_ = false;
   QString addresses_error_, bookings_error_;
+  bool member_wanted_ = false;
+  QVariantMap member_;
+  QVariantList ledger_;
+  QString member_error_;
 };
 
 }  // namespace palvo::app::people

@@ -223,5 +223,74 @@ TEST(CustomerSheet, ArabicTextsAndPluralForms) {
   EXPECT_EQ(m->addresses()[1].toMap().value("used").toString(), QString::fromUtf8("استُخدم 3 مرات"));
 }
 
+
+TEST(CustomerSheet, AMembersCardAndLedgerReadOnly) {
+  PeopleWorld w;
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  ASSERT_TRUE(m->memberShown());
+  EXPECT_EQ(m->member().value("balance").toString(), "6 stamps");
+  EXPECT_EQ(m->member().value("rewards").toString(), "1 reward ready");
+  EXPECT_EQ(m->member().value("progress").toString(), "0 of 6 toward the next reward");
+  ASSERT_FALSE(m->ledger().isEmpty());
+  bool missed = false;
+  for (const auto& e : m->ledger()) {
+    const QVariantMap row = e.toMap();
+    if (row.value("note").toString() == "Stamp missed on 12 Sep order") {
+      missed = true;
+      EXPECT_EQ(row.value("label").toString(), "Adjusted by hand");
+      EXPECT_EQ(row.value("amount").toString(), "+1 stamp");
+      EXPECT_TRUE(row.value("meta").toString().contains("Mona Hassan"));
+    }
+  }
+  EXPECT_TRUE(missed);
+}
+
+TEST(CustomerSheet, NoCardForANonMemberOrWithoutTheRight) {
+  PeopleWorld w;
+  std::string non_member;
+  for (const auto& row : w.db->table("customers").view()) {
+    const Json* flag = row.find("is_member");
+    if (flag == nullptr || !flag->as_bool()) {
+      non_member = mock::text_of(row, "id").value_or("");
+      break;
+    }
+  }
+  ASSERT_FALSE(non_member.empty());
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(non_member));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  EXPECT_FALSE(m->memberShown());
+
+  // The limited persona may view customers but not loyalty members.
+  PeopleWorld limited(mock::Persona::limited);
+  auto l = limited.make<CustomerSheetModel>();
+  l->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  limited.settle();
+  ASSERT_TRUE(l->loaded());
+  EXPECT_FALSE(l->memberShown());
+  EXPECT_TRUE(l->ledger().isEmpty());
+}
+
+TEST(CustomersHelpers, LedgerAmountsAreSignedWithTheirUnit) {
+  auto tr = [](const std::string& key, const Json& args) {
+    return std::to_string(mock::int_of(args, "count")) + (key == "people.loyalty.stamps" ? " st" : " pt");
+  };
+  struct Case {
+    int64_t points;
+    const char* currency;
+    std::string shown;
+  } cases[] = {{1, "visits", "+1 st"}, {-6, "visits", "\xE2\x88\x92" "6 st"}, {0, "points", "0 pt"}, {25, "points", "+25 pt"}};
+  for (const auto& c : cases) {
+    api::LedgerEntry e;
+    e.points = c.points;
+    e.currency = c.currency;
+    EXPECT_EQ(ledger_amount(e, tr), c.shown);
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::people

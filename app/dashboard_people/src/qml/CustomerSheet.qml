@@ -208,6 +208,121 @@ DashSidePanel {
                 }
             }
 
+            // Loyalty membership, read only.
+            Column {
+                objectName: "customerLoyalty"
+                visible: model.loaded && model.memberShown
+                width: parent.width
+                spacing: 12
+                SectionTitle { text: Tr.lang.t("people.loyalty.title") }
+                Muted {
+                    visible: model.memberError.length > 0
+                    text: Tr.lang.t("people.loyalty.loadFailed") + " — " + model.memberError
+                    color: Theme.danger
+                }
+                DashButton {
+                    visible: model.memberError.length > 0
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    text: Tr.lang.t("people.customers.retry")
+                    onClicked: model.retryMember()
+                }
+                DashSkeleton {
+                    visible: model.memberError.length === 0 && model.member.balance === undefined
+                    width: parent.width
+                    height: 160
+                }
+                Grid {
+                    visible: model.member.balance !== undefined
+                    width: parent.width
+                    columns: 3
+                    spacing: 12
+                    Repeater {
+                        model: [["people.loyalty.balance", modelSource.member.balance], ["people.loyalty.lifetime", modelSource.member.lifetime], ["people.loyalty.enrolled", modelSource.member.enrolled]]
+                        DashStatCard {
+                            required property var modelData
+                            width: (parent.width - 24) / 3
+                            compact: true
+                            label: Tr.lang.t(modelData[0])
+                            text: modelData[1] || ""
+                        }
+                    }
+                }
+                Column {
+                    visible: model.member.balance !== undefined
+                    width: parent.width
+                    spacing: 6
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        DashStatusPill {
+                            visible: (model.member.rewardsReady || 0) > 0
+                            label: model.member.rewards || ""
+                            icon: "gift"
+                            tone: Theme.Success
+                            compact: true
+                        }
+                        Text { text: model.member.progress || ""; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
+                    }
+                    DashProgressBar {
+                        width: parent.width
+                        value: model.member.progressRatio || 0
+                    }
+                }
+                Text {
+                    visible: model.member.balance !== undefined
+                    text: Tr.lang.t("people.loyalty.ledger")
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                }
+                Muted {
+                    visible: model.member.balance !== undefined && model.ledger.length === 0
+                    text: Tr.lang.t("people.loyalty.ledgerEmpty")
+                }
+                Rectangle {
+                    visible: model.ledger.length > 0
+                    width: parent.width
+                    height: ledgerRows.height
+                    radius: 8
+                    color: "transparent"
+                    border.color: Theme.border
+                    Column {
+                        id: ledgerRows
+                        width: parent.width
+                        Repeater {
+                            model: modelSource.ledger
+                            Item {
+                                required property var modelData
+                                required property int index
+                                objectName: "ledger-" + modelData.id
+                                width: ledgerRows.width
+                                height: ledgerText.height + 20
+                                Ruled { visible: index > 0 }
+                                Column {
+                                    id: ledgerText
+                                    anchors.left: parent.left
+                                    anchors.leftMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    width: parent.width - 140
+                                    spacing: 2
+                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.label; font: Theme.body; color: Theme.textPrimary }
+                                    Text { textFormat: Text.PlainText; width: parent.width; elide: Text.ElideRight; text: modelData.meta; font: Theme.small; color: Theme.textMuted }
+                                    Text { textFormat: Text.PlainText; visible: modelData.note.length > 0; width: parent.width; wrapMode: Text.Wrap; text: modelData.note; font: Theme.small; color: Theme.textMuted }
+                                }
+                                Text {
+                                    anchors.right: parent.right
+                                    anchors.rightMargin: 12
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    textFormat: Text.PlainText
+                                    text: Kit.lang.dashFigure(modelData.amount)
+                                    font: Theme.mono
+                                    color: modelData.gain ? Theme.success : Theme.textPrimary
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
             // Saved addresses.
             Column {
                 objectName: "customerAddresses"
