@@ -271,6 +271,7 @@ DashSidePanel {
                 }
                 Text {
                     visible: model.member.balance !== undefined
+                    width: parent.width
                     text: Tr.lang.t("people.loyalty.ledger")
                     font: Theme.bodyStrong; color: Theme.textPrimary
                 }
@@ -313,7 +314,7 @@ DashSidePanel {
                                     anchors.rightMargin: 12
                                     anchors.verticalCenter: parent.verticalCenter
                                     textFormat: Text.PlainText
-                                    text: Kit.lang.dashFigure(modelData.amount)
+                                    text: modelData.amount
                                     font: Theme.mono
                                     color: modelData.gain ? Theme.success : Theme.textPrimary
                                 }
