@@ -6,9 +6,9 @@ namespace palvo::app::sample {
 
 AreaModule area_module() {
   AreaModule m;
-  m.id = "sell";
-  m.pages = {{"/customers", "qrc:/qt/qml/Palvo/Sample/SampleNotesPage.qml"}};
-  m.warm_ups = {{"/customers", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+  m.id = "reports";
+  m.pages = {{"/talira", "qrc:/qt/qml/Palvo/Sample/SampleNotesPage.qml"}};
+  m.warm_ups = {{"/talira", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_notes(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_sample");

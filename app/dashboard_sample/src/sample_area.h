@@ -1,5 +1,5 @@
 #pragma once
-// The sample area: its notes page on the customers route, the page's warm-up
+// The sample area: its notes page on a route no real screen holds yet ("/talira"), the page's warm-up
 // and its texts.
 
 #include "palvo/app/scaffold/area_module.h"

@@ -33,17 +33,17 @@ namespace {
 TEST(SampleArea, TheProgramWalksItsModuleOntoTheShellsRoute) {
   const auto modules = area_modules();
   const auto it = std::find_if(modules.begin(), modules.end(), [](const AreaModule& m) {
-    return std::any_of(m.pages.begin(), m.pages.end(), [](const AreaPage& p) { return p.path == "/customers"; });
+    return std::any_of(m.pages.begin(), m.pages.end(), [](const AreaPage& p) { return p.path == "/talira"; });
   });
   ASSERT_NE(it, modules.end());
   ManualClock clock;
   Container c(clock);
   register_area_services(c, modules);
   const auto areas = c.read(shell::dashAreasProvider);
-  const auto match = shell::match_route(areas, "/customers");
+  const auto match = shell::match_route(areas, "/talira");
   ASSERT_TRUE(match && match->route);
   EXPECT_EQ(match->route->page, "qrc:/qt/qml/Palvo/Sample/SampleNotesPage.qml");
-  EXPECT_TRUE(c.read(routePrefetchHooksProvider)->find("/customers"));
+  EXPECT_TRUE(c.read(routePrefetchHooksProvider)->find("/talira"));
 }
 
 struct RecordedNotices final : NoticeSink {

@@ -1,0 +1,531 @@
+#include "customers_models.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/capabilities.h"
+#include "palvo/json.h"
+
+#include <algorithm>
+#include <map>
+
+namespace palvo::app::people {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+const char* const kDash = "\xE2\x80\x94";
+
+std::string trimmed(const std::string& s) {
+  return QString::fromStdString(s).trimmed().toStdString();
+}
+
+// Digits 0-9 as Arabic-Indic digits.
+std::string arabic_digits(const std::string& s) {
+  std::string out;
+  for (char c : s) {
+    if (c >= '0' && c <= '9') {
+      out += "\xD9";
+      out += static_cast<char>(0xA0 + (c - '0'));
+    } else {
+      out += c;
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string CustomersKey::key_text() const {
+  json::Value v = json::Value::object();
+  v.add("limit", limit);
+  v.add("member", member);
+  v.add("q", q);
+  v.add("source", source ? json::Value(*source) : json::Value());
+  return json::write(v);
+}
+
+std::string CustomerBookingsKey::key_text() const {
+  json::Value v = json::Value::object();
+  v.add("id", id);
+  v.add("limit", limit);
+  return json::write(v);
+}
+
+FutureFamily<CustomersKey, std::vector<api::Customer>> customersListProvider(
+    "customersListProvider", [](Ref& ref, const CustomersKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::customers_prefixes::customers));
+      return ref.read(apiProvider)
+          ->customers()
+          .list_customers(k.limit, k.q.empty() ? std::nullopt : std::optional<std::string>(k.q),
+                          k.member ? std::optional<bool>(true) : std::nullopt, k.source, 0);
+    });
+
+FutureProvider<api::CustomerDetail> customerDetailProvider("customerDetailProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, "/customers/" + id);
+  return ref.read(apiProvider)->customers().get_customer(id);
+});
+
+FutureProvider<std::vector<api::CustomerAddress>> customerAddressesProvider("customerAddressesProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, "/customers/" + id + "/addresses");
+  return ref.read(apiProvider)->customers().list_customer_addresses(id);
+});
+
+FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBookingsProvider(
+    "customerBookingsProvider", [](Ref& ref, const CustomerBookingsKey& k) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, "/customers/" + k.id + "/bookings");
+      return ref.read(apiProvider)->customers().list_customer_bookings(k.id, k.limit);
+    });
+
+FutureProvider<api::MemberDetail> loyaltyMemberProvider("loyaltyMemberProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, "/loyalty/members/" + id);
+  return ref.read(apiProvider)->loyalty().get_loyalty_member(id);
+});
+
+std::string ledger_amount(const api::LedgerEntry& e,
+                          const std::function<std::string(const std::string&, const Json&)>& text) {
+  const int64_t size = e.points < 0 ? -e.points : e.points;
+  const std::string unit = e.currency == "visits" ? "people.loyalty.stamps" : "people.loyalty.points";
+  // A minus sign, not a hyphen; nothing for zero.
+  const std::string sign = e.points > 0 ? "+" : (e.points < 0 ? "\xE2\x88\x92" : "");
+  return sign + text(unit, Json::object().add("count", size));
+}
+
+const std::vector<std::string>& customer_sources() {
+  static const std::vector<std::string> sources = {"pos",     "online",     "loyalty",  "booking",
+                                                   "table_qr", "aggregator", "dashboard"};
+  return sources;
+}
+
+bool is_customer_source(const std::optional<std::string>& text) {
+  return text && std::find(customer_sources().begin(), customer_sources().end(), *text) != customer_sources().end();
+}
+
+std::string order_ref8(const std::optional<std::string>& order_ref, const std::string& id) {
+  if (order_ref) return *order_ref;
+  return id.size() <= 8 ? id : id.substr(0, 8);
+}
+
+std::optional<std::string> format_birthday(std::optional<int64_t> month, std::optional<int64_t> day,
+                                           const std::string& language) {
+  static const char* const kEn[] = {"January", "February", "March",     "April",   "May",      "June",
+                                    "July",    "August",   "September", "October", "November", "December"};
+  static const char* const kAr[] = {"يناير",  "فبراير", "مارس",   "أبريل", "مايو",   "يونيو",
+                                    "يوليو", "أغسطس", "سبتمبر", "أكتوبر", "نوفمبر", "ديسمبر"};
+  if (!month || !day || *month < 1 || *month > 12 || *day < 1 || *day > 31) return std::nullopt;
+  const auto m = static_cast<size_t>(*month - 1);
+  if (language == "ar") return arabic_digits(std::to_string(*day)) + " " + kAr[m];
+  return std::to_string(*day) + " " + kEn[m];
+}
+
+std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text) {
+  std::vector<std::string> parts;
+  auto given = [](const std::optional<std::string>& v) { return v && !trimmed(*v).empty(); };
+  if (given(a.unit_number)) parts.push_back(text("people.customers.addresses.unit") + " " + trimmed(*a.unit_number));
+  if (given(a.floor)) parts.push_back(text("people.customers.addresses.floor") + " " + trimmed(*a.floor));
+  if (given(a.place_name)) parts.push_back(trimmed(*a.place_name));
+  if (given(a.address_line)) parts.push_back(trimmed(*a.address_line));
+  if (given(a.landmark)) parts.push_back(trimmed(*a.landmark));
+  std::string out;
+  for (const auto& p : parts) out += (out.empty() ? "" : " · ") + p;
+  return out;
+}
+
+// ---- The page ----------------------------------------------------------------------------------------
+
+CustomersPageModel::CustomersPageModel(QObject* parent)
+    : ListScreenModel("sell.customers", {{"source", "", customer_sources()}, {"member", "", {"true"}}},
+                      {"id", "name", "phone", "member", "memberLabel", "source", "sourceLabel", "orders", "spent", "lastVisit"}, "id",
+                      parent) {
+  // Nothing is read without the right to view customers: read once the rights arrive or change.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+}
+
+bool CustomersPageModel::accessKnown() const {
+  return container() && container()->read(authzProvider).loaded();
+}
+
+bool CustomersPageModel::canView() const {
+  return can(cap::customers_view);
+}
+
+bool CustomersPageModel::canCreate() const {
+  return can(cap::customers_create);
+}
+
+void CustomersPageModel::setMembersOnly(bool on) {
+  setFilter("member", on ? "true" : "");
+}
+
+bool CustomersPageModel::filtered() const {
+  return !search_text().empty() || membersOnly() || filter_value("source").has_value();
+}
+
+QStringList CustomersPageModel::sources() const {
+  QStringList out;
+  for (const auto& s : customer_sources()) out << q(s);
+  return out;
+}
+
+CustomersKey CustomersPageModel::key_at(int page_index, bool members, const std::optional<std::string>& source) const {
+  CustomersKey k;
+  k.limit = std::clamp<int64_t>((static_cast<int64_t>(page_index) + 1) * kCustomersPageRows, 1, kCustomersMaxRows);
+  k.member = members;
+  k.q = trimmed(search_text());
+  k.source = source;
+  return k;
+}
+
+void CustomersPageModel::loadMore() {
+  if (!has_more_) return;
+  setPage(page() + 1);
+}
+
+void CustomersPageModel::warmMore() {
+  if (has_more_ && container() && canView())
+    prefetch(*container(), customersListProvider, key_at(page() + 1, membersOnly(), filter_value("source")));
+}
+
+void CustomersPageModel::warmSource(const QString& source) {
+  if (!container() || !canView()) return;
+  const std::string s = source.toStdString();
+  prefetch(*container(), customersListProvider,
+           key_at(0, membersOnly(), is_customer_source(s) ? std::optional<std::string>(s) : std::nullopt));
+}
+
+void CustomersPageModel::warmMembersOnly() {
+  if (container() && canView())
+    prefetch(*container(), customersListProvider, key_at(0, !membersOnly(), filter_value("source")));
+}
+
+void CustomersPageModel::warmCustomer(const QString& id) {
+  if (!id.isEmpty() && container() && canView()) prefetch(*container(), customerDetailProvider, id.toStdString());
+}
+
+void CustomersPageModel::retry() {
+  if (container()) container()->invalidate(customersListProvider, key().key_text());
+  refresh_reads();
+}
+
+void CustomersPageModel::reload() {
+  if (org().empty() || !canView()) {
+    first_load_ = false;
+    has_more_ = false;
+    emit rowsShown();
+    show_page({}, 0, 0);
+    return;
+  }
+  first_load_ = last_rows_.empty();
+  loading_more_ = true;
+  emit rowsShown();
+  const CustomersKey k = key();
+  watch(customersListProvider, k, [this, k](const AsyncValue<std::vector<api::Customer>>& v) {
+    loading_more_ = v.is_loading();
+    if (!v.has_value()) {
+      first_load_ = last_rows_.empty() && !v.has_error();
+      emit rowsShown();
+      return;
+    }
+    const DashFormat& format = container()->read(formatProvider);
+    std::vector<QVariantMap> rows;
+    for (const auto& c : *v.value) {
+      const bool known = is_customer_source(c.source);
+      rows.push_back({{"id", q(c.id)},
+                      {"name", q(c.name)},
+                      {"phone", q(c.phone && !c.phone->empty() ? *c.phone : kDash)},
+                      {"member", c.is_member.value_or(false)},
+                      {"memberLabel", c.is_member.value_or(false) ? qtext("people.customers.memberPill") : QString()},
+                      {"source", q(c.source.value_or(""))},
+                      {"sourceLabel", known ? qtext("people.customers.source." + *c.source) : q(kDash)},
+                      {"orders", q(format.fmt_number(static_cast<double>(c.orders_count)))},
+                      {"spent", q(format.fmt_money(static_cast<double>(c.total_spent)))},
+                      {"lastVisit", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)}});
+    }
+    const auto n = static_cast<int64_t>(rows.size());
+    has_more_ = n >= k.limit && k.limit < kCustomersMaxRows;
+    first_load_ = false;
+    last_rows_ = rows;
+    emit rowsShown();
+    show_page(std::move(rows), n, 1);
+  });
+}
+
+// ---- The sheet ---------------------------------------------------------------------------------------
+
+CustomerSheetModel::CustomerSheetModel(QObject* parent) : ScreenModel(parent) {
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
+}
+
+void CustomerSheetModel::setCustomerId(const QString& id) {
+  if (id.toStdString() == id_) return;
+  id_ = id.toStdString();
+  bookings_limit_ = 10;
+  customer_.clear();
+  stats_.clear();
+  identity_.clear();
+  orders_.clear();
+  addresses_.clear();
+  bookings_.clear();
+  addresses_loaded_ = bookings_loaded_ = more_bookings_ = false;
+  addresses_error_.clear();
+  bookings_error_.clear();
+  emit customerIdChanged();
+  emit customerChanged();
+  emit addressesChanged();
+  emit bookingsChanged();
+  refresh_reads();
+}
+
+bool CustomerSheetModel::canViewAddresses() const {
+  return can(cap::customers_addresses_view);
+}
+
+void CustomerSheetModel::loadMoreBookings() {
+  if (!more_bookings_) return;
+  bookings_limit_ += 10;
+  refresh_reads();
+}
+
+void CustomerSheetModel::retry() {
+  if (container() && !id_.empty()) container()->invalidate(customerDetailProvider, id_);
+  refresh_reads();
+}
+
+void CustomerSheetModel::retryAddresses() {
+  if (container() && !id_.empty()) container()->invalidate(customerAddressesProvider, id_);
+  refresh_reads();
+}
+
+void CustomerSheetModel::retryBookings() {
+  if (container() && !id_.empty())
+    container()->invalidate(customerBookingsProvider, CustomerBookingsKey{id_, bookings_limit_}.key_text());
+  refresh_reads();
+}
+
+void CustomerSheetModel::reload() {
+  if (id_.empty() || org().empty() || !can(cap::customers_view)) return;
+  watch(customerDetailProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
+    if (!v.has_value()) return;
+    const bool was_member = customer_.value("member").toBool();
+    const bool first = customer_.isEmpty();
+    show(*v.value);
+    // The card is read once the customer is known to be a member; read again when that changes.
+    if (first || was_member != customer_.value("member").toBool()) {
+      container()->clock().schedule(0, [this, g = guard()] {
+        if (g.alive()) watch_member();
+      });
+    }
+  });
+  if (canViewAddresses()) {
+    follow(customerAddressesProvider, id_, [this](const AsyncValue<std::vector<api::CustomerAddress>>& v) {
+      if (!v.has_value()) {
+        addresses_error_ = v.has_error() && !addresses_loaded_ ? error_text(v.error) : QString();
+        emit addressesChanged();
+        return;
+      }
+      const DashFormat& format = container()->read(formatProvider);
+      auto tr = [this](const std::string& key) { return text(key); };
+      QVariantList out;
+      for (const auto& a : *v.value) {
+        const std::string label = trimmed(a.label.value_or(""));
+        const std::string channel_key = "people.customers.addresses.channel." + a.channel;
+        const std::string channel_text = text(channel_key) == channel_key ? a.channel : text(channel_key);
+        out.push_back(QVariantMap{
+            {"id", q(a.id)},
+            {"title", q(label.empty() ? channel_text : label)},
+            {"channel", q(label.empty() ? std::string() : channel_text)},
+            {"line", q(address_line(a, tr))},
+            {"notes", q(trimmed(a.delivery_notes.value_or("")))},
+            {"used", qtext("people.customers.addresses.used",
+                           Json::object().add("count", a.use_count))},
+            {"lastUsed", qtext("people.customers.addresses.lastUsed",
+                               Json::object().add("date", format.fmt_date(LooseValue(a.last_used_at))))}});
+      }
+      addresses_ = out;
+      addresses_loaded_ = true;
+      addresses_error_.clear();
+      emit addressesChanged();
+    });
+  }
+  watch_bookings();
+  watch_member();
+}
+
+void CustomerSheetModel::retryMember() {
+  if (container() && !id_.empty()) container()->invalidate(loyaltyMemberProvider, id_);
+  refresh_reads();
+}
+
+void CustomerSheetModel::watch_member() {
+  // Only a member's card is read, and only with the right to see members.
+  const bool allowed = can_any({cap::loyalty_read, cap::loyalty_members_list});
+  const bool wanted = allowed && customer_.value("member").toBool();
+  if (wanted != member_wanted_) {
+    member_wanted_ = wanted;
+    emit memberChanged();
+  }
+  if (!wanted) return;
+  follow(loyaltyMemberProvider, id_, [this](const AsyncValue<api::MemberDetail>& v) {
+    if (!v.has_value()) {
+      member_error_ = v.has_error() && !v.is_loading() && member_.isEmpty() ? error_text(v.error) : QString();
+      emit memberChanged();
+      return;
+    }
+    const DashFormat& format = container()->read(formatProvider);
+    const api::MemberView& m = v.value->member;
+    const bool visits = m.mode == "visits";
+    auto amount = [&](int64_t n) {
+      return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
+    };
+    member_ = {{"balance", q(amount(m.balance))},
+               {"rewardsReady", static_cast<int>(m.rewards_ready)},
+               {"rewards", qtext("people.loyalty.rewardsReady", Json::object().add("count", m.rewards_ready))},
+               {"progress", qtext("people.loyalty.progress", Json::object()
+                                                                  .add("done", m.progress_to_next)
+                                                                  .add("cost", m.next_reward_cost))},
+               {"progressRatio", m.next_reward_cost > 0 ? static_cast<double>(m.progress_to_next) /
+                                                              static_cast<double>(m.next_reward_cost)
+                                                        : 0.0},
+               {"lifetime", q(amount(visits ? m.lifetime_visits : m.lifetime_points))},
+               {"enrolled", q(format.fmt_date(LooseValue(m.enrolled_at)))}};
+    ledger_.clear();
+    auto tr = [this](const std::string& key, const Json& args) { return text(key, args); };
+    for (const auto& e : v.value->ledger) {
+      const std::string kind_key = "people.loyalty.kind." + e.kind;
+      std::string label = text(kind_key, Json::object().add("reward", e.reward_name.value_or("")));
+      if (label == kind_key) label = e.kind;
+      std::vector<std::string> parts;
+      parts.push_back(format.fmt_date_time(LooseValue(e.created_at)));
+      if (e.branch_name && !e.branch_name->empty()) parts.push_back(*e.branch_name);
+      if (e.created_by_name && !e.created_by_name->empty()) parts.push_back(*e.created_by_name);
+      std::string meta;
+      for (const auto& p : parts) meta += (meta.empty() ? "" : " · ") + p;
+      ledger_.push_back(QVariantMap{{"id", q(e.id)},
+                                    {"label", q(label)},
+                                    {"amount", q(ledger_amount(e, tr))},
+                                    {"gain", e.points > 0},
+                                    {"meta", q(meta)},
+                                    {"note", q(trimmed(e.note.value_or("")))}});
+    }
+    member_error_.clear();
+    emit memberChanged();
+  });
+}
+
+void CustomerSheetModel::watch_bookings() {
+  const CustomerBookingsKey k{id_, bookings_limit_};
+  bookings_loading_ = true;
+  emit bookingsChanged();
+  auto branches = std::make_shared<std::map<std::string, std::string>>();
+  follow(branchesProvider, std::string(), [branches](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !v.value->has_value()) return;
+    for (const auto& b : **v.value) (*branches)[b.id] = b.name;
+  });
+  follow(customerBookingsProvider, k, [this, k, branches](const AsyncValue<std::vector<api::BookingView>>& v) {
+    bookings_loading_ = v.is_loading();
+    if (!v.has_value()) {
+      // A page that fails before its first value shows the failure, not the older rows.
+      if (v.has_error() && !v.is_loading()) {
+        bookings_error_ = error_text(v.error);
+        bookings_.clear();
+        more_bookings_ = false;
+      }
+      emit bookingsChanged();
+      return;
+    }
+    const DashFormat& format = container()->read(formatProvider);
+    const bool links = can(cap::bookings_read);
+    QVariantList out;
+    for (const auto& b : *v.value) {
+      const auto name = branches->find(b.branch_id);
+      out.push_back(QVariantMap{
+          {"id", q(b.id)},
+          {"starts", q(format.fmt_date_time(LooseValue(b.starts_at)))},
+          {"link", links},
+          {"detail", qtext("people.customers.bookings.party",
+                           Json::object().add("count", b.party_size)) +
+                         " · " + q(name == branches->end() || name->second.empty() ? kDash : name->second)},
+          {"status", q(b.status)},
+          {"statusLabel", [&] {
+             const std::string key = "people.customers.bookingStatus." + b.status;
+             const std::string shown = text(key);
+             return q(shown == key ? b.status : shown);
+           }()}});
+    }
+    more_bookings_ = static_cast<int64_t>(out.size()) >= k.limit;
+    bookings_ = out;
+    bookings_loaded_ = true;
+    bookings_error_.clear();
+    emit bookingsChanged();
+  });
+}
+
+void CustomerSheetModel::show(const api::CustomerDetail& d) {
+  const DashFormat& format = container()->read(formatProvider);
+  const api::Customer& c = d.customer;
+  const QString not_given = qtext("people.customers.notGiven");
+  auto row = [&](const std::string& label, const std::optional<std::string>& value, bool mono = false) {
+    return QVariantMap{{"label", qtext(label)},
+                       {"value", value ? q(*value) : not_given},
+                       {"given", value.has_value()},
+                       {"mono", mono}};
+  };
+  customer_ = {{"id", q(c.id)},
+               {"name", q(c.name)},
+               {"phone", q(c.phone.value_or(""))},
+               {"member", c.is_member.value_or(false)},
+               {"notes", q(trimmed(c.notes.value_or("")))},
+               {"resolvedFrom", d.resolved_from.has_value()},
+               {"mergedFrom", d.merged_from.empty() ? QString()
+                                                    : qtext("people.customers.mergedFrom",
+                                                            Json::object().add("count", static_cast<int64_t>(d.merged_from.size())))}};
+  stats_ = {QVariantMap{{"label", qtext("people.customers.orders")},
+                        {"value", q(format.fmt_number(static_cast<double>(c.orders_count)))}},
+            QVariantMap{{"label", qtext("people.customers.totalSpent")},
+                        {"value", q(format.fmt_money(static_cast<double>(c.total_spent)))}},
+            QVariantMap{{"label", qtext("people.customers.lastVisit")},
+                        {"value", c.last_order_at ? q(format.fmt_date(LooseValue(*c.last_order_at))) : q(kDash)}},
+            QVariantMap{{"label", qtext("people.customers.since")},
+                        {"value", q(format.fmt_date(LooseValue(c.created_at)))}}};
+  std::optional<std::string> language;
+  if (c.locale == std::optional<std::string>("ar")) language = text("people.customers.languageAr");
+  if (c.locale == std::optional<std::string>("en")) language = text("people.customers.languageEn");
+  identity_ = {row("people.customers.phone", c.phone && !c.phone->empty() ? c.phone : std::nullopt, true),
+               row("people.customers.language", language),
+               row("people.customers.birthday", format_birthday(c.birth_month, c.birth_day, lang())),
+               row("people.customers.source.label",
+                   is_customer_source(c.source) ? std::optional<std::string>(text("people.customers.source." + *c.source))
+                                                : std::nullopt),
+               row("people.customers.marketing", text(c.marketing_opt_out.value_or(false)
+                                                          ? "people.customers.marketingOff"
+                                                          : "people.customers.marketingOn"))};
+  orders_.clear();
+  for (const auto& o : d.recent_orders) {
+    const std::string key = "people.customers.orderStatus." + o.status;
+    const std::string status = text(key) == key ? o.status : text(key);
+    orders_.push_back(QVariantMap{{"id", q(o.id)},
+                                  {"ref", q(order_ref8(o.order_ref, o.id))},
+                                  {"branch", q(o.branch_name && !o.branch_name->empty() ? *o.branch_name : kDash)},
+                                  {"status", q(status)},
+                                  {"total", q(format.fmt_money(static_cast<double>(o.total_amount)))},
+                                  {"date", q(format.fmt_date_time(LooseValue(o.created_at)))}});
+  }
+  emit customerChanged();
+}
+
+}  // namespace palvo::app::people

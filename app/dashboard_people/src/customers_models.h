@@ -1,0 +1,201 @@
+#pragma once
+// The customers screens' reads and view-models: the page of customers with its
+// search, source and members filters and its load-more paging, and the
+// customer sheet (figures, identity, saved addresses, bookings, recent orders).
+
+#include "palvo/api/bookings_api.h"
+#include "palvo/api/customers_api.h"
+#include "palvo/api/loyalty_api.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/container.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::people {
+
+// Rows a page of the list adds, and the most the list ever shows: further
+// customers are reached by searching or filtering.
+inline constexpr int64_t kCustomersPageRows = 50;
+inline constexpr int64_t kCustomersMaxRows = 500;
+
+// One read of the list: the rows up to `limit`, filtered.
+struct CustomersKey {
+  int64_t limit = kCustomersPageRows;
+  bool member = false;  // members only; false: every customer
+  std::string q;
+  std::optional<std::string> source;
+  std::string key_text() const;
+  friend bool operator==(const CustomersKey&, const CustomersKey&) = default;
+};
+
+struct CustomerBookingsKey {
+  std::string id;
+  int64_t limit = 10;
+  std::string key_text() const;
+  friend bool operator==(const CustomerBookingsKey&, const CustomerBookingsKey&) = default;
+};
+
+extern FutureFamily<CustomersKey, std::vector<api::Customer>> customersListProvider;
+// Keyed by the customer id.
+extern FutureProvider<api::CustomerDetail> customerDetailProvider;
+extern FutureProvider<std::vector<api::CustomerAddress>> customerAddressesProvider;
+extern FutureFamily<CustomerBookingsKey, std::vector<api::BookingView>> customerBookingsProvider;
+// A loyalty member with their ledger under the organisation's settings, keyed by the customer id.
+extern FutureProvider<api::MemberDetail> loyaltyMemberProvider;
+
+// A ledger movement as shown: signed, with the unit of its currency.
+std::string ledger_amount(const api::LedgerEntry& e, const std::function<std::string(const std::string&, const Json&)>& text);
+
+// The seven ways a customer is first captured, in the order the filter lists them.
+const std::vector<std::string>& customer_sources();
+bool is_customer_source(const std::optional<std::string>& text);
+// An order's short reference: its own, else its id when short, else the id's first 8 characters.
+std::string order_ref8(const std::optional<std::string>& order_ref, const std::string& id);
+// The birthday as day and month in the language's digits and month name; none without both.
+std::optional<std::string> format_birthday(std::optional<int64_t> month, std::optional<int64_t> day,
+                                           const std::string& language);
+// One line of a saved address: unit, floor, place, street line and landmark that are given.
+std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text);
+
+// The customers page: the list and what the user may do on it.
+class CustomersPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool accessKnown READ accessKnown NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canView READ canView NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool membersOnly READ membersOnly WRITE setMembersOnly NOTIFY queryChanged)
+  Q_PROPERTY(bool filtered READ filtered NOTIFY queryChanged)
+  Q_PROPERTY(bool hasMore READ hasMore NOTIFY rowsShown)
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY rowsShown)
+  Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY rowsShown)
+  Q_PROPERTY(int limit READ limit NOTIFY queryChanged)
+
+ public:
+  explicit CustomersPageModel(QObject* parent = nullptr);
+  bool accessKnown() const;
+  bool canView() const;
+  bool canCreate() const;
+  bool membersOnly() const { return filter("member") == "true"; }
+  void setMembersOnly(bool on);
+  bool filtered() const;
+  bool hasMore() const { return has_more_; }
+  bool firstLoad() const { return first_load_; }
+  bool loadingMore() const { return loading_more_; }
+  int limit() const { return static_cast<int>(key().limit); }
+
+  // One more page of rows (50), up to 500.
+  Q_INVOKABLE void loadMore();
+  // Reads ahead what the next press of load-more, a source or the switch would show.
+  Q_INVOKABLE void warmMore();
+  Q_INVOKABLE void warmSource(const QString& source);
+  Q_INVOKABLE void warmMembersOnly();
+  Q_INVOKABLE void warmCustomer(const QString& id);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE QStringList sources() const;
+
+  CustomersKey key() const { return key_at(page(), membersOnly(), filter_value("source")); }
+  CustomersKey key_at(int page_index, bool members, const std::optional<std::string>& source) const;
+
+ signals:
+  void rowsShown();
+
+ protected:
+  void reload() override;
+
+ private:
+  bool has_more_ = false;
+  bool first_load_ = true;
+  bool loading_more_ = false;
+  std::vector<QVariantMap> last_rows_;
+};
+
+// One customer's sheet.
+class CustomerSheetModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString customerId READ customerId WRITE setCustomerId NOTIFY customerIdChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY customerChanged)
+  Q_PROPERTY(QVariantMap customer READ customer NOTIFY customerChanged)
+  Q_PROPERTY(QVariantList stats READ stats NOTIFY customerChanged)
+  Q_PROPERTY(QVariantList identity READ identity NOTIFY customerChanged)
+  Q_PROPERTY(QVariantList orders READ orders NOTIFY customerChanged)
+  Q_PROPERTY(bool canViewAddresses READ canViewAddresses NOTIFY permissionsChanged)
+  Q_PROPERTY(QVariantList addresses READ addresses NOTIFY addressesChanged)
+  Q_PROPERTY(bool addressesLoaded READ addressesLoaded NOTIFY addressesChanged)
+  Q_PROPERTY(QString addressesError READ addressesError NOTIFY addressesChanged)
+  Q_PROPERTY(QVariantList bookings READ bookings NOTIFY bookingsChanged)
+  Q_PROPERTY(bool bookingsLoaded READ bookingsLoaded NOTIFY bookingsChanged)
+  Q_PROPERTY(QString bookingsError READ bookingsError NOTIFY bookingsChanged)
+  Q_PROPERTY(bool moreBookings READ moreBookings NOTIFY bookingsChanged)
+  // The loyalty membership, read only: its figures and its ledger, newest first.
+  Q_PROPERTY(bool memberShown READ memberShown NOTIFY memberChanged)
+  Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
+  Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
+  Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
+  Q_PROPERTY(bool bookingsLoading READ bookingsLoading NOTIFY bookingsChanged)
+
+ public:
+  explicit CustomerSheetModel(QObject* parent = nullptr);
+  QString customerId() const { return QString::fromStdString(id_); }
+  void setCustomerId(const QString& id);
+  bool loaded() const { return !customer_.isEmpty(); }
+  QVariantMap customer() const { return customer_; }
+  QVariantList stats() const { return stats_; }
+  QVariantList identity() const { return identity_; }
+  QVariantList orders() const { return orders_; }
+  bool canViewAddresses() const;
+  QVariantList addresses() const { return addresses_; }
+  bool addressesLoaded() const { return addresses_loaded_; }
+  QString addressesError() const { return addresses_error_; }
+  QVariantList bookings() const { return bookings_; }
+  bool bookingsLoaded() const { return bookings_loaded_; }
+  QString bookingsError() const { return bookings_error_; }
+  bool moreBookings() const { return more_bookings_; }
+  bool bookingsLoading() const { return bookings_loading_; }
+  int bookingsLimit() const { return static_cast<int>(bookings_limit_); }
+  bool memberShown() const { return member_wanted_; }
+  QVariantMap member() const { return member_; }
+  QVariantList ledger() const { return ledger_; }
+  QString memberError() const { return member_error_; }
+
+  // Ten more bookings.
+  Q_INVOKABLE void loadMoreBookings();
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void retryAddresses();
+  Q_INVOKABLE void retryBookings();
+  Q_INVOKABLE void retryMember();
+
+ signals:
+  void customerIdChanged();
+  void customerChanged();
+  void addressesChanged();
+  void bookingsChanged();
+  void memberChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  void show(const api::CustomerDetail& d);
+  void watch_bookings();
+  void watch_member();
+  std::string id_;
+  int64_t bookings_limit_ = 10;
+  QVariantMap customer_;
+  QVariantList stats_, identity_, orders_, addresses_, bookings_;
+  bool addresses_loaded_ = false, bookings_loaded_ = false, more_bookings_ = false, bookings_loading_ = false;
+  QString addresses_error_, bookings_error_;
+  bool member_wanted_ = false;
+  QVariantMap member_;
+  QVariantList ledger_;
+  QString member_error_;
+};
+
+}  // namespace palvo::app::people

@@ -1,0 +1,33 @@
+#pragma once
+// The customers demo: the customer table prepared from the shared seed (sources
+// spread over every way a customer is captured, loyalty ids, saved delivery
+// addresses) and the customer routes that read it: the list with its search,
+// filters and paging, one customer with its recent orders, its addresses and
+// its bookings.
+//
+// Customers belong to an organisation: a row keeps the organisation it was
+// made for, and another organisation neither lists nor reads it.
+//
+// One caller at a time, as the rest of the demo backend.
+
+#include "palvo/app/mock/mock_server.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace palvo::app::mock {
+
+// The seven ways a customer is first captured, in the order the screens list them.
+const std::vector<std::string>& customer_sources();
+// The digits a search looks for in phones: Arabic-Indic digits read as ASCII,
+// everything else dropped, a leading "00" or "0" dropped; none under 3 digits.
+std::optional<std::string> customer_search_digits(std::string_view text);
+// A phone as digits with the country code in place of the national "0".
+std::optional<std::string> customer_canonical_phone(std::string_view phone);
+
+// Once per database: customers, their addresses, the tables later writes use.
+void load_customers_seed(MockDb& db);
+void register_people_mocks(MockServer& server, MockDb& db);
+
+}  // namespace palvo::app::mock

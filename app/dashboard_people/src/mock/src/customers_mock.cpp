@@ -1,0 +1,603 @@
+// The customer routes of the demo and the table they read.
+
+#include "palvo/api/customers_api.h"
+#include "palvo/api/loyalty_api.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/people_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <map>
+#include <memory>
+
+namespace palvo::app::mock {
+
+namespace {
+
+std::string trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+void put(Json& row, const std::string& key, Json value) {
+  if (Json* slot = row.find(key))
+    *slot = std::move(value);
+  else
+    row.add(key, std::move(value));
+}
+
+// Every digit of the text in ASCII: the Arabic-Indic (U+0660..9) and the
+// extended Arabic-Indic (U+06F0..9) forms read as their values.
+std::string ascii_digits(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size(); ++i) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    if (c >= '0' && c <= '9') {
+      out.push_back(static_cast<char>(c));
+    } else if ((c == 0xD9 || c == 0xDB) && i + 1 < text.size()) {
+      const auto n = static_cast<unsigned char>(text[i + 1]);
+      if (c == 0xD9 && n >= 0xA0 && n <= 0xA9) out.push_back(static_cast<char>('0' + (n - 0xA0)));
+      if (c == 0xDB && n >= 0xB0 && n <= 0xB9) out.push_back(static_cast<char>('0' + (n - 0xB0)));
+    }
+  }
+  return out;
+}
+
+Instant instant_of(const Json& row, const char* key) {
+  const auto t = text_of(row, key);
+  const auto parsed = t ? parse_iso(*t) : std::nullopt;
+  return parsed.value_or(Instant{});
+}
+
+// When the customer was last seen: the last order, else when the row was made.
+Instant last_seen(const Json& row) {
+  const auto t = text_of(row, "last_order_at");
+  if (t) {
+    if (const auto parsed = parse_iso(*t)) return *parsed;
+  }
+  return instant_of(row, "created_at");
+}
+
+struct Address {
+  const char* line;
+  const char* district;
+  const char* landmark;
+};
+
+const Address kStreets[] = {
+    {"12 El-Merghany St", "Heliopolis", "Behind the Korba post office"},
+    {"7 Road 9", "Maadi", "Next to the metro bridge"},
+    {"Building 31, 90th St", "New Cairo", "Opposite the petrol station"},
+    {"4 Brazil St", "Zamalek", "Near the fish garden"},
+};
+
+Json address_row(const std::string& customer, int n, const char* channel, std::optional<std::string> label,
+                 std::optional<std::string> line, std::optional<std::string> unit, std::optional<std::string> floor,
+                 std::optional<std::string> place, std::optional<std::string> landmark,
+                 std::optional<std::string> notes, int64_t uses, int64_t days_ago,
+                 const std::optional<std::string>& branch, Instant now) {
+  using std::chrono::days;
+  using std::chrono::hours;
+  Json a = Json::object();
+  auto opt = [&](const char* key, const std::optional<std::string>& v) {
+    if (v) a.add(key, *v);
+  };
+  a.add("id", mock_uuid("customer-address:" + customer + ":" + std::to_string(n)));
+  a.add("customer_id", customer);
+  a.add("channel", channel);
+  opt("label", label);
+  opt("address_line", line);
+  opt("unit_number", unit);
+  opt("floor", floor);
+  opt("place_name", place);
+  opt("landmark", landmark);
+  opt("delivery_notes", notes);
+  opt("branch_id", branch);
+  a.add("use_count", uses);
+  a.add("created_at", iso(now - days(days_ago + 40)));
+  a.add("last_used_at", iso(now - days(days_ago) - hours(3)));
+  return a;
+}
+
+std::vector<Json> seeded_addresses(MockDb& db) {
+  auto rng = MockRandom::for_scope("cafe-customer-addresses");
+  const Instant now = db.seed().now();
+  std::vector<Json> out;
+  const auto& rows = db.table("customers").view();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const std::string id = text_of(rows[i], "id").value_or("");
+    if (i == 0) {
+      out.push_back(address_row(id, 0, "outside", "Home", "22 Al-Ahram St, Heliopolis", "14", "3", std::nullopt,
+                                "Two minutes from the Heliopolis metro stop", "Ring twice, the bell is quiet.", 9, 2,
+                                SeedIds::heliopolis(), now));
+      out.push_back(address_row(id, 1, "in_mall", std::nullopt, std::nullopt, "Shop 214", "2",
+                                "City Stars Mall, Phase 2", std::nullopt, std::nullopt, 3, 11, SeedIds::heliopolis(),
+                                now));
+      continue;
+    }
+    if (i % 9 != 4) continue;
+    const Address& pick = kStreets[static_cast<size_t>(rng.next_double() * 4)];
+    const bool work = rng.next_double() < 0.5;
+    const std::string unit = std::to_string(static_cast<int>(rng.next_double() * 30) + 1);
+    const std::string floor = std::to_string(static_cast<int>(rng.next_double() * 9));
+    const int64_t uses = static_cast<int64_t>(rng.next_double() * 6) + 1;
+    const int64_t ago = static_cast<int64_t>(rng.next_double() * 25) + 1;
+    out.push_back(address_row(id, 0, "outside", work ? std::optional<std::string>("Work") : std::nullopt,
+                              std::string(pick.line) + ", " + pick.district, unit, floor, std::nullopt, pick.landmark,
+                              std::nullopt, uses, ago, std::nullopt, now));
+    if (rng.next_double() < 0.3) {
+      const int64_t later = static_cast<int64_t>(rng.next_double() * 30) + 60;
+      out.push_back(address_row(id, 1, "umbrella", std::nullopt, std::nullopt, std::nullopt, std::nullopt,
+                                "Marassi Resort, North Coast", "Umbrella 42, row C", std::nullopt, 1, later,
+                                std::nullopt, now));
+    }
+  }
+  return out;
+}
+
+
+// ---- Loyalty ---------------------------------------------------------------------------------------
+
+constexpr const char* kOwnerName = "Mona Hassan";
+constexpr int64_t kStampsPerReward = 6;
+
+bool is_member_row(const Json& row) {
+  const Json* m = row.find("is_member");
+  return m != nullptr && m->is_bool() && m->as_bool();
+}
+
+std::vector<Json> programme() {
+  std::vector<Json> out;
+  for (const bool zamalek : {false, true}) {
+    Json r = Json::object();
+    r.add("org_id", SeedIds::cafe_org());
+    if (zamalek) r.add("branch_id", SeedIds::zamalek());
+    r.add("enabled", true);
+    r.add("mode", "visits");
+    r.add("default_reward_cost", zamalek ? 5 : 6);
+    r.add("program_name", zamalek ? "Nile Roasters Stamps — Zamalek" : "Nile Roasters Stamps");
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+std::vector<Json> enrolments(MockDb& db) {
+  std::vector<Json> out;
+  for (const Row& c : db.table("customers").view()) {
+    if (!is_member_row(c)) continue;
+    Json r = Json::object();
+    r.add("id", text_of(c, "id").value_or(""));
+    r.add("enrolled_at", iso(instant_of(c, "created_at") + std::chrono::hours(24)));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+// The stamp ledger of every member, made so that each member's rows add up to
+// their balance: carried-over stamps, an earn per order after enrolment (with
+// its reversal when the order was voided), a redemption each time six stamps
+// gathered, and a correction where the history and the balance part.
+std::vector<Json> stamp_ledger(MockDb& db) {
+  using std::chrono::hours;
+  using std::chrono::seconds;
+  std::map<std::string, Instant> enrolled;
+  for (const Row& m : db.table("loyalty_members").view())
+    enrolled[text_of(m, "id").value_or("")] = instant_of(m, "enrolled_at");
+  std::map<std::string, std::vector<const Json*>> orders_of;
+  for (const Row& o : db.table("orders").view()) {
+    const auto c = text_of(o, "customer_id");
+    if (c && enrolled.count(*c)) orders_of[*c].push_back(&o);
+  }
+  std::map<std::string, std::string> branch_names;
+  for (const Row& b : db.table("branches").view())
+    branch_names[text_of(b, "id").value_or("")] = text_of(b, "name").value_or("");
+  const Instant now = db.seed().now();
+  std::vector<Json> out;
+  bool first = true;
+  for (const Row& c : db.table("customers").view()) {
+    const bool is_first = first;
+    first = false;
+    const std::string id = text_of(c, "id").value_or("");
+    const auto en = enrolled.find(id);
+    if (en == enrolled.end()) continue;
+    int n = 0;
+    auto row = [&](const char* kind, const char* source, int64_t points, Instant at,
+                   const std::optional<std::string>& branch) -> Json& {
+      Json r = Json::object();
+      r.add("id", mock_uuid("ledger:" + id + ":" + std::to_string(n++)));
+      r.add("customer_id", id);
+      const std::string b = branch.value_or(SeedIds::heliopolis());
+      r.add("branch_id", b);
+      const auto name = branch_names.find(b);
+      if (name != branch_names.end()) r.add("branch_name", name->second);
+      r.add("created_at", iso(at));
+      r.add("currency", "visits");
+      r.add("kind", kind);
+      r.add("source", source);
+      r.add("points", points);
+      out.push_back(std::move(r));
+      return out.back();
+    };
+    auto by_owner = [&](Json& r, const char* note) {
+      r.add("created_by", SeedIds::owner());
+      r.add("created_by_name", kOwnerName);
+      r.add("note", note);
+    };
+    const int64_t balance = int_of(c, "visits_balance");
+    std::vector<const Json*> mine = orders_of[id];
+    std::stable_sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
+      return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
+    });
+    int64_t earned = is_first ? 1 : 0;
+    for (const Json* o : mine) earned += text_of(*o, "status") == std::optional<std::string>("completed") ? 1 : 0;
+    const int64_t rewards = earned > balance ? (earned - balance + kStampsPerReward - 1) / kStampsPerReward : 0;
+    const int64_t opening = balance + kStampsPerReward * rewards - earned;
+    int64_t running = opening;
+    int64_t redeemed = 0;
+    if (opening > 0) by_owner(row("adjust", "manual", opening, en->second, std::nullopt), "Stamps carried over from the paper card");
+    for (const Json* o : mine) {
+      const Instant at = instant_of(*o, "created_at");
+      if (at < en->second) continue;
+      const auto branch = text_of(*o, "branch_id");
+      const std::string order_id = text_of(*o, "id").value_or("");
+      Json& earn = row("earn", "sale", 1, at, branch);
+      earn.add("order_id", order_id);
+      if (const auto t = text_of(*o, "teller_id")) earn.add("created_by", *t);
+      if (const auto t = text_of(*o, "teller_name")) earn.add("created_by_name", *t);
+      earn.add("basis_piastres", int_of(*o, "total_amount"));
+      const std::string earn_id = text_of(earn, "id").value_or("");
+      if (text_of(*o, "status") != std::optional<std::string>("completed")) {
+        const auto voided = text_of(*o, "voided_at");
+        const auto when = voided ? parse_iso(*voided) : std::nullopt;
+        Json& back = row("reverse_earn", "void", -1, when.value_or(at), branch);
+        back.add("order_id", order_id);
+        if (const auto t = text_of(*o, "voided_by")) back.add("created_by", *t);
+        back.add("reverses_id", earn_id);
+      } else if (redeemed < rewards && running + 1 >= kStampsPerReward) {
+        Json& redeem = row("redeem", "redemption", -kStampsPerReward, at + seconds(60), branch);
+        redeem.add("order_id", order_id);
+        redeem.add("reward_name", "Any regular hot drink");
+        ++redeemed;
+        running = running + 1 - kStampsPerReward;
+      } else {
+        ++running;
+      }
+    }
+    if (is_first) {
+      by_owner(row("adjust", "manual", 1, now - hours(74), std::nullopt), "Stamp missed on 12 Sep order");
+      ++running;
+    }
+    while (running > balance && running >= kStampsPerReward) {
+      row("redeem", "redemption", -kStampsPerReward, now - hours(24), std::nullopt).add("reward_name",
+                                                                                       "Any regular hot drink");
+      running -= kStampsPerReward;
+    }
+    if (running != balance)
+      by_owner(row("adjust", "manual", balance - running, now - hours(25), std::nullopt),
+               "Balance corrected after the till count");
+  }
+  return out;
+}
+
+struct People {
+  MockDb* db;
+
+  // The organisation of the request: every customer route needs one.
+  std::string org(const MockRequest& r) const {
+    const auto o = r.org_id();
+    if (!o) r.fail(MockResponse::forbidden("No organization selected"));
+    return *o;
+  }
+
+  // The customer of this organisation, else 404 (another organisation's
+  // customer is not told apart from a missing one).
+  Json& customer(const MockRequest& r, const std::string& org_id) const {
+    Row* row = db->table("customers").find(r.param("id"));
+    if (row == nullptr || text_of(*row, "org_id") != std::optional<std::string>(org_id))
+      r.fail(MockResponse::not_found("Customer not found"));
+    return *row;
+  }
+
+  static Json out(const Json& row) { return api::Customer::from_json(row).to_json(); }
+
+  std::string branch_name(const std::string& id) const {
+    const Row* b = db->table("branches").find(id);
+    return b ? text_of(*b, "name").value_or("") : "";
+  }
+
+  Json detail(const Json& row) const {
+    const std::string id = text_of(row, "id").value_or("");
+    std::vector<const Json*> orders;
+    for (const Row& o : db->table("orders").view()) {
+      if (text_of(o, "customer_id") == std::optional<std::string>(id)) orders.push_back(&o);
+    }
+    std::sort(orders.begin(), orders.end(), [](const Json* a, const Json* b) {
+      return instant_of(*a, "created_at") > instant_of(*b, "created_at");
+    });
+    if (orders.size() > 10) orders.resize(10);
+    Json recent = Json::array();
+    for (const Json* o : orders) {
+      Json r = Json::object();
+      const std::string branch = text_of(*o, "branch_id").value_or("");
+      r.add("branch_id", branch);
+      const std::string name = branch_name(branch);
+      if (!name.empty()) r.add("branch_name", name);
+      r.add("created_at", text_of(*o, "created_at").value_or(""));
+      r.add("id", text_of(*o, "id").value_or(""));
+      if (const auto ref = text_of(*o, "order_ref")) r.add("order_ref", *ref);
+      r.add("status", text_of(*o, "status").value_or(""));
+      r.add("total_amount", int_of(*o, "total_amount"));
+      recent.push(std::move(r));
+    }
+    Json merged = Json::array();
+    for (const Row& m : db->table("customers_merged").view()) {
+      if (text_of(m, "merged_into") == std::optional<std::string>(id)) merged.push(Json(text_of(m, "id").value_or("")));
+    }
+    Json d = Json::object();
+    d.add("customer", out(row));
+    d.add("merged_from", std::move(merged));
+    d.add("recent_orders", std::move(recent));
+    return d;
+  }
+};
+
+}  // namespace
+
+const std::vector<std::string>& customer_sources() {
+  static const std::vector<std::string> sources = {"pos",     "online",     "loyalty",  "booking",
+                                                   "table_qr", "aggregator", "dashboard"};
+  return sources;
+}
+
+std::optional<std::string> customer_search_digits(std::string_view text) {
+  std::string d = ascii_digits(text);
+  if (d.rfind("00", 0) == 0)
+    d.erase(0, 2);
+  else if (d.rfind('0', 0) == 0)
+    d.erase(0, 1);
+  if (d.size() < 3) return std::nullopt;
+  return d;
+}
+
+std::optional<std::string> customer_canonical_phone(std::string_view phone) {
+  std::string d = ascii_digits(phone);
+  if (d.empty()) return std::nullopt;
+  if (d.rfind("00", 0) == 0) return d.substr(2);
+  if (d.rfind('0', 0) == 0) return "20" + d.substr(1);
+  return d;
+}
+
+void load_customers_seed(MockDb& db) {
+  if (db.has_table("customer_addresses")) return;
+  load_core_tables(db);
+  const MockSeed* seed = &db.seed();
+  if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
+  MockTable& customers = db.table("customers");
+  if (customers.is_empty()) {
+    for (const Json& c : seed->customers()) customers.put(c);
+  }
+  auto& rows = customers.rows();
+  for (size_t i = 0; i < rows.size(); ++i) {
+    Json& row = rows[i];
+    if (text_of(row, "source") == std::optional<std::string>("order_now")) put(row, "source", "online");
+    if (i > 0) {
+      if (i % 23 == 3) put(row, "source", "booking");
+      if (i % 29 == 4) put(row, "source", "table_qr");
+      if (i % 31 == 6) put(row, "source", "aggregator");
+      if (i % 41 == 8) put(row, "source", "dashboard");
+    }
+    const Json* member = row.find("is_member");
+    const bool is_member = member != nullptr && member->is_bool() && member->as_bool();
+    put(row, "loyalty_customer_id", is_member ? Json(text_of(row, "id").value_or("")) : Json());
+    // The seeded customers are the first demo organisation's.
+    if (row.find("org_id") == nullptr) put(row, "org_id", SeedIds::cafe_org());
+  }
+  customers.reindex();
+  db.table("customers_merged");
+  db.table("customers_erased");
+  db.table("export_hits");
+  db.table("customer_addresses").insert_all(seeded_addresses(db));
+  if (!db.has_table("loyalty_settings")) db.lazy_table("loyalty_settings", [] { return programme(); });
+  MockDb* d = &db;
+  db.lazy_table("loyalty_members", [d] { return enrolments(*d); });
+  db.lazy_table("loyalty_ledger", [d] { return stamp_ledger(*d); });
+}
+
+void register_people_mocks(MockServer& server, MockDb& db) {
+  load_customers_seed(db);
+  auto h = std::make_shared<People>(People{&db});
+
+  server.on("GET", api::customers_paths::list_customers, [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_view);
+    const std::string q = trim(r.q("q").value_or(""));
+    const std::optional<std::string> digits = q.empty() ? std::nullopt : customer_search_digits(q);
+    const std::string needle = lower(q);
+    const std::string source = trim(r.q("source").value_or(""));
+    if (!source.empty() &&
+        std::find(customer_sources().begin(), customer_sources().end(), source) == customer_sources().end())
+      r.bad_request("Unknown customer source `" + source + "`");
+    // Present: "true" or "1" keeps members only, any other value non-members only.
+    const bool by_member = r.q("member").has_value();
+    const bool members = by_member && r.q_bool("member").value_or(false);
+    const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(100), 1, 500);
+    const int64_t offset = std::max<int64_t>(r.q_int("offset").value_or(0), 0);
+    std::vector<const Json*> hits;
+    for (const Row& row : h->db->table("customers").view()) {
+      if (text_of(row, "org_id") != std::optional<std::string>(org)) continue;
+      if (!q.empty()) {
+        const bool by_name = lower(text_of(row, "name").value_or("")).find(needle) != std::string::npos;
+        bool by_phone = false;
+        if (digits) {
+          const auto phone = text_of(row, "phone");
+          const auto canonical = phone ? customer_canonical_phone(*phone) : std::nullopt;
+          by_phone = canonical && canonical->find(*digits) != std::string::npos;
+        }
+        if (!by_name && !by_phone) continue;
+      }
+      if (by_member) {
+        const Json* m = row.find("is_member");
+        const bool is_member = m != nullptr && m->is_bool() && m->as_bool();
+        if (is_member != members) continue;
+      }
+      if (!source.empty() && text_of(row, "source") != std::optional<std::string>(source)) continue;
+      hits.push_back(&row);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Json* a, const Json* b) {
+      const Instant ta = last_seen(*a), tb = last_seen(*b);
+      if (ta != tb) return ta > tb;
+      return text_of(*a, "id").value_or("") < text_of(*b, "id").value_or("");
+    });
+    Json list = Json::array();
+    for (size_t i = static_cast<size_t>(offset); i < hits.size() && static_cast<int64_t>(list.items().size()) < limit; ++i)
+      list.push(People::out(*hits[i]));
+    return MockResponse::ok(list);
+  });
+
+  server.on("GET", api::customers_paths::get_customer_route, [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_view);
+    return MockResponse::ok(h->detail(h->customer(r, org)));
+  });
+
+  server.on("GET", "/customers/{id}/addresses", [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_addresses_view);
+    const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    Json list = Json::array();
+    for (const Row& a : h->db->table("customer_addresses").view()) {
+      if (text_of(a, "customer_id") == std::optional<std::string>(id)) list.push(a);
+    }
+    return MockResponse::ok(list);
+  });
+
+  server.on("GET", "/customers/{id}/bookings", [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_view);
+    const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(20), 1, 200);
+    const int64_t offset = std::max<int64_t>(r.q_int("offset").value_or(0), 0);
+    std::vector<const Json*> mine;
+    // The bookings table is the bookings demo's; until it has rows the list is empty.
+    if (h->db->has_table("bookings")) {
+      for (const Row& b : h->db->table("bookings").view()) {
+        if (text_of(b, "customer_id") == std::optional<std::string>(id)) mine.push_back(&b);
+      }
+    }
+    std::sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
+      return instant_of(*a, "starts_at") > instant_of(*b, "starts_at");
+    });
+    Json list = Json::array();
+    for (size_t i = static_cast<size_t>(offset); i < mine.size() && static_cast<int64_t>(list.items().size()) < limit; ++i)
+      list.push(*mine[i]);
+    return MockResponse::ok(list);
+  });
+  // The loyalty reads the customer sheet needs, unless the loyalty area serves them.
+  auto settings_of = [h](const std::string& org, const std::optional<std::string>& branch) {
+    const Json* org_row = nullptr;
+    const Json* branch_row = nullptr;
+    for (const Row& r : h->db->table("loyalty_settings").view()) {
+      if (text_of(r, "org_id") != std::optional<std::string>(org)) continue;
+      const auto b = text_of(r, "branch_id");
+      if (branch && b == branch) branch_row = &r;
+      if (!b && org_row == nullptr) org_row = &r;
+    }
+    if (branch_row) return *branch_row;
+    if (org_row) return *org_row;
+    Json d = Json::object();
+    d.add("org_id", org);
+    d.add("enabled", false);
+    d.add("mode", "points");
+    d.add("program_name", "Loyalty");
+    d.add("default_reward_cost", 100);
+    d.add("earn_piastres_per_point", 1000);
+    d.add("earn_include_tax", true);
+    d.add("earn_on_discounted", true);
+    d.add("require_otp", true);
+    return d;
+  };
+  if (!server.handles("GET", "/loyalty/settings")) {
+    server.on("GET", "/loyalty/settings", [h, settings_of](MockRequest& r) {
+      const std::string org = h->org(r);
+      const auto branch = r.q("branch_id");
+      r.require_cap(cap::loyalty_read);
+      if (branch) r.require_branch(*branch);
+      return MockResponse::ok(settings_of(org, branch));
+    });
+  }
+  if (!server.handles("GET", "/loyalty/members/{id}")) {
+    server.on("GET", "/loyalty/members/{id}", [h, settings_of](MockRequest& r) {
+      const std::string org = h->org(r);
+      const auto branch = r.q("branch_id");
+      r.require_any_cap({cap::loyalty_read, cap::loyalty_members_list});
+      if (branch) r.require_branch(*branch);
+      Row* c = h->db->table("customers").find(r.param("id"));
+      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
+        r.fail(MockResponse::not_found("Member not found"));
+      const std::string id = text_of(*c, "id").value_or("");
+      std::vector<const Json*> ledger;
+      int64_t lifetime_visits = 0, lifetime_points = 0;
+      for (const Row& e : h->db->table("loyalty_ledger").view()) {
+        if (text_of(e, "customer_id") != std::optional<std::string>(id)) continue;
+        ledger.push_back(&e);
+        const auto kind = text_of(e, "kind");
+        if (kind == std::optional<std::string>("earn") || kind == std::optional<std::string>("reverse_earn")) {
+          (text_of(e, "currency") == std::optional<std::string>("visits") ? lifetime_visits : lifetime_points) +=
+              int_of(e, "points");
+        }
+      }
+      std::stable_sort(ledger.begin(), ledger.end(), [](const Json* a, const Json* b) {
+        return text_of(*a, "created_at").value_or("") > text_of(*b, "created_at").value_or("");
+      });
+      const Json settings = settings_of(org, branch);
+      const bool visits = text_of(settings, "mode") == std::optional<std::string>("visits");
+      const int64_t visits_balance = int_of(*c, "visits_balance"), points_balance = int_of(*c, "points_balance");
+      const int64_t balance = visits ? visits_balance : points_balance;
+      const Json* cost_v = settings.find("default_reward_cost");
+      const int64_t cost = std::max<int64_t>(cost_v && cost_v->is_number() ? int_of(settings, "default_reward_cost") : 1, 1);
+      const int64_t ready = balance > 0 ? balance / cost : 0;
+      const int64_t progress = balance > 0 ? balance % cost : 0;
+      std::string enrolled_at = text_of(*c, "created_at").value_or("");
+      if (const Row* m = h->db->table("loyalty_members").find(id)) enrolled_at = text_of(*m, "enrolled_at").value_or(enrolled_at);
+      Json member = Json::object();
+      member.add("balance", balance);
+      member.add("can_redeem", ready > 0);
+      member.add("enrolled_at", enrolled_at);
+      member.add("id", id);
+      member.add("lifetime_points", lifetime_points);
+      member.add("lifetime_visits", lifetime_visits);
+      member.add("locale", text_of(*c, "locale").value_or("ar"));
+      member.add("mode", visits ? "visits" : "points");
+      member.add("name", text_of(*c, "name").value_or(""));
+      member.add("next_reward_cost", cost);
+      member.add("org_id", org);
+      member.add("phone", text_of(*c, "phone").value_or(""));
+      member.add("points_balance", points_balance);
+      member.add("points_to_next_reward", cost - progress);
+      member.add("progress_to_next", progress);
+      member.add("rewards_ready", ready);
+      member.add("visits_balance", visits_balance);
+      Json entries = Json::array();
+      for (size_t i = 0; i < ledger.size() && i < 200; ++i) entries.push(api::LedgerEntry::from_json(*ledger[i]).to_json());
+      Json out = Json::object();
+      out.add("ledger", std::move(entries));
+      out.add("member", std::move(member));
+      return MockResponse::ok(out);
+    });
+  }
+}
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,228 @@
+// The customer routes of the demo over a fresh demo database: the prepared
+// table, the list's search, filters, order and paging, one customer with its
+// orders, addresses and bookings, and the organisation every customer belongs to.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/people_mocks.h"
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace palvo::app::mock {
+namespace {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string error() const { return text_of(body, "error").value_or(""); }
+};
+
+class CustomersDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_people_mocks(*server, *db);
+  }
+  Reply get(const std::string& path, const std::vector<std::pair<const char*, std::string>>& query = {},
+            Persona as = Persona::owner) {
+    ApiRequest r{"GET", path, {}, std::nullopt, {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    auto parsed = json::parse(m.body);
+    if (parsed.ok()) out.body = parsed.value();
+    return out;
+  }
+  static std::string t(const Json& row, const char* key) { return text_of(row, key).value_or(""); }
+  const Json& row_at(size_t i) { return db->table("customers").view()[i]; }
+
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(CustomersDemo, PreparesTheTableOnceWithSourcesAndLoyaltyIds) {
+  const Json& first = row_at(0);
+  EXPECT_EQ(t(first, "source"), "loyalty");
+  EXPECT_EQ(t(first, "loyalty_customer_id"), t(first, "id"));
+  EXPECT_EQ(t(row_at(3), "source"), "booking");
+  EXPECT_EQ(t(row_at(8), "source"), "dashboard");
+  for (const Row& row : db->table("customers").view()) {
+    EXPECT_NE(t(row, "source"), "order_now");
+    const Json* member = row.find("is_member");
+    if (member == nullptr || !member->as_bool()) {
+      EXPECT_TRUE(is_none(row.find("loyalty_customer_id")));
+    }
+  }
+  const size_t addresses = db->table("customer_addresses").length();
+  load_customers_seed(*db);
+  EXPECT_EQ(db->table("customer_addresses").length(), addresses);
+  EXPECT_EQ(db->table("customers").length(), 200u);
+}
+
+TEST_F(CustomersDemo, SearchDigitsReadArabicDigitsAndDropTheNationalZero) {
+  struct Case {
+    std::string text;
+    std::optional<std::string> digits;
+  } cases[] = {{"0100", "100"},
+               {"\xD9\xA0\xD9\xA1\xD9\xA0\xD9\xA0", "100"},  // ٠١٠٠
+               {"01", std::nullopt},
+               {"00201", "201"},
+               {"Sara", std::nullopt},
+               {"\xDB\xB1\xDB\xB2\xDB\xB3", "123"}};  // ۱۲۳
+  for (const auto& c : cases) EXPECT_EQ(customer_search_digits(c.text), c.digits) << c.text;
+  EXPECT_EQ(customer_canonical_phone("0100 123 4567"), "201001234567");
+}
+
+TEST_F(CustomersDemo, ListsNewestFirstWithinTheLimitAndOffset) {
+  Reply all = get("/customers", {{"limit", "1000"}});
+  ASSERT_EQ(all.status, 200);
+  ASSERT_EQ(all.body.items().size(), 200u);
+  EXPECT_EQ(all.body.items()[0].find("org_id"), nullptr);  // only the record's keys leave
+  auto seen = [](const Json& c) { return t(c, "last_order_at").empty() ? t(c, "created_at") : t(c, "last_order_at"); };
+  for (size_t i = 1; i < all.body.items().size(); ++i)
+    EXPECT_GE(seen(all.body.items()[i - 1]), seen(all.body.items()[i]));
+  EXPECT_EQ(get("/customers", {{"limit", "0"}}).body.items().size(), 1u);
+  Reply shifted = get("/customers", {{"limit", "2"}, {"offset", "-5"}});
+  EXPECT_EQ(t(shifted.body.items()[0], "id"), t(all.body.items()[0], "id"));
+  Reply second = get("/customers", {{"limit", "2"}, {"offset", "1"}});
+  EXPECT_EQ(t(second.body.items()[0], "id"), t(all.body.items()[1], "id"));
+}
+
+TEST_F(CustomersDemo, SearchesNamesAndPhonesAndFiltersBySourceAndMembership) {
+  const Json& first = row_at(0);
+  const std::string name = t(first, "name");
+  Reply by_name = get("/customers", {{"q", "  " + name.substr(0, 4) + " "}, {"limit", "500"}});
+  ASSERT_EQ(by_name.status, 200);
+  bool found = false;
+  for (const Json& c : by_name.body.items()) found = found || t(c, "id") == t(first, "id");
+  EXPECT_TRUE(found);
+  const std::string phone = t(first, "phone");
+  Reply by_phone = get("/customers", {{"q", phone.substr(0, 7)}});
+  found = false;
+  for (const Json& c : by_phone.body.items()) found = found || t(c, "id") == t(first, "id");
+  EXPECT_TRUE(found);
+
+  auto member = [](const Json& c) {
+    const Json* m = c.find("is_member");
+    return m != nullptr && m->is_bool() && m->as_bool();
+  };
+  const Reply booking = get("/customers", {{"source", "booking"}, {"limit", "500"}});
+  ASSERT_FALSE(booking.body.items().empty());
+  for (const Json& c : booking.body.items()) EXPECT_EQ(t(c, "source"), "booking");
+  const Reply members = get("/customers", {{"member", "true"}, {"limit", "500"}});
+  ASSERT_FALSE(members.body.items().empty());
+  for (const Json& c : members.body.items()) EXPECT_TRUE(member(c));
+  for (const char* no : {"false", "0", "no"}) {
+    const Reply others = get("/customers", {{"member", no}, {"limit", "500"}});
+    ASSERT_FALSE(others.body.items().empty());
+    for (const Json& c : others.body.items()) EXPECT_FALSE(member(c));
+  }
+  Reply bad = get("/customers", {{"source", "web"}, {"limit", "x"}});
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(get("/customers", {{"source", ""}}).status, 200);
+}
+
+TEST_F(CustomersDemo, OneCustomerWithRecentOrdersAddressesAndBookings) {
+  const std::string id = t(row_at(0), "id");
+  Reply d = get("/customers/" + id);
+  ASSERT_EQ(d.status, 200);
+  EXPECT_EQ(t(*d.body.find("customer"), "id"), id);
+  const auto& orders = d.body.find("recent_orders")->items();
+  EXPECT_LE(orders.size(), 10u);
+  for (size_t i = 1; i < orders.size(); ++i) EXPECT_GE(t(orders[i - 1], "created_at"), t(orders[i], "created_at"));
+  Reply a = get("/customers/" + id + "/addresses");
+  ASSERT_EQ(a.status, 200);
+  ASSERT_EQ(a.body.items().size(), 2u);
+  EXPECT_EQ(t(a.body.items()[0], "label"), "Home");
+  EXPECT_EQ(t(a.body.items()[1], "channel"), "in_mall");
+  Reply b = get("/customers/" + id + "/bookings", {{"limit", "10"}, {"offset", "0"}});
+  EXPECT_EQ(b.status, 200);
+  EXPECT_TRUE(b.body.is_array());
+  EXPECT_EQ(get("/customers/nobody").status, 404);
+}
+
+TEST_F(CustomersDemo, AnotherOrganisationNeitherListsNorReadsTheCustomers) {
+  const std::string id = t(row_at(0), "id");
+  Reply list = get("/customers", {{"limit", "500"}}, Persona::kelmoOnly);
+  ASSERT_EQ(list.status, 200);
+  EXPECT_TRUE(list.body.items().empty());
+  EXPECT_EQ(get("/customers/" + id, {}, Persona::kelmoOnly).status, 404);
+  EXPECT_EQ(get("/customers/" + id + "/addresses", {}, Persona::kelmoOnly).status, 404);
+  // The platform persona without an organisation in scope is refused first.
+  db->default_org_id.clear();
+  Reply none = get("/customers", {}, Persona::platform);
+  EXPECT_EQ(none.status, 403);
+  EXPECT_EQ(none.error(), "Forbidden: No organization selected");
+}
+
+TEST_F(CustomersDemo, CapabilitiesGateTheReads) {
+  const std::string id = t(row_at(0), "id");
+  // The limited persona may view customers but not their addresses.
+  EXPECT_EQ(get("/customers", {}, Persona::limited).status, 200);
+  EXPECT_EQ(get("/customers/" + id + "/addresses", {}, Persona::limited).status, 403);
+}
+
+
+TEST_F(CustomersDemo, EveryMembersLedgerAddsUpToTheirBalance) {
+  std::map<std::string, int64_t> sums;
+  for (const Row& e : db->table("loyalty_ledger").view()) sums[t(e, "customer_id")] += int_of(e, "points");
+  int members = 0;
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m == nullptr || !m->as_bool()) {
+      EXPECT_EQ(sums.count(t(c, "id")), 0u);
+      continue;
+    }
+    ++members;
+    EXPECT_EQ(sums[t(c, "id")], int_of(c, "visits_balance")) << t(c, "name");
+  }
+  EXPECT_GT(members, 50);
+  bool missed = false;
+  for (const Row& e : db->table("loyalty_ledger").view())
+    missed = missed || (t(e, "customer_id") == t(row_at(0), "id") && t(e, "note") == "Stamp missed on 12 Sep order");
+  EXPECT_TRUE(missed);
+}
+
+TEST_F(CustomersDemo, AMemberReadsWithTheSettingsOfTheBranch) {
+  const std::string id = t(row_at(0), "id");
+  Reply org = get("/loyalty/members/" + id);
+  ASSERT_EQ(org.status, 200);
+  const Json& member = *org.body.find("member");
+  EXPECT_EQ(t(member, "mode"), "visits");
+  EXPECT_EQ(int_of(member, "balance"), 6);
+  EXPECT_EQ(int_of(member, "next_reward_cost"), 6);
+  EXPECT_EQ(int_of(member, "rewards_ready"), 1);
+  EXPECT_TRUE(member.find("can_redeem")->as_bool());
+  const auto& ledger = org.body.find("ledger")->items();
+  ASSERT_FALSE(ledger.empty());
+  EXPECT_EQ(ledger[0].find("customer_id"), nullptr);
+  for (size_t i = 1; i < ledger.size(); ++i) EXPECT_GE(t(ledger[i - 1], "created_at"), t(ledger[i], "created_at"));
+  Reply zamalek = get("/loyalty/members/" + id, {{"branch_id", SeedIds::zamalek()}});
+  ASSERT_EQ(zamalek.status, 200);
+  EXPECT_EQ(int_of(*zamalek.body.find("member"), "next_reward_cost"), 5);
+  EXPECT_EQ(int_of(*zamalek.body.find("member"), "progress_to_next"), 1);
+
+  Reply other = get("/loyalty/settings", {}, Persona::kelmoOnly);
+  ASSERT_EQ(other.status, 200);
+  EXPECT_FALSE(other.body.find("enabled")->as_bool());
+  EXPECT_EQ(t(other.body, "mode"), "points");
+  EXPECT_EQ(get("/loyalty/members/" + id, {}, Persona::kelmoOnly).status, 404);
+  for (const Row& c : db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m != nullptr && m->as_bool()) continue;
+    Reply none = get("/loyalty/members/" + t(c, "id"));
+    EXPECT_EQ(none.status, 404);
+    EXPECT_EQ(none.error(), "Not found: Member not found");
+    break;
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,21 @@
+#include "palvo/app/people/people_area.h"
+
+#include "customers_models.h"
+#include "palvo/app/services/query_cache.h"
+
+namespace palvo::app::people {
+
+AreaModule area_module() {
+  AreaModule m;
+  m.id = "sell";
+  m.pages = {{"/customers", "qrc:/qt/qml/Palvo/People/CustomersPage.qml"}};
+  m.warm_ups = {{"/customers", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   if (!scope.org_id) return;
+                   prefetch(warm.container(), customersListProvider, CustomersKey{});
+                 }}};
+  m.texts = area_text_files("dashboard_people");
+  m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read"};
+  return m;
+}
+
+}  // namespace palvo::app::people

@@ -1,0 +1,118 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// The business's customers: search by name or phone, narrow by source or to
+// loyalty members, fifty more rows at a time; a row opens the customer sheet.
+DashPageScaffold {
+    id: page
+    objectName: "customersPage"
+    property var shell: null
+    title: Tr.lang.t("people.customers.title")
+    subtitle: Tr.lang.t("people.customers.subtitle")
+
+    CustomersPageModel { id: customers }
+
+    // At most one sheet open from this page at a time.
+    function open(id) {
+        if (sheet.opened) return
+        sheet.show(id)
+    }
+
+    Item {
+        width: parent ? parent.width : 0
+        height: customers.accessKnown && !customers.canView ? noAccess.height : list.height
+        DashEmptyState {
+            id: noAccess
+            objectName: "customersNoAccess"
+            visible: customers.accessKnown && !customers.canView
+            width: parent.width
+            icon: "lock"
+            title: Tr.lang.t("people.customers.title")
+            message: Tr.lang.t("people.customers.noAccess")
+        }
+
+        DashPeopleList {
+            id: list
+            objectName: "customersList"
+            visible: customers.accessKnown && customers.canView
+            width: parent.width
+            query: customers.search
+            searchPlaceholder: Tr.lang.t("people.customers.searchPlaceholder")
+            onQueryEdited: (text) => customers.search = text.trim()
+            filters: [
+                DashFilterSelect {
+                    objectName: "customersSource"
+                    width: Window.width >= 640 ? 176 : list.width
+                    label: Tr.lang.t("people.customers.source.label")
+                    allLabel: Tr.lang.t("people.customers.source.all")
+                    filterOptions: customers.sources().map(v => ({ value: v, label: Tr.lang.t("people.customers.source." + v) }))
+                    filterValue: customers.filters.source || undefined
+                    onFilterChanged: (value) => customers.setFilter("source", value === undefined ? "" : value)
+                },
+                DashPressable {
+                    objectName: "customersMembersOnly"
+                    width: membersRow.width + 8
+                    height: 40
+                    semanticLabel: Tr.lang.t("people.customers.membersOnly")
+                    checkable: true
+                    checked: customers.membersOnly
+                    onHoveredChanged: if (hovered) customers.warmMembersOnly()
+                    onClicked: customers.membersOnly = !customers.membersOnly
+                    Row {
+                        id: membersRow
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 8
+                        // The whole row is the target; the switch only shows the state.
+                        DashSwitch {
+                            anchors.verticalCenter: parent.verticalCenter
+                            value: customers.membersOnly
+                            changeable: false
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: Tr.lang.t("people.customers.membersOnly")
+                            font: Theme.body; color: Theme.textPrimary
+                        }
+                    }
+                }
+            ]
+
+            DashDataTable {
+                id: table
+                objectName: "customersTable"
+                width: list.width
+                source: customers.rows
+                rowKeyRole: "id"
+                activeKey: sheet.opened ? sheet.customerId : ""
+                rowsPressable: true
+                hideColumnsMenu: true
+                loading: customers.firstLoad && customers.canView
+                error: customers.status === ViewModel.Error ? customers.errorText : ""
+                retrying: customers.loading
+                canRetry: true
+                emptyTitle: customers.filtered ? Tr.lang.t("people.customers.emptySearch") : Tr.lang.t("people.customers.empty")
+                loadMore: ({ hasMore: customers.hasMore, loading: customers.loadingMore })
+                rowLabel: (record) => record.name
+                columns: [
+                    { id: "name", label: Tr.lang.t("people.customers.name"), flex: 2, minWidth: 220, phoneRole: "title" },
+                    { id: "memberLabel", label: Tr.lang.t("people.customers.member"), flex: 1, minWidth: 90 },
+                    { id: "phone", label: Tr.lang.t("people.customers.phone"), numeric: true, align: "start", flex: 1, minWidth: 164 },
+                    { id: "sourceLabel", label: Tr.lang.t("people.customers.source.label"), flex: 1, minWidth: 120, phoneRole: "hidden" },
+                    { id: "orders", label: Tr.lang.t("people.customers.orders"), numeric: true, align: "end", flex: 1, minWidth: 90 },
+                    { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 },
+                    { id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 }
+                ]
+                onRowTapped: (row, record) => page.open(record.id)
+                onRowIntent: (row, record) => customers.warmCustomer(record.id)
+                onRetry: customers.retry()
+                onLoadMoreRequested: customers.loadMore()
+                onLoadMoreIntent: customers.warmMore()
+            }
+        }
+    }
+
+    CustomerSheet { id: sheet }
+}

@@ -1,0 +1,296 @@
+// The customers view-models over the real demo handlers: the list's search,
+// filters and load-more paging (remembered per organisation), access, and the
+// customer sheet with its figures, details, addresses and bookings.
+
+#include "customers_models.h"
+#include "people_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleWorld;
+
+TEST(CustomersHelpers, OrderRefsSourcesAndBirthdays) {
+  EXPECT_EQ(order_ref8(std::nullopt, "abc"), "abc");
+  EXPECT_EQ(order_ref8(std::nullopt, "0123456789abcdef0123456789abcdef0123"), "01234567");
+  EXPECT_EQ(order_ref8(std::string("HL-1"), "0123456789"), "HL-1");
+  EXPECT_TRUE(is_customer_source(std::string("table_qr")));
+  for (const std::optional<std::string>& bad : {std::optional<std::string>("kiosk"), std::optional<std::string>("POS"),
+                                               std::optional<std::string>()})
+    EXPECT_FALSE(is_customer_source(bad));
+  EXPECT_EQ(format_birthday(3, 14, "en"), "14 March");
+  EXPECT_EQ(format_birthday(3, 14, "ar"), "\xD9\xA1\xD9\xA4 مارس");
+  EXPECT_EQ(format_birthday(std::nullopt, 14, "en"), std::nullopt);
+  EXPECT_EQ(format_birthday(13, 1, "en"), std::nullopt);
+}
+
+TEST(CustomersHelpers, AddressLineTakesOnlyWhatIsGiven) {
+  auto tr = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
+  api::CustomerAddress a;
+  EXPECT_EQ(address_line(a, tr), "");
+  a.unit_number = "14";
+  a.floor = " ";
+  a.address_line = "22 Al-Ahram St";
+  a.landmark = "near the metro";
+  EXPECT_EQ(address_line(a, tr), "unit 14 · 22 Al-Ahram St · near the metro");
+}
+
+TEST(CustomersPage, PagesByFiftyUpToFiveHundredAndBackToOneOnAFilter) {
+  PeopleWorld w;
+  auto m = w.make<CustomersPageModel>();
+  ASSERT_TRUE(m->canView());
+  EXPECT_EQ(m->limit(), 50);
+  EXPECT_EQ(m->rows()->rowCount(), 50);
+  EXPECT_TRUE(m->hasMore());
+  m->loadMore();
+  w.settle();
+  EXPECT_EQ(m->limit(), 100);
+  EXPECT_EQ(m->rows()->rowCount(), 100);
+  // The demo holds 200 customers: the fifth page comes back short, so no more.
+  for (int i = 0; i < 3; ++i) {
+    m->loadMore();
+    w.settle();
+  }
+  EXPECT_EQ(m->limit(), 250);
+  EXPECT_EQ(m->rows()->rowCount(), 200);
+  EXPECT_FALSE(m->hasMore());
+  m->setSearch("a");
+  w.settle();
+  EXPECT_EQ(m->limit(), 50);
+  EXPECT_TRUE(m->filtered());
+}
+
+TEST(CustomersPage, TheLimitNeverPassesFiveHundred) {
+  PeopleWorld w;
+  auto m = w.make<CustomersPageModel>();
+  const CustomersKey far = m->key_at(20, false, std::nullopt);
+  EXPECT_EQ(far.limit, 500);
+  EXPECT_EQ(m->key_at(9, false, std::nullopt).limit, 500);
+  EXPECT_EQ(m->key_at(8, false, std::nullopt).limit, 450);
+}
+
+TEST(CustomersPage, SearchAndFiltersNarrowTheRows) {
+  PeopleWorld w;
+  auto m = w.make<CustomersPageModel>();
+  struct Case {
+    const char* what;
+    std::function<void()> apply;
+    std::function<bool(const QVariantMap&)> holds;
+  } cases[] = {
+      {"members only", [&] { m->setMembersOnly(true); }, [](const QVariantMap& r) { return r.value("member").toBool(); }},
+      {"source", [&] { m->setFilter("source", "booking"); },
+       [](const QVariantMap& r) { return r.value("source").toString() == "booking"; }},
+  };
+  for (auto& c : cases) {
+    m->setMembersOnly(false);
+    m->setFilter("source", "");
+    w.settle();
+    c.apply();
+    w.settle();
+    ASSERT_GT(m->rows()->rowCount(), 0) << c.what;
+    for (int i = 0; i < m->rows()->rowCount(); ++i) EXPECT_TRUE(c.holds(m->rows()->get(i))) << c.what;
+  }
+  // An unknown source is not taken.
+  m->setFilter("source", "kiosk");
+  EXPECT_EQ(m->filter("source"), "booking");
+
+  m->setFilter("source", "");
+  m->setMembersOnly(false);
+  const QString name = m->rows()->get(0).value("name").toString();
+  m->setSearch(name);
+  w.settle();
+  ASSERT_GE(m->rows()->rowCount(), 1);
+  EXPECT_EQ(m->rows()->get(0).value("name").toString(), name);
+  m->setSearch("zzzz-nobody");
+  w.settle();
+  EXPECT_EQ(m->rows()->rowCount(), 0);
+  EXPECT_FALSE(m->hasMore());
+}
+
+TEST(CustomersPage, TheSearchAndFiltersAreRememberedForTheOrganisation) {
+  PeopleWorld w;
+  {
+    auto m = w.make<CustomersPageModel>();
+    m->setSearch("sa");
+    m->setMembersOnly(true);
+    w.settle();
+  }
+  auto again = w.make<CustomersPageModel>();
+  EXPECT_EQ(again->search(), "sa");
+  EXPECT_TRUE(again->membersOnly());
+}
+
+TEST(CustomersPage, WithoutTheRightNothingIsRead) {
+  PeopleWorld w;
+  MyAuthz a;
+  a.user_id = "u1";
+  w.container->override_value(authzProvider, Authz::from(a));
+  auto m = w.make<CustomersPageModel>();
+  EXPECT_TRUE(m->accessKnown());
+  EXPECT_FALSE(m->canView());
+  EXPECT_EQ(m->rows()->rowCount(), 0);
+  EXPECT_NE(m->status(), ViewModel::Status::Error);
+}
+
+TEST(CustomerSheet, ShowsTheFirstCustomerWithFiguresDetailsAndAddresses) {
+  PeopleWorld w;
+  const std::string id = mock::MockSeed::customer_id(0);
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  EXPECT_TRUE(m->customer().value("member").toBool());
+  ASSERT_EQ(m->stats().size(), 4);
+  ASSERT_EQ(m->identity().size(), 5);
+  EXPECT_EQ(m->identity()[3].toMap().value("value").toString(), "Loyalty");
+  ASSERT_EQ(m->addresses().size(), 2);
+  const QVariantMap home = m->addresses()[0].toMap();
+  EXPECT_EQ(home.value("title").toString(), "Home");
+  EXPECT_EQ(home.value("channel").toString(), "Street address");
+  EXPECT_EQ(home.value("used").toString(), "Used 9 times");
+  const QVariantMap mall = m->addresses()[1].toMap();
+  EXPECT_EQ(mall.value("title").toString(), "In a mall");
+  EXPECT_EQ(mall.value("channel").toString(), "");
+  EXPECT_TRUE(m->bookingsLoaded());
+  EXPECT_FALSE(m->moreBookings());
+  EXPECT_LE(m->orders().size(), 10);
+}
+
+TEST(CustomerSheet, BookingsShowTenAtATimeWithTheBranchName) {
+  PeopleWorld w;
+  const std::string id = mock::MockSeed::customer_id(1);
+  // Eleven bookings, one at a branch the organisation does not have.
+  auto& bookings = w.db->table("bookings");
+  for (int i = 0; i < 11; ++i) {
+    Json b = Json::object();
+    b.add("id", "bk-" + std::to_string(i));
+    b.add("branch_id", i == 0 ? std::string("gone") : mock::SeedIds::heliopolis());
+    b.add("customer_id", id);
+    b.add("created_at", "2026-10-01T10:00:00Z");
+    b.add("updated_at", "2026-10-01T10:00:00Z");
+    b.add("ends_at", "2026-10-09T19:30:00Z");
+    b.add("held_from", "2026-10-09T17:45:00Z");
+    b.add("starts_at", "2026-10-0" + std::to_string(i < 9 ? i + 1 : 9) + "T18:00:00Z");
+    b.add("guest_name", "Guest");
+    b.add("guest_phone", "01000000000");
+    b.add("locale", "en");
+    b.add("needs_table", true);
+    b.add("party_size", i + 1);
+    b.add("phone_verified", false);
+    b.add("source", "dashboard");
+    b.add("status", "confirmed");
+    b.add("table_ids", Json::array());
+    b.add("table_labels", Json::array());
+    bookings.put(b);
+  }
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_EQ(m->bookings().size(), 10);
+  EXPECT_TRUE(m->moreBookings());
+  m->loadMoreBookings();
+  w.settle();
+  ASSERT_EQ(m->bookings().size(), 11);
+  EXPECT_FALSE(m->moreBookings());
+  bool dash = false;
+  for (const auto& b : m->bookings()) {
+    const QVariantMap row = b.toMap();
+    if (row.value("id").toString() == "bk-0") dash = row.value("detail").toString().endsWith(QString::fromUtf8("\xE2\x80\x94"));
+  }
+  EXPECT_TRUE(dash);
+  EXPECT_EQ(m->bookings()[0].toMap().value("statusLabel").toString(), "Confirmed");
+}
+
+TEST(CustomerSheet, AMissingCustomerShowsTheFailure) {
+  PeopleWorld w;
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId("nobody");
+  w.settle();
+  EXPECT_FALSE(m->loaded());
+  EXPECT_EQ(m->status(), ViewModel::Status::Error);
+  EXPECT_FALSE(m->errorText().isEmpty());
+}
+
+TEST(CustomerSheet, ArabicTextsAndPluralForms) {
+  PeopleWorld w(mock::Persona::owner, "ar");
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  ASSERT_EQ(m->addresses().size(), 2);
+  EXPECT_EQ(m->addresses()[0].toMap().value("used").toString(), QString::fromUtf8("استُخدم 9 مرات"));
+  EXPECT_EQ(m->addresses()[1].toMap().value("used").toString(), QString::fromUtf8("استُخدم 3 مرات"));
+}
+
+
+TEST(CustomerSheet, AMembersCardAndLedgerReadOnly) {
+  PeopleWorld w;
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  ASSERT_TRUE(m->memberShown());
+  EXPECT_EQ(m->member().value("balance").toString(), "6 stamps");
+  EXPECT_EQ(m->member().value("rewards").toString(), "1 reward ready");
+  EXPECT_EQ(m->member().value("progress").toString(), "0 of 6 toward the next reward");
+  ASSERT_FALSE(m->ledger().isEmpty());
+  bool missed = false;
+  for (const auto& e : m->ledger()) {
+    const QVariantMap row = e.toMap();
+    if (row.value("note").toString() == "Stamp missed on 12 Sep order") {
+      missed = true;
+      EXPECT_EQ(row.value("label").toString(), "Adjusted by hand");
+      EXPECT_EQ(row.value("amount").toString(), "+1 stamp");
+      EXPECT_TRUE(row.value("meta").toString().contains("Mona Hassan"));
+    }
+  }
+  EXPECT_TRUE(missed);
+}
+
+TEST(CustomerSheet, NoCardForANonMemberOrWithoutTheRight) {
+  PeopleWorld w;
+  std::string non_member;
+  for (const auto& row : w.db->table("customers").view()) {
+    const Json* flag = row.find("is_member");
+    if (flag == nullptr || !flag->as_bool()) {
+      non_member = mock::text_of(row, "id").value_or("");
+      break;
+    }
+  }
+  ASSERT_FALSE(non_member.empty());
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(non_member));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  EXPECT_FALSE(m->memberShown());
+
+  // The limited persona may view customers but not loyalty members.
+  PeopleWorld limited(mock::Persona::limited);
+  auto l = limited.make<CustomerSheetModel>();
+  l->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  limited.settle();
+  ASSERT_TRUE(l->loaded());
+  EXPECT_FALSE(l->memberShown());
+  EXPECT_TRUE(l->ledger().isEmpty());
+}
+
+TEST(CustomersHelpers, LedgerAmountsAreSignedWithTheirUnit) {
+  auto tr = [](const std::string& key, const Json& args) {
+    return std::to_string(mock::int_of(args, "count")) + (key == "people.loyalty.stamps" ? " st" : " pt");
+  };
+  struct Case {
+    int64_t points;
+    const char* currency;
+    std::string shown;
+  } cases[] = {{1, "visits", "+1 st"}, {-6, "visits", "\xE2\x88\x92" "6 st"}, {0, "points", "0 pt"}, {25, "points", "+25 pt"}};
+  for (const auto& c : cases) {
+    api::LedgerEntry e;
+    e.points = c.points;
+    e.currency = c.currency;
+    EXPECT_EQ(ledger_amount(e, tr), c.shown);
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::people
