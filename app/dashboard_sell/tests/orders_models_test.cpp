@@ -5,6 +5,7 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/services/query_cache.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,29 @@ TEST(OrdersPage, SheetShowsTheLinesAndTotals) {
   const QVariantMap last = sheet->totals().last().toMap();
   EXPECT_TRUE(last.value("strong").toBool());
   EXPECT_EQ(last.value("value").toString(), page->rows()->get(0).value("total").toString());
+}
+
+// A seeded line with add-ons shows them once: a one-line order's line reads its subtotal.
+TEST(OrdersPage, SheetCountsAddOnsOnce) {
+  SellWorld w;
+  std::string id;
+  for (const auto& o : w.db->seed().orders()) {
+    const std::string oid = o.find("id")->text();
+    const auto lines = w.db->seed().order_items(oid);
+    if (lines.size() == 1 && !lines[0].find("addons")->items().empty()) {
+      id = oid;
+      break;
+    }
+  }
+  ASSERT_FALSE(id.empty());
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_EQ(sheet->status(), ViewModel::Status::Ready);
+  ASSERT_EQ(sheet->lines().size(), 1);
+  const QVariantMap subtotal = sheet->totals().first().toMap();
+  EXPECT_EQ(sheet->lines().first().toMap().value("total").toString(), subtotal.value("value").toString());
+  EXPECT_FALSE(sheet->lines().first().toMap().value("extras").toString().isEmpty());
 }
 
 TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
