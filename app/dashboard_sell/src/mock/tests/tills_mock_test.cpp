@@ -125,7 +125,7 @@ TEST_F(SellDemo, ShiftSummaryAndStockOfATill) {
     const auto items = db->seed().order_items(t(o, "id"));
     const auto oat = std::find_if(items.begin(), items.end(), [](const Json& l) {
       for (const Json& a : l.find("addons")->items()) {
-        if (t(a, "addon_name") == "Oat milk") return t(l, "item_name") == "Latte";
+        if (t(a, "addon_name") == "Oat milk") return t(l, "menu_item_id") == MockSeed::menu_item_id("latte");
       }
       return false;
     });
