@@ -56,6 +56,20 @@ TEST(SellPages, Screenshots) {
       auto* model = page->findChild<OrdersPageModel*>();
       ASSERT_TRUE(model);
       const QString id = model->rows()->get(0).value("id").toString();
+      {
+        // Delivery details, so the picture shows the delivery card.
+        Json details = Json::object();
+        details.add("id", id.toStdString());
+        Json info = Json::object();
+        info.add("channel", "outside");
+        info.add("customer_phone", "01000000000");
+        info.add("address_line", "14 Baghdad St");
+        info.add("floor", "4");
+        info.add("zone_name", "Heliopolis - Zone A");
+        info.add("road_distance_meters", 2100);
+        details.add("delivery", info);
+        w.db->table("order_details").insert(details, false);
+      }
       page->setProperty("order", id);
       view.pump(20);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
