@@ -5,6 +5,7 @@
 #include "orders/orders_models.h"
 #include "sell_harness.h"
 
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/services/query_cache.h"
 
 #include <gtest/gtest.h>
@@ -76,6 +77,29 @@ TEST(OrdersPage, SheetShowsTheLinesAndTotals) {
   const QVariantMap last = sheet->totals().last().toMap();
   EXPECT_TRUE(last.value("strong").toBool());
   EXPECT_EQ(last.value("value").toString(), page->rows()->get(0).value("total").toString());
+}
+
+// A seeded line with add-ons shows them once: a one-line order's line reads its subtotal.
+TEST(OrdersPage, SheetCountsAddOnsOnce) {
+  SellWorld w;
+  std::string id;
+  for (const auto& o : w.db->seed().orders()) {
+    const std::string oid = o.find("id")->text();
+    const auto lines = w.db->seed().order_items(oid);
+    if (lines.size() == 1 && !lines[0].find("addons")->items().empty()) {
+      id = oid;
+      break;
+    }
+  }
+  ASSERT_FALSE(id.empty());
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_EQ(sheet->status(), ViewModel::Status::Ready);
+  ASSERT_EQ(sheet->lines().size(), 1);
+  const QVariantMap subtotal = sheet->totals().first().toMap();
+  EXPECT_EQ(sheet->lines().first().toMap().value("total").toString(), subtotal.value("value").toString());
+  EXPECT_FALSE(sheet->lines().first().toMap().value("extras").toString().isEmpty());
 }
 
 TEST(OrdersPage, VoidWithAReasonMovesTheFigures) {
@@ -165,6 +189,73 @@ TEST(OrdersPage, ExcludedItemsLowerTheItemFigureOnly) {
   page->clearExcluded();
   w.settle();
   EXPECT_EQ(page->summary().value("lineItems").toInt(), items);
+}
+
+}  // namespace
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+TEST(OrderDelivery, CardRowsAndMapLink) {
+  api::OrderDeliveryInfo d{.channel = "outside", .customer_phone = "01000000000"};
+  auto text = [](const std::string& k) { return k.substr(k.rfind('.') + 1); };
+  auto one = [](double x) { return QString::number(x, 'f', 1).toStdString(); };
+  auto labels = [](const std::vector<DeliveryRow>& rows) {
+    std::vector<std::string> out;
+    for (const auto& r : rows) out.push_back(r.label + "=" + r.value);
+    return out;
+  };
+  // The phone always; nothing else when nothing else is known.
+  EXPECT_EQ(labels(delivery_rows(d, text, one)), std::vector<std::string>{"sell.delivery.phone=01000000000"});
+  d.place_name = "  ";
+  d.address_line = "12 Nile St";
+  d.landmark = "by the bakery";
+  d.floor = "3";
+  d.unit_number = "";
+  d.delivery_notes = "Ring twice";
+  d.zone_name = "Zamalek";
+  d.road_distance_meters = 1600;
+  d.delivery_ref = "DLV-1008Z1";
+  EXPECT_EQ(labels(delivery_rows(d, text, one)),
+            (std::vector<std::string>{"sell.delivery.phone=01000000000",
+                                      "sell.delivery.address=12 Nile St \u00B7 by the bakery \u00B7 floor 3",
+                                      "sell.delivery.notes=Ring twice", "sell.delivery.zone=Zamalek",
+                                      "sell.delivery.distance=1.6 km", "sell.delivery.ref=DLV-1008Z1"}));
+  EXPECT_EQ(maps_link(30.0581, 31.2196), "https://www.google.com/maps/search/?api=1&query=30.0581,31.2196");
+  EXPECT_EQ(maps_link(30.0581, std::nullopt), "");
+}
+
+// An order with delivery details shows its card; one without shows none.
+TEST(OrderDelivery, SheetShowsTheCard) {
+  SellWorld w;
+  auto page = w.make<OrdersPageModel>();
+  const std::string id = page->rows()->get(0).value("id").toString().toStdString();
+  mock::Row& row = *w.db->table("orders").find(id);
+  auto sheet = w.make<OrderSheetModel>();
+  sheet->setOrderId(QString::fromStdString(id));
+  w.settle();
+  EXPECT_FALSE(sheet->delivery().value("shown").toBool());
+
+  auto details = Json::object();
+  details.add("id", id);
+  auto info = Json::object();
+  info.add("channel", "in_mall");
+  info.add("customer_phone", "01000000000");
+  info.add("place_name", "City Mall");
+  details.add("delivery", info);
+  w.db->table("order_details").insert(details, false);
+  row.add("delivery_lat", 30.1);
+  row.add("delivery_lng", 31.3);
+  auto again = w.make<OrderSheetModel>();
+  w.container->invalidate(orderDetailProvider, id);
+  again->setOrderId(QString::fromStdString(id));
+  w.settle();
+  const QVariantMap card = again->delivery();
+  ASSERT_TRUE(card.value("shown").toBool());
+  EXPECT_EQ(card.value("channel").toString(), "In the mall");
+  EXPECT_EQ(card.value("rows").toList().size(), 2);
+  EXPECT_EQ(card.value("maps").toString(), "https://www.google.com/maps/search/?api=1&query=30.1,31.3");
 }
 
 }  // namespace

@@ -120,7 +120,21 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
   reward.is_reward = true;
   reward.reward_covered = 11500;
   EXPECT_TRUE(is_staff_drink(staff));
-  EXPECT_EQ(order_staff_comp({staff, reward}), 19000);
+  EXPECT_EQ(order_staff_comp({staff, reward}), 16000);
+  // Compensation alone makes a staff drink; an empty drink id does not, nor a negative amount.
+  auto comp_only = line("c", 0);
+  comp_only.staff_comp_minor = 500;
+  auto empty_id = line("e", 0);
+  empty_id.staff_drink_id = "";
+  empty_id.staff_comp_minor = -5;
+  EXPECT_TRUE(is_staff_drink(comp_only));
+  EXPECT_FALSE(is_staff_drink(empty_id));
+  EXPECT_EQ(order_staff_comp({empty_id, comp_only}), 500);
+  // An Arabic entry is taken as it is, even empty; other languages keep the name.
+  Json tr = Json::object();
+  tr.add("ar", "");
+  EXPECT_EQ(translated_name("Latte", &tr, "ar-EG"), "");
+  EXPECT_EQ(translated_name("Latte", &tr, "en"), "Latte");
   EXPECT_EQ(reward_covered_total({staff, reward}), 11500);
   EXPECT_EQ(order_deals_total({api::OrderDeal{.deal_rule_id = "r",
                                               .discount = 1000,
@@ -129,6 +143,12 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
                                               .name_translations = Json::object(),
                                               .times = 1}}),
             1000);
+  // A negative deal discount counts nothing.
+  EXPECT_EQ(order_deals_total({api::OrderDeal{.deal_rule_id = "r", .discount = 300, .id = "a", .name = "A",
+                                              .name_translations = Json::object(), .times = 1},
+                               api::OrderDeal{.deal_rule_id = "r", .discount = -100, .id = "b", .name = "B",
+                                              .name_translations = Json::object(), .times = 1}}),
+            300);
 
   api::OrderFull o{};
   o.total_amount = 11400;
@@ -139,11 +159,16 @@ TEST(OrderLines, StaffDrinksDealsRewardsAndCost) {
   auto c = order_cogs(o);
   EXPECT_EQ(c.cogs, 2622);
   EXPECT_FALSE(c.partial);
-  EXPECT_EQ(c.gross_profit, 10000 - 2622);
+  EXPECT_EQ(c.gross_profit, 11400 - 2622);
+  ASSERT_TRUE(c.margin.has_value());
+  EXPECT_NEAR(*c.margin, (11400.0 - 2622.0) / 11400.0, 1e-12);
   auto missing = line("m", 100);
   missing.cost_missing = true;
   o.items.push_back(missing);
   EXPECT_TRUE(order_cogs(o).partial);
+  o.total_amount = 0;
+  EXPECT_FALSE(order_cogs(o).margin.has_value());
+  EXPECT_EQ(order_cogs(o).gross_profit, -2622);
 }
 
 }  // namespace

@@ -56,6 +56,20 @@ TEST(SellPages, Screenshots) {
       auto* model = page->findChild<OrdersPageModel*>();
       ASSERT_TRUE(model);
       const QString id = model->rows()->get(0).value("id").toString();
+      {
+        // Delivery details, so the picture shows the delivery card.
+        Json details = Json::object();
+        details.add("id", id.toStdString());
+        Json info = Json::object();
+        info.add("channel", "outside");
+        info.add("customer_phone", "01000000000");
+        info.add("address_line", "14 Baghdad St");
+        info.add("floor", "4");
+        info.add("zone_name", "Heliopolis - Zone A");
+        info.add("road_distance_meters", 2100);
+        details.add("delivery", info);
+        w.db->table("order_details").insert(details, false);
+      }
       page->setProperty("order", id);
       view.pump(20);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
@@ -76,6 +90,7 @@ TEST(SellPages, Screenshots) {
       ASSERT_TRUE(tills);
       view.pump(12);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/tills-" + tag + ".png"));
+      EXPECT_TRUE(find_prefix(view.root, "status-badge-"));
       QQuickItem* tpage = view.find("page");
       auto open_dialog = [&](const char* name, const char* shot, const QString& till) {
         QObject* d = tpage->findChild<QObject*>(name);
@@ -106,6 +121,20 @@ TEST(SellPages, Screenshots) {
         view.pump(20);
       }
       open_dialog("tillReportPanel", "till-report", helio);
+      // The till opened beside another shows its flag with the link to the other.
+      {
+        QObject* d = tpage->findChild<QObject*>("tillReportPanel");
+        d->setProperty("tillId", QString::fromStdString(mock::TillIds::helio_second()));
+        QMetaObject::invokeMethod(d, "open");
+        view.pump(20);
+        // The panel lives in the window's overlay, not under the page.
+        QQuickItem* top = view.root->window()->contentItem();
+        EXPECT_TRUE(find_prefix(top, "flag-link"));
+        EXPECT_TRUE(find_prefix(top, "till-spot-views"));
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/till-report-flagged-" + tag + ".png"));
+        QMetaObject::invokeMethod(d, "close");
+        view.pump(20);
+      }
     }
   }
 }

@@ -211,3 +211,126 @@ TEST(TillsPage, FiltersAndReportFollowTheAddress) {
 
 }  // namespace
 }  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+namespace {
+
+// A text table: keys it knows, the key itself otherwise (as the translator does).
+std::string texts(const std::string& key, const Json& args) {
+  if (key == "sell.tillStatus.open") return "Open";
+  if (key == "sell.tills.verification.unverified") return "Unverified";
+  if (key == "sell.tills.verification.lan") return "Local network";
+  if (key == "sell.tills.flaggedBadge") return "Flagged";
+  if (key == "sell.tills.disagreements") return std::to_string(mock::int_of(args, "count")) + " differences";
+  return key;
+}
+
+api::Till till_with(const char* extra) {
+  std::string text =
+      R"({"id":"t1","branch_id":"b","opened_at":"2026-10-08T05:00:00Z","opening_cash":100000,"teller_id":"u",)"
+      R"("teller_name":"Mona","opening_cash_was_edited":false)";
+  // The case's keys, then the defaults it does not set.
+  text += extra;
+  for (const char* d : {R"("disagreement_count":0)", R"("opened_while_another_open":false)",
+                        R"("verification":"server")", R"("status":"closed")"}) {
+    const std::string key = std::string(d).substr(0, std::string(d).find(':'));
+    if (std::string(extra).find(key) == std::string::npos) text += std::string(",") + d;
+  }
+  text += "}";
+  return api::Till::from_json(json::parse(text).value());
+}
+
+TEST(TillBadges, StatusAndMarksInOrder) {
+  struct Case {
+    const char* name;
+    const char* extra;
+    std::vector<std::string> expect;  // key:label:tone:icon:link
+  };
+  const std::vector<Case> cases = {
+      {"closed, no marks", "", {"status-badge:closed:0:circle:"}},
+      {"open on an unverified device, opened beside another",
+       R"(,"status":"open","verification":"unverified","opened_while_another_open":true,"other_till_id":"t0")",
+       {"status-badge:Open:2:circle-dot:", "verification-badge:Unverified:3:shield-question:",
+        "flag-badge:Flagged:3::t0"}},
+      {"force closed, untranslated", R"(,"status":"force_closed","verification":"lan")",
+       {"status-badge:force closed:3:alert-triangle:", "verification-badge:Local network:0:wifi:"}},
+      {"an unknown status", R"(,"status":"reopened","verification":"legacy")", {"status-badge:reopened:0:circle:"}},
+      {"disagreed with differences", R"(,"reconciliation_status":"disagreed","disagreement_count":2)",
+       {"status-badge:closed:0:circle:", "disagreement-badge:2 differences:4::"}},
+      {"disagreed without a count", R"(,"reconciliation_status":"disagreed","disagreement_count":0)",
+       {"status-badge:closed:0:circle:"}},
+      {"flagged without the other till", R"(,"opened_while_another_open":true)",
+       {"status-badge:closed:0:circle:", "flag-badge:Flagged:3::"}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::vector<std::string> got;
+    for (const auto& b : till_badges(till_with(c.extra), texts)) {
+      got.push_back(b.key + ":" + b.label + ":" + std::to_string(b.tone) + ":" + b.icon + ":" + b.link);
+    }
+    EXPECT_EQ(got, c.expect);
+  }
+}
+
+TEST(TillReport, DeductionsSummedPerItemAndUnit) {
+  auto row = [](const char* item, const char* name, double q, const char* unit) {
+    return api::DeductionLogRow{.created_at = *parse_iso_date_time("2026-10-08T07:00:00Z"),
+                                .id = "d",
+                                .inventory_item_id = item,
+                                .item_name = name,
+                                .quantity_deducted = q,
+                                .source = q < 0 ? "void_restock" : "sale",
+                                .unit = unit};
+  };
+  const auto lines = summarize_deductions({row("beans", "Espresso beans", 18, "g"), row("milk", "Milk", 200, "ml"),
+                                           row("beans", "Espresso beans", 18, "g"), row("milk", "Milk", -200, "ml"),
+                                           row("cup", "cup", 36, "pcs"), row("beans", "Beans in kg", 0.5, "kg")});
+  ASSERT_EQ(lines.size(), 4u);
+  EXPECT_EQ(lines[0].item_name, "cup");  // 36 ties with the beans' 36: by name, ignoring case
+  EXPECT_EQ(lines[1].item_name, "Espresso beans");
+  EXPECT_DOUBLE_EQ(lines[1].total, 36);
+  EXPECT_EQ(lines[2].unit, "kg");
+  EXPECT_EQ(lines[3].item_name, "Milk");
+  EXPECT_DOUBLE_EQ(lines[3].total, 0);
+  EXPECT_DOUBLE_EQ(lines[3].returned, 200);
+}
+
+TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {
+  SellWorld w;
+  auto report = w.make<TillReportModel>();
+  report->setTillId(QString::fromStdString(mock::TillIds::helio_morning()));
+  w.settle();
+  ASSERT_EQ(report->status(), ViewModel::Status::Ready) << report->errorText().toStdString();
+  ASSERT_FALSE(report->summary().isEmpty());
+  EXPECT_EQ(report->summary().first().toMap().value("label").toString(), "Orders");
+  const QVariantMap views = report->spotViews();
+  EXPECT_TRUE(views.value("shown").toBool());
+  ASSERT_EQ(views.value("state").toString(), "ready");
+  const QVariantList rows = views.value("rows").toList();
+  ASSERT_EQ(rows.size(), 2);
+  EXPECT_TRUE(rows[0].toMap().value("printed").toBool());
+  EXPECT_TRUE(rows[1].toMap().value("subtitle").toString().contains("unlocked by"));
+  EXPECT_EQ(report->deductions().value("state").toString(), "ready");
+
+  // The other open till of the branch carries its flag with the link back.
+  report->setTillId(QString::fromStdString(mock::TillIds::helio_second()));
+  w.settle();
+  bool linked = false;
+  for (const QVariant& b : report->badges()) {
+    linked = linked || (b.toMap().value("key") == "flag-badge" &&
+                        b.toMap().value("link").toString().toStdString() == mock::TillIds::helio_morning());
+  }
+  EXPECT_TRUE(linked);
+
+  // A failed stock read leaves the other cards shown.
+  w.server->on("GET", api::till_reports_paths::till_deductions_route,
+               [](mock::MockRequest& r) -> mock::MockResponse { r.fail(mock::MockResponse::error(500, "down")); });
+  report->setTillId(QString::fromStdString(mock::TillIds::zamalek_last_evening()));
+  w.settle();
+  EXPECT_EQ(report->deductions().value("state").toString(), "error");
+  EXPECT_FALSE(report->summary().isEmpty());
+  EXPECT_FALSE(report->sections().isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::sell

@@ -1,5 +1,6 @@
 #include "order_lines.h"
 
+#include <algorithm>
 #include <map>
 
 namespace palvo::app::sell {
@@ -15,28 +16,30 @@ std::string order_plain_ref(int64_t order_number, const std::optional<std::strin
 }
 
 std::string translated_name(const std::string& name, const Json* translations, const std::string& language) {
-  if (translations != nullptr && translations->is_object()) {
-    if (const Json* v = translations->find(language); v && v->is_string() && !v->text().empty()) return v->text();
+  // Only Arabic has its own entry; a present one is shown as it is, even empty.
+  if (language.rfind("ar", 0) == 0 && translations != nullptr && translations->is_object()) {
+    if (const Json* v = translations->find("ar"); v && v->is_string()) return v->text();
   }
   return name;
 }
 
 bool is_staff_drink(const api::OrderItemFull& line) {
-  return line.staff_drink_id.has_value();
+  if (line.staff_comp_minor.value_or(0) > 0) return true;
+  return line.staff_drink_id && !line.staff_drink_id->empty();
 }
 
 int64_t order_staff_comp(const std::vector<api::OrderItemFull>& lines) {
   int64_t sum = 0;
   for (const auto& l : lines) {
-    sum += l.staff_comp_minor.value_or(0);
-    for (const auto& a : l.addons) sum += a.staff_comp_minor.value_or(0);
+    // An add-on's own compensation is shown with the add-on, not in this figure.
+    sum += std::max<int64_t>(l.staff_comp_minor.value_or(0), 0);
   }
   return sum;
 }
 
 int64_t order_deals_total(const std::vector<api::OrderDeal>& deals) {
   int64_t sum = 0;
-  for (const auto& d : deals) sum += d.discount;
+  for (const auto& d : deals) sum += std::max<int64_t>(d.discount, 0);
   return sum;
 }
 
@@ -83,15 +86,15 @@ std::vector<OrderRow> order_rows(const std::vector<api::OrderItemFull>& lines) {
 
 OrderCogs order_cogs(const api::OrderFull& order) {
   OrderCogs c;
+  // A line's cost already holds what its add-ons took.
   for (const auto& l : order.items) {
-    if (l.line_kind == std::optional<std::string>("combo")) continue;
     if (l.cost_missing || !l.line_cost) c.partial = true;
     c.cogs += l.line_cost.value_or(0);
-    for (const auto& a : l.addons) c.cogs += a.line_cost.value_or(0);
   }
-  const int64_t net = order.total_amount - order.tax_amount;
-  c.gross_profit = net - c.cogs;
-  if (net >= 1) c.margin = static_cast<double>(c.gross_profit) / static_cast<double>(net);
+  c.gross_profit = order.total_amount - c.cogs;
+  if (order.total_amount >= 1) {
+    c.margin = static_cast<double>(c.gross_profit) / static_cast<double>(order.total_amount);
+  }
   return c;
 }
 

@@ -16,11 +16,11 @@ namespace palvo::app::sell {
 std::string order_display_ref(const std::optional<std::string>& display_number, int64_t order_number,
                               const std::optional<std::string>& order_ref);
 std::string order_plain_ref(int64_t order_number, const std::optional<std::string>& order_ref);
-// The name in `language` when the translations hold a non-empty one, else `name`.
+// The Arabic entry of the translations for an Arabic language ("ar", "ar-EG"), else `name`.
 std::string translated_name(const std::string& name, const Json* translations, const std::string& language);
 
 bool is_staff_drink(const api::OrderItemFull& line);
-// Free to staff over all lines: the staff compensation of lines and their add-ons.
+// Free to staff over all lines (the lines' own compensation; add-ons show theirs).
 int64_t order_staff_comp(const std::vector<api::OrderItemFull>& lines);
 int64_t order_deals_total(const std::vector<api::OrderDeal>& deals);
 int64_t reward_covered_total(const std::vector<api::OrderItemFull>& lines);

@@ -537,6 +537,20 @@ void OrderSheetModel::show(const api::OrderFull& o) {
                                  {"staffDrink", is_staff_drink(l)},
                                  {"reward", l.is_reward.value_or(false)}});
   }
+  delivery_.clear();
+  if (o.delivery) {
+    const auto& d = *o.delivery;
+    NumberOptions one{.min_dp = 1, .max_dp = 1};
+    const auto rows = delivery_rows(
+        d, [this](const std::string& k) { return text(k); },
+        [&](double km) { return format.fmt_number(km, one); });
+    QVariantList shown;
+    for (const auto& r : rows) shown.push_back(QVariantMap{{"label", qtext(r.label)}, {"value", q(r.value)}});
+    delivery_ = {{"shown", true},
+                 {"channel", qtext(d.channel == "in_mall" ? "sell.delivery.inMall" : "sell.delivery.outside")},
+                 {"rows", shown},
+                 {"maps", q(maps_link(o.delivery_lat, o.delivery_lng))}};
+  }
   totals_.clear();
   auto line = [&](const char* key, int64_t piastres, bool strong = false) {
     totals_.push_back(QVariantMap{{"label", qtext(key)}, {"value", money(piastres)}, {"strong", strong}});
@@ -553,6 +567,51 @@ void OrderSheetModel::show(const api::OrderFull& o) {
   if (o.tip_amount.value_or(0) > 0) line("sell.orders.tip", *o.tip_amount);
   line("sell.orders.total", o.total_amount, true);
   emit orderChanged();
+}
+
+std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
+                                       const std::function<std::string(const std::string&)>& text,
+                                       const std::function<std::string(double)>& one_decimal) {
+  auto blank = [](const std::optional<std::string>& v) {
+    return !v || v->find_first_not_of(" \t\r\n") == std::string::npos;
+  };
+  auto trim = [](std::string v) {
+    v.erase(0, v.find_first_not_of(" \t\r\n"));
+    v.erase(v.find_last_not_of(" \t\r\n") + 1);
+    return v;
+  };
+  std::vector<DeliveryRow> rows;
+  rows.push_back({"sell.delivery.phone", d.customer_phone});
+  std::string address;
+  auto part = [&](const std::string& p) { address += (address.empty() ? "" : " \u00B7 ") + p; };
+  for (const auto* v : {&d.place_name, &d.address_line, &d.landmark}) {
+    if (!blank(*v)) part(trim(**v));
+  }
+  if (!blank(d.floor)) part(text("sell.delivery.floor") + " " + trim(*d.floor));
+  if (!blank(d.unit_number)) part(text("sell.delivery.unit") + " " + trim(*d.unit_number));
+  if (!address.empty()) rows.push_back({"sell.delivery.address", address});
+  if (d.delivery_notes && !d.delivery_notes->empty()) rows.push_back({"sell.delivery.notes", *d.delivery_notes});
+  if (d.zone_name && !d.zone_name->empty()) rows.push_back({"sell.delivery.zone", *d.zone_name});
+  if (d.road_distance_meters) {
+    rows.push_back({"sell.delivery.distance", one_decimal(static_cast<double>(*d.road_distance_meters) / 1000.0) +
+                                                  " " + text("sell.delivery.km")});
+  }
+  if (d.delivery_ref && !d.delivery_ref->empty()) rows.push_back({"sell.delivery.ref", *d.delivery_ref});
+  return rows;
+}
+
+std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng) {
+  if (!lat || !lng) return "";
+  // The shortest decimal form of each coordinate.
+  auto shortest = [](double x) { return QString::number(x, 'g', 17).toStdString(); };
+  auto best = [&](double x) {
+    for (int digits = 1; digits <= 17; ++digits) {
+      const QString t = QString::number(x, 'g', digits);
+      if (t.toDouble() == x) return t.toStdString();
+    }
+    return shortest(x);
+  };
+  return "https://www.google.com/maps/search/?api=1&query=" + best(*lat) + "," + best(*lng);
 }
 
 // ---- The void ----------------------------------------------------------------------------------------

@@ -131,6 +131,8 @@ class OrderSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantList lines READ lines NOTIFY orderChanged)
   Q_PROPERTY(QVariantList totals READ totals NOTIFY orderChanged)
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY orderChanged)
+  // The delivery card: {shown, channel, rows: [{label, value}], maps (an address, or "")}.
+  Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY orderChanged)
 
  public:
   explicit OrderSheetModel(QObject* parent = nullptr) : ScreenModel(parent) {}
@@ -139,6 +141,7 @@ class OrderSheetModel : public ScreenModel {
   QVariantMap order() const { return order_; }
   QVariantList lines() const { return lines_; }
   QVariantList totals() const { return totals_; }
+  QVariantMap delivery() const { return delivery_; }
   bool canVoid() const;
 
  signals:
@@ -155,7 +158,19 @@ class OrderSheetModel : public ScreenModel {
   QVariantMap order_;
   QVariantList lines_;
   QVariantList totals_;
+  QVariantMap delivery_;
 };
+
+// The rows of an order's delivery card ({label key, value}), in order; the
+// map search of its point, or "" when it has none.
+struct DeliveryRow {
+  std::string label;
+  std::string value;
+};
+std::vector<DeliveryRow> delivery_rows(const api::OrderDeliveryInfo& d,
+                                       const std::function<std::string(const std::string&)>& text,
+                                       const std::function<std::string(double)>& one_decimal);
+std::string maps_link(const std::optional<double>& lat, const std::optional<double>& lng);
 
 // The void of one order: a reason, a note ("other" needs one) and whether the stock goes back.
 class VoidDialogModel : public ScreenModel {

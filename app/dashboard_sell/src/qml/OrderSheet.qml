@@ -58,6 +58,42 @@ DashSidePanel {
                 text: Tr.lang.t("sell.orders.voidedBecause", "", { reason: model.order.voidReason || "" }) + ((model.order.voidNote || "").length > 0 ? " — " + model.order.voidNote : "")
                 font: Theme.small; color: Theme.danger
             }
+            Column {
+                objectName: "order-sheet-delivery"
+                visible: model.delivery.shown === true
+                width: parent.width
+                spacing: 8
+                Row {
+                    spacing: 8
+                    Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    DashBadge { anchors.verticalCenter: parent.verticalCenter; label: model.delivery.channel || "" }
+                }
+                Repeater {
+                    model: model.delivery.rows || []
+                    delegate: DashSummaryLine {
+                        required property var modelData
+                        width: body.width
+                        label: modelData.label
+                        value: modelData.value
+                    }
+                }
+                Text {
+                    objectName: "order-sheet-maps"
+                    visible: (model.delivery.maps || "").length > 0
+                    height: 44
+                    verticalAlignment: Text.AlignVCenter
+                    text: Tr.lang.t("sell.delivery.openInMaps")
+                    font.pixelSize: Theme.small.pixelSize; font.underline: true
+                    color: Theme.textSecondary
+                    Accessible.role: Accessible.Link
+                    Accessible.name: text
+                    MouseArea {
+                        anchors.fill: parent
+                        cursorShape: Qt.PointingHandCursor
+                        onClicked: Qt.openUrlExternally(model.delivery.maps)
+                    }
+                }
+            }
             DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.orders.lines") }
             Repeater {
                 model: model.lines

@@ -92,19 +92,35 @@ DashPageScaffold {
             columns: [
                 { id: "teller", label: Tr.lang.t("sell.tills.col.teller"), flex: 2, minWidth: 120, phoneRole: "title" },
                 { id: "device", label: Tr.lang.t("sell.tills.col.device"), flex: 1, minWidth: 96, hideable: true },
-                { id: "statusLabel", label: Tr.lang.t("sell.tills.col.status"), flex: 1, minWidth: 104 },
                 { id: "opened", label: Tr.lang.t("sell.tills.col.opened"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
                 { id: "closed", label: Tr.lang.t("sell.tills.col.closed"), numeric: true, align: "start", flex: 1, minWidth: 150, hideable: true },
                 { id: "opening", label: Tr.lang.t("sell.tills.col.opening"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "declared", label: Tr.lang.t("sell.tills.col.declared"), numeric: true, align: "end", flex: 1, minWidth: 96, hideable: true },
                 { id: "discrepancy", label: Tr.lang.t("sell.tills.col.discrepancy"), numeric: true, align: "end", flex: 1, minWidth: 96 }
             ]
-            trailingWidth: 124
+            trailingWidth: 356
             trailing: Component {
                 Row {
                     // The Loader that holds this cell names its shown row.
                     readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
                     spacing: 4
+                    // The till's state: its status, then the marks that apply.
+                    Row {
+                        width: 228
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 4
+                        Repeater {
+                            model: record.badges || []
+                            delegate: DashStatusPill {
+                                required property var modelData
+                                objectName: modelData.key + "-" + record.id
+                                label: modelData.label
+                                tone: modelData.tone
+                                icon: modelData.icon
+                                compact: true
+                            }
+                        }
+                    }
                     DashIconButton {
                         objectName: "till-move-" + record.id
                         visible: record.open === true && record.mine === true
@@ -137,5 +153,5 @@ DashPageScaffold {
     OpenTillDialog { id: openDialog }
     CashMovementDialog { id: moveDialog }
     CloseTillDialog { id: closeDialog; onClosedWith: (outcome) => { if (outcome) { tills.reportTill = outcome; report.open() } } }
-    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: tills.reportTill = "" }
+    TillReportPanel { id: report; tillId: tills.reportTill; onClosedWith: tills.reportTill = ""; onOpenTill: (id) => tills.reportTill = id }
 }

@@ -2,6 +2,7 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
 #include "palvo/app/sell/sell_money.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -15,7 +16,11 @@
 #include <QUrl>
 #include <QUrlQuery>
 
+#include <algorithm>
+#include <cctype>
+#include <cmath>
 #include <limits>
+#include <map>
 #include <memory>
 
 namespace palvo::app::sell {
@@ -97,6 +102,111 @@ FutureProvider<api::TillReportResponse> tillReportProvider("tillReportProvider",
   return ref.read(apiProvider)->tills().get_till_report(id);
 });
 
+FutureProvider<api::ShiftSummary> tillSummaryProvider("tillSummaryProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::till_reports_paths::till_summary_key(id));
+  return ref.read(apiProvider)->till_reports().till_summary(id);
+});
+
+FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider("tillDeductionsProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::till_reports_paths::till_deductions_key(id));
+  return ref.read(apiProvider)->till_reports().till_deductions(id);
+});
+
+FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotViewsProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::tills_paths::list_spot_views_key(id));
+  return ref.read(apiProvider)->tills().list_spot_views(id);
+});
+
+void warm_till_report(Container& c, const std::string& id, bool spot_views) {
+  if (id.empty()) return;
+  prefetch(c, tillReportProvider, id);
+  prefetch(c, tillSummaryProvider, id);
+  prefetch(c, tillDeductionsProvider, id);
+  if (spot_views) prefetch(c, tillSpotViewsProvider, id);
+}
+
+// ---- Badges ------------------------------------------------------------------------------------------
+
+namespace {
+// The theme's tones, in its order.
+enum Tone { kNeutral = 0, kSuccess = 2, kWarning = 3, kDanger = 4 };
+}  // namespace
+
+std::vector<TillBadge> till_badges(const api::Till& till,
+                                   const std::function<std::string(const std::string&, const Json&)>& text) {
+  std::vector<TillBadge> out;
+  const std::string status = till.status.wire();
+  const std::string key = "sell.tillStatus." + status;
+  std::string label = text(key, Json::object());
+  if (label == key) {
+    label = status;
+    if (const auto at = label.find('_'); at != std::string::npos) label[at] = ' ';
+  }
+  if (status == "open")
+    out.push_back({"status-badge", label, kSuccess, "circle-dot", ""});
+  else if (status == "force_closed")
+    out.push_back({"status-badge", label, kWarning, "alert-triangle", ""});
+  else
+    out.push_back({"status-badge", label, kNeutral, "circle", ""});
+  const std::string verification = till.verification.wire();
+  if (verification == "lan") {
+    out.push_back({"verification-badge", text("sell.tills.verification.lan", Json::object()), kNeutral, "wifi", ""});
+  } else if (verification == "unverified") {
+    out.push_back({"verification-badge", text("sell.tills.verification.unverified", Json::object()), kWarning,
+                   "shield-question", ""});
+  }
+  if (till.opened_while_another_open) {
+    out.push_back({"flag-badge", text("sell.tills.flaggedBadge", Json::object()), kWarning, "",
+                   till.other_till_id.value_or("")});
+  }
+  if (till.reconciliation_status == std::optional<std::string>("disagreed") && till.disagreement_count > 0) {
+    Json args = Json::object();
+    args.add("count", till.disagreement_count);
+    out.push_back({"disagreement-badge", text("sell.tills.disagreements", args), kDanger, "", ""});
+  }
+  return out;
+}
+
+QVariantList badge_list(const std::vector<TillBadge>& badges) {
+  QVariantList out;
+  for (const auto& b : badges) {
+    out.push_back(QVariantMap{
+        {"key", q(b.key)}, {"label", q(b.label)}, {"tone", b.tone}, {"icon", q(b.icon)}, {"link", q(b.link)}});
+  }
+  return out;
+}
+
+std::vector<DeductionTotal> summarize_deductions(const std::vector<api::DeductionLogRow>& rows) {
+  std::vector<DeductionTotal> out;
+  std::map<std::string, size_t> at;
+  for (const auto& r : rows) {
+    const std::string key = r.inventory_item_id + ":" + r.unit;
+    auto it = at.find(key);
+    if (it == at.end()) {
+      it = at.emplace(key, out.size()).first;
+      out.push_back({r.item_name, r.unit, 0, 0});
+    }
+    DeductionTotal& t = out[it->second];
+    t.total += r.quantity_deducted;
+    if (r.quantity_deducted < 0) t.returned += -r.quantity_deducted;
+  }
+  auto lower = [](std::string s) {
+    for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    return s;
+  };
+  std::stable_sort(out.begin(), out.end(), [&](const DeductionTotal& a, const DeductionTotal& b) {
+    if (a.total != b.total) return a.total > b.total;
+    return lower(a.item_name) < lower(b.item_name);
+  });
+  return out;
+}
+
 FutureProvider<api::TillPreFill> tillPreFillProvider("tillPreFillProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string branch = ref.key();
@@ -124,7 +234,7 @@ TillsPageModel::TillsPageModel(QObject* parent)
                        {"flagged", "", {"1"}},
                        {"today", "", {"1"}}},
                       {"id", "teller", "device", "opened", "closed", "status", "statusLabel", "opening", "expected",
-                       "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "mine", "open"},
+                       "declared", "discrepancy", "discrepancyTone", "flagged", "verification", "badges", "mine", "open"},
                       "id", parent) {
   // Rows carry what the user may do with them: made again when the rights arrive or change.
   connect(this, &ScreenModel::permissionsChanged, this, [this] { refresh_reads(); });
@@ -141,7 +251,7 @@ void TillsPageModel::setReportTill(const QString& id) {
 }
 
 void TillsPageModel::warmReport(const QString& id) {
-  if (container() && !id.isEmpty()) prefetch(*container(), tillReportProvider, id.toStdString());
+  if (container() && !id.isEmpty()) warm_till_report(*container(), id.toStdString(), can(cap::till_read));
 }
 
 void TillsPageModel::warmClose(const QString& id) {
@@ -245,6 +355,7 @@ void TillsPageModel::show() {
           t.cash_discrepancy ? (*t.cash_discrepancy < 0 ? -1 : (*t.cash_discrepancy > 0 ? 1 : 0)) : 0},
          {"flagged", t.opened_while_another_open || t.reconciliation_status == std::optional<std::string>("disagreed")},
          {"verification", q(t.verification.wire())},
+         {"badges", badge_list(till_badges(t, [this](const std::string& k, const Json& a) { return text(k, a); }))},
          {"mine", can(cap::till_operate) && (t.teller_id == me || can(cap::till_force_close))},
          {"open", is_open}});
   }
@@ -591,11 +702,100 @@ void TillReportModel::setTillId(const QString& v) {
   refresh_reads();
 }
 
+void TillReportModel::warm(const QString& id) {
+  if (container()) warm_till_report(*container(), id.toStdString(), can(cap::till_read));
+}
+
 void TillReportModel::reload() {
   if (till_.empty()) return;
+  // The summary, the spot views and the stock load on their own: each card
+  // waits for its answer, and a failed one leaves the others shown.
+  summary_.clear();
+  emit summaryChanged();
+  follow(tillSummaryProvider, till_, [this](const AsyncValue<api::ShiftSummary>& v) {
+    summary_.clear();
+    if (v.has_value()) {
+      const auto& s = *v.value;
+      const DashFormat& format = container()->read(formatProvider);
+      auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
+      auto line = [&](const char* key, const QString& value, bool danger = false) {
+        summary_.push_back(QVariantMap{{"label", qtext(key)}, {"value", value}, {"danger", danger}});
+      };
+      line("sell.report.orders", q(format.fmt_number(static_cast<double>(s.total_orders))));
+      line("sell.report.revenue", money(s.total_revenue));
+      if (s.total_discount != 0) line("sell.report.discounts", money(s.total_discount));
+      if (s.total_tax != 0) line("sell.report.tax", money(s.total_tax));
+      if (s.voided_orders != 0) line("sell.report.voidedOrders", q(format.fmt_number(static_cast<double>(s.voided_orders))), true);
+    }
+    emit summaryChanged();
+  });
+  const bool may_see_views = can(cap::till_read);
+  spot_views_ = {{"shown", may_see_views}, {"state", "loading"}};
+  emit spotViewsChanged();
+  if (may_see_views) {
+    follow(tillSpotViewsProvider, till_, [this](const AsyncValue<std::vector<api::TillSpotView>>& v) {
+      QVariantMap out{{"shown", true}};
+      if (v.has_value()) {
+        const DashFormat& format = container()->read(formatProvider);
+        QVariantList rows;
+        for (const auto& view : *v.value) {
+          std::string sub = format.fmt_date_time(LooseValue(view.viewed_at));
+          if (view.approved_by) {
+            Json args = Json::object();
+            args.add("name", view.approved_by_name.value_or(""));
+            sub += " \u00B7 " + text("sell.spotViews.unlockedBy", args);
+          }
+          rows.push_back(QVariantMap{{"title", q(view.viewed_by_name)}, {"subtitle", q(sub)}, {"printed", view.printed}});
+        }
+        out.insert("state", "ready");
+        out.insert("rows", rows);
+      } else if (v.has_error()) {
+        out.insert("state", "error");
+        out.insert("error", error_text(v.error));
+      } else {
+        out.insert("state", "loading");
+      }
+      spot_views_ = out;
+      emit spotViewsChanged();
+    });
+  }
+  deductions_ = {{"state", "loading"}};
+  emit deductionsChanged();
+  follow(tillDeductionsProvider, till_, [this](const AsyncValue<std::vector<api::DeductionLogRow>>& v) {
+    QVariantMap out;
+    if (v.has_value()) {
+      const DashFormat& format = container()->read(formatProvider);
+      auto amount = [&](double x, const std::string& unit) {
+        // Three decimals, halves away from zero.
+        const double r = std::round(x * 1000.0) / 1000.0;
+        return trimmed(format.fmt_number(r) + " " + fmt_unit(unit));
+      };
+      QVariantList rows;
+      for (const auto& t : summarize_deductions(*v.value)) {
+        Json args = Json::object();
+        args.add("amount", amount(t.returned, t.unit));
+        rows.push_back(QVariantMap{{"title", q(t.item_name)},
+                                   {"value", q(amount(t.total, t.unit))},
+                                   {"subtitle", t.returned > 0 ? qtext("sell.deductions.returned", args) : QString()}});
+      }
+      out.insert("state", "ready");
+      out.insert("rows", rows);
+    } else if (v.has_error()) {
+      out.insert("state", "error");
+    } else {
+      out.insert("state", "loading");
+    }
+    deductions_ = out;
+    emit deductionsChanged();
+  });
   watch(tillReportProvider, till_, [this](const AsyncValue<api::TillReportResponse>& v) {
     if (!v.has_value()) return;
     const auto& r = *v.value;
+    std::vector<TillBadge> marks;
+    for (auto& b : till_badges(r.till, [this](const std::string& k, const Json& a) { return text(k, a); })) {
+      if (b.key == "verification-badge" || b.key == "flag-badge") marks.push_back(std::move(b));
+    }
+    badges_ = badge_list(marks);
     const DashFormat& format = container()->read(formatProvider);
     auto money = [&](int64_t p) { return q(format.fmt_money(static_cast<double>(p))); };
     QString range;

@@ -4,6 +4,7 @@
 // cash-movement and close-till dialogs, and the till report.
 
 #include "palvo/api/reports_api.h"
+#include "palvo/api/till_reports_api.h"
 #include "palvo/api/tills_api.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -38,6 +39,35 @@ extern FutureFamily<TillsQuery, std::vector<api::Till>> tillsListProvider;
 extern FutureProvider<api::CloseTillPreview> closePreviewProvider;
 extern FutureProvider<api::TillReportResponse> tillReportProvider;
 extern FutureProvider<api::TillPreFill> tillPreFillProvider;
+extern FutureProvider<api::ShiftSummary> tillSummaryProvider;
+extern FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider;
+extern FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider;
+
+// One pill that marks a till's state: its element key, label, tone (the
+// theme's tone order: neutral, accent, success, warning, danger, info), icon
+// ("" for the tone's own) and, for the flag, the other open till it links to.
+struct TillBadge {
+  std::string key;
+  std::string label;
+  int tone = 0;
+  std::string icon;
+  std::string link;
+};
+// The status pill, then the verification, flag and disagreement pills that apply.
+// `text` gives a key's text with its arguments, or the key itself when it has none.
+std::vector<TillBadge> till_badges(const api::Till& till,
+                                   const std::function<std::string(const std::string&, const Json&)>& text);
+QVariantList badge_list(const std::vector<TillBadge>& badges);
+
+// The stock a till's sales used, per item and unit: the net total and what
+// voids gave back; largest total first, then by name.
+struct DeductionTotal {
+  std::string item_name;
+  std::string unit;
+  double total = 0;
+  double returned = 0;
+};
+std::vector<DeductionTotal> summarize_deductions(const std::vector<api::DeductionLogRow>& rows);
 
 // The prefixes every till write changes.
 const std::vector<std::string>& till_prefixes();
@@ -236,6 +266,14 @@ class TillReportModel : public ScreenModel {
   Q_PROPERTY(QVariantMap header READ header NOTIFY changed)
   // Sections of {title, lines: [{label, value, strong}]}.
   Q_PROPERTY(QVariantList sections READ sections NOTIFY changed)
+  // The verification and flag pills of the till ({key, label, tone, icon, link}).
+  Q_PROPERTY(QVariantList badges READ badges NOTIFY changed)
+  // The sales summary lines ([{label, value, danger}]); empty while loading or failed.
+  Q_PROPERTY(QVariantList summary READ summary NOTIFY summaryChanged)
+  // {shown, state: "loading"|"error"|"ready", error, rows: [{title, subtitle, printed}]}
+  Q_PROPERTY(QVariantMap spotViews READ spotViews NOTIFY spotViewsChanged)
+  // {state, rows: [{title, value, subtitle}]}
+  Q_PROPERTY(QVariantMap deductions READ deductions NOTIFY deductionsChanged)
 
  public:
   explicit TillReportModel(QObject* parent = nullptr) : ScreenModel(parent) {}
@@ -243,9 +281,18 @@ class TillReportModel : public ScreenModel {
   void setTillId(const QString& v);
   QVariantMap header() const { return header_; }
   QVariantList sections() const { return sections_; }
+  QVariantList badges() const { return badges_; }
+  QVariantList summary() const { return summary_; }
+  QVariantMap spotViews() const { return spot_views_; }
+  QVariantMap deductions() const { return deductions_; }
+  // Readies another till's report before it is shown (a flag link pointed at).
+  Q_INVOKABLE void warm(const QString& id);
 
  signals:
   void changed();
+  void summaryChanged();
+  void spotViewsChanged();
+  void deductionsChanged();
 
  protected:
   void reload() override;
@@ -254,6 +301,13 @@ class TillReportModel : public ScreenModel {
   std::string till_;
   QVariantMap header_;
   QVariantList sections_;
+  QVariantList badges_;
+  QVariantList summary_;
+  QVariantMap spot_views_;
+  QVariantMap deductions_;
 };
+
+// Readies the report, summary, stock and (for one who may read tills) spot views of a till.
+void warm_till_report(Container& c, const std::string& till_id, bool spot_views);
 
 }  // namespace palvo::app::sell

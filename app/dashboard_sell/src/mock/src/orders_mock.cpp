@@ -69,6 +69,20 @@ void put(Json& row, const std::string& key, Json value) {
     row.add(key, std::move(value));
 }
 
+// An order line's "line_total" is the line's own amount; its add-ons carry
+// theirs, and the sheet, the line card and the subtotal add them on. The shared
+// sales history writes lines whose total already holds the add-ons (the figures
+// of other screens read it that way), so the orders routes take the add-ons back
+// out before handing such a line on; otherwise an add-on would be counted twice.
+Json own_total(Json line) {
+  const Json* addons = line.find("addons");
+  if (addons == nullptr || !addons->is_array()) return line;
+  int64_t extras = 0;
+  for (const Json& a : addons->items()) extras += whole(a, "line_total");
+  if (extras != 0) put(line, "line_total", Json(whole(line, "line_total") - extras));
+  return line;
+}
+
 struct Orders {
   MockDb* db;
   std::unordered_map<std::string, Json> lines;  // order id -> its lines, computed once
@@ -116,7 +130,7 @@ struct Orders {
     if (items != nullptr && items->is_array()) {
       for (const Json& line : items->items()) list.push(line);
     } else {
-      for (const Json& line : db->seed().order_items(id)) list.push(with_deductions(line));
+      for (const Json& line : db->seed().order_items(id)) list.push(with_deductions(own_total(line)));
     }
     return lines.emplace(id, std::move(list)).first->second;
   }

@@ -414,6 +414,8 @@ void register_tills_mocks(MockServer& server, MockDb& db) {
     return MockResponse::created(r.db->table("tills").insert(row, false));
   });
 
+  register_till_reports_mocks(server);
+
   server.on("GET", api::tills_paths::get_till_report_route, [](MockRequest& r) {
     r.require_cap(cap::till_read);
     return MockResponse::ok(report(*r.db, till_of(r), r.now()).to_json());

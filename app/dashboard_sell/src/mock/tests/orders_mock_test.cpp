@@ -155,6 +155,29 @@ TEST_F(SellDemo, OneOrderCarriesItsLinesWithTheirStock) {
   EXPECT_EQ(call("GET", "/orders/not-an-id").error(), "Not found: Order not found");
 }
 
+// A line's total is its own amount; with its add-ons the lines make the subtotal.
+TEST_F(SellDemo, SeededLinesAddUpToTheSubtotalWithTheirAddOns) {
+  int with_addons = 0, checked = 0;
+  for (const Row& o : db->table("orders").rows()) {
+    if (checked == 400) break;
+    const Reply r = call("GET", "/orders/" + t(o, "id"));
+    ASSERT_EQ(r.status, 200) << r.error();
+    const auto full = api::OrderFull::from_json(r.body);
+    int64_t sum = 0;
+    for (const auto& l : full.items) {
+      int64_t addons = 0;
+      for (const auto& a : l.addons) addons += a.line_total;
+      with_addons += addons > 0;
+      // The line alone is its size price times its quantity.
+      EXPECT_EQ(l.line_total, l.unit_price * l.quantity) << t(o, "id");
+      sum += l.line_total + addons;
+    }
+    EXPECT_EQ(sum, full.subtotal) << t(o, "id");
+    ++checked;
+  }
+  EXPECT_GT(with_addons, 10);
+}
+
 TEST_F(SellDemo, Deductions) {
   Json latte = obj(R"({"menu_item_id":")" + MockSeed::menu_item_id("latte") +
                    R"(","quantity":2,"size_label":"Regular","cost_missing":false,"deductions_snapshot":[]})");

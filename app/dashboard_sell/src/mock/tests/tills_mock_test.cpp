@@ -69,6 +69,101 @@ TEST_F(SellDemo, BranchGuardOnTillRoutes) {
       403);
 }
 
+// A till's shift summary matches its orders; its stock follows the lines, and a void gives the stock back.
+TEST_F(SellDemo, ShiftSummaryAndStockOfATill) {
+  const Row& voided = *db->table("orders").first_where(
+      [](const Row& o) { return t(o, "status") == "voided" && !t(o, "voided_at").empty(); });
+  const std::string till = t(voided, "till_id");
+  int64_t revenue = 0, sold = 0, voids = 0;
+  for (const Row& o : db->table("orders").rows()) {
+    if (t(o, "till_id") != till) continue;
+    if (t(o, "status") == "voided") {
+      ++voids;
+    } else {
+      ++sold;
+      revenue += int_of(o, "total_amount");
+    }
+  }
+  const Reply summary = call("GET", "/reports/tills/" + till + "/summary");
+  ASSERT_EQ(summary.status, 200) << summary.error();
+  EXPECT_EQ(int_of(summary.body, "total_orders"), sold);
+  EXPECT_EQ(int_of(summary.body, "voided_orders"), voids);
+  EXPECT_EQ(int_of(summary.body, "total_revenue"), revenue);
+  EXPECT_EQ(int_of(summary.body, "gross_sales"), revenue);
+  EXPECT_EQ(t(summary.body, "till_id"), till);
+  EXPECT_EQ(t(summary.body, "shift_id"), till);
+  int64_t by_method = 0;
+  for (const auto& [k, v] : summary.body.find("revenue_by_method")->members()) by_method += v.as_double().value_or(0);
+  EXPECT_EQ(by_method, revenue);
+
+  const Reply stock = call("GET", "/reports/tills/" + till + "/deductions");
+  ASSERT_EQ(stock.status, 200) << stock.error();
+  const auto& rows = stock.body.items();
+  ASSERT_FALSE(rows.empty());
+  double given_back = 0, taken_by_void = 0;
+  bool cup = false;
+  for (size_t i = 0; i < rows.size(); ++i) {
+    const Json& r = rows[i];
+    cup = cup || t(r, "inventory_item_id") == mock_uuid("ingredient:cup-hot");
+    if (t(r, "order_id") != t(voided, "id")) continue;
+    if (t(r, "source") == "void_restock") {
+      given_back -= r.find("quantity_deducted")->as_double().value_or(0);
+      // Right after the sale row it undoes, at the void's time.
+      EXPECT_EQ(t(rows[i - 1], "inventory_item_id"), t(r, "inventory_item_id"));
+      EXPECT_EQ(t(r, "created_at").substr(0, 19), t(voided, "voided_at").substr(0, 19));
+    } else {
+      taken_by_void += r.find("quantity_deducted")->as_double().value_or(0);
+    }
+  }
+  EXPECT_TRUE(cup);
+  EXPECT_GT(taken_by_void, 0);
+  EXPECT_DOUBLE_EQ(given_back, taken_by_void);
+
+  // A line with oat milk takes oat milk in place of the recipe's milk.
+  bool oat_seen = false;
+  for (const Row& o : db->table("orders").rows()) {
+    const auto items = db->seed().order_items(t(o, "id"));
+    const auto oat = std::find_if(items.begin(), items.end(), [](const Json& l) {
+      for (const Json& a : l.find("addons")->items()) {
+        if (t(a, "addon_name") == "Oat milk") return t(l, "menu_item_id") == MockSeed::menu_item_id("latte");
+      }
+      return false;
+    });
+    if (oat == items.end()) continue;
+    const Reply r = call("GET", "/reports/tills/" + t(o, "till_id") + "/deductions");
+    bool found = false;
+    for (const Json& d : r.body.items()) {
+      if (t(d, "order_id") != t(o, "id") || t(d, "inventory_item_id") != mock_uuid("ingredient:milk-oat-milk")) continue;
+      found = true;
+      EXPECT_EQ(t(d, "item_name"), "Oat milk");
+      EXPECT_DOUBLE_EQ(d.find("quantity_deducted")->as_double().value_or(0), 200.0 * int_of(*oat, "quantity"));
+    }
+    EXPECT_TRUE(found);
+    oat_seen = true;
+    break;
+  }
+  EXPECT_TRUE(oat_seen);
+
+  struct Refusal {
+    const char* path;
+    Persona as;
+    int status;
+    const char* error;
+  };
+  const std::string helio_till = TillIds::helio_morning();
+  for (const Refusal& c : {Refusal{"/reports/tills/nope/summary", Persona::owner, 404, "Not found: Shift not found"},
+                           Refusal{"/reports/tills/nope/deductions", Persona::owner, 404, "Not found: Shift not found"},
+                           Refusal{"", Persona::kelmoOnly, 403, nullptr}}) {
+    const std::string path = *c.path ? std::string(c.path) : "/reports/tills/" + helio_till + "/summary";
+    SCOPED_TRACE(path);
+    const Reply r = call("GET", path, std::nullopt, {}, c.as);
+    EXPECT_EQ(r.status, c.status);
+    if (c.error) {
+      EXPECT_EQ(r.error(), c.error);
+    }
+  }
+}
+
 TEST_F(SellDemo, TillLife) {
   const std::string helio = SeedIds::heliopolis();
   const std::string open_path = "/tills/branches/" + helio + "/open";

@@ -72,12 +72,18 @@ struct TillIds {
 // yesterday's reconciliations over the seeded tills; once per database.
 void load_tills_scenario(MockDb& db);
 
+// The shift summary of a till, and the stock its sales used (with what a void gave back).
+Json till_shift_summary(MockDb& db, const Json& till);
+Json till_deductions(MockDb& db, const std::string& till_id);
+
 // ---- Registrars ------------------------------------------------------------------------------------
 
 void load_sell_tables(MockDb& db);
 void register_orders_mocks(MockServer& server, MockDb& db,
                            std::shared_ptr<ExportThrottle> throttle = std::make_shared<ExportThrottle>());
 void register_tills_mocks(MockServer& server, MockDb& db);
+// The summary and deductions routes of one till; part of the tills routes.
+void register_till_reports_mocks(MockServer& server);
 void register_sell_mocks(MockServer& server, MockDb& db);
 
 }  // namespace palvo::app::mock
