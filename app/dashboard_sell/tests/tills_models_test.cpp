@@ -323,7 +323,7 @@ TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {
   EXPECT_TRUE(linked);
 
   // A failed stock read leaves the other cards shown.
-  w.server->on("GET", api::till_reports_paths::till_deductions_route,
+  w.server->on("GET", api::reports_paths::till_deductions_route,
                [](mock::MockRequest& r) -> mock::MockResponse { r.fail(mock::MockResponse::error(500, "down")); });
   report->setTillId(QString::fromStdString(mock::TillIds::zamalek_last_evening()));
   w.settle();

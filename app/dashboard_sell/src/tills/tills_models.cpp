@@ -105,15 +105,15 @@ FutureProvider<api::TillReportResponse> tillReportProvider("tillReportProvider",
 FutureProvider<api::ShiftSummary> tillSummaryProvider("tillSummaryProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string id = ref.key();
-  ref.watch(realtimeEpochProvider, api::till_reports_paths::till_summary_key(id));
-  return ref.read(apiProvider)->till_reports().till_summary(id);
+  ref.watch(realtimeEpochProvider, api::reports_paths::till_summary_key(id));
+  return ref.read(apiProvider)->reports().till_summary(id);
 });
 
 FutureProvider<std::vector<api::DeductionLogRow>> tillDeductionsProvider("tillDeductionsProvider", [](Ref& ref) {
   web_cache(ref);
   const std::string id = ref.key();
-  ref.watch(realtimeEpochProvider, api::till_reports_paths::till_deductions_key(id));
-  return ref.read(apiProvider)->till_reports().till_deductions(id);
+  ref.watch(realtimeEpochProvider, api::reports_paths::till_deductions_key(id));
+  return ref.read(apiProvider)->reports().till_deductions(id);
 });
 
 FutureProvider<std::vector<api::TillSpotView>> tillSpotViewsProvider("tillSpotViewsProvider", [](Ref& ref) {

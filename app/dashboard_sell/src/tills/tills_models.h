@@ -4,7 +4,7 @@
 // cash-movement and close-till dialogs, and the till report.
 
 #include "palvo/api/reports_api.h"
-#include "palvo/api/till_reports_api.h"
+#include "palvo/api/reports_api.h"
 #include "palvo/api/tills_api.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"

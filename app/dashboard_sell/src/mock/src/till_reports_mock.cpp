@@ -4,7 +4,7 @@
 
 #include "tills_cash.h"
 
-#include "palvo/api/till_reports_api.h"
+#include "palvo/api/reports_api.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
@@ -259,11 +259,11 @@ Json till_deductions(MockDb& db, const std::string& till_id) {
 }
 
 void register_till_reports_mocks(MockServer& server) {
-  server.on("GET", api::till_reports_paths::till_summary_route, [](MockRequest& r) {
+  server.on("GET", api::reports_paths::till_summary_route, [](MockRequest& r) {
     r.require_cap(cap::till_read);
     return MockResponse::ok(till_shift_summary(*r.db, shift_of(r)));
   });
-  server.on("GET", api::till_reports_paths::till_deductions_route, [](MockRequest& r) {
+  server.on("GET", api::reports_paths::till_deductions_route, [](MockRequest& r) {
     r.require_cap(cap::inventory_read);
     const Row& till = shift_of(r);
     return MockResponse::ok(till_deductions(*r.db, text_of(till, "id").value_or("")));
