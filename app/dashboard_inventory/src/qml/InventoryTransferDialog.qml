@@ -47,7 +47,7 @@ DashDialog {
                 spacing: 8
                 DashSelect { objectName: "transfer-line-ingredient-" + line.index; width: 320; searchable: true; options: form.ingredients; value: line.modelData.ingredient; placeholder: Tr.lang.t("inventory.waste.chooseIngredient"); onChanged: (value) => form.setLine(line.index, "ingredient", value) }
                 DashTextInput { objectName: "transfer-line-quantity-" + line.index; width: 140; mono: true; placeholder: Tr.lang.t("inventory.waste.quantity"); value: line.modelData.quantity; onEdited: (text) => form.setLine(line.index, "quantity", text) }
-                Text { width: 60; height: 36; verticalAlignment: Text.AlignVCenter; text: line.modelData.duplicate ? Tr.lang.t("inventory.transfers.twice") : line.modelData.quantityInvalid ? Tr.lang.t("inventory.transfers.qtyInvalid") : line.modelData.unit; font: Theme.small; color: line.modelData.duplicate || line.modelData.quantityInvalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted; elide: Text.ElideRight }
+                Text { width: 60; height: 44; verticalAlignment: Text.AlignVCenter; text: line.modelData.duplicate ? Tr.lang.t("inventory.transfers.twice") : line.modelData.quantityInvalid ? Tr.lang.t("inventory.transfers.qtyInvalid") : line.modelData.unit; font: Theme.small; color: line.modelData.duplicate || line.modelData.quantityInvalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted; elide: Text.ElideRight }
                 DashIconButton { icon.name: "x"; label: Tr.lang.t("inventory.purchasing.removeLine"); visible: form.lines.length > 1; onClicked: form.removeLine(line.index) }
             }
         }
