@@ -9,6 +9,7 @@
 #include "stock/settings_model.h"
 #include "stock/purchasing_models.h"
 #include "transfers/transfer_models.h"
+#include "stock/supplier_models.h"
 
 #include <gtest/gtest.h>
 
@@ -461,6 +462,45 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
     if (r.method == "POST" && r.path.ends_with("/receive")) sent = r.body;
   EXPECT_NE(sent.find(R"("note":"An extra bag")"), std::string::npos) << sent;
   EXPECT_EQ(row_of(maadi->rows(), "TR-9").value("statusCode").toString(), "received");
+}
+
+TEST(Suppliers, CreateEditAndDeleteASupplier) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.suppliers.create",
+                         "purchasing.suppliers.edit", "purchasing.suppliers.delete"});
+  auto list = w.make<SuppliersModel>();
+  const int seeded = list->rows()->count();
+  ASSERT_GT(seeded, 0);
+  auto form = w.make<SupplierDialogModel>();
+  form->setSupplierId("");
+  form->setName("   ");
+  EXPECT_FALSE(form->canSave());  // a name is needed
+  form->setName("  Delta Dairy ");
+  form->setContact("Hany");
+  form->setPhone("  ");
+  ASSERT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  ASSERT_EQ(list->rows()->count(), seeded + 1);
+  std::string id;
+  for (const auto& r : w.db->table("suppliers").view())
+    if (mock::text_of(r, "name") == "Delta Dairy") id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(mock::member(*w.db->table("suppliers").find(id), "phone")->is_null());
+
+  // Editing fills the form from the list; an emptied contact is cleared at the service.
+  form->setSupplierId(QString::fromStdString(id));
+  EXPECT_EQ(form->contact().toStdString(), "Hany");
+  form->setContact("");
+  form->setActive(false);
+  form->save();
+  w.settle();
+  const auto* row = w.db->table("suppliers").find(id);
+  EXPECT_TRUE(mock::member(*row, "contact_name")->is_null());
+  EXPECT_FALSE(mock::member(*row, "is_active")->as_bool());
+
+  list->remove(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), seeded);
 }
 
 }  // namespace

@@ -89,6 +89,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-" + tag + ".png"));
           QMetaObject::invokeMethod(order, "close");
+          QObject* supplier = view.root->findChild<QObject*>("inventorySupplierDialog");
+          ASSERT_TRUE(supplier);
+          supplier->setProperty("supplierId", QString::fromStdString(mock::InvIds::supplier("milk-farm")));
+          QMetaObject::invokeMethod(supplier, "open");
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-dialog-" + tag + ".png"));
+          QMetaObject::invokeMethod(supplier, "close");
         }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
