@@ -391,14 +391,30 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
   seed(db);
 
   server.on("GET", "/inventory/branches/{branch_id}/transfers", [](MockRequest& r) {
-    r.require_cap("inventory.read");
     const std::string branch = r.param("branch_id");
-    const auto dir = r.q("direction");
+    std::string org;
+    std::vector<std::string> branches;
+    if (branch == kAllBranches) {
+      r.require_cap("inventory.transfers.read");
+      const auto o = r.org_id();
+      if (!o) r.fail(MockResponse::forbidden("No organization in scope"));
+      org = *o;
+      branches = branch_ids(r, branch);
+    } else {
+      r.require_cap("inventory.transfers.read", branch);
+      const Row* b = r.db->table("branches").find(branch);
+      if (b == nullptr) r.not_found("Branch not found");
+      r.require_same_org(text_of(*b, "org_id"));
+      org = text_of(*b, "org_id").value_or("");
+      branches = {branch};
+    }
     const auto status = r.q("status");
-    std::vector<std::string> branches = branch_ids(r, branch);
+    static const std::set<std::string> statuses = {"requested", "draft", "dispatched", "received", "cancelled"};
+    if (status && !status->empty() && !statuses.contains(*status)) r.bad_request("Unknown transfer status.");
+    const auto dir = r.q("direction");
     std::vector<Row*> list = r.db->table("stock_transfers").where([&](const Row& t) {
-      if (!member(t, "lines")) return false;
-      if (status && text_of(t, "status") != *status) return false;
+      if (!member(t, "lines") || text_of(t, "org_id") != org) return false;
+      if (status && !status->empty() && text_of(t, "status") != *status) return false;
       const auto src = text_of(t, "source_branch_id").value_or("");
       const auto dst = text_of(t, "destination_branch_id").value_or("");
       const bool out = std::find(branches.begin(), branches.end(), src) != branches.end();
@@ -407,20 +423,37 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
       if (dir == "outgoing") return out;
       return in || out;
     });
-    std::stable_sort(list.begin(), list.end(), [](const Row* a, const Row* b) {
+    const auto created = [](const Row* t) {
+      const Json* c = member(*t, "created");
+      const auto at_ = c && c->is_object() ? text_of(*c, "at") : std::nullopt;
+      return at_ ? parse_iso(*at_).value_or(Instant{}) : Instant{};
+    };
+    std::stable_sort(list.begin(), list.end(), [&](const Row* a, const Row* b) {
+      if (created(a) != created(b)) return created(a) > created(b);
       return num(member(*a, "number")).value_or(0) > num(member(*b, "number")).value_or(0);
     });
     Json out = Json::array();
-    for (Row* t : slice_of(list, r, 200, 500)) out.push(*t);
+    for (Row* t : slice_of(list, r, 100, 500)) out.push(*t);
     return MockResponse::ok(out);
   });
 
   server.on("GET", "/inventory/orgs/{org_id}/transfer-locations", [](MockRequest& r) {
-    r.require_cap("inventory.read");
     r.require_same_org(r.param("org_id"));
+    r.require_cap("inventory.transfers.create");
+    std::vector<const Row*> rows;
+    for (const Row& b : r.db->table("branches").view()) {
+      if (text_of(b, "org_id") != r.param("org_id")) continue;
+      if (const Json* active = member(b, "is_active"); active && active->is_bool() && !active->as_bool()) continue;
+      rows.push_back(&b);
+    }
+    // Branches before warehouses, each by name.
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+      const std::string ka = kind_of(a), kb = kind_of(b);
+      if (ka != kb) return ka < kb;
+      return text_of(*a, "name").value_or("") < text_of(*b, "name").value_or("");
+    });
     Json out = Json::array();
-    for (const Row* b : branches_of(r, r.param("org_id"))) {
-      if (const Json* active = member(*b, "is_active"); active && active->is_bool() && !active->as_bool()) continue;
+    for (const Row* b : rows) {
       Json l = Json::object();
       l.add("id", field(*b, "id"));
       l.add("name", field(*b, "name"));
@@ -431,8 +464,8 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
   });
 
   server.on("GET", "/inventory/orgs/{org_id}/transfer-differences", [](MockRequest& r) {
-    r.require_cap("inventory.read");
     r.require_same_org(r.param("org_id"));
+    r.require_cap("inventory.transfers.read");
     const auto from = r.q_date_time("from");
     const auto to = r.q_date_time("to");
     const std::string org = r.param("org_id");
@@ -448,9 +481,6 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
       if (!instant || (from && *instant < *from) || (to && *instant >= *to)) continue;
       rows.push_back(&t);
     }
-    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
-      return text_of(*member(*a, "received"), "at").value_or("") > text_of(*member(*b, "received"), "at").value_or("");
-    });
     Json out = Json::array();
     for (const Row* t : rows) {
       for (const Json& l : member(*t, "lines")->items()) {
@@ -472,12 +502,19 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
         row.add("qty_received", got);
         row.add("difference", static_cast<double>(d) / 1000);
         row.add("unit_cost", cost ? Json(*cost) : Json());
+        // Whole piastres, an exact half to the even neighbour.
         row.add("value_difference",
-                cost ? Json(static_cast<int64_t>(inv::half_away(*cost * static_cast<double>(d) / 1000))) : Json());
+                cost ? Json(static_cast<int64_t>(std::nearbyint(*cost * static_cast<double>(d) / 1000))) : Json());
         row.add("note", field(l, "note"));
         out.push(std::move(row));
       }
     }
+    std::stable_sort(out.items().begin(), out.items().end(), [](const Json& a, const Json& b) {
+      const auto ra = text_of(a, "received_at").value_or(""), rb = text_of(b, "received_at").value_or("");
+      if (ra != rb) return ra > rb;
+      return text_of(a, "ingredient_name").value_or("") < text_of(b, "ingredient_name").value_or("");
+    });
+    if (out.items().size() > 2000) out.items().resize(2000);
     return MockResponse::ok(out);
   });
 

@@ -263,6 +263,14 @@ TEST_F(InventoryDemo, SeededTransfersAreNumberedAndReceived) {
   const Reply in = call("GET", "/inventory/branches/" + zamalek + "/transfers", std::nullopt,
                         {{"direction", "incoming"}, {"status", "received"}});
   EXPECT_EQ(in.body.items().size(), 2u);  // t1 and t4
+  const Reply bad = call("GET", "/inventory/branches/" + zamalek + "/transfers", std::nullopt, {{"status", "lost"}});
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(bad.error(), "Bad request: Unknown transfer status.");
+  const Reply places = call("GET", "/inventory/orgs/" + org + "/transfer-locations");
+  ASSERT_EQ(places.status, 200);
+  std::vector<std::string> names;
+  for (const Json& l : places.body.items()) names.push_back(text_of(l, "name").value_or(""));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.size();
   // Registering again over the same database seeds nothing more.
   register_inventory_mocks(*server, *db);
   EXPECT_EQ(call("GET", "/inventory/branches/" + zamalek + "/transfers").body.items().size(), 5u);
