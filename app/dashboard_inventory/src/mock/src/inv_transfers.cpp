@@ -11,6 +11,7 @@
 #include <climits>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <set>
 
@@ -515,6 +516,82 @@ void register_transfers_mocks(MockServer& server, MockDb& db) {
       return text_of(a, "ingredient_name").value_or("") < text_of(b, "ingredient_name").value_or("");
     });
     if (out.items().size() > 2000) out.items().resize(2000);
+    return MockResponse::ok(out);
+  });
+
+  server.on("GET", "/inventory/warehouses/{warehouse_id}/replenishment", [](MockRequest& r) {
+    const auto branch = r.q("branch_id");
+    if (!branch || branch->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
+    const std::string wh = r.param("warehouse_id");
+    r.require_cap("inventory.transfers.read", wh);
+    const Row* w = r.db->table("branches").find(wh);
+    const Row* b = r.db->table("branches").find(*branch);
+    if (!w || !b || w == b || text_of(*w, "org_id") != text_of(*b, "org_id"))
+      r.not_found("Warehouse or branch not found");
+    if (kind_of(w) != "warehouse") r.bad_request("Replenishment comes from a warehouse.");
+    r.require_same_org(text_of(*w, "org_id"));
+    std::vector<Json> low;
+    const Json stock = inv::branch_stock(*r.db, *branch);
+    for (const Json& item : stock.items()) {
+      const double par = num(member(item, "par_min")).value_or(0);
+      if (par > 0 && num(member(item, "on_hand")).value_or(0) <= par) low.push_back(item);
+    }
+    std::stable_sort(low.begin(), low.end(), [](const Json& x, const Json& y) {
+      const auto ca = text_of(x, "category_name").value_or(""), cb = text_of(y, "category_name").value_or("");
+      if (ca != cb) return ca < cb;
+      return text_of(x, "ingredient_name").value_or("") < text_of(y, "ingredient_name").value_or("");
+    });
+    const auto sum = [&](const std::function<bool(const Row&)>& test, const std::string& ing) {
+      double total = 0;
+      for (const Row& t : r.db->table("stock_transfers").view()) {
+        const Json* lines = member(t, "lines");
+        if (!lines || !lines->is_array() || !test(t)) continue;
+        for (const Json& l : lines->items())
+          if (text_of(l, "org_ingredient_id") == ing) total += num(member(l, "qty_sent")).value_or(0);
+      }
+      return total;
+    };
+    const auto to_branch = [&](std::initializer_list<const char*> st) {
+      return [&, st](const Row& t) {
+        if (text_of(t, "destination_branch_id") != *branch) return false;
+        const auto s_ = text_of(t, "status").value_or("");
+        for (const char* x : st)
+          if (s_ == x) return true;
+        return false;
+      };
+    };
+    Json out = Json::array();
+    for (const Json& item : low) {
+      const std::string ing = text_of(item, "org_ingredient_id").value_or("");
+      const double in_transit = sum(to_branch({"dispatched"}), ing);
+      const double inbound = sum(to_branch({"requested", "draft"}), ing);
+      const double reserved =
+          sum([&](const Row& t) { return text_of(t, "source_branch_id") == wh && text_of(t, "status") == "draft"; }, ing);
+      const Row* ws = stock_record(*r.db, wh, ing);
+      const double wh_on_hand = ws ? num(member(*ws, "on_hand")).value_or(0) : 0;
+      // What the branch lacks to its par (its maximum when it has one), less
+      // what is already coming, held to what the warehouse can spare.
+      const double on_hand = num(member(item, "on_hand")).value_or(0);
+      const int64_t par_min = milli(num(member(item, "par_min")).value_or(0));
+      const auto par_max = num(member(item, "par_max"));
+      int64_t need = 0;
+      if (par_min > 0 && milli(on_hand) <= par_min) {
+        const int64_t target = par_max ? std::max(par_min, milli(*par_max)) : par_min;
+        need = std::max<int64_t>(target - milli(on_hand) - milli(in_transit) - milli(inbound), 0);
+      }
+      const int64_t available = std::max<int64_t>(milli(wh_on_hand) - milli(reserved), 0);
+      Json row = Json::object();
+      for (const char* k : {"org_ingredient_id", "ingredient_name", "unit", "category_name", "on_hand", "par_min",
+                            "par_max"})
+        row.add(k, field(item, k));
+      row.add("in_transit", in_transit);
+      row.add("open_inbound", inbound);
+      row.add("warehouse_on_hand", wh_on_hand);
+      row.add("need", static_cast<double>(need) / 1000);
+      row.add("available", static_cast<double>(available) / 1000);
+      row.add("suggested", static_cast<double>(std::min(need, available)) / 1000);
+      out.push(std::move(row));
+    }
     return MockResponse::ok(out);
   });
 

@@ -408,5 +408,31 @@ TEST_F(InventoryDemo, TransferRefusalsWriteNothing) {
   }
 }
 
+TEST_F(InventoryDemo, AWarehouseReplenishesWhatABranchLacks) {
+  Json wh = Json::object();
+  wh.add("id", "warehouse-1");
+  wh.add("org_id", org);
+  wh.add("name", "Central Store");
+  wh.add("kind", "warehouse");
+  db->table("branches").insert(wh);
+  const Reply refused = call("GET", "/inventory/warehouses/" + SeedIds::maadi() + "/replenishment", std::nullopt,
+                             {{"branch_id", zamalek}});
+  EXPECT_EQ(refused.error(), "Bad request: Replenishment comes from a warehouse.");
+  EXPECT_EQ(call("GET", "/inventory/warehouses/warehouse-1/replenishment").error(),
+            "Bad request: Query deserialize error: missing field `branch_id`");
+  const Reply rows = call("GET", "/inventory/warehouses/warehouse-1/replenishment", std::nullopt,
+                          {{"branch_id", zamalek}});
+  ASSERT_EQ(rows.status, 200) << json::write(rows.body);
+  ASSERT_FALSE(rows.body.items().empty());
+  for (const Json& r : rows.body.items()) {
+    EXPECT_LE(num(r, "on_hand"), num(r, "par_min"));
+    EXPECT_EQ(num(r, "available"), 0);  // an empty warehouse can spare nothing
+    EXPECT_EQ(num(r, "suggested"), 0);
+    EXPECT_GE(num(r, "need"), 0);
+  }
+  const Reply places = call("GET", "/inventory/orgs/" + org + "/transfer-locations");
+  EXPECT_EQ(text_of(places.body.items().back(), "kind"), "warehouse");  // warehouses come last
+}
+
 }  // namespace
 }  // namespace palvo::app::mock
