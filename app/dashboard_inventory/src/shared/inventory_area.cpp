@@ -31,7 +31,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_inventory");
   m.capabilities = {"inventory.read",          "inventory.items.create", "inventory.counts.read",
-                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record", "inventory.adjust", "inventory.items.delete", "purchasing.orders.read", "purchasing.orders.create", "purchasing.orders.edit", "inventory.transfers.read", "inventory.transfers.create", "inventory.transfers.edit", "inventory.transfers.delete"};
+                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record", "inventory.adjust", "inventory.items.delete", "purchasing.orders.read", "purchasing.orders.create", "purchasing.orders.edit", "inventory.transfers.read", "inventory.transfers.create", "inventory.transfers.edit", "inventory.transfers.delete", "purchasing.suppliers.read", "purchasing.suppliers.create", "purchasing.suppliers.edit", "purchasing.suppliers.delete"};
   return m;
 }
 
