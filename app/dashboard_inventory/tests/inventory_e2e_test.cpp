@@ -3,11 +3,13 @@
 // container. Sign in, pick Zamalek, open Stock counts from the sidebar, start
 // a full count, count three ingredients (one with text that is not a number),
 // finalize, see the variance report and the branch's new stock, then record
-// waste of one of them from the waste page, and order oat milk from its
-// supplier and receive part of it.
+// waste of one of them from the waste page, order oat milk from its
+// supplier and receive part of it, then send house blend to Maadi and receive
+// it there, short.
 
 #include "counts/count_models.h"
 #include "stock/purchasing_models.h"
+#include "transfers/transfer_models.h"
 #include "palvo/app/inventory/inventory_mocks.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
@@ -159,6 +161,60 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   const auto order = row_of(service, "purchase_orders", order_id);
   ASSERT_TRUE(order);
   EXPECT_EQ(mock::text_of(*order, "status"), "partially_received");
+
+  // Transfers: house blend sent from Zamalek to Maadi, dispatched, received short at Maadi.
+  const auto maadi_before = row_of(service, "branch_stock", mock::InvIds::branch_stock("maadi", "house-blend"));
+  ASSERT_TRUE(maadi_before);
+  const double maadi_had = maadi_before->find("on_hand")->as_double().value_or(0);
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/inventory/transfers") && app.control("nav-/inventory/transfers")->isVisible(); }));
+  app.click("nav-/inventory/transfers");
+  ASSERT_TRUE(app.wait([&] { return app.control("transfers-new") && app.control("transfers-new")->isVisible(); }));
+  app.click("transfers-new");
+  ASSERT_TRUE(app.wait([&] { return app.control("transfer-other") && app.control("transfer-line-ingredient-0"); }));
+  QMetaObject::invokeMethod(app.control("transfer-other"), "changed",
+                            Q_ARG(QVariant, QVariant(QString::fromStdString(mock::SeedIds::maadi()))));
+  QMetaObject::invokeMethod(app.control("transfer-line-ingredient-0"), "changed", Q_ARG(QVariant, QVariant(house)));
+  QMetaObject::invokeMethod(app.control("transfer-line-quantity-0"), "edited", Q_ARG(QString, QStringLiteral("500")));
+  ASSERT_TRUE(app.wait([&] { return app.control("transfer-save")->isEnabled(); }));
+  app.click("transfer-save");
+  std::string transfer_id;
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      for (const auto& r : s.db().table("stock_transfers").view())
+        if (mock::text_of(r, "status") == "draft" && mock::text_of(r, "source_branch_id") == mock::SeedIds::zamalek())
+          transfer_id = mock::text_of(r, "id").value_or("");
+      return !transfer_id.empty();
+    });
+  }));
+  const QString dispatch_button = "transfer-dispatch-" + QString::fromStdString(transfer_id);
+  ASSERT_TRUE(app.wait([&] { return app.control(dispatch_button) && app.control(dispatch_button)->isVisible(); }));
+  app.click(dispatch_button);
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("zamalek", "house-blend"));
+    return row && row->find("on_hand")->as_double() == 4250;
+  }));
+
+  app.shell()->setBranch(QString::fromStdString(mock::SeedIds::maadi()));
+  const QString receive_transfer = "transfer-receive-" + QString::fromStdString(transfer_id);
+  ASSERT_TRUE(app.wait([&] { return app.control(receive_transfer) && app.control(receive_transfer)->isVisible(); }));
+  app.click(receive_transfer);
+  auto* arriving =
+      app.root->findChild<QObject*>("inventoryReceiveTransferDialog")->findChild<inventory::ReceiveTransferModel*>();
+  ASSERT_TRUE(arriving);
+  ASSERT_TRUE(app.wait([&] { return arriving->lines().size() == 1; }));
+  const QString transfer_line = arriving->lines().front().toMap().value("id").toString();
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-qty-" + transfer_line) != nullptr; }));
+  QMetaObject::invokeMethod(app.control("receive-qty-" + transfer_line), "edited", Q_ARG(QString, QStringLiteral("450")));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-short-" + transfer_line)->isVisible(); }));
+  ASSERT_TRUE(app.wait([&] { return app.control("receive-submit")->isEnabled(); }));
+  app.click("receive-submit");
+  ASSERT_TRUE(app.wait([&] {
+    const auto row = row_of(service, "branch_stock", mock::InvIds::branch_stock("maadi", "house-blend"));
+    return row && row->find("on_hand")->as_double() == maadi_had + 450;
+  }));
+  const auto transfer = row_of(service, "stock_transfers", transfer_id);
+  ASSERT_TRUE(transfer);
+  EXPECT_EQ(mock::text_of(*transfer, "status"), "received");
 }
 
 }  // namespace

@@ -8,6 +8,8 @@
 #include "stock/ingredient_dialog_model.h"
 #include "stock/settings_model.h"
 #include "stock/purchasing_models.h"
+#include "transfers/transfer_models.h"
+#include "stock/supplier_models.h"
 
 #include <gtest/gtest.h>
 
@@ -326,6 +328,179 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);
+}
+
+const std::vector<std::string> kTransferCaps = {"inventory.read", "inventory.transfers.read",
+                                                "inventory.transfers.create", "inventory.transfers.edit",
+                                                "inventory.transfers.delete"};
+
+QVariantMap row_of(RecordListModel* rows, const std::string& reference) {
+  for (int i = 0; i < rows->count(); ++i)
+    if (rows->get(i).value("reference").toString().toStdString() == reference) return rows->get(i);
+  return {};
+}
+
+TEST(TransferRules, AReceivedLineIsJudgedInWholeThousandths) {
+  const struct {
+    double sent, got;
+    const char* note;
+    const char* status;
+    const char* error;
+    double difference;
+  } cases[] = {
+      {2, 2.0004, "", "exact", nullptr, 0},       {2, 2.0006, "", nullptr, "over_needs_note", 0.001},
+      {2, 2.0006, " why ", "over", nullptr, 0.001}, {2, 2.0006, "   ", nullptr, "over_needs_note", 0.001},
+      {5, 3.5, "", "short", nullptr, -1.5},        {5, 0, "", "short", nullptr, -5},
+      {5, -1, "", nullptr, "negative", -6},
+  };
+  for (const auto& c : cases) {
+    const auto r = check_receive_line(c.sent, c.got, c.note);
+    EXPECT_EQ(r.status, c.status ? std::optional<std::string>(c.status) : std::nullopt) << c.got;
+    EXPECT_EQ(r.error, c.error ? std::optional<std::string>(c.error) : std::nullopt) << c.got;
+    EXPECT_DOUBLE_EQ(r.difference, c.difference) << c.got;
+  }
+}
+
+TEST(Transfers, EachSideSeesOnlyItsOwnSteps) {
+  testing::StockWorld w(kTransferCaps);
+  auto zamalek = w.make<TransfersModel>();
+  EXPECT_EQ(zamalek->rows()->count(), 5);
+  // TR-6 is Zamalek's request to Maadi: Zamalek may withdraw it, Maadi accepts or declines it.
+  const QVariantMap asked = row_of(zamalek->rows(), "TR-6");
+  EXPECT_TRUE(asked.value("canCancel").toBool());
+  EXPECT_FALSE(asked.value("canAccept").toBool());
+  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
+  const QVariantMap at_maadi = row_of(maadi->rows(), "TR-6");
+  EXPECT_TRUE(at_maadi.value("canAccept").toBool());
+  EXPECT_TRUE(at_maadi.value("canDecline").toBool());
+  EXPECT_FALSE(at_maadi.value("canCancel").toBool());
+  EXPECT_TRUE(row_of(maadi->rows(), "TR-7").value("canDispatch").toBool());  // Maadi's own draft
+  EXPECT_FALSE(row_of(maadi->rows(), "TR-5").value("canCancel").toBool());   // received: final
+
+  zamalek->setDirection("outgoing");
+  w.settle();
+  EXPECT_EQ(zamalek->rows()->count(), 1);  // TR-3, the cups
+  zamalek->setTab("requested");
+  w.settle();
+  EXPECT_EQ(zamalek->rows()->count(), 0);  // its request is incoming
+  zamalek->setDirection("incoming");
+  w.settle();
+  EXPECT_EQ(zamalek->rows()->count(), 1);
+
+  // Declining needs a reason: a blank one sends nothing.
+  const size_t before = w.transport->sent.size();
+  maadi->decline(at_maadi.value("id").toString(), "   ");
+  w.settle();
+  EXPECT_EQ(w.transport->sent.size(), before);
+  maadi->decline(at_maadi.value("id").toString(), " Out of oat ");
+  w.settle();
+  EXPECT_EQ(row_of(maadi->rows(), "TR-6").value("statusCode").toString(), "cancelled");
+}
+
+TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
+  testing::StockWorld w(kTransferCaps);
+  const auto on_hand = [&](const char* b) {
+    return mock::member(*w.db->table("branch_stock").find(mock::InvIds::branch_stock(b, "house-blend")), "on_hand")
+        ->as_double()
+        .value_or(-1);
+  };
+  const double z0 = on_hand("zamalek"), m0 = on_hand("maadi");
+  auto form = w.make<TransferDialogModel>();
+  EXPECT_FALSE(form->canSave());
+  form->setOtherId(QString::fromStdString(mock::SeedIds::maadi()));
+  form->setLine(0, "ingredient", ing("house-blend"));
+  const struct {
+    const char* quantity;
+    bool can_save;
+  } cases[] = {{"", false}, {"0", false}, {"0.0004", false}, {"abc", false}, {"-2", false}, {"٢٫٥", true}};
+  for (const auto& c : cases) {
+    form->setLine(0, "quantity", c.quantity);
+    EXPECT_EQ(form->canSave(), c.can_save) << c.quantity;
+  }
+  form->addLine();
+  form->setLine(1, "ingredient", ing("house-blend"));
+  form->setLine(1, "quantity", "1");
+  EXPECT_FALSE(form->canSave());  // one ingredient twice
+  EXPECT_TRUE(form->lines().at(1).toMap().value("duplicate").toBool());
+  form->removeLine(1);
+  QString made;
+  QObject::connect(form.get(), &TransferDialogModel::saved, [&](const QString& id) { made = id; });
+  form->save();
+  w.settle();
+  ASSERT_FALSE(made.isEmpty());
+
+  auto list = w.make<TransfersModel>();
+  const QVariantMap draft = row_of(list->rows(), "TR-9");
+  ASSERT_TRUE(draft.value("canDispatch").toBool());
+  list->dispatch(made);
+  w.settle();
+  EXPECT_DOUBLE_EQ(on_hand("zamalek"), z0 - 2.5);
+
+  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
+  ASSERT_TRUE(row_of(maadi->rows(), "TR-9").value("canReceive").toBool());
+  auto receive = w.make<ReceiveTransferModel>(mock::SeedIds::maadi());
+  receive->setTransfer(maadi->transfer(made));
+  EXPECT_TRUE(receive->canReceive());  // every line starts at what was sent
+  const QString line = receive->lines().at(0).toMap().value("id").toString();
+  receive->setQuantity(line, "");
+  EXPECT_FALSE(receive->canReceive());
+  receive->setQuantity(line, "3");
+  EXPECT_TRUE(receive->lines().at(0).toMap().value("needsNote").toBool());
+  EXPECT_FALSE(receive->canReceive());
+  receive->setNote(line, "An extra bag  ");
+  EXPECT_TRUE(receive->canReceive());
+  receive->setQuantity(line, "2");
+  const QVariantMap shortLine = receive->lines().at(0).toMap();
+  EXPECT_TRUE(shortLine.value("short").toBool());
+  EXPECT_EQ(shortLine.value("shortBy").toString(), "0.5");
+  receive->receive();
+  w.settle();
+  EXPECT_DOUBLE_EQ(on_hand("maadi"), m0 + 2);
+  // The note typed while the line was over is still sent, trimmed.
+  std::string sent;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.ends_with("/receive")) sent = r.body;
+  EXPECT_NE(sent.find(R"("note":"An extra bag")"), std::string::npos) << sent;
+  EXPECT_EQ(row_of(maadi->rows(), "TR-9").value("statusCode").toString(), "received");
+}
+
+TEST(Suppliers, CreateEditAndDeleteASupplier) {
+  testing::StockWorld w({"inventory.read", "purchasing.suppliers.read", "purchasing.suppliers.create",
+                         "purchasing.suppliers.edit", "purchasing.suppliers.delete"});
+  auto list = w.make<SuppliersModel>();
+  const int seeded = list->rows()->count();
+  ASSERT_GT(seeded, 0);
+  auto form = w.make<SupplierDialogModel>();
+  form->setSupplierId("");
+  form->setName("   ");
+  EXPECT_FALSE(form->canSave());  // a name is needed
+  form->setName("  Delta Dairy ");
+  form->setContact("Hany");
+  form->setPhone("  ");
+  ASSERT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  ASSERT_EQ(list->rows()->count(), seeded + 1);
+  std::string id;
+  for (const auto& r : w.db->table("suppliers").view())
+    if (mock::text_of(r, "name") == "Delta Dairy") id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(id.empty());
+  EXPECT_TRUE(mock::member(*w.db->table("suppliers").find(id), "phone")->is_null());
+
+  // Editing fills the form from the list; an emptied contact is cleared at the service.
+  form->setSupplierId(QString::fromStdString(id));
+  EXPECT_EQ(form->contact().toStdString(), "Hany");
+  form->setContact("");
+  form->setActive(false);
+  form->save();
+  w.settle();
+  const auto* row = w.db->table("suppliers").find(id);
+  EXPECT_TRUE(mock::member(*row, "contact_name")->is_null());
+  EXPECT_FALSE(mock::member(*row, "is_active")->as_bool());
+
+  list->remove(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(list->rows()->count(), seeded);
 }
 
 }  // namespace

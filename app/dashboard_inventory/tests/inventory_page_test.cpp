@@ -9,6 +9,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
+#include "transfers/transfer_models.h"
 
 #include <gtest/gtest.h>
 
@@ -88,6 +89,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/purchase-order-" + tag + ".png"));
           QMetaObject::invokeMethod(order, "close");
+          QObject* supplier = view.root->findChild<QObject*>("inventorySupplierDialog");
+          ASSERT_TRUE(supplier);
+          supplier->setProperty("supplierId", QString::fromStdString(mock::InvIds::supplier("milk-farm")));
+          QMetaObject::invokeMethod(supplier, "open");
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-dialog-" + tag + ".png"));
+          QMetaObject::invokeMethod(supplier, "close");
         }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
@@ -111,6 +119,77 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(dialog, "open");
       counts.pump(10);
       EXPECT_TRUE(counts.harness.save_png(shots_dir() + "/variance-" + tag + ".png"));
+    }
+  }
+}
+
+// A transfer of house blend from Zamalek to Maadi, dispatched; its id.
+std::string dispatched_to_maadi(StockWorld& w, const char* quantity) {
+  const std::string body = R"({"source_branch_id":")" + mock::SeedIds::zamalek() + R"(","destination_branch_id":")" +
+                           mock::SeedIds::maadi() + R"(","lines":[{"org_ingredient_id":")" +
+                           mock::InvIds::ingredient("house-blend") + R"(","quantity":)" + quantity + "}]}";
+  const auto made = w.server->dispatch(ApiRequest{"POST", "/inventory/transfers", {}, json::parse(body).value(), {}, {}},
+                                       mock::Persona::owner);
+  const std::string id = mock::text_of(json::parse(made.body).value(), "id").value_or("");
+  w.server->dispatch(ApiRequest{"POST", "/inventory/transfers/" + id + "/dispatch", {}, std::nullopt, {}, {}},
+                     mock::Persona::owner);
+  return id;
+}
+
+TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w({"inventory.read", "inventory.items.create", "inventory.transfers.read",
+                    "inventory.transfers.create", "inventory.transfers.edit", "inventory.transfers.delete"});
+      w.c->notifier(localeProvider).set(lang);
+      const std::string id = dispatched_to_maadi(w, "2.5");
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage"));
+      scope_to(view, mock::SeedIds::maadi());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      EXPECT_TRUE(view.find("transfer-receive-" + QString::fromStdString(id)));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfers-" + tag + ".png"));
+
+      auto* list = view.root->findChild<TransfersModel*>();
+      ASSERT_TRUE(list);
+      QObject* receive = view.root->findChild<QObject*>("inventoryReceiveTransferDialog");
+      ASSERT_TRUE(receive);
+      receive->setProperty("transfer", list->transfer(QString::fromStdString(id)));
+      auto* form = receive->findChild<ReceiveTransferModel*>();
+      ASSERT_TRUE(form);
+      const QString line = form->lines().at(0).toMap().value("id").toString();
+      form->setQuantity(line, "2");
+      QMetaObject::invokeMethod(receive, "open");
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-transfer-" + tag + ".png"));
+      QMetaObject::invokeMethod(receive, "close");
+
+      QObject* close = view.root->findChild<QObject*>("inventoryCloseTransferDialog");
+      ASSERT_TRUE(close);
+      QMetaObject::invokeMethod(close, "show", Q_ARG(QVariant, list->transfer(QString::fromStdString(
+                                                                 mock::mock_uuid("transfer:t6")))),
+                                Q_ARG(QVariant, true));
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/decline-transfer-" + tag + ".png"));
+      QMetaObject::invokeMethod(close, "close");
+
+      QObject* create = view.root->findChild<QObject*>("inventoryTransferDialog");
+      ASSERT_TRUE(create);
+      auto* draft = create->findChild<TransferDialogModel*>();
+      ASSERT_TRUE(draft);
+      draft->setOtherId(QString::fromStdString(mock::SeedIds::zamalek()));
+      draft->setLine(0, "ingredient", QString::fromStdString(mock::InvIds::ingredient("oat")));
+      draft->setLine(0, "quantity", "1.5");
+      QMetaObject::invokeMethod(create, "open");
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/new-transfer-" + tag + ".png"));
+      QMetaObject::invokeMethod(create, "close");
+
+      list->setTab("differences");
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-differences-" + tag + ".png"));
     }
   }
 }

@@ -14,6 +14,7 @@ Flickable {
     clip: true
 
     PurchasingModel { id: orders }
+    SuppliersModel { id: suppliers }
 
     Column {
         id: body
@@ -115,7 +116,66 @@ Flickable {
                 { id: "suggested", label: Tr.lang.t("inventory.today.suggested"), numeric: true, width: 140 }
             ]
         }
+
+        Item {
+            width: body.width
+            height: Math.max(suppliersTitle.implicitHeight, newSupplier.height)
+            visible: orders.orgId.length > 0
+            Text { id: suppliersTitle; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.suppliers.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+            DashButton {
+                id: newSupplier
+                objectName: "supplier-new"
+                visible: suppliers.canCreate
+                anchors.right: parent.right
+                variant: Kit.Secondary
+                icon.name: "plus"
+                text: Tr.lang.t("inventory.suppliers.newSupplier")
+                onClicked: { supplierDialog.supplierId = ""; supplierDialog.open() }
+            }
+        }
+        DashDataTable {
+            id: supplierTable
+            objectName: "suppliers-table"
+            visible: orders.orgId.length > 0
+            width: body.width
+            source: suppliers.rows
+            rowKeyRole: "id"
+            pageSize: 10
+            framed: true
+            hideColumnsMenu: true
+            emptyTitle: Tr.lang.t("inventory.suppliers.none")
+            trailingWidth: 200
+            trailing: Component {
+                Row {
+                    readonly property var record: parent ? supplierTable.state_.rowAt(parent.row) || ({}) : ({})
+                    spacing: 8
+                    layoutDirection: Qt.RightToLeft
+                    DashButton {
+                        objectName: "supplier-delete-" + parent.record.id
+                        visible: suppliers.canDelete
+                        variant: Kit.Ghost
+                        text: Tr.lang.t("inventory.suppliers.delete")
+                        onClicked: suppliers.remove(parent.record.id)
+                    }
+                    DashButton {
+                        objectName: "supplier-edit-" + parent.record.id
+                        visible: suppliers.canEdit
+                        variant: Kit.Secondary
+                        text: Tr.lang.t("inventory.suppliers.edit")
+                        onClicked: { supplierDialog.supplierId = parent.record.id; supplierDialog.open() }
+                    }
+                }
+            }
+            columns: [
+                { id: "name", label: Tr.lang.t("inventory.suppliers.name"), flex: 2, minWidth: 160, phoneRole: "title" },
+                { id: "contact", label: Tr.lang.t("inventory.suppliers.contact"), flex: 1, minWidth: 140 },
+                { id: "phone", label: Tr.lang.t("inventory.suppliers.phone"), width: 150 },
+                { id: "email", label: Tr.lang.t("inventory.suppliers.email"), flex: 1, minWidth: 160 },
+                { id: "state", label: Tr.lang.t("inventory.stock.status"), width: 100 }
+            ]
+        }
     }
     InventoryPurchaseOrderDialog { id: orderDialog }
+    InventorySupplierDialog { id: supplierDialog }
     InventoryReceiveDialog { id: receiveDialog }
 }

@@ -12,7 +12,8 @@ AreaModule area_module() {
              {"/inventory/counts", "qrc:/qt/qml/Palvo/Inventory/InventoryCountsPage.qml"},
              {"/inventory/waste", "qrc:/qt/qml/Palvo/Inventory/InventoryWastePage.qml"},
              {"/inventory/settings", "qrc:/qt/qml/Palvo/Inventory/InventorySettingsPage.qml"},
-             {"/inventory/purchasing", "qrc:/qt/qml/Palvo/Inventory/InventoryPurchasingPage.qml"}};
+             {"/inventory/purchasing", "qrc:/qt/qml/Palvo/Inventory/InventoryPurchasingPage.qml"},
+             {"/inventory/transfers", "qrc:/qt/qml/Palvo/Inventory/InventoryTransfersPage.qml"}};
   m.warm_ups = {{"/inventory/today",
                  [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_today(warm.container(), scope.org_id.value_or(""), scope.branch_id.value_or(""));
@@ -30,7 +31,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_inventory");
   m.capabilities = {"inventory.read",          "inventory.items.create", "inventory.counts.read",
-                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record", "inventory.adjust", "inventory.items.delete", "purchasing.orders.read", "purchasing.orders.create", "purchasing.orders.edit"};
+                    "inventory.counts.create", "inventory.counts.edit",  "inventory.waste.read",    "inventory.waste.record", "inventory.adjust", "inventory.items.delete", "purchasing.orders.read", "purchasing.orders.create", "purchasing.orders.edit", "inventory.transfers.read", "inventory.transfers.create", "inventory.transfers.edit", "inventory.transfers.delete", "purchasing.suppliers.read", "purchasing.suppliers.create", "purchasing.suppliers.edit", "purchasing.suppliers.delete"};
   return m;
 }
 

@@ -981,6 +981,7 @@ void register_settings(MockServer& server) {
 }  // namespace
 
 void register_purchasing_mocks(MockServer& server);
+void register_transfers_mocks(MockServer& server, MockDb& db);
 
 void register_inventory_mocks(MockServer& server, MockDb& db) {
   InventorySeed::load_into(db);
@@ -990,6 +991,7 @@ void register_inventory_mocks(MockServer& server, MockDb& db) {
   register_ingredients(server);
   register_purchasing_mocks(server);
   register_waste(server);
+  register_transfers_mocks(server, db);
   register_settings(server);
 }
 

@@ -11,6 +11,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <tuple>
 
 namespace palvo::app::mock {
 
@@ -236,6 +237,25 @@ const WasteSpec kWaste[] = {
     {"zamalek", "cocoa", 100, "other", "dashboard", "2026-09-15T11:10:00Z", nullptr, "karim", "Spilled during restock", nullptr, nullptr, nullptr, nullptr, 0},
 };
 
+struct TransferSpec {
+  const char* key;
+  const char* from;
+  const char* to;
+  const char* ingredient;
+  double quantity;
+  const char* at;
+  const char* by;
+  const char* note;
+};
+const TransferSpec kTransfers[] = {
+    {"t1", "maadi", "zamalek", "oat", 2000, "2026-10-06T08:30:00Z", "omar", "Zamalek ran short over the weekend"},
+    {"t2", "new-cairo", "maadi", "house-blend", 1000, "2026-10-03T07:50:00Z", "nour", nullptr},
+    {"t3", "zamalek", "new-cairo", "paper-cup-12", 100, "2026-09-30T09:15:00Z", "karim",
+     "Cups for the New Cairo pop-up stand"},
+    {"t4", "new-cairo", "zamalek", "vanilla-syrup", 750, "2026-09-24T08:00:00Z", "mona", nullptr},
+    {"t5", "maadi", "new-cairo", "croissant", 12, "2026-09-19T07:40:00Z", "omar", nullptr},
+};
+
 class Builder {
  public:
   std::vector<std::pair<std::string, std::vector<Json>>> build() {
@@ -250,6 +270,7 @@ class Builder {
     catalog();
     sales();
     waste();
+    transfers();
     count_events();
     walk();
     stocktakes();
@@ -377,6 +398,37 @@ class Builder {
       r.add("waste_quantity", w.item ? static_cast<double>(w.count) : w.quantity);
       r.add("waste_unit", w.item ? "pcs" : g->unit);
       events_[key_of(w.branch, w.ingredient)].push_back({parse(w.received), "waste", -w.quantity, nullptr, std::move(r)});
+    }
+  }
+  // One-ingredient rows of the weeks before; the transfers demo completes them
+  // into full transfers when it registers.
+  void transfers() {
+    for (const auto& t : kTransfers) {
+      const IngredientSpec* g = nullptr;
+      for (const auto& i : kIngredients)
+        if (std::string_view(i.key) == t.ingredient) g = &i;
+      const std::string id = mock_uuid("transfer:" + std::string(t.key));
+      Json r = Json::object();
+      r.add("id", id);
+      r.add("org_id", org_);
+      r.add("org_ingredient_id", InvIds::ingredient(g->key));
+      r.add("ingredient_name", g->name);
+      r.add("unit", g->unit);
+      r.add("quantity", t.quantity);
+      r.add("source_branch_id", InvIds::branch(t.from));
+      r.add("source_branch_name", branch_name(t.from));
+      r.add("destination_branch_id", InvIds::branch(t.to));
+      r.add("destination_branch_name", branch_name(t.to));
+      r.add("initiated_at", t.at);
+      r.add("initiated_by", SeedIds::user(t.by));
+      r.add("initiated_by_name", InventorySeed::person_name(t.by));
+      r.add("note", opt(t.note));
+      table("stock_transfers").push_back(std::move(r));
+      for (const auto& [b, q, type] : {std::tuple{t.from, -t.quantity, "transfer_out"},
+                                       std::tuple{t.to, t.quantity, "transfer_in"}}) {
+        Json m = movement(t.at, b, *g, q, "transfer", type, t.by, std::nullopt, t.note, id);
+        events_[key_of(b, g->key)].push_back({parse(t.at), type, q, nullptr, std::move(m)});
+      }
     }
   }
   static std::vector<const IngredientSpec*> scope(const CountSpec& c) {

@@ -238,5 +238,201 @@ TEST_F(InventoryDemo, APurchaseOrderReceivedInPartsRaisesStockAndAveragesItsCost
   EXPECT_FALSE(suggestions.body.items().empty());
 }
 
+TEST_F(InventoryDemo, SeededTransfersAreNumberedAndReceived) {
+  const Reply list = call("GET", "/inventory/branches/" + zamalek + "/transfers");
+  ASSERT_EQ(list.status, 200);
+  std::map<std::string, Json> by_ref;
+  for (const Json& t : list.body.items()) by_ref[text_of(t, "reference").value_or("")] = t;
+  // Zamalek takes part in t1, t3, t4 (history), t6 (its request) and t8 (cancelled).
+  EXPECT_EQ(by_ref.size(), 5u);
+  const Json& t1 = by_ref.at("TR-5");  // the history is numbered oldest first: t5, t4, t3, t2, t1
+  EXPECT_EQ(text_of(t1, "id"), mock_uuid("transfer:t1"));
+  EXPECT_EQ(text_of(t1, "status"), "received");
+  EXPECT_EQ(text_of(*member(t1, "received"), "at"), "2026-10-06T08:30:00Z");
+  const Json& line = member(t1, "lines")->items().at(0);
+  EXPECT_EQ(num(line, "qty_sent"), 2000);
+  EXPECT_EQ(num(line, "qty_received"), 2000);
+  EXPECT_EQ(text_of(by_ref.at("TR-6"), "status"), "requested");
+  EXPECT_EQ(text_of(by_ref.at("TR-8"), "status"), "cancelled");
+  EXPECT_TRUE(member(by_ref.at("TR-6"), "requested")->is_object());
+  // The history's ledger rows carry the transfer.
+  int moves = 0;
+  for (const Row& m : db->table("stock_movements").view())
+    if (text_of(m, "source_id") == mock_uuid("transfer:t1")) ++moves;
+  EXPECT_EQ(moves, 2);
+  const Reply in = call("GET", "/inventory/branches/" + zamalek + "/transfers", std::nullopt,
+                        {{"direction", "incoming"}, {"status", "received"}});
+  EXPECT_EQ(in.body.items().size(), 2u);  // t1 and t4
+  const Reply bad = call("GET", "/inventory/branches/" + zamalek + "/transfers", std::nullopt, {{"status", "lost"}});
+  EXPECT_EQ(bad.status, 400);
+  EXPECT_EQ(bad.error(), "Bad request: Unknown transfer status.");
+  const Reply places = call("GET", "/inventory/orgs/" + org + "/transfer-locations");
+  ASSERT_EQ(places.status, 200);
+  std::vector<std::string> names;
+  for (const Json& l : places.body.items()) names.push_back(text_of(l, "name").value_or(""));
+  EXPECT_TRUE(std::is_sorted(names.begin(), names.end())) << names.size();
+  // Registering again over the same database seeds nothing more.
+  register_inventory_mocks(*server, *db);
+  EXPECT_EQ(call("GET", "/inventory/branches/" + zamalek + "/transfers").body.items().size(), 5u);
+}
+
+TEST_F(InventoryDemo, ATransferSentAndReceivedShortMovesStockAndShowsItsDifference) {
+  const std::string maadi = SeedIds::maadi(), hb = InvIds::ingredient("house-blend");
+  const double z0 = num(*stock_of("zamalek", "house-blend"), "on_hand"), m0 = num(*stock_of("maadi", "house-blend"), "on_hand");
+  const double zcost = num(*stock_of("zamalek", "house-blend"), "cost_per_unit");
+  const Reply made = call("POST", "/inventory/transfers",
+                          R"({"source_branch_id":")" + zamalek + R"(","destination_branch_id":")" + maadi +
+                              R"(","request":false,"note":"  For the weekend ","lines":[{"org_ingredient_id":")" + hb +
+                              R"(","quantity":2.3456,"note":null}]})");
+  ASSERT_EQ(made.status, 201) << json::write(made.body);
+  EXPECT_EQ(text_of(made.body, "reference"), "TR-9");
+  EXPECT_EQ(text_of(made.body, "status"), "draft");
+  EXPECT_EQ(text_of(made.body, "note"), "For the weekend");
+  const Json& l = member(made.body, "lines")->items().at(0);
+  EXPECT_EQ(num(l, "qty_sent"), 2.346);
+  const std::string id = text_of(made.body, "id").value_or("");
+
+  const Reply sent = call("POST", "/inventory/transfers/" + id + "/dispatch");
+  ASSERT_EQ(sent.status, 200) << json::write(sent.body);
+  EXPECT_EQ(text_of(sent.body, "status"), "dispatched");
+  EXPECT_EQ(num(member(sent.body, "lines")->items().at(0), "unit_cost"), zcost);
+  EXPECT_DOUBLE_EQ(num(*stock_of("zamalek", "house-blend"), "on_hand"), std::round((z0 - 2.346) * 1000) / 1000);
+  EXPECT_EQ(num(*stock_of("zamalek", "house-blend"), "cost_per_unit"), zcost);
+
+  const std::string line_id = text_of(member(sent.body, "lines")->items().at(0), "id").value_or("");
+  const Reply got = call("POST", "/inventory/transfers/" + id + "/receive",
+                         R"({"lines":[{"line_id":")" + line_id + R"(","qty_received":2,"note":" One carton split "}]})");
+  ASSERT_EQ(got.status, 200) << json::write(got.body);
+  EXPECT_EQ(text_of(got.body, "status"), "received");
+  EXPECT_EQ(text_of(member(got.body, "lines")->items().at(0), "note"), "One carton split");
+  EXPECT_DOUBLE_EQ(num(*stock_of("maadi", "house-blend"), "on_hand"), m0 + 2);
+
+  const Reply diff = call("GET", "/inventory/orgs/" + org + "/transfer-differences", std::nullopt,
+                          {{"from", "2026-10-01T00:00:00Z"}, {"to", "2026-12-01T00:00:00Z"}});
+  ASSERT_EQ(diff.status, 200);
+  ASSERT_EQ(diff.body.items().size(), 1u);
+  EXPECT_EQ(text_of(diff.body.items()[0], "reference"), "TR-9");
+  EXPECT_DOUBLE_EQ(num(diff.body.items()[0], "difference"), -0.346);
+}
+
+TEST_F(InventoryDemo, CancellingADispatchedTransferReturnsTheStock) {
+  const std::string maadi = SeedIds::maadi(), hb = InvIds::ingredient("house-blend");
+  const double z0 = num(*stock_of("zamalek", "house-blend"), "on_hand");
+  const Reply made = call("POST", "/inventory/transfers",
+                          R"({"source_branch_id":")" + zamalek + R"(","destination_branch_id":")" + maadi +
+                              R"(","lines":[{"org_ingredient_id":")" + hb + R"(","quantity":500}]})");
+  const std::string id = text_of(made.body, "id").value_or("");
+  ASSERT_EQ(call("POST", "/inventory/transfers/" + id + "/dispatch").status, 200);
+  EXPECT_EQ(num(*stock_of("zamalek", "house-blend"), "on_hand"), z0 - 500);
+  const Reply back = call("POST", "/inventory/transfers/" + id + "/cancel", R"({"note":null})");
+  ASSERT_EQ(back.status, 200);
+  EXPECT_EQ(text_of(back.body, "status"), "cancelled");
+  EXPECT_EQ(num(*stock_of("zamalek", "house-blend"), "on_hand"), z0);
+  const Reply again = call("POST", "/inventory/transfers/" + id + "/cancel", R"({"note":null})");
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.error(), "A cancelled transfer can't be canceled.");
+}
+
+TEST_F(InventoryDemo, TransferRefusalsWriteNothing) {
+  const std::string maadi = SeedIds::maadi(), hb = InvIds::ingredient("house-blend");
+  const std::string t1 = mock_uuid("transfer:t1"), t6 = mock_uuid("transfer:t6");
+  auto create = [&](const std::string& src, const std::string& dst, const std::string& lines) {
+    return R"({"source_branch_id":")" + src + R"(","destination_branch_id":")" + dst + R"(","lines":)" + lines + "}";
+  };
+  const std::string one = R"([{"org_ingredient_id":")" + hb + R"(","quantity":1}])";
+  // A dispatched transfer of far more oat than Zamalek holds.
+  const Reply big = call("POST", "/inventory/transfers",
+                         create(zamalek, maadi, R"([{"org_ingredient_id":")" + hb + R"(","quantity":1}])"));
+  const std::string big_id = text_of(big.body, "id").value_or("");
+  ASSERT_EQ(call("POST", "/inventory/transfers/" + big_id + "/dispatch").status, 200);
+  const std::string big_line = text_of(member(*db->table("stock_transfers").find(big_id), "lines")->items()[0], "id")
+                                   .value_or("");
+  const Reply huge = call("POST", "/inventory/transfers",
+                          create(zamalek, maadi, R"([{"org_ingredient_id":")" + hb + R"(","quantity":99999}])"));
+  const std::string huge_id = text_of(huge.body, "id").value_or("");
+  const struct {
+    const char* what;
+    std::string path, body;
+    Persona as;
+    std::string error;
+  } cases[] = {
+      {"same place", "/inventory/transfers", create(zamalek, zamalek, one), Persona::owner,
+       "Bad request: Pick two different locations."},
+      {"no source", "/inventory/transfers", R"({"destination_branch_id":")" + maadi + R"("})", Persona::owner,
+       "Bad request: Json deserialize error: missing field `source_branch_id`"},
+      {"twice", "/inventory/transfers",
+       create(zamalek, maadi,
+              R"([{"org_ingredient_id":")" + hb + R"(","quantity":1},{"org_ingredient_id":")" + hb +
+                  R"(","quantity":2}])"),
+       Persona::owner, "Bad request: Each item can appear only once on a transfer."},
+      {"too little", "/inventory/transfers",
+       create(zamalek, maadi, R"([{"org_ingredient_id":")" + hb + R"(","quantity":0.0004}])"), Persona::owner,
+       "Bad request: Every quantity must be greater than 0."},
+      {"no lines", "/inventory/transfers", create(zamalek, maadi, "[]"), Persona::owner,
+       "Bad request: A transfer needs at least one item."},
+      {"unknown item", "/inventory/transfers",
+       create(zamalek, maadi, R"([{"org_ingredient_id":"nope","quantity":1}])"), Persona::owner,
+       "Bad request: An item is not in this organization's catalog."},
+      {"without capability", "/inventory/transfers", create(zamalek, maadi, one), Persona::noOrders, ""},
+      {"cancel received", "/inventory/transfers/" + t1 + "/cancel", R"({"note":null})", Persona::owner,
+       "A received transfer can't be canceled."},
+      {"dispatch requested", "/inventory/transfers/" + t6 + "/dispatch", "", Persona::owner,
+       "A requested transfer can't be dispatched."},
+      {"decline blank", "/inventory/transfers/" + t6 + "/decline", R"({"note":"   "})", Persona::owner,
+       "Bad request: Say why you're declining the request."},
+      {"over without note", "/inventory/transfers/" + big_id + "/receive",
+       R"({"lines":[{"line_id":")" + big_line + R"(","qty_received":1.0006,"note":"  "}]})", Persona::owner,
+       "More House Blend Beans arrived than was sent. Add a note saying why."},
+      {"negative", "/inventory/transfers/" + big_id + "/receive",
+       R"({"lines":[{"line_id":")" + big_line + R"(","qty_received":-1}]})", Persona::owner,
+       "Bad request: A received quantity can't be negative."},
+      {"line missing", "/inventory/transfers/" + big_id + "/receive", R"({"lines":[]})", Persona::owner,
+       "Bad request: Say what arrived for every line on the transfer, once each."},
+      {"short of stock", "/inventory/transfers/" + huge_id + "/dispatch", "", Persona::owner,
+       "Not enough stock to send: House Blend Beans (5679.000 on hand)."},
+  };
+  auto tables = [&] {
+    std::string s = dump();
+    for (const Row& r : db->table("stock_transfers").view()) s += json::write(r);
+    return s;
+  };
+  for (const auto& c : cases) {
+    const std::string before = tables();
+    const Reply r = call("POST", c.path, c.body.empty() ? std::nullopt : std::optional<std::string_view>(c.body), {},
+                         c.as);
+    EXPECT_GE(r.status, 400) << c.what;
+    if (!c.error.empty()) {
+      EXPECT_EQ(r.error(), c.error) << c.what;
+    }
+    EXPECT_EQ(tables(), before) << c.what;
+  }
+}
+
+TEST_F(InventoryDemo, AWarehouseReplenishesWhatABranchLacks) {
+  Json wh = Json::object();
+  wh.add("id", "warehouse-1");
+  wh.add("org_id", org);
+  wh.add("name", "Central Store");
+  wh.add("kind", "warehouse");
+  db->table("branches").insert(wh);
+  const Reply refused = call("GET", "/inventory/warehouses/" + SeedIds::maadi() + "/replenishment", std::nullopt,
+                             {{"branch_id", zamalek}});
+  EXPECT_EQ(refused.error(), "Bad request: Replenishment comes from a warehouse.");
+  EXPECT_EQ(call("GET", "/inventory/warehouses/warehouse-1/replenishment").error(),
+            "Bad request: Query deserialize error: missing field `branch_id`");
+  const Reply rows = call("GET", "/inventory/warehouses/warehouse-1/replenishment", std::nullopt,
+                          {{"branch_id", zamalek}});
+  ASSERT_EQ(rows.status, 200) << json::write(rows.body);
+  ASSERT_FALSE(rows.body.items().empty());
+  for (const Json& r : rows.body.items()) {
+    EXPECT_LE(num(r, "on_hand"), num(r, "par_min"));
+    EXPECT_EQ(num(r, "available"), 0);  // an empty warehouse can spare nothing
+    EXPECT_EQ(num(r, "suggested"), 0);
+    EXPECT_GE(num(r, "need"), 0);
+  }
+  const Reply places = call("GET", "/inventory/orgs/" + org + "/transfer-locations");
+  EXPECT_EQ(text_of(places.body.items().back(), "kind"), "warehouse");  // warehouses come last
+}
+
 }  // namespace
 }  // namespace palvo::app::mock

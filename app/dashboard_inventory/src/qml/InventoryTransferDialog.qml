@@ -1,0 +1,68 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// Starts a transfer from the branch in scope: send stock to another location,
+// or ask another location for stock; each line an ingredient and a quantity in
+// its own unit.
+DashDialog {
+    id: dialog
+    objectName: "inventoryTransferDialog"
+    maxWidth: 640
+
+    TransferDialogModel {
+        id: form
+        onSaved: (id) => dialog.close()
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 12
+        readonly property real full: 592
+        Text { width: parent.full; text: Tr.lang.t("inventory.transfers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+        DashSegmentedControl {
+            objectName: "transfer-kind"
+            value: form.request ? "request" : "send"
+            options: [
+                { value: "send", label: Tr.lang.t("inventory.transfers.send") },
+                { value: "request", label: Tr.lang.t("inventory.transfers.request") }
+            ]
+            onChanged: (value) => form.request = value === "request"
+        }
+        DashFormField {
+            width: parent.full
+            label: form.request ? Tr.lang.t("inventory.transfers.from") : Tr.lang.t("inventory.transfers.to")
+            DashSelect { objectName: "transfer-other"; width: 592; options: form.locations; value: form.otherId; placeholder: Tr.lang.t("inventory.transfers.pickBranch"); onChanged: (value) => form.otherId = value }
+        }
+        Repeater {
+            model: form.lines
+            delegate: Row {
+                id: line
+                required property var modelData
+                required property int index
+                spacing: 8
+                DashSelect { objectName: "transfer-line-ingredient-" + line.index; width: 320; searchable: true; options: form.ingredients; value: line.modelData.ingredient; placeholder: Tr.lang.t("inventory.waste.chooseIngredient"); onChanged: (value) => form.setLine(line.index, "ingredient", value) }
+                DashTextInput { objectName: "transfer-line-quantity-" + line.index; width: 140; mono: true; placeholder: Tr.lang.t("inventory.waste.quantity"); value: line.modelData.quantity; onEdited: (text) => form.setLine(line.index, "quantity", text) }
+                Text { width: 60; height: 44; verticalAlignment: Text.AlignVCenter; text: line.modelData.duplicate ? Tr.lang.t("inventory.transfers.twice") : line.modelData.quantityInvalid ? Tr.lang.t("inventory.transfers.qtyInvalid") : line.modelData.unit; font: Theme.small; color: line.modelData.duplicate || line.modelData.quantityInvalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted; elide: Text.ElideRight }
+                DashIconButton { icon.name: "x"; label: Tr.lang.t("inventory.purchasing.removeLine"); visible: form.lines.length > 1; onClicked: form.removeLine(line.index) }
+            }
+        }
+        DashButton { objectName: "transfer-add-line"; variant: Kit.Ghost; icon.name: "plus"; text: Tr.lang.t("inventory.purchasing.addLine"); onClicked: form.addLine() }
+        DashFormField {
+            width: parent.full
+            label: Tr.lang.t("inventory.transfers.note")
+            DashTextInput { objectName: "transfer-note"; width: 592; value: form.note; onEdited: (text) => form.note = text }
+        }
+        Row {
+            width: parent.full
+            layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
+            spacing: 8
+            DashButton { objectName: "transfer-save"; enabled: form.canSave; loading: form.busy; text: form.request ? Tr.lang.t("inventory.transfers.sendRequest") : Tr.lang.t("inventory.transfers.saveDraft"); onClicked: form.save() }
+            DashButton { variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
+        }
+    }
+}

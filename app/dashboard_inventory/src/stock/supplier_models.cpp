@@ -1,0 +1,139 @@
+#include "stock/supplier_models.h"
+
+#include "shared/inventory_providers.h"
+
+namespace palvo::app::inventory {
+
+namespace {
+
+QString supq(const std::string& v) { return QString::fromStdString(v); }
+
+std::string supplier_text(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+// An emptied optional text is sent as null, which clears it at the service.
+template <typename R>
+void optional_text(R& body, std::optional<std::string>& field, const char* key, const std::string& text) {
+  const std::string t = supplier_text(text);
+  if (t.empty()) body.explicit_nulls.insert(key);
+  else field = t;
+}
+
+}  // namespace
+
+SuppliersModel::SuppliersModel(QObject* parent)
+    : ScreenModel(parent), rows_({"id", "name", "contact", "email", "phone", "active", "state"}, "id") {}
+
+void SuppliersModel::reload() {
+  rows_.setRows({});
+  if (org().empty()) return;
+  watch(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
+    if (!v.has_value()) return;
+    std::vector<QVariantMap> out;
+    for (const auto& s : *v.value) {
+      out.push_back({{"id", supq(s.id)},
+                     {"name", supq(s.name)},
+                     {"contact", supq(s.contact_name.value_or("\xe2\x80\x94"))},
+                     {"email", supq(s.email.value_or("\xe2\x80\x94"))},
+                     {"phone", supq(s.phone.value_or("\xe2\x80\x94"))},
+                     {"active", s.is_active},
+                     {"state", qtext(s.is_active ? "inventory.suppliers.active" : "inventory.suppliers.inactive")}});
+    }
+    rows_.setRows(std::move(out));
+  });
+}
+
+void SuppliersModel::remove(const QString& id) {
+  if (!canDelete()) return;
+  const std::string sid = id.toStdString();
+  write<api::Done>([sid](api::DashboardApi& a) { return a.purchasing().delete_supplier(sid); }, stock_prefixes(), {},
+                    WriteNotice{"inventory.suppliers.deleted"});
+}
+
+SupplierDialogModel::SupplierDialogModel(QObject* parent) : ScreenModel(parent) {}
+
+void SupplierDialogModel::reload() {
+  if (org().empty()) return;
+  follow(inventorySuppliersProvider, org(), [this](const AsyncValue<std::vector<api::Supplier>>& v) {
+    if (!v.has_value()) return;
+    list_ = *v.value;
+  });
+}
+
+void SupplierDialogModel::setSupplierId(const QString& id) {
+  id_ = id.toStdString();
+  fill();
+}
+
+void SupplierDialogModel::fill() {
+  name_.clear();
+  contact_.clear();
+  email_.clear();
+  phone_.clear();
+  active_ = true;
+  for (const auto& s : list_) {
+    if (s.id != id_) continue;
+    name_ = s.name;
+    contact_ = s.contact_name.value_or("");
+    email_ = s.email.value_or("");
+    phone_ = s.phone.value_or("");
+    active_ = s.is_active;
+  }
+  emit formChanged();
+}
+
+void SupplierDialogModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  emit formChanged();
+}
+void SupplierDialogModel::setContact(const QString& v) {
+  contact_ = v.toStdString();
+  emit formChanged();
+}
+void SupplierDialogModel::setEmail(const QString& v) {
+  email_ = v.toStdString();
+  emit formChanged();
+}
+void SupplierDialogModel::setPhone(const QString& v) {
+  phone_ = v.toStdString();
+  emit formChanged();
+}
+void SupplierDialogModel::setActive(bool v) {
+  active_ = v;
+  emit formChanged();
+}
+
+bool SupplierDialogModel::canSave() const {
+  if (supplier_text(name_).empty() || busy() || org().empty()) return false;
+  return can(id_.empty() ? "purchasing.suppliers.create" : "purchasing.suppliers.edit");
+}
+
+void SupplierDialogModel::save() {
+  if (!canSave()) return;
+  const auto done = [this](const api::Supplier&) { emit saved(); };
+  if (id_.empty()) {
+    api::CreateSupplierRequest body;
+    body.name = supplier_text(name_);
+    optional_text(body, body.contact_name, "contact_name", contact_);
+    optional_text(body, body.email, "email", email_);
+    optional_text(body, body.phone, "phone", phone_);
+    const std::string org_id = org();
+    write<api::Supplier>([body, org_id](api::DashboardApi& a) { return a.purchasing().create_supplier(body, org_id); },
+                         stock_prefixes(), done, WriteNotice{"inventory.suppliers.saved"});
+    return;
+  }
+  api::UpdateSupplierRequest body;
+  body.name = supplier_text(name_);
+  body.is_active = active_;
+  optional_text(body, body.contact_name, "contact_name", contact_);
+  optional_text(body, body.email, "email", email_);
+  optional_text(body, body.phone, "phone", phone_);
+  const std::string id = id_;
+  write<api::Supplier>([body, id](api::DashboardApi& a) { return a.purchasing().update_supplier(body, id); },
+                       stock_prefixes(), done, WriteNotice{"inventory.suppliers.saved"});
+}
+
+}  // namespace palvo::app::inventory

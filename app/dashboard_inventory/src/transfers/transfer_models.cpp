@@ -1,0 +1,485 @@
+#include "transfers/transfer_models.h"
+
+#include "shared/inventory_providers.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/format/period.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+#include <algorithm>
+#include <climits>
+#include <cmath>
+
+namespace palvo::app::inventory {
+
+namespace {
+
+QString tq(const std::string& v) { return QString::fromStdString(v); }
+const char* const kDash = "\xe2\x80\x94";
+const std::string kNoBranch = "00000000-0000-0000-0000-000000000000";
+
+std::vector<std::string> split(const std::string& key) {
+  std::vector<std::string> out;
+  size_t a = 0;
+  for (size_t b; (b = key.find('|', a)) != std::string::npos; a = b + 1) out.push_back(key.substr(a, b - a));
+  out.push_back(key.substr(a));
+  return out;
+}
+
+// Keyed "branch|direction|status", direction and status empty for none.
+FutureProvider<std::vector<api::StockTransfer>> transfersProvider("transfersProvider", [](Ref& ref) {
+  web_cache(ref);
+  const auto k = split(ref.key());
+  ref.watch(realtimeEpochProvider, api::inventory_paths::list_transfers_key(k.at(0)));
+  std::optional<std::string> dir = k.at(1).empty() ? std::nullopt : std::optional<std::string>(k.at(1));
+  std::optional<api::TransferStatus> status;
+  if (!k.at(2).empty()) status = api::TransferStatus::from_json(k.at(2));
+  return ref.read(apiProvider)->inventory().list_transfers(k.at(0), dir, status);
+});
+
+// Keyed "org|from|to", the instants in ISO text.
+FutureProvider<std::vector<api::TransferDifferenceRow>> transferDifferencesProvider(
+    "transferDifferencesProvider", [](Ref& ref) {
+      web_cache(ref);
+      const auto k = split(ref.key());
+      ref.watch(realtimeEpochProvider, api::inventory_paths::transfer_differences_key(k.at(0)));
+      const PeriodRange p{k.at(1), k.at(2)};
+      return ref.read(apiProvider)->inventory().transfer_differences(
+          k.at(0), std::chrono::time_point_cast<std::chrono::microseconds>(p.from_instant()),
+          std::chrono::time_point_cast<std::chrono::microseconds>(p.to_instant()));
+    });
+
+FutureProvider<std::vector<api::TransferLocation>> transferLocationsProvider("transferLocationsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::inventory_paths::transfer_locations_key(ref.key()));
+  return ref.read(apiProvider)->inventory().transfer_locations(ref.key());
+});
+
+int64_t milli(double x) {
+  if (!std::isfinite(x)) return 0;
+  const double m = x < 0 ? -std::floor(-x * 1000 + 0.5) : std::floor(x * 1000 + 0.5);
+  if (m >= 9.2e18) return INT64_MAX;
+  if (m <= -9.2e18) return INT64_MIN;
+  return static_cast<int64_t>(m);
+}
+
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return "";
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+
+std::string qty_unit(const DashFormat& f, double q, const std::string& unit) {
+  return f.fmt_number(q) + (unit.empty() ? "" : " " + unit);
+}
+
+const std::vector<std::string>& transfer_prefixes() { return stock_prefixes(); }
+
+}  // namespace
+
+ReceiveLineCheck check_receive_line(double sent, double received, std::string_view note) {
+  const int64_t s = milli(sent), g = milli(received);
+  ReceiveLineCheck c;
+  c.difference = static_cast<double>(g - s) / 1000;
+  if (g < 0) {
+    c.error = "negative";
+  } else if (g == s) {
+    c.status = "exact";
+  } else if (g < s) {
+    c.status = "short";
+  } else if (trimmed(std::string(note)).empty()) {
+    c.error = "over_needs_note";
+  } else {
+    c.status = "over";
+  }
+  return c;
+}
+
+TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& branch, bool may_create, bool may_edit,
+                             bool may_delete) {
+  TransferSteps s;
+  const bool source = t.source_branch_id == branch, destination = t.destination_branch_id == branch;
+  const std::string& st = t.status.wire();
+  s.accept = s.decline = st == "requested" && source && may_create;
+  s.dispatch = st == "draft" && source && may_create;
+  s.receive = st == "dispatched" && destination && may_edit;
+  s.cancel = (st == "requested" && destination && may_create) || (st == "draft" && source && may_create) ||
+             (st == "dispatched" && source && may_delete);
+  return s;
+}
+
+std::string line_summary(const api::StockTransfer& t, const DashFormat& f) {
+  std::string out;
+  for (size_t i = 0; i < t.lines.size() && i < 2; ++i) {
+    if (i > 0) out += ", ";
+    out += t.lines[i].ingredient_name + " " + qty_unit(f, t.lines[i].qty_sent, t.lines[i].unit);
+  }
+  if (t.lines.size() > 2) out += " +" + std::to_string(t.lines.size() - 2);
+  return out;
+}
+
+// ---- list ------------------------------------------------------------------------------------------------
+
+TransfersModel::TransfersModel(QObject* parent)
+    : ScreenModel(parent),
+      rows_({"id", "reference", "date", "route", "items", "status", "statusCode", "canAccept", "canDecline",
+             "canDispatch", "canReceive", "canCancel"},
+            "id"),
+      differences_({"id", "reference", "receivedAt", "route", "ingredient", "difference", "value", "note"}, "id") {}
+
+void TransfersModel::setTab(const QString& v) {
+  static const std::vector<std::string> tabs = {"all",      "requested", "draft",      "dispatched",
+                                                "received", "cancelled", "differences"};
+  const std::string t = v.toStdString();
+  tab_ = std::find(tabs.begin(), tabs.end(), t) != tabs.end() ? t : "all";
+  emit filterChanged();
+  refresh_reads();
+}
+
+void TransfersModel::setDirection(const QString& v) {
+  const std::string d = v.toStdString();
+  direction_ = d == "incoming" || d == "outgoing" ? d : "";
+  emit filterChanged();
+  refresh_reads();
+}
+
+void TransfersModel::reload() {
+  rows_.setRows({});
+  differences_.setRows({});
+  list_.clear();
+  if (org().empty()) return;
+  if (tab_ == "differences") {
+    const PeriodRange p = container()->read(periodRangeProvider);
+    watch(transferDifferencesProvider, org() + "|" + p.from + "|" + p.to,
+          [this](const AsyncValue<std::vector<api::TransferDifferenceRow>>& v) {
+            if (!v.has_value()) return;
+            const DashFormat f = container()->read(formatProvider);
+            std::vector<QVariantMap> out;
+            for (const auto& d : *v.value) {
+              const std::string sign = d.difference > 0 ? "+" : "";
+              out.push_back(
+                  {{"id", tq(d.transfer_id + ":" + d.org_ingredient_id)},
+                   {"reference", tq(d.reference)},
+                   {"receivedAt", tq(f.fmt_date_time(d.received_at))},
+                   {"route", tq(d.source_branch_name + " \xe2\x86\x92 " + d.destination_branch_name)},
+                   {"ingredient", tq(d.ingredient_name)},
+                   {"difference", tq(sign + qty_unit(f, d.difference, d.unit))},
+                   {"value", tq(d.value_difference ? (*d.value_difference > 0 ? "+" : "") +
+                                                          f.fmt_money(static_cast<double>(*d.value_difference))
+                                                    : kDash)},
+                   {"note", tq(d.note.value_or(kDash))}});
+            }
+            differences_.setRows(std::move(out));
+          });
+    return;
+  }
+  const std::string status = tab_ == "all" ? "" : tab_;
+  const std::string key = (branch().empty() ? kNoBranch : branch()) + "|" + direction_ + "|" + status;
+  watch(transfersProvider, key, [this](const AsyncValue<std::vector<api::StockTransfer>>& v) {
+    if (!v.has_value()) return;
+    list_ = *v.value;
+    const DashFormat f = container()->read(formatProvider);
+    const bool create = can("inventory.transfers.create"), edit = can("inventory.transfers.edit"),
+               del = can("inventory.transfers.delete");
+    std::vector<QVariantMap> out;
+    for (const auto& t : list_) {
+      const auto& when = t.received ? t.received->at : t.dispatched ? t.dispatched->at : t.created.at;
+      const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
+        return kind.wire() == "warehouse" ? name + " (" + text("inventory.transfers.warehouse") + ")" : name;
+      };
+      const TransferSteps s = transfer_steps(t, branch(), create, edit, del);
+      out.push_back({{"id", tq(t.id)},
+                     {"reference", tq(t.reference)},
+                     {"date", tq(f.fmt_date_time(when))},
+                     {"route", tq(mark(t.source_branch_name, t.source_kind) + " \xe2\x86\x92 " +
+                                  mark(t.destination_branch_name, t.destination_kind))},
+                     {"items", tq(line_summary(t, f))},
+                     {"status", qtext("inventory.transfers.status." + t.status.wire())},
+                     {"statusCode", tq(t.status.wire())},
+                     {"canAccept", s.accept},
+                     {"canDecline", s.decline},
+                     {"canDispatch", s.dispatch},
+                     {"canReceive", s.receive},
+                     {"canCancel", s.cancel}});
+    }
+    rows_.setRows(std::move(out));
+  });
+}
+
+QVariantMap TransfersModel::transfer(const QString& id) const {
+  if (!container()) return {};
+  const DashFormat f = container()->read(formatProvider);
+  for (const auto& t : list_) {
+    if (tq(t.id) != id) continue;
+    QVariantList lines;
+    for (const auto& l : t.lines)
+      lines.push_back(QVariantMap{{"id", tq(l.id)},
+                                  {"name", tq(l.ingredient_name)},
+                                  {"unit", tq(l.unit)},
+                                  {"sent", l.qty_sent}});
+    return {{"id", tq(t.id)},
+            {"reference", tq(t.reference)},
+            {"source", tq(t.source_branch_name)},
+            {"destination", tq(t.destination_branch_name)},
+            {"status", tq(t.status.wire())},
+            {"lines", lines}};
+  }
+  return {};
+}
+
+void TransfersModel::accept(const QString& id) {
+  const std::string tid = id.toStdString();
+  // Accepting as asked: the request's own lines.
+  api::AcceptTransferRequest body;
+  for (const auto& t : list_)
+    if (t.id == tid)
+      for (const auto& l : t.lines)
+        body.lines.push_back(api::TransferLineInput{.note = l.note, .org_ingredient_id = l.org_ingredient_id,
+                                                    .quantity = l.qty_sent});
+  if (body.lines.empty()) return;
+  write<api::StockTransfer>(
+      [body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
+      transfer_prefixes(), {}, WriteNotice{"inventory.transfers.acceptedToast"});
+}
+
+void TransfersModel::dispatch(const QString& id) {
+  const std::string tid = id.toStdString();
+  write<api::StockTransfer>([tid](api::DashboardApi& a) { return a.inventory().dispatch_transfer(tid); },
+                            transfer_prefixes(), {}, WriteNotice{"inventory.transfers.dispatchedToast"});
+}
+
+void TransfersModel::decline(const QString& id, const QString& reason) {
+  const std::string r = trimmed(reason.toStdString());
+  if (r.empty()) return;  // a request is never declined without saying why
+  api::CloseTransferRequest body;
+  body.note = r;
+  const std::string tid = id.toStdString();
+  write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().decline_transfer(body, tid); },
+                            transfer_prefixes(), {}, WriteNotice{"inventory.transfers.declinedToast"});
+}
+
+void TransfersModel::cancel(const QString& id, const QString& reason) {
+  api::CloseTransferRequest body;
+  const std::string r = trimmed(reason.toStdString());
+  if (!r.empty()) body.note = r;
+  else body.explicit_nulls.insert("note");
+  const std::string tid = id.toStdString();
+  write<api::StockTransfer>(
+      [body, tid](api::DashboardApi& a) { return a.inventory().cancel_stock_transfer(body, tid); },
+      transfer_prefixes(), {}, WriteNotice{"inventory.transfers.cancelledToast"});
+}
+
+// ---- new transfer ----------------------------------------------------------------------------------------
+
+TransferDialogModel::TransferDialogModel(QObject* parent) : ScreenModel(parent) {}
+
+void TransferDialogModel::reload() {
+  if (org().empty()) return;
+  follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
+    if (!v.has_value()) return;
+    locations_.clear();
+    for (const auto& l : *v.value)
+      if (l.id != branch()) locations_.push_back(QVariantMap{{"value", tq(l.id)}, {"label", tq(l.name)}});
+    emit listsChanged();
+  });
+  follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    catalog_ = *v.value;
+    ingredients_.clear();
+    for (const auto& i : catalog_)
+      if (i.is_active) ingredients_.push_back(QVariantMap{{"value", tq(i.id)}, {"label", tq(i.name)}});
+    emit listsChanged();
+    emit formChanged();
+  });
+}
+
+void TransferDialogModel::setRequest(bool v) {
+  request_ = v;
+  emit formChanged();
+}
+void TransferDialogModel::setOtherId(const QString& v) {
+  other_ = v.toStdString();
+  emit formChanged();
+}
+void TransferDialogModel::setNote(const QString& v) {
+  note_ = v.toStdString();
+  emit formChanged();
+}
+
+QVariantList TransferDialogModel::lines() const {
+  QVariantList out;
+  for (const auto& l : lines_) {
+    std::string unit;
+    for (const auto& i : catalog_)
+      if (i.id == l.ingredient) unit = i.unit;
+    const auto v = parse_decimal(l.quantity);
+    const bool twice = !l.ingredient.empty() && std::count_if(lines_.begin(), lines_.end(), [&](const Line& x) {
+                                                  return x.ingredient == l.ingredient;
+                                                }) > 1;
+    out.push_back(QVariantMap{{"ingredient", tq(l.ingredient)},
+                              {"quantity", tq(l.quantity)},
+                              {"unit", tq(unit)},
+                              {"duplicate", twice},
+                              {"quantityInvalid", !l.quantity.empty() && (!v || milli(*v) < 1)}});
+  }
+  return out;
+}
+
+bool TransferDialogModel::canSave() const {
+  if (branch().empty() || other_.empty() || other_ == branch() || lines_.empty() || busy() ||
+      !can("inventory.transfers.create"))
+    return false;
+  std::vector<std::string> seen;
+  for (const auto& l : lines_) {
+    const auto v = parse_decimal(l.quantity);
+    if (l.ingredient.empty() || !v || milli(*v) < 1) return false;
+    if (std::find(seen.begin(), seen.end(), l.ingredient) != seen.end()) return false;
+    seen.push_back(l.ingredient);
+  }
+  return lines_.size() <= 500;
+}
+
+void TransferDialogModel::addLine() {
+  lines_.push_back(Line{});
+  emit formChanged();
+}
+
+void TransferDialogModel::removeLine(int index) {
+  if (index < 0 || index >= static_cast<int>(lines_.size()) || lines_.size() == 1) return;
+  lines_.erase(lines_.begin() + index);
+  emit formChanged();
+}
+
+void TransferDialogModel::setLine(int index, const QString& field, const QString& value) {
+  if (index < 0 || index >= static_cast<int>(lines_.size())) return;
+  Line& l = lines_[static_cast<size_t>(index)];
+  if (field == "ingredient") l.ingredient = value.toStdString();
+  else if (field == "quantity") l.quantity = value.toStdString();
+  emit formChanged();
+}
+
+void TransferDialogModel::reset() {
+  request_ = false;
+  other_.clear();
+  note_.clear();
+  lines_ = {Line{}};
+  emit formChanged();
+}
+
+void TransferDialogModel::save() {
+  if (!canSave()) return;
+  api::CreateTransferRequest body;
+  body.request = request_;
+  body.source_branch_id = request_ ? other_ : branch();
+  body.destination_branch_id = request_ ? branch() : other_;
+  const std::string n = trimmed(note_);
+  if (!n.empty()) body.note = n;
+  for (const auto& l : lines_)
+    body.lines.push_back(api::TransferLineInput{.note = std::nullopt,
+                                                .org_ingredient_id = l.ingredient,
+                                                .quantity = *parse_decimal(l.quantity)});
+  write<api::StockTransfer>([body](api::DashboardApi& a) { return a.inventory().create_transfer(body); },
+                            transfer_prefixes(),
+                            [this](const api::StockTransfer& t) {
+                              reset();
+                              emit saved(tq(t.id));
+                            },
+                            WriteNotice{request_ ? "inventory.transfers.requestedToast"
+                                                 : "inventory.transfers.createdToast"});
+}
+
+// ---- receive ---------------------------------------------------------------------------------------------
+
+ReceiveTransferModel::ReceiveTransferModel(QObject* parent) : ScreenModel(parent) {}
+
+void ReceiveTransferModel::setTransfer(const QVariantMap& t) {
+  transfer_ = t;
+  id_ = t.value("id").toString().toStdString();
+  lines_.clear();
+  qty_.clear();
+  notes_.clear();
+  for (const QVariant& v : t.value("lines").toList()) {
+    const QVariantMap m = v.toMap();
+    Line l{m.value("id").toString().toStdString(), m.value("name").toString().toStdString(),
+           m.value("unit").toString().toStdString(), m.value("sent").toDouble()};
+    qty_[l.id] = number_text(l.sent);
+    lines_.push_back(std::move(l));
+  }
+  emit formChanged();
+}
+
+ReceiveTransferModel::Judged ReceiveTransferModel::judge(const Line& l) const {
+  Judged j;
+  const auto q = qty_.find(l.id);
+  const auto n = notes_.find(l.id);
+  j.got = parse_decimal(q == qty_.end() ? "" : q->second, true);
+  if (!j.got) return j;
+  j.check = check_receive_line(l.sent, *j.got, n == notes_.end() ? "" : n->second);
+  j.ok = !j.check.error;
+  return j;
+}
+
+QVariantList ReceiveTransferModel::lines() const {
+  QVariantList out;
+  if (!container()) return out;
+  const DashFormat f = container()->read(formatProvider);
+  for (const auto& l : lines_) {
+    const Judged j = judge(l);
+    const bool needs_note = j.check.error == "over_needs_note";
+    const bool over = needs_note || j.check.status == "over";
+    const bool is_short = j.check.status == "short";
+    const auto q = qty_.find(l.id);
+    const auto n = notes_.find(l.id);
+    out.push_back(QVariantMap{{"id", tq(l.id)},
+                              {"name", tq(l.name)},
+                              {"sent", tq(qty_unit(f, l.sent, l.unit))},
+                              {"quantity", tq(q == qty_.end() ? "" : q->second)},
+                              {"note", tq(n == notes_.end() ? "" : n->second)},
+                              {"ok", j.ok},
+                              {"invalid", !j.ok && !needs_note},
+                              {"over", over},
+                              {"short", is_short},
+                              {"needsNote", needs_note},
+                              {"shortBy", is_short ? tq(f.fmt_number(-j.check.difference)) : QString()}});
+  }
+  return out;
+}
+
+bool ReceiveTransferModel::canReceive() const {
+  if (lines_.empty() || busy() || !can("inventory.transfers.edit")) return false;
+  return std::all_of(lines_.begin(), lines_.end(), [this](const Line& l) { return judge(l).ok; });
+}
+
+void ReceiveTransferModel::setQuantity(const QString& lineId, const QString& text) {
+  qty_[lineId.toStdString()] = text.toStdString();
+  emit formChanged();
+}
+
+void ReceiveTransferModel::setNote(const QString& lineId, const QString& text) {
+  notes_[lineId.toStdString()] = text.toStdString();
+  emit formChanged();
+}
+
+void ReceiveTransferModel::receive() {
+  if (!canReceive()) return;
+  api::ReceiveTransferRequest body;
+  for (const auto& l : lines_) {
+    api::ReceiveTransferLine r;
+    r.line_id = l.id;
+    r.qty_received = *judge(l).got;
+    const auto n = notes_.find(l.id);
+    const std::string note = n == notes_.end() ? "" : trimmed(n->second);
+    if (!note.empty()) r.note = note;
+    else r.explicit_nulls.insert("note");
+    body.lines.push_back(std::move(r));
+  }
+  const std::string id = id_;
+  write<api::StockTransfer>([body, id](api::DashboardApi& a) { return a.inventory().receive_transfer(body, id); },
+                            transfer_prefixes(), [this](const api::StockTransfer&) { emit received(); },
+                            WriteNotice{"inventory.transfers.receivedToast"});
+}
+
+}  // namespace palvo::app::inventory

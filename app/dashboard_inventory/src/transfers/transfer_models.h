@@ -1,0 +1,175 @@
+#pragma once
+// Stock transfers between a branch and the organisation's other locations: the
+// list by status and direction with the steps the branch may take on each
+// (accept or decline a request, dispatch a draft, receive what arrived, cancel),
+// the receiving differences, the dialog that starts a transfer and the dialog
+// that receives one line by line.
+
+#include "shared/stock_rules.h"
+
+#include "palvo/api/inventory_api.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::inventory {
+
+// One received line judged against what was sent, in whole thousandths.
+struct ReceiveLineCheck {
+  std::optional<std::string> status;  // "exact", "short", "over"
+  std::optional<std::string> error;   // "negative", "over_needs_note"
+  double difference = 0;              // received − sent
+};
+ReceiveLineCheck check_receive_line(double sent, double received, std::string_view note);
+
+// The steps the branch in scope may take on a transfer, by its side and status.
+struct TransferSteps {
+  bool accept = false, decline = false, dispatch = false, receive = false, cancel = false;
+};
+TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& branch, bool may_create, bool may_edit,
+                             bool may_delete);
+
+// "Oat Milk 2 l, Croissant 10 pcs +1": the first two lines and how many more.
+std::string line_summary(const api::StockTransfer& t, const DashFormat& f);
+
+class TransfersModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows CONSTANT)
+  Q_PROPERTY(palvo::app::RecordListModel* differences READ differences CONSTANT)
+  Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY filterChanged)
+  Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY filterChanged)
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+
+ public:
+  explicit TransfersModel(QObject* parent = nullptr);
+  RecordListModel* rows() { return &rows_; }
+  RecordListModel* differences() { return &differences_; }
+  // "all", a status, or "differences".
+  QString tab() const { return QString::fromStdString(tab_); }
+  void setTab(const QString& v);
+  // "", "incoming" or "outgoing".
+  QString direction() const { return QString::fromStdString(direction_); }
+  void setDirection(const QString& v);
+  bool hasBranch() const { return !branch().empty(); }
+  bool canCreate() const { return can("inventory.transfers.create"); }
+  // The listed transfer as the receive dialog reads it (id, reference, lines).
+  Q_INVOKABLE QVariantMap transfer(const QString& id) const;
+  Q_INVOKABLE void accept(const QString& id);
+  Q_INVOKABLE void dispatch(const QString& id);
+  Q_INVOKABLE void decline(const QString& id, const QString& reason);
+  Q_INVOKABLE void cancel(const QString& id, const QString& reason);
+
+ signals:
+  void filterChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::vector<api::StockTransfer> list_;
+  RecordListModel rows_;
+  RecordListModel differences_;
+  std::string tab_ = "all";
+  std::string direction_;
+};
+
+class TransferDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList locations READ locations NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList ingredients READ ingredients NOTIFY listsChanged)
+  Q_PROPERTY(bool request READ request WRITE setRequest NOTIFY formChanged)
+  Q_PROPERTY(QString otherId READ otherId WRITE setOtherId NOTIFY formChanged)
+  Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
+  Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+
+ public:
+  explicit TransferDialogModel(QObject* parent = nullptr);
+  // The organisation's other locations.
+  QVariantList locations() const { return locations_; }
+  QVariantList ingredients() const { return ingredients_; }
+  // false: the branch sends to `otherId`; true: the branch asks `otherId` for stock.
+  bool request() const { return request_; }
+  void setRequest(bool v);
+  QString otherId() const { return QString::fromStdString(other_); }
+  void setOtherId(const QString& v);
+  QString note() const { return QString::fromStdString(note_); }
+  void setNote(const QString& v);
+  QVariantList lines() const;
+  bool canSave() const;
+  Q_INVOKABLE void addLine();
+  Q_INVOKABLE void removeLine(int index);
+  // field: "ingredient" or "quantity" (in the ingredient's unit).
+  Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
+  Q_INVOKABLE void save();
+  Q_INVOKABLE void reset();
+
+ signals:
+  void listsChanged();
+  void formChanged();
+  void saved(const QString& id);
+
+ protected:
+  void reload() override;
+
+ private:
+  struct Line {
+    std::string ingredient, quantity;
+  };
+  std::vector<api::OrgIngredient> catalog_;
+  QVariantList locations_, ingredients_;
+  bool request_ = false;
+  std::string other_, note_;
+  std::vector<Line> lines_{Line{}};
+};
+
+class ReceiveTransferModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantMap transfer READ transfer WRITE setTransfer NOTIFY formChanged)
+  Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
+  Q_PROPERTY(bool canReceive READ canReceive NOTIFY formChanged)
+
+ public:
+  explicit ReceiveTransferModel(QObject* parent = nullptr);
+  QVariantMap transfer() const { return transfer_; }
+  // Every quantity starts as the one sent, so an exact delivery is one press.
+  void setTransfer(const QVariantMap& t);
+  QVariantList lines() const;
+  bool canReceive() const;
+  Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
+  Q_INVOKABLE void setNote(const QString& lineId, const QString& text);
+  Q_INVOKABLE void receive();
+
+ signals:
+  void formChanged();
+  void received();
+
+ private:
+  struct Line {
+    std::string id, name, unit;
+    double sent = 0;
+  };
+  struct Judged {
+    std::optional<double> got;
+    ReceiveLineCheck check;
+    bool ok = false;
+  };
+  Judged judge(const Line& l) const;
+  QVariantMap transfer_;
+  std::string id_;
+  std::vector<Line> lines_;
+  std::map<std::string, std::string> qty_, notes_;
+};
+
+}  // namespace palvo::app::inventory
