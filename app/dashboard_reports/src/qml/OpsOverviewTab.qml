@@ -63,7 +63,6 @@ Column {
                     anchors.horizontalCenter: parent.horizontalCenter
                     width: 288; height: 288
                     size: 230.4
-                    hoverSelection: true
                     format: (v) => sales.payments.find(p => p.value === v)?.amount ?? ""
                     slices: sales.payments.map((p, i) => ({ label: p.label, value: p.value, color: tab.paymentColor(p.method, i) }))
                 }
