@@ -38,45 +38,7 @@ using Json = palvo::json::Value;
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
-// The save panel: every save goes to one folder under the name offered.
-class SavePanel final : public FileSelectorService {
- public:
-  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
-  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
-    saved.push_back(dir_ + "/" + suggested_name);
-    return saved.back();
-  }
-  // The open panel answers the file a test put here, or is cancelled.
-  std::optional<QString> open_location(const QString&, const QStringList&) override { return open_answer; }
-  std::vector<QString> saved;
-  std::optional<QString> open_answer;
-
- private:
-  QString dir_;
-};
-
-class NoPicker final : public FilePickerService {
- public:
-  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
-};
-
-// The running program with the save panel and file picker of this test.
-struct Running : testing::RunningApp {
-  SavePanel save_panel{QString::fromStdString(dir.path().string())};
-  NoPicker picker;
-
-  bool boot(const std::string& base_url) {
-    return RunningApp::boot(
-        base_url,
-        [this](BootDeps& deps) {
-          deps.export_gateway = std::make_shared<CoreExportGateway>(
-              bridge_core_xlsx(), [](const std::optional<std::string>&) {
-                return Future<std::optional<QByteArray>>::ready(std::nullopt);
-              });
-          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
-        },
-        1300, 900);
-  }
+struct Running : testing::ExportingApp {
   QQuickItem* find(const QString& name) const { return control(name); }
 };
 

@@ -30,40 +30,8 @@ using Json = palvo::json::Value;
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
-class SavePanel final : public FileSelectorService {
- public:
-  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
-  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
-    saved.push_back(dir_ + "/" + suggested_name);
-    return saved.back();
-  }
-  std::optional<QString> open_location(const QString&, const QStringList&) override { return std::nullopt; }
-  std::vector<QString> saved;
-
- private:
-  QString dir_;
-};
-
-class NoPicker final : public FilePickerService {
- public:
-  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
-};
-
-struct Running : testing::RunningApp {
-  SavePanel save_panel{QString::fromStdString(dir.path().string())};
-  NoPicker picker;
-  bool boot(const std::string& base_url) {
-    return RunningApp::boot(
-        base_url,
-        [this](BootDeps& deps) {
-          deps.export_gateway = std::make_shared<CoreExportGateway>(
-              bridge_core_xlsx(), [](const std::optional<std::string>&) {
-                return Future<std::optional<QByteArray>>::ready(std::nullopt);
-              });
-          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
-        },
-        1440, 900);
-  }
+struct Running : testing::ExportingApp {
+  bool boot(const std::string& base_url) { return ExportingApp::boot(base_url, 1440, 900); }
 };
 
 TEST(FinancialEndToEnd, FromTheLedgerToTheExportedWorkbook) {

@@ -31,33 +31,7 @@ namespace {
 
 constexpr const char* kOwner = "mona@nile-roasters.example";
 
-class SavePanel final : public FileSelectorService {
- public:
-  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
-  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
-    saved.push_back(dir_ + "/" + suggested_name);
-    return saved.back();
-  }
-  std::optional<QString> open_location(const QString&, const QStringList&) override { return std::nullopt; }
-  std::vector<QString> saved;
-
- private:
-  QString dir_;
-};
-
-class NoPicker final : public FilePickerService {
- public:
-  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
-};
-
-struct Running : testing::RunningApp {
-  SavePanel save_panel{QString::fromStdString(dir.path().string())};
-  NoPicker picker;
-  bool boot(const std::string& base_url) {
-    return RunningApp::boot(
-        base_url, [this](BootDeps& deps) { deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker); },
-        1300, 900);
-  }
+struct Running : testing::ExportingApp {
   QQuickItem* find(const QString& name) const { return control(name); }
 };
 

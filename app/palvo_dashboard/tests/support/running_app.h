@@ -8,6 +8,8 @@
 #include "core_start.h"
 #include "palvo/app/boot.h"
 #include "palvo/app/bridge/adapters.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/platform.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/testing/qml_harness.h"
 #include "palvo/testing/temp_dir.h"
@@ -22,7 +24,9 @@
 
 #include <filesystem>
 #include <functional>
+#include <optional>
 #include <string>
+#include <vector>
 
 namespace palvo::app::testing {
 
@@ -97,6 +101,49 @@ struct RunningApp {
     QMetaObject::invokeMethod(control("signin-email"), "edited", Q_ARG(QString, QString::fromStdString(email)));
     QMetaObject::invokeMethod(control("signin-password"), "edited", Q_ARG(QString, QString::fromStdString(code)));
     QMetaObject::invokeMethod(control("signin-submit"), "clicked");
+  }
+};
+
+// The save panel of a test: every save goes to one folder under the name
+// offered (`saved` lists them); the open panel answers `open_answer`.
+class SavePanel final : public FileSelectorService {
+ public:
+  explicit SavePanel(QString dir) : dir_(std::move(dir)) {}
+  std::optional<QString> save_location(const QString&, const QString& suggested_name, const QStringList&) override {
+    saved.push_back(dir_ + "/" + suggested_name);
+    return saved.back();
+  }
+  std::optional<QString> open_location(const QString&, const QStringList&) override { return open_answer; }
+  std::vector<QString> saved;
+  std::optional<QString> open_answer;
+
+ private:
+  QString dir_;
+};
+
+// A file picker that is always cancelled.
+class NoPicker final : public FilePickerService {
+ public:
+  QList<PickedPlatformFile> pick_files(const QString&, const QStringList&, bool, bool) override { return {}; }
+};
+
+// The running program whose exports work as a person's would: the native
+// workbook writer (no logo), and the test's save panel in its folder. Only
+// the operating system's file dialogs are stood in for.
+struct ExportingApp : RunningApp {
+  SavePanel save_panel{QString::fromStdString(dir.path().string())};
+  NoPicker picker;
+
+  bool boot(const std::string& base_url, int width = 1300, int height = 900) {
+    return RunningApp::boot(
+        base_url,
+        [this](BootDeps& deps) {
+          deps.export_gateway = std::make_shared<CoreExportGateway>(
+              bridge_core_xlsx(),
+              [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
+          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
+        },
+        width, height);
   }
 };
 
