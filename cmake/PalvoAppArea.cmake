@@ -70,10 +70,15 @@ function(palvo_add_app_area)
         endif()
       endif()
     endforeach()
+    set(cachegen)
+    if(NOT PALVO_QML_CACHEGEN)
+      set(cachegen NO_CACHEGEN)
+    endif()
     qt_add_qml_module(${ARG_NAME}
       URI ${ARG_QML_URI}
       VERSION 1.0
       NO_PLUGIN
+      ${cachegen}
       RESOURCE_PREFIX /qt/qml
       OUTPUT_DIRECTORY "${PROJECT_BINARY_DIR}/qml/${uri_path}"
       IMPORT_PATH "${PROJECT_BINARY_DIR}/qml"

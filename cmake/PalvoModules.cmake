@@ -15,6 +15,9 @@
 # file.
 option(PALVO_UNITY_BUILD "Compile each target's sources in a few combined units" ON)
 option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled header" ON)
+# Off: the QML modules ship their QML as it is, compiled when the program
+# loads it (the same QML runs); CI turns it off to stay within its time budget.
+option(PALVO_QML_CACHEGEN "Compile the QML modules ahead of time" ON)
 set(PALVO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per combined unit")
 
 function(palvo_warnings target)
