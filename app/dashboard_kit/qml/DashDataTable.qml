@@ -322,6 +322,7 @@ Column {
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
+            Connections { target: tableState; function onMirroredChanged() { grid.forceLayout() } }
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
             HoverHandler {

@@ -47,9 +47,10 @@ QHash<int, QByteArray> DashTableModel::roleNames() const {
 
 void DashTableModel::setMirrored(bool on) {
   if (on == mirrored_) return;
-  beginResetModel();
   mirrored_ = on;
-  endResetModel();
+  // The cells keep their places and take other columns' values: a reset
+  // here would leave the view's earlier cells standing beside the new ones.
+  if (rowCount() > 0 && columnCount() > 0) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   emit mirroredChanged();
 }
 

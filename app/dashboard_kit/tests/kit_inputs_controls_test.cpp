@@ -299,8 +299,10 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
 // Every cell stands under its column's header in both directions, the
 // trailing slot included (right to left the grid's columns run from the right).
 TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
-  for (const char* lang : {"en", "ar"}) {
-    KitHarness h(QString::fromLatin1(lang));
+  // "switched": shown in English, then the language changes with the table open.
+  for (const char* lang : {"en", "ar", "switched"}) {
+    const bool switched = QByteArray(lang) == "switched";
+    KitHarness h(QString::fromLatin1(switched ? "en" : lang));
     auto* model = rowsModel(3, &h.harness.engine());
     ASSERT_TRUE(h.load(R"(
       DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 60
@@ -310,16 +312,24 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     auto* table = h.find("t");
     table->setProperty("source", QVariant::fromValue<QObject*>(model));
     settle(h);
-    const bool rtl = QByteArray(lang) == "ar";
+    if (switched) {
+      h.services->setFallbackLanguage(QStringLiteral("ar"));
+      settle(h);
+    }
+    const bool rtl = QByteArray(lang) != "en";
     std::map<QString, QRectF> headers;
     std::map<int, QRectF> cells;
+    int first_row_cells = 0;
     std::vector<QRectF> slot_rects;
     std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
       if (!item->isVisible()) return;
       const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
       const QString text = item->property("text").toString();
       if (item->property("logicalColumn").isValid()) {
-        if (item->property("shownRow").toInt() == 0) cells[item->property("logicalColumn").toInt()] = r;
+        if (item->property("shownRow").toInt() == 0) {
+          cells[item->property("logicalColumn").toInt()] = r;
+          ++first_row_cells;
+        }
       } else if (text == "NAME" || text == "PRICE") {
         headers[text] = r;
       }
@@ -329,6 +339,7 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     walk(h.harness.window()->contentItem());
     ASSERT_EQ(headers.size(), 2u) << lang;
     ASSERT_EQ(cells.size(), 2u) << lang;
+    EXPECT_EQ(first_row_cells, 2) << lang;  // one cell a column, none left over from the other direction
     for (auto [column, label] : {std::pair{0, QStringLiteral("NAME")}, std::pair{1, QStringLiteral("PRICE")}}) {
       const QRectF& header = headers[label];
       const QRectF& cell = cells[column];

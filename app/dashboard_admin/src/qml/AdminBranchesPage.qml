@@ -103,7 +103,7 @@ Flickable {
                         width: parent.width
                         height: 60
                         radius: 8
-                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : "transparent"
+                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : Theme.transparent
                         Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         MouseArea {
                             id: rowArea

@@ -56,7 +56,7 @@ Flickable {
                         objectName: "device-" + id
                         width: parent.width
                         height: 56
-                        color: "transparent"
+                        color: Theme.transparent
                         opacity: retired ? 0.6 : 1
                         Rectangle { visible: device.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         Row {

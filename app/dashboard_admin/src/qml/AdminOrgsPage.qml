@@ -76,7 +76,7 @@ Flickable {
                         objectName: "org-" + id
                         width: parent.width
                         height: 60
-                        color: "transparent"
+                        color: Theme.transparent
                         Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         Column {
                             anchors.left: parent.left

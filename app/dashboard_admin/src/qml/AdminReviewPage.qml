@@ -80,7 +80,7 @@ Flickable {
                         required property bool busy
                         width: parent.width
                         height: 56
-                        color: "transparent"
+                        color: Theme.transparent
                         Rectangle { visible: flag.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         Row {
                             anchors.left: parent.left

@@ -102,7 +102,7 @@ Flickable {
                             width: listCard.width - 16
                             height: 56
                             radius: 8
-                            color: selected ? Theme.infoSoft : (area.containsMouse ? Theme.surfaceSunken : "transparent")
+                            color: selected ? Theme.infoSoft : (area.containsMouse ? Theme.surfaceSunken : Theme.transparent)
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 x: 12

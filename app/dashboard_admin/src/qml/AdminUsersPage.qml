@@ -88,7 +88,7 @@ Flickable {
                         objectName: "user-" + id
                         width: parent.width
                         height: 60
-                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : "transparent"
+                        color: rowArea.containsMouse && model.canEdit ? Theme.surfaceSunken : Theme.transparent
                         radius: 8
                         Rectangle { visible: row.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         MouseArea {

@@ -210,7 +210,7 @@ DashDialog {
                 Rectangle {
                     width: parent.width
                     height: branchColumn.implicitHeight
-                    radius: 8; color: "transparent"; border.width: 1; border.color: Theme.divider
+                    radius: 8; color: Theme.transparent; border.width: 1; border.color: Theme.divider
                     Column {
                         id: branchColumn
                         width: parent.width

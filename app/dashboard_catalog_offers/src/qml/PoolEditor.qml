@@ -24,7 +24,7 @@ Column {
             width: editor.width
             height: rowContent.implicitHeight + 16
             radius: 8
-            color: "transparent"
+            color: Theme.transparent
             border.width: 1
             border.color: modelData.error.length > 0 ? Theme.toneForeground(Theme.Danger) : Theme.divider
             Column {

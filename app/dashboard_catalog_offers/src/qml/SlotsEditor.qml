@@ -22,7 +22,7 @@ Column {
             width: slotsEditor.width
             height: cardBody.implicitHeight + 24
             radius: 10
-            color: "transparent"
+            color: Theme.transparent
             border.width: 1
             border.color: Theme.divider
             Accessible.role: Accessible.Grouping
@@ -110,7 +110,7 @@ Column {
                         required property int index
                         width: cardBody.width
                         height: choiceBody.implicitHeight + 12
-                        radius: 8; color: "transparent"; border.width: 1
+                        radius: 8; color: Theme.transparent; border.width: 1
                         border.color: modelData.missing ? Theme.toneForeground(Theme.Warning) : Theme.divider
                         Column {
                             id: choiceBody

@@ -16,7 +16,7 @@ Column {
         visible: windowsEditor.form.windowRows.length === 0
         width: parent.width
         height: alwaysColumn.implicitHeight + 24
-        radius: 10; color: "transparent"; border.width: 1; border.color: Theme.divider
+        radius: 10; color: Theme.transparent; border.width: 1; border.color: Theme.divider
         Column {
             id: alwaysColumn
             x: 12; y: 12
@@ -34,7 +34,7 @@ Column {
             required property int index
             width: windowsEditor.width
             height: cardBody.implicitHeight + 24
-            radius: 16; color: "transparent"; border.width: 1; border.color: Theme.divider
+            radius: 16; color: Theme.transparent; border.width: 1; border.color: Theme.divider
             Accessible.role: Accessible.Grouping
             Accessible.name: Tr.lang.t("combos.windows.windowN", "", { n: index + 1 })
             Column {

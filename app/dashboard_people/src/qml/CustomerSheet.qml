@@ -145,7 +145,7 @@ DashSidePanel {
                     width: parent.width
                     height: detailRows.height
                     radius: 8
-                    color: "transparent"
+                    color: Theme.transparent
                     border.color: Theme.border
                     Column {
                         id: detailRows
@@ -185,7 +185,7 @@ DashSidePanel {
                     width: parent.width
                     height: notesColumn.height + 24
                     radius: 8
-                    color: "transparent"
+                    color: Theme.transparent
                     border.color: Theme.border
                     Column {
                         id: notesColumn
@@ -284,7 +284,7 @@ DashSidePanel {
                     width: parent.width
                     height: ledgerRows.height
                     radius: 8
-                    color: "transparent"
+                    color: Theme.transparent
                     border.color: Theme.border
                     Column {
                         id: ledgerRows
@@ -447,7 +447,7 @@ DashSidePanel {
                     width: parent.width
                     height: orderRows.height
                     radius: 8
-                    color: "transparent"
+                    color: Theme.transparent
                     border.color: Theme.border
                     Column {
                         id: orderRows

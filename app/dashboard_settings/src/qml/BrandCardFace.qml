@@ -12,10 +12,10 @@ Rectangle {
     property int target: 5
     property int toGo: 2
     property string memberName
-    readonly property color fg: Theme.hex(brand.foreground || "#EFF3F4")
-    readonly property color bg: Theme.hex(brand.background || "#0D6273")
-    readonly property color accentColor: Theme.hex(brand.accent || "#2E94A6")
-    readonly property color muted: brand.lightText === false ? Qt.rgba(0, 0, 0, 0.6) : Qt.rgba(1, 1, 1, 0.72)
+    readonly property color fg: brand.foreground ? Theme.hex(brand.foreground) : Theme.brandPaper
+    readonly property color bg: brand.background ? Theme.hex(brand.background) : Theme.brandPrimary
+    readonly property color accentColor: brand.accent ? Theme.hex(brand.accent) : Theme.brandAccent
+    readonly property color muted: brand.lightText === false ? Theme.alpha(Theme.plainBlack, 0.6) : Theme.alpha(Theme.plainWhite, 0.72)
     readonly property bool arabic: Tr.rightToLeft
     implicitHeight: content.implicitHeight + 44
     radius: 28
@@ -47,7 +47,7 @@ Rectangle {
             Rectangle {
                 visible: (face.brand.logo || "").length > 0
                 width: 48; height: 48; radius: 16
-                color: "white"
+                color: Theme.plainWhite
                 BrandImage { anchors.fill: parent; anchors.margins: 6; source: face.brand.logo || ""; contain: true }
             }
             Column {

@@ -15,6 +15,9 @@ Item {
     readonly property real side: wide ? 32 : 20
     readonly property real contentWidth: Math.min(width - 2 * side, wide ? 1040 : 480)
     readonly property bool hasCover: hasPage && page.cover !== ""
+    // The business's colours, the brand's own where it has set none.
+    readonly property color accent: hasPage && page.accent ? Theme.hex(page.accent) : Theme.brandPrimary
+    readonly property color tileColor: hasPage && page.background ? Theme.hex(page.background) : Theme.brandPrimary
     height: hasPage ? body.y + body.height + 40 : (skeleton.visible ? skeleton.height + 48 : failed.height + 48)
 
     Rectangle { anchors.fill: parent; color: Theme.background }
@@ -53,8 +56,8 @@ Item {
         Rectangle {
             width: parent.width; height: 96
             gradient: Gradient {
-                GradientStop { position: 0; color: Qt.rgba(0, 0, 0, 0.35) }
-                GradientStop { position: 1; color: "transparent" }
+                GradientStop { position: 0; color: Theme.alpha(Theme.plainBlack, 0.35) }
+                GradientStop { position: 1; color: Theme.transparent }
             }
         }
     }
@@ -96,7 +99,7 @@ Item {
                 anchors.left: parent.left
                 width: view.wide ? 128 : 96; height: width
                 radius: view.wide ? 34 : 28
-                color: view.hasPage && view.page.logo !== "" ? "#FFFFFF" : Theme.hex(view.page.background || "#0D6273")
+                color: view.hasPage && view.page.logo !== "" ? Theme.plainWhite : view.tileColor
                 border.width: 4; border.color: Theme.background
                 Image {
                     visible: view.hasPage && view.page.logo !== ""
@@ -108,7 +111,7 @@ Item {
                     visible: !(view.hasPage && view.page.logo !== "")
                     anchors.centerIn: parent
                     text: view.page.monogram || ""
-                    font: Theme.font("h1", 36); color: Theme.hex(view.page.textOnBrand || "#FFFFFF"); textFormat: Text.PlainText
+                    font: Theme.font("h1", 36); color: view.page.textOnBrand ? Theme.hex(view.page.textOnBrand) : Theme.plainWhite; textFormat: Text.PlainText
                 }
             }
             Text {
@@ -150,10 +153,10 @@ Item {
                             anchors.left: parent.left
                             width: 44; height: 44; radius: 12
                             anchors.verticalCenter: parent.verticalCenter
-                            color: modelData.custom ? Theme.transparent : Theme.alpha(Theme.hex(view.page.accent || "#0D6273"), 0.15)
+                            color: modelData.custom ? Theme.transparent : Theme.alpha(view.accent, 0.15)
                             DashIcon {
                                 anchors.centerIn: parent; name: modelData.icon; size: 20
-                                color: modelData.custom ? Theme.textMuted : Theme.hex(view.page.accent || "#0D6273")
+                                color: modelData.custom ? Theme.textMuted : view.accent
                             }
                         }
                         Column {
@@ -198,7 +201,7 @@ Item {
                             x: 12
                             anchors.verticalCenter: parent.verticalCenter
                             spacing: 8
-                            DashIcon { name: modelData.icon; size: 18; color: Theme.hex(view.page.accent || "#0D6273") }
+                            DashIcon { name: modelData.icon; size: 18; color: view.accent }
                             Text { text: modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                         }
                         TapHandler { onTapped: if (view.model) view.model.openAddress(modelData.url) }
@@ -241,7 +244,7 @@ Item {
                             Row {
                                 anchors.left: parent.left
                                 spacing: 10
-                                DashIcon { name: "map-pin"; size: 20; color: Theme.hex(view.page.accent || "#0D6273") }
+                                DashIcon { name: "map-pin"; size: 20; color: view.accent }
                                 Column {
                                     spacing: 2
                                     Text { text: modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }

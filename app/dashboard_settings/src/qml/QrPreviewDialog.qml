@@ -32,7 +32,7 @@ DashDialog {
             width: Math.min(224 + 32, parent.width - 48)
             height: width
             anchors.horizontalCenter: parent.horizontalCenter
-            radius: 12; color: "white"; border.width: 1; border.color: Theme.divider
+            radius: 12; color: Theme.plainWhite; border.width: 1; border.color: Theme.divider
             QrImage {
                 anchors.fill: parent; anchors.margins: 16
                 source: dialog.code.image || ""

@@ -25,7 +25,7 @@ Rectangle {
             semanticLabel: Tr.lang.t("qr.imageAlt", "", { title: card.title })
             onClicked: preview.open()
             contentItem: QrImage { source: card.code.image || ""; label: card.title }
-            background: Rectangle { radius: 8; color: "white" }
+            background: Rectangle { radius: 8; color: Theme.plainWhite }
         }
         Text {
             width: parent.width

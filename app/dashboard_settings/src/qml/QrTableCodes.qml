@@ -99,7 +99,7 @@ DashCard {
                             width: tile.width - 24
                             spacing: 8
                             Rectangle {
-                                width: parent.width; height: width; radius: 8; color: "white"
+                                width: parent.width; height: width; radius: 8; color: Theme.plainWhite
                                 QrImage { anchors.fill: parent; anchors.margins: 4; source: tile.modelData.image; label: tile.semanticLabel }
                             }
                             Text {

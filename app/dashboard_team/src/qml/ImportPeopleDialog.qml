@@ -39,7 +39,7 @@ TeamDialogFrame {
                 objectName: "importPaste"
                 width: content.inner
                 label: Tr.lang.t("kelmo.importPaste")
-                placeholder: "Name, WhatsApp, Branch, Salary"
+                placeholder: Tr.lang.t("kelmo.importPlaceholder")
                 minLines: 4
                 maxLines: 8
                 value: dialog.pastedText

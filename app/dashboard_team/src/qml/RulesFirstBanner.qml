@@ -12,9 +12,9 @@ Rectangle {
     visible: model.shown
     implicitHeight: visible ? row.implicitHeight + 32 : 0
     radius: 16
-    color: "transparent"
+    color: Theme.transparent
     border.width: 1
-    border.color: Qt.rgba(Theme.warning.r, Theme.warning.g, Theme.warning.b, 0.4)
+    border.color: Theme.alpha(Theme.warning, 0.4)
     Accessible.role: Accessible.AlertMessage
     Accessible.name: Tr.lang.t("kelmo.rulesFirstTitle")
 

@@ -42,7 +42,7 @@ Column {
             width: pinStep.width
             height: body.implicitHeight + 24
             radius: 10
-            color: "transparent"
+            color: Theme.transparent
             border.width: 1
             border.color: Theme.border
             Column {

@@ -49,7 +49,7 @@ Column {
                 height: 28
                 width: chip.implicitWidth + 20
                 radius: 14
-                color: "transparent"
+                color: Theme.transparent
                 border.width: 1
                 border.color: Theme.border
                 Text { id: chip; anchors.centerIn: parent; text: parent.modelData; font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }

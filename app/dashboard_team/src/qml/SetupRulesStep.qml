@@ -22,7 +22,7 @@ Column {
         width: parent.width
         height: ladder.implicitHeight
         radius: 8
-        color: "transparent"
+        color: Theme.transparent
         border.width: 1
         border.color: Theme.border
         Accessible.role: Accessible.Grouping

@@ -26,7 +26,7 @@ Column {
         width: parent.width
         height: rows.implicitHeight
         radius: 8
-        color: "transparent"
+        color: Theme.transparent
         border.width: 1
         border.color: Theme.border
         Column {

@@ -77,7 +77,7 @@ DashPageScaffold {
                         Rectangle {
                             anchors.fill: parent
                             radius: 10
-                            color: modelData.current ? Qt.rgba(Theme.accent.r, Theme.accent.g, Theme.accent.b, 0.10) : "transparent"
+                            color: modelData.current ? Theme.alpha(Theme.accent, 0.10) : Theme.transparent
                             border.width: 1
                             border.color: modelData.current ? Theme.accent : Theme.border
                         }
@@ -89,13 +89,13 @@ DashPageScaffold {
                                 width: 24; height: 24; radius: 12
                                 anchors.verticalCenter: parent.verticalCenter
                                 color: modelData.done ? Theme.success : modelData.current ? Theme.accent : Theme.surfaceSunken
-                                DashIcon { visible: modelData.done; anchors.centerIn: parent; name: "check"; size: 14; color: "white" }
+                                DashIcon { visible: modelData.done; anchors.centerIn: parent; name: "check"; size: 14; color: Theme.plainWhite }
                                 Text {
                                     visible: !modelData.done
                                     anchors.centerIn: parent
                                     text: modelData.number
                                     font: Theme.small
-                                    color: modelData.current ? "white" : Theme.textPrimary
+                                    color: modelData.current ? Theme.onAccent : Theme.textPrimary
                                 }
                             }
                             Column {

@@ -96,6 +96,13 @@ class Theme : public QObject {
   Q_PROPERTY(QColor brandPrimary READ brandPrimary CONSTANT)
   Q_PROPERTY(QColor brandLight READ brandLight CONSTANT)
   Q_PROPERTY(QColor brandPaper READ brandPaper CONSTANT)
+  // A business's own brand when it has set none: its accent (the card
+  // previews' default; background and text default to brandPrimary and
+  // brandPaper), and the plain white and black that previews of the
+  // business's own pages draw on, whatever the program's theme.
+  Q_PROPERTY(QColor brandAccent READ brandAccent CONSTANT)
+  Q_PROPERTY(QColor plainWhite READ plainWhite CONSTANT)
+  Q_PROPERTY(QColor plainBlack READ plainBlack CONSTANT)
   // The theme itself, notifying on every palette change: bindings that call a
   // palette-dependent method go through it ("Theme.colors.toneSoft(tone)") so
   // they are evaluated again when the theme switches.
@@ -151,6 +158,9 @@ class Theme : public QObject {
   QColor brandPrimary() const { return QColor(0x0D, 0x62, 0x73); }
   QColor brandLight() const { return QColor(0x2A, 0xA7, 0xB8); }
   QColor brandPaper() const { return QColor(0xEF, 0xF3, 0xF4); }
+  QColor brandAccent() const { return QColor(0x2E, 0x94, 0xA6); }
+  QColor plainWhite() const { return QColor(0xFF, 0xFF, 0xFF); }
+  QColor plainBlack() const { return QColor(0, 0, 0); }
 
   // A style by name with an optional size (> 0) and weight (> 0) of its own.
   Q_INVOKABLE QFont font(const QString& style, double size = -1, int weight = -1) const;
