@@ -321,7 +321,10 @@ Column {
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
-            Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
+            // A change of columns resets the model and rebuilds the grid at its
+            // next polish; widths asked for before that rebuild are the old
+            // columns', so lay out again once it has run.
+            Connections { target: table; function onWidthsChanged() { grid.forceLayout(); Qt.callLater(grid.forceLayout) } }
             Connections { target: tableState; function onMirroredChanged() { grid.forceLayout() } }
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }

@@ -300,9 +300,13 @@ QStandardItemModel* rowsModel(int n, QObject* parent) {
 // trailing slot included (right to left the grid's columns run from the right).
 TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   // "switched": shown in English, then the language changes with the table open.
-  for (const char* lang : {"en", "ar", "switched"}) {
+  // "grown-*": shown with one column, then given a second (a column that
+  // follows a permission arrives after the first layout).
+  for (const char* lang : {"en", "ar", "switched", "grown-en", "grown-ar"}) {
     const bool switched = QByteArray(lang) == "switched";
-    KitHarness h(QString::fromLatin1(switched ? "en" : lang));
+    const bool grown = QByteArray(lang).startsWith("grown");
+    const bool rtl = QByteArray(lang) != "en" && QByteArray(lang) != "grown-en";
+    KitHarness h(QString::fromLatin1(switched || !rtl ? "en" : "ar"));
     auto* model = rowsModel(3, &h.harness.engine());
     ASSERT_TRUE(h.load(R"(
       DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 60
@@ -310,13 +314,20 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
         columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
                        900, 600));
     auto* table = h.find("t");
+    QVariantList columns = table->property("columns").toList();
+    if (grown) table->setProperty("columns", QVariantList{columns.front()});
     table->setProperty("source", QVariant::fromValue<QObject*>(model));
     settle(h);
+    if (grown) {
+      table->setProperty("columns", columns);
+      settle(h);
+      // The cells of the old columns are released for deletion, not drawn.
+      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
     if (switched) {
       h.services->setFallbackLanguage(QStringLiteral("ar"));
       settle(h);
     }
-    const bool rtl = QByteArray(lang) != "en";
     std::map<QString, QRectF> headers;
     std::map<int, QRectF> cells;
     int first_row_cells = 0;
