@@ -314,17 +314,18 @@ Column {
             model: tableState
             reuseItems: true
             // Right to left the grid's column c is the header's column last - c.
+            // The last column is counted from the widths themselves: a change of
+            // columns lays the grid out as soon as they change, possibly before
+            // `lastColumn` has followed.
             columnWidthProvider: (c) => {
-                const l = tableState.mirrored ? table.lastColumn - c : c
-                return (table.widths[l] || 0) + (l === table.lastColumn && table.trailing ? table.trailingWidth : 0)
+                const last = table.widths.length - 1
+                const l = tableState.mirrored ? last - c : c
+                return (table.widths[l] || 0) + (l === last && table.trailing ? table.trailingWidth : 0)
             }
             rowHeightProvider: () => 57
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
-            // A change of columns resets the model and rebuilds the grid at its
-            // next polish; widths asked for before that rebuild are the old
-            // columns', so lay out again once it has run.
-            Connections { target: table; function onWidthsChanged() { grid.forceLayout(); Qt.callLater(grid.forceLayout) } }
+            Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
             Connections { target: tableState; function onMirroredChanged() { grid.forceLayout() } }
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }

@@ -100,7 +100,7 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     parsed_.push_back(c);
   }
   emit columnsChanged();
-  if (complete_) recompute();
+  if (complete_) recompute(true);
 }
 
 void DashTableModel::setRowKeyRole(const QString& role) {
@@ -332,7 +332,7 @@ void DashTableModel::sourceRowsChanged() {
   recompute();
 }
 
-void DashTableModel::recompute() {
+void DashTableModel::recompute(bool columns_edited) {
   // Visible columns.
   std::vector<int> visible;
   for (size_t i = 0; i < parsed_.size(); ++i) {
@@ -379,7 +379,7 @@ void DashTableModel::recompute() {
   endResetModel();
   emit rowsShownChanged();
   if (pagingMoved) emit pagingChanged();
-  if (columnsMoved) emit columnsShownChanged();
+  if (columnsMoved || columns_edited) emit columnsShownChanged();
 }
 
 void DashTableModel::remember() {

@@ -154,7 +154,9 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
     PhoneRole phoneRole = PhoneRole::Auto;
   };
   void sourceRowsChanged();
-  void recompute();
+  // `columns_edited`: the columns were given again (their labels may differ
+  // though the same ones show), so the header re-reads them.
+  void recompute(bool columns_edited = false);
   void remember();
   void restore();
   std::shared_ptr<app::DashListMemory> memory() const;

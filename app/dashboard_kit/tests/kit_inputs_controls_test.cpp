@@ -321,9 +321,9 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     if (grown) {
       table->setProperty("columns", columns);
       settle(h);
-      // The cells of the old columns are released for deletion, not drawn.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+    // Cells the grid released (a reset, a layout again) wait for deletion, not drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (switched) {
       h.services->setFallbackLanguage(QStringLiteral("ar"));
       settle(h);

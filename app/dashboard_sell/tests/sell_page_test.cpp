@@ -7,6 +7,9 @@
 #include "tills/tills_models.h"
 
 #include <QQuickItem>
+#include <QStringList>
+
+#include <algorithm>
 #include <QQuickWindow>
 
 #include <gtest/gtest.h>
@@ -36,6 +39,38 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     const bool offered = find_prefix(view.root, "order-actions-") != nullptr;
     EXPECT_EQ(offered, persona == mock::Persona::owner);
   }
+}
+
+// Texts of the page in its visual tree, drawn or not.
+void collect_texts(QQuickItem* item, QStringList& out) {
+  if (!item->isVisible()) return;
+  const QVariant text = item->property("text");
+  if (text.isValid() && !text.toString().isEmpty()) out << text.toString();
+  for (QQuickItem* child : item->childItems()) collect_texts(child, out);
+}
+
+bool has_arabic(const QString& s) {
+  return std::any_of(s.begin(), s.end(), [](QChar c) { return c.unicode() >= 0x0600 && c.unicode() <= 0x06FF; });
+}
+
+// A language switch with the tills page open: headings, figures and cells all
+// follow, and the page keeps to the window's width.
+TEST(SellPages, TillsPageFollowsALanguageSwitch) {
+  SellWorld w(mock::Persona::owner, "ar");
+  w.branch(mock::SeedIds::heliopolis());
+  SellView view(w);
+  ASSERT_TRUE(view.load("TillsPage { objectName: \"page\"; anchors.fill: parent }"));
+  view.pump(12);
+  w.container->notifier(localeProvider).set("en");
+  view.pump(12);
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);  // cells released by the grid
+  QStringList texts;
+  collect_texts(view.root, texts);
+  EXPECT_TRUE(texts.contains(QStringLiteral("CASHIER"))) << texts.join(" | ").toStdString();
+  for (const QString& t : texts) EXPECT_FALSE(has_arabic(t)) << t.toStdString();
+  QQuickItem* table = view.find("tillsTable");
+  ASSERT_TRUE(table);
+  EXPECT_LE(table->width(), 1280);
 }
 
 TEST(SellPages, Screenshots) {

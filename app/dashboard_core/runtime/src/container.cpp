@@ -176,7 +176,32 @@ void Container::remove_listener(Element* element, std::shared_ptr<const bool> al
   }
 }
 
+void Container::after_changes(std::function<void()> work) {
+  if (telling_ > 0) {
+    after_changes_.push_back(std::move(work));
+    return;
+  }
+  work();
+}
+
 void Container::notify(Element& element) {
+  // The outermost telling runs the work deferred to its end (which may tell again).
+  ++telling_;
+  try {
+    tell(element);
+  } catch (...) {
+    if (--telling_ == 0) after_changes_.clear();
+    throw;
+  }
+  if (--telling_ > 0) return;
+  while (!after_changes_.empty()) {
+    auto work = std::move(after_changes_);
+    after_changes_.clear();
+    for (auto& w : work) w();
+  }
+}
+
+void Container::tell(Element& element) {
   auto keep = elements_.find(std::make_pair(element.provider_, element.key_));
   if (keep == elements_.end()) return;
   auto hold = keep->second;

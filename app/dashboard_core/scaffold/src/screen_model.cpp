@@ -6,6 +6,8 @@
 #include "palvo/app/services/scope.h"
 #include "palvo/app/services/words.h"
 
+#include <QPointer>
+
 namespace palvo::app {
 
 namespace {
@@ -66,13 +68,18 @@ void ScreenModel::onAttached(Container& c) {
   // The language follows the translator: shown names and texts are made again.
   keep(c.listen(
       wordsProvider,
-      [this](const std::shared_ptr<Words>& w) {
+      [this, &c](const std::shared_ptr<Words>& w) {
         const std::string lang = w ? w->language() : std::string("en");
         if (lang == language_) return;
-        language_ = lang;
-        content_shown_ = false;
-        emit languageChanged();
-        refresh_reads();
+        // Made again once the language has reached every provider: the
+        // formats (money, dates) follow it too, and are rebuilt after this.
+        c.after_changes([self = QPointer<ScreenModel>(this), lang] {
+          if (!self || lang == self->language_) return;
+          self->language_ = lang;
+          self->content_shown_ = false;
+          emit self->languageChanged();
+          self->refresh_reads();
+        });
       },
       false));
   if (auto w = words_of(&c)) language_ = w->language();

@@ -293,6 +293,11 @@ class Container {
   Element* find(const ProviderBase& provider, const std::string& key = {}) const;
   // Disposes every element (the container's end).
   void dispose_all();
+  // Runs `work` once the change being told has reached every provider it
+  // touches (now, when none is being told). A listener that reads other
+  // providers defers to here: told of one provider early, it would read
+  // another that depends on the same change before that one was rebuilt.
+  void after_changes(std::function<void()> work);
 
   // Low-level, for behaviours and typed helpers.
   Element& element_for(const ProviderBase& provider, const std::string& key);
@@ -312,6 +317,8 @@ class Container {
   template <typename P>
   typename P::NotifierType& notifier_of(const P& provider, Element& e);
   void rebuild(Element& element);
+  // Tells the element's listeners, then rebuilds and tells its dependents.
+  void tell(Element& element);
   void dispose(Element& element);
   void unlink(Element& dependent, Element& dependency);
   static void run_hooks(std::vector<std::function<void()>> hooks);
@@ -322,6 +329,8 @@ class Container {
   std::map<const ProviderBase*, std::function<std::any(Ref&)>> overrides_;
   std::map<std::pair<const ProviderBase*, std::string>, std::shared_ptr<Element>> elements_;
   uint64_t next_listener_ = 1;
+  int telling_ = 0;
+  std::vector<std::function<void()>> after_changes_;
 };
 
 // ---- Plain providers --------------------------------------------------------------------------
