@@ -58,6 +58,28 @@ TEST(Container, WatchersRebuildWhenANotifierChangesAndDisposeWithTheirLastListen
   EXPECT_TRUE(c.exists(counterProvider));  // not auto-disposed
 }
 
+// Two providers follow the counter; a listener of one reads the other. Told
+// early, it could read the other before it was rebuilt: work deferred to the
+// end of the change reads both new. Work deferred outside a change runs now.
+Provider<int> tripledProvider("tripledProvider", [](Ref& ref) { return ref.watch(counterProvider) * 3; });
+Provider<int> plusOneProvider("plusOneProvider", [](Ref& ref) { return ref.watch(counterProvider) + 1; });
+
+TEST(Container, WorkDeferredToTheEndOfAChangeReadsEveryProviderItTouched) {
+  ManualClock clock;
+  Container c(clock);
+  std::vector<std::pair<int, int>> seen;
+  auto keep = c.listen(tripledProvider, [](const int&) {});
+  auto sub = c.listen(plusOneProvider, [&](const int& v) {
+    c.after_changes([&, v] { seen.emplace_back(v, c.read(tripledProvider)); });
+  });
+  c.notifier(counterProvider).increment();
+  c.notifier(counterProvider).increment();
+  EXPECT_EQ(seen, (std::vector<std::pair<int, int>>{{2, 3}, {3, 6}}));
+  bool ran = false;
+  c.after_changes([&] { ran = true; });
+  EXPECT_TRUE(ran);
+}
+
 TEST(Container, KeepAliveHandleKeepsAnElementUntilClosed) {
   ManualClock clock;
   Container c(clock);
