@@ -2,6 +2,8 @@
 
 #include "platform_plugins.h"
 
+#include <QScreen>
+
 namespace palvo::host {
 
 MainWindow::MainWindow() {
@@ -10,7 +12,11 @@ MainWindow::MainWindow() {
   // Narrow enough for the phone layout and the form-only sign-in, which App
   // lays out below 760 logical pixels.
   setMinimumSize(QSize(kMinimumWidth, kMinimumHeight));
-  resize(1440, 900);
+  // A roomy first size, but never past the screen's free area: a window wider
+  // than a laptop's screen would hide the header's end.
+  QSize size(1440, 900);
+  if (QScreen* s = screen()) size = size.boundedTo(s->availableGeometry().size()).expandedTo(minimumSize());
+  resize(size);
 }
 
 MainWindow::~MainWindow() = default;

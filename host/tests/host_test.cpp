@@ -7,9 +7,12 @@
 #include <QPointer>
 #include <QQmlComponent>
 #include <QQuickItem>
+#include <QScreen>
 #include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace palvo::host {
 namespace {
@@ -30,6 +33,16 @@ TEST(MainWindow, RegistersTheFiveServicesInOrderAndKeepsItsFrame) {
   EXPECT_EQ(window.color(), QColor(0x0D, 0x62, 0x73));
   EXPECT_EQ(window.size(), size_before);
   EXPECT_NE(window.contentItem()->findChild<QQuickItem*>(QStringLiteral("appRoot")), nullptr);
+}
+
+// The first size fits the screen's free area (the offscreen screen is smaller
+// than the roomy default).
+TEST(MainWindow, FirstSizeFitsTheScreen) {
+  MainWindow window;
+  ASSERT_NE(window.screen(), nullptr);
+  const QSize free = window.screen()->availableGeometry().size();
+  EXPECT_LE(window.width(), std::max(free.width(), window.minimumWidth()));
+  EXPECT_LE(window.height(), std::max(free.height(), window.minimumHeight()));
 }
 
 // The window narrows to a phone's width, where App shows its phone layout.
