@@ -326,7 +326,11 @@ Column {
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
-            Connections { target: tableState; function onMirroredChanged() { grid.forceLayout() } }
+            Connections { target: tableState; function onMirroredChanged() { grid.forceLayout(); grid.toRowStart() } }
+            // A grid wider than the table starts at its rows' start: right to
+            // left, its right end.
+            function toRowStart() { contentX = tableState.mirrored ? Math.max(0, contentWidth - width) : 0 }
+            onContentWidthChanged: toRowStart()
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
             HoverHandler {

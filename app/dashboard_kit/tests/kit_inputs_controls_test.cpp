@@ -374,6 +374,40 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   }
 }
 
+// A grid wider than its table shows its rows' start first: the first column,
+// at the right end right to left.
+TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool rtl = QByteArray(lang) == "ar";
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 400; rowKeyRole: "id"
+        columns: [{id: "name", label: "Name", width: 300}, {id: "price", label: "Price", numeric: true, width: 300}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    const QRectF box = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
+    QRectF first;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->property("logicalColumn").toInt() == 0 && item->property("shownRow").isValid() &&
+          item->property("shownRow").toInt() == 0)
+        first = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      for (auto* child : item->childItems()) walk(child);
+    };
+    walk(h.harness.window()->contentItem());
+    ASSERT_FALSE(first.isNull()) << lang;
+    if (rtl) {
+      EXPECT_NEAR(first.right(), box.right() - 8, 1.0) << lang;
+    } else {
+      EXPECT_NEAR(first.left(), box.left() + 8, 1.0) << lang;
+    }
+  }
+}
+
 TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   KitHarness h;
   auto memory = std::make_shared<app::DashListMemory>([] { return app::ScopeNow{}; });
