@@ -70,6 +70,7 @@ void BuilderCanvas::fit_once() {
 
 void BuilderCanvas::geometryChange(const QRectF& now, const QRectF& before) {
   QQuickPaintedItem::geometryChange(now, before);
+  if (!user_view_) fitted_ = false;
   fit_once();
 }
 
@@ -90,6 +91,7 @@ void BuilderCanvas::setView(double scale, double origin_x, double origin_y) {
 
 void BuilderCanvas::zoomBy(double factor) {
   // Around the middle of the canvas.
+  user_view_ = true;
   const QPointF mid = to_world({width() / 2, height() / 2});
   const double next = std::clamp(scale_ * factor, kMinScale, kMaxScale);
   setView(next, mid.x() - width() / 2 / next, mid.y() - height() / 2 / next);
@@ -174,6 +176,7 @@ void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
   last_ = e->position();
   switch (gesture_) {
     case Gesture::pan:
+      user_view_ = true;
       setView(scale_, origin_x_ - delta.x() / scale_, origin_y_ - delta.y() / scale_);
       break;
     case Gesture::move: {
@@ -212,6 +215,7 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
 void BuilderCanvas::wheelEvent(QWheelEvent* e) {
   const double steps = e->angleDelta().y() / 120.0;
   if (steps == 0) return;
+  user_view_ = true;
   const QPointF anchor = to_world(e->position());
   const double next = std::clamp(scale_ * std::pow(1.25, steps), kMinScale, kMaxScale);
   setView(next, anchor.x() - e->position().x() / next, anchor.y() - e->position().y() / next);

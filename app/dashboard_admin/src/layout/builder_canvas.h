@@ -81,6 +81,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   double origin_y_ = -40;
   bool linking_ = false;
   bool fitted_ = false;
+  bool user_view_ = false;  // the user panned or zoomed: no refit on resize
   Gesture gesture_ = Gesture::none;
   bool gesture_started_ = false;
   QPointF press_;

@@ -301,8 +301,13 @@ QVariantMap BranchBuilderModel::selected() const {
               elsewhere = name_or_unnamed(*plan, {PieceKind::section, other.id});
             }
           }
+          std::string name = c.name;
+          if (const Json* tr = c.name_translations.is_object() ? c.name_translations.find(lang()) : nullptr;
+              tr && tr->is_string() && !tr->text().empty()) {
+            name = tr->text();
+          }
           categories.push_back(
-              QVariantMap{{"id", to_q(c.id)}, {"name", to_q(c.name)}, {"here", here}, {"elsewhere", to_q(elsewhere)}});
+              QVariantMap{{"id", to_q(c.id)}, {"name", to_q(name)}, {"here", here}, {"elsewhere", to_q(elsewhere)}});
         }
       }
       out["categories"] = categories;

@@ -254,13 +254,14 @@ Rectangle {
                     Text { text: Tr.lang.t("builder.field.categories"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                     Repeater {
                         model: panel.piece.categories !== undefined ? panel.piece.categories : []
-                        delegate: DashCheckbox {
+                        delegate: DashCheckboxField {
                             required property var modelData
                             objectName: "bb-category-" + modelData.id
                             width: body.width
-                            label: modelData.elsewhere.length > 0 ? modelData.name + " · " + modelData.elsewhere : modelData.name
+                            title: modelData.name
+                            description: modelData.elsewhere
                             value: modelData.here
-                            changeable: panel.editable
+                            enabled: panel.editable
                             onChanged: (v) => builder.routeCategory(modelData.id, v)
                         }
                     }

@@ -845,6 +845,11 @@ void register_branch_plan_mocks(MockServer& server, MockDb& db) {
   seed_if_absent(db, "menu_item_station_routes", &seed_item_routes);
   seed_if_absent(db, "kitchen_routing_modes", &seed_modes);
   seed_if_absent(db, "kitchen_ticket_items", &seed_ticket_items);
+  // The plan routes read the menu categories: the shared seed's, when no
+  // menu area made the table first.
+  if (!db.has_table("categories")) {
+    db.lazy_table("categories", [seed = &db.seed()] { return seed->categories(); });
+  }
   if (!db.has_table("branch_plan_versions")) seed_heliopolis(db);
 
   auto branch_param = [](const MockRequest& r) {
