@@ -1,8 +1,10 @@
 // A branch plan of 300 pieces and 400 links, as the builder handles it:
 //  - one drag frame: the draft moves five selected cards (a live step), every
-//    link is routed again and stroked into a frame-sized image with its arrow
-//    head, the cards' boxes are drawn and the checks run again; against the
-//    16 ms frame budget;
+//    link is routed again, the layer of everything that stands still (painted
+//    once when the drag starts, as the canvas does) is drawn and the moving
+//    cards and their links are stroked over it, and the checks run again;
+//    against the 16 ms frame budget (the whole scene painted in one frame is
+//    printed beside it);
 //  - 1,000 undo steps (edits, then undoing and redoing them all), with the
 //    memory the history keeps: at most 100 whole plans behind the current one.
 #include "../support/goal.h"
@@ -17,6 +19,7 @@
 #include <QPainterPath>
 
 #include <cstdio>
+#include <map>
 #include <set>
 
 namespace {
@@ -60,36 +63,75 @@ PlanPtr big_plan() {
   return share(std::move(p));
 }
 
-double frame_ms(PlanDraft& draft, QImage& image, int step) {
+// Paints the links and cards of `plan` whose keys are (or are not) in `moving`,
+// as the canvas does: the still ones once per drag into a layer, the moving
+// ones every frame over it.
+void paint(QPainter& painter, const BuilderPlan& plan, const std::set<std::string>& moving, bool moving_pass) {
+  const auto boxes = boxes_of(plan);
+  std::map<std::string, const PieceBox*> by_key;
+  for (const auto& b : boxes) by_key.emplace(b.key, &b);
+  painter.setRenderHint(QPainter::Antialiasing, true);
+  const double scale = 0.2;  // the whole plan in view
+  auto at = [&](double x, double y) { return QPointF(x * scale, y * scale); };
+  for (const auto& link : links_of(plan)) {
+    auto a = by_key.find(link.from.key()), z = by_key.find(link.to.key());
+    if (a == by_key.end() || z == by_key.end()) continue;
+    const bool touches = moving.count(a->first) || moving.count(z->first);
+    if (touches != moving_pass) continue;
+    const Route r = route_between(*a->second, *z->second);
+    QPainterPath path(at(r.p1.x, r.p1.y));
+    path.cubicTo(at(r.c1.x, r.c1.y), at(r.c2.x, r.c2.y), at(r.p2.x, r.p2.y));
+    QPen pen(Qt::black, 1.6, Qt::SolidLine, Qt::FlatCap);
+    // As the canvas: dashes under two pixels are drawn as a fainter solid line.
+    if (link.kind == LinkKind::prints && 7 * scale >= 2) pen.setDashPattern({7 * scale / 1.6, 5 * scale / 1.6});
+    painter.setPen(pen);
+    painter.setBrush(Qt::NoBrush);
+    painter.drawPath(path);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(Qt::black);
+    const QPointF tip = at(r.p2.x, r.p2.y);
+    painter.drawPolygon(QPolygonF{tip, tip - QPointF(10, 4.5), tip - QPointF(10, -4.5)});
+  }
+  painter.setPen(QPen(Qt::gray, 1));
+  painter.setBrush(Qt::white);
+  for (const auto& b : boxes) {
+    if ((moving.count(b.key) > 0) != moving_pass) continue;
+    painter.drawRoundedRect(QRectF(at(b.x, b.y), QSizeF(b.width * scale, b.height * scale)), 12 * scale, 12 * scale);
+  }
+}
+
+double frame_ms(PlanDraft& draft, const QImage& still, QImage& image, const std::set<std::string>& moving, int step) {
   return palvo::bench::elapsed_ms([&] {
     Positions moved;
-    for (int i = 0; i < 5; ++i) moved[piece_key(PieceKind::device, id_of("till", i))] = {10.0 + step, 20.0 * i};
+    int i = 0;
+    for (const auto& key : moving) moved[key] = {10.0 + step, 20.0 * i++};
     draft.live([&](const PlanPtr& p) { return move_pieces(p, moved); });
     const BuilderPlan& plan = *draft.plan();
+    // Every link routed again (the painter routes only what it paints; this
+    // counts all of them).
     const auto boxes = boxes_of(plan);
     std::map<std::string, const PieceBox*> by_key;
     for (const auto& b : boxes) by_key.emplace(b.key, &b);
-    QPainter painter(&image);
-    painter.setRenderHint(QPainter::Antialiasing, true);
-    painter.fillRect(image.rect(), Qt::white);
-    painter.scale(0.2, 0.2);  // the whole plan in view
-    for (const auto& b : boxes) painter.drawRoundedRect(QRectF(b.x, b.y, b.width, b.height), 12, 12);
+    double sum = 0;
     for (const auto& link : links_of(plan)) {
       auto a = by_key.find(link.from.key()), z = by_key.find(link.to.key());
-      if (a == by_key.end() || z == by_key.end()) continue;
-      const Route r = route_between(*a->second, *z->second);
-      QPainterPath path(QPointF(r.p1.x, r.p1.y));
-      path.cubicTo(QPointF(r.c1.x, r.c1.y), QPointF(r.c2.x, r.c2.y), QPointF(r.p2.x, r.p2.y));
-      QPen pen(Qt::black, 2);
-      if (link.kind == LinkKind::prints) pen.setDashPattern({3.5, 2.5});
-      painter.setPen(pen);
-      painter.drawPath(path);
-      painter.setBrush(Qt::black);
-      painter.drawPolygon(QPolygonF{QPointF(r.p2.x, r.p2.y), QPointF(r.p2.x - 12, r.p2.y - 5), QPointF(r.p2.x - 12, r.p2.y + 5)});
+      if (a != by_key.end() && z != by_key.end()) sum += route_between(*a->second, *z->second).mid.x;
     }
+    QPainter painter(&image);
+    painter.drawImage(QPointF(0, 0), still);
+    paint(painter, plan, moving, true);
     painter.end();
     const auto problems = check_plan(plan);
-    if (problems.size() > 100000) std::printf("?");
+    if (problems.size() > 100000 || sum < -1e300) std::printf("?");
+  });
+}
+
+// The whole scene painted every frame, for comparison.
+double full_frame_ms(const BuilderPlan& plan, QImage& image) {
+  return palvo::bench::elapsed_ms([&] {
+    QPainter painter(&image);
+    painter.fillRect(image.rect(), Qt::white);
+    paint(painter, plan, {}, false);
   });
 }
 
@@ -116,11 +158,24 @@ int main(int argc, char** argv) {
   PlanDraft draft;
   draft.receive(plan, 1);
   draft.begin_gesture();
+  const std::set<std::string> moving = {piece_key(PieceKind::device, id_of("till", 0)),
+                                        piece_key(PieceKind::device, id_of("till", 1)),
+                                        piece_key(PieceKind::section, id_of("sec", 0)),
+                                        piece_key(PieceKind::section, id_of("sec", 1)),
+                                        piece_key(PieceKind::printer, id_of("kp", 0))};
+  QImage still(1280, 800, QImage::Format_ARGB32_Premultiplied);
+  {
+    QPainter painter(&still);
+    painter.fillRect(still.rect(), Qt::white);
+    paint(painter, *plan, moving, false);
+  }
   QImage image(1280, 800, QImage::Format_ARGB32_Premultiplied);
-  std::vector<double> frames;
-  for (int i = 0; i < 120; ++i) frames.push_back(frame_ms(draft, image, i));
+  std::vector<double> frames, full;
+  for (int i = 0; i < 120; ++i) frames.push_back(frame_ms(draft, still, image, moving, i));
+  for (int i = 0; i < 20; ++i) full.push_back(full_frame_ms(*plan, image));
   const double frame = palvo::bench::median(frames);
-  palvo::bench::report_ratio("A drag frame on 300 pieces and 400 links (moved, re-routed, painted, checked)",
+  std::printf("painting the whole scene in one frame instead: %.1f ms\n", palvo::bench::median(full));
+  palvo::bench::report_ratio("A drag frame on 300 pieces and 400 links (five cards moved, links re-routed, painted, checked)",
                              "the 16 ms frame budget", palvo::bench::versus(frame, 16.0, "ms"), frame / 16.0, 1.0);
 
   PlanDraft history;

@@ -398,8 +398,7 @@ TEST(AdminBranchBuilder, AFailedSaveKeepsTheEditsAndAConflictShowsTheBanner) {
   EXPECT_TRUE(s.model->dirty());
   EXPECT_TRUE(s.model->canUndo());
   EXPECT_EQ(s.model->plan()->devices[0].name, "Front till");
-  // Their plan arrives: the edits stay and the banner asks.
-  s.world.container->invalidate(branchPlanProvider, mock::MockSeed::branch_id_of("heliopolis"));
+  // The refusal fetches their plan: the edits stay and the banner asks.
   s.view.pump(6);
   EXPECT_TRUE(s.model->overtaken());
   ASSERT_TRUE(s.view.find("bb-overtaken"));

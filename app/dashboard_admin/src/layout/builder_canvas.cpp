@@ -4,6 +4,7 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QPainterPath>
+#include <QQuickWindow>
 
 #include <cmath>
 
@@ -85,6 +86,7 @@ void BuilderCanvas::setView(double scale, double origin_x, double origin_y) {
   scale_ = std::clamp(scale, kMinScale, kMaxScale);
   origin_x_ = origin_x;
   origin_y_ = origin_y;
+  still_valid_ = false;
   emit viewChanged();
   update();
 }
@@ -184,6 +186,7 @@ void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
       if (!gesture_started_) {
         if (std::hypot(moved.x(), moved.y()) * scale_ < 3) return;
         gesture_started_ = true;
+        still_valid_ = false;
         model_->begin_drag();
       }
       Positions next;
@@ -210,6 +213,10 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
   }
   if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
   gesture_ = Gesture::none;
+  drag_start_.clear();
+  still_valid_ = false;
+  still_layer_ = QImage();
+  update();
 }
 
 void BuilderCanvas::wheelEvent(QWheelEvent* e) {
@@ -223,28 +230,52 @@ void BuilderCanvas::wheelEvent(QWheelEvent* e) {
 
 void BuilderCanvas::paint(QPainter* painter) {
   QPainter& p = *painter;
-  p.setRenderHint(QPainter::Antialiasing, true);
-  p.fillRect(QRectF(0, 0, width(), height()), background_);
-  // Grid every 50 canvas units.
-  QColor grid = border_;
-  grid.setAlphaF(0.5f);
-  p.setPen(QPen(grid, 1));
-  for (double x = std::floor(origin_x_ / 50) * 50;; x += 50) {
-    const double sx = std::round((x - origin_x_) * scale_) + 0.5;
-    if (sx > width()) break;
-    p.drawLine(QPointF(sx, 0), QPointF(sx, height()));
+  const bool dragging = gesture_ == Gesture::move && gesture_started_ && !drag_start_.empty();
+  if (!dragging) {
+    paint_scene(p, Pass::all);
+    return;
   }
-  for (double y = std::floor(origin_y_ / 50) * 50;; y += 50) {
-    const double sy = std::round((y - origin_y_) * scale_) + 0.5;
-    if (sy > height()) break;
-    p.drawLine(QPointF(0, sy), QPointF(width(), sy));
+  const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const QSize size(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+  if (!still_valid_ || still_layer_.size() != size) {
+    still_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    still_layer_.setDevicePixelRatio(dpr);
+    QPainter layer(&still_layer_);
+    paint_scene(layer, Pass::still);
+    still_valid_ = true;
+  }
+  p.drawImage(QPointF(0, 0), still_layer_);
+  paint_scene(p, Pass::moving);
+}
+
+void BuilderCanvas::paint_scene(QPainter& p, Pass pass) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (pass != Pass::moving) {
+    p.fillRect(QRectF(0, 0, width(), height()), background_);
+    // Grid every 50 canvas units.
+    QColor grid = border_;
+    grid.setAlphaF(0.5f);
+    p.setPen(QPen(grid, 1));
+    for (double x = std::floor(origin_x_ / 50) * 50;; x += 50) {
+      const double sx = std::round((x - origin_x_) * scale_) + 0.5;
+      if (sx > width()) break;
+      p.drawLine(QPointF(sx, 0), QPointF(sx, height()));
+    }
+    for (double y = std::floor(origin_y_ / 50) * 50;; y += 50) {
+      const double sy = std::round((y - origin_y_) * scale_) + 0.5;
+      if (sy > height()) break;
+      p.drawLine(QPointF(0, sy), QPointF(width(), sy));
+    }
   }
   if (!model_ || !model_->plan()) return;
   const BuilderPlan& plan = *model_->plan();
   const auto boxes = boxes_of(plan);
-  paint_links(p, plan, boxes);
-  for (const auto& b : boxes) paint_card(p, b);
-  if (!link_from_.empty()) {
+  paint_links(p, plan, boxes, pass);
+  for (const auto& b : boxes) {
+    const bool moving = drag_start_.count(b.key) > 0;
+    if (pass == Pass::all || (pass == Pass::moving) == moving) paint_card(p, b);
+  }
+  if (pass != Pass::still && !link_from_.empty()) {
     for (const auto& b : boxes) {
       if (b.key != link_from_) continue;
       const PieceBox end{"", link_end_.x(), link_end_.y(), 0, 0};
@@ -260,7 +291,7 @@ void BuilderCanvas::paint(QPainter* painter) {
   }
 }
 
-void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std::vector<PieceBox>& boxes) {
+void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std::vector<PieceBox>& boxes, Pass pass) {
   std::map<std::string, const PieceBox*> by_key;
   for (const auto& b : boxes) by_key.emplace(b.key, &b);
   const auto links = links_of(plan);
@@ -268,6 +299,10 @@ void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std:
   for (size_t i = 0; i < links.size(); ++i) {
     auto a = by_key.find(links[i].from.key()), b = by_key.find(links[i].to.key());
     if (a == by_key.end() || b == by_key.end()) continue;
+    if (pass != Pass::all) {
+      const bool moving = drag_start_.count(a->first) > 0 || drag_start_.count(b->first) > 0;
+      if ((pass == Pass::moving) != moving) continue;
+    }
     const Route r = route_between(*a->second, *b->second);
     const LinkStyle st = style_of(links[i].kind);
     const double w = (st.width + (selected && *selected == i ? 1.5 : 0)) * std::max(scale_, 0.8);
@@ -276,11 +311,17 @@ void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std:
     QPainterPath path(to_screen(r.p1.x, r.p1.y));
     path.cubicTo(to_screen(r.c1.x, r.c1.y), to_screen(r.c2.x, r.c2.y), to_screen(r.p2.x, r.p2.y));
     QPen pen(colour, w, Qt::SolidLine, Qt::FlatCap);
-    if (!st.dash.empty()) {
+    if (!st.dash.empty() && st.dash[0] * scale_ >= 2) {
       // Qt's pattern is in pen widths; the pattern is fixed in canvas units.
       QList<qreal> pattern;
       for (qreal d : st.dash) pattern << d * scale_ / w;
       pen.setDashPattern(pattern);
+    } else if (!st.dash.empty()) {
+      // Dashes under two pixels blur into a fainter line anyway, and cutting
+      // hundreds of long curves into sub-pixel pieces costs whole frames.
+      QColor faint = colour;
+      faint.setAlphaF(colour.alphaF() * static_cast<float>(st.dash[0] / (st.dash[0] + st.dash[1])));
+      pen.setColor(faint);
     }
     p.setPen(pen);
     p.setBrush(Qt::NoBrush);

@@ -8,6 +8,7 @@
 #include "layout/builder_model.h"
 
 #include <QColor>
+#include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
 
@@ -70,7 +71,11 @@ class BuilderCanvas : public QQuickPaintedItem {
   QPointF to_screen(double x, double y) const;
   std::optional<layout::PieceBox> card_at(QPointF world) const;
   std::optional<size_t> link_at(QPointF world) const;
-  void paint_links(QPainter& p, const layout::BuilderPlan& plan, const std::vector<layout::PieceBox>& boxes);
+  // What a pass paints: everything, all but the cards being dragged (and their
+  // links), or only those.
+  enum class Pass { all, still, moving };
+  void paint_scene(QPainter& p, Pass pass);
+  void paint_links(QPainter& p, const layout::BuilderPlan& plan, const std::vector<layout::PieceBox>& boxes, Pass pass);
   void paint_card(QPainter& p, const layout::PieceBox& box);
   void fit_once();
 
@@ -89,6 +94,10 @@ class BuilderCanvas : public QQuickPaintedItem {
   std::string link_from_;
   QPointF link_end_;
   layout::Positions drag_start_;
+  // While cards are dragged, everything else is painted once into this layer
+  // and each frame paints only the dragged cards and their links over it.
+  QImage still_layer_;
+  bool still_valid_ = false;
   QColor background_{0xF7, 0xF7, 0xF5}, surface_{0xFF, 0xFF, 0xFF}, border_{0xDD, 0xDD, 0xDA}, text_{0x1A, 0x1A, 0x1A},
       muted_{0x70, 0x70, 0x70}, primary_{0x0D, 0x62, 0x73}, danger_{0xC2, 0x41, 0x41}, warning_{0xB7, 0x79, 0x1F},
       success_{0x2E, 0x8B, 0x57};

@@ -711,10 +711,19 @@ void BranchBuilderModel::save() {
         draft_.adopt(plan, view.version);
       },
       WriteNotice{"builder.saved"},
-      [this](std::exception_ptr) {
-        // The edits, their history and the base stay; a conflict shows the
-        // overtaken banner once the newer plan arrives.
+      [this](std::exception_ptr error) {
+        // The edits, their history and the base stay. On a conflict the newer
+        // plan is fetched, so the overtaken banner offers to load it.
         saving_ = false;
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const api::ApiException& e) {
+          if (e.status() == 409 && e.code() == std::optional<std::string>("PLAN_CHANGED")) {
+            if (!branch().empty()) container()->invalidate(branchPlanProvider, branch());
+            emit conflicted();
+          }
+        } catch (...) {
+        }
         emit changed();
       });
 }

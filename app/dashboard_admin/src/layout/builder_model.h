@@ -123,6 +123,8 @@ class BranchBuilderModel : public ScreenModel {
  signals:
   void changed();
   void versionsChanged();
+  // A save met somebody else's newer version (the review closes).
+  void conflicted();
 
  protected:
   void reload() override;

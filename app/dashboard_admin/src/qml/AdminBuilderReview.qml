@@ -29,6 +29,7 @@ T.Popup {
         target: dialog.builder
         // A save that went through leaves nothing unsaved: the review is done.
         function onChanged() { if (dialog.visible && !dialog.builder.saving && !dialog.builder.dirty) dialog.close() }
+        function onConflicted() { dialog.close() }
     }
 
     contentItem: Column {
