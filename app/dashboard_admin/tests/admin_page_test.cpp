@@ -381,6 +381,23 @@ TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
   ASSERT_FALSE(s.model->versions().isEmpty());
   EXPECT_EQ(s.model->versions()[0].toMap()["version"].toInt(), 1);
   EXPECT_TRUE(s.model->versions()[0].toMap()["current"].toBool());
+
+  // A setup code for the saved till's slot, shown once; another piece drops it.
+  const std::string till = layout::piece_key(layout::PieceKind::device, s.model->plan()->devices[0].id);
+  s.model->select(QString::fromStdString(till));
+  EXPECT_TRUE(s.model->selected()["savedSlot"].toBool());
+  s.model->issueSetupCode();
+  s.settle();
+  s.view.pump(4);
+  EXPECT_EQ(s.model->issuedCode().size(), 8);
+  s.model->select(QString::fromStdString(section_key));
+  EXPECT_TRUE(s.model->issuedCode().isEmpty());
+  // A slot added since the save cannot get one.
+  s.model->addPiece("waiter");
+  EXPECT_FALSE(s.model->selected()["savedSlot"].toBool());
+  s.model->issueSetupCode();
+  s.view.pump(4);
+  EXPECT_TRUE(s.model->issuedCode().isEmpty());
 }
 
 TEST(AdminBranchBuilder, AFailedSaveKeepsTheEditsAndAConflictShowsTheBanner) {

@@ -267,6 +267,7 @@ QVariantMap BranchBuilderModel::selected() const {
         }
       }
       out["sections"] = sections.join(", ");
+      out["savedSlot"] = draft_.base() && draft_.base()->plan && draft_.base()->plan->device(d->id) != nullptr;
       break;
     }
     case PieceKind::printer: {
@@ -651,6 +652,9 @@ void BranchBuilderModel::routeCategory(const QString& categoryId, bool here) {
 void BranchBuilderModel::select(const QString& key, bool add) {
   const std::string k = key.toStdString();
   selected_link_.reset();
+  // A setup code belongs to the slot it was made for: gone with the selection.
+  issued_code_.clear();
+  issued_expiry_.clear();
   if (!add) selection_.clear();
   if (add && selection_.count(k)) {
     selection_.erase(k);
@@ -768,7 +772,7 @@ void BranchBuilderModel::issueSetupCode() {
   const auto ref = single_selected();
   if (!canIssueCodes() || !ref || ref->kind != PieceKind::device || !draft_.base()) return;
   // A code can be made only for a slot the service knows: a saved one.
-  if (!draft_.base()->plan->device(ref->id)) return;
+  if (!draft_.base()->plan || !draft_.base()->plan->device(ref->id)) return;
   api::CreateActivationCodeRequest body;
   body.branch_id = branch();
   body.slot_id = ref->id;
@@ -776,6 +780,7 @@ void BranchBuilderModel::issueSetupCode() {
       [body](api::DashboardApi& a) { return a.devices().create_code(body); }, {"/devices"},
       [this](const api::ActivationCode& c) {
         issued_code_ = c.code;
+        issued_expiry_ = saved_stamp(c.expires_at).toStdString();
         emit changed();
       },
       WriteNotice::none());
@@ -783,6 +788,7 @@ void BranchBuilderModel::issueSetupCode() {
 
 void BranchBuilderModel::forgetIssuedCode() {
   issued_code_.clear();
+  issued_expiry_.clear();
   emit changed();
 }
 

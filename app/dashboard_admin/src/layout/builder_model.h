@@ -50,6 +50,7 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
   Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
+  Q_PROPERTY(QString issuedExpiry READ issuedExpiry NOTIFY changed)
   Q_PROPERTY(quint64 revision READ revision NOTIFY changed)
 
  public:
@@ -77,6 +78,7 @@ class BranchBuilderModel : public ScreenModel {
   QVariantList versions() const { return versions_; }
   QVariantMap review() const;
   QString issuedCode() const { return QString::fromStdString(issued_code_); }
+  QString issuedExpiry() const { return QString::fromStdString(issued_expiry_); }
   quint64 revision() const { return revision_; }
 
   // Editing (each one undo step; nothing while the lock is closed).
@@ -155,6 +157,7 @@ class BranchBuilderModel : public ScreenModel {
   bool editing_ = false;
   bool saving_ = false;
   std::string issued_code_;
+  std::string issued_expiry_;
   quint64 revision_ = 0;
 };
 

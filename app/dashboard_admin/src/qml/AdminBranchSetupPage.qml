@@ -26,6 +26,12 @@ Item {
     Shortcut { sequence: "Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -10 : 10, 0) }
     Shortcut { sequence: "Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -10) }
     Shortcut { sequence: "Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 10) }
+    Shortcut { sequence: "Shift+Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 1 : -1, 0) }
+    Shortcut { sequence: "Shift+Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -1 : 1, 0) }
+    Shortcut { sequence: "Shift+Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -1) }
+    Shortcut { sequence: "Shift+Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 1) }
+    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(1.25) }
+    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(0.8) }
     readonly property bool typing: inspector.activeFocus || (Window.activeFocusItem && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
 
     Column {

@@ -145,25 +145,44 @@ Rectangle {
                         text: Tr.lang.t("builder.inspector.shows") + ": " + (panel.piece.sections ? panel.piece.sections : Tr.lang.t("builder.inspector.none"))
                         font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                     }
-                    // Setup codes pair a physical device with this slot; shown in full only when issued.
+                    // Setup codes pair a physical device with a saved slot; shown in full only when issued.
                     Column {
-                        visible: builder && builder.canIssueCodes && panel.piece.presence === "unclaimed"
-                        objectName: "bb-setup-code"
+                        visible: builder && builder.canIssueCodes
+                        objectName: "bb-code-" + (panel.piece.key !== undefined ? panel.piece.key : "")
                         width: parent.width
                         spacing: 6
-                        Text { width: parent.width; text: Tr.lang.t("builder.codes.hint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text {
+                            visible: panel.piece.savedSlot !== true
+                            width: parent.width
+                            text: Tr.lang.t("builder.codes.saveFirst"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
                         DashButton {
-                            objectName: "bb-issue-code"
-                            variant: Kit.Outline; size: Kit.Compact
+                            objectName: "bb-get-code"
+                            visible: panel.piece.savedSlot === true && builder.issuedCode.length === 0
+                            width: parent.width
+                            variant: Kit.Outline
+                            icon.name: "key-round"
                             text: Tr.lang.t("builder.codes.issue")
-                            enabled: !builder.dirty
+                            loading: builder.busy
+                            enabled: !builder.busy
                             onClicked: builder.issueSetupCode()
                         }
-                        Text {
+                        Rectangle {
+                            objectName: "bb-slot-code"
                             visible: builder && builder.issuedCode.length > 0
-                            text: builder ? builder.issuedCode : ""
-                            font: Theme.display; color: Theme.textPrimary; textFormat: Text.PlainText
-                            LayoutMirroring.enabled: false
+                            width: parent.width
+                            height: visible ? codeColumn.implicitHeight + 20 : 0
+                            radius: 8
+                            color: Theme.surfaceSunken
+                            Column {
+                                id: codeColumn
+                                x: 10; y: 10
+                                width: parent.width - 20
+                                spacing: 4
+                                Text { width: parent.width; text: Tr.lang.t("builder.codes.hint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                Text { text: builder ? builder.issuedCode : ""; font: Theme.display; color: Theme.textPrimary; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
+                                Text { width: parent.width; text: builder ? Tr.lang.t("builder.codes.expires", "", { when: builder.issuedExpiry }) : ""; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            }
                         }
                     }
                 }
