@@ -237,7 +237,7 @@ Rectangle {
                         DashSegmentedControl {
                             objectName: "bb-paper"
                             enabled: panel.editable
-                            options: [{ value: "58", label: "58 mm" }, { value: "80", label: "80 mm" }]
+                            options: [{ value: "58", label: Tr.lang.t("builder.field.paper58") }, { value: "80", label: Tr.lang.t("builder.field.paper80") }]
                             value: panel.piece.paper
                             onChanged: (v) => builder.setPrinterField("paper", v)
                         }
