@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/admin/layout/plan_edits.h"
+#include "palvo/app/admin/layout/plan_rules.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -100,6 +102,79 @@ TEST(AdminDemoServiceLive, ThePlatformAndAnOwnerSetUpABranchARoleAndAPerson) {
                               {{"user_id", user_id}, {"capability", "refunds.create"}, {"branch_id", SeedIds::zamalek()}});
   EXPECT_FALSE(member(elsewhere, "effective")->as_bool());
   EXPECT_TRUE(member(elsewhere, "ask_manager")->as_bool());
+}
+
+
+// A new branch's layout through corelink: empty at first, a setup template
+// with a printer added and linked, saved as version 1, then a save on the old
+// version refused, and the saved version listed.
+TEST(AdminDemoServiceLive, AnOwnerSetsUpANewBranchsLayout) {
+  DemoServiceOptions options;
+  options.port = 0;
+  DemoService service(options);
+  ASSERT_TRUE(service.start());
+  testing::TempDir dir;
+  port::PalvoConfig config{service.base_url(), "test", (dir / "owner.db").string(), "en", std::nullopt};
+  PalvoBridgeImpl owner = await(start_core(config));
+  await(owner.dashboard_sign_in("mona@nile-roasters.example", service.access_code(), std::nullopt));
+  ASSERT_TRUE(owner.is_authenticated());
+  const Json branch =
+      call(owner, "POST", "/branches", R"({"org_id":")" + SeedIds::cafe_org() + R"(","name":"Garden City"})");
+  const std::string branch_id = text_of(branch, "id").value_or("");
+  ASSERT_FALSE(branch_id.empty());
+
+  const Json empty = call(owner, "GET", "/branch-plan", "", {{"branch_id", branch_id}});
+  EXPECT_EQ(int_of(empty, "version"), 0);
+  namespace layout = admin::layout;
+  layout::BuilderPlan first = layout::BuilderPlan::from_json(*empty.find("plan"));
+  EXPECT_TRUE(first.devices.empty());
+
+  std::vector<std::string> categories;
+  for (const Json& c : empty.find("categories")->items()) categories.push_back(text_of(c, "id").value_or(""));
+  layout::PlanPtr plan = layout::share(layout::plan_for_setup(
+      layout::Setup::tillScreen, {"Till 1", "Receipt", "Kitchen", "Kitchen printer", "Screen", "Hot", "Cold", "A", "B"},
+      categories));
+  // A kitchen printer, linked to the section.
+  layout::BuilderPlan with_printer = *plan;
+  layout::BuilderPrinter printer;
+  printer.id = layout::new_piece_id();
+  printer.role = "kitchen";
+  printer.name = "Grill printer";
+  printer.connection = "network";
+  printer.ip = "192.168.4.20";
+  printer.x = 680;
+  printer.y = 200;
+  with_printer.printers.push_back(printer);
+  plan = layout::add_link(layout::share(with_printer), {layout::PieceKind::section, plan->sections[0].id},
+                          {layout::PieceKind::printer, printer.id});
+  ASSERT_EQ(layout::blocking_count(layout::check_plan(*plan)), 0u);
+
+  auto save = [&](int64_t expected) {
+    Json body = Json::object();
+    body.add("branch_id", branch_id);
+    body.add("expected_version", expected);
+    body.add("plan", layout::to_wire(*plan).to_json());
+    return call(owner, "PUT", "/branch-plan", json::write(body));
+  };
+  const Json saved = save(0);
+  EXPECT_EQ(int_of(saved, "version"), 1);
+  EXPECT_EQ(text_of(saved, "routing_mode"), "kds");
+  const layout::BuilderPlan back = layout::BuilderPlan::from_json(*saved.find("plan"));
+  EXPECT_EQ(back.printers.size(), 2u);
+  EXPECT_EQ(back.sections[0].printer_ids.size(), 1u);
+  EXPECT_EQ(back.printer(printer.id)->port, 9100);
+
+  // Saving again on version 0 is refused (409 PLAN_CHANGED) and changes nothing.
+  std::string refusal;
+  try {
+    save(0);
+  } catch (const std::exception& e) {
+    refusal = e.what();
+  }
+  EXPECT_NE(refusal.find("Someone saved this branch's plan"), std::string::npos) << refusal;
+  const Json versions = call(owner, "GET", "/branch-plan/versions", "", {{"branch_id", branch_id}});
+  ASSERT_EQ(versions.items().size(), 1u);
+  EXPECT_EQ(int_of(versions.items()[0], "version"), 1);
 }
 
 }  // namespace

@@ -1,13 +1,17 @@
 // The roles page loaded offscreen over the administration demo, with
 // screenshots of the page and the role dialog in both themes and languages.
 #include "access/roles_page_model.h"
+#include "layout/builder_canvas.h"
+#include "layout/builder_model.h"
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
@@ -21,6 +25,8 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 
 namespace palvo::app::admin {
 namespace {
@@ -253,6 +259,248 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/person-access-" + tag + ".png"));
     }
+  }
+}
+
+
+// ---- the branch layout builder ----
+
+template <typename T>
+T* find_object(AdminView& view) {
+  for (QObject* o : view.root->findChildren<QObject*>()) {
+    if (auto* m = qobject_cast<T*>(o)) return m;
+  }
+  return nullptr;
+}
+
+struct BuilderScreen {
+  AdminWorld world;
+  AdminView view{world};
+  BranchBuilderModel* model = nullptr;
+  BuilderCanvas* canvas = nullptr;
+
+  explicit BuilderScreen(const std::string& branch_key, const std::string& lang = "en",
+                         const std::function<void(mock::MockDb&)>& prepare = {})
+      : world(lang) {
+    if (prepare) prepare(*world.db);
+    world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
+    world.clock.run_pending();
+    if (!view.load(1280, 860, "AdminBranchSetupPage")) return;
+    model = find_object<BranchBuilderModel>(view);
+    canvas = find_object<BuilderCanvas>(view);
+    settle();
+  }
+  void settle() {
+    for (int i = 0; i < 40 && model && (!model->plan() || model->saving()); ++i) view.pump(2);
+    view.pump(2);
+  }
+};
+
+// A branch with nothing registered and no receipt printer: its plan is empty.
+void empty_maadi(mock::MockDb& db) {
+  const std::string maadi = mock::MockSeed::branch_id_of("maadi");
+  db.table("devices").remove_where([&](const mock::Row& r) { return mock::text_of(r, "branch_id") == maadi; });
+  mock::set_member(db.table("branches").get(maadi), "printer_ip", mock::Json());
+}
+
+TEST(AdminBranchBuilder, NoBranchInScopeAsksForOne) {
+  AdminWorld w;
+  AdminView view(w);
+  ASSERT_TRUE(view.load(1280, 860, "AdminBranchSetupPage"));
+  ASSERT_TRUE(view.find("bb-pick-branch"));
+  EXPECT_TRUE(view.find("bb-pick-branch")->isVisible());
+}
+
+TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
+  BuilderScreen s("maadi", "en", empty_maadi);
+  ASSERT_TRUE(s.model);
+  ASSERT_TRUE(s.model->plan());
+  EXPECT_TRUE(s.model->empty());
+  EXPECT_FALSE(s.model->saved());
+  ASSERT_TRUE(s.view.find("bb-setup-tillPrinter"));
+  EXPECT_TRUE(s.view.find("bb-setup-tillPrinter")->isVisible());
+
+  // A template: one undo step, editing opens, and its kitchen printer has no address yet.
+  s.model->pickSetup("tillPrinter");
+  EXPECT_TRUE(s.model->editing());
+  EXPECT_TRUE(s.model->canUndo());
+  EXPECT_EQ(s.model->blockingCount(), 1);
+  const auto plan = s.model->plan();
+  ASSERT_EQ(plan->sections.size(), 1u);
+  const std::string section_key = layout::piece_key(layout::PieceKind::section, plan->sections[0].id);
+  const std::string first_printer = layout::piece_key(layout::PieceKind::printer, plan->printers[1].id);
+
+  // Add a printer and link the section to it.
+  s.model->addPiece("kitchenPrinter");
+  ASSERT_EQ(s.model->plan()->printers.size(), 3u);
+  const std::string new_printer = layout::piece_key(layout::PieceKind::printer, s.model->plan()->printers[2].id);
+  EXPECT_TRUE(s.model->link(QString::fromStdString(section_key), QString::fromStdString(new_printer)));
+  EXPECT_EQ(s.model->plan()->sections[0].printer_ids.size(), 2u);
+  EXPECT_FALSE(s.model->link(QString::fromStdString(section_key), QString::fromStdString(section_key)));
+
+  // Move it by a drag: one step; undo and redo.
+  s.model->begin_drag();
+  for (int i = 1; i <= 4; ++i) s.model->drag_to({{new_printer, {700.0 + i * 10, 400}}});
+  s.model->end_drag();
+  EXPECT_EQ(s.model->plan()->printers[2].x, 740);
+  s.model->undo();
+  EXPECT_NE(s.model->plan()->printers[2].x, 740);
+  s.model->redo();
+  EXPECT_EQ(s.model->plan()->printers[2].x, 740);
+
+  // The check fails until both kitchen printers have addresses.
+  EXPECT_EQ(s.model->blockingCount(), 2);
+  for (const auto& key : {first_printer, new_printer}) {
+    s.model->select(QString::fromStdString(key));
+    s.model->setPrinterField("ip", "10.0.0.9");
+  }
+  s.model->select(QString::fromStdString(new_printer));
+  s.model->setPrinterField("ip", "10.0.0.300");
+  EXPECT_EQ(s.model->blockingCount(), 1);
+  s.model->setPrinterField("ip", "10.0.0.10");
+  EXPECT_EQ(s.model->blockingCount(), 0);
+
+  // Review, then save as version 1.
+  const QVariantMap review = s.model->review();
+  EXPECT_EQ(review["body"].toString(), "This is the branch's first setup.");
+  ASSERT_FALSE(review["rows"].toList().isEmpty());
+  EXPECT_EQ(review["rows"].toList()[0].toMap()["label"].toString(), "Added");
+  s.model->save();
+  s.settle();
+  EXPECT_FALSE(s.model->saving());
+  EXPECT_FALSE(s.model->dirty());
+  EXPECT_FALSE(s.model->canUndo());
+  EXPECT_TRUE(s.model->saved());
+
+  // Opened again: the saved plan and its version are there.
+  BuilderScreen again("maadi", "en", [&](mock::MockDb&) {});
+  (void)again;
+  const mock::Row& branch = s.world.db->table("branches").get(mock::MockSeed::branch_id_of("maadi"));
+  EXPECT_EQ(mock::int_of(branch, "hardware_plan_version"), 1);
+  s.view.pump(4);
+  ASSERT_FALSE(s.model->versions().isEmpty());
+  EXPECT_EQ(s.model->versions()[0].toMap()["version"].toInt(), 1);
+  EXPECT_TRUE(s.model->versions()[0].toMap()["current"].toBool());
+
+  // A setup code for the saved till's slot, shown once; another piece drops it.
+  const std::string till = layout::piece_key(layout::PieceKind::device, s.model->plan()->devices[0].id);
+  s.model->select(QString::fromStdString(till));
+  EXPECT_TRUE(s.model->selected()["savedSlot"].toBool());
+  s.model->issueSetupCode();
+  s.settle();
+  s.view.pump(4);
+  EXPECT_EQ(s.model->issuedCode().size(), 8);
+  s.model->select(QString::fromStdString(section_key));
+  EXPECT_TRUE(s.model->issuedCode().isEmpty());
+  // A slot added since the save cannot get one.
+  s.model->addPiece("waiter");
+  EXPECT_FALSE(s.model->selected()["savedSlot"].toBool());
+  s.model->issueSetupCode();
+  s.view.pump(4);
+  EXPECT_TRUE(s.model->issuedCode().isEmpty());
+}
+
+TEST(AdminBranchBuilder, AFailedSaveKeepsTheEditsAndAConflictShowsTheBanner) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string counter = layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+  s.model->select(QString::fromStdString(counter));
+  s.model->setName("Front till");
+  ASSERT_TRUE(s.model->dirty());
+  // Someone else saves version 3 meanwhile.
+  mock::set_member(s.world.db->table("branches").get(mock::MockSeed::branch_id_of("heliopolis")), "hardware_plan_version", 3);
+  s.model->save();
+  s.settle();
+  EXPECT_TRUE(s.model->dirty());
+  EXPECT_TRUE(s.model->canUndo());
+  EXPECT_EQ(s.model->plan()->devices[0].name, "Front till");
+  // The refusal fetches their plan: the edits stay and the banner asks.
+  s.view.pump(6);
+  EXPECT_TRUE(s.model->overtaken());
+  ASSERT_TRUE(s.view.find("bb-overtaken"));
+  EXPECT_TRUE(s.view.find("bb-overtaken")->isVisible());
+  // Undoing back to the base keeps the history and the question.
+  s.model->undo();
+  EXPECT_TRUE(s.model->overtaken());
+  EXPECT_TRUE(s.model->canRedo());
+  s.model->discard();
+  s.view.pump(4);
+  EXPECT_FALSE(s.model->overtaken());
+  EXPECT_FALSE(s.model->canUndo());
+}
+
+TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setSize(QSizeF(400, 300));
+  s.canvas->setView(1, 300, -20);  // the Bar section (340, 0) and its screen (680, 0)
+  QImage image(400, 300, QImage::Format_ARGB32_Premultiplied);
+  image.fill(Qt::transparent);
+  {
+    QPainter p(&image);
+    s.canvas->paint(&p);
+  }
+  const QColor background = s.canvas->property("backgroundColor").value<QColor>();
+  const QColor surface = s.canvas->property("surfaceColor").value<QColor>();
+  const QColor primary = s.canvas->property("primaryColor").value<QColor>();
+  auto near = [](QColor a, QColor b) {
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue()) < 40;
+  };
+  // Between grid lines, on the empty canvas.
+  EXPECT_TRUE(near(image.pixelColor(20, 280), background)) << image.pixelColor(20, 280).name().toStdString();
+  // Inside the Bar card, away from its text.
+  EXPECT_TRUE(near(image.pixelColor(40 + 200, 20 + 90), surface)) << image.pixelColor(240, 110).name().toStdString();
+  // On the shows link, halfway between the section and the screen.
+  const auto route = layout::route_between({"s", 340, 0, 216, 104}, {"d", 680, 0, 216, 76});
+  const int mx = static_cast<int>(std::lround(route.mid.x - 300)), my = static_cast<int>(std::lround(route.mid.y + 20));
+  bool on_link = false;
+  for (int dy = -1; dy <= 1; ++dy) on_link = on_link || near(image.pixelColor(mx, my + dy), primary);
+  EXPECT_TRUE(on_link) << image.pixelColor(mx, my).name().toStdString();
+  EXPECT_TRUE(image.save(shots_dir() + "/builder-canvas-pixels.png"));
+}
+
+TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      BuilderScreen s("heliopolis", lang);
+      ASSERT_TRUE(s.model && s.model->plan());
+      s.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      s.view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + tag + ".png"));
+      s.model->setEditing(true);
+      const std::pair<const char*, std::string> pieces[] = {
+          {"device", layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))},
+          {"printer", layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"))},
+          {"section", layout::piece_key(layout::PieceKind::section, mock::BranchPlanSeed::station_id("heliopolis", "bar"))}};
+      for (const auto& [name, key] : pieces) {
+        s.model->select(QString::fromStdString(key));
+        s.view.pump();
+        EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + name + "-" + tag + ".png"));
+      }
+      // Remove the busy Bar section and review.
+      s.model->removeSelection();
+      QObject* review = s.view.root->findChild<QObject*>("bb-review");
+      ASSERT_TRUE(review);
+      QMetaObject::invokeMethod(review, "open");
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-review-" + tag + ".png"));
+      auto* busy = review->findChild<QQuickItem*>("bb-review-busy");
+      ASSERT_TRUE(busy);
+      EXPECT_TRUE(busy->isVisible());
+      auto* save = review->findChild<QQuickItem*>("bb-review-save");
+      ASSERT_TRUE(save);
+      EXPECT_FALSE(save->isEnabled());
+    }
+  }
+}
+
+TEST(AdminBranchBuilder, SetupPickerScreenshots) {
+  for (const std::string lang : {"en", "ar"}) {
+    BuilderScreen s("maadi", lang, empty_maadi);
+    ASSERT_TRUE(s.model && s.model->empty());
+    EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-setup-" + QString::fromStdString(lang) + ".png"));
   }
 }
 

@@ -17,7 +17,8 @@ AreaModule area_module() {
              {"/branches", "qrc:/qt/qml/Palvo/Admin/AdminBranchesPage.qml"},
              {"/access/users", "qrc:/qt/qml/Palvo/Admin/AdminUsersPage.qml"},
              {"/access/roles", "qrc:/qt/qml/Palvo/Admin/AdminRolesPage.qml"},
-             {"/access/review", "qrc:/qt/qml/Palvo/Admin/AdminReviewPage.qml"}};
+             {"/access/review", "qrc:/qt/qml/Palvo/Admin/AdminReviewPage.qml"},
+             {"/branch-setup", "qrc:/qt/qml/Palvo/Admin/AdminBranchSetupPage.qml"}};
   m.warm_ups = {{"/access/review",
                  [](const DashPrefetcher& warm, const PrefetchScope&) {
                    prefetch(warm.container(), reviewFlagsProvider, std::string("open"));
@@ -37,7 +38,7 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_admin");
   m.capabilities = {"staff.permissions.read", "staff.roles.manage", "staff.users.read", "staff.users.create",
-                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete", "org.settings.edit", "approvals.review"};
+                    "staff.users.edit",       "staff.users.delete", "staff.permissions.edit", "branches.create", "branches.edit", "branches.delete", "org.settings.edit", "approvals.review", "kitchen.stations.read", "kitchen.stations.edit"};
   return m;
 }
 

@@ -1,4 +1,5 @@
 #include "palvo/app/admin/admin_mocks.h"
+#include "palvo/app/admin/branch_plan_store.h"
 #include "palvo/app/admin/capability_catalog.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
@@ -210,6 +211,7 @@ void register_admin_mocks(MockServer& server, MockDb& db) {
   register_devices_mocks(server, db);
   register_roles_mocks(server, db);
   register_review_mocks(server, db);
+  register_branch_plan_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

@@ -1,0 +1,430 @@
+#include "layout/builder_canvas.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+#include <QQuickWindow>
+
+#include <cmath>
+
+namespace palvo::app::admin {
+
+using namespace layout;
+
+namespace {
+
+struct LinkStyle {
+  std::vector<qreal> dash;  // canvas units; empty: solid
+  bool strong;
+  double width;
+};
+
+LinkStyle style_of(LinkKind kind) {
+  switch (kind) {
+    case LinkKind::shows: return {{}, true, 2.0};
+    case LinkKind::prints: return {{7, 5}, true, 2.0};
+    case LinkKind::receipt: return {{}, false, 1.5};
+    case LinkKind::host: return {{2, 5}, false, 1.5};
+  }
+  return {{}, false, 1.5};
+}
+
+double distance_to_segment(QPointF p, QPointF a, QPointF b) {
+  const QPointF ab = b - a;
+  const double len2 = ab.x() * ab.x() + ab.y() * ab.y();
+  double t = len2 > 0 ? ((p - a).x() * ab.x() + (p - a).y() * ab.y()) / len2 : 0;
+  t = std::clamp(t, 0.0, 1.0);
+  const QPointF d = p - (a + t * ab);
+  return std::sqrt(d.x() * d.x() + d.y() * d.y());
+}
+
+}  // namespace
+
+BuilderCanvas::BuilderCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAcceptedMouseButtons(Qt::LeftButton);
+  setAntialiasing(true);
+  connect(this, &BuilderCanvas::coloursChanged, this, [this] { update(); });
+}
+
+void BuilderCanvas::setModel(BranchBuilderModel* model) {
+  if (model_ == model) return;
+  if (model_) disconnect(model_, nullptr, this, nullptr);
+  model_ = model;
+  fitted_ = false;
+  if (model_) {
+    connect(model_, &BranchBuilderModel::changed, this, [this] {
+      fit_once();
+      update();
+    });
+  }
+  emit modelChanged();
+  update();
+}
+
+// The first plan with pieces is fitted into view once, when the canvas has a size.
+void BuilderCanvas::fit_once() {
+  if (fitted_ || !model_ || !model_->plan() || model_->plan()->is_empty() || width() <= 0 || height() <= 0) return;
+  fitted_ = true;
+  fit();
+}
+
+void BuilderCanvas::geometryChange(const QRectF& now, const QRectF& before) {
+  QQuickPaintedItem::geometryChange(now, before);
+  if (!user_view_) fitted_ = false;
+  fit_once();
+}
+
+void BuilderCanvas::setLinking(bool on) {
+  if (linking_ == on) return;
+  linking_ = on;
+  emit linkingChanged();
+  update();
+}
+
+void BuilderCanvas::setView(double scale, double origin_x, double origin_y) {
+  scale_ = std::clamp(scale, kMinScale, kMaxScale);
+  origin_x_ = origin_x;
+  origin_y_ = origin_y;
+  still_valid_ = false;
+  emit viewChanged();
+  update();
+}
+
+void BuilderCanvas::zoomBy(double factor) {
+  // Around the middle of the canvas.
+  user_view_ = true;
+  const QPointF mid = to_world({width() / 2, height() / 2});
+  const double next = std::clamp(scale_ * factor, kMinScale, kMaxScale);
+  setView(next, mid.x() - width() / 2 / next, mid.y() - height() / 2 / next);
+}
+
+void BuilderCanvas::fit() {
+  const auto boxes = model_ && model_->plan() ? boxes_of(*model_->plan()) : std::vector<PieceBox>{};
+  const Bounds b = bounds_of(boxes);
+  if (width() <= 0 || height() <= 0 || b.width <= 0 || b.height <= 0) return;
+  const double s = std::clamp(std::min(width() / b.width, height() / b.height), kMinScale, 1.5);
+  setView(s, b.x + b.width / 2 - width() / 2 / s, b.y + b.height / 2 - height() / 2 / s);
+}
+
+QPointF BuilderCanvas::to_world(QPointF s) const { return {s.x() / scale_ + origin_x_, s.y() / scale_ + origin_y_}; }
+QPointF BuilderCanvas::to_screen(double x, double y) const {
+  return {(x - origin_x_) * scale_, (y - origin_y_) * scale_};
+}
+
+std::optional<PieceBox> BuilderCanvas::card_at(QPointF w) const {
+  if (!model_ || !model_->plan()) return std::nullopt;
+  const auto boxes = boxes_of(*model_->plan());
+  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+    if (w.x() >= it->x && w.x() <= it->x + it->width && w.y() >= it->y && w.y() <= it->y + it->height) return *it;
+  }
+  return std::nullopt;
+}
+
+std::optional<size_t> BuilderCanvas::link_at(QPointF w) const {
+  if (!model_ || !model_->plan()) return std::nullopt;
+  const auto& plan = *model_->plan();
+  std::map<std::string, PieceBox> by_key;
+  for (const auto& b : boxes_of(plan)) by_key.emplace(b.key, b);
+  const auto links = links_of(plan);
+  const double reach = 6 / scale_;
+  for (size_t i = 0; i < links.size(); ++i) {
+    auto a = by_key.find(links[i].from.key()), b = by_key.find(links[i].to.key());
+    if (a == by_key.end() || b == by_key.end()) continue;
+    const Route r = route_between(a->second, b->second);
+    Point prev = r.p1;
+    for (int k = 1; k <= 24; ++k) {
+      const Point next = bezier_at(r, k / 24.0);
+      if (distance_to_segment(w, {prev.x, prev.y}, {next.x, next.y}) <= reach) return i;
+      prev = next;
+    }
+  }
+  return std::nullopt;
+}
+
+void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
+  forceActiveFocus();
+  press_ = last_ = e->position();
+  gesture_started_ = false;
+  if (!model_) return;
+  const QPointF w = to_world(e->position());
+  if (auto card = card_at(w)) {
+    if ((linking_ || (e->modifiers() & Qt::ShiftModifier)) && model_->editing()) {
+      gesture_ = Gesture::link;
+      link_from_ = card->key;
+      link_end_ = w;
+      return;
+    }
+    const bool add = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
+    if (add || !model_->selection().count(card->key)) model_->select(QString::fromStdString(card->key), add);
+    gesture_ = model_->editing() ? Gesture::move : Gesture::none;
+    drag_start_.clear();
+    for (const auto& b : boxes_of(*model_->plan())) {
+      if (model_->selection().count(b.key)) drag_start_[b.key] = {b.x, b.y};
+    }
+    return;
+  }
+  if (auto link = link_at(w)) {
+    model_->selectLink(static_cast<int>(*link));
+    gesture_ = Gesture::none;
+    return;
+  }
+  model_->clearSelection();
+  gesture_ = Gesture::pan;
+}
+
+void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
+  const QPointF delta = e->position() - last_;
+  last_ = e->position();
+  switch (gesture_) {
+    case Gesture::pan:
+      user_view_ = true;
+      setView(scale_, origin_x_ - delta.x() / scale_, origin_y_ - delta.y() / scale_);
+      break;
+    case Gesture::move: {
+      const QPointF moved = (e->position() - press_) / scale_;
+      if (!gesture_started_) {
+        if (std::hypot(moved.x(), moved.y()) * scale_ < 3) return;
+        gesture_started_ = true;
+        still_valid_ = false;
+        model_->begin_drag();
+      }
+      Positions next;
+      for (const auto& [key, at] : drag_start_) next[key] = {at.first + moved.x(), at.second + moved.y()};
+      model_->drag_to(next);
+      break;
+    }
+    case Gesture::link:
+      link_end_ = to_world(e->position());
+      update();
+      break;
+    case Gesture::none:
+      break;
+  }
+}
+
+void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  if (gesture_ == Gesture::link && model_) {
+    if (auto card = card_at(to_world(e->position())); card && card->key != link_from_) {
+      model_->link(QString::fromStdString(link_from_), QString::fromStdString(card->key));
+    }
+    link_from_.clear();
+    update();
+  }
+  if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
+  gesture_ = Gesture::none;
+  drag_start_.clear();
+  still_valid_ = false;
+  still_layer_ = QImage();
+  update();
+}
+
+void BuilderCanvas::wheelEvent(QWheelEvent* e) {
+  const double steps = e->angleDelta().y() / 120.0;
+  if (steps == 0) return;
+  user_view_ = true;
+  const QPointF anchor = to_world(e->position());
+  const double next = std::clamp(scale_ * std::pow(1.25, steps), kMinScale, kMaxScale);
+  setView(next, anchor.x() - e->position().x() / next, anchor.y() - e->position().y() / next);
+}
+
+void BuilderCanvas::paint(QPainter* painter) {
+  QPainter& p = *painter;
+  const bool dragging = gesture_ == Gesture::move && gesture_started_ && !drag_start_.empty();
+  if (!dragging) {
+    paint_scene(p, Pass::all);
+    return;
+  }
+  const qreal dpr = window() ? window()->effectiveDevicePixelRatio() : 1.0;
+  const QSize size(static_cast<int>(std::ceil(width() * dpr)), static_cast<int>(std::ceil(height() * dpr)));
+  if (!still_valid_ || still_layer_.size() != size) {
+    still_layer_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+    still_layer_.setDevicePixelRatio(dpr);
+    QPainter layer(&still_layer_);
+    paint_scene(layer, Pass::still);
+    still_valid_ = true;
+  }
+  p.drawImage(QPointF(0, 0), still_layer_);
+  paint_scene(p, Pass::moving);
+}
+
+void BuilderCanvas::paint_scene(QPainter& p, Pass pass) {
+  p.setRenderHint(QPainter::Antialiasing, true);
+  if (pass != Pass::moving) {
+    p.fillRect(QRectF(0, 0, width(), height()), background_);
+    // Grid every 50 canvas units.
+    QColor grid = border_;
+    grid.setAlphaF(0.5f);
+    p.setPen(QPen(grid, 1));
+    for (double x = std::floor(origin_x_ / 50) * 50;; x += 50) {
+      const double sx = std::round((x - origin_x_) * scale_) + 0.5;
+      if (sx > width()) break;
+      p.drawLine(QPointF(sx, 0), QPointF(sx, height()));
+    }
+    for (double y = std::floor(origin_y_ / 50) * 50;; y += 50) {
+      const double sy = std::round((y - origin_y_) * scale_) + 0.5;
+      if (sy > height()) break;
+      p.drawLine(QPointF(0, sy), QPointF(width(), sy));
+    }
+  }
+  if (!model_ || !model_->plan()) return;
+  const BuilderPlan& plan = *model_->plan();
+  const auto boxes = boxes_of(plan);
+  paint_links(p, plan, boxes, pass);
+  for (const auto& b : boxes) {
+    const bool moving = drag_start_.count(b.key) > 0;
+    if (pass == Pass::all || (pass == Pass::moving) == moving) paint_card(p, b);
+  }
+  if (pass != Pass::still && !link_from_.empty()) {
+    for (const auto& b : boxes) {
+      if (b.key != link_from_) continue;
+      const PieceBox end{"", link_end_.x(), link_end_.y(), 0, 0};
+      const Route r = route_between(b, end);
+      QPainterPath path(to_screen(r.p1.x, r.p1.y));
+      path.cubicTo(to_screen(r.c1.x, r.c1.y), to_screen(r.c2.x, r.c2.y), to_screen(r.p2.x, r.p2.y));
+      QPen pen(primary_, 2);
+      pen.setDashPattern({2, 2});  // 4 on, 4 off at a 2-pixel width
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawPath(path);
+    }
+  }
+}
+
+void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std::vector<PieceBox>& boxes, Pass pass) {
+  std::map<std::string, const PieceBox*> by_key;
+  for (const auto& b : boxes) by_key.emplace(b.key, &b);
+  const auto links = links_of(plan);
+  const auto selected = model_->selected_link();
+  for (size_t i = 0; i < links.size(); ++i) {
+    auto a = by_key.find(links[i].from.key()), b = by_key.find(links[i].to.key());
+    if (a == by_key.end() || b == by_key.end()) continue;
+    if (pass != Pass::all) {
+      const bool moving = drag_start_.count(a->first) > 0 || drag_start_.count(b->first) > 0;
+      if ((pass == Pass::moving) != moving) continue;
+    }
+    const Route r = route_between(*a->second, *b->second);
+    const LinkStyle st = style_of(links[i].kind);
+    const double w = (st.width + (selected && *selected == i ? 1.5 : 0)) * std::max(scale_, 0.8);
+    QColor colour = st.strong ? primary_ : muted_;
+    if (!link_from_.empty()) colour.setAlphaF(0.35f);
+    QPainterPath path(to_screen(r.p1.x, r.p1.y));
+    path.cubicTo(to_screen(r.c1.x, r.c1.y), to_screen(r.c2.x, r.c2.y), to_screen(r.p2.x, r.p2.y));
+    QPen pen(colour, w, Qt::SolidLine, Qt::FlatCap);
+    if (!st.dash.empty() && st.dash[0] * scale_ >= 2) {
+      // Qt's pattern is in pen widths; the pattern is fixed in canvas units.
+      QList<qreal> pattern;
+      for (qreal d : st.dash) pattern << d * scale_ / w;
+      pen.setDashPattern(pattern);
+    } else if (!st.dash.empty()) {
+      // Dashes under two pixels blur into a fainter line anyway, and cutting
+      // hundreds of long curves into sub-pixel pieces costs whole frames.
+      QColor faint = colour;
+      faint.setAlphaF(colour.alphaF() * static_cast<float>(st.dash[0] / (st.dash[0] + st.dash[1])));
+      pen.setColor(faint);
+    }
+    p.setPen(pen);
+    p.setBrush(Qt::NoBrush);
+    p.drawPath(path);
+    const QPointF tip = to_screen(r.p2.x, r.p2.y), c2 = to_screen(r.c2.x, r.c2.y);
+    QPointF u = tip - c2;
+    const double len = std::hypot(u.x(), u.y());
+    if (len <= 0) continue;
+    u /= len;
+    const QPointF base = tip - u * 6.3 * w;
+    const QPointF n(-u.y(), u.x());
+    QPolygonF head{tip, base + n * 2.8 * w, base - n * 2.8 * w};
+    p.setPen(Qt::NoPen);
+    p.setBrush(colour);
+    p.drawPolygon(head);
+  }
+}
+
+void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
+  const QPointF tl = to_screen(box.x, box.y);
+  const QRectF r(tl, QSizeF(box.width * scale_, box.height * scale_));
+  const bool selected = model_->selection().count(box.key) > 0;
+  const int finding = model_->finding_at(box.key);
+  const bool device = box.key.rfind("device:", 0) == 0;
+  const bool section = box.key.rfind("section:", 0) == 0;
+  const Presence presence = device ? model_->presence_at(box.key) : Presence::online;
+  const double radius = 12 * scale_;
+  p.setBrush(surface_);
+  QPen edge(selected ? primary_ : finding == 2 ? danger_ : finding == 1 ? warning_ : border_, selected ? 2 : 1);
+  if (device && presence == Presence::unclaimed && !selected && finding == 0) edge.setDashPattern({4, 4});
+  p.setPen(edge);
+  p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
+  // The kind's tile at the start of the card.
+  const double pad = 12 * scale_;
+  const QRectF tile(r.left() + pad, r.top() + pad, 28 * scale_, 28 * scale_);
+  QColor tint = section ? primary_ : muted_;
+  tint.setAlphaF(0.15f);
+  p.setPen(Qt::NoPen);
+  p.setBrush(tint);
+  p.drawRoundedRect(tile, 6 * scale_, 6 * scale_);
+  p.setBrush(section ? primary_ : muted_);
+  p.drawEllipse(tile.center(), 5 * scale_, 5 * scale_);
+  // Title and subtitle, elided to the card.
+  QFont title;
+  title.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * scale_))));
+  title.setWeight(QFont::DemiBold);
+  QFont small;
+  small.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * scale_))));
+  const double text_left = tile.right() + 10 * scale_;
+  const double text_width = r.right() - pad - text_left - (device ? 14 * scale_ : 0);
+  if (text_width > 4 && scale_ >= 0.3) {
+    p.setPen(text_);
+    p.setFont(title);
+    const QString t = QFontMetricsF(title).elidedText(model_->card_title(box.key), Qt::ElideRight, text_width);
+    p.drawText(QRectF(text_left, r.top() + pad, text_width, 18 * scale_), Qt::AlignLeft | Qt::AlignVCenter, t);
+    p.setPen(muted_);
+    p.setFont(small);
+    const QString s = QFontMetricsF(small).elidedText(model_->card_subtitle(box.key), Qt::ElideRight, text_width);
+    p.drawText(QRectF(text_left, r.top() + pad + 20 * scale_, text_width, 16 * scale_), Qt::AlignLeft | Qt::AlignVCenter, s);
+  }
+  // Presence of a device slot's claimed device.
+  if (device) {
+    const QPointF dot(r.right() - pad - 4 * scale_, r.top() + pad + 9 * scale_);
+    if (presence == Presence::unclaimed) {
+      QPen dashed(muted_, 1);
+      dashed.setDashPattern({2, 2});
+      p.setPen(dashed);
+      p.setBrush(Qt::NoBrush);
+    } else {
+      p.setPen(Qt::NoPen);
+      p.setBrush(presence == Presence::online ? success_ : muted_);
+    }
+    p.drawEllipse(dot, 4 * scale_, 4 * scale_);
+  }
+  // A finding's mark at the bottom edge.
+  if (finding > 0) {
+    p.setPen(Qt::NoPen);
+    p.setBrush(finding == 2 ? danger_ : warning_);
+    p.drawRoundedRect(QRectF(r.left() + pad, r.bottom() - pad - 4 * scale_, 24 * scale_, 4 * scale_), 2 * scale_,
+                      2 * scale_);
+  }
+}
+
+BuilderLegendSwatch::BuilderLegendSwatch(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAntialiasing(true);
+  connect(this, &BuilderLegendSwatch::styleChanged, this, [this] { update(); });
+}
+
+void BuilderLegendSwatch::paint(QPainter* painter) {
+  LinkKind kind = LinkKind::shows;
+  for (LinkKind k : {LinkKind::shows, LinkKind::prints, LinkKind::receipt, LinkKind::host}) {
+    if (kind_.toStdString() == link_name(k)) kind = k;
+  }
+  const LinkStyle st = style_of(kind);
+  QPen pen(st.strong ? primary_ : muted_, st.width, Qt::SolidLine, Qt::FlatCap);
+  if (!st.dash.empty()) {
+    QList<qreal> pattern;
+    for (qreal d : st.dash) pattern << d / st.width;
+    pen.setDashPattern(pattern);
+  }
+  painter->setRenderHint(QPainter::Antialiasing, true);
+  painter->setPen(pen);
+  painter->drawLine(QPointF(1, height() / 2), QPointF(width() - 1, height() / 2));
+}
+
+}  // namespace palvo::app::admin

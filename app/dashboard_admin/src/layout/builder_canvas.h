@@ -1,0 +1,126 @@
+#pragma once
+// The builder's canvas, painted in C++: a grid, the links between pieces as
+// curves with arrow heads, and a card per piece. It pans (drag on the empty
+// canvas), zooms (wheel, around the pointer), moves the selected cards (one
+// undo step per drag) and draws links (drag from a card with Shift held, or
+// with `linking` on, and drop on another card).
+
+#include "layout/builder_model.h"
+
+#include <QColor>
+#include <QImage>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+namespace palvo::app::admin {
+
+class BuilderCanvas : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::admin::BranchBuilderModel* model READ model WRITE setModel NOTIFY modelChanged)
+  Q_PROPERTY(double viewScale READ viewScale NOTIFY viewChanged)
+  Q_PROPERTY(double originX READ originX NOTIFY viewChanged)
+  Q_PROPERTY(double originY READ originY NOTIFY viewChanged)
+  Q_PROPERTY(bool linking READ linking WRITE setLinking NOTIFY linkingChanged)
+  Q_PROPERTY(QColor backgroundColor MEMBER background_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor surfaceColor MEMBER surface_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor borderColor MEMBER border_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor textColor MEMBER text_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor mutedColor MEMBER muted_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor primaryColor MEMBER primary_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor dangerColor MEMBER danger_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor warningColor MEMBER warning_ NOTIFY coloursChanged)
+  Q_PROPERTY(QColor successColor MEMBER success_ NOTIFY coloursChanged)
+
+ public:
+  static constexpr double kMinScale = 0.25;
+  static constexpr double kMaxScale = 4.0;
+
+  explicit BuilderCanvas(QQuickItem* parent = nullptr);
+
+  BranchBuilderModel* model() const { return model_; }
+  void setModel(BranchBuilderModel* model);
+  double viewScale() const { return scale_; }
+  double originX() const { return origin_x_; }
+  double originY() const { return origin_y_; }
+  bool linking() const { return linking_; }
+  void setLinking(bool on);
+
+  Q_INVOKABLE void zoomBy(double factor);
+  // Fits every card in view (the empty plan's area when there is none).
+  Q_INVOKABLE void fit();
+  Q_INVOKABLE void setView(double scale, double origin_x, double origin_y);
+
+  void paint(QPainter* painter) override;
+
+ signals:
+  void modelChanged();
+  void viewChanged();
+  void linkingChanged();
+  void coloursChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseMoveEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void wheelEvent(QWheelEvent* event) override;
+  void geometryChange(const QRectF& now, const QRectF& before) override;
+
+ private:
+  QPointF to_world(QPointF screen) const;
+  QPointF to_screen(double x, double y) const;
+  std::optional<layout::PieceBox> card_at(QPointF world) const;
+  std::optional<size_t> link_at(QPointF world) const;
+  // What a pass paints: everything, all but the cards being dragged (and their
+  // links), or only those.
+  enum class Pass { all, still, moving };
+  void paint_scene(QPainter& p, Pass pass);
+  void paint_links(QPainter& p, const layout::BuilderPlan& plan, const std::vector<layout::PieceBox>& boxes, Pass pass);
+  void paint_card(QPainter& p, const layout::PieceBox& box);
+  void fit_once();
+
+  enum class Gesture { none, pan, move, link };
+  QPointer<BranchBuilderModel> model_;
+  double scale_ = 1;
+  double origin_x_ = -40;
+  double origin_y_ = -40;
+  bool linking_ = false;
+  bool fitted_ = false;
+  bool user_view_ = false;  // the user panned or zoomed: no refit on resize
+  Gesture gesture_ = Gesture::none;
+  bool gesture_started_ = false;
+  QPointF press_;
+  QPointF last_;
+  std::string link_from_;
+  QPointF link_end_;
+  layout::Positions drag_start_;
+  // While cards are dragged, everything else is painted once into this layer
+  // and each frame paints only the dragged cards and their links over it.
+  QImage still_layer_;
+  bool still_valid_ = false;
+  QColor background_{0xF7, 0xF7, 0xF5}, surface_{0xFF, 0xFF, 0xFF}, border_{0xDD, 0xDD, 0xDA}, text_{0x1A, 0x1A, 0x1A},
+      muted_{0x70, 0x70, 0x70}, primary_{0x0D, 0x62, 0x73}, danger_{0xC2, 0x41, 0x41}, warning_{0xB7, 0x79, 0x1F},
+      success_{0x2E, 0x8B, 0x57};
+};
+
+// One link kind's line for the legend: its colour, width and dash in pixels.
+class BuilderLegendSwatch : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString kind MEMBER kind_ NOTIFY styleChanged)
+  Q_PROPERTY(QColor primaryColor MEMBER primary_ NOTIFY styleChanged)
+  Q_PROPERTY(QColor mutedColor MEMBER muted_ NOTIFY styleChanged)
+
+ public:
+  explicit BuilderLegendSwatch(QQuickItem* parent = nullptr);
+  void paint(QPainter* painter) override;
+
+ signals:
+  void styleChanged();
+
+ private:
+  QString kind_;
+  QColor primary_, muted_;
+};
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,795 @@
+#include "layout/builder_model.h"
+
+#include "palvo/api/devices_api.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+
+#include <QDateTime>
+#include <QTimeZone>
+
+#include <algorithm>
+
+namespace palvo::app::admin {
+
+using namespace layout;
+
+namespace {
+QString to_q(const std::string& s) { return QString::fromStdString(s); }
+const char* kPlanPath = "/branch-plan";
+const char* kVersionsPath = "/branch-plan/versions";
+
+Json named(const std::string& name) {
+  Json args = Json::object();
+  args.add("name", name);
+  return args;
+}
+
+api::DateTime system_now() {
+  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+}
+
+QString saved_stamp(api::DateTime t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
+  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString("yyyy-MM-dd HH:mm");
+}
+
+const char* kind_key(const std::string& kind) {
+  if (kind == "waiter") return "builder.kind.waiter";
+  if (kind == "kitchen") return "builder.kind.kitchen";
+  return "builder.kind.pos";
+}
+
+const char* role_key(const std::string& role) {
+  return role == "receipt" ? "builder.kind.receiptPrinter" : "builder.kind.kitchenPrinter";
+}
+}  // namespace
+
+FutureProvider<api::BranchPlanView> branchPlanProvider("branchPlanProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(kPlanPath));
+  return ref.read(apiProvider)->branch_plan().get_plan(ref.key());
+});
+
+FutureProvider<std::vector<api::PlanVersionView>> planVersionsProvider("planVersionsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(kVersionsPath));
+  return ref.read(apiProvider)->branch_plan().list_versions(ref.key());
+});
+
+BranchBuilderModel::BranchBuilderModel(QObject* parent) : ScreenModel(parent), now_(system_now()) {
+  draft_.set_listener([this] { after_change(); });
+  clock_.setInterval(60 * 1000);
+  connect(&clock_, &QTimer::timeout, this, [this] { set_now(system_now()); });
+  clock_.start();
+}
+
+void BranchBuilderModel::attached_once(Container&) {}
+
+void BranchBuilderModel::set_now(api::DateTime now) {
+  now_ = now;
+  ++revision_;
+  emit changed();
+}
+
+void BranchBuilderModel::setEditing(bool on) {
+  on = on && canEdit();
+  if (editing_ == on) return;
+  editing_ = on;
+  emit changed();
+}
+
+void BranchBuilderModel::reload() {
+  const std::string branch_id = branch();
+  if (branch_id.empty()) {
+    emit changed();
+    return;
+  }
+  if (view_ && view_->branch_id != branch_id) {
+    // A builder serves one branch: another branch starts afresh, locked.
+    draft_ = PlanDraft();
+    draft_.set_listener([this] { after_change(); });
+    view_.reset();
+    selection_.clear();
+    selected_link_.reset();
+    editing_ = false;
+    versions_.clear();
+    emit versionsChanged();
+  }
+  watch(branchPlanProvider, branch_id, [this](const AsyncValue<api::BranchPlanView>& v) {
+    if (!v.has_value() || v.has_error()) return;
+    take_view(*v.value);
+  });
+  follow(planVersionsProvider, branch_id, [this](const AsyncValue<std::vector<api::PlanVersionView>>& v) {
+    if (!v.has_value() || v.has_error()) return;
+    version_views_ = *v.value;
+    versions_.clear();
+    const int64_t current = view_ ? view_->version : -1;
+    for (const auto& ver : *v.value) {
+      QString title = qtext("builder.versionN", [&] {
+        Json a = Json::object();
+        a.add("n", ver.version);
+        return a;
+      }());
+      if (ver.version == current) title += " · " + qtext("builder.current");
+      QStringList sub{saved_stamp(ver.saved_at)};
+      if (ver.saved_by_name && !ver.saved_by_name->empty()) sub << to_q(*ver.saved_by_name);
+      versions_.push_back(QVariantMap{{"version", static_cast<int>(ver.version)},
+                                      {"title", title},
+                                      {"subtitle", sub.join(" · ")},
+                                      {"current", ver.version == current}});
+    }
+    emit versionsChanged();
+  });
+}
+
+PlanPtr BranchBuilderModel::localized(const api::BranchPlanView& view) const {
+  const PlanPtr plan = share(guard_service_plan(from_wire(view.plan)));
+  return localize_server_names(plan, text("builder.kind.receiptPrinter"), [this](const std::string& section) {
+    Json a = Json::object();
+    a.add("section", section);
+    return text("builder.names.sectionPrinter", a);
+  });
+}
+
+void BranchBuilderModel::take_view(const api::BranchPlanView& view) {
+  PlanPtr plan;
+  try {
+    plan = localized(view);
+  } catch (const std::exception&) {
+    plan_error_ = qtext("builder.planUnreadable");
+    emit changed();
+    return;
+  }
+  plan_error_.clear();
+  view_ = view;
+  registered_.clear();
+  for (const auto& d : view.devices) registered_[d.id] = d;
+  draft_.receive(plan, view.version);
+  after_change();
+}
+
+void BranchBuilderModel::after_change() {
+  if (const PlanPtr& p = draft_.plan()) {
+    problems_ = check_plan(*p);
+    findings_.clear();
+    for (const auto& f : problems_) {
+      if (!f.piece) continue;
+      int& level = findings_[f.piece->key()];
+      level = std::max(level, f.blocking ? 2 : 1);
+    }
+    // Drop a selection whose pieces are gone (undo of an add, a removal).
+    const auto boxes = boxes_of(*p);
+    std::set<std::string> keys;
+    for (const auto& b : boxes) keys.insert(b.key);
+    std::erase_if(selection_, [&](const std::string& k) { return !keys.count(k); });
+    if (selected_link_ && *selected_link_ >= links_of(*p).size()) selected_link_.reset();
+  }
+  ++revision_;
+  emit changed();
+}
+
+void BranchBuilderModel::edit(const PlanEdit& e) {
+  if (!editing_ || !canEdit() || !draft_.plan()) return;
+  draft_.change(e);
+}
+
+QVariantList BranchBuilderModel::problems() const {
+  QVariantList out;
+  for (const auto& p : problems_) {
+    out.push_back(QVariantMap{{"text", to_q(problem_text(p))},
+                              {"blocking", p.blocking},
+                              {"key", p.piece ? to_q(p.piece->key()) : QString()}});
+  }
+  return out;
+}
+
+std::string BranchBuilderModel::name_or_unnamed(const BuilderPlan& plan, const PieceRef& ref) const {
+  const std::string n = piece_name(plan, ref);
+  return n.empty() ? text("builder.unnamed") : n;
+}
+
+std::string BranchBuilderModel::problem_text(const Problem& p) const {
+  if (!problem_names_piece(p.code)) return text(problem_key(p.code));
+  const PlanPtr& plan = draft_.plan();
+  const std::string name = plan && p.piece ? name_or_unnamed(*plan, *p.piece) : text("builder.unnamed");
+  return text(problem_key(p.code), named(name));
+}
+
+QVariantList BranchBuilderModel::setups() const {
+  QVariantList out;
+  const std::pair<Setup, const char*> icons[] = {{Setup::till, "receipt-text"},
+                                                 {Setup::tillPrinter, "printer"},
+                                                 {Setup::tillScreen, "layout-grid"},
+                                                 {Setup::sections, "split"}};
+  for (const auto& [setup, icon] : icons) {
+    const std::string name(setup_name(setup));
+    out.push_back(QVariantMap{{"name", to_q(name)},
+                              {"title", qtext("builder.setup." + name)},
+                              {"body", qtext("builder.setup." + name + "Body")},
+                              {"icon", icon},
+                              {"common", setup == Setup::tillPrinter || setup == Setup::tillScreen}});
+  }
+  return out;
+}
+
+QVariantList BranchBuilderModel::legend() const {
+  QVariantList out;
+  for (const char* kind : {"shows", "prints", "receipt", "host"}) {
+    out.push_back(QVariantMap{{"kind", kind}, {"label", qtext(std::string("builder.link.") + kind)}});
+  }
+  return out;
+}
+
+std::optional<PieceRef> BranchBuilderModel::single_selected() const {
+  if (selection_.size() != 1) return std::nullopt;
+  try {
+    return PieceRef::parse(*selection_.begin());
+  } catch (const PlanFormatError&) {
+    return std::nullopt;
+  }
+}
+
+const BuilderPrinter* BranchBuilderModel::selected_printer() const {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::printer || !draft_.plan()) return nullptr;
+  return draft_.plan()->printer(ref->id);
+}
+
+QVariantMap BranchBuilderModel::selected() const {
+  const auto ref = single_selected();
+  const PlanPtr& plan = draft_.plan();
+  if (!ref || !plan) return {};
+  QVariantList findings;
+  for (const auto& p : problems_) {
+    if (p.piece && *p.piece == *ref) findings.push_back(QVariantMap{{"text", to_q(problem_text(p))}, {"blocking", p.blocking}});
+  }
+  QVariantMap out{{"key", to_q(ref->key())}, {"kind", to_q(std::string(kind_name(ref->kind)))}, {"findings", findings}};
+  switch (ref->kind) {
+    case PieceKind::device: {
+      const auto* d = plan->device(ref->id);
+      if (!d) return {};
+      out["name"] = to_q(d->name);
+      out["subtitle"] = qtext(kind_key(d->kind));
+      out["deviceKind"] = to_q(d->kind);
+      const Presence pr = presence_of(d->device_id, registered_, now_);
+      out["presence"] = pr == Presence::online ? "online" : pr == Presence::offline ? "offline" : "unclaimed";
+      out["presenceText"] = qtext(pr == Presence::online    ? "builder.presence.online"
+                                  : pr == Presence::offline ? "builder.presence.offline"
+                                                            : "builder.presence.unclaimed");
+      const auto* receipt = d->receipt_printer_id ? plan->printer(*d->receipt_printer_id) : nullptr;
+      out["receiptPrinter"] = receipt ? to_q(name_or_unnamed(*plan, {PieceKind::printer, receipt->id})) : QString();
+      QStringList sections;
+      for (const auto& s : plan->sections) {
+        if (std::find(s.screen_ids.begin(), s.screen_ids.end(), d->id) != s.screen_ids.end()) {
+          sections << to_q(name_or_unnamed(*plan, {PieceKind::section, s.id}));
+        }
+      }
+      out["sections"] = sections.join(", ");
+      out["savedSlot"] = draft_.base() && draft_.base()->plan && draft_.base()->plan->device(d->id) != nullptr;
+      break;
+    }
+    case PieceKind::printer: {
+      const auto* p = plan->printer(ref->id);
+      if (!p) return {};
+      out["name"] = to_q(p->name);
+      out["subtitle"] = qtext(role_key(p->role));
+      out["role"] = to_q(p->role);
+      out["connection"] = to_q(p->connection);
+      out["ip"] = to_q(p->ip.value_or(""));
+      out["port"] = p->port ? QString::number(*p->port) : QString();
+      out["paper"] = QString::number(p->paper_mm);
+      out["brand"] = to_q(p->brand.value_or(""));
+      const auto* host = p->host_device_id ? plan->device(*p->host_device_id) : nullptr;
+      out["host"] = host ? to_q(name_or_unnamed(*plan, {PieceKind::device, host->id})) : QString();
+      break;
+    }
+    case PieceKind::section: {
+      const auto* s = plan->section(ref->id);
+      if (!s) return {};
+      out["name"] = to_q(s->name);
+      out["subtitle"] = qtext("builder.kind.section");
+      out["isDefault"] = s->is_default;
+      QVariantList categories;
+      if (view_) {
+        for (const auto& c : view_->categories) {
+          const bool here = std::find(s->category_ids.begin(), s->category_ids.end(), c.id) != s->category_ids.end();
+          std::string elsewhere;
+          for (const auto& other : plan->sections) {
+            if (other.id != s->id &&
+                std::find(other.category_ids.begin(), other.category_ids.end(), c.id) != other.category_ids.end()) {
+              elsewhere = name_or_unnamed(*plan, {PieceKind::section, other.id});
+            }
+          }
+          std::string name = c.name;
+          if (const Json* tr = c.name_translations.is_object() ? c.name_translations.find(lang()) : nullptr;
+              tr && tr->is_string() && !tr->text().empty()) {
+            name = tr->text();
+          }
+          categories.push_back(
+              QVariantMap{{"id", to_q(c.id)}, {"name", to_q(name)}, {"here", here}, {"elsewhere", to_q(elsewhere)}});
+        }
+      }
+      out["categories"] = categories;
+      break;
+    }
+  }
+  return out;
+}
+
+QVariantMap BranchBuilderModel::summary() const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return {};
+  int tills = 0, handhelds = 0, screens = 0;
+  for (const auto& d : plan->devices) {
+    (d.kind == "pos" ? tills : d.kind == "waiter" ? handhelds : screens) += 1;
+  }
+  const auto setup = setup_of(*plan);
+  std::vector<std::string> category_ids;
+  if (view_) {
+    for (const auto& c : view_->categories) category_ids.push_back(c.id);
+  }
+  const std::string mode = routing_mode_for(*plan);
+  return QVariantMap{{"tills", tills},
+                     {"handhelds", handhelds},
+                     {"screens", screens},
+                     {"printers", static_cast<int>(plan->printers.size())},
+                     {"sections", static_cast<int>(plan->sections.size())},
+                     {"setup", setup ? qtext("builder.setup." + std::string(setup_name(*setup))) : QString()},
+                     {"routing", qtext("builder.routing." + mode)},
+                     {"unrouted", static_cast<int>(unrouted_categories(*plan, category_ids).size())},
+                     {"tillPrintsKitchen", plan->till_prints_kitchen}};
+}
+
+QVariantMap BranchBuilderModel::review() const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan || !view_) return {};
+  const BuilderPlan saved = [&] {
+    try {
+      return *localized(*view_);
+    } catch (const std::exception&) {
+      return BuilderPlan{};
+    }
+  }();
+  const PlanDiff diff = diff_plans(saved, *plan);
+  auto names = [&](const std::vector<PieceRef>& refs, const BuilderPlan& from) {
+    QStringList out;
+    for (const auto& r : refs) out << to_q(name_or_unnamed(from, r));
+    return out.join(", ");
+  };
+  QVariantList rows;
+  if (!diff.added.empty()) rows.push_back(QVariantMap{{"label", qtext("builder.review.added")}, {"names", names(diff.added, *plan)}, {"danger", false}});
+  if (!diff.changed.empty()) rows.push_back(QVariantMap{{"label", qtext("builder.review.changed")}, {"names", names(diff.changed, *plan)}, {"danger", false}});
+  if (!diff.removed.empty()) rows.push_back(QVariantMap{{"label", qtext("builder.review.removed")}, {"names", names(diff.removed, saved)}, {"danger", true}});
+  const std::string next_mode = routing_mode_for(*plan);
+  const bool routing_changes = next_mode != view_->routing_mode;
+  QStringList busy;
+  for (const auto& r : diff.removed) {
+    if (r.kind != PieceKind::section) continue;
+    for (const auto& c : view_->open_items) {
+      if (c.section_id == r.id && c.count > 0) busy << to_q(name_or_unnamed(saved, r));
+    }
+  }
+  auto mode_text = [&](const std::string& m) {
+    return (m == "off" || m == "till" || m == "kds" || m == "both") ? qtext("builder.routing." + m) : to_q(m);
+  };
+  Json busy_args = Json::object();
+  busy_args.add("names", busy.join(", ").toStdString());
+  return QVariantMap{{"body", qtext(view_->saved ? "builder.review.body" : "builder.review.firstBody")},
+                     {"rows", rows},
+                     {"routingChanges", routing_changes},
+                     {"routingFrom", mode_text(view_->routing_mode)},
+                     {"routingTo", mode_text(next_mode)},
+                     {"onlyMoved", rows.isEmpty() && !routing_changes},
+                     {"busy", busy.isEmpty() ? QString() : qtext("builder.review.busy", busy_args)}};
+}
+
+int BranchBuilderModel::finding_at(const std::string& key) const {
+  auto it = findings_.find(key);
+  return it == findings_.end() ? 0 : it->second;
+}
+
+Presence BranchBuilderModel::presence_at(const std::string& key) const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan || key.rfind("device:", 0) != 0) return Presence::unclaimed;
+  const auto* d = plan->device(key.substr(7));
+  return d ? presence_of(d->device_id, registered_, now_) : Presence::unclaimed;
+}
+
+QString BranchBuilderModel::card_title(const std::string& key) const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return {};
+  try {
+    return to_q(name_or_unnamed(*plan, PieceRef::parse(key)));
+  } catch (const PlanFormatError&) {
+    return {};
+  }
+}
+
+QString BranchBuilderModel::card_subtitle(const std::string& key) const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return {};
+  const PieceRef ref = PieceRef::parse(key);
+  switch (ref.kind) {
+    case PieceKind::device:
+      if (const auto* d = plan->device(ref.id)) return qtext(kind_key(d->kind));
+      break;
+    case PieceKind::printer:
+      if (const auto* p = plan->printer(ref.id)) {
+        const bool known = p->connection == "network" || p->connection == "usb" || p->connection == "bluetooth";
+        const QString conn = known ? qtext("builder.connection." + p->connection) : to_q(p->connection);
+        QString sub = qtext(role_key(p->role)) + " · " + conn;
+        if (p->network() && p->ip && !trim_text(*p->ip).empty()) sub += " · " + to_q(trim_text(*p->ip));
+        return sub;
+      }
+      break;
+    case PieceKind::section:
+      if (const auto* s = plan->section(ref.id)) {
+        QString sub = qtext("builder.kind.section");
+        if (s->is_default) sub += " · " + qtext("builder.defaultSection");
+        return sub;
+      }
+      break;
+  }
+  return {};
+}
+
+// ---- editing ----
+
+void BranchBuilderModel::pickSetup(const QString& setup) {
+  if (!canEdit() || !draft_.plan() || !draft_.plan()->is_empty() || !view_) return;
+  std::optional<Setup> which;
+  for (Setup s : {Setup::till, Setup::tillPrinter, Setup::tillScreen, Setup::sections}) {
+    if (setup.toStdString() == setup_name(s)) which = s;
+  }
+  if (!which) return;
+  const SetupNames names{text("builder.kind.pos") + " 1", text("builder.kind.receiptPrinter"),
+                         text("builder.names.kitchen"),   text("builder.kind.kitchenPrinter"),
+                         text("builder.kind.kitchen"),    text("builder.names.hot"),
+                         text("builder.names.cold"),      text("builder.names.hotScreen"),
+                         text("builder.names.coldScreen")};
+  std::vector<std::string> categories;
+  for (const auto& c : view_->categories) categories.push_back(c.id);
+  draft_.replace(share(plan_for_setup(*which, names, categories)));
+  editing_ = true;
+  emit changed();
+}
+
+void BranchBuilderModel::addPiece(const QString& what) {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return;
+  // New pieces stand below the lowest card of their column.
+  auto below = [&](double column) {
+    double y = -180;
+    for (const auto& b : boxes_of(*plan)) {
+      if (std::abs(b.x - column) < 1) y = std::max(y, b.y);
+    }
+    return y + 180;
+  };
+  const std::string w = what.toStdString();
+  std::string key;
+  PlanEdit e;
+  if (w == "pos" || w == "waiter" || w == "kitchen") {
+    BuilderDevice d{new_piece_id(), w, text(kind_key(w)), std::nullopt, std::nullopt, w == "kitchen" ? 680.0 : 0.0, 0};
+    d.y = below(d.x);
+    key = piece_key(PieceKind::device, d.id);
+    e = [d](const PlanPtr& p) {
+      BuilderPlan next = *p;
+      next.devices.push_back(d);
+      return share(std::move(next));
+    };
+  } else if (w == "receiptPrinter" || w == "kitchenPrinter") {
+    BuilderPrinter pr;
+    pr.id = new_piece_id();
+    pr.role = w == "receiptPrinter" ? "receipt" : "kitchen";
+    pr.name = text(role_key(pr.role));
+    pr.connection = "network";
+    pr.port = 9100;
+    pr.paper_mm = 80;
+    pr.x = pr.role == "receipt" ? 0 : 680;
+    pr.y = below(pr.x);
+    key = piece_key(PieceKind::printer, pr.id);
+    e = [pr](const PlanPtr& p) {
+      BuilderPlan next = *p;
+      next.printers.push_back(pr);
+      return share(std::move(next));
+    };
+  } else if (w == "section") {
+    BuilderSection s{new_piece_id(), text("builder.names.newSection"), plan->sections.empty(), {}, {}, {}, 340, 0};
+    s.y = below(340);
+    key = piece_key(PieceKind::section, s.id);
+    e = [s](const PlanPtr& p) {
+      BuilderPlan next = *p;
+      next.sections.push_back(s);
+      return share(std::move(next));
+    };
+  } else {
+    return;
+  }
+  edit(e);
+  if (draft_.plan() && draft_.plan() != plan) {
+    selection_ = {key};
+    selected_link_.reset();
+    after_change();
+  }
+}
+
+void BranchBuilderModel::removeSelection() {
+  if (selected_link_) {
+    unlinkSelected();
+    return;
+  }
+  if (selection_.empty()) return;
+  const std::set<std::string> keys = selection_;
+  edit([keys](const PlanPtr& p) { return remove_pieces(p, keys); });
+  selection_.clear();
+  after_change();
+}
+
+void BranchBuilderModel::undo() {
+  if (editing_) draft_.undo();
+}
+
+void BranchBuilderModel::redo() {
+  if (editing_) draft_.redo();
+}
+
+void BranchBuilderModel::nudge(double dx, double dy) {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan || selection_.empty()) return;
+  Positions moved;
+  for (const auto& b : boxes_of(*plan)) {
+    if (selection_.count(b.key)) moved[b.key] = {b.x + dx, b.y + dy};
+  }
+  edit([moved](const PlanPtr& p) { return move_pieces(p, moved); });
+}
+
+bool BranchBuilderModel::link(const QString& fromKey, const QString& toKey) {
+  if (!editing_ || !draft_.plan()) return false;
+  PieceRef from, to;
+  try {
+    from = PieceRef::parse(fromKey.toStdString());
+    to = PieceRef::parse(toKey.toStdString());
+  } catch (const PlanFormatError&) {
+    return false;
+  }
+  if (!link_kind_for(*draft_.plan(), from, to)) return false;
+  edit([from, to](const PlanPtr& p) { return add_link(p, from, to); });
+  return true;
+}
+
+void BranchBuilderModel::unlinkSelected() {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan || !selected_link_) return;
+  const auto links = links_of(*plan);
+  if (*selected_link_ >= links.size()) return;
+  const PlanLink l = links[*selected_link_];
+  selected_link_.reset();
+  edit([l](const PlanPtr& p) { return remove_link(p, l); });
+  after_change();
+}
+
+void BranchBuilderModel::setName(const QString& name) {
+  const auto ref = single_selected();
+  if (!ref || !draft_.plan()) return;
+  const std::string n = name.toStdString();
+  if (piece_name(*draft_.plan(), ref) == n) return;
+  edit([ref = *ref, n](const PlanPtr& p) {
+    BuilderPlan next = *p;
+    for (auto& d : next.devices) {
+      if (ref.kind == PieceKind::device && d.id == ref.id) d.name = n;
+    }
+    for (auto& pr : next.printers) {
+      if (ref.kind == PieceKind::printer && pr.id == ref.id) pr.name = n;
+    }
+    for (auto& s : next.sections) {
+      if (ref.kind == PieceKind::section && s.id == ref.id) s.name = n;
+    }
+    return share(std::move(next));
+  });
+}
+
+void BranchBuilderModel::setPrinterField(const QString& field, const QString& value) {
+  const BuilderPrinter* current = selected_printer();
+  if (!current) return;
+  BuilderPrinter p = *current;
+  const std::string v = value.toStdString();
+  const std::string f = field.toStdString();
+  if (f == "connection" && (v == "network" || v == "usb" || v == "bluetooth")) {
+    p.connection = v;
+  } else if (f == "ip") {
+    p.ip = v.empty() ? std::nullopt : std::optional<std::string>(v);
+  } else if (f == "port") {
+    bool ok = false;
+    const int port = value.trimmed().toInt(&ok);
+    if (value.trimmed().isEmpty()) {
+      p.port.reset();
+    } else if (ok && port >= 1 && port <= 65535) {
+      p.port = port;
+    } else {
+      return;  // the field shows its own error; the plan keeps the last good port
+    }
+  } else if (f == "paper" && (v == "58" || v == "80")) {
+    p.paper_mm = std::stoi(v);
+  } else if (f == "brand") {
+    p.brand = v.empty() ? std::nullopt : std::optional<std::string>(v);
+  } else {
+    return;
+  }
+  if (p == *current) return;
+  edit([p](const PlanPtr& plan) {
+    BuilderPlan next = *plan;
+    for (auto& x : next.printers) {
+      if (x.id == p.id) x = p;
+    }
+    return share(std::move(next));
+  });
+}
+
+void BranchBuilderModel::setDefaultSection() {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::section) return;
+  edit([id = ref->id](const PlanPtr& p) { return set_default_section(p, id); });
+}
+
+void BranchBuilderModel::setTillPrintsKitchen(bool on) {
+  if (!draft_.plan() || draft_.plan()->till_prints_kitchen == on) return;
+  edit([on](const PlanPtr& p) {
+    BuilderPlan next = *p;
+    next.till_prints_kitchen = on;
+    return share(std::move(next));
+  });
+}
+
+void BranchBuilderModel::routeCategory(const QString& categoryId, bool here) {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::section) return;
+  const std::optional<std::string> target = here ? std::optional<std::string>(ref->id) : std::nullopt;
+  edit([c = categoryId.toStdString(), target](const PlanPtr& p) { return route_category(p, c, target); });
+}
+
+void BranchBuilderModel::select(const QString& key, bool add) {
+  const std::string k = key.toStdString();
+  selected_link_.reset();
+  // A setup code belongs to the slot it was made for: gone with the selection.
+  issued_code_.clear();
+  issued_expiry_.clear();
+  if (!add) selection_.clear();
+  if (add && selection_.count(k)) {
+    selection_.erase(k);
+  } else if (!k.empty()) {
+    selection_.insert(k);
+  }
+  ++revision_;
+  emit changed();
+}
+
+void BranchBuilderModel::selectLink(int index) {
+  selection_.clear();
+  if (index < 0) {
+    selected_link_.reset();
+  } else {
+    selected_link_ = static_cast<size_t>(index);
+  }
+  ++revision_;
+  emit changed();
+}
+
+void BranchBuilderModel::clearSelection() { select(QString()); }
+
+void BranchBuilderModel::begin_drag() {
+  if (editing_ && canEdit()) draft_.begin_gesture();
+}
+
+void BranchBuilderModel::drag_to(const Positions& positions) {
+  if (!editing_ || !canEdit()) return;
+  draft_.live([&positions](const PlanPtr& p) { return move_pieces(p, positions); });
+}
+
+void BranchBuilderModel::end_drag() {}
+
+// ---- save, discard, versions ----
+
+void BranchBuilderModel::save() {
+  if (saving_ || !canEdit() || !draft_.base() || !view_ || blockingCount() > 0) return;
+  api::SavePlanRequest body;
+  body.branch_id = branch();
+  body.expected_version = draft_.base()->version;
+  body.plan = to_wire(draft_.plan() ? *draft_.plan() : BuilderPlan{});
+  saving_ = true;
+  emit changed();
+  write<api::BranchPlanView>(
+      [body](api::DashboardApi& a) { return a.branch_plan().save_plan(body); }, {kPlanPath, "/kitchen"},
+      [this](const api::BranchPlanView& view) {
+        saving_ = false;
+        view_ = view;
+        registered_.clear();
+        for (const auto& d : view.devices) registered_[d.id] = d;
+        PlanPtr plan;
+        try {
+          plan = share(guard_service_plan(from_wire(view.plan)));
+        } catch (const std::exception&) {
+          plan = draft_.plan();
+        }
+        draft_.adopt(plan, view.version);
+      },
+      WriteNotice{"builder.saved"},
+      [this](std::exception_ptr error) {
+        // The edits, their history and the base stay. On a conflict the newer
+        // plan is fetched, so the overtaken banner offers to load it.
+        saving_ = false;
+        try {
+          if (error) std::rethrow_exception(error);
+        } catch (const api::ApiException& e) {
+          if (e.status() == 409 && e.code() == std::optional<std::string>("PLAN_CHANGED")) {
+            if (!branch().empty()) container()->invalidate(branchPlanProvider, branch());
+            emit conflicted();
+          }
+        } catch (...) {
+        }
+        emit changed();
+      });
+}
+
+void BranchBuilderModel::discard() {
+  draft_.discard();
+  selection_.clear();
+  selected_link_.reset();
+  if (!branch().empty()) container()->invalidate(branchPlanProvider, branch());
+  after_change();
+}
+
+void BranchBuilderModel::loadVersion(int version) {
+  if (!canEdit() || !view_ || branch().empty()) return;
+  for (const auto& v : version_views_) {
+    if (v.version != version) continue;
+    BuilderPlan plan;
+    try {
+      plan = guard_service_plan(from_wire(v.plan));
+    } catch (const std::exception&) {
+      plan_error_ = qtext("builder.planUnreadable");
+      emit changed();
+      return;
+    }
+    std::set<std::string> devices, categories;
+    for (const auto& d : view_->devices) devices.insert(d.id);
+    for (const auto& c : view_->categories) categories.insert(c.id);
+    for (auto& d : plan.devices) {
+      if (d.device_id && !devices.count(*d.device_id)) d.device_id.reset();
+    }
+    for (auto& s : plan.sections) {
+      std::erase_if(s.category_ids, [&](const std::string& id) { return !categories.count(id); });
+    }
+    draft_.replace(share(std::move(plan)));
+    editing_ = true;
+    emit changed();
+    return;
+  }
+}
+
+void BranchBuilderModel::issueSetupCode() {
+  const auto ref = single_selected();
+  if (!canIssueCodes() || !ref || ref->kind != PieceKind::device || !draft_.base()) return;
+  // A code can be made only for a slot the service knows: a saved one.
+  if (!draft_.base()->plan || !draft_.base()->plan->device(ref->id)) return;
+  api::CreateActivationCodeRequest body;
+  body.branch_id = branch();
+  body.slot_id = ref->id;
+  write<api::ActivationCode>(
+      [body](api::DashboardApi& a) { return a.devices().create_code(body); }, {"/devices"},
+      [this](const api::ActivationCode& c) {
+        issued_code_ = c.code;
+        issued_expiry_ = saved_stamp(c.expires_at).toStdString();
+        emit changed();
+      },
+      WriteNotice::none());
+}
+
+void BranchBuilderModel::forgetIssuedCode() {
+  issued_code_.clear();
+  issued_expiry_.clear();
+  emit changed();
+}
+
+}  // namespace palvo::app::admin

@@ -1,0 +1,164 @@
+#pragma once
+// The branch layout builder of the branch in scope: it loads the branch's plan
+// view, keeps the edited plan in a PlanDraft, and offers the screen its
+// pieces, checks, selection, inspector, review, save and saved versions.
+//
+// Every plan from the service passes guard_service_plan before it reaches the
+// canvas. A save names the version the edits started from; one save runs at a
+// time, and a refused or failed save keeps the edits and their history.
+
+#include "palvo/app/admin/layout/plan_draft.h"
+#include "palvo/app/admin/layout/plan_edits.h"
+#include "palvo/app/admin/layout/plan_rules.h"
+
+#include "palvo/api/branch_plan_api.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QTimer>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <map>
+#include <set>
+
+namespace palvo::app::admin {
+
+extern FutureProvider<api::BranchPlanView> branchPlanProvider;                  // keyed by branch id
+extern FutureProvider<std::vector<api::PlanVersionView>> planVersionsProvider;  // keyed by branch id
+
+class BranchBuilderModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(QString planError READ planError NOTIFY changed)
+  Q_PROPERTY(bool empty READ empty NOTIFY changed)
+  Q_PROPERTY(bool editing READ editing WRITE setEditing NOTIFY changed)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canIssueCodes READ canIssueCodes NOTIFY permissionsChanged)
+  Q_PROPERTY(bool dirty READ dirty NOTIFY changed)
+  Q_PROPERTY(bool overtaken READ overtaken NOTIFY changed)
+  Q_PROPERTY(bool canUndo READ canUndo NOTIFY changed)
+  Q_PROPERTY(bool canRedo READ canRedo NOTIFY changed)
+  Q_PROPERTY(bool saving READ saving NOTIFY changed)
+  Q_PROPERTY(bool saved READ saved NOTIFY changed)
+  Q_PROPERTY(int blockingCount READ blockingCount NOTIFY changed)
+  Q_PROPERTY(QVariantList problems READ problems NOTIFY changed)
+  Q_PROPERTY(QVariantList setups READ setups NOTIFY languageChanged)
+  Q_PROPERTY(QVariantList legend READ legend NOTIFY languageChanged)
+  Q_PROPERTY(QVariantMap selected READ selected NOTIFY changed)
+  Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+  Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
+  Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
+  Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
+  Q_PROPERTY(QString issuedExpiry READ issuedExpiry NOTIFY changed)
+  Q_PROPERTY(quint64 revision READ revision NOTIFY changed)
+
+ public:
+  explicit BranchBuilderModel(QObject* parent = nullptr);
+
+  bool hasBranch() const { return !branch().empty(); }
+  QString planError() const { return plan_error_; }
+  bool empty() const { return draft_.plan() && draft_.plan()->is_empty(); }
+  bool editing() const { return editing_; }
+  void setEditing(bool on);
+  bool canEdit() const { return can("kitchen.stations.edit"); }
+  bool canIssueCodes() const { return can("branches.edit"); }
+  bool dirty() const { return draft_.dirty(); }
+  bool overtaken() const { return draft_.overtaken(); }
+  bool canUndo() const { return draft_.can_undo(); }
+  bool canRedo() const { return draft_.can_redo(); }
+  bool saving() const { return saving_; }
+  bool saved() const { return view_ && view_->saved; }
+  int blockingCount() const { return static_cast<int>(layout::blocking_count(problems_)); }
+  QVariantList problems() const;
+  QVariantList setups() const;
+  QVariantList legend() const;
+  QVariantMap selected() const;
+  QVariantMap summary() const;
+  QVariantList versions() const { return versions_; }
+  QVariantMap review() const;
+  QString issuedCode() const { return QString::fromStdString(issued_code_); }
+  QString issuedExpiry() const { return QString::fromStdString(issued_expiry_); }
+  quint64 revision() const { return revision_; }
+
+  // Editing (each one undo step; nothing while the lock is closed).
+  Q_INVOKABLE void pickSetup(const QString& setup);
+  Q_INVOKABLE void addPiece(const QString& what);  // pos, waiter, kitchen, receiptPrinter, kitchenPrinter, section
+  Q_INVOKABLE void removeSelection();
+  Q_INVOKABLE void undo();
+  Q_INVOKABLE void redo();
+  Q_INVOKABLE void nudge(double dx, double dy);
+  Q_INVOKABLE bool link(const QString& fromKey, const QString& toKey);
+  Q_INVOKABLE void setName(const QString& name);
+  Q_INVOKABLE void setPrinterField(const QString& field, const QString& value);
+  Q_INVOKABLE void setDefaultSection();
+  Q_INVOKABLE void setTillPrintsKitchen(bool on);
+  Q_INVOKABLE void routeCategory(const QString& categoryId, bool here);
+  Q_INVOKABLE void unlinkSelected();
+  // Selection.
+  Q_INVOKABLE void select(const QString& key, bool add = false);
+  Q_INVOKABLE void selectLink(int index);
+  Q_INVOKABLE void clearSelection();
+  // Save, discard and versions.
+  Q_INVOKABLE void save();
+  Q_INVOKABLE void discard();
+  Q_INVOKABLE void loadVersion(int version);
+  Q_INVOKABLE void issueSetupCode();
+  Q_INVOKABLE void forgetIssuedCode();
+
+  // The canvas reads these directly.
+  const layout::PlanPtr& plan() const { return draft_.plan(); }
+  const std::set<std::string>& selection() const { return selection_; }
+  std::optional<size_t> selected_link() const { return selected_link_; }
+  // Blocking (2), warning (1) or no (0) finding for a piece key.
+  int finding_at(const std::string& key) const;
+  layout::Presence presence_at(const std::string& key) const;
+  QString card_title(const std::string& key) const;
+  QString card_subtitle(const std::string& key) const;
+  // A drag on the canvas: one undo step for the whole gesture.
+  void begin_drag();
+  void drag_to(const layout::Positions& positions);
+  void end_drag();
+  // Screen clock for presence (the builder refreshes it every minute).
+  void set_now(api::DateTime now);
+
+ signals:
+  void changed();
+  void versionsChanged();
+  // A save met somebody else's newer version (the review closes).
+  void conflicted();
+
+ protected:
+  void reload() override;
+  void attached_once(Container& container) override;
+
+ private:
+  void take_view(const api::BranchPlanView& view);
+  void edit(const layout::PlanEdit& e);
+  void after_change();
+  layout::PlanPtr localized(const api::BranchPlanView& view) const;
+  std::string problem_text(const layout::Problem& p) const;
+  std::string name_or_unnamed(const layout::BuilderPlan& plan, const layout::PieceRef& ref) const;
+  const layout::BuilderPrinter* selected_printer() const;
+  std::optional<layout::PieceRef> single_selected() const;
+
+  layout::PlanDraft draft_;
+  std::optional<api::BranchPlanView> view_;
+  std::vector<layout::Problem> problems_;
+  std::map<std::string, int> findings_;
+  std::set<std::string> selection_;
+  std::optional<size_t> selected_link_;
+  QVariantList versions_;
+  std::vector<api::PlanVersionView> version_views_;
+  std::map<std::string, api::PlanRegisteredDevice> registered_;
+  api::DateTime now_{};
+  QTimer clock_;
+  QString plan_error_;
+  bool editing_ = false;
+  bool saving_ = false;
+  std::string issued_code_;
+  std::string issued_expiry_;
+  quint64 revision_ = 0;
+};
+
+}  // namespace palvo::app::admin

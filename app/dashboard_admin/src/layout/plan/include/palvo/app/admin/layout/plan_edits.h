@@ -1,0 +1,78 @@
+#pragma once
+// Pure functions that change and measure a plan. Each takes a plan and answers
+// a new one, except add_link, which answers its input object when the two
+// pieces may not be linked (the draft then records no undo step).
+
+#include "palvo/app/admin/layout/plan_model.h"
+
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace palvo::app::admin::layout {
+
+inline constexpr double kCardWidth = 216;
+inline constexpr double kCardHeight = 76;
+inline constexpr double kSectionHeight = 104;
+
+struct PieceBox {
+  std::string key;
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+  double cx() const { return x + width / 2; }
+  double cy() const { return y + height / 2; }
+};
+
+struct Bounds {
+  double x = 0;
+  double y = 0;
+  double width = 0;
+  double height = 0;
+};
+
+using Positions = std::map<std::string, std::pair<double, double>>;
+
+// receipt links, then host links of non-network printers, then each section's
+// shows and prints links; ids that name no piece still give a link.
+std::vector<PlanLink> links_of(const BuilderPlan& plan);
+std::optional<LinkKind> link_kind_for(const BuilderPlan& plan, const PieceRef& from, const PieceRef& to);
+PlanPtr add_link(const PlanPtr& plan, const PieceRef& from, const PieceRef& to);
+PlanPtr remove_link(const PlanPtr& plan, const PlanLink& link);
+// Removes the pieces and every reference to them; keeps one default section.
+PlanPtr remove_pieces(const PlanPtr& plan, const std::set<std::string>& keys);
+PlanPtr move_pieces(const PlanPtr& plan, const Positions& positions);
+
+std::vector<PieceBox> boxes_of(const BuilderPlan& plan);
+// Each box counts as the square of its diagonal around its centre; an empty
+// list gives a 1000 by 700 area at the origin.
+Bounds bounds_of(const std::vector<PieceBox>& boxes);
+
+PlanPtr route_categories(const PlanPtr& plan, const std::vector<std::string>& category_ids,
+                         const std::optional<std::string>& section_id);
+PlanPtr route_category(const PlanPtr& plan, const std::string& category_id, const std::optional<std::string>& section_id);
+PlanPtr set_default_section(const PlanPtr& plan, const std::optional<std::string>& section_id);
+std::vector<std::string> unrouted_categories(const BuilderPlan& plan, const std::vector<std::string>& category_ids);
+
+// A random (version 4) UUID from the system's secure random source.
+std::string new_piece_id();
+
+// One link drawn as a cubic curve between two cards.
+struct Point {
+  double x = 0;
+  double y = 0;
+};
+struct Route {
+  Point p1;  // on the source card's edge
+  Point c1;
+  Point c2;
+  Point p2;  // on the target card's edge: the arrow's tip
+  Point mid;
+};
+Route route_between(const PieceBox& from, const PieceBox& to);
+Point bezier_at(const Route& route, double t);
+
+}  // namespace palvo::app::admin::layout

@@ -1,0 +1,340 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Admin
+
+// The branch in scope's layout: a canvas of its devices, printers and kitchen
+// sections with their links, the editing toolbar, the inspector of the chosen
+// piece, the checks, and the review before a save.
+Item {
+    id: page
+    objectName: "adminBranchSetupPage"
+    property var shell: null
+    readonly property bool wide: width >= 640
+    LayoutMirroring.enabled: Tr.rightToLeft
+    LayoutMirroring.childrenInherit: true
+
+    BranchBuilderModel { id: builder }
+
+    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible; onActivated: builder.undo() }
+    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible; onActivated: builder.redo() }
+    Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.removeSelection() }
+    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible; onActivated: review.open() }
+    Shortcut { sequence: "Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 10 : -10, 0) }
+    Shortcut { sequence: "Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -10 : 10, 0) }
+    Shortcut { sequence: "Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -10) }
+    Shortcut { sequence: "Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 10) }
+    Shortcut { sequence: "Shift+Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 1 : -1, 0) }
+    Shortcut { sequence: "Shift+Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -1 : 1, 0) }
+    Shortcut { sequence: "Shift+Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -1) }
+    Shortcut { sequence: "Shift+Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 1) }
+    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(1.25) }
+    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(0.8) }
+    readonly property bool typing: inspector.activeFocus || (Window.activeFocusItem && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
+
+    Column {
+        id: head
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 12
+
+        Item {
+            width: parent.width
+            height: Math.max(titleText.implicitHeight, actions.implicitHeight)
+            Text {
+                id: titleText
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("builder.title") + (builder.dirty ? "  •" : "")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Row {
+                id: actions
+                visible: builder.hasBranch
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                DashButton {
+                    objectName: "bb-history"
+                    variant: Kit.Ghost
+                    icon.name: "history"
+                    text: page.wide ? Tr.lang.t("builder.history") : ""
+                    tooltip: page.wide ? "" : Tr.lang.t("builder.history")
+                    enabled: builder.saved
+                    onClicked: historyMenu.visible ? historyMenu.close() : historyMenu.open()
+                }
+                DashButton {
+                    objectName: "bb-lock"
+                    visible: builder.canEdit
+                    variant: builder.editing ? Kit.Outline : Kit.Ghost
+                    icon.name: builder.editing ? "lock-open" : "lock"
+                    text: builder.editing ? Tr.lang.t("builder.lock") : Tr.lang.t("builder.edit")
+                    onClicked: builder.editing = !builder.editing
+                }
+                DashButton {
+                    objectName: "bb-discard"
+                    visible: builder.dirty
+                    variant: Kit.Ghost
+                    text: Tr.lang.t("builder.discard")
+                    enabled: !builder.saving
+                    onClicked: builder.discard()
+                }
+                DashButton {
+                    objectName: "bb-save"
+                    visible: builder.dirty
+                    text: Tr.lang.t("builder.saveEllipsis")
+                    enabled: builder.blockingCount === 0 && !builder.saving
+                    tooltip: builder.blockingCount > 0 ? Tr.lang.t("builder.fixFirst") : ""
+                    onClicked: review.open()
+                }
+            }
+        }
+
+        Rectangle {
+            objectName: "bb-overtaken"
+            visible: builder.overtaken
+            width: parent.width
+            height: visible ? 48 : 0
+            radius: 10
+            color: Theme.warningSoft
+            Accessible.role: Accessible.AlertMessage
+            Accessible.name: Tr.lang.t("builder.overtaken")
+            Row {
+                anchors.left: parent.left; anchors.leftMargin: 14
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 10
+                DashIcon { name: "triangle-alert"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("builder.overtaken"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            }
+            DashButton {
+                objectName: "bb-load-theirs"
+                anchors.right: parent.right; anchors.rightMargin: 8
+                anchors.verticalCenter: parent.verticalCenter
+                variant: Kit.Outline; size: Kit.Compact
+                text: Tr.lang.t("builder.reloadTheirs")
+                onClicked: builder.discard()
+            }
+        }
+
+        Row {
+            id: toolbar
+            visible: builder.hasBranch && builder.editing && !builder.empty
+            spacing: 6
+            DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
+            DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+            DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+            DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
+            DashIconButton { objectName: "bb-remove"; icon.name: "trash-2"; label: Tr.lang.t("builder.remove"); enabled: builder.selected.key !== undefined; onClicked: builder.removeSelection() }
+            DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+            DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+            DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+        }
+    }
+
+    DashEmptyState {
+        objectName: "bb-pick-branch"
+        visible: !builder.hasBranch
+        anchors.top: head.bottom; anchors.topMargin: 24
+        x: 24; width: page.width - 48
+        icon: "network"
+        title: Tr.lang.t("builder.pickBranch")
+    }
+
+    Text {
+        visible: builder.planError.length > 0
+        anchors.top: head.bottom; anchors.topMargin: 24
+        x: 24; width: page.width - 48
+        text: builder.planError; font: Theme.body; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
+    }
+
+    Item {
+        id: work
+        visible: builder.hasBranch && builder.planError.length === 0
+        anchors.top: head.bottom; anchors.topMargin: 12
+        anchors.bottom: parent.bottom; anchors.bottomMargin: 24
+        x: 24; width: page.width - 48
+
+        Rectangle {
+            id: canvasFrame
+            anchors.left: parent.left
+            anchors.right: inspector.left; anchors.rightMargin: 12
+            anchors.top: parent.top; anchors.bottom: parent.bottom
+            radius: 12
+            clip: true
+            color: Theme.surfaceSunken
+            border.width: 1; border.color: Theme.divider
+
+            BuilderCanvas {
+                id: canvas
+                objectName: "bb-canvas"
+                visible: !builder.empty
+                anchors.fill: parent; anchors.margins: 1
+                LayoutMirroring.enabled: false
+                model: builder
+                backgroundColor: Theme.surfaceSunken
+                surfaceColor: Theme.surface
+                borderColor: Theme.divider
+                textColor: Theme.textPrimary
+                mutedColor: Theme.textMuted
+                primaryColor: Theme.primary
+                dangerColor: Theme.danger
+                warningColor: Theme.warning
+                successColor: Theme.success
+            }
+
+            // The setup picker stands in for the canvas while the plan is empty.
+            Flickable {
+                objectName: "bb-setup-picker"
+                visible: builder.empty
+                anchors.fill: parent
+                contentHeight: picker.implicitHeight + 48
+                clip: true
+                Column {
+                    id: picker
+                    width: Math.min(768, parent.width - 48)
+                    x: (parent.width - width) / 2; y: 24
+                    spacing: 16
+                    Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignHCenter; text: Tr.lang.t("builder.pickBody"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    Flow {
+                        width: parent.width
+                        spacing: 12
+                        Repeater {
+                            model: builder.setups
+                            delegate: DashCard {
+                                required property var modelData
+                                objectName: "bb-setup-" + modelData.name
+                                width: page.width >= 640 ? (picker.width - 12) / 2 : picker.width
+                                height: 112
+                                tappable: builder.canEdit
+                                semanticLabel: modelData.title
+                                onTapped: builder.pickSetup(modelData.name)
+                                Row {
+                                    width: parent.width
+                                    spacing: 12
+                                    Rectangle {
+                                        width: 40; height: 40; radius: 10
+                                        color: Theme.infoSoft
+                                        DashIcon { anchors.centerIn: parent; name: modelData.icon; color: Theme.primary }
+                                    }
+                                    Column {
+                                        width: parent.width - 52
+                                        spacing: 4
+                                        Row {
+                                            spacing: 8
+                                            Text { text: modelData.title; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                            DashBadge { visible: modelData.common; label: Tr.lang.t("builder.mostCommon"); tone: Theme.Info }
+                                        }
+                                        Text { width: parent.width; text: modelData.body; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // The legend of link kinds, at the start of the bottom edge.
+            Rectangle {
+                visible: !builder.empty
+                anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
+                width: legendRow.implicitWidth + 20; height: 30; radius: 8
+                color: Theme.background; border.width: 1; border.color: Theme.divider
+                Row {
+                    id: legendRow
+                    anchors.centerIn: parent
+                    spacing: 12
+                    Repeater {
+                        model: builder.legend
+                        delegate: Row {
+                            required property var modelData
+                            spacing: 6
+                            BuilderLegendSwatch {
+                                width: 22; height: 8
+                                anchors.verticalCenter: parent.verticalCenter
+                                kind: modelData.kind
+                                primaryColor: Theme.primary
+                                mutedColor: Theme.textMuted
+                            }
+                            Text { text: modelData.label; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                    }
+                }
+            }
+        }
+
+        AdminBuilderInspector {
+            id: inspector
+            builder: builder
+            anchors.right: parent.right
+            anchors.top: parent.top; anchors.bottom: parent.bottom
+            width: page.wide ? 320 : 0
+            visible: page.wide
+        }
+    }
+
+    // The add menu.
+    T.Popup {
+        id: addMenu
+        objectName: "bb-add-menu"
+        parent: toolbar
+        y: toolbar.height + 4
+        padding: 6
+        background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
+        contentItem: Column {
+            spacing: 2
+            Repeater {
+                model: ["pos", "waiter", "kitchen", "receiptPrinter", "kitchenPrinter", "section"]
+                delegate: DashButton {
+                    required property string modelData
+                    objectName: "bb-add-" + modelData
+                    variant: Kit.Ghost; size: Kit.Compact
+                    width: 200
+                    text: Tr.lang.t("builder.addPiece." + modelData)
+                    onClicked: { builder.addPiece(modelData); addMenu.close() }
+                }
+            }
+        }
+    }
+
+    // The saved versions.
+    T.Popup {
+        id: historyMenu
+        objectName: "bb-history-menu"
+        parent: actions
+        y: actions.height + 4
+        x: actions.width - width
+        width: 288
+        height: Math.min(360, versionColumn.implicitHeight + 16)
+        padding: 8
+        background: Rectangle { radius: 10; color: Theme.background; border.width: 1; border.color: Theme.divider }
+        contentItem: Flickable {
+            contentHeight: versionColumn.implicitHeight
+            clip: true
+            Column {
+                id: versionColumn
+                width: parent.width
+                spacing: 2
+                Text { width: parent.width; text: Tr.lang.t("builder.historyHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                Repeater {
+                    model: builder.versions
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "bb-version-" + modelData.version
+                        width: versionColumn.width
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        pressable: true
+                        enabled: !modelData.current && builder.canEdit
+                        onActivated: { historyMenu.close(); builder.loadVersion(modelData.version) }
+                    }
+                }
+            }
+        }
+    }
+
+    AdminBuilderReview { id: review; builder: builder }
+}
