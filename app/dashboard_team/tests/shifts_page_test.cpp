@@ -96,6 +96,17 @@ TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-edit-" + tag + ".png"));
       QMetaObject::invokeMethod(dialog, "close");
       view.pump();
+
+      // A cell's menu in the weekly roster.
+      auto* cell = view.find(QString::fromStdString("roster-" + first_person() + "-1"));
+      ASSERT_TRUE(cell);
+      auto* menu = cell->findChild<QObject*>("rosterMenu");
+      ASSERT_TRUE(menu);
+      QMetaObject::invokeMethod(menu, "open");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roster-menu-" + tag + ".png"));
+      QMetaObject::invokeMethod(menu, "close");
+      view.pump();
     }
   }
 }

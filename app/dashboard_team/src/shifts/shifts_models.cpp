@@ -145,7 +145,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   const auto format = format_in(container());
   auto wire = [&](const std::string& t) { return format ? format->fmt_wire_time(t) : hhmm(t); };
   std::vector<std::string> parts;
-  std::string times = isolate(wire(s.start_time) + " \u2013 " + wire(s.end_time));
+  std::string times = ltr(wire(s.start_time) + " \u2013 " + wire(s.end_time));
   const auto span = span_minutes(hhmm(s.start_time), hhmm(s.end_time));
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
@@ -317,7 +317,7 @@ QVariantList WorkShiftDialogModel::presets() const {
     const auto& p = kShiftPresets[i];
     out.append(QVariantMap{{"index", static_cast<int>(i)},
                            {"label", q(text(p.label_key))},
-                           {"times", q(isolate(wire(p.start) + " \u2013 " + wire(p.end)))},
+                           {"times", q(ltr(wire(p.start) + " \u2013 " + wire(p.end)))},
                            {"selected", v_.start == p.start && v_.end == p.end}});
   }
   return out;
@@ -599,39 +599,41 @@ QVariantList RosterGridModel::rows() const {
 void RosterGridModel::setCell(const QString& employeeId, int day, const QString& shiftId) {
   if (container() == nullptr || !assignments_) return;
   const std::string employee = employeeId.toStdString();
-  const std::optional<int> weekday = day >= 0 && day <= 6 ? std::optional<int>(day) : std::nullopt;
+  // Any number outside the week stands for the every-day column.
+  const bool every_day = day < 0 || day > 6;
   const auto roster = roster_of(*assignments_);
   std::optional<api::ScheduleAssignment> existing;
   if (auto it = roster.find(employee); it != roster.end())
-    existing = weekday ? it->second.by_weekday[static_cast<size_t>(*weekday)] : it->second.every_day;
+    existing = every_day ? it->second.every_day : it->second.by_weekday[static_cast<size_t>(day)];
   if (shiftId.isEmpty() && !existing) return;
-  const std::string key = employee + ":" + (weekday ? std::to_string(*weekday) : std::string("all"));
+  const std::string key = employee + ":" + (every_day ? std::string("all") : std::to_string(day));
   busy_ = key;
   emit gridChanged();
   auto api = api_ptr();
   auto words = words_in(container());
-  const std::optional<std::string> old_id = existing ? std::optional<std::string>(existing->id) : std::nullopt;
+  const std::string old_id = existing ? existing->id : std::string();
   // The new assignment is made first and the old one removed only after it
   // succeeded: a refused or failed pick leaves the person's cell as it was.
   Future<Done> change = Future<Done>::ready(Done{});
   if (!shiftId.isEmpty()) {
-    api::CreateAssignmentRequest body{.day_of_week = weekday ? std::optional<int64_t>(*weekday) : std::nullopt,
-                                      .employee_id = employee,
-                                      .work_shift_id = shiftId.toStdString()};
+    api::CreateAssignmentRequest body;
+    if (!every_day) body.day_of_week = static_cast<int64_t>(day);
+    body.employee_id = employee;
+    body.work_shift_id = shiftId.toStdString();
     body.explicit_nulls = {"day_of_week"};
     change = api->staff().create_assignment(body).then([api, old_id](const api::ScheduleAssignment&) -> Future<Done> {
-      if (!old_id) return Future<Done>::ready(Done{});
-      return api->staff().delete_assignment(*old_id);
+      if (old_id.empty()) return Future<Done>::ready(Done{});
+      return api->staff().delete_assignment(old_id);
     });
   } else {
-    change = api->staff().delete_assignment(*old_id);
+    change = api->staff().delete_assignment(old_id);
   }
   auto clear = [this, key] {
     if (busy_ == key) busy_.clear();
     emit gridChanged();
   };
   write<Done>(worded(std::move(change), words), {kStaffPath}, [clear](const Done&) { clear(); }, WriteNotice::none(),
-        [clear](std::exception_ptr) { clear(); });
+              [clear](std::exception_ptr) { clear(); });
 }
 
 void RosterGridModel::retry() {

@@ -169,6 +169,7 @@ Column {
                                             }
                                             DashPopover {
                                                 id: menu
+                                                objectName: "rosterMenu"
                                                 anchor: cell
                                                 panelWidth: 224
                                                 maxHeight: 360
