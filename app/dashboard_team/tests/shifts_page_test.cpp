@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
 #include <QQuickItem>
 
 namespace palvo::app::team::shifts_page {
@@ -103,6 +104,7 @@ TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
       auto* menu = cell->findChild<QObject*>("rosterMenu");
       ASSERT_TRUE(menu);
       QMetaObject::invokeMethod(menu, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roster-menu-" + tag + ".png"));
       QMetaObject::invokeMethod(menu, "close");

@@ -94,6 +94,13 @@ QVariant number_value(const std::optional<double>& v) {
   return *v;
 }
 
+// Two times joined by a dash that keep their order inside an Arabic line: a
+// left-to-right mark first makes both times and the dash one left-to-right run
+// (the isolating marks are not honoured by the text layout).
+std::string time_run(const std::string& start, const std::string& end) {
+  return "\u200E" + start + " \u2013 " + end + "\u200E";
+}
+
 std::string error_message(const std::exception_ptr& error, Container* c) {
   return attendance_error_text(error, *words_in(c));
 }
@@ -145,7 +152,7 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   const auto format = format_in(container());
   auto wire = [&](const std::string& t) { return format ? format->fmt_wire_time(t) : hhmm(t); };
   std::vector<std::string> parts;
-  std::string times = ltr(wire(s.start_time) + " \u2013 " + wire(s.end_time));
+  std::string times = time_run(wire(s.start_time), wire(s.end_time));
   const auto span = span_minutes(hhmm(s.start_time), hhmm(s.end_time));
   if (span && *span != 0) times += " (" + format_span(*span, lang()) + ")";
   parts.push_back(times);
@@ -169,10 +176,13 @@ QVariantMap WorkShiftsPageModel::row_of(const api::WorkShift& s) const {
   parts.push_back(summarize_days(days, lang(), names, text("staff.everyDay"), text("inputs.noDays")));
   if (s.day_times && !s.day_times->empty())
     parts.push_back(text("staff.ownTimesOn", arg("count", static_cast<int64_t>(s.day_times->size()))));
-  std::string subtitle;
+  // In Arabic a right-to-left mark first keeps the line right to left, since it starts with the times.
+  std::string subtitle = lang() == "ar" ? "\u200F" : "";
+  bool first = true;
   for (const auto& p : parts) {
     if (p.empty()) continue;
-    subtitle += (subtitle.empty() ? "" : " \u00B7 ") + p;
+    subtitle += (first ? "" : " \u00B7 ") + p;
+    first = false;
   }
   return QVariantMap{{"id", q(s.id)},
                      {"name", q(s.name)},
@@ -317,7 +327,7 @@ QVariantList WorkShiftDialogModel::presets() const {
     const auto& p = kShiftPresets[i];
     out.append(QVariantMap{{"index", static_cast<int>(i)},
                            {"label", q(text(p.label_key))},
-                           {"times", q(ltr(wire(p.start) + " \u2013 " + wire(p.end)))},
+                           {"times", q(time_run(wire(p.start), wire(p.end)))},
                            {"selected", v_.start == p.start && v_.end == p.end}});
   }
   return out;

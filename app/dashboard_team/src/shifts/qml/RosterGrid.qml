@@ -173,10 +173,13 @@ Column {
                                                 anchor: cell
                                                 panelWidth: 224
                                                 maxHeight: 360
-                                                Column {
-                                                    width: 216
+                                                contentItem: Column {
+                                                    // The overlay is outside the page: the menu mirrors itself in Arabic.
+                                                    LayoutMirroring.enabled: Tr.rightToLeft
+                                                    LayoutMirroring.childrenInherit: true
+                                                    width: 224
                                                     padding: 4
-                                                    Text { x: 8; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                    Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                                                     Repeater {
                                                         model: cellBox.modelData.options
                                                         delegate: Rectangle {
@@ -186,8 +189,8 @@ Column {
                                                             color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
                                                             Accessible.role: Accessible.MenuItem
                                                             Accessible.name: modelData.name + " " + modelData.times
-                                                            Text { x: 8; anchors.verticalCenter: parent.verticalCenter; width: 100; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
+                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 100; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
                                                             MouseArea {
                                                                 id: pick
                                                                 anchors.fill: parent
@@ -201,7 +204,7 @@ Column {
                                                         objectName: "assign-rest"
                                                         width: 208; height: 40; radius: 8
                                                         color: clear.containsMouse && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
-                                                        Text { x: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
+                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
                                                         MouseArea {
                                                             id: clear
                                                             anchors.fill: parent
