@@ -167,7 +167,7 @@ void require_at(MockRequest& r, const char* capability, const std::string& branc
   Row* branch = r.db->table("branches").find(branch_id);
   if (branch == nullptr) r.fail(MockResponse::error(404, "Branch not found", coded("BRANCH_NOT_FOUND")));
   if (text_of(*branch, "org_id") != r.org_id())
-    r.fail(MockResponse::forbidden("Forbidden: Branch belongs to a different org"));
+    r.fail(MockResponse::forbidden("Branch belongs to a different org"));
   r.require_cap(capability, branch_id);
 }
 
@@ -175,7 +175,7 @@ void require_scope(MockRequest& r, const char* capability, const std::optional<s
   if (branch_id) return require_at(r, capability, *branch_id);
   r.require_cap(capability);
   if (persona_branch_ids(r.persona)) {
-    r.fail(MockResponse::forbidden("Forbidden: This needs " + capability_label(capability) + " for every branch (" +
+    r.fail(MockResponse::forbidden("This needs " + capability_label(capability) + " for every branch (" +
                                    capability + ")."));
   }
 }

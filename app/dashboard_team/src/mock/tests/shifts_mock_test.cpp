@@ -53,8 +53,9 @@ class ShiftsDemo : public ::testing::Test {
   // A shift body with the given keys laid over a plain day shift.
   Json shift(const std::string& extra = "") {
     Json body = obj(R"({"name":"Day","start_time":"09:00:00","end_time":"17:00:00"})");
-    if (!extra.empty())
-      for (const auto& [k, v] : obj("{" + extra.substr(1) + "}").members()) set_member(body, k, v);
+    if (extra.empty()) return body;
+    const Json over = obj("{" + extra.substr(1) + "}");
+    for (const auto& [k, v] : over.members()) set_member(body, k, v);
     return body;
   }
   std::string create(const std::string& extra = "") {
@@ -243,7 +244,8 @@ TEST_F(ShiftsDemo, BranchScopeOfAPinnedManager) {
   for (const Json& s : seen.body.items()) EXPECT_NE(text_of(s, "id"), std::optional<std::string>(other));
   // Nor does the manager see or change the assignments of another branch's people.
   const std::string elsewhere = employee_at(SeedIds::maadi());
-  for (const Json& a : call("GET", "/staff/schedules", std::nullopt, Persona::manager).body.items())
+  const Reply theirs = call("GET", "/staff/schedules", std::nullopt, Persona::manager);
+  for (const Json& a : theirs.body.items())
     EXPECT_NE(text_of(a, "employee_id"), std::optional<std::string>(elsewhere));
 }
 
@@ -307,7 +309,8 @@ TEST_F(ShiftsDemo, ListsNewestFirstWithEveryDayRowsAfterWeekdays) {
   set_member(*db->table("schedule_assignments").find(monday), "effective_from", Json("2026-01-01"));
   const std::string tuesday = assign(person, day, 2);
   std::vector<std::string> order;
-  for (const Json& a : call("GET", "/staff/schedules").body.items())
+  const Reply listed = call("GET", "/staff/schedules");
+  for (const Json& a : listed.body.items())
     if (text_of(a, "employee_id") == std::optional<std::string>(person)) order.push_back(text_of(a, "id").value_or(""));
   EXPECT_EQ(order, (std::vector<std::string>{tuesday, every, monday}));
 }
