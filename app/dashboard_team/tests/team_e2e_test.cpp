@@ -6,9 +6,11 @@
 #include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
 #include "import/import_people.h"
+#include "shifts/shifts_models.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
 
 #include "running_app.h"
 
@@ -108,6 +110,63 @@ TEST(TeamEndToEnd, AddEditAndImportPeople) {
   ASSERT_TRUE(app.wait([&] { return !sheet->running() && sheet->toSend() == 0; }));
   EXPECT_EQ(employees_in(service), before + 3);
   ASSERT_TRUE(app.wait([&] { return staff->rows()->count() == shown + 3; }));
+}
+
+// Open the work shifts from the sidebar, add a shift through its dialog, and
+// put one person on it for a weekday through the weekly roster.
+TEST(TeamEndToEnd, AddAShiftAndRosterSomeoneOnIt) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff") != nullptr; }));
+  app.click("nav-/staff");
+  ASSERT_TRUE(app.wait([&] { return app.control("nav-/staff/shifts") && app.control("nav-/staff/shifts")->isVisible(); }));
+  app.click("nav-/staff/shifts");
+  ASSERT_TRUE(app.wait([&] { return app.control("workShiftsPage") != nullptr; }));
+  auto* page = app.control("workShiftsPage")->findChild<team::WorkShiftsPageModel*>();
+  auto* roster = app.control("workShiftsPage")->findChild<team::RosterGridModel*>();
+  ASSERT_TRUE(page && roster);
+  ASSERT_TRUE(app.wait([&] { return page->count() == 2 && roster->state() == "table"; }));
+
+  // A new shift, from the Night preset, through the dialog's save button.
+  app.click("shifts-new");
+  auto* dialog = app.root->findChild<QObject*>("workShiftDialog");
+  ASSERT_TRUE(dialog);
+  auto* form = dialog->findChild<team::WorkShiftDialogModel*>();
+  ASSERT_TRUE(form);
+  form->choosePreset(3);
+  form->setText("name", "Bakery night");
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("shift-save"), "clicked");
+  ASSERT_TRUE(app.wait([&] { return page->count() == 3; }));
+  std::string night;
+  for (const auto& s : page->list())
+    if (s.name == "Bakery night") night = s.id;
+  ASSERT_FALSE(night.empty());
+
+  // Someone whose week is free on Friday works it there from now on.
+  const auto& slot = mock::team_roster().front();
+  const std::string person = mock::text_of(slot.employee, "id").value_or("");
+  const int friday = 5;
+  auto fridays = [&] {
+    return service.with_server([&](mock::MockServer& s) {
+      std::vector<std::string> out;
+      for (const auto& a : s.db().table("schedule_assignments").view())
+        if (mock::text_of(a, "employee_id") == std::optional<std::string>(person) && mock::int_of(a, "day_of_week") == friday &&
+            mock::member(a, "day_of_week") && !mock::member(a, "day_of_week")->is_null())
+          out.push_back(mock::text_of(a, "work_shift_id").value_or(""));
+      return out;
+    });
+  };
+  roster->setCell(QString::fromStdString(person), friday, QString::fromStdString(night));
+  ASSERT_TRUE(app.wait([&] { return fridays() == std::vector<std::string>{night}; }));
 }
 
 }  // namespace

@@ -90,6 +90,7 @@ void register_team_mocks(MockServer& server, MockDb& db) {
   register_team_read_mocks(server, db);
   register_team_setup_mocks(server, db);
   register_employees_mocks(server, db);
+  register_shifts_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

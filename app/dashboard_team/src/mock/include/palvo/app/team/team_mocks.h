@@ -81,6 +81,10 @@ std::optional<std::string> team_canonical_phone(const std::string& text);
 void register_team_read_mocks(MockServer& server, MockDb& db);
 void register_team_setup_mocks(MockServer& server, MockDb& db);
 void register_employees_mocks(MockServer& server, MockDb& db);
+// Once per database (marker table "_shift_seed"): each organisation's Morning and Evening shifts.
+void load_shift_seed(MockDb& db);
+// The work shifts and the standing weekly assignments.
+void register_shifts_mocks(MockServer& server, MockDb& db);
 // The area's registrar: the seed, then every handler group in order.
 void register_team_mocks(MockServer& server, MockDb& db);
 

@@ -1,0 +1,228 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The standing weekly roster: each active person by the every-day column and
+// the weekdays from Saturday. A cell shows its own shift, the every-day shift
+// showing through (dashed), or a rest day; pressing it offers the shifts that
+// person may work that day, and clearing the cell's own shift.
+Column {
+    id: grid
+    spacing: 12
+
+    RosterGridModel { id: roster }
+
+    readonly property bool phone: width < 640
+    readonly property real nameWidth: phone ? 136 : 192
+    readonly property real area: Math.max(width - nameWidth, 736 - nameWidth)
+    readonly property real column: area / 8
+
+    DashSectionHeader {
+        width: parent.width
+        title: Tr.lang.t("staff.roster")
+        subtitle: Tr.lang.t("staff.gridHint")
+    }
+
+    Rectangle {
+        width: parent.width
+        height: body.height
+        radius: 16
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.border
+        clip: true
+
+        Item {
+            id: body
+            width: parent.width
+            height: roster.state === "table" ? table.height : (roster.state === "loading" ? loading.height : (roster.state === "error" ? failed.height + 32 : empty.height + 40))
+
+            Column {
+                id: loading
+                objectName: "roster-loading"
+                visible: roster.state === "loading"
+                x: 16; y: 16
+                width: parent.width - 32
+                height: implicitHeight + 32
+                spacing: 8
+                Repeater { model: 4; DashSkeleton { width: loading.width; height: 36; radius: 8 } }
+            }
+            DashErrorState {
+                id: failed
+                objectName: "roster-error"
+                visible: roster.state === "error"
+                y: 16
+                width: parent.width
+                title: Tr.lang.t("staff.rosterLoadError")
+                message: roster.loadError
+                canRetry: true
+                onRetry: roster.retry()
+            }
+            Text {
+                id: empty
+                visible: roster.state === "noEmployees" || roster.state === "noShifts"
+                x: 20; y: 20
+                width: parent.width - 40
+                wrapMode: Text.Wrap
+                text: roster.state === "noEmployees" ? Tr.lang.t("staff.noEmployeesYet") : Tr.lang.t("staff.noShiftsToRoster")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+
+            Row {
+                id: table
+                objectName: "roster-table"
+                visible: roster.state === "table"
+                width: parent.width
+                height: 44 * (roster.rows.length + 1)
+
+                Column {
+                    width: grid.nameWidth
+                    Item {
+                        width: parent.width; height: 44
+                        Text { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: Tr.lang.t("staff.employee"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
+                    }
+                    Repeater {
+                        model: roster.rows
+                        delegate: Item {
+                            required property var modelData
+                            required property int index
+                            width: grid.nameWidth; height: 44
+                            Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                            Text { anchors.verticalCenter: parent.verticalCenter; x: 16; width: parent.width - 32; text: modelData.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                        }
+                    }
+                }
+                Flickable {
+                    width: table.width - grid.nameWidth
+                    height: table.height
+                    contentWidth: grid.area
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    Column {
+                        width: grid.area
+                        Row {
+                            Repeater {
+                                model: roster.columns
+                                delegate: Item {
+                                    required property var modelData
+                                    width: grid.column; height: 44
+                                    Row {
+                                        anchors.centerIn: parent
+                                        spacing: 4
+                                        DashIcon { visible: modelData.icon.length > 0; name: modelData.icon; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                        Text { text: modelData.label; font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                                    }
+                                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
+                                }
+                            }
+                        }
+                        Repeater {
+                            model: roster.rows
+                            delegate: Row {
+                                id: personRow
+                                required property var modelData
+                                required property int index
+                                Repeater {
+                                    model: personRow.modelData.cells
+                                    delegate: Item {
+                                        id: cellBox
+                                        required property var modelData
+                                        width: grid.column; height: 44
+                                        Rectangle { visible: personRow.index > 0; width: parent.width; height: 1; color: Theme.border }
+                                        Rectangle {
+                                            id: cell
+                                            objectName: cellBox.modelData.id
+                                            readonly property string kind: cellBox.modelData.kind
+                                            anchors.centerIn: parent
+                                            width: parent.width - 8
+                                            height: 32
+                                            radius: 6
+                                            color: hit.containsMouse && cellEnabled ? Theme.surfaceSunken : (kind === "own" ? Theme.surfaceSunken : Theme.transparent)
+                                            border.width: kind === "own" ? 0 : 1
+                                            border.color: kind === "rest" ? Theme.alpha(Theme.border, 0.6) : Theme.border
+                                            readonly property bool cellEnabled: roster.canEdit && !cellBox.modelData.busy
+                                            Accessible.role: Accessible.Button
+                                            Accessible.name: cellBox.modelData.label
+                                            Text {
+                                                visible: !cellBox.modelData.busy
+                                                anchors.centerIn: parent
+                                                width: parent.width - 16
+                                                horizontalAlignment: Text.AlignHCenter
+                                                elide: Text.ElideRight
+                                                text: cellBox.modelData.label
+                                                font: Theme.smallMedium
+                                                color: cell.kind === "own" ? Theme.textPrimary : Theme.textSecondary
+                                                opacity: cell.kind === "rest" ? 0.6 : 1
+                                                textFormat: Text.PlainText
+                                            }
+                                            PalvoSpinner { visible: cellBox.modelData.busy; anchors.centerIn: parent; size: 14; color: Theme.textSecondary }
+                                            MouseArea {
+                                                id: hit
+                                                anchors.fill: parent
+                                                hoverEnabled: true
+                                                enabled: cell.cellEnabled
+                                                onClicked: menu.opened ? menu.close() : menu.open()
+                                            }
+                                            DashPopover {
+                                                id: menu
+                                                objectName: "rosterMenu"
+                                                anchor: cell
+                                                panelWidth: 224
+                                                maxHeight: 360
+                                                contentItem: Column {
+                                                    // The overlay is outside the page: the menu mirrors itself in Arabic.
+                                                    LayoutMirroring.enabled: Tr.rightToLeft
+                                                    LayoutMirroring.childrenInherit: true
+                                                    width: 224
+                                                    padding: 4
+                                                    Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("staff.assignShift"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                    Repeater {
+                                                        model: cellBox.modelData.options
+                                                        delegate: Rectangle {
+                                                            required property var modelData
+                                                            objectName: "assign-" + modelData.id
+                                                            width: 208; height: 40; radius: 8
+                                                            color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                                                            Accessible.role: Accessible.MenuItem
+                                                            Accessible.name: modelData.name + " " + modelData.times
+                                                            Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 100; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                            Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                            MouseArea {
+                                                                id: pick
+                                                                anchors.fill: parent
+                                                                hoverEnabled: true
+                                                                onClicked: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, parent.modelData.id) }
+                                                            }
+                                                        }
+                                                    }
+                                                    Rectangle { width: 208; height: 9; color: Theme.transparent; Rectangle { y: 4; width: parent.width; height: 1; color: Theme.border } }
+                                                    Rectangle {
+                                                        objectName: "assign-rest"
+                                                        width: 208; height: 40; radius: 8
+                                                        color: clear.containsMouse && cellBox.modelData.canClear ? Theme.surfaceSunken : Theme.transparent
+                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("staff.clearCell"); font: Theme.body; color: cellBox.modelData.canClear ? Theme.textPrimary : Theme.textMuted; textFormat: Text.PlainText }
+                                                        MouseArea {
+                                                            id: clear
+                                                            anchors.fill: parent
+                                                            hoverEnabled: true
+                                                            enabled: cellBox.modelData.canClear
+                                                            onClicked: { menu.close(); roster.setCell(personRow.modelData.id, cellBox.modelData.day, "") }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

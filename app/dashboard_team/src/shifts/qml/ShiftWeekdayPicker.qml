@@ -1,0 +1,114 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// Seven day chips from Saturday with every-day and clear shortcuts. It keeps
+// no days of its own: every change goes out through `changed`. The group is
+// one tab stop; the arrow keys move between the chips (mirrored in Arabic),
+// Home and End go to the first and last, and never select a day.
+Flow {
+    id: picker
+    property var days: []
+    property string label
+    property bool hasError: false
+    property int focusIndex: 0
+    readonly property var order: [6, 0, 1, 2, 3, 4, 5]
+    readonly property var shortKeys: ["inputs.daySun", "inputs.dayMon", "inputs.dayTue", "inputs.dayWed", "inputs.dayThu", "inputs.dayFri", "inputs.daySat"]
+    readonly property var longKeys: ["staff.sun", "staff.mon", "staff.tue", "staff.wed", "staff.thu", "staff.fri", "staff.sat"]
+    signal changed(var days)
+    spacing: 12
+
+    function has(day) { return days.indexOf(day) >= 0 }
+    function toggle(day) {
+        if (has(day)) { changed(days.filter((d) => d !== day)); return }
+        const next = days.slice(); next.push(day); next.sort((a, b) => a - b); changed(next)
+    }
+    function move(key) {
+        const rtl = Tr.rightToLeft
+        let i = -1
+        if (key === Qt.Key_Home) i = 0
+        else if (key === Qt.Key_End) i = 6
+        else if (key === (rtl ? Qt.Key_Left : Qt.Key_Right)) i = (focusIndex + 1) % 7
+        else if (key === (rtl ? Qt.Key_Right : Qt.Key_Left)) i = (focusIndex + 6) % 7
+        if (i < 0) return false
+        focusIndex = i
+        chips.itemAt(i).forceActiveFocus()
+        return true
+    }
+
+    Rectangle {
+        objectName: "weekdayChips"
+        width: chipRow.width + (picker.hasError ? 4 : 0)
+        height: chipRow.height + (picker.hasError ? 4 : 0)
+        radius: 8
+        color: Theme.transparent
+        border.width: picker.hasError ? 2 : 0
+        border.color: Theme.alpha(Theme.errorText, 0.3)
+        Accessible.role: Accessible.Grouping
+        Accessible.name: picker.label
+        Flow {
+            id: chipRow
+            anchors.centerIn: parent
+            width: Math.min(picker.width, 7 * 56)
+            spacing: 6
+            Repeater {
+                id: chips
+                model: picker.order
+                delegate: Rectangle {
+                    id: chip
+                    required property int modelData
+                    required property int index
+                    readonly property bool selected: picker.has(modelData)
+                    objectName: "weekday-" + modelData
+                    width: Math.max(44, dayText.implicitWidth + 20)
+                    height: 44
+                    radius: 8
+                    color: selected ? Theme.primary : (press.containsMouse ? Theme.surfaceSunken : Theme.surface)
+                    border.width: 1
+                    border.color: selected ? Theme.primary : Theme.border
+                    activeFocusOnTab: index === picker.focusIndex
+                    Behavior on color { enabled: !Theme.reducedMotion; ColorAnimation { duration: 160 } }
+                    Accessible.role: Accessible.CheckBox
+                    Accessible.name: Tr.lang.t(picker.longKeys[modelData])
+                    Accessible.checkable: true
+                    Accessible.checked: selected
+                    onActiveFocusChanged: if (activeFocus) picker.focusIndex = index
+                    Keys.onPressed: (event) => { if (picker.move(event.key)) event.accepted = true }
+                    Keys.onSpacePressed: picker.toggle(modelData)
+                    Text {
+                        id: dayText
+                        anchors.centerIn: parent
+                        text: Tr.lang.t(picker.shortKeys[chip.modelData])
+                        font: Theme.smallMedium
+                        color: chip.selected ? Theme.onPrimary : Theme.textMuted
+                        textFormat: Text.PlainText
+                    }
+                    DashFocusRing { shown: chip.activeFocus; cornerRadius: 8 }
+                    MouseArea { id: press; anchors.fill: parent; hoverEnabled: true; onClicked: picker.toggle(chip.modelData) }
+                }
+            }
+        }
+    }
+    Row {
+        spacing: 4
+        height: 44
+        DashButton {
+            objectName: "weekdaysAll"
+            anchors.verticalCenter: parent.verticalCenter
+            variant: Kit.Ghost
+            text: Tr.lang.t("inputs.everyDay")
+            enabled: picker.days.length < 7
+            onClicked: picker.changed([0, 1, 2, 3, 4, 5, 6])
+        }
+        DashButton {
+            objectName: "weekdaysClear"
+            anchors.verticalCenter: parent.verticalCenter
+            variant: Kit.Ghost
+            text: Tr.lang.t("inputs.clearDays")
+            enabled: picker.days.length > 0
+            onClicked: picker.changed([])
+        }
+    }
+}

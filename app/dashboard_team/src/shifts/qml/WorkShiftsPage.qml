@@ -1,0 +1,162 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The business's work shifts: the list with edit and remove per shift (by the
+// user's rights), the dialog that adds or changes one, and under the list the
+// standing weekly roster of who works which shift on which weekday.
+DashPageScaffold {
+    id: page
+    objectName: "workShiftsPage"
+    property var shell: null
+    title: Tr.lang.t("staff.workShifts")
+    subtitle: Tr.lang.t("staff.workShiftsSubtitle")
+
+    WorkShiftsPageModel { id: shifts }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            DashIconButton {
+                objectName: "shifts-refresh"
+                icon.name: "refresh-cw"
+                label: shifts.refreshing ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: if (!shifts.refreshing) shifts.refetch()
+            }
+            DashButton {
+                objectName: "shifts-new"
+                visible: shifts.canCreate && gate.open
+                icon.name: "plus"
+                text: Tr.lang.t("staff.newShift")
+                onClicked: dialog.openFor("")
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 24
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.schedule.read"]
+            titleKey: "staff.workShifts"
+            bodyKey: "staff.shiftsNoAccess"
+        }
+
+        Column {
+            visible: gate.open
+            width: parent.width
+            spacing: 12
+
+            DashSectionHeader {
+                width: parent.width
+                title: Tr.lang.t("staff.shiftsSection")
+                count: shifts.firstLoad || shifts.listError.length > 0 ? undefined : shifts.count
+            }
+            DashListCard {
+                objectName: "shifts-loading"
+                visible: shifts.firstLoad
+                width: parent.width
+                DashListSkeletonRow {}
+                DashListSkeletonRow {}
+                DashListSkeletonRow {}
+            }
+            DashErrorState {
+                objectName: "shifts-error"
+                visible: shifts.listError.length > 0
+                width: parent.width
+                title: Tr.lang.t("staff.shiftsLoadError")
+                message: shifts.listError
+                canRetry: true
+                retrying: shifts.refreshing
+                onRetry: shifts.retry()
+            }
+            DashListCard {
+                objectName: "shifts-list"
+                visible: !shifts.firstLoad && shifts.listError.length === 0 && shifts.count > 0
+                width: parent.width
+                Repeater {
+                    model: shifts.shifts
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "shift-" + modelData.id
+                        title: modelData.name
+                        subtitle: modelData.subtitle
+                        glyph: modelData.icon
+                        opacity: modelData.active ? 1 : 0.72
+                        trailing: Component {
+                            Row {
+                                spacing: 4
+                                DashStatusPill {
+                                    visible: modelData.overCap
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: Tr.lang.t("staff.overCapShort")
+                                    tone: Theme.Warning
+                                    icon: "triangle-alert"
+                                    compact: true
+                                }
+                                DashStatusPill {
+                                    visible: !modelData.active
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: Tr.lang.t("staff.inactive")
+                                    compact: true
+                                }
+                                DashIconButton {
+                                    objectName: "shift-edit-" + modelData.id
+                                    visible: modelData.canEdit
+                                    icon.name: "pencil"
+                                    label: Tr.lang.t("common.edit")
+                                    onClicked: dialog.openFor(modelData.id)
+                                }
+                                DashIconButton {
+                                    objectName: "shift-delete-" + modelData.id
+                                    visible: modelData.canRemove
+                                    icon.name: "trash-2"
+                                    label: Tr.lang.t("staff.deleteShift")
+                                    onClicked: confirm.ask(modelData.id, modelData.name)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+            DashEmptyState {
+                objectName: "shifts-empty"
+                visible: !shifts.firstLoad && shifts.listError.length === 0 && shifts.count === 0
+                width: parent.width
+                icon: "clock"
+                title: Tr.lang.t("staff.noShifts")
+                message: shifts.canCreate ? Tr.lang.t("staff.noShiftsHintV2") : Tr.lang.t("staff.noShiftsNoAccess")
+                DashButton { visible: shifts.canCreate; icon.name: "plus"; text: Tr.lang.t("staff.newShift"); onClicked: dialog.openFor("") }
+            }
+        }
+
+        RosterGrid {
+            visible: gate.open
+            width: parent.width
+        }
+    }
+
+    DashConfirmDialog {
+        id: confirm
+        objectName: "shifts-confirm"
+        property string shiftId
+        destructive: true
+        confirmLabel: Tr.lang.t("common.delete")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id, name) {
+            shiftId = id
+            title = Tr.lang.t("staff.deleteShiftTitle", "", { name: name })
+            message = Tr.lang.t("staff.deleteShiftHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) shifts.remove(shiftId) }
+    }
+
+    WorkShiftDialog { id: dialog }
+}

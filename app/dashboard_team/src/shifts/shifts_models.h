@@ -1,0 +1,190 @@
+#pragma once
+// The work shifts screens: the list of shifts with their edit and remove
+// actions, the dialog that creates or changes one, and the standing weekly
+// roster grid under the list (which shift each active person works on each
+// weekday). Every write declares the staff paths stale, so every open staff
+// read fetches again.
+
+#include "shift_form.h"
+
+#include "palvo/api/staff_api.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/state/container.h"
+#include "../shared/team_reads.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team {
+
+// The standing weekly assignments of the organisation.
+extern FutureFamily<OrgKey, std::vector<api::ScheduleAssignment>> shiftsRosterProvider;
+
+class WorkShiftsPageModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QVariantList shifts READ shifts NOTIFY listChanged)
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY listChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
+  Q_PROPERTY(int count READ count NOTIFY listChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool refreshing READ refreshing NOTIFY listChanged)
+
+ public:
+  explicit WorkShiftsPageModel(QObject* parent = nullptr);
+  QVariantList shifts() const;
+  bool firstLoad() const { return !list_ && list_error_.isEmpty(); }
+  QString listError() const { return list_error_; }
+  int count() const { return list_ ? static_cast<int>(list_->size()) : 0; }
+  bool canCreate() const { return can("hr.schedule.create"); }
+  bool refreshing() const { return refreshing_; }
+
+  Q_INVOKABLE void remove(const QString& id);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void refetch();
+  Q_INVOKABLE QString nameOf(const QString& id) const;
+
+  // The row texts, for the tests.
+  QVariantMap row_of(const api::WorkShift& s) const;
+  const std::vector<api::WorkShift>& list() const;
+
+ signals:
+  void listChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  bool can_edit(const api::WorkShift& s) const;
+  bool can_remove(const api::WorkShift& s) const;
+
+  std::optional<std::vector<api::WorkShift>> list_;
+  std::vector<BranchRecord> branches_;
+  QString list_error_;
+  bool refreshing_ = false;
+};
+
+class WorkShiftDialogModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // The shift to edit; empty for a new one.
+  Q_PROPERTY(QString shiftId READ shiftId WRITE setShiftId NOTIFY shiftChanged)
+  Q_PROPERTY(bool isNew READ isNew NOTIFY shiftChanged)
+  Q_PROPERTY(bool overCap READ overCap NOTIFY shiftChanged)
+  Q_PROPERTY(QVariantMap values READ values NOTIFY valuesChanged)
+  Q_PROPERTY(QVariantList presets READ presets NOTIFY valuesChanged)
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY valuesChanged)
+  Q_PROPERTY(QVariantList dayRows READ dayRows NOTIFY valuesChanged)
+  Q_PROPERTY(QString dayTimesSummary READ dayTimesSummary NOTIFY valuesChanged)
+  Q_PROPERTY(bool dayTimesOpen READ dayTimesOpen WRITE setDayTimesOpen NOTIFY sectionsChanged)
+  Q_PROPERTY(bool moreOpen READ moreOpen WRITE setMoreOpen NOTIFY sectionsChanged)
+  // Problem key -> message, shown once a save was tried.
+  Q_PROPERTY(QVariantMap problems READ problems NOTIFY valuesChanged)
+
+ public:
+  explicit WorkShiftDialogModel(QObject* parent = nullptr);
+  QString shiftId() const { return QString::fromStdString(shift_id_); }
+  void setShiftId(const QString& id);
+  bool isNew() const { return shift_id_.empty(); }
+  bool overCap() const { return shift_ && shift_->over_presence_cap.value_or(false); }
+  QVariantMap values() const;
+  QVariantList presets() const;
+  QVariantList branchOptions() const;
+  QVariantList dayRows() const;
+  QString dayTimesSummary() const;
+  bool dayTimesOpen() const { return day_times_open_; }
+  void setDayTimesOpen(bool v);
+  bool moreOpen() const { return more_open_; }
+  void setMoreOpen(bool v);
+  QVariantMap problems() const;
+
+  // Text fields: "name", "branch", "start", "end".
+  Q_INVOKABLE void setText(const QString& field, const QString& value);
+  // Number fields by problem key; NaN for an unreadable text, undefined for a cleared one.
+  Q_INVOKABLE void setNumber(const QString& field, const QVariant& value);
+  Q_INVOKABLE void setFlag(const QString& field, bool value);
+  Q_INVOKABLE void setDays(const QVariantList& days);
+  Q_INVOKABLE void toggleDay(int day);
+  Q_INVOKABLE void setDayTime(int day, const QString& start, const QString& end);
+  Q_INVOKABLE void choosePreset(int index);
+  // Starts over for another opening (a new shift, or the given one).
+  Q_INVOKABLE void reset();
+  Q_INVOKABLE void save();
+  // A number of minutes spelled out from an hour up ("1 h 30 min"), else "".
+  Q_INVOKABLE QString spanOf(const QVariant& minutes) const;
+
+  const ShiftValues& working() const { return v_; }
+  bool tried() const { return tried_; }
+
+ signals:
+  void shiftChanged();
+  void valuesChanged();
+  void sectionsChanged();
+  void saved();
+
+ protected:
+  void reload() override;
+
+ private:
+  void seed(const api::WorkShift* shift);
+  void edit();
+  bool can_act_everywhere() const;
+  std::vector<BranchRecord> branch_list() const;
+  std::string tr(const std::string& key) const { return text(key); }
+
+  std::string shift_id_;
+  std::optional<api::WorkShift> shift_;
+  ShiftValues v_;
+  bool tried_ = false;
+  bool day_times_open_ = false;
+  bool more_open_ = false;
+  std::optional<std::vector<BranchRecord>> branches_;
+  size_t branch_count_ = 0;
+};
+
+// The standing weekly roster: active people by weekday, each cell a pick of
+// the shifts that person may work on that day.
+class RosterGridModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // "loading", "error", "table", "noEmployees" or "noShifts".
+  Q_PROPERTY(QString state READ state NOTIFY gridChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY gridChanged)
+  Q_PROPERTY(QVariantList columns READ columns NOTIFY gridChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY gridChanged)
+  Q_PROPERTY(QString busyCell READ busyCell NOTIFY gridChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+
+ public:
+  explicit RosterGridModel(QObject* parent = nullptr);
+  QString state() const;
+  QString loadError() const { return load_error_; }
+  QVariantList columns() const;
+  QVariantList rows() const;
+  QString busyCell() const { return QString::fromStdString(busy_); }
+  bool canEdit() const { return can("hr.schedule.edit"); }
+
+  // Puts a shift (or, with an empty id, nothing) in a person's cell; day -1 is the every-day column.
+  Q_INVOKABLE void setCell(const QString& employeeId, int day, const QString& shiftId);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void gridChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::optional<std::vector<api::WorkShift>> shifts_;
+  std::optional<std::vector<api::Employee>> employees_;
+  std::optional<std::vector<api::ScheduleAssignment>> assignments_;
+  bool failed_ = false;
+  QString load_error_;
+  std::string busy_;
+};
+
+}  // namespace palvo::app::team

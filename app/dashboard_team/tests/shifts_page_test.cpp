@@ -1,0 +1,117 @@
+// The work shifts page loaded offscreen over the team demo: the seeded shifts
+// and the weekly roster show, the write controls follow the rights, and
+// screenshots of the page, its dialog and a cell's menu are saved in both
+// themes and both languages.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QTest>
+#include <QQuickItem>
+
+namespace palvo::app::team::shifts_page {
+namespace {
+
+using team::testing::TeamWorld;
+
+class ShiftsView : public app::testing::PageView {
+ public:
+  explicit ShiftsView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1440, int height = 1400) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} WorkShiftsPage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+std::string first_person() { return mock::text_of(mock::team_roster().front().employee, "id").value_or(""); }
+
+TEST(WorkShiftsPageView, ShowsTheShiftsAndTheRosterWithControlsByRights) {
+  {
+    TeamWorld w;
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("shifts-list"));
+    EXPECT_TRUE(view.find("shifts-list")->isVisible());
+    EXPECT_TRUE(view.find("shifts-new")->isVisible());
+    const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
+    EXPECT_TRUE(view.find(QString::fromStdString("shift-edit-" + morning))->isVisible());
+    EXPECT_TRUE(view.find("roster-table")->isVisible());
+    EXPECT_TRUE(view.find(QString::fromStdString("roster-" + first_person() + "-all")));
+  }
+  {
+    TeamWorld w(mock::Persona::manager);
+    ShiftsView view(w);
+    ASSERT_TRUE(view.load());
+    EXPECT_FALSE(view.find("shifts-new")->isVisible());
+    const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
+    EXPECT_FALSE(view.find(QString::fromStdString("shift-edit-" + morning))->isVisible());
+  }
+}
+
+TEST(WorkShiftsPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      ShiftsView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shifts-" + tag + ".png"));
+
+      // A new shift with a problem shown and its own times on one day.
+      auto* dialog = view.root->findChild<QObject*>("workShiftDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, QString()));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-new-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("shift-save"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-problems-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+
+      // Editing the seeded Morning.
+      const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
+      QMetaObject::invokeMethod(dialog, "openFor", Q_ARG(QVariant, QString::fromStdString(morning)));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/shift-edit-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+
+      // A cell's menu in the weekly roster.
+      auto* cell = view.find(QString::fromStdString("roster-" + first_person() + "-1"));
+      ASSERT_TRUE(cell);
+      auto* menu = cell->findChild<QObject*>("rosterMenu");
+      ASSERT_TRUE(menu);
+      QMetaObject::invokeMethod(menu, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/roster-menu-" + tag + ".png"));
+      QMetaObject::invokeMethod(menu, "close");
+      view.pump();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::team::shifts_page
