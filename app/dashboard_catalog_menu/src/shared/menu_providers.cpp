@@ -180,6 +180,18 @@ FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvide
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());
     });
 
+FutureProvider<std::vector<api::GroupUsageItem>> groupUsageProvider("groupUsageProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, MenuPaths::group_usage(ref.key()));
+  return api_of(ref)->menu().get_group_usage(ref.key());
+});
+
+FutureProvider<api::MenuItemFull> menuItemFullProvider("menuItemFullProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, MenuPaths::menu_item(ref.key()));
+  return api_of(ref)->menu().get_menu_item(ref.key());
+});
+
 FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider("recipeBasesProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, api::menu_paths::list_bases);

@@ -102,6 +102,10 @@ extern FutureProvider<std::vector<api::IngredientCategory>> ingredientCategories
 extern FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider;
 extern FutureFamily<GroupListKey, std::vector<api::GroupOut>> modifierGroupsProvider;
 extern FutureFamily<CatalogQuery, api::PaginatedMenuItems> menuCatalogProvider;
+// The menu items that use a modifier group, keyed by the group id.
+extern FutureProvider<std::vector<api::GroupUsageItem>> groupUsageProvider;
+// One menu item with its sizes, keyed by the item id.
+extern FutureProvider<api::MenuItemFull> menuItemFullProvider;
 
 // Each ingredient by its id; a later entry with the same id wins.
 std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<api::OrgIngredient>& ingredients);
