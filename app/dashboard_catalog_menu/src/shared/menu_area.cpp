@@ -7,7 +7,8 @@ namespace palvo::app::menu {
 AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_menu";
-  m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"}};
+  m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"},
+             {"/menu/groups", "qrc:/qt/qml/Palvo/Menu/MenuGroupsPage.qml"}};
   m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_menu_items(warm.container(), scope.org_id);
                  }}};
