@@ -4,6 +4,7 @@
 // and both languages for a person to look at.
 #include "groups/group_editor_model.h"
 #include "items/categories_tab_model.h"
+#include "pricing/pricing_page_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -665,6 +666,38 @@ TEST(MenuGroupsPage, ScreenshotsOfThePageAndTheEditorInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-new-" + tag + ".png"));
       QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// ---- Price matrix ----------------------------------------------------------------------------
+
+TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(pricing);
+      pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump();
+      const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+      pricing->toggle(latte);
+      view.pump(12);
+      QVariantMap size;
+      for (const auto& r : pricing->rows()) {
+        if (r.toMap().value("kind") == "size" && size.isEmpty()) size = r.toMap();
+      }
+      ASSERT_FALSE(size.isEmpty()) << "the latte's sizes show once it is opened";
+      const QVariantList cells = size.value("cells").toList();
+      ASSERT_EQ(cells.size(), 5);
+      pricing->setPrice(cells.at(2).toMap().value("key").toString(), "31");
+      view.pump();
+      EXPECT_EQ(pricing->dirtyCount(), 1);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
   }
 }

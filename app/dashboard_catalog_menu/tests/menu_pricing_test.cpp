@@ -4,6 +4,9 @@
 #include "menu_harness.h"
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/catalog_menu/pricing_model.h"
+#include "pricing/pricing_page_model.h"
+
+#include <QSignalSpy>
 #include "palvo/app/services/api_provider.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +179,122 @@ TEST_F(PricingModelTest, SavesAtMostFourCellsAtOnceAndReportsEachCell) {
   ASSERT_EQ(outcomes.size(), 8u);
   for (size_t i = 0; i < outcomes.size(); ++i) EXPECT_EQ(outcomes[i].has_value(), i == 1) << i;
   EXPECT_EQ(h.t->sent.size(), 7u);
+}
+
+}  // namespace
+}  // namespace palvo::app::menu
+
+namespace palvo::app::menu {
+namespace {
+
+constexpr const char* kCatalogPage = R"({"data":[{"id":"i1","name":"Latte","name_translations":{"ar":"لاتيه"},
+  "base_price":1800,"created_at":"2026-01-01T00:00:00Z","updated_at":"2026-01-01T00:00:00Z","description_translations":{},
+  "is_active":true,"org_id":"o1","sku_costs":[]}],"page":1,"per_page":24,"total":1,"total_pages":1})";
+constexpr const char* kStudio = R"({"availability":{"org_active":true,"branches":[{"branch_id":"b1","sizes":[{"size_id":"s-l","price":2500}],"channels":[]}]},
+  "catalog_revision":1,"id":"i1","is_active":true,"modifier_groups":[],"name":"Latte","name_translations":{},"options":[],
+  "org_id":"o1","recipe_steps":[],
+  "sizes":[{"id":"s-s","label":"Small","price":1800,"is_active":true,"sort":0,"cost_incomplete":false,"recipe":[]},
+           {"id":"s-l","label":"Large","price":2400,"is_active":true,"sort":1,"cost_incomplete":false,"recipe":[]}]})";
+
+// Reads from fixtures; the override writes whose target is in `refuse` fail.
+struct PricingService {
+  std::set<std::string> refuse;
+  void install(MenuHarness& h) {
+    for (int i = 0; i < 200; ++i) {
+      h.t->script.push_back([this](const ApiRequest& r) {
+        auto ok = [](std::string body) { return Future<ApiResponse>::ready(ApiResponse{200, {}, std::move(body)}); };
+        if (r.method == "GET" && r.path == "/costing/catalog") return ok(kCatalogPage);
+        if (r.method == "GET" && r.path.find("/studio") != std::string::npos) return ok(kStudio);
+        if (r.method == "GET") return ok("[]");
+        const std::string target = r.body && r.body->find("target_id") ? r.body->find("target_id")->text() : "";
+        const std::string channel = r.body && r.body->find("channel") && r.body->find("channel")->is_string()
+                                        ? r.body->find("channel")->text()
+                                        : "";
+        if (refuse.contains(target + "|" + channel)) {
+          return Future<ApiResponse>::failed_with(testing::server_error("Refused"));
+        }
+        return ok(R"({"id":"p","scope":"branch","target_id":"x","target_type":"menu_item_size"})");
+      });
+    }
+  }
+};
+
+class PricingPageTest : public PricingModelTest {
+ protected:
+  MenuHarness h;
+  PricingService service;
+  std::unique_ptr<PricingPageModel> open_latte() {
+    service.install(h);
+    auto m = std::make_unique<PricingPageModel>();
+    m->setOrgId("o1");
+    m->setBranchId("b1");
+    m->attach(h.c);
+    h.settle();
+    m->toggle("i1");
+    h.settle();
+    return m;
+  }
+  static QVariantMap cell(const PricingPageModel& m, const QString& key) {
+    for (const auto& row : m.rows()) {
+      for (const auto& c : row.toMap().value("cells").toList()) {
+        if (c.toMap().value("key") == key) return c.toMap();
+      }
+    }
+    return {};
+  }
+};
+
+TEST_F(PricingPageTest, TypingTheStoredValueBackLeavesNoDraft) {
+  auto m = open_latte();
+  ASSERT_EQ(m->rows().size(), 3);  // the item and its two sizes
+  EXPECT_EQ(cell(*m, "s-l|in_store").value("price").toString(), "25");
+  m->setPrice("s-l|in_store", "26");
+  EXPECT_EQ(m->dirtyCount(), 1);
+  m->setPrice("s-l|in_store", "25");
+  EXPECT_EQ(m->dirtyCount(), 0);
+  EXPECT_EQ(cell(*m, "s-s|channel:outside").value("placeholder").toString(), "18");
+}
+
+TEST_F(PricingPageTest, AFailedCellKeepsItsTypedValueAndShowsTheFailure) {
+  service.refuse = {"s-s|pickup"};
+  auto m = open_latte();
+  QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setPrice("s-s|channel:outside", "19");
+  m->setPrice("s-s|channel:pickup", "21.5");
+  m->setAvailable("s-l|channel:umbrella", false);
+  m->save();
+  h.settle();
+  EXPECT_EQ(m->dirtyCount(), 1);
+  const QVariantMap failed = cell(*m, "s-s|channel:pickup");
+  EXPECT_EQ(failed.value("price").toString(), "21.5");
+  EXPECT_FALSE(failed.value("error").toString().isEmpty());
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+  EXPECT_TRUE(notices.last().at(1).toString().contains("2")) << notices.last().at(1).toString().toStdString();
+  const auto writes = h.writes();
+  ASSERT_EQ(writes.size(), 3u);
+  EXPECT_NE(writes[0].find(R"("price":1900)"), std::string::npos);
+}
+
+TEST_F(PricingPageTest, AnInvalidPriceBlocksTheWholeSave) {
+  auto m = open_latte();
+  QSignalSpy notices(h.notices.get(), &testing::NoticeRecorder::noticed);
+  m->setPrice("s-s|in_store", "20");
+  m->setPrice("s-l|in_store", "99999999999999999999");
+  m->save();
+  h.settle();
+  EXPECT_TRUE(h.writes().empty());
+  EXPECT_EQ(m->dirtyCount(), 2);
+  ASSERT_FALSE(notices.isEmpty());
+  EXPECT_EQ(notices.last().at(0).toInt(), testing::kError);
+}
+
+TEST_F(PricingPageTest, AnotherBranchStartsWithoutDrafts) {
+  auto m = open_latte();
+  m->setPrice("s-s|in_store", "20");
+  m->setBranchId("b2");
+  h.settle();
+  EXPECT_EQ(m->dirtyCount(), 0);
 }
 
 }  // namespace

@@ -244,7 +244,7 @@ MenuDialogFrame {
             Text {
                 visible: form.ready && form.usedOn >= 0
                 width: content.bodyWidth
-                text: Tr.lang.t("menu.groups.usedOn", "", { count: form.usedOn })
+                text: Tr.lang.t("menu.groups.usedOn", "", { count: form.usedOn }, form.usedOn)
                 font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
             }
 
