@@ -306,9 +306,9 @@ TEST(MenuEndToEnd, AChoiceGroupAndAChannelPriceAreKept) {
   ASSERT_TRUE(app.wait([&] { return page->status() == ViewModel::Status::Ready && !page->empty(); }));
   ASSERT_TRUE(app.wait([&] { return app.find("newGroup") && app.find("newGroup")->isVisible(); }));
   app.click("newGroup");
-  auto* editor = app.root->window()->findChild<QObject*>("menuGroupEditor");
+  QObject* editor = nullptr;
   ASSERT_TRUE(app.wait([&] {
-    editor = app.root->window()->findChild<QObject*>("menuGroupEditor");
+    editor = app.find("menuGroupsPage")->findChild<QObject*>("menuGroupEditor");
     return editor != nullptr;
   }));
   auto* form = qobject_cast<menu::GroupEditorModel*>(editor->property("form").value<QObject*>());
