@@ -334,12 +334,18 @@ TEST(MenuEndToEnd, AChoiceGroupAndAChannelPriceAreKept) {
   const auto group_row = [&] {
     return row_where(service, "modifier_groups", [](const Json& r) { return mock::text_of(r, "name") == "Syrups"; });
   };
-  ASSERT_TRUE(app.wait([&] {
+  // The option named Vanilla, once the save wrote its recipe.
+  const auto vanilla_of = [&]() -> std::optional<Json> {
     const auto g = group_row();
-    return g && g->find("options") && g->find("options")->items().size() == 2;
-  }));
+    if (!g || !g->find("options")) return std::nullopt;
+    for (const auto& o : g->find("options")->items()) {
+      if (mock::text_of(o, "name") == "Vanilla" && o.find("recipe") && o.find("recipe")->items().size() == 2) return o;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(app.wait([&] { return vanilla_of().has_value() && group_row()->find("options")->items().size() == 2; }));
   const Json group = *group_row();
-  const auto& vanilla = group.find("options")->items().front();
+  const Json vanilla = *vanilla_of();
   EXPECT_EQ(mock::int_of(vanilla, "price"), 750);
   ASSERT_TRUE(vanilla.find("recipe"));
   std::vector<std::string> labels;
