@@ -142,7 +142,8 @@ MenuUnsavedBarHost {
                                 onActivated: pricing.toggle(matrixRow.modelData.id)
                             }
                             Row {
-                                x: 12; height: parent.height
+                                // The full width, so that a mirrored row starts at the right edge.
+                                x: 12; width: parent.width - 24; height: parent.height
                                 spacing: 0
                                 Row {
                                     width: body.nameWidth; height: parent.height
@@ -156,7 +157,10 @@ MenuUnsavedBarHost {
                                     Text {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: parent.width - 40
-                                        leftPadding: matrixRow.modelData.kind === "size" ? 22 : 0
+                                        leftPadding: matrixRow.modelData.kind === "size" && !Tr.rightToLeft ? 22 : 0
+                                        rightPadding: matrixRow.modelData.kind === "size" && Tr.rightToLeft ? 22 : 0
+                                        // Set, so that the mirrored page aligns every name to its start.
+                                        horizontalAlignment: Text.AlignLeft
                                         text: matrixRow.modelData.name + (matrixRow.isItem && matrixRow.modelData.dirty ? "  •" : "")
                                         elide: Text.ElideRight
                                         font: matrixRow.isItem || matrixRow.modelData.kind === "addon" ? Theme.bodyStrong : Theme.body
