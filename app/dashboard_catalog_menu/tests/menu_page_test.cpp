@@ -628,6 +628,29 @@ TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
   EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
 }
 
+// A route naming a group opens its editor; closing it takes "edit" off the route.
+TEST(MenuGroupsPage, TheRoutesEditValueOpensTheEditor) {
+  MenuWorld w;
+  MenuView view(w);
+  const std::string toppings = mock::MenuSeedIds::group("toppings");
+  const QByteArray body = QByteArray("MenuGroupsPage { anchors.fill: parent; shell: QtObject { "
+                                     "property string location: '/menu/groups?edit=") +
+                          QByteArray::fromStdString(toppings) +
+                          "'; property string path: '/menu/groups'; "
+                          "function navigate(l) { location = l } } }";
+  ASSERT_TRUE(view.load(1280, 900, body.constData()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->property("visible").toBool());
+  EXPECT_EQ(editor->property("groupId").toString(), QString::fromStdString(toppings));
+  QMetaObject::invokeMethod(editor, "close");
+  view.pump();
+  QObject* shell = view.find("menuGroupsPage")->property("shell").value<QObject*>();
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(shell->property("location").toString(), "/menu/groups");
+}
+
 TEST(MenuGroupsPage, ReadOnlyWithoutTheEditCapability) {
   MenuWorld w(mock::Persona::limited);
   MenuView view(w);

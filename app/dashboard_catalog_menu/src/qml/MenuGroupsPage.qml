@@ -21,7 +21,52 @@ Flickable {
         editor.item.groupId = id
         editor.item.open()
     }
-    Loader { id: editor; active: false; visible: false; sourceComponent: MenuGroupEditor {} }
+    Loader {
+        id: editor
+        active: false
+        visible: false
+        sourceComponent: MenuGroupEditor { onFinished: groupsPage.editorClosed() }
+    }
+
+    // The route's "edit" value (a group id or "new") opens the editor, so that
+    // an editor can be linked to; closing it takes the value off the route.
+    readonly property string editParam: {
+        const location = groupsPage.shell ? String(groupsPage.shell.location) : ""
+        const at = location.indexOf("?")
+        if (at < 0) return ""
+        for (const part of location.substring(at + 1).split("&")) {
+            const eq = part.indexOf("=")
+            if (eq > 0 && part.substring(0, eq) === "edit") return decodeURIComponent(part.substring(eq + 1).replace(/\+/g, " "))
+        }
+        return ""
+    }
+    property string handledEdit: ""
+    property int waitTurns: 0
+    function syncEditor() {
+        if (groupsPage.editParam.length === 0) { groupsPage.handledEdit = ""; return }
+        if (!groupsPage.Window.window) {
+            // A dialog opens once the page is in its window: try again on the next turns.
+            if (groupsPage.waitTurns++ < 50) Qt.callLater(groupsPage.syncEditor)
+            return
+        }
+        if (groupsPage.editParam === groupsPage.handledEdit) return
+        if (groupsPage.editParam === "new") {
+            if (!page.canEdit) return
+        } else if (!page.rows.some(r => r.id === groupsPage.editParam)) {
+            return  // not loaded yet, or not a shared group
+        }
+        groupsPage.handledEdit = groupsPage.editParam
+        groupsPage.openEditor(groupsPage.editParam === "new" ? "" : groupsPage.editParam)
+    }
+    function editorClosed() {
+        if (groupsPage.shell && groupsPage.editParam.length > 0) groupsPage.shell.navigate(groupsPage.shell.path)
+    }
+    onEditParamChanged: syncEditor()
+    Connections {
+        target: page
+        function onRowsChanged() { groupsPage.syncEditor() }
+    }
+    Component.onCompleted: syncEditor()
 
     Column {
         id: body
