@@ -6,9 +6,12 @@
 // with the workbook reader. Only the operating system's file dialogs are
 // stood in for: the save panel answers a path in a temporary folder.
 
+#include "groups/group_editor_model.h"
+#include "groups/groups_page_model.h"
 #include "items/categories_tab_model.h"
 #include "items/item_dialog_model.h"
 #include "items/items_tab_model.h"
+#include "pricing/pricing_page_model.h"
 #include "palvo/app/bridge/adapters.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/export/gateways.h"
@@ -278,6 +281,146 @@ TEST(MenuEndToEnd, FromSignInToTheExportedWorkbook) {
   EXPECT_EQ(QString::fromStdString(category_names[1]), categories->rows()->get(1).value("shownName").toString());
   QDir().mkpath(QStringLiteral(PALVO_MENU_SHOTS));
   EXPECT_TRUE(app.harness.save_png(QStringLiteral(PALVO_MENU_SHOTS "/e2e-items-after-export.png")));
+}
+
+// A choice group made in the editor with two options and lines per size, then a
+// price for one sales channel set in the matrix; both read back after a reload.
+TEST(MenuEndToEnd, AChoiceGroupAndAChannelPriceAreKept) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.find("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.find("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  app.shell()->navigate("/menu/groups");
+  ASSERT_TRUE(app.wait([&] { return app.find("menuGroupsPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* page = app.find("menuGroupsPage")->findChild<menu::GroupsPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(app.wait([&] { return page->status() == ViewModel::Status::Ready && !page->empty(); }));
+  ASSERT_TRUE(app.wait([&] { return app.find("newGroup") && app.find("newGroup")->isVisible(); }));
+  app.click("newGroup");
+  QObject* editor = nullptr;
+  ASSERT_TRUE(app.wait([&] {
+    editor = app.find("menuGroupsPage")->findChild<QObject*>("menuGroupEditor");
+    return editor != nullptr;
+  }));
+  auto* form = qobject_cast<menu::GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return form->ready() && !form->ingredientOptions().isEmpty(); }));
+  const QString ingredient = form->ingredientOptions().front().toMap().value("value").toString();
+  form->setName("Syrups");
+  form->setNameAr("شراب");
+  form->setPick("upTo");
+  form->setUpTo("2");
+  form->addOption();
+  form->setOptionField(0, "name", "Vanilla");
+  form->setOptionField(0, "price", "7.5");
+  form->setPerSize(0, true);
+  form->gridAddLabel(0, "Large");
+  form->gridAddRow(0, ingredient);
+  form->gridSetCell(0, "*", ingredient, "10");
+  form->gridSetCell(0, "L:Large", ingredient, "15");
+  form->addOption();
+  form->setOptionField(1, "name", "Hazelnut");
+  form->setOptionField(1, "price", "8");
+  QMetaObject::invokeMethod(form, "save");
+  const auto group_row = [&] {
+    return row_where(service, "modifier_groups", [](const Json& r) { return mock::text_of(r, "name") == "Syrups"; });
+  };
+  // The option named Vanilla, once the save wrote its recipe.
+  const auto vanilla_of = [&]() -> std::optional<Json> {
+    const auto g = group_row();
+    if (!g || !g->find("options")) return std::nullopt;
+    for (const auto& o : g->find("options")->items()) {
+      if (mock::text_of(o, "name") == "Vanilla" && o.find("recipe") && o.find("recipe")->items().size() == 2) return o;
+    }
+    return std::nullopt;
+  };
+  ASSERT_TRUE(app.wait([&] { return vanilla_of().has_value() && group_row()->find("options")->items().size() == 2; }));
+  const Json group = *group_row();
+  const Json vanilla = *vanilla_of();
+  EXPECT_EQ(mock::int_of(vanilla, "price"), 750);
+  ASSERT_TRUE(vanilla.find("recipe"));
+  std::vector<std::string> labels;
+  for (const auto& line : vanilla.find("recipe")->items()) {
+    labels.push_back(line.find("size_label") && line.find("size_label")->is_string() ? line.find("size_label")->text() : "*");
+  }
+  EXPECT_EQ(labels, (std::vector<std::string>{"*", "Large"}));
+
+  // After a reload the editor reads the group back as saved.
+  const QString group_id = QString::fromStdString(mock::text_of(group, "id").value_or(""));
+  ASSERT_TRUE(app.wait([&] { return app.find("group-row-" + group_id) != nullptr; }));
+  QMetaObject::invokeMethod(app.find("menuGroupsPage"), "openEditor", Q_ARG(QVariant, group_id));
+  ASSERT_TRUE(app.wait([&] { return form->ready() && form->name() == "Syrups"; }));
+  ASSERT_EQ(form->options().size(), 2);
+  EXPECT_TRUE(form->options().front().toMap().value("labelled").toBool());
+  QMetaObject::invokeMethod(editor, "close");
+
+  // The price matrix: the latte's first size gets its own price outside, in one branch.
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->branches().isEmpty(); }));
+  const QString branch = app.shell()->branches().front().toMap().value("id").toString();
+  app.shell()->setBranch(branch);
+  app.shell()->navigate("/menu/pricing");
+  ASSERT_TRUE(app.wait([&] { return app.find("menuPricingPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* pricing = qobject_cast<menu::PricingPageModel*>(app.find("menuPricingPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(pricing);
+  const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+  pricing->setSearch(QStringLiteral("latte"));
+  const auto has_row = [&](const QString& id) {
+    for (const auto& r : pricing->rows()) {
+      if (r.toMap().value("id") == id) return true;
+    }
+    return false;
+  };
+  ASSERT_TRUE(app.wait([&] { return has_row(latte); }));
+  pricing->toggle(latte);
+  QString key;
+  ASSERT_TRUE(app.wait([&] {
+    for (const auto& r : pricing->rows()) {
+      const auto row = r.toMap();
+      if (row.value("kind") == "size") {
+        key = row.value("cells").toList().at(2).toMap().value("key").toString();  // "outside"
+        return true;
+      }
+    }
+    return false;
+  }));
+  ASSERT_TRUE(key.endsWith("|channel:outside")) << key.toStdString();
+  pricing->setPrice(key, "33.25");
+  pricing->save();
+  const std::string size_id = key.section('|', 0, 0).toStdString();
+  ASSERT_TRUE(app.wait([&] {
+    return row_where(service, "menu_price_overrides", [&](const Json& r) {
+             return mock::text_of(r, "target_id") == size_id && mock::text_of(r, "channel") == "outside" &&
+                    mock::int_of(r, "price") == 3325;
+           }).has_value();
+  }));
+  ASSERT_TRUE(app.wait([&] { return pricing->dirtyCount() == 0; }));
+  // Read again from the service: the cell holds the saved price.
+  app.shell()->navigate("/menu/items");
+  ASSERT_TRUE(app.wait([&] { return app.find("menuItemsPage") != nullptr; }));
+  app.shell()->navigate("/menu/pricing");
+  ASSERT_TRUE(app.wait([&] { return app.find("menuPricingPage") != nullptr; }));
+  pricing = qobject_cast<menu::PricingPageModel*>(app.find("menuPricingPage")->property("model").value<QObject*>());
+  ASSERT_TRUE(pricing);
+  pricing->setSearch(QStringLiteral("latte"));
+  ASSERT_TRUE(app.wait([&] { return has_row(latte); }));
+  pricing->toggle(latte);
+  ASSERT_TRUE(app.wait([&] {
+    for (const auto& r : pricing->rows()) {
+      for (const auto& c : r.toMap().value("cells").toList()) {
+        if (c.toMap().value("key") == key) return c.toMap().value("price").toString() == "33.25";
+      }
+    }
+    return false;
+  }));
 }
 
 }  // namespace

@@ -2,7 +2,9 @@
 // menu, its write controls follow the permissions, and screenshots of the
 // items tab, the item dialog and the categories tab are saved in both themes
 // and both languages for a person to look at.
+#include "groups/group_editor_model.h"
 #include "items/categories_tab_model.h"
+#include "pricing/pricing_page_model.h"
 #include "items/items_tab_model.h"
 #include "palvo/app/catalog_menu/menu_mocks.h"
 #include "palvo/app/bridge/adapters.h"
@@ -592,6 +594,133 @@ TEST(MenuPage, ScreenshotsOfTheTabsAndTheDialogInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/addon-recipe-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("menuAddonRecipeDialog"), "close");
+    }
+  }
+}
+
+// ---- Modifier groups page and editor ---------------------------------------------------------
+
+constexpr const char* kGroupsPage = "MenuGroupsPage { anchors.fill: parent }";
+
+TEST(MenuGroupsPage, ListsTheSharedGroupsAndOpensTheEditorWithThePerSizeGrid) {
+  MenuWorld w;
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  const QString toppings = QString::fromStdString(mock::MenuSeedIds::group("toppings"));
+  ASSERT_TRUE(view.find("group-row-" + toppings));
+  EXPECT_TRUE(view.find("newGroup")->isVisible());
+  auto* page = view.find("menuGroupsPage");
+  QMetaObject::invokeMethod(page, "openEditor", Q_ARG(QVariant, toppings));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(form->ready());
+  EXPECT_EQ(form->name(), "Toppings");
+  EXPECT_EQ(form->effect(), "adds");
+  // The caramel option holds a line for every size and one for Large: it opens as a grid.
+  const QVariantMap caramel = form->options().at(0).toMap();
+  EXPECT_TRUE(caramel.value("labelled").toBool());
+  const QVariantList columns = caramel.value("grid").toMap().value("columns").toList();
+  ASSERT_GE(columns.size(), 2);
+  EXPECT_EQ(columns.at(1).toMap().value("key").toString(), "L:Large");
+  EXPECT_TRUE(MenuView::find_prefix_in(view.root->window()->contentItem(), "optionGrid-0"));
+}
+
+// A route naming a group opens its editor; closing it takes "edit" off the route.
+TEST(MenuGroupsPage, TheRoutesEditValueOpensTheEditor) {
+  MenuWorld w;
+  MenuView view(w);
+  const std::string toppings = mock::MenuSeedIds::group("toppings");
+  const QByteArray body = QByteArray("MenuGroupsPage { anchors.fill: parent; shell: QtObject { "
+                                     "property string location: '/menu/groups?edit=") +
+                          QByteArray::fromStdString(toppings) +
+                          "'; property string path: '/menu/groups'; "
+                          "function navigate(l) { location = l } } }";
+  ASSERT_TRUE(view.load(1280, 900, body.constData()));
+  view.pump(12);
+  auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+  ASSERT_TRUE(editor);
+  EXPECT_TRUE(editor->property("visible").toBool());
+  EXPECT_EQ(editor->property("groupId").toString(), QString::fromStdString(toppings));
+  QMetaObject::invokeMethod(editor, "close");
+  view.pump();
+  QObject* shell = view.find("menuGroupsPage")->property("shell").value<QObject*>();
+  ASSERT_TRUE(shell);
+  EXPECT_EQ(shell->property("location").toString(), "/menu/groups");
+}
+
+TEST(MenuGroupsPage, ReadOnlyWithoutTheEditCapability) {
+  MenuWorld w(mock::Persona::limited);
+  MenuView view(w);
+  ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+  ASSERT_TRUE(view.find("newGroup"));
+  EXPECT_FALSE(view.find("newGroup")->isVisible());
+  EXPECT_FALSE(view.find_prefix("groupDelete-"));
+}
+
+TEST(MenuGroupsPage, ScreenshotsOfThePageAndTheEditorInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, kGroupsPage));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/groups-" + tag + ".png"));
+      auto* page = view.find("menuGroupsPage");
+      QMetaObject::invokeMethod(page, "openEditor",
+                                Q_ARG(QVariant, QString::fromStdString(mock::MenuSeedIds::group("toppings"))));
+      view.pump(12);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-" + tag + ".png"));
+      auto* editor = view.root->findChild<QObject*>("menuGroupEditor");
+      ASSERT_TRUE(editor);
+      QMetaObject::invokeMethod(editor, "close");
+      view.pump();
+      // A new group saved empty shows its messages.
+      QMetaObject::invokeMethod(page, "openEditor", Q_ARG(QVariant, QString()));
+      view.pump(12);
+      auto* form = qobject_cast<GroupEditorModel*>(editor->property("form").value<QObject*>());
+      ASSERT_TRUE(form);
+      form->addOption();
+      form->save();
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/group-editor-new-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+    }
+  }
+}
+
+// ---- Price matrix ----------------------------------------------------------------------------
+
+TEST(MenuPricingPage, ShowsTheSizesOfAnOpenedItemAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      MenuWorld w(mock::Persona::owner, lang);
+      MenuView view(w);
+      ASSERT_TRUE(view.load(1280, 900, "MenuPricingPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* pricing = qobject_cast<PricingPageModel*>(view.find("menuPricingPage")->property("model").value<QObject*>());
+      ASSERT_TRUE(pricing);
+      pricing->setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump();
+      const QString latte = QString::fromStdString(mock::MenuSeedIds::item("latte"));
+      pricing->toggle(latte);
+      view.pump(12);
+      QVariantMap size;
+      for (const auto& r : pricing->rows()) {
+        if (r.toMap().value("kind") == "size" && size.isEmpty()) size = r.toMap();
+      }
+      ASSERT_FALSE(size.isEmpty()) << "the latte's sizes show once it is opened";
+      const QVariantList cells = size.value("cells").toList();
+      ASSERT_EQ(cells.size(), 5);
+      pricing->setPrice(cells.at(2).toMap().value("key").toString(), "31");
+      view.pump();
+      EXPECT_EQ(pricing->dirtyCount(), 1);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/pricing-" + tag + ".png"));
     }
   }
 }

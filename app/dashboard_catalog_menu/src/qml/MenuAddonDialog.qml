@@ -18,6 +18,12 @@ MenuDialogFrame {
         id: form
         onSaved: dialog.done(true)
     }
+    Loader {
+        id: groupEditor
+        active: false
+        visible: false
+        sourceComponent: MenuGroupEditor { onSavedGroup: (id) => form.groupId = id }
+    }
 
     contentItem: Column {
         // The overlay is outside the page: the dialog mirrors itself in Arabic.
@@ -73,6 +79,15 @@ MenuDialogFrame {
                         invalid: form.groupError.length > 0
                         onChanged: (value) => form.groupId = value
                     }
+                }
+                // A group made here is chosen for the new add-on.
+                DashButton {
+                    objectName: "addonNewGroup"
+                    visible: !form.editing && form.caps.canEditItems
+                    variant: Kit.Link; size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("menu.groups.new")
+                    onClicked: { groupEditor.active = true; groupEditor.item.groupId = ""; groupEditor.item.open() }
                 }
                 Text {
                     visible: form.editing

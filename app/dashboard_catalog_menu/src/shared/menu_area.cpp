@@ -7,9 +7,14 @@ namespace palvo::app::menu {
 AreaModule area_module() {
   AreaModule m;
   m.id = "catalog_menu";
-  m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"}};
+  m.pages = {{"/menu/items", "qrc:/qt/qml/Palvo/Menu/MenuItemsPage.qml"},
+             {"/menu/groups", "qrc:/qt/qml/Palvo/Menu/MenuGroupsPage.qml"},
+             {"/menu/pricing", "qrc:/qt/qml/Palvo/Menu/MenuPricingPage.qml"}};
   m.warm_ups = {{"/menu/items", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_menu_items(warm.container(), scope.org_id);
+                 }},
+                {"/menu/pricing", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   prefetch_pricing(warm.container(), scope.org_id, scope.branch_id);
                  }}};
   m.texts = area_text_files("dashboard_catalog_menu");
   m.capabilities = {"menu.items.read",        "menu.items.create",      "menu.items.edit",

@@ -121,6 +121,21 @@ std::string GroupListKey::key_text() const {
   return json::write(v);
 }
 
+std::string AddonCatalogKey::key_text() const {
+  json::Value v = json::Value::object();
+  v.add("org_id", org_id);
+  v.add("page", page);
+  v.add("search", search ? json::Value(*search) : json::Value());
+  return json::write(v);
+}
+
+std::string ChannelAddonKey::key_text() const {
+  json::Value v = json::Value::object();
+  v.add("branch_id", branch_id);
+  v.add("channel", channel);
+  return json::write(v);
+}
+
 namespace {
 std::shared_ptr<api::DashboardApi> api_of(Ref& ref) {
   return ref.read(apiProvider);
@@ -180,6 +195,38 @@ FutureProvider<std::vector<api::IngredientCategory>> ingredientCategoriesProvide
       return api_of(ref)->inventory().list_ingredient_categories(ref.key());
     });
 
+FutureFamily<AddonCatalogKey, api::PaginatedAddonItems> addonCatalogProvider(
+    "addonCatalogProvider", [](Ref& ref, const AddonCatalogKey& k) {
+      web_cache(ref);
+      watch_menu_path(ref, api::menu_paths::list_addon_catalog);
+      return api_of(ref)->menu().list_addon_catalog(k.org_id, k.page, k.search);
+    });
+
+FutureFamily<ChannelAddonKey, std::vector<api::ChannelAddonOverride>> channelAddonOverridesProvider(
+    "channelAddonOverridesProvider", [](Ref& ref, const ChannelAddonKey& k) {
+      web_cache(ref);
+      watch_menu_path(ref, api::delivery_paths::list_channel_addon_overrides);
+      return api_of(ref)->delivery().list_channel_addon_overrides(k.branch_id, k.channel);
+    });
+
+FutureProvider<api::StudioAggregate> menuStudioProvider("menuStudioProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_studio_paths(ref, ref.key());
+  return api_of(ref)->menu().get_studio(ref.key());
+});
+
+FutureProvider<std::vector<api::GroupUsageItem>> groupUsageProvider("groupUsageProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, MenuPaths::group_usage(ref.key()));
+  return api_of(ref)->menu().get_group_usage(ref.key());
+});
+
+FutureProvider<api::MenuItemFull> menuItemFullProvider("menuItemFullProvider", [](Ref& ref) {
+  web_cache(ref);
+  watch_menu_path(ref, MenuPaths::menu_item(ref.key()));
+  return api_of(ref)->menu().get_menu_item(ref.key());
+});
+
 FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider("recipeBasesProvider", [](Ref& ref) {
   web_cache(ref);
   watch_menu_path(ref, api::menu_paths::list_bases);
@@ -215,6 +262,17 @@ void prefetch_menu_items(Container& container, const std::optional<std::string>&
   prefetch(container, menuCatalogProvider, first);
   prefetch(container, menuCategoriesProvider, *org_id);
   prefetch(container, addonItemsProvider, *org_id);
+}
+
+void prefetch_pricing(Container& container, const std::optional<std::string>& org_id,
+                      const std::optional<std::string>& branch_id) {
+  if (!org_id || !branch_id || org_id->empty() || branch_id->empty()) return;
+  prefetch(container, menuCatalogProvider, CatalogQuery{.org_id = *org_id});
+  prefetch(container, addonCatalogProvider, AddonCatalogKey{.org_id = *org_id});
+  prefetch(container, branchAddonOverridesProvider, *branch_id);
+  for (const auto& channel : {"in_mall", "outside", "umbrella", "pickup"}) {
+    prefetch(container, channelAddonOverridesProvider, ChannelAddonKey{.branch_id = *branch_id, .channel = channel});
+  }
 }
 
 void warm_menu_tab(Container& container, const std::string& tab, const std::string& org_id,

@@ -4,6 +4,7 @@
 // provider whose path starts with one of them reads again.
 
 #include "palvo/api/costing_api.h"
+#include "palvo/api/delivery_api.h"
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/recipes_api.h"
@@ -102,12 +103,47 @@ extern FutureProvider<std::vector<api::IngredientCategory>> ingredientCategories
 extern FutureProvider<std::vector<api::RecipeBaseOut>> recipeBasesProvider;
 extern FutureFamily<GroupListKey, std::vector<api::GroupOut>> modifierGroupsProvider;
 extern FutureFamily<CatalogQuery, api::PaginatedMenuItems> menuCatalogProvider;
+// A page of the add-on catalogue (one-based page; no search when empty).
+struct AddonCatalogKey {
+  std::string org_id{};
+  int64_t page = 1;
+  std::optional<std::string> search{};
+  std::string key_text() const;
+  auto key() const;
+  friend bool operator==(const AddonCatalogKey&, const AddonCatalogKey&) = default;
+};
+inline auto AddonCatalogKey::key() const {
+  return FamilyKey<AddonCatalogKey>(*this);
+}
+// One sales channel's add-on overrides of a branch.
+struct ChannelAddonKey {
+  std::string branch_id{};
+  std::string channel{};
+  std::string key_text() const;
+  auto key() const;
+  friend bool operator==(const ChannelAddonKey&, const ChannelAddonKey&) = default;
+};
+inline auto ChannelAddonKey::key() const {
+  return FamilyKey<ChannelAddonKey>(*this);
+}
+extern FutureFamily<AddonCatalogKey, api::PaginatedAddonItems> addonCatalogProvider;
+extern FutureFamily<ChannelAddonKey, std::vector<api::ChannelAddonOverride>> channelAddonOverridesProvider;
+// An item's studio record (sizes, availability by branch and channel), keyed by the item id.
+extern FutureProvider<api::StudioAggregate> menuStudioProvider;
+// The menu items that use a modifier group, keyed by the group id.
+extern FutureProvider<std::vector<api::GroupUsageItem>> groupUsageProvider;
+// One menu item with its sizes, keyed by the item id.
+extern FutureProvider<api::MenuItemFull> menuItemFullProvider;
 
 // Each ingredient by its id; a later entry with the same id wins.
 std::map<std::string, api::OrgIngredient> ingredients_by_id(const std::vector<api::OrgIngredient>& ingredients);
 
 // Warms the first catalogue page, the categories and the add-on items of the organisation.
 void prefetch_menu_items(Container& container, const std::optional<std::string>& org_id);
+
+// Warms the price matrix's first pages and the branch's add-on overrides (nothing without both ids).
+void prefetch_pricing(Container& container, const std::optional<std::string>& org_id,
+                      const std::optional<std::string>& branch_id);
 
 // Warms the reads a tab of the menu screen opens with ("items", "addons" or
 // "categories"), for the organisation, the branch in scope ("" for none) and

@@ -1,0 +1,145 @@
+#include "groups/groups_page_model.h"
+
+#include "palvo/app/catalog_menu/group_model.h"
+#include "palvo/app/catalog_menu/menu_text.h"
+
+#include <QVariantMap>
+
+namespace palvo::app::menu {
+
+namespace {
+Json count_args(int64_t n) {
+  Json a = Json::object();
+  a.add("count", n);
+  return a;
+}
+}  // namespace
+
+GroupsPageModel::GroupsPageModel(QObject* parent) : MenuScreenModel(parent) {
+  connect(this, &ScreenModel::languageChanged, this, &GroupsPageModel::rebuild);
+}
+
+const std::vector<api::GroupOut>& GroupsPageModel::shown() const {
+  static const std::vector<api::GroupOut> kNone;
+  if (optimistic_) return *optimistic_;
+  return loaded_ ? *loaded_ : kNone;
+}
+
+void GroupsPageModel::reload() {
+  used_.clear();
+  followed_.clear();
+  if (org().empty()) return;
+  watch(modifierGroupsProvider, GroupListKey{.include_inactive = true, .org_id = org()},
+        [this](const AsyncValue<std::vector<api::GroupOut>>& v) {
+          if (!v.has_value()) return;
+          loaded_ = shared_groups(*v.value);
+          // A reloaded list replaces the order shown once no reorder is being written.
+          if (!reordering_) optimistic_.reset();
+          for (const auto& g : *loaded_) {
+            if (!followed_.insert(g.id).second) continue;
+            follow(groupUsageProvider, g.id, [this, id = g.id](const AsyncValue<std::vector<api::GroupUsageItem>>& u) {
+              if (!u.has_value()) return;
+              used_[id] = u.value->size();
+              rebuild();
+            });
+          }
+          rebuild();
+        });
+}
+
+void GroupsPageModel::rebuild() {
+  rows_.clear();
+  const auto& list = shown();
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto& g = list[i];
+    const auto [pick_key, pick_count] = pick_badge(g);
+    const auto used = used_.find(g.id);
+    QVariantMap row{
+        {"id", QString::fromStdString(g.id)},
+        {"name", QString::fromStdString(g.name)},
+        {"nameAr", QString::fromStdString(ar_of(&g.name_translations))},
+        {"pick", qtext(pick_key, pick_count ? count_args(*pick_count) : Json::object())},
+        {"effect", qtext(effect_badge_key(g))},
+        {"effectFilled", group_swaps(g)},
+        {"optionCount", qtext("menu.groups.optionCount", count_args(static_cast<int64_t>(g.options.size())))},
+        {"active", g.is_active},
+        {"usedOn", used == used_.end() ? QString() : qtext("menu.groups.usedOn", count_args(static_cast<int64_t>(used->second)))},
+        {"first", i == 0},
+        {"last", i + 1 == list.size()}};
+    rows_.push_back(row);
+  }
+  emit rowsChanged();
+}
+
+QString GroupsPageModel::shownNameOf(const QString& id) const {
+  for (const auto& g : shown()) {
+    if (g.id == id.toStdString()) return QString::fromStdString(shown_name(g.name, &g.name_translations, lang()));
+  }
+  return {};
+}
+
+void GroupsPageModel::move(int from, int to) {
+  const auto& list = shown();
+  const int n = static_cast<int>(list.size());
+  if (reordering_ || !canEdit() || from < 0 || from >= n || to < 0 || to >= n || from == to) return;
+  std::vector<api::GroupOut> order = list;
+  api::GroupOut moved = order[static_cast<size_t>(from)];
+  order.erase(order.begin() + from);
+  order.insert(order.begin() + to, moved);
+  optimistic_ = order;
+  reordering_ = true;
+  begin_write();
+  rebuild();
+  write_sorts(std::move(order), 0);
+}
+
+void GroupsPageModel::write_sorts(std::vector<api::GroupOut> order, size_t index) {
+  while (index < order.size() && order[index].sort == static_cast<int64_t>(index)) ++index;
+  if (index == order.size()) {
+    end_reorder(true, nullptr);
+    return;
+  }
+  Future<api::GroupOut> call;
+  try {
+    call = api().menu().patch_group(api::PatchGroupRequest{.sort = static_cast<int64_t>(index)}, order[index].id);
+  } catch (...) {
+    call = Future<api::GroupOut>::failed(std::current_exception());
+  }
+  call.on_complete([this, g = guard(), order = std::move(order), index](const Future<api::GroupOut>& f) mutable {
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      end_reorder(false, f.error());
+      return;
+    }
+    write_sorts(std::move(order), index + 1);
+  });
+}
+
+void GroupsPageModel::end_reorder(bool ok, std::exception_ptr error) {
+  reordering_ = false;
+  end_write();
+  if (ok) {
+    notify_success();
+  } else {
+    optimistic_.reset();
+    notify_error(error);
+  }
+  // The service's order comes back with the reloaded list; until then the new order stays.
+  Invalidates changed = catalog();
+  changed.push_back(api::menu_paths::list_groups);
+  invalidate(changed);
+  rebuild();
+}
+
+void GroupsPageModel::remove(const QString& id) {
+  if (!canEdit()) return;
+  Invalidates changed = catalog();
+  changed.push_back(api::menu_paths::list_groups);
+  write<Done>([&](api::DashboardApi& a) { return a.menu().delete_group(id.toStdString()); }, changed);
+}
+
+void GroupsPageModel::retry() {
+  invalidate({api::menu_paths::list_groups});
+}
+
+}  // namespace palvo::app::menu

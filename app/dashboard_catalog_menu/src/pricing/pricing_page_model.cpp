@@ -1,0 +1,353 @@
+#include "pricing/pricing_page_model.h"
+
+#include "palvo/app/catalog_menu/menu_text.h"
+
+#include <QStringList>
+#include <QVariantMap>
+
+#include <algorithm>
+
+namespace palvo::app::menu {
+
+namespace {
+
+QString q(const std::string& s) {
+  return QString::fromStdString(s);
+}
+
+Json args_of(std::initializer_list<std::pair<const char*, Json>> items) {
+  Json a = Json::object();
+  for (const auto& [k, v] : items) a.add(k, v);
+  return a;
+}
+
+}  // namespace
+
+PricingPageModel::PricingPageModel(QObject* parent) : MenuScreenModel(parent) {
+  connect(this, &ScreenModel::languageChanged, this, &PricingPageModel::rebuild);
+}
+
+void PricingPageModel::setTab(const QString& t) {
+  const std::string next = t == "addons" ? "addons" : "items";
+  if (next == tab_) return;
+  tab_ = next;
+  open_.clear();
+  emit queryChanged();
+  refresh_reads();
+}
+
+void PricingPageModel::setSearch(const QString& s) {
+  std::string& current = tab_ == "addons" ? addons_search_ : items_search_;
+  if (current == s.toStdString()) return;
+  current = s.toStdString();
+  (tab_ == "addons" ? addons_page_ : items_page_) = 0;
+  emit queryChanged();
+  refresh_reads();
+}
+
+void PricingPageModel::setPage(int p) {
+  int& current = tab_ == "addons" ? addons_page_ : items_page_;
+  if (p < 0 || p == current) return;
+  current = p;
+  emit queryChanged();
+  refresh_reads();
+}
+
+QStringList PricingPageModel::columns() const {
+  QStringList out{qtext("menu.pricing.catalog")};
+  for (const auto& c : pricing_columns()) out.push_back(qtext(pricing_col_key(c)));
+  return out;
+}
+
+void PricingPageModel::scope_changed(bool organisation) {
+  // Drafts belong to the branch they were typed for.
+  drafts_.clear();
+  cleared_.clear();
+  failed_.clear();
+  if (organisation) {
+    items_search_.clear();
+    addons_search_.clear();
+    items_page_ = addons_page_ = 0;
+    open_.clear();
+  }
+  studios_.clear();
+  item_order_.clear();
+  item_targets_.clear();
+  addon_order_.clear();
+  addons_.clear();
+  targets_.clear();
+  emit draftsChanged();
+}
+
+void PricingPageModel::reload() {
+  items_.reset();
+  addon_page_.reset();
+  if (org().empty() || branch().empty()) {
+    rebuild();
+    return;
+  }
+  if (tab_ == "items") {
+    CatalogQuery query{.org_id = org(), .page = items_page_ + 1};
+    if (!items_search_.empty()) query.search = items_search_;
+    watch(menuCatalogProvider, query, [this](const AsyncValue<api::PaginatedMenuItems>& v) {
+      if (!v.has_value()) return;
+      items_ = *v.value;
+      rebuild();
+    });
+    for (const auto& id : open_) {
+      watch(menuStudioProvider, id, [this, id](const AsyncValue<api::StudioAggregate>& v) {
+        if (!v.has_value()) return;
+        studios_.insert_or_assign(id, *v.value);
+        rebuild();
+      });
+    }
+    return;
+  }
+  AddonCatalogKey key{.org_id = org(), .page = addons_page_ + 1};
+  if (!addons_search_.empty()) key.search = addons_search_;
+  watch(addonCatalogProvider, key, [this](const AsyncValue<api::PaginatedAddonItems>& v) {
+    if (!v.has_value()) return;
+    addon_page_ = *v.value;
+    rebuild();
+  });
+  watch(branchAddonOverridesProvider, branch(), [this](const AsyncValue<std::vector<api::BranchAddonOverride>>& v) {
+    if (!v.has_value()) return;
+    branch_addon_.clear();
+    for (const auto& o : *v.value) branch_addon_.insert_or_assign(o.addon_item_id, o);
+    rebuild();
+  });
+  for (const auto& channel : pricing_channels()) {
+    watch(channelAddonOverridesProvider, ChannelAddonKey{.branch_id = branch(), .channel = channel},
+          [this, channel](const AsyncValue<std::vector<api::ChannelAddonOverride>>& v) {
+            if (!v.has_value()) return;
+            auto& map = channel_addon_[channel];
+            map.clear();
+            for (const auto& o : *v.value) map.insert_or_assign(o.addon_item_id, o);
+            rebuild();
+          });
+  }
+}
+
+void PricingPageModel::toggle(const QString& itemId) {
+  const std::string id = itemId.toStdString();
+  if (!open_.erase(id)) open_.insert(id);
+  refresh_reads();
+}
+
+std::string PricingPageModel::addon_name(const api::AddonItem& a) const {
+  return translated_name(a.name, &a.name_translations, lang());
+}
+
+QVariantMap PricingPageModel::cell_view(const PricingTarget& t, const PricingColumn& c) const {
+  const std::string key = pricing_cell_key(c, t.target_id);
+  const ResolvedCell r = t.resolve(c);
+  const auto d = drafts_.find(key);
+  const CellDraft draft = d == drafts_.end() ? pristine_draft(r) : d->second;
+  const auto f = failed_.find(key);
+  return QVariantMap{{"key", q(key)},
+                     {"price", q(draft.price)},
+                     {"placeholder", q(price_placeholder(r.price))},
+                     {"available", draft.available},
+                     {"priceSet", r.price_set},
+                     {"fromBranch", r.from_branch},
+                     {"overridden", r.overridden},
+                     {"edited", d != drafts_.end()},
+                     {"canClear", d == drafts_.end() && r.price_set},
+                     {"invalid", !typed_price(draft.price).valid},
+                     {"error", f == failed_.end() ? QString() : f->second}};
+}
+
+void PricingPageModel::rebuild() {
+  rows_.clear();
+  page_count_ = 0;
+  if (tab_ == "items" && items_) {
+    page_count_ = static_cast<int>(items_->total_pages);
+    for (const auto& item : items_->data) {
+      const std::string name = translated_name(item.name, &item.name_translations, lang());
+      const bool open = open_.contains(item.id);
+      const auto studio = studios_.find(item.id);
+      if (open && studio != studios_.end()) {
+        std::vector<PricingTarget> targets;
+        for (const auto& [size, target] : size_targets(studio->second, branch())) {
+          targets.push_back(target);
+          targets_.insert_or_assign(target.target_id, target);
+        }
+        if (!item_targets_.contains(item.id)) item_order_.push_back(item.id);
+        item_targets_.insert_or_assign(item.id, std::pair{name, targets});
+      }
+      bool dirty = false;
+      if (auto it = item_targets_.find(item.id); it != item_targets_.end()) {
+        for (const auto& t : it->second.second) {
+          for (const auto& c : pricing_columns()) dirty = dirty || drafts_.contains(pricing_cell_key(c, t.target_id));
+        }
+      }
+      rows_.push_back(QVariantMap{{"kind", "item"},
+                                  {"id", q(item.id)},
+                                  {"name", q(name)},
+                                  {"open", open},
+                                  {"loading", open && studio == studios_.end()},
+                                  {"dirty", dirty}});
+      if (!open || studio == studios_.end()) continue;
+      for (const auto& [size, target] : size_targets(studio->second, branch())) {
+        QVariantList cells;
+        for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c));
+        rows_.push_back(QVariantMap{{"kind", "size"},
+                                    {"id", q(size.id)},
+                                    {"name", q(size.label == "one_size" ? text("recipes.oneSize") : size.label)},
+                                    {"catalog", q(egp_text(target.catalog_price))},
+                                    {"cells", cells}});
+      }
+    }
+  }
+  if (tab_ == "addons" && addon_page_) {
+    page_count_ = static_cast<int>(addon_page_->total_pages);
+    for (const auto& a : addon_page_->data) {
+      if (!addons_.contains(a.id)) addon_order_.push_back(a.id);
+      addons_.insert_or_assign(a.id, a);
+      const PricingTarget target = addon_target(a, branch_addon_, channel_addon_);
+      targets_.insert_or_assign(target.target_id, target);
+      QVariantList cells;
+      for (const auto& c : pricing_columns()) cells.push_back(cell_view(target, c));
+      rows_.push_back(QVariantMap{{"kind", "addon"},
+                                  {"id", q(a.id)},
+                                  {"name", q(addon_name(a))},
+                                  {"catalog", q(egp_text(target.catalog_price))},
+                                  {"cells", cells}});
+    }
+  }
+  emit rowsChanged();
+}
+
+std::optional<PricingPageModel::Located> PricingPageModel::locate(const std::string& key) const {
+  const auto bar = key.rfind('|');
+  if (bar == std::string::npos) return std::nullopt;
+  const auto t = targets_.find(key.substr(0, bar));
+  if (t == targets_.end()) return std::nullopt;
+  for (const auto& c : pricing_columns()) {
+    if (pricing_col_id(c) == key.substr(bar + 1)) return Located{t->second, c};
+  }
+  return std::nullopt;
+}
+
+void PricingPageModel::store(const std::string& key, const Located& at, CellDraft draft) {
+  cleared_.erase(key);
+  failed_.erase(key);
+  if (is_dirty_cell(draft, at.target.resolve(at.column))) {
+    drafts_.insert_or_assign(key, std::move(draft));
+  } else {
+    drafts_.erase(key);  // typed back to the stored value
+  }
+  emit draftsChanged();
+  rebuild();
+}
+
+void PricingPageModel::setPrice(const QString& key, const QString& text) {
+  const auto at = locate(key.toStdString());
+  if (!at) return;
+  const auto d = drafts_.find(key.toStdString());
+  CellDraft draft = d == drafts_.end() ? pristine_draft(at->target.resolve(at->column)) : d->second;
+  draft.price = text.toStdString();
+  store(key.toStdString(), *at, std::move(draft));
+}
+
+void PricingPageModel::setAvailable(const QString& key, bool available) {
+  const auto at = locate(key.toStdString());
+  if (!at) return;
+  const auto d = drafts_.find(key.toStdString());
+  CellDraft draft = d == drafts_.end() ? pristine_draft(at->target.resolve(at->column)) : d->second;
+  draft.available = available;
+  store(key.toStdString(), *at, std::move(draft));
+}
+
+void PricingPageModel::clear(const QString& key) {
+  const auto at = locate(key.toStdString());
+  if (!at) return;
+  const ResolvedCell r = at->target.resolve(at->column);
+  drafts_.insert_or_assign(key.toStdString(), CellDraft{r.parent_available, ""});
+  cleared_.insert(key.toStdString());
+  failed_.erase(key.toStdString());
+  emit draftsChanged();
+  rebuild();
+}
+
+void PricingPageModel::discard() {
+  if (saving_) return;
+  drafts_.clear();
+  cleared_.clear();
+  failed_.clear();
+  emit draftsChanged();
+  rebuild();
+}
+
+void PricingPageModel::save() {
+  if (saving_ || branch().empty() || !attached() || !can(caps::kItemsEdit)) return;
+  std::vector<PendingCell> pending;
+  for (const auto& id : item_order_) {
+    const auto& [name, targets] = item_targets_.at(id);
+    for (auto& p : collect_pending(targets, name, drafts_, cleared_)) pending.push_back(std::move(p));
+  }
+  for (const auto& id : addon_order_) {
+    const auto& a = addons_.at(id);
+    for (auto& p : collect_pending({addon_target(a, branch_addon_, channel_addon_)}, addon_name(a), drafts_, cleared_)) {
+      pending.push_back(std::move(p));
+    }
+  }
+  // Drafts that no longer differ from the service's data go away.
+  std::set<std::string> keys;
+  for (const auto& p : pending) keys.insert(p.key);
+  if (keys.size() != drafts_.size()) {
+    std::erase_if(drafts_, [&](const auto& e) { return !keys.contains(e.first); });
+    std::erase_if(cleared_, [&](const std::string& k) { return !drafts_.contains(k); });
+    emit draftsChanged();
+    rebuild();
+  }
+  if (pending.empty()) return;
+  if (const auto label = first_invalid_label(pending)) {
+    notify(NoticeKind::Error, qtext("menu.pricing.invalidPriceFor", args_of({{"name", *label}})));
+    return;
+  }
+  std::vector<std::optional<CellPlan>> plans;
+  for (const auto& p : pending) plans.push_back(plan_cell(p, branch()));
+  saving_ = true;
+  begin_write();
+  emit draftsChanged();
+  const auto invalidated = MenuInvalidator::pricing_override_prefixes();
+  auto run = send_price_plans(api_ptr(), std::move(plans));
+  run.on_complete([this, g = guard(), pending, invalidated](const Future<std::vector<CellOutcome>>& f) {
+    if (!g.alive()) return;
+    invalidate(invalidated);
+    end_write();
+    saving_ = false;
+    const std::vector<CellOutcome> outcomes = f.has_value() ? f.get() : std::vector<CellOutcome>(pending.size());
+    size_t failures = 0;
+    std::exception_ptr first;
+    for (size_t i = 0; i < pending.size(); ++i) {
+      const PendingCell& p = pending[i];
+      if (outcomes[i]) {
+        ++failures;
+        if (!first) first = *outcomes[i];
+        // The cell keeps its typed value and shows why it was not saved.
+        failed_[p.key] = error_text(*outcomes[i]);
+        continue;
+      }
+      const auto d = drafts_.find(p.key);
+      // A cell edited again during the save keeps its new draft.
+      if (d != drafts_.end() && d->second == p.draft && cleared_.contains(p.key) == p.cleared) {
+        drafts_.erase(d);
+        cleared_.erase(p.key);
+      }
+    }
+    emit draftsChanged();
+    rebuild();
+    if (failures > 0) {
+      const auto ok = static_cast<int64_t>(pending.size() - failures);
+      notify(NoticeKind::Error,
+             qtext("menu.pricing.savedPartial", args_of({{"ok", ok}, {"failed", static_cast<int64_t>(failures)}})) +
+                 " " + error_text(first));
+    } else {
+      notify_success("menu.pricing.savedN", args_of({{"count", static_cast<int64_t>(pending.size())}}));
+    }
+  });
+}
+
+}  // namespace palvo::app::menu

@@ -1,0 +1,271 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// Creates a modifier group or edits one: names, what it does to the item's
+// recipe, how many options a customer picks, and the options with their
+// prices, swap ingredient or ingredient lines (per size when asked).
+MenuDialogFrame {
+    id: dialog
+    objectName: "menuGroupEditor"
+    property string groupId
+    property alias form: form
+    maxWidth: 768
+    signal savedGroup(string groupId)
+
+    onAboutToShow: form.start(dialog.groupId)
+
+    GroupEditorModel {
+        id: form
+        onSaved: (id) => { dialog.savedGroup(id); dialog.done(id) }
+        onReveal: (key) => body.reveal(key)
+    }
+
+    contentItem: Flickable {
+        id: body
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        implicitHeight: content.implicitHeight
+        contentHeight: content.implicitHeight
+        clip: true
+        boundsBehavior: Flickable.StopAtBounds
+        function reveal(key) {
+            const at = key.startsWith("options.") ? optionsColumn.y + content.padding : 0
+            contentY = Math.max(0, Math.min(at, contentHeight - height))
+        }
+
+        Column {
+            id: content
+            width: body.width
+            padding: 24
+            spacing: 20
+            readonly property real bodyWidth: width - 48
+            readonly property bool editable: !form.readOnly
+
+            Column {
+                width: content.bodyWidth
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: form.editing ? Tr.lang.t("menu.groups.editor.editTitle") : Tr.lang.t("menu.groups.editor.newTitle")
+                    font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("menu.groups.editor.desc")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+
+            DashStateText {
+                visible: !form.ready
+                width: content.bodyWidth
+                title: Tr.lang.t("common.loading")
+            }
+
+            MenuBilingualField {
+                objectName: "groupName"
+                visible: form.ready
+                enabled: content.editable
+                width: content.bodyWidth
+                label: Tr.lang.t("common.name")
+                value: form.name
+                arabicValue: form.nameAr
+                error: form.errors["name"] || ""
+                onEdited: (text) => form.name = text
+                onArabicEdited: (text) => form.nameAr = text
+                onSubmitted: form.save()
+            }
+
+            // What the group does to the recipe.
+            Column {
+                visible: form.ready
+                width: content.bodyWidth
+                spacing: 8
+                Text { text: Tr.lang.t("menu.groups.editor.effectLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Repeater {
+                    model: ["none", "adds", "swaps"]
+                    delegate: Rectangle {
+                        id: effectRow
+                        required property string modelData
+                        readonly property bool chosen: form.effect === modelData
+                        objectName: "effect-" + modelData
+                        width: content.bodyWidth
+                        height: Math.max(40, effectLine.implicitHeight + 16)
+                        radius: 8
+                        color: chosen ? Theme.surfaceSunken : Theme.transparent
+                        border.width: 1
+                        border.color: Theme.divider
+                        DashPressable {
+                            anchors.fill: parent
+                            enabled: content.editable
+                            semanticLabel: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") + " " + Tr.lang.t("menu.groups.effect.swapsSuffix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
+                            onActivated: form.effect = effectRow.modelData
+                        }
+                        Row {
+                            id: effectLine
+                            x: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 8
+                            DashRadioDot { selected: effectRow.chosen; anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: effectRow.modelData === "swaps" ? Tr.lang.t("menu.groups.effect.swapsPrefix") : Tr.lang.t("menu.groups.effect." + effectRow.modelData)
+                                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            DashSelect {
+                                objectName: "swapCategory"
+                                visible: effectRow.modelData === "swaps"
+                                enabled: content.editable
+                                width: 192
+                                searchable: true
+                                options: form.categoryOptions
+                                value: form.swapCategoryId
+                                invalid: (form.errors["swap_category_id"] || "").length > 0
+                                placeholder: Tr.lang.t("menu.groups.editor.swapCategoryPh")
+                                semanticLabel: Tr.lang.t("menu.groups.editor.swapCategoryPh")
+                                searchHint: Tr.lang.t("common.search")
+                                emptyText: Tr.lang.t("common.noResults")
+                                onChanged: (value) => form.swapCategoryId = value
+                            }
+                            Text {
+                                visible: effectRow.modelData === "swaps"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: Tr.lang.t("menu.groups.effect.swapsSuffix")
+                                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                        }
+                    }
+                }
+                Text {
+                    visible: (form.errors["swap_category_id"] || "").length > 0
+                    text: form.errors["swap_category_id"] || ""
+                    font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                }
+                Text {
+                    visible: form.effect === "none" && form.editing
+                    width: content.bodyWidth
+                    text: Tr.lang.t("menu.groups.editor.noneClears")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+
+            // How many options a customer picks.
+            Column {
+                visible: form.ready
+                width: content.bodyWidth
+                spacing: 8
+                Text { text: Tr.lang.t("menu.groups.editor.pickLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text {
+                    visible: form.effect === "swaps"
+                    width: content.bodyWidth
+                    text: Tr.lang.t("menu.groups.editor.swapExactlyOne")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Row {
+                    visible: form.effect !== "swaps"
+                    spacing: 12
+                    DashSegmentedControl {
+                        objectName: "pickRule"
+                        enabled: content.editable
+                        semanticLabel: Tr.lang.t("menu.groups.editor.pickLabel")
+                        options: [
+                            { value: "exactlyOne", label: Tr.lang.t("menu.groups.pick.exactlyOne") },
+                            { value: "upTo", label: Tr.lang.t("menu.groups.pick.upTo") },
+                            { value: "any", label: Tr.lang.t("menu.groups.pick.any") }
+                        ]
+                        value: form.pick
+                        onChanged: (value) => form.pick = value
+                    }
+                    DashTextInput {
+                        objectName: "upToCount"
+                        visible: form.pick === "upTo"
+                        enabled: content.editable
+                        width: 80
+                        value: form.upTo
+                        semanticLabel: Tr.lang.t("menu.groups.editor.upToCount")
+                        inputMethodHints: Qt.ImhDigitsOnly
+                        invalid: (form.errors["up_to"] || "").length > 0
+                        onEdited: (t) => form.upTo = t
+                        onSubmitted: form.save()
+                    }
+                }
+                Text {
+                    visible: (form.errors["up_to"] || "").length > 0
+                    text: form.errors["up_to"] || ""
+                    font: Theme.small; color: Theme.errorText; textFormat: Text.PlainText
+                }
+            }
+
+            // The options.
+            Column {
+                id: optionsColumn
+                visible: form.ready
+                width: content.bodyWidth
+                spacing: 12
+                Text { text: Tr.lang.t("menu.groups.editor.optionsLabel"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                Text {
+                    width: content.bodyWidth
+                    text: Tr.lang.t(form.effect === "swaps" ? "menu.groups.editor.swapHelp"
+                                    : form.effect === "adds" ? "menu.groups.editor.addsHelp" : "menu.groups.editor.noneHelp")
+                    font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Text {
+                    visible: form.swapOptionsNote.length > 0
+                    width: content.bodyWidth
+                    text: form.swapOptionsNote
+                    font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+                Repeater {
+                    model: form.options
+                    delegate: MenuGroupOptionCard {
+                        required property var modelData
+                        required property int index
+                        width: content.bodyWidth
+                        option: modelData
+                        optionIndex: index
+                        form: dialog.form
+                        editable: content.editable
+                    }
+                }
+                DashButton {
+                    objectName: "addOption"
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "plus"
+                    enabled: content.editable
+                    text: Tr.lang.t("menu.groups.editor.addOption")
+                    onClicked: form.addOption()
+                }
+            }
+
+            Text {
+                visible: form.ready && form.usedOn >= 0
+                width: content.bodyWidth
+                text: Tr.lang.t("menu.groups.usedOn", "", { count: form.usedOn }, form.usedOn)
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
+
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: content.bodyWidth
+                DashButton {
+                    objectName: "groupSave"
+                    visible: !form.readOnly
+                    text: Tr.lang.t("common.save")
+                    loading: form.saving
+                    enabled: form.ready
+                    onClicked: form.save()
+                }
+                DashButton {
+                    variant: Kit.Outline
+                    text: form.readOnly ? Tr.lang.t("common.close") : Tr.lang.t("common.cancel")
+                    onClicked: dialog.close()
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,215 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Menu
+
+// The modifier groups page: the groups that add-ons belong to, in the order
+// the tills show them, with their pick rule, effect, option count and the
+// number of items using them; new, edit, move and delete for editors.
+Flickable {
+    id: groupsPage
+    objectName: "menuGroupsPage"
+    property var shell: null
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    GroupsPageModel { id: page }
+
+    function openEditor(id) {
+        editor.active = true
+        editor.item.groupId = id
+        editor.item.open()
+    }
+    Loader {
+        id: editor
+        active: false
+        visible: false
+        sourceComponent: MenuGroupEditor { onFinished: groupsPage.editorClosed() }
+    }
+
+    // The route's "edit" value (a group id or "new") opens the editor, so that
+    // an editor can be linked to; closing it takes the value off the route.
+    readonly property string editParam: {
+        const location = groupsPage.shell ? String(groupsPage.shell.location) : ""
+        const at = location.indexOf("?")
+        if (at < 0) return ""
+        for (const part of location.substring(at + 1).split("&")) {
+            const eq = part.indexOf("=")
+            if (eq > 0 && part.substring(0, eq) === "edit") return decodeURIComponent(part.substring(eq + 1).replace(/\+/g, " "))
+        }
+        return ""
+    }
+    property string handledEdit: ""
+    property int waitTurns: 0
+    function syncEditor() {
+        if (groupsPage.editParam.length === 0) { groupsPage.handledEdit = ""; return }
+        if (!groupsPage.Window.window) {
+            // A dialog opens once the page is in its window: try again on the next turns.
+            if (groupsPage.waitTurns++ < 50) Qt.callLater(groupsPage.syncEditor)
+            return
+        }
+        if (groupsPage.editParam === groupsPage.handledEdit) return
+        if (groupsPage.editParam === "new") {
+            if (!page.canEdit) return
+        } else if (!page.rows.some(r => r.id === groupsPage.editParam)) {
+            return  // not loaded yet, or not a shared group
+        }
+        groupsPage.handledEdit = groupsPage.editParam
+        groupsPage.openEditor(groupsPage.editParam === "new" ? "" : groupsPage.editParam)
+    }
+    function editorClosed() {
+        if (groupsPage.shell && groupsPage.editParam.length > 0) groupsPage.shell.navigate(groupsPage.shell.path)
+    }
+    onEditParamChanged: syncEditor()
+    Connections {
+        target: page
+        function onRowsChanged() { groupsPage.syncEditor() }
+    }
+    Component.onCompleted: syncEditor()
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: groupsPage.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            height: Math.max(titles.implicitHeight, newGroup.implicitHeight)
+            Column {
+                id: titles
+                width: body.width - (newGroup.visible ? newGroup.width + 16 : 0)
+                spacing: 4
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("menu.groups.title")
+                    font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+                Text {
+                    width: parent.width
+                    text: Tr.lang.t("menu.groups.subtitle")
+                    font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                }
+            }
+            DashButton {
+                id: newGroup
+                objectName: "newGroup"
+                anchors.right: parent.right
+                visible: page.orgId.length > 0 && page.canEdit
+                size: Kit.Compact
+                icon.name: "plus"
+                text: Tr.lang.t("menu.groups.new")
+                onClicked: groupsPage.openEditor("")
+            }
+        }
+        MenuNoOrgState { visible: page.orgId.length === 0; width: body.width }
+        DashErrorState {
+            visible: page.orgId.length > 0 && page.status === ViewModel.Error
+            width: body.width
+            message: page.errorText
+            canRetry: true
+            onRetry: page.retry()
+        }
+        DashEmptyState {
+            visible: page.orgId.length > 0 && page.status === ViewModel.Ready && page.empty
+            width: body.width
+            icon: "layers"
+            title: Tr.lang.t("menu.groups.empty")
+        }
+        Repeater {
+            model: page.rows
+            delegate: DashCard {
+                id: row
+                required property var modelData
+                required property int index
+                readonly property bool wide: width >= 960
+                objectName: "group-row-" + modelData.id
+                width: body.width
+                insets: 10
+                Column {
+                    width: row.width - 20
+                    spacing: 4
+                    Row {
+                        width: parent.width
+                        spacing: 12
+                        Column {
+                            width: parent.width - (row.wide ? badges.width + buttons.width + 24 : 0)
+                            anchors.verticalCenter: parent.verticalCenter
+                            DashPressable {
+                                width: parent.width; height: names.implicitHeight
+                                semanticLabel: row.modelData.name
+                                onActivated: groupsPage.openEditor(row.modelData.id)
+                                Column {
+                                    id: names
+                                    width: parent.width
+                                    Text {
+                                        width: parent.width
+                                        text: row.modelData.name
+                                        elide: Text.ElideRight
+                                        font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    Text {
+                                        visible: row.modelData.nameAr.length > 0
+                                        width: parent.width
+                                        text: row.modelData.nameAr
+                                        horizontalAlignment: Text.AlignRight
+                                        elide: Text.ElideRight
+                                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                        }
+                        Flow {
+                            id: badges
+                            visible: row.wide
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 6
+                            DashBadge { label: row.modelData.pick; outlined: true }
+                            DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
+                            DashBadge { label: row.modelData.optionCount }
+                            DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
+                            Text {
+                                text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"
+                                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                            }
+                        }
+                        Row {
+                            id: buttons
+                            visible: row.wide && page.canEdit
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 2
+                            DashIconButton { objectName: "groupUp-" + row.index; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
+                            DashIconButton { objectName: "groupDown-" + row.index; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
+                            DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id) }
+                            DashIconButton { objectName: "groupDelete-" + row.index; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
+                        }
+                    }
+                    // Narrow rows: the badges and buttons on a second line.
+                    Flow {
+                        visible: !row.wide
+                        width: parent.width
+                        spacing: 6
+                        DashBadge { label: row.modelData.pick; outlined: true }
+                        DashBadge { label: row.modelData.effect; tone: row.modelData.effectFilled ? Theme.Accent : Theme.Neutral }
+                        DashBadge { label: row.modelData.optionCount }
+                        DashBadge { visible: !row.modelData.active; label: Tr.lang.t("common.inactive"); outlined: true }
+                        Text { text: row.modelData.usedOn.length > 0 ? row.modelData.usedOn : "…"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        DashIconButton { visible: page.canEdit; icon.name: "arrow-up"; label: Tr.lang.t("menu.studio.steps.moveUp"); enabled: !page.reordering && !row.modelData.first; onClicked: page.move(row.index, row.index - 1) }
+                        DashIconButton { visible: page.canEdit; icon.name: "arrow-down"; label: Tr.lang.t("menu.studio.steps.moveDown"); enabled: !page.reordering && !row.modelData.last; onClicked: page.move(row.index, row.index + 1) }
+                        DashIconButton { icon.name: "pencil"; label: Tr.lang.t("common.edit"); onClicked: groupsPage.openEditor(row.modelData.id) }
+                        DashIconButton { visible: page.canEdit; icon.name: "trash-2"; label: Tr.lang.t("common.delete"); onClicked: { confirm.groupId = row.modelData.id; confirm.heading = Tr.lang.t("menu.groups.deleteTitle", "", { name: page.shownNameOf(row.modelData.id) }); confirm.open() } }
+                    }
+                }
+            }
+        }
+    }
+    MenuConfirm {
+        id: confirm
+        objectName: "groupDeleteConfirm"
+        property string groupId
+        message: Tr.lang.t("menu.groups.deleteConsequence")
+        confirmLabel: Tr.lang.t("common.delete")
+        onAnswered: (yes) => { if (yes) page.remove(confirm.groupId) }
+    }
+}

@@ -1,0 +1,221 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// Ingredient quantities by size label: ingredients down the side, one column
+// per label ("All sizes" first), one quantity field per cell. The host owns the
+// grid (`grid`: columns, rows, addable ingredients) and answers every signal by
+// rebuilding it. Up and Down (and Enter, Shift+Enter) move within a column;
+// Enter on the last row submits.
+Column {
+    id: labelGrid
+    property var grid: ({ columns: [], rows: [], addable: [] })
+    property bool editable: true
+    property bool canAddLabels: true
+    signal cellEdited(string blockKey, string ingredientId, string text)
+    signal rowAdded(string ingredientId)
+    signal rowRemoved(string ingredientId)
+    signal labelAdded(string label)
+    signal labelRemoved(string blockKey)
+    signal submitted()
+    spacing: 8
+
+    readonly property var columns: grid && grid.columns ? grid.columns : []
+    readonly property var rows: grid && grid.rows ? grid.rows : []
+    readonly property real cellWidth: 136
+    readonly property real nameWidth: Math.max(120, width - 24 - columns.length * cellWidth - 52)
+    property string newLabel: ""
+
+    function focusCell(row, column) {
+        const r = rowsRepeater.itemAt(row)
+        if (r) r.focusColumn(column)
+    }
+    function moveKey(event, row, column) {
+        let step = 0
+        const enter = event.key === Qt.Key_Return || event.key === Qt.Key_Enter
+        if (event.key === Qt.Key_Down) step = 1
+        else if (event.key === Qt.Key_Up) step = -1
+        else if (enter) step = (event.modifiers & Qt.ShiftModifier) ? -1 : 1
+        else return
+        const target = row + step
+        if (target >= 0 && target < labelGrid.rows.length) {
+            labelGrid.focusCell(target, column)
+            event.accepted = true
+        } else if (enter && step === 1) {
+            labelGrid.submitted()
+            event.accepted = true
+        }
+    }
+
+    Rectangle {
+        width: labelGrid.width
+        height: table.height + (labelGrid.rows.length === 0 ? empty.height + 12 : 0)
+        radius: 8
+        color: Theme.transparent
+        border.width: 1
+        border.color: Theme.divider
+        clip: true
+        Flickable {
+            id: scroller
+            width: parent.width
+            height: table.height
+            contentWidth: table.width
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            Column {
+                id: table
+                width: Math.max(scroller.width, labelGrid.nameWidth + 24 + labelGrid.columns.length * labelGrid.cellWidth + 52)
+                Rectangle {
+                    width: table.width; height: 36
+                    color: Theme.surfaceSunken
+                    Row {
+                        x: 12; height: parent.height
+                        Text {
+                            width: labelGrid.nameWidth; height: parent.height
+                            verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("recipes.ingredient")
+                            font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        Repeater {
+                            model: labelGrid.columns
+                            delegate: Item {
+                                required property var modelData
+                                width: labelGrid.cellWidth; height: 36
+                                Row {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 4
+                                    Text {
+                                        width: Math.min(implicitWidth, labelGrid.cellWidth - 24)
+                                        text: modelData.label
+                                        elide: Text.ElideRight
+                                        font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText
+                                        anchors.verticalCenter: parent.verticalCenter
+                                    }
+                                    DashIconButton {
+                                        objectName: "removeLabel-" + modelData.key
+                                        visible: labelGrid.editable && labelGrid.canAddLabels && modelData.removable
+                                        icon.name: "x"; iconSize: 14
+                                        label: Tr.lang.t("modeling.grid.removeColumn")
+                                        onClicked: labelGrid.labelRemoved(modelData.key)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                }
+                Repeater {
+                    id: rowsRepeater
+                    model: labelGrid.rows
+                    delegate: Item {
+                        id: gridRow
+                        required property var modelData
+                        required property int index
+                        width: table.width; height: 48
+                        function focusColumn(c) { const f = cells.itemAt(c); if (f) f.takeFocus() }
+                        Row {
+                            x: 12; height: parent.height
+                            Text {
+                                width: labelGrid.nameWidth; height: parent.height
+                                verticalAlignment: Text.AlignVCenter
+                                text: gridRow.modelData.name
+                                elide: Text.ElideRight
+                                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            Repeater {
+                                id: cells
+                                model: labelGrid.columns
+                                delegate: Item {
+                                    id: cell
+                                    required property var modelData
+                                    required property int index
+                                    width: labelGrid.cellWidth; height: 48
+                                    function takeFocus() { input.input.forceActiveFocus() }
+                                    DashTextInput {
+                                        id: input
+                                        objectName: "cell-" + gridRow.index + "-" + cell.modelData.key
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 128
+                                        value: gridRow.modelData.cells[cell.index] || ""
+                                        placeholder: "—"
+                                        semanticLabel: Tr.lang.t("modeling.grid.cellAria", "", { ingredient: gridRow.modelData.ariaName, size: cell.modelData.label })
+                                        mono: true
+                                        enabled: labelGrid.editable
+                                        horizontalAlignment: Text.AlignRight
+                                        inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                        trailingItem: Component {
+                                            Text { text: gridRow.modelData.unit; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                        }
+                                        onEdited: (t) => labelGrid.cellEdited(cell.modelData.key, gridRow.modelData.ingredientId, t)
+                                        Keys.onPressed: (event) => labelGrid.moveKey(event, gridRow.index, cell.index)
+                                    }
+                                }
+                            }
+                            Item {
+                                width: 52; height: 48
+                                DashIconButton {
+                                    anchors.centerIn: parent
+                                    visible: labelGrid.editable
+                                    icon.name: "trash-2"
+                                    label: Tr.lang.t("recipes.builder.removeIngredient")
+                                    onClicked: labelGrid.rowRemoved(gridRow.modelData.ingredientId)
+                                }
+                            }
+                        }
+                        Rectangle {
+                            visible: gridRow.index < labelGrid.rows.length - 1
+                            anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider
+                        }
+                    }
+                }
+            }
+        }
+        Text {
+            id: empty
+            visible: labelGrid.rows.length === 0
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: table.height + 6
+            text: Tr.lang.t("modeling.grid.noLines")
+            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+        }
+    }
+    Flow {
+        visible: labelGrid.editable
+        width: labelGrid.width
+        spacing: 8
+        DashSelect {
+            objectName: "gridAddIngredient"
+            width: 256
+            searchable: true
+            options: labelGrid.grid && labelGrid.grid.addable ? labelGrid.grid.addable : []
+            placeholder: Tr.lang.t("modeling.grid.addIngredient")
+            semanticLabel: Tr.lang.t("modeling.grid.addIngredient")
+            searchHint: Tr.lang.t("common.search")
+            emptyText: Tr.lang.t("common.noResults")
+            onChanged: (value) => labelGrid.rowAdded(value)
+        }
+        DashTextInput {
+            objectName: "gridNewLabel"
+            visible: labelGrid.canAddLabels
+            width: 176
+            value: labelGrid.newLabel
+            placeholder: Tr.lang.t("modeling.grid.sizeLabelPh")
+            onEdited: (t) => labelGrid.newLabel = t
+            onSubmitted: {
+                if (labelGrid.newLabel.trim().length > 0) { labelGrid.labelAdded(labelGrid.newLabel.trim()); labelGrid.newLabel = "" }
+                else labelGrid.submitted()
+            }
+        }
+        DashButton {
+            objectName: "gridAddLabel"
+            visible: labelGrid.canAddLabels
+            variant: Kit.Outline; size: Kit.Compact
+            icon.name: "plus"
+            text: Tr.lang.t("modeling.grid.addLabel")
+            enabled: labelGrid.newLabel.trim().length > 0 && !labelGrid.columns.some(c => c.label === labelGrid.newLabel.trim())
+            onClicked: { labelGrid.labelAdded(labelGrid.newLabel.trim()); labelGrid.newLabel = "" }
+        }
+    }
+}
