@@ -4,7 +4,8 @@
 // and save their printable sheet; then edit a social link on the brand page
 // and find it stored; add a link to the public links page and see it in the
 // live preview; change the loyalty earning rate, add a reward item and
-// adjust a member's balance. Only the save panel is stood in for.
+// adjust a member's balance; add a payment method, switch it off and keep
+// the branch to cash. Only the save panel is stood in for.
 
 #include "brand/brand_page_model.h"
 #include "links/links_page_model.h"
@@ -17,11 +18,14 @@
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/platform.h"
+#include "payments/pm_models.h"
 #include "qr/qr_models.h"
+#include "palvo/app/settings/setup_mocks.h"
 
 #include "running_app.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -150,6 +154,65 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
       }) != nullptr;
     });
   }));
+
+  // Payment methods: one added through the dialog the address opens, switched off from
+  // the table, and the first branch kept to cash.
+  app.shell()->navigate("/settings/payment-methods");
+  ASSERT_TRUE(app.wait([&] { return app.find("paymentMethodsPage") != nullptr; }))
+      << app.shell()->location().toStdString();
+  auto* page = app.find("paymentMethodsPage")->findChild<settings::PaymentMethodsPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(app.wait([&] { return page->loaded() && page->totalCount() > 0; }));
+
+  // Add: the address opens the dialog, the identifier keeps only what it may hold. The
+  // shell builds the page again for the new address, so the dialog is the new page's.
+  QPointer<QQuickItem> shown_page = app.find("paymentMethodsPage");
+  app.click("pm-add");
+  ASSERT_TRUE(app.wait([&] { return shown_page.isNull() && app.find("paymentMethodsPage") != nullptr; }));
+  EXPECT_TRUE(app.shell()->location().contains("edit=new"));
+  QObject* dialog = app.find("paymentMethodsPage")->findChild<QObject*>("paymentMethodDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return dialog->property("opened").toBool(); }));
+  auto in_dialog = [&](const char* name) { return dialog->findChild<QQuickItem*>(name); };
+  ASSERT_TRUE(in_dialog("pm-id") && in_dialog("pm-save"));
+  QMetaObject::invokeMethod(in_dialog("pm-id"), "edited", Q_ARG(QString, QStringLiteral("Fawry Pay")));
+  QMetaObject::invokeMethod(in_dialog("pm-label-en"), "edited", Q_ARG(QString, QStringLiteral("Fawry")));
+  QMetaObject::invokeMethod(in_dialog("pm-save"), "clicked");
+  auto stored = [&](const char* name) {
+    return service.with_server([&](mock::MockServer& s) -> std::optional<mock::Row> {
+      const mock::Row* row =
+          s.db().table("payment_methods").first_where([&](const mock::Row& r) { return mock::text_of(r, "name") == name; });
+      return row ? std::optional<mock::Row>(*row) : std::nullopt;
+    });
+  };
+  ASSERT_TRUE(app.wait([&] { return stored("fawry_pay").has_value(); }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->location().contains("edit="); })) << app.shell()->location().toStdString();
+  const std::string fawry = mock::text_of(*stored("fawry_pay"), "id").value_or("");
+
+  // Its switch turns it off.
+  ASSERT_TRUE(app.wait([&] { return app.find(QString::fromStdString("pm-active-" + fawry)) != nullptr; }));
+  app.click(QString::fromStdString("pm-active-" + fawry));
+  ASSERT_TRUE(app.wait([&] { return !stored("fawry_pay")->find("is_active")->as_bool(); }));
+
+  ASSERT_TRUE(app.wait([&] { return app.find("pm-tabs") != nullptr; }));
+  // The first branch takes cash only.
+  QMetaObject::invokeMethod(app.find("pm-tabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("availability"))));
+  ASSERT_TRUE(app.wait([&] { return app.find("allow-list-branch") && app.find("allow-list-branch")->isVisible(); }));
+  auto* availability = app.find("paymentMethodsPage")->findChild<settings::PmAvailabilityModel*>();
+  ASSERT_TRUE(availability);
+  ASSERT_TRUE(app.wait([&] { return !availability->branchEditor().isEmpty(); }));
+  availability->setRestricted("branch", true);
+  availability->toggleChoice("branch", QString::fromStdString(mock::PmSeed::method_id("cash")));
+  app.click("allow-save-branch");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const auto rows = s.db().table("payment_method_availability").where([&](const mock::Row& r) {
+        return mock::text_of(r, "owner") == "branch" && mock::text_of(r, "owner_id") == branch;
+      });
+      return rows.size() == 1 && mock::text_of(*rows[0], "payment_method_id") == mock::PmSeed::method_id("cash");
+    });
+  }));
+  ASSERT_TRUE(app.wait([&] { return availability->branchEditor().value("restricted").toBool(); }));
 }
 
 }  // namespace

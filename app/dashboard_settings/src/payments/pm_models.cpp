@@ -145,6 +145,10 @@ void PaymentMethodsPageModel::setEdit(const QString& value) {
   }
 }
 
+void PaymentMethodsPageModel::dialogClosed() {
+  if (Location::parse(location_).param("edit")) setEdit("");
+}
+
 void PaymentMethodsPageModel::toggle(const QString& qid) {
   const std::string id = qid.toStdString();
   const auto* m = find(id);

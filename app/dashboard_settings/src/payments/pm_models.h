@@ -48,6 +48,8 @@ class PaymentMethodsPageModel : public ListScreenModel {
 
   // Puts "edit" into the address ("" removes it); the address opens the dialog.
   Q_INVOKABLE void setEdit(const QString& value);
+  // The dialog closed: "edit" leaves the address when it is still there.
+  Q_INVOKABLE void dialogClosed();
   Q_INVOKABLE void toggle(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE void exportList();

@@ -172,7 +172,7 @@ SettingsShell {
 
     PaymentMethodDialog {
         id: dialog
-        onClosedWith: if (methods.editing.length > 0) methods.setEdit("")
+        onClosedWith: methods.dialogClosed()
     }
     Connections {
         target: methods

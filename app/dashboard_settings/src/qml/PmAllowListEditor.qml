@@ -120,7 +120,7 @@ Rectangle {
             height: save.implicitHeight
             DashButton {
                 id: save
-                objectName: "allow-save"
+                objectName: "allow-save-" + (card.editor.key || "")
                 anchors.right: parent.right
                 size: Kit.Compact
                 text: Tr.lang.t("common.save")
