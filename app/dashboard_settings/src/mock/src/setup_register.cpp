@@ -133,6 +133,7 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_links_mocks(server, db);
   register_whatsapp_mocks(server, db);
   register_payment_methods_mocks(server, db);
+  register_kitchen_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock
