@@ -14,7 +14,8 @@ AreaModule area_module() {
              {"/settings/links", "qrc:/qt/qml/Palvo/Settings/LinksPage.qml"},
              {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"},
              {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"},
-             {"/settings/payment-methods", "qrc:/qt/qml/Palvo/Settings/PaymentMethodsPage.qml"}};
+             {"/settings/payment-methods", "qrc:/qt/qml/Palvo/Settings/PaymentMethodsPage.qml"},
+             {"/settings/kitchen-stations", "qrc:/qt/qml/Palvo/Settings/KitchenStationsPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }},
@@ -27,7 +28,8 @@ AreaModule area_module() {
                  }}};
   m.texts = area_text_files("dashboard_settings");
   m.capabilities = {"org.settings.edit", "branches.read", "bookings.read", "loyalty.read", "loyalty.use",
-                    "payment_methods.read", "payment_methods.create", "payment_methods.edit"};
+                    "payment_methods.read", "payment_methods.create", "payment_methods.edit",
+                    "kitchen.stations.read"};
   return m;
 }
 
