@@ -5,7 +5,8 @@
 // and find it stored; add a link to the public links page and see it in the
 // live preview; change the loyalty earning rate, add a reward item and
 // adjust a member's balance; add a payment method, switch it off and keep
-// the branch to cash. Only the save panel is stood in for.
+// the branch to cash; add a kitchen station with its printer. Only the save
+// panel is stood in for.
 
 #include "brand/brand_page_model.h"
 #include "links/links_page_model.h"
@@ -213,6 +214,28 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
     });
   }));
   ASSERT_TRUE(app.wait([&] { return availability->branchEditor().value("restricted").toBool(); }));
+
+  // A kitchen station with its own printer, its address stored without the spaces typed around it.
+  app.click("rail-/settings/kitchen-stations");
+  ASSERT_TRUE(app.wait([&] { return app.find("kitchenStationsPage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return app.find("kitchenNewStation") && app.find("kitchenNewStation")->isVisible(); }));
+  app.click("kitchenNewStation");
+  QObject* station = app.find("kitchenStationsPage")->findChild<QObject*>("stationDialog");
+  ASSERT_TRUE(station);
+  ASSERT_TRUE(app.wait([&] { return station->property("opened").toBool(); }));
+  auto in_station = [&](const char* name) { return station->findChild<QQuickItem*>(name); };
+  QMetaObject::invokeMethod(in_station("stationName"), "edited", Q_ARG(QString, QStringLiteral("Grill")));
+  QMetaObject::invokeMethod(in_station("stationBrand"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("epson"))));
+  QMetaObject::invokeMethod(in_station("stationAddress"), "edited", Q_ARG(QString, QStringLiteral(" 192.168.1.77 ")));
+  QMetaObject::invokeMethod(in_station("stationSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const mock::Row* row = s.db().table("kitchen_stations").first_where(
+          [&](const mock::Row& r) { return mock::text_of(r, "name") == "Grill"; });
+      return row && mock::text_of(*row, "printer_ip") == "192.168.1.77" && mock::int_of(*row, "printer_port") == 9100 &&
+             mock::text_of(*row, "branch_id") == branch;
+    });
+  }));
 }
 
 }  // namespace

@@ -176,10 +176,15 @@ void route_handlers(MockServer& server, const std::string& path, const std::stri
     routes.insert(row, false);
     return MockResponse::empty();
   });
+  // The client names the route to remove in the query.
   server.on("DELETE", path, [table, key](MockRequest& r) {
     r.require_cap("kitchen.stations.edit");
-    const std::string branch = body_text(r, "branch_id");
-    const std::string target = body_text(r, key.c_str());
+    const auto branch_q = r.q("branch_id");
+    const auto target_q = r.q(key);
+    if (!branch_q || branch_q->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
+    if (!target_q || target_q->empty()) r.bad_request("Query deserialize error: missing field `" + key + "`");
+    const std::string branch = *branch_q;
+    const std::string target = *target_q;
     branch_access(r, branch);
     r.db->table(table).remove_where(
         [&](const Row& x) { return text_of(x, "branch_id") == branch && text_of(x, key) == target; });

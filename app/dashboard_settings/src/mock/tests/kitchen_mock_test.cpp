@@ -125,6 +125,12 @@ TEST_F(KitchenDemo, RoutingModeAndRoutes) {
   const auto routes = api::StationRoutes::from_json(call("GET", "/kitchen/routes", std::nullopt, first).body);
   EXPECT_EQ(routes.categories.size(), 4u);
   EXPECT_EQ(routes.categories.back().station_id, KitchenSeed::station_id(seed_branches()[0].key, "kitchen"));
+  // Removing it, named in the query as the client sends it.
+  ApiRequest remove{"DELETE", "/kitchen/routes/category", {}, std::nullopt, {}, {}};
+  remove.query.set("branch_id", {first});
+  remove.query.set("category_id", {MockSeed::category_id("tea")});
+  EXPECT_EQ(server->dispatch(remove, Persona::owner).status, 204);
+  EXPECT_EQ(api::StationRoutes::from_json(call("GET", "/kitchen/routes", std::nullopt, first).body).categories.size(), 3u);
 }
 
 }  // namespace
