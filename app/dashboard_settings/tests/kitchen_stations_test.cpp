@@ -3,6 +3,7 @@
 // station, and screenshots in both themes and languages.
 #include "kitchen/kitchen_models.h"
 
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_data.h"
 #include "settings_harness.h"
 
@@ -153,6 +154,48 @@ TEST(KitchenStationsPage, Screenshots) {
       k.view.pump();
       EXPECT_TRUE(k.view.harness.save_png(shots_dir() + "/kitchen-station-dialog-" + tag + ".png"));
     }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+TEST(KitchenRoutingPage, RoutesACategoryAndRemovesIt) {
+  for (const char* lang : {"en", "ar"}) {
+    SettingsWorld w(lang);
+    const std::string branch = mock::SeedIds::cafe_branches()[3];
+    w.container->notifier(scopeProvider).set_branch(branch);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+    view.pump();
+    auto* routing = view.model<KitchenRoutingModel>();
+    ASSERT_TRUE(routing);
+    ASSERT_TRUE(routing->hasActiveStation());
+    // No route, then the two active stations; the switched-off pastry station is not offered.
+    EXPECT_EQ(routing->choices().size(), 3);
+    auto station_of = [&](const std::string& category) {
+      for (const auto& c : routing->categories()) {
+        if (c.toMap().value("id").toString().toStdString() == category) return c.toMap().value("station").toString();
+      }
+      return QStringLiteral("missing");
+    };
+    const std::string tea = mock::MockSeed::category_id("tea"), bakery = mock::MockSeed::category_id("bakery");
+    const QString bar = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "bar"));
+    const QString kitchen = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "kitchen"));
+    EXPECT_EQ(station_of(tea), bar);
+    // Routed to the switched-off station: shown as an empty choice, not as no route.
+    EXPECT_EQ(station_of(bakery), QString());
+    routing->setRoute(QString::fromStdString(tea), kitchen);
+    view.pump();
+    EXPECT_EQ(station_of(tea), kitchen);
+    routing->setRoute(QString::fromStdString(tea), "__none__");
+    view.pump();
+    EXPECT_EQ(station_of(tea), "__none__");
+    const QString tag = QStringLiteral("light-%1").arg(lang);
+    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-" + tag + ".png"));
   }
 }
 

@@ -7,6 +7,9 @@
 
 #include <QString>
 
+#include <algorithm>
+#include <map>
+
 namespace palvo::app::settings {
 
 namespace {
@@ -38,6 +41,20 @@ FutureProvider<api::RoutingModeResponse> kitchenRoutingModeProvider("kitchenRout
   web_cache(ref);
   ref.watch(realtimeEpochProvider, std::string("/kitchen/routing-mode"));
   return ref.read(apiProvider)->kitchen().get_routing_mode(branch);
+});
+
+FutureProvider<api::StationRoutes> kitchenRoutesProvider("kitchenRoutesProvider", [](Ref& ref) {
+  const std::string branch = ref.key();
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::kitchen_prefixes::kitchen_routes));
+  return ref.read(apiProvider)->kitchen().list_routes(branch);
+});
+
+FutureProvider<std::vector<api::Category>> kitchenCategoriesProvider("kitchenCategoriesProvider", [](Ref& ref) {
+  const std::string org = ref.key();
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_categories));
+  return ref.read(apiProvider)->menu().list_categories(org);
 });
 
 StationPrinter station_printer(const std::string& brand, const std::string& address, const std::string& port) {
@@ -156,6 +173,80 @@ void KitchenStationsPageModel::setMode(const QString& value) {
 }
 
 void KitchenStationsPageModel::retry() { invalidate(stations_changed()); }
+
+// ---- Routing -------------------------------------------------------------------------------------
+
+void KitchenRoutingModel::reload() {
+  stations_.clear();
+  categories_.clear();
+  routes_.reset();
+  emit routingChanged();
+  if (branch().empty() || org().empty()) return;
+  watch(kitchenStationsProvider, branch(), [this](const AsyncValue<std::vector<api::KitchenStation>>& v) {
+    if (!v.has_value()) return;
+    stations_ = *v.value;
+    emit routingChanged();
+  });
+  watch(kitchenCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::Category>>& v) {
+    if (!v.has_value()) return;
+    categories_ = *v.value;
+    emit routingChanged();
+  });
+  watch(kitchenRoutesProvider, branch(), [this](const AsyncValue<api::StationRoutes>& v) {
+    if (!v.has_value()) return;
+    routes_ = *v.value;
+    emit routingChanged();
+  });
+}
+
+bool KitchenRoutingModel::hasActiveStation() const {
+  return std::any_of(stations_.begin(), stations_.end(), [](const auto& s) { return s.is_active; });
+}
+
+QVariantList KitchenRoutingModel::choices() const {
+  QVariantList out{QVariantMap{{"value", QStringLiteral("__none__")}, {"label", qtext("kitchen.noRoute")}}};
+  for (const auto& s : stations_) {
+    if (s.is_active) out.push_back(QVariantMap{{"value", qs(s.id)}, {"label", qs(s.name)}});
+  }
+  return out;
+}
+
+QVariantList KitchenRoutingModel::categories() const {
+  std::map<std::string, std::string> routed;
+  if (routes_) {
+    for (const auto& r : routes_->categories) routed[r.category_id] = r.station_id;
+  }
+  QVariantList out;
+  for (const auto& c : categories_) {
+    QString station = QStringLiteral("__none__");
+    if (auto it = routed.find(c.id); it != routed.end()) {
+      const bool active = std::any_of(stations_.begin(), stations_.end(),
+                                      [&](const auto& s) { return s.is_active && s.id == it->second; });
+      station = active ? qs(it->second) : QString();
+    }
+    std::string name = c.name;
+    if (lang() == "ar" && c.name_translations.is_object()) {
+      if (const Json* ar = c.name_translations.find("ar"); ar && ar->is_string() && !ar->text().empty()) name = ar->text();
+    }
+    out.push_back(QVariantMap{{"id", qs(c.id)}, {"name", qs(name)}, {"station", station}});
+  }
+  return out;
+}
+
+void KitchenRoutingModel::setRoute(const QString& category, const QString& station) {
+  if (branch().empty() || category.isEmpty() || station.isEmpty()) return;
+  const std::string b = branch(), c = category.toStdString(), s = station.toStdString();
+  if (s == "__none__") {
+    write<Done>([b, c](api::DashboardApi& a) { return a.kitchen().delete_category_route(b, c); }, routing_changed(), {},
+                WriteNotice{"kitchen.routeSaved"});
+    return;
+  }
+  write<Done>([b, c, s](api::DashboardApi& a) {
+    return a.kitchen().put_category_route({.branch_id = b, .category_id = c, .station_id = s});
+  }, routing_changed(), {}, WriteNotice{"kitchen.routeSaved"});
+}
+
+void KitchenRoutingModel::retry() { invalidate({api::kitchen_prefixes::kitchen_stations, "/kitchen/routes", "/categories"}); }
 
 // ---- The dialog ----------------------------------------------------------------------------------
 

@@ -4,6 +4,7 @@
 // the mode in effect, and the dialog that creates or edits a station.
 
 #include "palvo/api/kitchen_api.h"
+#include "palvo/api/menu_api.h"
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 
@@ -16,6 +17,10 @@ namespace palvo::app::settings {
 extern FutureProvider<std::vector<api::KitchenStation>> kitchenStationsProvider;
 // A branch's stored routing mode and the mode in effect (keyed by branch id).
 extern FutureProvider<api::RoutingModeResponse> kitchenRoutingModeProvider;
+// A branch's category and dish routes (keyed by branch id).
+extern FutureProvider<api::StationRoutes> kitchenRoutesProvider;
+// The organisation's menu categories (keyed by organisation id).
+extern FutureProvider<std::vector<api::Category>> kitchenCategoriesProvider;
 
 // What the station form sends for its printer: no printer clears all three;
 // the address without surrounding spaces (none when empty); the port as a
@@ -66,6 +71,40 @@ class KitchenStationsPageModel : public ListScreenModel {
   std::vector<api::KitchenStation> list_;
   bool loaded_ = false;
   std::string mode_ = "auto", effective_;
+};
+
+// Which station receives each menu category of the organisation in the
+// branch in scope. A route to a station that is off or gone counts as none.
+class KitchenRoutingModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  // {id, name, station}: station is "__none__", an active station's id, or "" for a route to one that is not.
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY routingChanged)
+  // The choices of every select: no route, then the active stations.
+  Q_PROPERTY(QVariantList choices READ choices NOTIFY routingChanged)
+  Q_PROPERTY(bool hasActiveStation READ hasActiveStation NOTIFY routingChanged)
+
+ public:
+  explicit KitchenRoutingModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  bool hasBranch() const { return !branch().empty(); }
+  QVariantList categories() const;
+  QVariantList choices() const;
+  bool hasActiveStation() const;
+  // "__none__" removes the category's route.
+  Q_INVOKABLE void setRoute(const QString& category_id, const QString& station);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void routingChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::vector<api::KitchenStation> stations_;
+  std::vector<api::Category> categories_;
+  std::optional<api::StationRoutes> routes_;
 };
 
 class StationDialogModel : public FormModel {

@@ -15,7 +15,8 @@ AreaModule area_module() {
              {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"},
              {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"},
              {"/settings/payment-methods", "qrc:/qt/qml/Palvo/Settings/PaymentMethodsPage.qml"},
-             {"/settings/kitchen-stations", "qrc:/qt/qml/Palvo/Settings/KitchenStationsPage.qml"}};
+             {"/settings/kitchen-stations", "qrc:/qt/qml/Palvo/Settings/KitchenStationsPage.qml"},
+             {"/settings/kitchen-routing", "qrc:/qt/qml/Palvo/Settings/KitchenRoutingPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }},

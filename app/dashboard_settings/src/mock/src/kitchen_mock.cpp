@@ -314,6 +314,22 @@ void register_kitchen_mocks(MockServer& server, MockDb& db) {
   });
   route_handlers(server, "/kitchen/routes/category", "category_station_routes", "category_id");
   route_handlers(server, "/kitchen/routes/item", "menu_item_station_routes", "menu_item_id");
+  // The routing page's categories, for a demo where the menu does not answer them.
+  on_if_absent(server, "GET", "/categories", [](MockRequest& r) {
+    r.require_cap("menu.categories.read");
+    const auto org = r.persona == Persona::platform ? r.q("org_id") : r.org_id();
+    std::vector<Row> list;
+    const std::vector<Json>& rows = r.db->has_table("categories")
+                                        ? std::vector<Json>(r.db->table("categories").view().begin(),
+                                                            r.db->table("categories").view().end())
+                                        : r.db->seed().categories();
+    for (const Row& c : rows) {
+      if (live(c) && (!org || text_of(c, "org_id") == org)) list.push_back(c);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Row& a, const Row& b) { return int_of(a, "display_order") < int_of(b, "display_order"); });
+    return MockResponse::ok(Json(json::Array(list.begin(), list.end())));
+  });
   server.on("GET", "/kitchen/routing-mode", [](MockRequest& r) {
     r.require_cap("kitchen.stations.read");
     const std::string branch = branch_param(r);
