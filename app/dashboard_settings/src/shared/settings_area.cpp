@@ -16,7 +16,8 @@ AreaModule area_module() {
              {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"},
              {"/settings/payment-methods", "qrc:/qt/qml/Palvo/Settings/PaymentMethodsPage.qml"},
              {"/settings/kitchen-stations", "qrc:/qt/qml/Palvo/Settings/KitchenStationsPage.qml"},
-             {"/settings/kitchen-routing", "qrc:/qt/qml/Palvo/Settings/KitchenRoutingPage.qml"}};
+             {"/settings/kitchen-routing", "qrc:/qt/qml/Palvo/Settings/KitchenRoutingPage.qml"},
+             {"/settings/whatsapp", "qrc:/qt/qml/Palvo/Settings/WhatsappPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
                  }},
