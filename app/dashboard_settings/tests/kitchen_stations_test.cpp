@@ -194,8 +194,12 @@ TEST(KitchenRoutingPage, RoutesACategoryAndRemovesIt) {
     routing->setRoute(QString::fromStdString(tea), "__none__");
     view.pump();
     EXPECT_EQ(station_of(tea), "__none__");
-    const QString tag = QStringLiteral("light-%1").arg(lang);
-    EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-" + tag + ".png"));
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-" + tag + ".png"));
+    }
   }
 }
 
