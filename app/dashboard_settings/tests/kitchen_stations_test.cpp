@@ -136,6 +136,25 @@ TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
     EXPECT_FALSE(k.page->hasBranch());
     EXPECT_TRUE(k.view.find("kitchenPickBranch")->isVisible());
   }
+  {
+    // Someone who may not set up the kitchen sends nothing.
+    SettingsWorld w("en", "waiter");
+    w.server->persona = mock::Persona::limited;
+    const std::string branch = mock::SeedIds::cafe_branches()[0];
+    w.container->notifier(scopeProvider).set_branch(branch);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenStationsPage", "/settings/kitchen-stations"));
+    view.pump();
+    auto* page = view.model<KitchenStationsPageModel>();
+    ASSERT_TRUE(page);
+    page->setMode("off");
+    page->remove(QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[0].key, "bar")));
+    view.pump();
+    EXPECT_EQ(mock::kitchen_effective_mode(*w.db, branch), "both");
+    EXPECT_NE(w.db->table("kitchen_stations").first_where([](const Row& r) { return mock::is_none(mock::member(r, "deleted_at")) &&
+                                                                                     mock::text_of(r, "name") == "Bar"; }),
+              nullptr);
+  }
 }
 
 TEST(KitchenStationsPage, Screenshots) {

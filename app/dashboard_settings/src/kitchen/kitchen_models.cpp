@@ -157,13 +157,14 @@ QVariantMap KitchenStationsPageModel::station(const QString& id) const {
 QString KitchenStationsPageModel::stationName(const QString& id) const { return station(id).value("name").toString(); }
 
 void KitchenStationsPageModel::remove(const QString& qid) {
+  if (!can("kitchen.stations.delete")) return;
   const std::string id = qid.toStdString();
   write<Done>([id](api::DashboardApi& a) { return a.kitchen().delete_station(id); }, stations_changed(), {},
               WriteNotice{"kitchen.stationDeleted"});
 }
 
 void KitchenStationsPageModel::setMode(const QString& value) {
-  if (branch().empty()) return;
+  if (branch().empty() || !can("kitchen.stations.edit")) return;
   api::SetRoutingModeRequest body{.branch_id = branch()};
   if (value != "auto") body.mode = value.toStdString();
   // "auto" is sent as an explicit null: the service then decides the mode itself.
@@ -234,7 +235,7 @@ QVariantList KitchenRoutingModel::categories() const {
 }
 
 void KitchenRoutingModel::setRoute(const QString& category, const QString& station) {
-  if (branch().empty() || category.isEmpty() || station.isEmpty()) return;
+  if (branch().empty() || category.isEmpty() || station.isEmpty() || !can("kitchen.stations.edit")) return;
   const std::string b = branch(), c = category.toStdString(), s = station.toStdString();
   if (s == "__none__") {
     write<Done>([b, c](api::DashboardApi& a) { return a.kitchen().delete_category_route(b, c); }, routing_changed(), {},
@@ -347,6 +348,7 @@ void StationDialogModel::save() {
   check();
   emit formChanged();
   if (has_errors() || branch().empty()) return;
+  if (!can(isNew() ? "kitchen.stations.create" : "kitchen.stations.edit")) return;
   const StationPrinter printer = station_printer(brand_, address_, port_);
   const std::string name = QString::fromStdString(name_).trimmed().toStdString();
   const bool created = isNew();

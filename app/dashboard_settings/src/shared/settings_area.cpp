@@ -31,7 +31,8 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_settings");
   m.capabilities = {"org.settings.edit", "branches.read", "bookings.read", "loyalty.read", "loyalty.use",
                     "payment_methods.read", "payment_methods.create", "payment_methods.edit",
-                    "kitchen.stations.read"};
+                    "kitchen.stations.read", "kitchen.stations.create", "kitchen.stations.edit",
+                    "kitchen.stations.delete"};
   return m;
 }
 
