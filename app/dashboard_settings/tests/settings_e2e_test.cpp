@@ -4,7 +4,9 @@
 // and save their printable sheet; then edit a social link on the brand page
 // and find it stored; add a link to the public links page and see it in the
 // live preview; change the loyalty earning rate, add a reward item and
-// adjust a member's balance. Only the save panel is stood in for.
+// adjust a member's balance; add a payment method, switch it off and keep
+// the branch to cash; add a kitchen station with its printer. Only the save
+// panel is stood in for.
 
 #include "brand/brand_page_model.h"
 #include "links/links_page_model.h"
@@ -17,11 +19,14 @@
 #include "palvo/app/mock/mock_db.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/platform.h"
+#include "payments/pm_models.h"
 #include "qr/qr_models.h"
+#include "palvo/app/settings/setup_mocks.h"
 
 #include "running_app.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -148,6 +153,87 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
       return s.db().table("loyalty_ledger").first_where([&](const mock::Row& r) {
         return mock::text_of(r, "customer_id") == member.toStdString() && mock::int_of(r, "points") == 4;
       }) != nullptr;
+    });
+  }));
+
+  // Payment methods: one added through the dialog the address opens, switched off from
+  // the table, and the first branch kept to cash.
+  app.shell()->navigate("/settings/payment-methods");
+  ASSERT_TRUE(app.wait([&] { return app.find("paymentMethodsPage") != nullptr; }))
+      << app.shell()->location().toStdString();
+  auto* page = app.find("paymentMethodsPage")->findChild<settings::PaymentMethodsPageModel*>();
+  ASSERT_TRUE(page);
+  ASSERT_TRUE(app.wait([&] { return page->loaded() && page->totalCount() > 0; }));
+
+  // Add: the address opens the dialog, the identifier keeps only what it may hold. The
+  // shell builds the page again for the new address, so the dialog is the new page's.
+  QPointer<QQuickItem> shown_page = app.find("paymentMethodsPage");
+  app.click("pm-add");
+  ASSERT_TRUE(app.wait([&] { return shown_page.isNull() && app.find("paymentMethodsPage") != nullptr; }));
+  EXPECT_TRUE(app.shell()->location().contains("edit=new"));
+  QObject* dialog = app.find("paymentMethodsPage")->findChild<QObject*>("paymentMethodDialog");
+  ASSERT_TRUE(dialog);
+  ASSERT_TRUE(app.wait([&] { return dialog->property("opened").toBool(); }));
+  auto in_dialog = [&](const char* name) { return dialog->findChild<QQuickItem*>(name); };
+  ASSERT_TRUE(in_dialog("pm-id") && in_dialog("pm-save"));
+  QMetaObject::invokeMethod(in_dialog("pm-id"), "edited", Q_ARG(QString, QStringLiteral("Fawry Pay")));
+  QMetaObject::invokeMethod(in_dialog("pm-label-en"), "edited", Q_ARG(QString, QStringLiteral("Fawry")));
+  QMetaObject::invokeMethod(in_dialog("pm-save"), "clicked");
+  auto stored = [&](const char* name) {
+    return service.with_server([&](mock::MockServer& s) -> std::optional<mock::Row> {
+      const mock::Row* row =
+          s.db().table("payment_methods").first_where([&](const mock::Row& r) { return mock::text_of(r, "name") == name; });
+      return row ? std::optional<mock::Row>(*row) : std::nullopt;
+    });
+  };
+  ASSERT_TRUE(app.wait([&] { return stored("fawry_pay").has_value(); }));
+  ASSERT_TRUE(app.wait([&] { return !app.shell()->location().contains("edit="); })) << app.shell()->location().toStdString();
+  const std::string fawry = mock::text_of(*stored("fawry_pay"), "id").value_or("");
+
+  // Its switch turns it off.
+  ASSERT_TRUE(app.wait([&] { return app.find(QString::fromStdString("pm-active-" + fawry)) != nullptr; }));
+  app.click(QString::fromStdString("pm-active-" + fawry));
+  ASSERT_TRUE(app.wait([&] { return !stored("fawry_pay")->find("is_active")->as_bool(); }));
+
+  ASSERT_TRUE(app.wait([&] { return app.find("pm-tabs") != nullptr; }));
+  // The first branch takes cash only.
+  QMetaObject::invokeMethod(app.find("pm-tabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("availability"))));
+  ASSERT_TRUE(app.wait([&] { return app.find("allow-list-branch") && app.find("allow-list-branch")->isVisible(); }));
+  auto* availability = app.find("paymentMethodsPage")->findChild<settings::PmAvailabilityModel*>();
+  ASSERT_TRUE(availability);
+  ASSERT_TRUE(app.wait([&] { return !availability->branchEditor().isEmpty(); }));
+  availability->setRestricted("branch", true);
+  availability->toggleChoice("branch", QString::fromStdString(mock::PmSeed::method_id("cash")));
+  app.click("allow-save-branch");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const auto rows = s.db().table("payment_method_availability").where([&](const mock::Row& r) {
+        return mock::text_of(r, "owner") == "branch" && mock::text_of(r, "owner_id") == branch;
+      });
+      return rows.size() == 1 && mock::text_of(*rows[0], "payment_method_id") == mock::PmSeed::method_id("cash");
+    });
+  }));
+  ASSERT_TRUE(app.wait([&] { return availability->branchEditor().value("restricted").toBool(); }));
+
+  // A kitchen station with its own printer, its address stored without the spaces typed around it.
+  app.click("rail-/settings/kitchen-stations");
+  ASSERT_TRUE(app.wait([&] { return app.find("kitchenStationsPage") != nullptr; })) << app.shell()->location().toStdString();
+  ASSERT_TRUE(app.wait([&] { return app.find("kitchenNewStation") && app.find("kitchenNewStation")->isVisible(); }));
+  app.click("kitchenNewStation");
+  QObject* station = app.find("kitchenStationsPage")->findChild<QObject*>("stationDialog");
+  ASSERT_TRUE(station);
+  ASSERT_TRUE(app.wait([&] { return station->property("opened").toBool(); }));
+  auto in_station = [&](const char* name) { return station->findChild<QQuickItem*>(name); };
+  QMetaObject::invokeMethod(in_station("stationName"), "edited", Q_ARG(QString, QStringLiteral("Grill")));
+  QMetaObject::invokeMethod(in_station("stationBrand"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("epson"))));
+  QMetaObject::invokeMethod(in_station("stationAddress"), "edited", Q_ARG(QString, QStringLiteral(" 192.168.1.77 ")));
+  QMetaObject::invokeMethod(in_station("stationSave"), "clicked");
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const mock::Row* row = s.db().table("kitchen_stations").first_where(
+          [&](const mock::Row& r) { return mock::text_of(r, "name") == "Grill"; });
+      return row && mock::text_of(*row, "printer_ip") == "192.168.1.77" && mock::int_of(*row, "printer_port") == 9100 &&
+             mock::text_of(*row, "branch_id") == branch;
     });
   }));
 }

@@ -1,6 +1,8 @@
 #include "palvo/app/settings/settings_area.h"
 
 #include "palvo/app/settings/settings_providers.h"
+#include "palvo/app/services/prefetch.h"
+#include "payments/pm_data.h"
 
 namespace palvo::app::settings {
 
@@ -11,15 +13,26 @@ AreaModule area_module() {
              {"/settings/brand", "qrc:/qt/qml/Palvo/Settings/BrandPage.qml"},
              {"/settings/links", "qrc:/qt/qml/Palvo/Settings/LinksPage.qml"},
              {"/settings/qr", "qrc:/qt/qml/Palvo/Settings/QrPage.qml"},
-             {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"}};
+             {"/settings/loyalty", "qrc:/qt/qml/Palvo/Settings/LoyaltyPage.qml"},
+             {"/settings/payment-methods", "qrc:/qt/qml/Palvo/Settings/PaymentMethodsPage.qml"},
+             {"/settings/kitchen-stations", "qrc:/qt/qml/Palvo/Settings/KitchenStationsPage.qml"},
+             {"/settings/kitchen-routing", "qrc:/qt/qml/Palvo/Settings/KitchenRoutingPage.qml"},
+             {"/settings/whatsapp", "qrc:/qt/qml/Palvo/Settings/WhatsappPage.qml"}};
   m.warm_ups = {{"/settings/brand", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_brand(warm.container(), scope.org_id.value_or(""));
+                 }},
+                {"/settings/payment-methods",
+                 [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   if (scope.org_id) prefetch(warm.container(), paymentMethodsProvider, *scope.org_id);
                  }},
                 {"/settings/links", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    prefetch_links(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_settings");
-  m.capabilities = {"org.settings.edit", "branches.read", "bookings.read", "loyalty.read", "loyalty.use"};
+  m.capabilities = {"org.settings.edit", "branches.read", "bookings.read", "loyalty.read", "loyalty.use",
+                    "payment_methods.read", "payment_methods.create", "payment_methods.edit",
+                    "kitchen.stations.read", "kitchen.stations.create", "kitchen.stations.edit",
+                    "kitchen.stations.delete"};
   return m;
 }
 

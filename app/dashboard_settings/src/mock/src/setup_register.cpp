@@ -132,6 +132,8 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_qr_mocks(server, db);
   register_links_mocks(server, db);
   register_whatsapp_mocks(server, db);
+  register_payment_methods_mocks(server, db);
+  register_kitchen_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

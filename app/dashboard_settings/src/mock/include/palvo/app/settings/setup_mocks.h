@@ -40,11 +40,30 @@ bool brand_safe_link(const std::string& text);
 std::vector<Json> links_modules(MockDb& db, const std::string& org);
 }  // namespace SetupSeed
 
+namespace PmSeed {
+// The id of the demo's payment method of that identifier ("cash", "instapay").
+std::string method_id(const std::string& key);
+// The id of the demo device with that code in the branch of that seed key.
+std::string device_id(const std::string& branch_key, const std::string& code);
+// The methods of the first demo organisation: the tills' own six, then two it added.
+std::vector<Row> methods();
+}  // namespace PmSeed
+
+namespace KitchenSeed {
+// The id of the demo station of that key ("bar") in the branch of that seed key.
+std::string station_id(const std::string& branch_key, const std::string& station_key);
+}  // namespace KitchenSeed
+// The branch's routing mode in effect: its stored mode, else "kds" while it
+// has an active station, else "till".
+std::string kitchen_effective_mode(MockDb& db, const std::string& branch_id);
+
 // The feature registrars, in the order register_setup_mocks runs them.
 void register_brand_appearance_mocks(MockServer& server, MockDb& db);
 void register_qr_mocks(MockServer& server, MockDb& db);
 void register_links_mocks(MockServer& server, MockDb& db);
 void register_whatsapp_mocks(MockServer& server, MockDb& db);
+void register_payment_methods_mocks(MockServer& server, MockDb& db);
+void register_kitchen_mocks(MockServer& server, MockDb& db);
 void register_loyalty_settings_mocks(MockServer& server, MockDb& db);
 void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);

@@ -1,0 +1,163 @@
+#pragma once
+// The kitchen stations of the branch in scope: the searchable table with each
+// station's printer and status, deleting one, the branch's routing mode with
+// the mode in effect, and the dialog that creates or edits a station.
+
+#include "palvo/api/kitchen_api.h"
+#include "palvo/api/menu_api.h"
+#include "palvo/app/scaffold/form_model.h"
+#include "palvo/app/scaffold/list_screen_model.h"
+
+#include <QVariantList>
+#include <QVariantMap>
+
+namespace palvo::app::settings {
+
+// A branch's stations, in the service's order (keyed by branch id).
+extern FutureProvider<std::vector<api::KitchenStation>> kitchenStationsProvider;
+// A branch's stored routing mode and the mode in effect (keyed by branch id).
+extern FutureProvider<api::RoutingModeResponse> kitchenRoutingModeProvider;
+// A branch's category and dish routes (keyed by branch id).
+extern FutureProvider<api::StationRoutes> kitchenRoutesProvider;
+// The organisation's menu categories (keyed by organisation id).
+extern FutureProvider<std::vector<api::Category>> kitchenCategoriesProvider;
+
+// What the station form sends for its printer: no printer clears all three;
+// the address without surrounding spaces (none when empty); the port as a
+// whole number from 1 to 65535 (none when empty). A port outside that range
+// or not a number is refused with the key of the message to show.
+struct StationPrinter {
+  std::optional<api::PrinterBrand> brand;
+  std::optional<std::string> address;
+  std::optional<int64_t> port;
+  std::string port_error;
+};
+StationPrinter station_printer(const std::string& brand, const std::string& address, const std::string& port);
+
+class KitchenStationsPageModel : public ListScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(bool loaded READ loaded NOTIFY stationsChanged)
+  // The stored mode ("auto" when none) and the mode in effect ("" until known).
+  Q_PROPERTY(QString mode READ mode NOTIFY modeChanged)
+  Q_PROPERTY(QString effective READ effective NOTIFY modeChanged)
+
+ public:
+  explicit KitchenStationsPageModel(QObject* parent = nullptr);
+
+  bool hasBranch() const { return !branch().empty(); }
+  bool loaded() const { return loaded_; }
+  QString mode() const { return QString::fromStdString(mode_); }
+  QString effective() const { return QString::fromStdString(effective_); }
+
+  // The station as the dialog starts from ({} for an id not listed).
+  Q_INVOKABLE QVariantMap station(const QString& id) const;
+  Q_INVOKABLE QString stationName(const QString& id) const;
+  Q_INVOKABLE void remove(const QString& id);
+  Q_INVOKABLE void setMode(const QString& mode);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void stationsChanged();
+  void modeChanged();
+
+ protected:
+  void reload() override;
+  void query_changed() override { rebuild(); }
+
+ private:
+  void rebuild();
+  std::vector<api::KitchenStation> list_;
+  bool loaded_ = false;
+  std::string mode_ = "auto", effective_;
+};
+
+// Which station receives each menu category of the organisation in the
+// branch in scope. A route to a station that is off or gone counts as none.
+class KitchenRoutingModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  // {id, name, station}: station is "__none__", an active station's id, or "" for a route to one that is not.
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY routingChanged)
+  // The choices of every select: no route, then the active stations.
+  Q_PROPERTY(QVariantList choices READ choices NOTIFY routingChanged)
+  Q_PROPERTY(bool hasActiveStation READ hasActiveStation NOTIFY routingChanged)
+
+ public:
+  explicit KitchenRoutingModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  bool hasBranch() const { return !branch().empty(); }
+  QVariantList categories() const;
+  QVariantList choices() const;
+  bool hasActiveStation() const;
+  // "__none__" removes the category's route.
+  Q_INVOKABLE void setRoute(const QString& category_id, const QString& station);
+  Q_INVOKABLE void retry();
+
+ signals:
+  void routingChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::vector<api::KitchenStation> stations_;
+  std::vector<api::Category> categories_;
+  std::optional<api::StationRoutes> routes_;
+};
+
+class StationDialogModel : public FormModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool isNew READ isNew NOTIFY formChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY formChanged)
+  Q_PROPERTY(QString brand READ brand WRITE setBrand NOTIFY formChanged)
+  Q_PROPERTY(QString address READ address WRITE setAddress NOTIFY formChanged)
+  Q_PROPERTY(QString port READ port WRITE setPort NOTIFY formChanged)
+  Q_PROPERTY(bool isDefault READ isDefault WRITE setIsDefault NOTIFY formChanged)
+  Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
+  // The printer brands to choose from; a stored brand the list does not know is kept.
+  Q_PROPERTY(QVariantList brands READ brands NOTIFY formChanged)
+
+ public:
+  explicit StationDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+
+  // From a station as the page gives it ({} for a new one).
+  Q_INVOKABLE void start(const QVariantMap& station);
+  Q_INVOKABLE void save();
+
+  bool isNew() const { return id_.empty(); }
+  QString name() const { return QString::fromStdString(name_); }
+  void setName(const QString& v);
+  QString brand() const { return QString::fromStdString(brand_); }
+  void setBrand(const QString& v);
+  QString address() const { return QString::fromStdString(address_); }
+  void setAddress(const QString& v);
+  QString port() const { return QString::fromStdString(port_); }
+  void setPort(const QString& v);
+  bool isDefault() const { return default_; }
+  void setIsDefault(bool v);
+  bool active() const { return active_; }
+  void setActive(bool v);
+  QVariantList brands() const;
+
+ signals:
+  void formChanged();
+  void saved();
+
+ protected:
+  void reload() override;
+
+ private:
+  void changed();
+  void check();
+  void fill(const QVariantMap& s);
+
+  std::string id_, filled_at_;
+  bool attempted_ = false;
+  std::string name_, brand_ = "none", address_, port_ = "9100";
+  bool default_ = false, active_ = true;
+};
+
+}  // namespace palvo::app::settings

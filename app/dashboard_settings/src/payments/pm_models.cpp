@@ -1,0 +1,556 @@
+#include "payments/pm_models.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/routes.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/prefetch.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/json.h"
+
+#include <algorithm>
+
+namespace palvo::app::settings {
+
+namespace {
+
+constexpr int kPageSize = 10;
+
+QString qs(const std::string& s) { return QString::fromStdString(s); }
+
+QString fingerprint(const api::OrgPaymentMethod& m) { return qs(json::write(m.to_json())); }
+
+bool hex_colour(const std::string& c) { return !c.empty() && c[0] == '#'; }
+
+}  // namespace
+
+// ---- The page ------------------------------------------------------------------------------------
+
+PaymentMethodsPageModel::PaymentMethodsPageModel(QObject* parent)
+    : ListScreenModel("", {},
+                      {"id", "name", "label", "system", "color", "glyph", "cash", "typeText", "visible", "active",
+                       "statusText"},
+                      "id", parent) {
+  // Rights arrive after the address: what the address may open is decided again.
+  connect(this, &ScreenModel::permissionsChanged, this, [this] { sync_edit(); });
+  connect(this, &ScreenModel::scopeChanged, this, [this] { sync_edit(); });
+}
+
+int PaymentMethodsPageModel::activeCount() const {
+  return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const auto& m) { return m.is_active; }));
+}
+
+int PaymentMethodsPageModel::systemCount() const {
+  return static_cast<int>(
+      std::count_if(list_.begin(), list_.end(), [](const auto& m) { return is_system_method(m.name); }));
+}
+
+void PaymentMethodsPageModel::attached_once(Container& container) {
+  ListScreenModel::attached_once(container);
+  keep(container.listen(
+      routerLocationProvider, std::string(),
+      [this](const std::string& location) {
+        location_ = location;
+        sync_edit();
+      },
+      true));
+}
+
+void PaymentMethodsPageModel::reload() {
+  if (org().empty()) {
+    loaded_ = false;
+    take({});
+    return;
+  }
+  watch(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
+    if (v.has_value() && !v.is_loading()) {
+      loaded_ = true;
+      take(*v.value);
+    }
+  });
+}
+
+void PaymentMethodsPageModel::take(const std::vector<api::OrgPaymentMethod>& list) {
+  list_ = list;
+  emit countsChanged();
+  rebuild();
+  sync_edit();
+}
+
+void PaymentMethodsPageModel::rebuild() {
+  // Only the identifier is searched: a text found only in a label finds nothing.
+  const QString needle = search().trimmed().toLower();
+  std::vector<const api::OrgPaymentMethod*> hits;
+  for (const auto& m : list_) {
+    if (needle.isEmpty() || qs(m.name).toLower().contains(needle)) hits.push_back(&m);
+  }
+  const int pages = std::max(1, static_cast<int>((hits.size() + kPageSize - 1) / kPageSize));
+  const int shown = std::min(page(), pages - 1);
+  std::vector<QVariantMap> rows;
+  for (size_t i = static_cast<size_t>(shown) * kPageSize;
+       i < hits.size() && i < static_cast<size_t>(shown + 1) * kPageSize; ++i) {
+    const auto& m = *hits[i];
+    rows.push_back({{"id", qs(m.id)},
+                    {"name", qs(m.name)},
+                    {"label", qs(label_of(m, lang()))},
+                    {"system", is_system_method(m.name)},
+                    {"color", hex_colour(m.color) ? qs(m.color) : QString()},
+                    {"glyph", qs(pm_glyph(m.icon))},
+                    {"cash", m.is_cash},
+                    {"typeText", qtext(m.is_cash ? "settings.pm.cashBase" : "settings.pm.nonCash")},
+                    {"visible", m.visible_in_integrations},
+                    {"active", m.is_active},
+                    {"statusText", qtext(m.is_active ? "common.active" : "common.inactive")}});
+  }
+  show_page(std::move(rows), static_cast<int64_t>(hits.size()), pages);
+}
+
+const api::OrgPaymentMethod* PaymentMethodsPageModel::find(const std::string& id) const {
+  for (const auto& m : list_) {
+    if (m.id == id) return &m;
+  }
+  return nullptr;
+}
+
+void PaymentMethodsPageModel::sync_edit() {
+  const auto edit = Location::parse(location_).param("edit").value_or("");
+  std::string next;
+  // The address opens an editor only for someone who may make that write.
+  if (!org().empty() && edit == "new" && canCreate()) {
+    next = edit;
+  } else if (!org().empty() && !edit.empty() && edit != "new" && canEdit() && find(edit)) {
+    next = edit;
+  }
+  if (next == editing_) return;
+  editing_ = next;
+  emit editingChanged();
+}
+
+void PaymentMethodsPageModel::setEdit(const QString& value) {
+  if (!attached()) return;
+  Location at = Location::parse(location_.empty() ? "/settings/payment-methods" : location_);
+  Query kept;
+  for (const auto& item : at.query) {
+    if (item.first != "edit") kept.push_back(item);
+  }
+  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
+  at.query = kept;
+  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
+    // No router (a page shown on its own): follow the value directly.
+    location_ = at.str(false);
+    sync_edit();
+  }
+}
+
+void PaymentMethodsPageModel::dialogClosed() {
+  if (Location::parse(location_).param("edit")) setEdit("");
+}
+
+void PaymentMethodsPageModel::toggle(const QString& qid) {
+  const std::string id = qid.toStdString();
+  const auto* m = find(id);
+  if (!m || !canEdit()) return;
+  const bool active = m->is_active;
+  write<api::OrgPaymentMethod>(
+      [id, active](api::DashboardApi& a) {
+        return active ? a.payment_methods().deactivate_payment_method(id)
+                      : a.payment_methods().activate_payment_method(id);
+      },
+      payment_methods_changed(), {}, WriteNotice::none());
+}
+
+void PaymentMethodsPageModel::retry() { invalidate(payment_methods_changed()); }
+
+void PaymentMethodsPageModel::warmAvailability() {
+  if (!attached() || org().empty()) return;
+  prefetch(*container(), pmUsersProvider, org());
+  if (branch().empty()) return;
+  prefetch(*container(), pmAvailabilityProvider, branch());
+  prefetch(*container(), pmDevicesProvider, branch());
+}
+
+void PaymentMethodsPageModel::exportList() {
+  if (exporting_ || list_.empty() || !attached()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  exporting_ = true;
+  emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
+  const std::string language = lang();
+  const std::string cash = text("settings.pm.cashBase"), non_cash = text("settings.pm.nonCash");
+  const std::string active = text("common.active"), inactive = text("common.inactive");
+  const std::vector<ExcelColumn<api::OrgPaymentMethod>> columns = {
+      {text("settings.pm.id"), [](const api::OrgPaymentMethod& m) { return LooseValue(m.name); },
+       ExcelColumnType::Text, 22},
+      {text("common.name"), [language](const api::OrgPaymentMethod& m) { return LooseValue(label_of(m, language)); },
+       ExcelColumnType::Text, 28},
+      {text("common.type"), [cash, non_cash](const api::OrgPaymentMethod& m) { return LooseValue(m.is_cash ? cash : non_cash); },
+       ExcelColumnType::Text, 14},
+      {text("common.status"),
+       [active, inactive](const api::OrgPaymentMethod& m) { return LooseValue(m.is_active ? active : inactive); },
+       ExcelColumnType::Text, 12}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-PaymentMethods";
+  const std::string title = text("settings.paymentMethods");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
+    if (done.has_error()) {
+      if (g.alive()) notify_error(done.error());
+    } else if (const auto message = done.get().message(*t); message && g.alive()) {
+      notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+             QString::fromStdString(*message));
+    }
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+  });
+}
+
+// ---- The dialog ----------------------------------------------------------------------------------
+
+void PaymentMethodDialogModel::setMethodId(const QString& id) {
+  id_ = id.toStdString();
+  seen_.clear();
+  attempted_ = false;
+  clear_errors();
+  clear_edited();
+  restart_steps();
+  seed(nullptr);
+  refresh_reads();
+}
+
+void PaymentMethodDialogModel::seed(const api::OrgPaymentMethod* m) {
+  name_ = m ? m->name : "";
+  label_en_.clear();
+  label_ar_.clear();
+  if (m) {
+    for (const auto& [lang, text] : pm_translations(*m)) {
+      if (lang == "en") label_en_ = text;
+      if (lang == "ar") label_ar_ = text;
+    }
+  }
+  icon_ = m && !m->icon.empty() ? m->icon : "money";
+  color_ = m && hex_colour(m->color) ? m->color : "#10B981";
+  cash_ = m ? m->is_cash : false;
+  active_ = m ? m->is_active : true;
+  visible_ = m ? m->visible_in_integrations : true;
+  emit formChanged();
+}
+
+void PaymentMethodDialogModel::reload() {
+  if (!locked() || org().empty()) return;
+  // A fresher copy of the method refills the form until the user changes something.
+  follow(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
+    if (!v.has_value() || v.is_loading() || FormModel::edited()) return;
+    for (const auto& m : *v.value) {
+      if (m.id != id_) continue;
+      const std::string print = fingerprint(m).toStdString();
+      if (print == seen_) return;
+      seen_ = print;
+      seed(&m);
+    }
+  });
+}
+
+void PaymentMethodDialogModel::edited() {
+  mark_edited();
+  if (attempted_) check();
+  emit formChanged();
+}
+
+void PaymentMethodDialogModel::check() {
+  if (!locked()) {
+    set_error("name", name_.empty() ? "common.requiredField"
+                                    : (pm_identifier_valid(name_) ? "" : "settings.pm.idError"));
+  }
+  // Spaces count: a label of spaces is a label.
+  set_error("labelEn", label_en_.empty() ? "common.requiredField" : "");
+}
+
+void PaymentMethodDialogModel::setName(const QString& v) {
+  if (locked()) return;
+  name_ = pm_identifier(v.toStdString());
+  edited();
+}
+void PaymentMethodDialogModel::setLabelEn(const QString& v) {
+  label_en_ = v.toStdString();
+  edited();
+}
+void PaymentMethodDialogModel::setLabelAr(const QString& v) {
+  label_ar_ = v.toStdString();
+  edited();
+}
+void PaymentMethodDialogModel::setIcon(const QString& v) {
+  icon_ = v.toStdString();
+  edited();
+}
+void PaymentMethodDialogModel::setColor(const QString& v) {
+  color_ = v.toStdString();
+  edited();
+}
+void PaymentMethodDialogModel::setIsCash(bool v) {
+  cash_ = v;
+  edited();
+}
+void PaymentMethodDialogModel::setIsActive(bool v) {
+  active_ = v;
+  edited();
+}
+void PaymentMethodDialogModel::setVisible(bool v) {
+  visible_ = v;
+  edited();
+}
+
+QVariantList PaymentMethodDialogModel::icons() const {
+  QVariantList out;
+  for (const auto& i : pm_icons()) {
+    out.push_back(QVariantMap{{"value", QString(i.id)}, {"label", qtext(i.label_key)}, {"icon", QString(i.glyph)}});
+  }
+  return out;
+}
+
+QStringList PaymentMethodDialogModel::swatches() const {
+  QStringList out;
+  for (const auto& s : pm_swatches()) out.push_back(qs(s));
+  return out;
+}
+
+void PaymentMethodDialogModel::save() {
+  if (saving() || !attached()) return;
+  attempted_ = true;
+  check();
+  emit formChanged();
+  if (has_errors()) return;
+  const bool created = !locked();
+  if (!can(created ? "payment_methods.create" : "payment_methods.edit")) return;
+  OrderedMap<std::string> labels;
+  labels.set("en", label_en_);
+  labels.set("ar", label_ar_);
+  run_steps({{"save",
+              [this, created, labels] {
+                if (created) {
+                  return api()
+                      .payment_methods()
+                      .create_payment_method({.color = color_, .icon = icon_, .is_active = active_, .is_cash = cash_,
+                                              .label_translations = labels, .name = name_,
+                                              .visible_in_integrations = visible_})
+                      .then([](const api::OrgPaymentMethod&) { return Done{}; });
+                }
+                return api()
+                    .payment_methods()
+                    .update_payment_method({.color = color_, .icon = icon_, .is_active = active_, .is_cash = cash_,
+                                            .label_translations = labels, .name = name_,
+                                            .visible_in_integrations = visible_},
+                                           id_)
+                    .then([](const api::OrgPaymentMethod&) { return Done{}; });
+              },
+              payment_methods_changed()}},
+            [this] { emit saved(); }, WriteNotice{"common.saved"});
+}
+
+// ---- Availability --------------------------------------------------------------------------------
+
+void PmAvailabilityModel::reload() {
+  availability_.reset();
+  methods_.clear();
+  tellers_.clear();
+  devices_.clear();
+  editors_.clear();
+  users_state_ = devices_state_ = "loading";
+  if (org().empty() || branch().empty()) {
+    emit editorsChanged();
+    return;
+  }
+  watch(paymentMethodsProvider, org(), [this](const AsyncValue<std::vector<api::OrgPaymentMethod>>& v) {
+    if (!v.has_value()) return;
+    methods_ = *v.value;
+    emit editorsChanged();
+  });
+  watch(pmAvailabilityProvider, branch(), [this](const AsyncValue<api::PaymentMethodAvailability>& v) {
+    if (!v.has_value() || v.is_loading()) return;
+    // Every new answer (after any save or refetch) drops what is unsaved.
+    availability_ = *v.value;
+    reset_editors();
+  });
+  follow(pmUsersProvider, org(), [this](const AsyncValue<std::vector<api::UserPublic>>& v) {
+    if (v.has_value()) {
+      tellers_ = availability_tellers(*v.value, branch());
+      users_state_ = "ready";
+    } else if (v.has_error() && !v.is_loading()) {
+      users_state_ = "error";
+      users_error_ = error_text(v.error);
+    } else {
+      users_state_ = "loading";
+    }
+    emit editorsChanged();
+  });
+  follow(pmDevicesProvider, branch(), [this](const AsyncValue<std::vector<api::Device>>& v) {
+    if (v.has_value()) {
+      devices_.clear();
+      for (const auto& d : *v.value) {
+        if (!d.retired_at) devices_.push_back(d);
+      }
+      devices_state_ = "ready";
+    } else if (v.has_error() && !v.is_loading()) {
+      devices_state_ = "error";
+      devices_error_ = error_text(v.error);
+    } else {
+      devices_state_ = "loading";
+    }
+    emit editorsChanged();
+  });
+}
+
+void PmAvailabilityModel::reset_editors() {
+  editors_.clear();
+  emit editorsChanged();
+}
+
+PmAvailabilityModel::Editor& PmAvailabilityModel::editor(const std::string& key) const {
+  auto it = editors_.find(key);
+  if (it != editors_.end()) return it->second;
+  Editor e;
+  if (key == "branch") {
+    e.stored = allow_list_for(availability_, PmOwner::branches, branch());
+  } else if (key.rfind("user:", 0) == 0) {
+    e.stored = allow_list_for(availability_, PmOwner::users, key.substr(5));
+  } else {
+    e.stored = allow_list_for(availability_, PmOwner::devices, key.substr(7));
+  }
+  e.restricted = e.stored.restricted;
+  e.ids = e.stored.payment_method_ids;
+  return editors_.emplace(key, std::move(e)).first->second;
+}
+
+std::vector<std::pair<std::string, std::string>> PmAvailabilityModel::branch_choices() const {
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& m : methods_) {
+    if (m.is_active) out.emplace_back(m.id, label_of(m, lang()));
+  }
+  return out;
+}
+
+std::vector<std::pair<std::string, std::string>> PmAvailabilityModel::people_choices() const {
+  // A restricted branch offers its tellers and devices only what it takes itself.
+  const auto all = branch_choices();
+  const auto stored = allow_list_for(availability_, PmOwner::branches, branch());
+  if (!stored.restricted) return all;
+  std::vector<std::pair<std::string, std::string>> out;
+  for (const auto& c : all) {
+    const auto& ids = stored.payment_method_ids;
+    if (std::find(ids.begin(), ids.end(), c.first) != ids.end()) out.push_back(c);
+  }
+  return out;
+}
+
+QVariantMap PmAvailabilityModel::describe(const std::string& key, const QString& title, bool mono,
+                                          const std::vector<std::pair<std::string, std::string>>& choices) const {
+  const Editor& e = editor(key);
+  QVariantList shown;
+  for (const auto& [id, name] : choices) {
+    const bool chosen = std::find(e.ids.begin(), e.ids.end(), id) != e.ids.end();
+    shown.push_back(QVariantMap{{"id", qs(id)}, {"name", qs(name)}, {"chosen", chosen}});
+  }
+  const bool dirty = e.restricted != e.stored.restricted || e.ids != e.stored.payment_method_ids;
+  const int count = static_cast<int>(e.ids.size());
+  return {{"key", qs(key)},
+          {"title", title},
+          {"mono", mono},
+          {"restricted", e.restricted},
+          {"summary", e.restricted ? qtext("paymentMethods.availability.selectedCount", Json::object().add("count", count))
+                                   : qtext("paymentMethods.availability.inherits")},
+          {"choices", shown},
+          {"dirty", dirty},
+          {"invalid", e.attempted && e.restricted && e.ids.empty()}};
+}
+
+QVariantMap PmAvailabilityModel::branchEditor() const {
+  if (!availability_) return {};
+  return describe("branch", qtext("paymentMethods.availability.branch"), false, branch_choices());
+}
+
+QVariantList PmAvailabilityModel::tellerEditors() const {
+  QVariantList out;
+  if (!availability_) return out;
+  const auto choices = people_choices();
+  for (const auto& u : tellers_) out.push_back(describe("user:" + u.id, qs(u.name), false, choices));
+  return out;
+}
+
+QVariantList PmAvailabilityModel::deviceEditors() const {
+  QVariantList out;
+  if (!availability_) return out;
+  const auto choices = people_choices();
+  for (const auto& d : devices_) {
+    const std::string label = d.label.value_or("");
+    out.push_back(describe("device:" + d.id, qs(label.empty() ? d.code : d.code + " · " + label), true, choices));
+  }
+  return out;
+}
+
+void PmAvailabilityModel::setRestricted(const QString& key, bool on) {
+  if (!availability_) return;
+  editor(key.toStdString()).restricted = on;
+  emit editorsChanged();
+}
+
+void PmAvailabilityModel::toggleChoice(const QString& key, const QString& method_id) {
+  if (!availability_) return;
+  auto& ids = editor(key.toStdString()).ids;
+  const std::string id = method_id.toStdString();
+  if (std::find(ids.begin(), ids.end(), id) != ids.end()) {
+    ids.erase(std::remove(ids.begin(), ids.end(), id), ids.end());
+  } else {
+    ids.push_back(id);
+  }
+  emit editorsChanged();
+}
+
+void PmAvailabilityModel::save(const QString& qkey) {
+  if (!availability_ || busy() || !can("payment_methods.edit")) return;
+  const std::string key = qkey.toStdString();
+  Editor& e = editor(key);
+  e.attempted = true;
+  emit editorsChanged();
+  if (e.restricted && e.ids.empty()) return;
+  const api::AllowList list{.payment_method_ids = e.restricted ? e.ids : std::vector<std::string>{},
+                            .restricted = e.restricted};
+  std::string owner = branch();
+  int kind = 0;
+  if (key.rfind("user:", 0) == 0) {
+    owner = key.substr(5);
+    kind = 1;
+  } else if (key.rfind("device:", 0) == 0) {
+    owner = key.substr(7);
+    kind = 2;
+  }
+  write<api::AllowList>(
+      [list, owner, kind](api::DashboardApi& a) {
+        if (kind == 1) return a.payment_methods().put_user_availability(list, owner);
+        if (kind == 2) return a.payment_methods().put_device_availability(list, owner);
+        return a.payment_methods().put_branch_availability(list, owner);
+      },
+      payment_methods_changed(), {}, WriteNotice{"common.saved"});
+}
+
+void PmAvailabilityModel::retry() {
+  invalidate(payment_methods_changed());
+}
+
+void PmAvailabilityModel::retryTellers() { invalidate({api::users_paths::list_users}); }
+
+void PmAvailabilityModel::retryDevices() { invalidate({api::devices_paths::list_devices}); }
+
+}  // namespace palvo::app::settings

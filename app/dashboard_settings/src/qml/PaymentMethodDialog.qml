@@ -1,0 +1,162 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// Creates or edits a payment method: its identifier (fixed once it exists),
+// its labels in English and Arabic, its icon and colour, and whether it takes
+// cash, is in use and is shown to integrations.
+DashDialog {
+    id: dialog
+    objectName: "paymentMethodDialog"
+    property alias methodId: form.methodId
+    maxWidth: 600
+
+    PaymentMethodDialogModel {
+        id: form
+        onSaved: dialog.finish(true)
+    }
+
+    contentItem: Column {
+        // The overlay is outside the page: the dialog mirrors itself in Arabic.
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 16
+        readonly property real inner: width - 48
+        readonly property real half: (inner - 12) / 2
+        Column {
+            width: parent.inner
+            spacing: 4
+            Text {
+                width: parent.width
+                text: form.locked ? Tr.lang.t("settings.pm.editTitle") : Tr.lang.t("settings.pm.newTitle")
+                font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("settings.paymentMethodsHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+        }
+        DashFormField {
+            width: parent.inner
+            label: Tr.lang.t("settings.pm.id")
+            description: form.locked ? Tr.lang.t("settings.pm.idLocked") : Tr.lang.t("settings.pm.idHint")
+            error: form.errorOf("name")
+            DashTextInput {
+                objectName: "pm-id"
+                width: parent.width
+                enabled: !form.locked
+                value: form.name
+                placeholder: Tr.lang.t("settings.pm.idPlaceholder")
+                textDirection: Kit.LeftToRight
+                mono: true
+                onEdited: (text) => form.name = text
+                onSubmitted: form.save()
+            }
+        }
+        Row {
+            width: parent.inner
+            spacing: 12
+            DashFormField {
+                width: parent.parent.half
+                label: Tr.lang.t("settings.pm.labelEn")
+                error: form.errorOf("labelEn")
+                DashTextInput {
+                    objectName: "pm-label-en"
+                    width: parent.width
+                    value: form.labelEn
+                    placeholder: Tr.lang.t("settings.pm.labelEnPlaceholder")
+                    textDirection: Kit.LeftToRight
+                    onEdited: (text) => form.labelEn = text
+                    onSubmitted: form.save()
+                }
+            }
+            DashFormField {
+                width: parent.parent.half
+                label: Tr.lang.t("settings.pm.labelAr")
+                DashTextInput {
+                    objectName: "pm-label-ar"
+                    width: parent.width
+                    value: form.labelAr
+                    placeholder: Tr.lang.t("settings.pm.labelArPlaceholder")
+                    textDirection: Kit.RightToLeft
+                    onEdited: (text) => form.labelAr = text
+                    onSubmitted: form.save()
+                }
+            }
+        }
+        DashSelectField {
+            objectName: "pm-icon"
+            width: parent.inner
+            label: Tr.lang.t("settings.pm.icon")
+            options: form.icons
+            value: form.icon
+            onChanged: (v) => form.icon = v
+        }
+        DashFormField {
+            width: parent.inner
+            label: Tr.lang.t("settings.pm.color")
+            Flow {
+                objectName: "pm-colors"
+                width: parent.width
+                spacing: 8
+                Repeater {
+                    model: form.swatches
+                    delegate: Rectangle {
+                        id: swatch
+                        required property string modelData
+                        objectName: "pm-color-" + modelData
+                        width: 28; height: 28; radius: 14
+                        color: modelData
+                        border.width: form.color === modelData ? 2 : 0
+                        border.color: Theme.textPrimary
+                        Accessible.role: Accessible.Button
+                        Accessible.name: modelData
+                        DashIcon { visible: form.color === swatch.modelData; anchors.centerIn: parent; name: "check"; size: 14; color: Theme.plainWhite }
+                        TapHandler { onTapped: form.color = swatch.modelData }
+                    }
+                }
+            }
+        }
+        Row {
+            width: parent.inner
+            spacing: 12
+            DashSwitchField {
+                objectName: "pm-is-cash"
+                width: parent.parent.half
+                title: Tr.lang.t("settings.pm.acceptsCash")
+                description: Tr.lang.t("settings.pm.acceptsCashHint")
+                value: form.isCash
+                onChanged: (on) => form.isCash = on
+            }
+            DashSwitchField {
+                objectName: "pm-is-active"
+                width: parent.parent.half
+                title: Tr.lang.t("common.active")
+                description: Tr.lang.t("settings.pm.statusHint")
+                value: form.isActive
+                onChanged: (on) => form.isActive = on
+            }
+        }
+        DashSwitchField {
+            objectName: "pm-visible"
+            width: parent.inner
+            title: Tr.lang.t("settings.pm.visibleInIntegrations")
+            description: Tr.lang.t("settings.pm.visibleInIntegrationsHint")
+            value: form.visible
+            onChanged: (on) => form.visible = on
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.inner
+            DashButton {
+                objectName: "pm-save"
+                text: Tr.lang.t("common.save")
+                loading: form.saving
+                onClicked: form.save()
+            }
+            DashButton { objectName: "pm-cancel"; variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: dialog.finish(false) }
+        }
+    }
+}

@@ -1,0 +1,174 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Settings
+
+// The service's messaging gateway, for platform staff: its state, pairing a
+// phone by scanning a code, pausing it and unlinking the phone.
+SettingsShell {
+    id: page
+    objectName: "whatsappPage"
+    pageTitle: Tr.lang.t("whatsapp.title")
+    pageSubtitle: gateway.platform ? Tr.lang.t("whatsapp.subtitle") : ""
+
+    WhatsappPageModel { id: gateway }
+    Connections {
+        target: Qt.application
+        function onStateChanged() { gateway.setForeground(Qt.application.state === Qt.ApplicationActive) }
+    }
+
+    DashEmptyState {
+        objectName: "whatsapp-forbidden"
+        visible: !gateway.platform
+        width: parent.width
+        icon: "message-circle"
+        title: Tr.lang.t("whatsapp.forbidden")
+    }
+
+    Column {
+        visible: gateway.platform
+        width: parent.width
+        spacing: 16
+
+        Item {
+            width: parent.width
+            height: refresh.implicitHeight
+            DashButton {
+                id: refresh
+                objectName: "whatsapp-refresh"
+                anchors.right: parent.right
+                variant: Kit.Outline
+                icon.name: "refresh-cw"
+                text: Tr.lang.t("common.refresh")
+                onClicked: gateway.refresh()
+            }
+        }
+
+        Rectangle {
+            objectName: "whatsapp-connection"
+            width: parent.width
+            height: connection.implicitHeight + 32
+            radius: 12; color: Theme.surface; border.width: 1; border.color: Theme.divider
+            Column {
+                id: connection
+                x: 16; y: 16
+                width: parent.width - 32
+                spacing: 16
+                Item {
+                    width: parent.width
+                    height: Math.max(head.implicitHeight, badge.implicitHeight)
+                    Row {
+                        id: head
+                        spacing: 10
+                        DashIcon { name: "message-circle"; size: 20; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                        Column {
+                            Text { text: Tr.lang.t("whatsapp.connection"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { text: Tr.lang.t("whatsapp.session") + ": " + gateway.session; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        }
+                    }
+                    DashStatusPill {
+                        id: badge
+                        objectName: "whatsapp-status"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        label: !gateway.hasStatus ? Tr.lang.t("whatsapp.checking")
+                               : !gateway.configured || !gateway.reachable ? Tr.lang.t("whatsapp.offline")
+                               : !gateway.loggedIn ? Tr.lang.t("whatsapp.awaitingScan") : Tr.lang.t("whatsapp.connected")
+                        tone: !gateway.hasStatus ? Theme.Neutral
+                              : !gateway.configured || !gateway.reachable ? Theme.Warning
+                              : !gateway.loggedIn ? Theme.Info : Theme.Success
+                    }
+                }
+                Column {
+                    objectName: "whatsapp-skeleton"
+                    visible: !gateway.hasStatus && gateway.status === ViewModel.Loading
+                    width: parent.width
+                    spacing: 8
+                    DashSkeleton { width: parent.width * 0.6; height: 16 }
+                    DashSkeleton { width: parent.width * 0.4; height: 16 }
+                }
+                DashErrorState {
+                    objectName: "whatsapp-error"
+                    visible: !gateway.hasStatus && gateway.status === ViewModel.Error
+                    width: parent.width
+                    message: gateway.errorText
+                    canRetry: true
+                    onRetry: gateway.refresh()
+                }
+                Row {
+                    objectName: "whatsapp-notice"
+                    visible: gateway.hasStatus && (!gateway.configured || !gateway.reachable)
+                    width: parent.width
+                    spacing: 10
+                    DashIcon { name: "alert-triangle"; size: 18; color: Theme.toneForeground(Theme.Warning) }
+                    Column {
+                        width: parent.width - 28
+                        Text { width: parent.width; text: !gateway.configured ? Tr.lang.t("whatsapp.notConfigured") : Tr.lang.t("whatsapp.unreachable"); font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                        Text { width: parent.width; text: !gateway.configured ? Tr.lang.t("whatsapp.notConfiguredHint") : Tr.lang.t("whatsapp.unreachableHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                    }
+                }
+                Column {
+                    objectName: "whatsapp-not-linked"
+                    visible: gateway.hasStatus && gateway.configured && gateway.reachable && !gateway.loggedIn
+                    width: parent.width
+                    spacing: 12
+                    QrImage {
+                        objectName: "whatsapp-qr"
+                        visible: gateway.qrImage.length > 0
+                        width: 224
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        source: gateway.qrImage
+                        label: Tr.lang.t("whatsapp.scanHint")
+                    }
+                    Text {
+                        width: parent.width
+                        horizontalAlignment: Text.AlignHCenter
+                        text: gateway.qrImage.length > 0 ? Tr.lang.t("whatsapp.scanHint") : Tr.lang.t("whatsapp.notLinked")
+                        font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        objectName: "whatsapp-pair"
+                        visible: gateway.qrImage.length === 0
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        icon.name: "smartphone"
+                        text: Tr.lang.t("whatsapp.startPairing")
+                        loading: gateway.pairing
+                        enabled: !gateway.pairing && !gateway.unlinking
+                        onClicked: gateway.pair()
+                    }
+                }
+                Column {
+                    visible: gateway.hasStatus && gateway.configured && gateway.reachable && gateway.loggedIn
+                    width: parent.width
+                    spacing: 12
+                    Row {
+                        spacing: 8
+                        DashIcon { name: "check-circle-2"; size: 18; color: Theme.toneForeground(Theme.Success) }
+                        Text { text: Tr.lang.t("whatsapp.linked"); font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    }
+                    DashButton {
+                        objectName: "whatsapp-unlink"
+                        variant: Kit.Outline
+                        icon.name: "power"
+                        text: Tr.lang.t("whatsapp.unlink")
+                        loading: gateway.unlinking
+                        enabled: !gateway.pairing && !gateway.unlinking
+                        onClicked: gateway.unlink()
+                    }
+                }
+            }
+        }
+
+        DashSwitchField {
+            objectName: "whatsapp-pause"
+            visible: gateway.hasStatus && gateway.configured
+            width: parent.width
+            title: Tr.lang.t("whatsapp.pauseTitle") + (gateway.paused ? " · " + Tr.lang.t("whatsapp.paused") : "")
+            description: Tr.lang.t("whatsapp.pauseHint")
+            value: gateway.paused
+            enabled: !gateway.pausing
+            onChanged: (on) => gateway.setPaused(on)
+        }
+    }
+}

@@ -1,0 +1,226 @@
+// The kitchen stations page over the settings demo: the printer rules, the
+// station dialog's checks and what it stores, the routing mode, deleting a
+// station, and screenshots in both themes and languages.
+#include "kitchen/kitchen_models.h"
+
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
+#include "settings_harness.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::settings {
+namespace {
+
+using namespace testing;
+using mock::Row;
+
+TEST(KitchenRules, WhatThePrinterFieldsSend) {
+  const struct {
+    const char* what;
+    const char* brand;
+    const char* address;
+    const char* port;
+    bool has_brand;
+    std::optional<std::string> sent_address;
+    std::optional<int64_t> sent_port;
+    const char* error;
+  } cases[] = {
+      {"no printer clears all three", "none", "10.0.0.9", "9100", false, std::nullopt, std::nullopt, ""},
+      {"the address without its spaces", "star", "  192.168.1.50 ", "9100", true, "192.168.1.50", 9100, ""},
+      {"empty address and port", "epson", "   ", "", true, std::nullopt, std::nullopt, ""},
+      {"the highest port", "star", "", "65535", true, std::nullopt, 65535, ""},
+      {"port zero", "star", "", "0", true, std::nullopt, std::nullopt, "branches.portRange"},
+      {"a port too high", "star", "", "65536", true, std::nullopt, std::nullopt, "branches.portRange"},
+      {"a brand the list does not know", "citizen", "", "9100", true, std::nullopt, 9100, ""},
+  };
+  for (const auto& c : cases) {
+    const auto p = station_printer(c.brand, c.address, c.port);
+    EXPECT_EQ(p.brand.has_value(), c.has_brand) << c.what;
+    if (p.brand) {
+      EXPECT_EQ(p.brand->wire(), c.brand) << c.what;
+    }
+    EXPECT_EQ(p.address, c.sent_address) << c.what;
+    EXPECT_EQ(p.port, c.sent_port) << c.what;
+    EXPECT_EQ(p.port_error, c.error) << c.what;
+  }
+}
+
+struct KitchenPage {
+  SettingsWorld w;
+  SettingsView view{w};
+  KitchenStationsPageModel* page = nullptr;
+  StationDialogModel* form = nullptr;
+  const std::string branch = mock::SeedIds::cafe_branches()[3];
+
+  explicit KitchenPage(const std::string& lang = "en", bool with_branch = true) : w(lang) {
+    if (with_branch) w.container->notifier(scopeProvider).set_branch(branch);
+    EXPECT_TRUE(view.open("KitchenStationsPage", "/settings/kitchen-stations", 1280, 1000));
+    view.pump();
+    page = view.model<KitchenStationsPageModel>();
+    form = view.root ? view.root->findChild<StationDialogModel*>() : nullptr;
+  }
+  const Row* stored(const std::string& name) {
+    return w.db->table("kitchen_stations").first_where([&](const Row& r) {
+      return mock::text_of(r, "name") == name && mock::is_none(mock::member(r, "deleted_at"));
+    });
+  }
+};
+
+TEST(KitchenStationsPage, TheDialogChecksAndStores) {
+  KitchenPage k;
+  ASSERT_TRUE(k.page && k.form);
+  EXPECT_EQ(k.page->total(), 3);
+  EXPECT_EQ(k.page->effective(), "kds");
+  EXPECT_EQ(k.page->mode(), "auto");
+
+  // A name of spaces and a port out of range are refused before anything is sent.
+  k.form->start({});
+  k.form->setName("   ");
+  k.form->setBrand("star");
+  k.form->setAddress("  192.168.10.40 ");
+  k.form->setPort("70000");
+  k.form->save();
+  k.view.pump();
+  EXPECT_EQ(k.form->errorKey("name"), "common.requiredField");
+  EXPECT_EQ(k.form->errorKey("port"), "branches.portRange");
+  EXPECT_EQ(k.w.db->table("kitchen_stations").length(), 5u);
+  k.form->setName(" Grill ");
+  k.form->setPort("9101");
+  EXPECT_TRUE(k.form->errorKey("port").isEmpty());
+  k.form->save();
+  k.view.pump();
+  const Row* grill = k.stored("Grill");
+  ASSERT_TRUE(grill);
+  EXPECT_EQ(mock::text_of(*grill, "printer_ip"), "192.168.10.40");
+  EXPECT_EQ(mock::int_of(*grill, "printer_port"), 9101);
+  EXPECT_EQ(k.page->total(), 4);
+
+  // Editing: "none" clears the printer although the fields still hold text.
+  const QString id = QString::fromStdString(mock::text_of(*grill, "id").value_or(""));
+  k.form->start(k.page->station(id));
+  EXPECT_EQ(k.form->port(), "9101");
+  k.form->setBrand("none");
+  k.form->save();
+  k.view.pump();
+  grill = k.stored("Grill");
+  ASSERT_TRUE(grill);
+  EXPECT_TRUE(mock::is_none(mock::member(*grill, "printer_brand")));
+  EXPECT_TRUE(mock::is_none(mock::member(*grill, "printer_ip")));
+  EXPECT_TRUE(mock::is_none(mock::member(*grill, "printer_port")));
+
+  // Deleting it.
+  k.page->remove(id);
+  k.view.pump();
+  EXPECT_EQ(k.stored("Grill"), nullptr);
+  EXPECT_EQ(k.page->total(), 3);
+}
+
+TEST(KitchenStationsPage, RoutingModeAndNoBranch) {
+  {
+    KitchenPage k;
+    ASSERT_TRUE(k.page);
+    k.page->setMode("off");
+    k.view.pump();
+    EXPECT_EQ(k.page->mode(), "off");
+    EXPECT_EQ(k.page->effective(), "off");
+    // "auto" stores no mode: the service decides again.
+    k.page->setMode("auto");
+    k.view.pump();
+    EXPECT_EQ(k.page->mode(), "auto");
+    EXPECT_EQ(k.page->effective(), "kds");
+  }
+  {
+    KitchenPage k("en", false);
+    ASSERT_TRUE(k.page);
+    EXPECT_FALSE(k.page->hasBranch());
+    EXPECT_TRUE(k.view.find("kitchenPickBranch")->isVisible());
+  }
+  {
+    // Someone who may not set up the kitchen sends nothing.
+    SettingsWorld w("en", "waiter");
+    w.server->persona = mock::Persona::limited;
+    const std::string branch = mock::SeedIds::cafe_branches()[0];
+    w.container->notifier(scopeProvider).set_branch(branch);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenStationsPage", "/settings/kitchen-stations"));
+    view.pump();
+    auto* page = view.model<KitchenStationsPageModel>();
+    ASSERT_TRUE(page);
+    page->setMode("off");
+    page->remove(QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[0].key, "bar")));
+    view.pump();
+    EXPECT_EQ(mock::kitchen_effective_mode(*w.db, branch), "both");
+    EXPECT_NE(w.db->table("kitchen_stations").first_where([](const Row& r) { return mock::is_none(mock::member(r, "deleted_at")) &&
+                                                                                     mock::text_of(r, "name") == "Bar"; }),
+              nullptr);
+  }
+}
+
+TEST(KitchenStationsPage, Screenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      KitchenPage k(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      k.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      k.view.pump();
+      EXPECT_TRUE(k.view.harness.save_png(shots_dir() + "/kitchen-stations-" + tag + ".png"));
+      QObject* dialog = k.view.root->findChild<QObject*>("stationDialog");
+      ASSERT_TRUE(dialog);
+      dialog->setProperty("subject", k.page->station(QString::fromStdString(
+                                         mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "bar"))));
+      QMetaObject::invokeMethod(dialog, "open");
+      k.view.pump();
+      EXPECT_TRUE(k.view.harness.save_png(shots_dir() + "/kitchen-station-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings
+
+namespace palvo::app::settings {
+namespace {
+
+TEST(KitchenRoutingPage, RoutesACategoryAndRemovesIt) {
+  for (const char* lang : {"en", "ar"}) {
+    SettingsWorld w(lang);
+    const std::string branch = mock::SeedIds::cafe_branches()[3];
+    w.container->notifier(scopeProvider).set_branch(branch);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("KitchenRoutingPage", "/settings/kitchen-routing", 1280, 1400));
+    view.pump();
+    auto* routing = view.model<KitchenRoutingModel>();
+    ASSERT_TRUE(routing);
+    ASSERT_TRUE(routing->hasActiveStation());
+    // No route, then the two active stations; the switched-off pastry station is not offered.
+    EXPECT_EQ(routing->choices().size(), 3);
+    auto station_of = [&](const std::string& category) {
+      for (const auto& c : routing->categories()) {
+        if (c.toMap().value("id").toString().toStdString() == category) return c.toMap().value("station").toString();
+      }
+      return QStringLiteral("missing");
+    };
+    const std::string tea = mock::MockSeed::category_id("tea"), bakery = mock::MockSeed::category_id("bakery");
+    const QString bar = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "bar"));
+    const QString kitchen = QString::fromStdString(mock::KitchenSeed::station_id(mock::seed_branches()[3].key, "kitchen"));
+    EXPECT_EQ(station_of(tea), bar);
+    // Routed to the switched-off station: shown as an empty choice, not as no route.
+    EXPECT_EQ(station_of(bakery), QString());
+    routing->setRoute(QString::fromStdString(tea), kitchen);
+    view.pump();
+    EXPECT_EQ(station_of(tea), kitchen);
+    routing->setRoute(QString::fromStdString(tea), "__none__");
+    view.pump();
+    EXPECT_EQ(station_of(tea), "__none__");
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/kitchen-routing-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::settings

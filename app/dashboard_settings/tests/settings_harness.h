@@ -1,0 +1,142 @@
+#pragma once
+// The settings pages over the real settings demo: a container whose transport
+// is the demo server, the area's tables, a file gateway that keeps what is
+// saved, the shell's settings table as the frame gets it, and the view that
+// loads a page offscreen.
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/loading.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/app/settings/setup_mocks.h"
+#include <QQmlEngine>
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_settings.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <QDir>
+#include <QImage>
+#include <QQuickItem>
+#include <QQuickWindow>
+
+namespace palvo::app::settings::testing {
+
+// Keeps what the program saves instead of asking where.
+class SavedFiles final : public FileGateway {
+ public:
+  struct Saved {
+    QByteArray bytes;
+    std::string name, mime;
+  };
+  std::vector<Saved> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
+                                                const std::string& mime_type) override {
+    saved.push_back({bytes, file_name, mime_type});
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + file_name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+struct SettingsWorld {
+  ManualClock clock;
+  std::shared_ptr<Container> container = std::make_shared<Container>(clock);
+  std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
+  std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
+  std::vector<std::string> opened;
+  std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
+
+  explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin") {
+    mock::register_core_mocks(*server, *db);
+    mock::register_setup_mocks(*server, *db);
+    SessionInfo s;
+    s.user.id = "u1";
+    s.user.name = "mona  adel";
+    s.user.email = "mona@beans.example";
+    s.user.role = role;
+    s.user.org_id = mock::SeedIds::cafe_org();
+    gateway->stored = s;
+    Container& c = *container;
+    c.override_value(sessionGatewayProvider, std::shared_ptr<SessionGateway>(gateway));
+    c.override_value(preferencesProvider,
+                     std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
+    c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(stringsProvider,
+                     std::shared_ptr<const Strings>(load_dash_strings(
+                         qt_asset_reader(), {{"settings",
+                                              {"packages/dashboard_settings/assets/i18n/en.json",
+                                               "packages/dashboard_settings/assets/i18n/ar.json"}}})));
+    c.override_with(wordsProvider, [](Ref& ref) -> std::shared_ptr<Words> {
+      return std::make_shared<TranslatorWords>(ref.watch(tProvider));
+    });
+    c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(linkOpenerProvider, LinkOpener([this](const std::string& uri) {
+                       opened.push_back(uri);
+                       return Future<Done>::ready(Done{});
+                     }));
+    c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+    c.notifier(localeProvider).set(lang);
+    clock.run_pending();
+  }
+};
+
+// The shell's settings table as the frame gets it, and a location that follows navigation.
+inline constexpr const char* kFakeShell = R"(
+QtObject {
+    id: fakeShell
+    property string path: "%1"
+    property var settingsGroups: [
+        { labelKey: "settings.groupThisApp", defaultLabel: "This app", entries: [
+            { path: "/settings", titleKey: "settings.appearance", defaultTitle: "Appearance", icon: "palette" },
+            { path: "/settings/brand", titleKey: "settings.brand", defaultTitle: "Brand", icon: "image" },
+            { path: "/settings/links", titleKey: "settings.linksPage", defaultTitle: "Links page", icon: "link-2" } ] },
+        { labelKey: "settings.groupChannels", defaultLabel: "Ways to sell", entries: [
+            { path: "/settings/loyalty", titleKey: "nav.loyalty", defaultTitle: "Loyalty", icon: "star" },
+            { path: "/settings/qr", titleKey: "nav.qr", defaultTitle: "QR codes", icon: "qr-code" } ] }
+    ]
+    function replace(p) { path = p }
+    function prefetch(p) { return true }
+}
+)";
+
+class SettingsView : public app::testing::PageView {
+ public:
+  explicit SettingsView(SettingsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_settings}) {}
+  QQuickItem* open(const char* page, const char* path, int width = 1280, int height = 1400) {
+    const QByteArray body = QString("Item { anchors.fill: parent; %1 %2 { objectName: \"page\"; anchors.fill: parent; shell: fakeShell } }")
+                                .arg(QString(kFakeShell).arg(path), page)
+                                .toUtf8();
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Settings", QByteArray("DashOverlayMirroring {} ") + body),
+                          width, height);
+  }
+  QQuickItem* load_qml(const QByteArray& qml, int width, int height, int turns) {
+    return PageView::load(qml, width, height, turns);
+  }
+  template <typename T>
+  T* model() {
+    return root ? root->findChild<T*>() : nullptr;
+  }
+};
+
+inline QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_SETTINGS_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+}  // namespace palvo::app::settings::testing
