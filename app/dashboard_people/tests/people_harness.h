@@ -1,7 +1,7 @@
 #pragma once
 // The customers screens over the real demo handlers: a container on a driven
 // clock whose transport is the in-process demo server (customer routes
-// registered), signed in as a demo persona, with the area's texts; and the
+// and booking routes registered), signed in as a demo persona, with the area's texts; and the
 // page view that shows the area's pages offscreen.
 
 #include "palvo/app/design/theme.h"
@@ -15,6 +15,7 @@
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/scaffold/notices.h"
+#include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
@@ -66,6 +67,7 @@ struct PeopleWorld {
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_people_mocks(*server, *db);
+    mock::register_bookings_mocks(*server, *db);
     SessionInfo s;
     s.user.id = mock::persona_user_id(persona);
     s.user.name = "Demo";

@@ -79,13 +79,6 @@ Column {
                     visible: record.online === true
                     label: Tr.lang.t("people.bookings.online")
                 }
-                DashStatusPill {
-                    anchors.verticalCenter: parent.verticalCenter
-                    visible: record.needsTable === true
-                    label: Tr.lang.t("people.bookings.needsTable")
-                    tone: Theme.Warning
-                    compact: true
-                }
             }
         }
         onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
@@ -115,8 +108,8 @@ Column {
         property string action
         property string bookingId
         readonly property string guest: list.model ? list.model.guestName(bookingId) : ""
-        title: action === "noShow" ? Tr.lang.t("people.bookings.noShowTitle", { name: guest })
-                                   : Tr.lang.t("people.bookings.cancelTitle", { name: guest })
+        title: action === "noShow" ? Tr.lang.t("people.bookings.noShowTitle", "", { name: guest })
+                                   : Tr.lang.t("people.bookings.cancelTitle", "", { name: guest })
         message: action === "noShow" ? Tr.lang.t("people.bookings.noShowBody") : Tr.lang.t("people.bookings.cancelBody")
         confirmLabel: action === "noShow" ? Tr.lang.t("people.bookings.noShow") : Tr.lang.t("people.bookings.cancelBooking")
         cancelLabel: Tr.lang.t("people.bookings.keepBooking")

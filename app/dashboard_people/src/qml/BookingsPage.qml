@@ -174,7 +174,7 @@ DashPageScaffold {
                 width: parent.width
                 icon: "alert-triangle"
                 warning: true
-                title: Tr.lang.t("people.bookings.needsTableTitle", { count: bookings.unplaced.length })
+                title: Tr.lang.t("people.bookings.needsTableTitle", "", { count: bookings.unplaced.length }, bookings.unplaced.length)
                 Flow {
                     width: parent.width
                     spacing: 8

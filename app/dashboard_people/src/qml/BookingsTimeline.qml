@@ -154,7 +154,7 @@ Item {
                                     width: span; height: 32
                                     semanticLabel: modelData.label
                                     readonly property color fill: modelData.seated ? Theme.surfaceSunken
-                                                                : modelData.held ? Theme.toneSoft(Theme.Warning) : Theme.primaryShade1
+                                                                : modelData.held ? Theme.toneSoft(Theme.Warning) : Theme.alpha(Theme.primary, 0.12)
                                     readonly property color ink: modelData.held && !modelData.seated ? Theme.toneForeground(Theme.Warning)
                                                                                                      : Theme.textPrimary
                                     onClicked: timeline.open(modelData.id)
