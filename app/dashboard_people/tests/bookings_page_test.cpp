@@ -48,6 +48,23 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-timeline-" + tag + ".png"));
       model->setView("list");
       view.pump(4);
+
+      // The booking dialog: new, then the evening couple's booking edited.
+      QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, QString()));
+      view.pump(12);
+      QObject* dialog = page->findChild<QObject*>("bookingDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-new-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
+      QMetaObject::invokeMethod(page, "openDialog",
+                                Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("booking:heliopolis:2026-10-08:6"))));
+      view.pump(12);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-edit-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
     }
   }
 }

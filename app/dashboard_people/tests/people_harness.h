@@ -4,6 +4,7 @@
 // and booking routes registered), signed in as a demo persona, with the area's texts; and the
 // page view that shows the area's pages offscreen.
 
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
@@ -64,6 +65,7 @@ struct PeopleWorld {
   Subscription bus_sub;
 
   explicit PeopleWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_people_mocks(*server, *db);

@@ -34,12 +34,6 @@ int status_tone(const std::string& status) {
   return kNeutral;
 }
 
-// A phone as the guest would write it: the national "0" in place of Egypt's code.
-std::string phone_display(const std::string& phone) {
-  if (phone.size() == 12 && phone.rfind("20", 0) == 0) return "0" + phone.substr(2);
-  return phone;
-}
-
 const char* const kIsolateStart = "\xE2\x81\xA6";
 const char* const kIsolateEnd = "\xE2\x81\xA9";
 
@@ -379,7 +373,7 @@ void BookingsPageModel::show_rows() {
                       {"online", b.source == "public"},
                       {"late", late},
                       {"dueNow", !late && is_held_booking(b, at)},
-                      {"phone", qstr(phone_display(b.guest_phone))},
+                      {"phone", qstr(phone_for_input(b.guest_phone))},
                       {"notes", qstr(b.notes.value_or(""))},
                       {"active", is_active_booking(b.status)},
                       {"customerId", qstr(b.customer_id.value_or(""))}});

@@ -43,8 +43,12 @@ DashPageScaffold {
     }
 
     // The booking dialog: a new booking on the shown day, or the booking given.
-    signal dialogRequested(string id)
-    function openDialog(id) { if (bookings.hasBranch) dialogRequested(id) }
+    function openDialog(id) {
+        if (!bookings.hasBranch || bookingDialog.opened) return
+        if (id.length === 0 ? !bookings.canCreate : !bookings.canEdit) return
+        bookingDialog.show(id, bookings.date)
+    }
+    BookingDialog { id: bookingDialog }
 
     actions: Component {
         Row {
