@@ -65,6 +65,15 @@ TEST(BookingsPages, ListAndTimelineScreenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-edit-" + tag + ".png"));
       QMetaObject::invokeMethod(dialog, "close");
       view.pump(8);
+
+      QObject* settings = page->findChild<QObject*>("bookingSettingsDialog");
+      ASSERT_TRUE(settings);
+      QMetaObject::invokeMethod(settings, "open");
+      view.pump(12);
+      EXPECT_TRUE(settings->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-settings-" + tag + ".png"));
+      QMetaObject::invokeMethod(settings, "close");
+      view.pump(8);
     }
   }
 }

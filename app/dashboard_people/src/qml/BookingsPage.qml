@@ -49,11 +49,21 @@ DashPageScaffold {
         bookingDialog.show(id, bookings.date)
     }
     BookingDialog { id: bookingDialog }
+    BookingSettingsDialog { id: settingsDialog }
 
     actions: Component {
         Row {
             spacing: 8
             visible: bookings.hasBranch
+            DashButton {
+                objectName: "bookings-settings"
+                visible: bookings.canEdit
+                variant: Kit.Outline
+                icon.name: "settings-2"
+                text: Tr.lang.t("people.bookings.settings")
+                onHoveredChanged: if (hovered) bookings.warmSettings()
+                onClicked: settingsDialog.open()
+            }
             DashButton {
                 objectName: "bookings-new"
                 visible: bookings.canCreate
