@@ -241,3 +241,30 @@ TEST(BookingsPage, ArabicTextsAndPluralForms) {
 
 }  // namespace
 }  // namespace palvo::app::people
+
+namespace palvo::app::people {
+namespace {
+
+TEST(BookingsExport, TheWorkbookHoldsTheFilteredDay) {
+  Heliopolis w;
+  auto m = w.make<BookingsPageModel>();
+  auto tr = [&](const std::string& key) { return m->text(key); };
+  const ExcelConfig all = bookings_workbook(m->bookings(), "2026-10-08", "all", tr);
+  EXPECT_EQ(all.file_base_name, "Palvo-Bookings-2026-10-08");
+  ASSERT_EQ(all.sheets.size(), 1u);
+  const ExcelSheet& sheet = all.sheets[0];
+  ASSERT_EQ(sheet.columns.size(), 9u);
+  EXPECT_EQ(sheet.columns[0].header, "Time");
+  EXPECT_EQ(sheet.row_count(), 7u);
+  EXPECT_EQ(sheet.subtitle, std::optional<std::string>("All"));
+  // The walk-in lunch: no table, taken by phone, its notes kept.
+  const auto& lunch = sheet.raw_rows[4];
+  EXPECT_EQ(std::get<std::string>(lunch[5]), "Needs a table");
+  EXPECT_EQ(std::get<std::string>(lunch[7]), "By phone");
+  EXPECT_EQ(std::get<std::string>(lunch[8]), "Business lunch, needs a quiet corner.");
+  EXPECT_EQ(std::get<std::string>(sheet.raw_rows[3][7]), "Online");
+  EXPECT_EQ(bookings_workbook(m->bookings(), "2026-10-08", "no_show", tr).sheets[0].row_count(), 0u);
+}
+
+}  // namespace
+}  // namespace palvo::app::people

@@ -4,6 +4,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
@@ -14,6 +15,7 @@
 #include <QUrlQuery>
 
 #include <algorithm>
+#include <map>
 
 namespace palvo::app::people {
 
@@ -482,6 +484,99 @@ void BookingsPageModel::act(const QString& id,
   const std::string s = id.toStdString();
   write<api::BookingView>([call, s](api::DashboardApi& a) { return call(a, s); }, booking_prefixes(), {},
                           WriteNotice{done_key, Json::object()});
+}
+
+ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, const std::string& date,
+                              const std::string& filter, const std::function<std::string(const std::string&)>& text) {
+  using B = api::BookingView;
+  const std::string needs = text("people.bookings.needsTable");
+  const std::string online = text("people.bookings.online");
+  const std::string by_phone = text("people.bookings.byPhone");
+  std::map<std::string, std::string> statuses;
+  for (const char* s : {"confirmed", "seated", "completed", "no_show", "cancelled"})
+    statuses[s] = text(std::string("people.bookings.status.") + s);
+  const std::vector<ExcelColumn<B>> columns = {
+      {text("people.bookings.time"), [](const B& b) { return LooseValue(b.starts_at); }, ExcelColumnType::DateTime,
+       22.0, false},
+      {text("people.bookings.endsAt"), [](const B& b) { return LooseValue(b.ends_at); }, ExcelColumnType::DateTime,
+       22.0, false},
+      {text("people.bookings.guest"), [](const B& b) { return LooseValue(b.guest_name); }, ExcelColumnType::Text, 24.0,
+       false},
+      {text("people.bookings.phone"), [](const B& b) { return LooseValue(phone_for_input(b.guest_phone)); },
+       ExcelColumnType::Text, 18.0, false},
+      {text("people.bookings.party"), [](const B& b) { return LooseValue(b.party_size); }, ExcelColumnType::Integer,
+       10.0, false},
+      {text("people.bookings.tables"), [needs](const B& b) { return LooseValue(booking_tables_text(b, needs)); },
+       ExcelColumnType::Text, 20.0, false},
+      {text("people.bookings.statusColumn"),
+       [statuses](const B& b) {
+         const auto it = statuses.find(b.status);
+         return LooseValue(it == statuses.end() ? b.status : it->second);
+       },
+       ExcelColumnType::Text, 16.0, false},
+      {text("people.bookings.source"),
+       [online, by_phone](const B& b) { return LooseValue(b.source == "public" ? online : by_phone); },
+       ExcelColumnType::Text, 14.0, false},
+      {text("people.bookings.notes"), [](const B& b) { return LooseValue(b.notes.value_or("")); },
+       ExcelColumnType::Text, 36.0, false},
+  };
+  ExcelConfig c;
+  c.file_base_name = "Palvo-Bookings-" + date;
+  c.subtitle = date;
+  c.sheets.push_back(ExcelSheet::of("bookings", text("people.bookings.title"), columns, filter_bookings(bookings, filter),
+                                    {}, false, text("people." + booking_filter_key(filter))));
+  return c;
+}
+
+void BookingsPageModel::exportDay() {
+  if (exporting_ || !container() || !hasBranch() || bookings_.empty()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  auto exporter = container()->read(exporterProvider);
+  // The workbook is built after the answer comes, maybe once the page is gone: its texts are taken now.
+  std::map<std::string, std::string> words;
+  for (const char* key :
+       {"people.bookings.title", "people.bookings.time", "people.bookings.endsAt", "people.bookings.guest",
+        "people.bookings.phone", "people.bookings.party", "people.bookings.tables", "people.bookings.statusColumn",
+        "people.bookings.source", "people.bookings.notes", "people.bookings.needsTable", "people.bookings.online",
+        "people.bookings.byPhone", "people.bookings.status.confirmed", "people.bookings.status.seated",
+        "people.bookings.status.completed", "people.bookings.status.no_show", "people.bookings.status.cancelled",
+        "people.bookings.filterActive", "people.bookings.filterAll"})
+    words[key] = text(key);
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  const std::string date = date_, filter = filter_;
+  Future<ExportOutcome> run;
+  try {
+    run = api_with_headers(container()->read(transportProvider))
+              ->bookings()
+              .list_bookings(branch(), date)
+              .then([exporter, date, filter, tr](const std::vector<api::BookingView>& day) {
+                return exporter->export_to_excel(bookings_workbook(day, date, filter, tr));
+              });
+  } catch (...) {
+    run = Future<ExportOutcome>::failed(std::current_exception());
+  }
+  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (out.kind == ExportOutcome::Kind::Failed) {
+      notify_error(out.error);
+    } else if (out.kind == ExportOutcome::Kind::Nothing) {
+      notify(NoticeKind::Error, qtext("people.bookings.nothingToExport"));
+    } else if (out.path) {
+      notify_success("people.bookings.exported", Json::object().add("count", out.rows));
+      emit exported(qstr(*out.path));
+    }
+  });
 }
 
 void BookingsPageModel::seat(const QString& id) {

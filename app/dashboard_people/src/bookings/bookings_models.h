@@ -7,6 +7,7 @@
 #include "bookings_util.h"
 #include "palvo/api/bookings_api.h"
 #include "palvo/api/reservations_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -46,6 +47,10 @@ extern FutureProvider<api::BookingSettings> bookingSettingsProvider;
 extern FutureProvider<std::vector<api::FloorTable>> floorTablesProvider;
 extern FutureProvider<std::vector<api::FloorSection>> floorSectionsProvider;
 
+// The workbook of a day's bookings under a filter; `text` gives the texts.
+ExcelConfig bookings_workbook(const std::vector<api::BookingView>& bookings, const std::string& date,
+                              const std::string& filter, const std::function<std::string(const std::string&)>& text);
+
 // The prefixes every booking write changes.
 const std::vector<std::string>& booking_prefixes();
 
@@ -73,6 +78,7 @@ class BookingsPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList ticks READ ticks NOTIFY timelineChanged)
   Q_PROPERTY(bool tablesLoaded READ tablesLoaded NOTIFY timelineChanged)
   Q_PROPERTY(QString tablesError READ tablesError NOTIFY timelineChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit BookingsPageModel(QObject* parent = nullptr);
@@ -101,6 +107,7 @@ class BookingsPageModel : public ScreenModel {
   QVariantList ticks() const { return ticks_; }
   bool tablesLoaded() const { return tables_loaded_; }
   QString tablesError() const { return tables_error_; }
+  bool exporting() const { return exporting_; }
 
   // A date named by the page's address: shown, and the booking opened once it is there.
   Q_INVOKABLE void followLink(const QString& date, const QString& bookingId);
@@ -126,6 +133,8 @@ class BookingsPageModel : public ScreenModel {
   Q_INVOKABLE void complete(const QString& id);
   Q_INVOKABLE void noShow(const QString& id);
   Q_INVOKABLE void cancel(const QString& id);
+  // The shown day, read again as an export, under the status filter, as a workbook.
+  Q_INVOKABLE void exportDay();
 
   BookingDayKey day_key() const { return {branch(), date_}; }
   const std::vector<api::BookingView>& bookings() const { return bookings_; }
@@ -138,6 +147,8 @@ class BookingsPageModel : public ScreenModel {
   void bookingsChanged();
   void settingsChanged();
   void timelineChanged();
+  void exportingChanged();
+  void exported(const QString& path);
   // The page opens the booking dialog for a booking named by the address.
   void openBooking(const QString& id);
 
@@ -171,6 +182,7 @@ class BookingsPageModel : public ScreenModel {
   bool tables_loaded_ = false;
   QString tables_error_;
   QVariantList lanes_, ticks_;
+  bool exporting_ = false;
   RecordListModel rows_;
   std::unique_ptr<RememberedState> remembered_;
 };

@@ -55,6 +55,13 @@ DashPageScaffold {
         Row {
             spacing: 8
             visible: bookings.hasBranch
+            DashExportButton {
+                objectName: "bookings-export"
+                enabled: bookings.hasBookings
+                loading: bookings.exporting
+                label: Tr.lang.t("people.bookings.export")
+                onExcel: bookings.exportDay()
+            }
             DashButton {
                 objectName: "bookings-settings"
                 visible: bookings.canEdit
