@@ -9,7 +9,7 @@ import Palvo.People
 // completing run at once; a no-show or a cancellation asks first.
 Column {
     id: list
-    property BookingsPageModel model
+    property var model
     signal open(string id)
     signal create()
     spacing: 12

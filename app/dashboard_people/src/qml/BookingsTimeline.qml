@@ -9,7 +9,7 @@ import Palvo.People
 // each confirmed or seated booking a block placed by its start and end.
 Item {
     id: timeline
-    property BookingsPageModel model
+    property var model
     signal open(string id)
     readonly property bool rtl: model ? model.rightToLeft : false
     readonly property real labelWidth: 128
