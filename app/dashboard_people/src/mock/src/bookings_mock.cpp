@@ -516,15 +516,24 @@ std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTabl
 }
 
 void load_bookings_seed(MockDb& db) {
-  if (db.has_table("booking_settings") && db.has_table("bookings") && db.table("bookings").length() > 0) return;
   load_floor(db);
   MockTable& bookings = db.table("bookings");
   if (bookings.is_empty()) bookings.insert_all(seeded_bookings(db));
+  // Another demo module may have stored the on/off switch of a branch first:
+  // its row keeps what it says and gains the rules it lacks.
   MockTable& settings = db.table("booking_settings");
-  if (settings.is_empty()) {
-    for (const Json& s : seeded_settings()) settings.rows().push_back(s);
-    settings.reindex();
+  for (const Json& seeded : seeded_settings()) {
+    const auto branch = text_of(seeded, "branch_id");
+    Row* row = settings.first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
+    if (row == nullptr) {
+      settings.rows().push_back(seeded);
+      continue;
+    }
+    for (const auto& [k, v] : seeded.members()) {
+      if (member(*row, k) == nullptr) row->add(k, v);
+    }
   }
+  settings.reindex();
   // The seated party of the demo morning sits at its table.
   if (Row* t = db.table("floor_tables").find(MockSeed::floor_table_id("heliopolis", "T1"))) {
     if (const Row* b = bookings.find(mock_uuid("booking:heliopolis:" + MockClock::cairo_date(db.seed().now()) + ":2"))) {

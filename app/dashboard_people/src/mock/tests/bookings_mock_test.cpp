@@ -142,6 +142,23 @@ TEST_F(BookingsDemo, AvailabilityFollowsTheHoursAndTheTables) {
             "Bad request: party_size must be at least 1");
 }
 
+TEST(BookingsSeed, ASwitchStoredFirstGainsTheRulesAndKeepsItsWord) {
+  auto db = std::make_shared<MockDb>();
+  Json row = Json::object();
+  row.add("id", SeedIds::heliopolis());
+  row.add("branch_id", SeedIds::heliopolis());
+  row.add("enabled", false);
+  db->table("booking_settings").put(row);
+  load_bookings_seed(*db);
+  load_bookings_seed(*db);
+  ASSERT_EQ(db->table("booking_settings").length(), 4u);
+  const Row& stored = *db->table("booking_settings").find(SeedIds::heliopolis());
+  const api::BookingSettings s = api::BookingSettings::from_json(stored);
+  EXPECT_FALSE(s.enabled);
+  EXPECT_EQ(s.default_duration_minutes, 90);
+  EXPECT_EQ(s.hours.size(), 7u);
+}
+
 TEST(BookingsBestFit, SmallestTableElsePairOfOneSection) {
   const std::vector<MockTableEntry> tables = {
       {"a", "T1", 4, "main"}, {"b", "T2", 4, "main"}, {"c", "T3", 2, "main"}, {"d", "T4", 4, "terrace"}};
