@@ -3,6 +3,7 @@
 // and the actions, the timeline's lanes, and a booking named by the address.
 
 #include "bookings/bookings_models.h"
+#include "customers_models.h"
 #include "people_harness.h"
 
 #include <QSignalSpy>
@@ -264,6 +265,31 @@ TEST(BookingsExport, TheWorkbookHoldsTheFilteredDay) {
   EXPECT_EQ(std::get<std::string>(lunch[8]), "Business lunch, needs a quiet corner.");
   EXPECT_EQ(std::get<std::string>(sheet.raw_rows[3][7]), "Online");
   EXPECT_EQ(bookings_workbook(m->bookings(), "2026-10-08", "no_show", tr).sheets[0].row_count(), 0u);
+}
+
+}  // namespace
+}  // namespace palvo::app::people
+
+namespace palvo::app::people {
+namespace {
+
+TEST(BookingsPage, TheCustomerSheetLinksABookingToItsDay) {
+  Heliopolis w;
+  auto sheet = w.make<CustomerSheetModel>();
+  sheet->setCustomerId(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  QString location;
+  for (const auto& b : sheet->bookings()) {
+    if (b.toMap().value("id").toString() == booking_id(2)) location = b.toMap().value("location").toString();
+  }
+  EXPECT_EQ(location.toStdString(), "/bookings?branchId=" + mock::SeedIds::heliopolis() +
+                                        "&date=2026-10-08&booking=" + booking_id(2).toStdString());
+  // The bookings page takes it from there.
+  auto page = w.make<BookingsPageModel>();
+  QSignalSpy opened(page.get(), &BookingsPageModel::openBooking);
+  page->followLink(page->queryOf(location, "date"), page->queryOf(location, "booking"));
+  w.settle();
+  EXPECT_EQ(opened.count(), 1);
 }
 
 }  // namespace

@@ -11,6 +11,8 @@ DashSidePanel {
     objectName: "customerSheet"
     panelWidth: 672
     readonly property string customerId: model.customerId
+    // The shell that booking links navigate; none where the sheet stands alone.
+    property var shell: null
 
     function show(id) { model.customerId = id; open() }
 
@@ -397,11 +399,15 @@ DashSidePanel {
                 }
                 Repeater {
                     model: modelSource.bookings
-                    Item {
+                    DashPressable {
                         required property var modelData
                         objectName: "customer-booking-" + modelData.id
                         width: parent.width
                         height: 48
+                        // Opens the booking on the bookings page, where the user may read bookings.
+                        enabled: modelData.link === true && sheet.shell !== null
+                        semanticLabel: modelData.starts
+                        onClicked: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
                         DashIcon { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
                         Column {
                             anchors.left: parent.left
