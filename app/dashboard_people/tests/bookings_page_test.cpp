@@ -95,7 +95,7 @@ TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
     if (o->property("bookingId").toString() == QString::fromStdString(id) && o->property("panelWidth").isValid()) menu = o;
   }
   ASSERT_TRUE(menu);
-  // The no-show item is the fourth (edit, seat, no-show): it asks first, and a "keep" sends nothing.
+  // The no-show item is the third (edit, seat, no-show): it asks first, and a "keep" sends nothing.
   QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 2));
   view.pump(6);
   QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
