@@ -98,7 +98,7 @@ DashDialog {
                                 required property var modelData
                                 objectName: "settings-hours-" + modelData.dow
                                 width: hoursColumn.width
-                                height: 44
+                                height: 52
                                 Rectangle {
                                     visible: hourRow.modelData.dow < 6
                                     anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border
