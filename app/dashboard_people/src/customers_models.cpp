@@ -395,6 +395,8 @@ void CustomerSheetModel::watch_member() {
       return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
     };
     member_ = {{"balance", q(amount(m.balance))},
+               {"balanceCount", static_cast<qlonglong>(m.balance)},
+               {"visits", visits},
                {"rewardsReady", static_cast<int>(m.rewards_ready)},
                {"rewards", qtext("people.loyalty.rewardsReady", Json::object().add("count", m.rewards_ready))},
                {"progress", qtext("people.loyalty.progress", Json::object()

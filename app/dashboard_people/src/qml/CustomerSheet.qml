@@ -234,6 +234,16 @@ DashSidePanel {
                     width: parent.width
                     height: 160
                 }
+                DashButton {
+                    objectName: "customer-adjust-points"
+                    visible: model.member.balance !== undefined && adjust.allowed
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: "pencil"
+                    text: Tr.lang.t("people.loyalty.adjust")
+                    onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
+                                           model.member.visits === true)
+                }
                 Grid {
                     visible: model.member.balance !== undefined
                     width: parent.width
@@ -505,4 +515,5 @@ DashSidePanel {
     }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
+    PointsAdjustDialog { id: adjust }
 }
