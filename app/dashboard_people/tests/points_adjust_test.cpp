@@ -3,6 +3,7 @@
 // deduction held to the balance, and the ledger after it.
 
 #include "customers_models.h"
+#include "loyalty/leave_programme_model.h"
 #include "loyalty/points_adjust_model.h"
 #include "people_harness.h"
 
@@ -84,6 +85,38 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   EXPECT_EQ(sheet->member().value("balanceCount").toLongLong(), 0);
 }
 
+TEST(LeaveProgramme, AMemberLeavesAndTheSheetForgetsTheCard) {
+  PeopleWorld w;
+  const std::string id = mock::MockSeed::customer_id(0);
+  auto sheet = w.make<CustomerSheetModel>();
+  sheet->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(sheet->customer().value("member").toBool());
+  auto m = w.make<LeaveProgrammeModel>();
+  ASSERT_TRUE(m->allowed());
+  QSignalSpy left(m.get(), &LeaveProgrammeModel::left);
+  m->confirm(QString::fromStdString(id));
+  w.settle();
+  ASSERT_EQ(left.count(), 1);
+  EXPECT_EQ(w.invalidations.back(), (std::vector<std::string>{"/customers", "/loyalty/"}));
+  EXPECT_FALSE(sheet->customer().value("member").toBool());
+  // Again: the service no longer knows a member, and says so.
+  m->confirm(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(left.count(), 1);
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+}
+
+TEST(LeaveProgramme, WithoutTheRightNothingIsSent) {
+  PeopleWorld w(mock::Persona::limited);
+  auto m = w.make<LeaveProgrammeModel>();
+  EXPECT_FALSE(m->allowed());
+  const size_t before = w.invalidations.size();
+  m->confirm(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  EXPECT_EQ(w.invalidations.size(), before);
+}
+
 TEST(PointsAdjust, TheDialogFromTheCustomerSheetScreenshots) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {
@@ -106,6 +139,15 @@ TEST(PointsAdjust, TheDialogFromTheCustomerSheetScreenshots) {
       view.pump(10);
       EXPECT_TRUE(dialog->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/points-adjust-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
+      QObject* leave = page->findChild<QObject*>("leaveProgrammeDialog");
+      ASSERT_TRUE(leave);
+      QMetaObject::invokeMethod(leave, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
+                                Q_ARG(QVariant, QString("Mariam Adel")));
+      view.pump(10);
+      EXPECT_TRUE(leave->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/leave-programme-" + tag + ".png"));
     }
   }
 }

@@ -234,15 +234,28 @@ DashSidePanel {
                     width: parent.width
                     height: 160
                 }
-                DashButton {
-                    objectName: "customer-adjust-points"
-                    visible: model.member.balance !== undefined && adjust.allowed
-                    variant: Kit.Outline
-                    size: Kit.Compact
-                    icon.name: "pencil"
-                    text: Tr.lang.t("people.loyalty.adjust")
-                    onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
-                                           model.member.visits === true)
+                Row {
+                    spacing: 8
+                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed)
+                    DashButton {
+                        objectName: "customer-adjust-points"
+                        visible: model.member.balance !== undefined && adjust.allowed
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "pencil"
+                        text: Tr.lang.t("people.loyalty.adjust")
+                        onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
+                                               model.member.visits === true)
+                    }
+                    DashButton {
+                        objectName: "customer-leave-programme"
+                        visible: model.member.balance !== undefined && leave.allowed
+                        variant: Kit.Ghost
+                        size: Kit.Compact
+                        icon.name: "user-x"
+                        text: Tr.lang.t("people.loyalty.leaveAction")
+                        onClicked: leave.show(sheet.customerId, model.customer.name || "")
+                    }
                 }
                 Grid {
                     visible: model.member.balance !== undefined
@@ -516,4 +529,5 @@ DashSidePanel {
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
     PointsAdjustDialog { id: adjust }
+    LeaveProgrammeDialog { id: leave }
 }

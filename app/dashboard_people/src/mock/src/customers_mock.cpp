@@ -680,6 +680,18 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       return MockResponse::ok(member_json(c, org, branch));
     });
   }
+  if (!server.handles("DELETE", "/loyalty/members/{id}")) {
+    server.on("DELETE", "/loyalty/members/{id}", [h](MockRequest& r) {
+      const std::string org = h->org(r);
+      r.require_cap("loyalty.members.delete");
+      Row* c = h->db->table("customers").find(r.param("id"));
+      if (c == nullptr || text_of(*c, "org_id") != std::optional<std::string>(org) || !is_member_row(*c))
+        r.fail(MockResponse::not_found("Member not found"));
+      set_member(*c, "is_member", false);
+      set_member(*c, "loyalty_customer_id", Json());
+      return MockResponse::empty();
+    });
+  }
 }
 
 }  // namespace palvo::app::mock
