@@ -1,5 +1,7 @@
 #include "customers_models.h"
 
+#include "bookings/bookings_util.h"
+
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -393,6 +395,8 @@ void CustomerSheetModel::watch_member() {
       return text(visits ? "people.loyalty.stamps" : "people.loyalty.points", Json::object().add("count", n));
     };
     member_ = {{"balance", q(amount(m.balance))},
+               {"balanceCount", static_cast<qlonglong>(m.balance)},
+               {"visits", visits},
                {"rewardsReady", static_cast<int>(m.rewards_ready)},
                {"rewards", qtext("people.loyalty.rewardsReady", Json::object().add("count", m.rewards_ready))},
                {"progress", qtext("people.loyalty.progress", Json::object()
@@ -457,6 +461,12 @@ void CustomerSheetModel::watch_bookings() {
           {"id", q(b.id)},
           {"starts", q(format.fmt_date_time(LooseValue(b.starts_at)))},
           {"link", links},
+          // The bookings page on the booking's own day at its branch, which opens it.
+          {"location", links ? q("/bookings?branchId=" + b.branch_id + "&date=" +
+                                 service_today(*container()->read(zoneRulesProvider), b.starts_at,
+                                               container()->read(activeTimezoneProvider)) +
+                                 "&booking=" + b.id)
+                             : QString()},
           {"detail", qtext("people.customers.bookings.party",
                            Json::object().add("count", b.party_size)) +
                          " · " + q(name == branches->end() || name->second.empty() ? kDash : name->second)},

@@ -1,5 +1,6 @@
 #include "palvo/app/people/people_area.h"
 
+#include "bookings/bookings_models.h"
 #include "customers_models.h"
 #include "palvo/app/services/query_cache.h"
 
@@ -8,13 +9,19 @@ namespace palvo::app::people {
 AreaModule area_module() {
   AreaModule m;
   m.id = "sell";
-  m.pages = {{"/customers", "qrc:/qt/qml/Palvo/People/CustomersPage.qml"}};
+  m.pages = {{"/customers", "qrc:/qt/qml/Palvo/People/CustomersPage.qml"},
+             {"/bookings", "qrc:/qt/qml/Palvo/People/BookingsPage.qml"}};
   m.warm_ups = {{"/customers", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
                    prefetch(warm.container(), customersListProvider, CustomersKey{});
+                 }},
+                {"/bookings", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   if (!scope.org_id || !scope.branch_id) return;
+                   prefetch(warm.container(), bookingSettingsProvider, *scope.branch_id);
+                   prefetch(warm.container(), floorTablesProvider, *scope.branch_id);
                  }}};
   m.texts = area_text_files("dashboard_people");
-  m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read"};
+  m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read", "bookings.create", "bookings.edit", "floor.layout.read"};
   return m;
 }
 

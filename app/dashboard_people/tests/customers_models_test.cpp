@@ -163,6 +163,8 @@ TEST(CustomerSheet, BookingsShowTenAtATimeWithTheBranchName) {
   const std::string id = mock::MockSeed::customer_id(1);
   // Eleven bookings, one at a branch the organisation does not have.
   auto& bookings = w.db->table("bookings");
+  // Exactly these eleven: the demo's own bookings of this customer make way.
+  bookings.remove_where([&](const mock::Row& b) { return mock::text_of(b, "customer_id") == id; });
   for (int i = 0; i < 11; ++i) {
     Json b = Json::object();
     b.add("id", "bk-" + std::to_string(i));

@@ -1,9 +1,13 @@
 // The customers page end to end, offscreen: the real boot and corelink against
 // the local demo service on a free port, the shell over the booted container.
 // Sign in, open Customers, find a customer by part of their phone and open
-// their sheet with its saved addresses.
+// their sheet with its saved addresses. Open Bookings, make a booking, seat it
+// and complete it.
 
+#include "bookings/booking_dialog_model.h"
+#include "bookings/bookings_models.h"
 #include "customers_models.h"
+#include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
 
@@ -58,6 +62,67 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   ASSERT_TRUE(app.wait([&] { return sheet->loaded() && sheet->addressesLoaded(); })) << sheet->errorText().toStdString();
   EXPECT_EQ(sheet->customer().value("id").toString().toStdString(), id);
   EXPECT_EQ(sheet->addresses().size(), 2);
+}
+
+TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  // As the demo program does: the seeded days end today, the day the app shows.
+  options.now = std::chrono::floor<std::chrono::microseconds>(std::chrono::system_clock::now());
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), [](BootDeps&) {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; })) << app.shell()->location().toStdString();
+
+  app.shell()->navigate(QString::fromStdString("/bookings?branchId=" + mock::SeedIds::heliopolis()));
+  ASSERT_TRUE(app.wait([&] { return app.control("bookingsPage") != nullptr; })) << app.shell()->location().toStdString();
+  QQuickItem* page = app.control("bookingsPage");
+  auto* bookings = page->findChild<people::BookingsPageModel*>();
+  ASSERT_TRUE(bookings);
+  ASSERT_TRUE(app.wait([&] { return bookings->hasBranch() && bookings->dayLoaded() && bookings->hasBookings(); }))
+      << bookings->date().toStdString() << " " << bookings->dayError().toStdString();
+  const QString day = bookings->date();
+
+  QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, QString()));
+  auto* form = page->findChild<people::BookingDialogModel*>();
+  ASSERT_TRUE(form);
+  ASSERT_TRUE(app.wait([&] { return form->slotList().size() > 0; }))
+      << form->day().toStdString() << " " << form->party().toStdString();
+  // The last offered time of the day that is free.
+  QString start;
+  for (const auto& s : form->slotList()) {
+    if (!s.toMap().value("full").toBool()) start = s.toMap().value("iso").toString();
+  }
+  ASSERT_FALSE(start.isEmpty());
+  form->chooseSlot(start);
+  form->setName("Nadia Fawzy");
+  form->setPhone("01009998877");
+  form->submit();
+
+  QString id;
+  ASSERT_TRUE(app.wait([&] {
+    for (int i = 0; i < bookings->rows()->count(); ++i) {
+      const QVariantMap row = bookings->rows()->get(i);
+      if (row.value("guest").toString() == "Nadia Fawzy") id = row.value("id").toString();
+    }
+    return !id.isEmpty();
+  })) << form->formError().toStdString();
+  auto status = [&] {
+    const int i = bookings->rows()->indexOfId(id);
+    return i < 0 ? QString() : bookings->rows()->get(i).value("status").toString();
+  };
+  EXPECT_EQ(status(), "confirmed");
+  bookings->seat(id);
+  ASSERT_TRUE(app.wait([&] { return status() == "seated"; }));
+  bookings->complete(id);
+  bookings->setFilter("all");
+  ASSERT_TRUE(app.wait([&] { return status() == "completed"; }));
+  EXPECT_EQ(bookings->date(), day);
 }
 
 }  // namespace

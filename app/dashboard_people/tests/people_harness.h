@@ -1,9 +1,10 @@
 #pragma once
 // The customers screens over the real demo handlers: a container on a driven
 // clock whose transport is the in-process demo server (customer routes
-// registered), signed in as a demo persona, with the area's texts; and the
+// and booking routes registered), signed in as a demo persona, with the area's texts; and the
 // page view that shows the area's pages offscreen.
 
+#include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
@@ -15,6 +16,7 @@
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/scaffold/notices.h"
+#include "palvo/app/people/bookings_mocks.h"
 #include "palvo/app/people/people_mocks.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/realtime.h"
@@ -63,9 +65,11 @@ struct PeopleWorld {
   Subscription bus_sub;
 
   explicit PeopleWorld(mock::Persona persona = mock::Persona::owner, const std::string& lang = "en") {
+    if (!app::DashboardBridge::is_initialized()) app::DashboardBridge::init();
     server = std::make_shared<mock::MockServer>(db, persona);
     mock::register_core_mocks(*server, *db);
     mock::register_people_mocks(*server, *db);
+    mock::register_bookings_mocks(*server, *db);
     SessionInfo s;
     s.user.id = mock::persona_user_id(persona);
     s.user.name = "Demo";

@@ -11,6 +11,8 @@ DashSidePanel {
     objectName: "customerSheet"
     panelWidth: 672
     readonly property string customerId: model.customerId
+    // The shell that booking links navigate; none where the sheet stands alone.
+    property var shell: null
 
     function show(id) { model.customerId = id; open() }
 
@@ -232,6 +234,29 @@ DashSidePanel {
                     width: parent.width
                     height: 160
                 }
+                Row {
+                    spacing: 8
+                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed)
+                    DashButton {
+                        objectName: "customer-adjust-points"
+                        visible: model.member.balance !== undefined && adjust.allowed
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "pencil"
+                        text: Tr.lang.t("people.loyalty.adjust")
+                        onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
+                                               model.member.visits === true)
+                    }
+                    DashButton {
+                        objectName: "customer-leave-programme"
+                        visible: model.member.balance !== undefined && leave.allowed
+                        variant: Kit.Ghost
+                        size: Kit.Compact
+                        icon.name: "user-x"
+                        text: Tr.lang.t("people.loyalty.leaveAction")
+                        onClicked: leave.show(sheet.customerId, model.customer.name || "")
+                    }
+                }
                 Grid {
                     visible: model.member.balance !== undefined
                     width: parent.width
@@ -397,11 +422,15 @@ DashSidePanel {
                 }
                 Repeater {
                     model: modelSource.bookings
-                    Item {
+                    DashPressable {
                         required property var modelData
                         objectName: "customer-booking-" + modelData.id
                         width: parent.width
                         height: 48
+                        // Opens the booking on the bookings page, where the user may read bookings.
+                        enabled: modelData.link === true && sheet.shell !== null
+                        semanticLabel: modelData.starts
+                        onClicked: { const to = modelData.location; sheet.close(); sheet.shell.navigate(to) }
                         DashIcon { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; name: "calendar-clock"; size: 16; color: Theme.textMuted }
                         Column {
                             anchors.left: parent.left
@@ -499,4 +528,6 @@ DashSidePanel {
     }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
+    PointsAdjustDialog { id: adjust }
+    LeaveProgrammeDialog { id: leave }
 }

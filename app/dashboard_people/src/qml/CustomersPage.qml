@@ -114,5 +114,5 @@ DashPageScaffold {
         }
     }
 
-    CustomerSheet { id: sheet }
+    CustomerSheet { id: sheet; shell: page.shell }
 }

@@ -1,6 +1,6 @@
 #pragma once
-// The customers screens of the sales area: the customers page on its route,
-// its warm-up, texts and the capabilities its screens check.
+// The customers and bookings screens of the sales area: their pages on their
+// routes, their warm-ups, texts and the capabilities their screens check.
 
 #include "palvo/app/scaffold/area_module.h"
 

@@ -1,0 +1,429 @@
+#include "booking_dialog_model.h"
+
+#include "palvo/app/bridge/rules.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/format/dash_format.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/scope.h"
+#include "palvo/capabilities.h"
+
+#include <QDateTime>
+
+#include <algorithm>
+#include <charconv>
+
+namespace palvo::app::people {
+
+namespace {
+
+std::string trimmed_text(const std::string& s) {
+  return QString::fromStdString(s).trimmed().toStdString();
+}
+
+// A whole number above nothing: the digits only; none when empty or too large.
+std::optional<int64_t> whole(const std::string& text) {
+  if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return c >= '0' && c <= '9'; }))
+    return std::nullopt;
+  int64_t v = 0;
+  const auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), v);
+  if (ec != std::errc() || end != text.data() + text.size()) return std::nullopt;
+  return v;
+}
+
+std::optional<std::string> canonical_phone(const std::string& text) {
+  try {
+    return rules::phone_canonical(text);
+  } catch (const std::exception&) {
+    return std::nullopt;
+  }
+}
+
+}  // namespace
+
+AvailabilityKey booking_dialog_open_key(const std::string& branch_id, const std::string& date,
+                                        const api::BookingView* booking, const ZoneRules& rules,
+                                        const std::string& zone) {
+  AvailabilityKey k;
+  k.branch_id = branch_id;
+  k.date = booking ? service_today(rules, booking->starts_at, zone) : date;
+  if (booking) {
+    k.exclude_booking_id = booking->id;
+    k.party_size = booking->party_size;
+    k.section_id = booking->section_id;
+  }
+  return k;
+}
+
+BookingDialogModel::BookingDialogModel(QObject* parent) : ScreenModel(parent) {}
+
+BookingDialogModel::~BookingDialogModel() {
+  avail_sub_.cancel();
+}
+
+const ZoneRules& BookingDialogModel::rules() const {
+  return *container()->read(zoneRulesProvider);
+}
+
+QString BookingDialogModel::today() const {
+  if (!container()) return {};
+  return qs(service_today(rules(), container()->read(formatProvider).now(), zone_));
+}
+
+void BookingDialogModel::touched() {
+  emit formChanged();
+}
+
+void BookingDialogModel::setDay(const QString& v) {
+  const std::string d = v.toStdString();
+  if (d == day_ || !is_booking_ymd(d)) return;
+  day_ = d;
+  chosen_.reset();  // a start belongs to its day
+  watch_availability();
+  touched();
+}
+
+void BookingDialogModel::setParty(const QString& v) {
+  if (v.toStdString() == party_) return;
+  party_ = v.toStdString();
+  watch_availability();
+  touched();
+}
+
+void BookingDialogModel::setCustomTime(const QString& v) {
+  custom_time_ = v.toStdString();
+  touched();
+}
+
+void BookingDialogModel::setDuration(const QString& v) {
+  duration_ = v.toStdString();
+  touched();
+}
+
+void BookingDialogModel::setSectionId(const QString& v) {
+  const auto s = v.isEmpty() ? std::nullopt : std::optional<std::string>(v.toStdString());
+  if (s == section_) return;
+  section_ = s;
+  watch_availability();
+  touched();
+}
+
+void BookingDialogModel::setManualTables(bool v) {
+  manual_ = v;
+  touched();
+}
+
+void BookingDialogModel::setForce(bool v) {
+  force_ = v;
+  touched();
+}
+
+void BookingDialogModel::setSendConfirmation(bool v) {
+  send_ = v;
+  touched();
+}
+
+void BookingDialogModel::setName(const QString& v) {
+  name_ = v.toStdString();
+  touched();
+}
+
+void BookingDialogModel::setPhone(const QString& v) {
+  phone_ = v.toStdString();
+  touched();
+}
+
+void BookingDialogModel::setNotes(const QString& v) {
+  notes_ = v.toStdString();
+  touched();
+}
+
+std::string BookingDialogModel::values() const {
+  std::string ids;
+  for (const auto& t : table_ids_) ids += t + ",";
+  return day_ + "|" + party_ + "|" + (chosen_ ? iso_string(*chosen_) : "") + "|" + custom_time_ + "|" + duration_ +
+         "|" + section_.value_or("") + "|" + (manual_ ? "1" : "0") + "|" + ids + "|" + (force_ ? "1" : "0") + "|" +
+         name_ + "|" + phone_ + "|" + notes_;
+}
+
+void BookingDialogModel::seed(const api::BookingView* b) {
+  const AvailabilityKey k = booking_dialog_open_key(branch(), date_, b, rules(), zone_);
+  if (b) editing_ = *b; else editing_.reset();
+  day_ = k.date;
+  party_ = std::to_string(k.party_size);
+  chosen_ = b ? std::optional<Instant>(b->starts_at) : std::nullopt;
+  custom_time_ = b ? local_hhmm(rules(), b->starts_at, zone_) : "";
+  duration_ = b ? std::to_string(std::chrono::duration_cast<std::chrono::minutes>(b->ends_at - b->starts_at).count())
+                : "";
+  section_ = k.section_id;
+  manual_ = b && (b->needs_table || !b->table_ids.empty());
+  table_ids_ = b ? b->table_ids : std::vector<std::string>{};
+  force_ = b != nullptr;
+  name_ = b ? b->guest_name : "";
+  notes_ = b ? b->notes.value_or("") : "";
+  phone_ = b ? phone_for_input(b->guest_phone) : "";
+  seeded_ = values();
+  form_error_.clear();
+  name_error_.clear();
+  phone_error_.clear();
+  watch_availability();
+  emit formChanged();
+}
+
+void BookingDialogModel::open(const QString& bookingId, const QString& date) {
+  date_ = date.toStdString();
+  link_id_ = bookingId.isEmpty() ? std::nullopt : std::optional<std::string>(bookingId.toStdString());
+  editing_.reset();
+  if (container()) {
+    zone_ = container()->read(activeTimezoneProvider);
+    if (!link_id_) seed(nullptr);
+  }
+  refresh_reads();
+}
+
+std::optional<AvailabilityKey> BookingDialogModel::avail_key(const std::optional<std::string>& section) const {
+  const auto party = whole(party_);
+  if (day_.empty() || !party || *party <= 0 || branch().empty()) return std::nullopt;
+  AvailabilityKey k;
+  k.branch_id = branch();
+  k.date = day_;
+  k.exclude_booking_id = editing_ ? std::optional<std::string>(editing_->id) : std::nullopt;
+  k.party_size = *party;
+  k.section_id = section;
+  return k;
+}
+
+void BookingDialogModel::watch_availability() {
+  const auto k = avail_key(section_);
+  if (k == avail_key_ && (avail_sub_ || !k)) return;
+  avail_sub_.cancel();
+  avail_key_ = k;
+  slots_loading_ = false;
+  // The last answer stays shown while the next one loads.
+  if (!k || !container()) {
+    slots_.clear();
+    slots_seen_ = true;
+    return;
+  }
+  slots_seen_ = false;
+  avail_sub_ = container()->listen(
+      bookingAvailabilityProvider, *k,
+      [this](const AsyncValue<api::AvailabilityResponse>& v) {
+        slots_loading_ = v.is_loading();
+        if (v.has_value()) {
+          slots_ = v.value->slots_;
+          slots_seen_ = true;
+        } else if (v.has_error() && !v.is_loading()) {
+          slots_seen_ = true;
+        }
+        emit formChanged();
+      },
+      true);
+}
+
+void BookingDialogModel::reload() {
+  if (branch().empty() || !container()) return;
+  if (zone_.empty()) zone_ = container()->read(activeTimezoneProvider);
+  follow(bookingSettingsProvider, branch(), [this](const AsyncValue<api::BookingSettings>& v) {
+    if (!v.has_value()) return;
+    settings_ = *v.value;
+    emit formChanged();
+  });
+  follow(floorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
+    if (!v.has_value()) return;
+    floor_tables_ = *v.value;
+    emit formChanged();
+  });
+  follow(floorSectionsProvider, branch(), [this](const AsyncValue<std::vector<api::FloorSection>>& v) {
+    if (!v.has_value()) return;
+    floor_sections_ = *v.value;
+    emit formChanged();
+  });
+  if (link_id_ && !date_.empty()) {
+    // An untouched edit keeps in step with the service; a touched one is never overwritten.
+    watch(bookingDayProvider, BookingDayKey{branch(), date_}, [this](const AsyncValue<std::vector<api::BookingView>>& v) {
+      if (!v.has_value() || busy()) return;
+      for (const auto& b : *v.value) {
+        if (b.id != *link_id_) continue;
+        if (!editing_ || values() == seeded_) seed(&b);
+        return;
+      }
+    });
+  }
+}
+
+const api::SlotAvailability* BookingDialogModel::slot_at_chosen() const {
+  if (!chosen_) return nullptr;
+  for (const auto& s : slots_) {
+    if (s.starts_at == *chosen_) return &s;
+  }
+  return nullptr;
+}
+
+QVariantList BookingDialogModel::slotList() const {
+  QVariantList out;
+  if (!container()) return out;
+  const DashFormat& format = container()->read(formatProvider);
+  for (const auto& s : slots_) {
+    const QString iso = qs(iso_string(s.starts_at));
+    out.push_back(QVariantMap{{"key", "slot-" + iso},
+                              {"iso", iso},
+                              {"time", qs(format.fmt_time(LooseValue(s.starts_at)))},
+                              {"selected", chosen_ && *chosen_ == s.starts_at},
+                              {"full", !s.available}});
+  }
+  return out;
+}
+
+void BookingDialogModel::chooseSlot(const QString& iso) {
+  const auto t = parse_js_date(LooseValue(iso.toStdString()));
+  if (!t) return;
+  chosen_ = *t;
+  touched();
+}
+
+void BookingDialogModel::useCustomTime() {
+  if (is_custom_time(custom_time_) && is_booking_ymd(day_)) {
+    form_error_.clear();
+    chosen_ = local_instant(rules(), day_, custom_time_, zone_);
+  } else {
+    form_error_ = qtext("people.bookings.errTime");
+  }
+  touched();
+}
+
+QString BookingDialogModel::chosenText() const {
+  if (!chosen_ || !container()) return {};
+  QString out = qtext("people.bookings.chosen",
+                      Json::object().add("time", container()->read(formatProvider).fmt_time(LooseValue(*chosen_))));
+  if (!slot_at_chosen()) out += QStringLiteral(" · ") + qtext("people.bookings.offGrid");
+  return out;
+}
+
+bool BookingDialogModel::slotFullWarning() const {
+  const auto* s = slot_at_chosen();
+  return s && !s->available && !manual_;
+}
+
+QString BookingDialogModel::autoHint() const {
+  const auto active = active_tables_by_label(floor_tables_);
+  if (manual_) {
+    int64_t seats = 0;
+    for (const auto& t : active) {
+      if (std::find(table_ids_.begin(), table_ids_.end(), t.id) != table_ids_.end()) seats += t.seats;
+    }
+    return qtext("people.bookings.chooseTablesOn",
+                 Json::object().add("seats", seats).add("party", whole(party_).value_or(0)));
+  }
+  if (const auto* s = slot_at_chosen(); s && s->available) {
+    std::string labels;
+    for (const auto& id : s->table_ids) {
+      const auto it = std::find_if(active.begin(), active.end(), [&](const api::FloorTable& t) { return t.id == id; });
+      labels += (labels.empty() ? "" : " + ") + (it == active.end() ? std::string("?") : it->label);
+    }
+    return qtext("people.bookings.autoPick", Json::object().add("tables", labels));
+  }
+  return qtext("people.bookings.autoHint");
+}
+
+QVariantList BookingDialogModel::tables() const {
+  QVariantList out;
+  for (const auto& t : active_tables_by_label(floor_tables_)) {
+    out.push_back(QVariantMap{
+        {"id", qs(t.id)},
+        {"label", qs(t.label)},
+        {"seats", static_cast<qlonglong>(t.seats)},
+        {"ticked", std::find(table_ids_.begin(), table_ids_.end(), t.id) != table_ids_.end()}});
+  }
+  return out;
+}
+
+void BookingDialogModel::toggleTable(const QString& id, bool on) {
+  const std::string s = id.toStdString();
+  table_ids_.erase(std::remove(table_ids_.begin(), table_ids_.end(), s), table_ids_.end());
+  if (on) table_ids_.push_back(s);
+  touched();
+}
+
+QVariantList BookingDialogModel::sections() const {
+  QVariantList out{QVariantMap{{"value", ""}, {"label", qtext("people.bookings.anySection")}}};
+  for (const auto& s : floor_sections_) out.push_back(QVariantMap{{"value", qs(s.id)}, {"label", qs(s.name)}});
+  return out;
+}
+
+void BookingDialogModel::warmSection(const QString& id) {
+  const auto k = avail_key(id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString()));
+  if (k && container()) prefetch(*container(), bookingAvailabilityProvider, *k);
+}
+
+QString BookingDialogModel::durationHint() const {
+  return QString::number(settings_ ? settings_->default_duration_minutes : 90);
+}
+
+void BookingDialogModel::submit() {
+  if (busy() || !container()) return;
+  name_error_ = trimmed_text(name_).empty() ? qtext("people.bookings.errName") : QString();
+  const std::string phone = trimmed_text(phone_);
+  const auto canonical = phone.empty() ? std::nullopt : canonical_phone(phone);
+  phone_error_ = phone.empty() ? qtext("people.bookings.errPhoneRequired")
+                               : (canonical ? QString() : qtext("people.bookings.errPhone"));
+  form_error_.clear();
+  emit formChanged();
+  if (!name_error_.isEmpty() || !phone_error_.isEmpty()) return;
+  const auto party = whole(party_);
+  if (!chosen_) {
+    form_error_ = qtext("people.bookings.errSlot");
+  } else if (!party || *party <= 0) {
+    form_error_ = qtext("people.bookings.errParty");
+  }
+  if (!form_error_.isEmpty()) {
+    emit formChanged();
+    return;
+  }
+  const auto duration = whole(duration_);  // empty or too large: none
+  const auto tables = manual_ ? std::optional<std::vector<std::string>>(table_ids_) : std::nullopt;
+  const std::string name = trimmed_text(name_);
+  const std::string wire_phone = canonical.value_or(phone);
+  auto failed = [this](std::exception_ptr e) {
+    form_error_ = error_text(e);
+    emit formChanged();
+  };
+  auto then = [this](const api::BookingView&) { emit done(); };
+  if (!editing_) {
+    if (!can(cap::bookings_create)) return;
+    api::CreateBookingRequest r;
+    r.branch_id = branch();
+    r.duration_minutes = duration;
+    r.force = force_;
+    r.guest_name = name;
+    r.guest_phone = wire_phone;
+    r.notes = notes_.empty() ? std::nullopt : std::optional<std::string>(notes_);
+    r.party_size = *party;
+    r.section_id = section_;
+    r.send_confirmation = send_;
+    r.starts_at = *chosen_;
+    r.table_ids = tables;
+    for (const char* k : {"duration_minutes", "notes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
+    write<api::BookingView>([r](api::DashboardApi& a) { return a.bookings().create_booking(r); }, booking_prefixes(),
+                            then, WriteNotice{"people.bookings.created", Json::object()}, failed);
+  } else {
+    if (!can(cap::bookings_edit)) return;
+    api::UpdateBookingRequest r;
+    r.duration_minutes = duration;
+    r.force = force_;
+    r.guest_name = name;
+    r.guest_phone = wire_phone;
+    r.notes = notes_;
+    r.party_size = *party;
+    r.section_id = section_;
+    r.starts_at = *chosen_;
+    r.table_ids = tables;
+    for (const char* k : {"duration_minutes", "section_id", "table_ids"}) r.explicit_nulls.insert(k);
+    const std::string id = editing_->id;
+    write<api::BookingView>([r, id](api::DashboardApi& a) { return a.bookings().update_booking(r, id); },
+                            booking_prefixes(), then, WriteNotice{"people.bookings.updated", Json::object()}, failed);
+  }
+  emit formChanged();
+}
+
+}  // namespace palvo::app::people

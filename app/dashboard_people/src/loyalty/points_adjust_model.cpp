@@ -1,0 +1,163 @@
+#include "points_adjust_model.h"
+
+#include "palvo/api/loyalty_api.h"
+#include "palvo/app/services/scope.h"
+
+#include <QRegularExpression>
+
+namespace palvo::app::people {
+
+std::optional<int64_t> read_points_amount(const std::string& text) {
+  const QString t = QString::fromStdString(text).trimmed();
+  if (t.isEmpty()) return std::nullopt;
+  std::string digits;
+  bool grouped = false;
+  for (const QChar c : t) {
+    const char16_t u = c.unicode();
+    if (u >= u'0' && u <= u'9') {
+      digits += static_cast<char>(u);
+    } else if (u >= 0x0660 && u <= 0x0669) {
+      digits += static_cast<char>('0' + (u - 0x0660));
+    } else if (u == u',' || u == 0x066C || u == u' ' || u == 0x00A0) {
+      grouped = true;  // a thousands separator
+    } else {
+      return std::nullopt;
+    }
+  }
+  (void)grouped;
+  // Leading zeros aside, more than seven digits is beyond any adjustment.
+  const auto first = digits.find_first_not_of('0');
+  if (first == std::string::npos) return 0;
+  if (digits.size() - first > 7) return std::nullopt;
+  const int64_t v = std::stoll(digits.substr(first));
+  if (v > kMaxPointsAdjustment) return std::nullopt;
+  return v;
+}
+
+bool asks_for_note(const std::string& words) {
+  static const QRegularExpression a(QStringLiteral("\\(note\\)|adjusted"), QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression b(QStringLiteral("say why|note"), QRegularExpression::CaseInsensitiveOption);
+  const QString w = QString::fromStdString(words);
+  return a.match(w).hasMatch() && b.match(w).hasMatch();
+}
+
+namespace {
+
+// The service's own words of a refusal: its message and its body's "error".
+std::string service_words(const std::exception_ptr& e) {
+  try {
+    std::rethrow_exception(e);
+  } catch (const ApiException& x) {
+    std::string words = x.message();
+    if (x.details() && x.details()->is_object()) {
+      const Json* err = x.details()->find("error");
+      if (err && err->is_string()) words += " " + err->text();
+    }
+    return words;
+  } catch (...) {
+    return {};
+  }
+}
+
+}  // namespace
+
+PointsAdjustModel::PointsAdjustModel(QObject* parent) : ScreenModel(parent) {}
+
+bool PointsAdjustModel::allowed() const {
+  return can("loyalty.points.adjust");
+}
+
+Json PointsAdjustModel::vars() const {
+  return Json::object().add("balance", balance_).add("name", name_);
+}
+
+void PointsAdjustModel::setMode(const QString& m) {
+  mode_ = m == "deduct" ? "deduct" : "add";
+  emit formChanged();
+}
+
+void PointsAdjustModel::setAmount(const QString& t) {
+  amount_ = t.toStdString();
+  emit formChanged();
+}
+
+void PointsAdjustModel::setReason(const QString& t) {
+  reason_ = t.left(500);
+  reason_error_.clear();
+  emit formChanged();
+}
+
+void PointsAdjustModel::setBranchPick(const QString& id) {
+  branch_pick_ = id.toStdString();
+  branch_error_.clear();
+  emit formChanged();
+}
+
+void PointsAdjustModel::start(const QString& customerId, const QString& name, qlonglong balance, bool visits) {
+  customer_ = customerId.toStdString();
+  name_ = name.toStdString();
+  balance_ = balance;
+  visits_ = visits;
+  mode_ = "add";
+  amount_.clear();
+  reason_.clear();
+  amount_error_.clear();
+  reason_error_.clear();
+  branch_error_.clear();
+  branch_fixed_ = false;
+  refresh_reads();
+  emit formChanged();
+}
+
+void PointsAdjustModel::reload() {
+  if (org().empty()) return;
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    options_.clear();
+    std::vector<const BranchRecord*> candidates;
+    for (const auto& b : **v.value) {
+      if (!b.is_active || !b.selling()) continue;
+      candidates.push_back(&b);
+      options_.push_back(QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}});
+    }
+    // Fixed once: the branch in scope, else the only candidate; the field shows when there is a choice.
+    if (!branch_fixed_) {
+      branch_fixed_ = true;
+      if (!branch().empty())
+        branch_pick_ = branch();
+      else if (candidates.size() == 1)
+        branch_pick_ = candidates[0]->id;
+      show_branch_ = candidates.size() >= 2 || branch_pick_.empty();
+    }
+    emit formChanged();
+  });
+}
+
+void PointsAdjustModel::submit() {
+  if (busy() || !allowed() || customer_.empty()) return;
+  const auto amount = read_points_amount(amount_);
+  amount_error_ = !amount || *amount <= 0 ? qtext("people.loyalty.errors.adjustAmount", vars())
+                  : (mode_ == "deduct" && *amount > balance_) ? qtext("people.loyalty.errors.adjustOverdraw", vars())
+                                                               : QString();
+  const QString note = reason_.trimmed();
+  reason_error_ = note.size() < 3 ? qtext("people.loyalty.errors.adjustReason", vars()) : QString();
+  branch_error_ = branch_pick_.empty() ? qtext("people.loyalty.errors.adjustBranch", vars()) : QString();
+  emit formChanged();
+  if (!amount_error_.isEmpty() || !reason_error_.isEmpty() || !branch_error_.isEmpty()) return;
+  api::AdjustRequest r;
+  r.branch_id = branch_pick_;
+  r.customer_id = customer_;
+  r.note = note.toStdString();
+  r.points = mode_ == "deduct" ? -*amount : *amount;
+  write<api::MemberView>([r](api::DashboardApi& a) { return a.loyalty().loyalty_adjust(r); },
+                         {"/customers", "/loyalty/"}, [this](const api::MemberView&) { emit adjusted(); },
+                         WriteNotice{"people.loyalty.adjusted", Json::object()}, [this](std::exception_ptr e) {
+                           if (asks_for_note(service_words(e))) {
+                             reason_error_ = qtext("people.loyalty.errors.serverNoteRequired", vars());
+                             emit formChanged();
+                           }
+                         });
+  emit formChanged();
+}
+
+}  // namespace palvo::app::people

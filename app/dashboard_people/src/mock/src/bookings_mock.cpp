@@ -1,0 +1,1074 @@
+// The bookings demo: the floor a branch books on, the seeded bookings of a week
+// around the demo day and each branch's booking rules, and the booking routes.
+
+#include "palvo/api/bookings_api.h"
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_data.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/bookings_mocks.h"
+#include "palvo/app/people/people_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <chrono>
+#include <cctype>
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+
+namespace palvo::app::mock {
+
+namespace {
+
+using std::chrono::days;
+using std::chrono::hours;
+using std::chrono::minutes;
+
+const char* const kBranchKeys[] = {"heliopolis", "maadi", "new-cairo", "zamalek"};
+
+std::string bk_trim(std::string_view s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string_view::npos) return "";
+  const auto e = s.find_last_not_of(" \t\r\n");
+  return std::string(s.substr(b, e - b + 1));
+}
+
+std::string bk_lower(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+Instant bk_instant(const Json& row, const char* key) {
+  const auto t = text_of(row, key);
+  const auto parsed = t ? parse_iso(*t) : std::nullopt;
+  return parsed.value_or(Instant{});
+}
+
+std::vector<std::string> texts_of(const Json& row, const char* key) {
+  std::vector<std::string> out;
+  const Json* v = member(row, key);
+  if (v == nullptr || !v->is_array()) return out;
+  for (const Json& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
+
+Json text_list(const std::vector<std::string>& xs) {
+  Json a = Json::array();
+  for (const auto& x : xs) a.push(x);
+  return a;
+}
+
+bool bool_of(const Json& row, const char* key) {
+  const Json* v = member(row, key);
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+std::string section_id(std::string_view branch, std::string_view section) {
+  return mock_uuid("floor-section:" + std::string(branch) + ":" + std::string(section));
+}
+
+// "HH:MM" with blanks allowed around: hour below 24, minute below 60.
+std::optional<std::pair<int, int>> hhmm(const std::optional<std::string>& text) {
+  static const std::regex pattern(R"(^\s*(\d{1,2}):(\d{2})\s*$)");
+  std::smatch m;
+  if (!text || !std::regex_match(*text, m, pattern)) return std::nullopt;
+  const int h = std::stoi(m[1].str()), mi = std::stoi(m[2].str());
+  if (h >= 24 || mi >= 60) return std::nullopt;
+  return std::make_pair(h, mi);
+}
+
+struct Ymd {
+  int y = 0, m = 0, d = 0;
+};
+
+// Four digits, two, two, and a date the calendar can read (a 30th of February rolls over).
+std::optional<Ymd> ymd(const std::string& text) {
+  static const std::regex pattern(R"(^(\d{4})-(\d{2})-(\d{2})$)");
+  std::smatch m;
+  if (!std::regex_match(text, m, pattern)) return std::nullopt;
+  const Ymd p{std::stoi(m[1].str()), std::stoi(m[2].str()), std::stoi(m[3].str())};
+  if (p.m < 1 || p.m > 12 || p.d < 1 || p.d > 31) return std::nullopt;
+  const auto sd = std::chrono::sys_days(std::chrono::year(p.y) / std::chrono::month(static_cast<unsigned>(p.m)) /
+                                        std::chrono::day(1)) +
+                  days(p.d - 1);
+  const std::chrono::year_month_day n(sd);
+  return Ymd{static_cast<int>(n.year()), static_cast<int>(static_cast<unsigned>(n.month())),
+             static_cast<int>(static_cast<unsigned>(n.day()))};
+}
+
+Ymd ymd_or_400(const MockRequest& r, const std::string& text) {
+  const auto p = ymd(text);
+  if (!p) r.bad_request("Query deserialize error: input contains invalid characters");
+  return *p;
+}
+
+std::string day_offset(const std::string& today, int offset) {
+  const Ymd p = *ymd(today);
+  const auto sd = std::chrono::sys_days(std::chrono::year(p.y) / std::chrono::month(static_cast<unsigned>(p.m)) /
+                                        std::chrono::day(static_cast<unsigned>(p.d))) +
+                  days(offset);
+  const std::chrono::year_month_day n(sd);
+  return MockClock::cairo_date(utc(static_cast<int>(n.year()), static_cast<int>(static_cast<unsigned>(n.month())),
+                                   static_cast<int>(static_cast<unsigned>(n.day())), 12));
+}
+
+int weekday_of(const Ymd& p) {
+  return civil(utc(p.y, p.m, p.d)).weekday % 7;  // Sunday 0
+}
+
+// ---- The floor a branch books on ---------------------------------------------------------------------
+
+Json table_row(const SeedFloorTable& t, int index_in_section) {
+  const bool round = std::string_view(t.shape) == "circle";
+  const double size = round ? 72 : (t.seats >= 6 ? 140 : 100);
+  Json row = Json::object();
+  row.add("id", MockSeed::floor_table_id(t.branch, t.label));
+  row.add("org_id", SeedIds::cafe_org());
+  row.add("branch_id", MockSeed::branch_id_of(t.branch));
+  row.add("label", t.label);
+  row.add("seats", t.seats);
+  row.add("shape", t.shape);
+  row.add("is_active", t.active);
+  row.add("section_id", t.section ? Json(section_id(t.branch, t.section)) : Json());
+  row.add("pos_x", 40.0 + (index_in_section % 4) * 170.0);
+  row.add("pos_y", 40.0 + (index_in_section / 4) * 170.0);
+  row.add("width", size);
+  row.add("height", round ? size : 72.0);
+  row.add("rotation", 0.0);
+  row.add("status", "free");
+  row.add("created_at", "2026-01-12T08:00:00.000Z");
+  row.add("updated_at", "2026-01-12T08:00:00.000Z");
+  return row;
+}
+
+// The seed's tables and sections, or the missing keys of tables another demo
+// module made first (with the same ids).
+void load_floor(MockDb& db) {
+  MockTable& tables = db.table("floor_tables");
+  MockTable& sections = db.table("floor_sections");
+  std::map<std::string, int> per_section;
+  std::set<std::string> made_sections;
+  for (const SeedFloorTable& t : seed_floor_tables()) {
+    if (t.retired) continue;  // taken off the floor before the demo day
+    const std::string sec = t.section ? t.section : "";
+    const Json full = table_row(t, per_section[std::string(t.branch) + ":" + sec]++);
+    const std::string id = text_of(full, "id").value_or("");
+    if (Row* existing = tables.find(id)) {
+      for (const auto& [k, v] : full.members()) {
+        if (member(*existing, k) == nullptr) existing->add(k, v);
+      }
+    } else {
+      tables.put(full);
+    }
+    if (t.section && made_sections.insert(section_id(t.branch, t.section)).second &&
+        sections.find(section_id(t.branch, t.section)) == nullptr) {
+      Json s = Json::object();
+      s.add("id", section_id(t.branch, t.section));
+      s.add("org_id", SeedIds::cafe_org());
+      s.add("branch_id", MockSeed::branch_id_of(t.branch));
+      s.add("name", t.section_name);
+      s.add("ordering", static_cast<int64_t>(made_sections.size()));
+      s.add("canvas_w", 1200);
+      s.add("canvas_h", 800);
+      s.add("created_at", "2026-01-12T08:00:00.000Z");
+      s.add("updated_at", "2026-01-12T08:00:00.000Z");
+      sections.put(s);
+    }
+  }
+  tables.reindex();
+}
+
+// ---- The seed ----------------------------------------------------------------------------------------
+
+struct Maker {
+  MockDb& db;
+  const MockSeed& seed;
+  std::map<std::string, std::vector<std::pair<Instant, Instant>>> claims;
+  std::vector<Json> rows;
+
+  struct Args {
+    std::string branch, date;
+    int n = 0, hour = 0, minute = 0;
+    int64_t party = 2;
+    std::string status;
+    std::optional<int> customer;
+    std::string guest;
+    std::vector<std::string> labels;
+    bool needs_table = false;
+    int duration = 90;
+    std::optional<std::string> notes;
+    std::string source = "host";
+  };
+
+  std::string manager_of(const std::string& branch) const {
+    const std::string id = MockSeed::branch_id_of(branch);
+    for (const Json& e : seed.employees()) {
+      if (text_of(e, "role") != std::optional<std::string>("branch_manager")) continue;
+      const auto ids = texts_of(e, "branch_ids");
+      if (ids.size() == 1 && ids[0] == id) return text_of(e, "user_id").value_or("");
+    }
+    return "";
+  }
+
+  static std::string guest_phone(MockRandom& rng) {
+    static const std::vector<std::string> thirds = {"0", "1", "2", "5"};
+    std::string p = "01" + rng.pick(thirds);
+    for (int i = 0; i < 8; ++i) p += static_cast<char>('0' + rng.next_int(10));
+    return p;
+  }
+
+  void make(const Args& a, MockRandom* rng) {
+    const Ymd p = *ymd(a.date);
+    const Instant start = MockClock::from_cairo(p.y, p.m, p.d, a.hour, a.minute);
+    const Instant end = start + minutes(a.duration);
+    const Json* customer = nullptr;
+    if (a.customer && *a.customer < static_cast<int>(seed.customers().size()))
+      customer = &seed.customers()[static_cast<size_t>(*a.customer)];
+    const std::string name = customer ? text_of(*customer, "name").value_or("") : a.guest;
+    std::string phone = customer ? text_of(*customer, "phone").value_or("") : "";
+    if (phone.empty()) {
+      MockRandom own(fnv("g:" + std::to_string(a.n), kScopeSeed));
+      phone = guest_phone(rng ? *rng : own);
+    }
+    std::vector<std::string> labels = a.labels;
+    if (labels.empty() && !a.needs_table) {
+      struct Candidate {
+        std::string label;
+        int seats;
+        size_t order;
+      };
+      std::vector<Candidate> candidates;
+      size_t order = 0;
+      for (const SeedFloorTable& t : seed_floor_tables()) {
+        if (t.branch != a.branch || !t.active || t.retired) continue;
+        candidates.push_back({t.label, t.seats, order++});
+      }
+      std::stable_sort(candidates.begin(), candidates.end(),
+                       [](const Candidate& x, const Candidate& y) { return x.seats < y.seats; });
+      for (const auto& c : candidates) {
+        if (c.seats < a.party) continue;
+        const auto& held = claims[MockSeed::floor_table_id(a.branch, c.label)];
+        const bool clash = std::any_of(held.begin(), held.end(), [&](const auto& iv) {
+          return iv.first < end && start < iv.second;
+        });
+        if (!clash) {
+          labels = {c.label};
+          break;
+        }
+      }
+    }
+    std::vector<std::string> ids;
+    for (const auto& l : labels) ids.push_back(MockSeed::floor_table_id(a.branch, l));
+    const bool active = a.status == "confirmed" || a.status == "seated";
+    if (active) {
+      for (const auto& id : ids) claims[id].push_back({start, end});
+    }
+    Instant created = start - days(a.n % 4) - hours(26 + a.n % 5);
+    if (created > seed.now()) created = seed.now() - hours(1);
+
+    Json row = Json::object();
+    row.add("id", mock_uuid("booking:" + a.branch + ":" + a.date + ":" + std::to_string(a.n)));
+    row.add("branch_id", MockSeed::branch_id_of(a.branch));
+    if (customer) row.add("customer_id", text_of(*customer, "id").value_or(""));
+    row.add("guest_name", name);
+    row.add("guest_phone", customer_canonical_phone(phone).value_or(phone));
+    row.add("locale", customer ? text_of(*customer, "locale").value_or("ar") : std::string("ar"));
+    row.add("party_size", a.party);
+    row.add("starts_at", iso(start));
+    row.add("ends_at", iso(end));
+    row.add("held_from", iso(start - minutes(30)));
+    row.add("status", a.status);
+    row.add("source", a.source);
+    row.add("phone_verified", a.source == "public");
+    row.add("table_ids", text_list(ids));
+    row.add("table_labels", text_list(labels));
+    row.add("needs_table", ids.empty());
+    if (a.notes) row.add("notes", *a.notes);
+    if (a.source == "host") {
+      const std::string by = manager_of(a.branch);
+      if (!by.empty()) row.add("created_by", by);
+    }
+    row.add("created_at", iso(created));
+    row.add("updated_at", iso(created));
+    if (a.status == "seated" || a.status == "completed") row.add("seated_at", iso(start + minutes(2)));
+    if (a.status == "completed") row.add("completed_at", iso(end - minutes(10)));
+    if (a.status == "no_show") row.add("no_show_at", iso(start + minutes(20)));
+    if (a.status == "cancelled") row.add("cancelled_at", iso(start - hours(5)));
+    rows.push_back(std::move(row));
+  }
+};
+
+std::vector<Json> seeded_bookings(MockDb& db) {
+  const MockSeed& seed = db.seed();
+  Maker mk{db, seed, {}, {}};
+  const std::string today = MockClock::cairo_date(seed.now());
+  auto fixed = [&](int n, int h, int mi, int64_t party, const char* status, std::optional<int> customer,
+                   std::vector<std::string> labels, auto&& extra) {
+    Maker::Args a;
+    a.branch = "heliopolis";
+    a.date = today;
+    a.n = n;
+    a.hour = h;
+    a.minute = mi;
+    a.party = party;
+    a.status = status;
+    a.customer = customer;
+    a.labels = std::move(labels);
+    extra(a);
+    mk.make(a, nullptr);
+  };
+  auto none = [](Maker::Args&) {};
+  fixed(1, 9, 0, 2, "completed", 21, {"T4"}, [](Maker::Args& a) { a.duration = 60; });
+  fixed(2, 9, 30, 3, "seated", 0, {"T1"},
+        [](Maker::Args& a) { a.notes = "Birthday \xE2\x80\x94 bring the candle with the cake."; });
+  fixed(3, 9, 45, 2, "confirmed", 5, {"T3"}, none);
+  fixed(4, 10, 15, 4, "confirmed", 9, {"T6"}, [](Maker::Args& a) { a.source = "public"; });
+  fixed(5, 13, 0, 6, "confirmed", std::nullopt, {}, [](Maker::Args& a) {
+    a.guest = "Hany Mansour";
+    a.needs_table = true;
+    a.notes = "Business lunch, needs a quiet corner.";
+  });
+  fixed(6, 19, 30, 2, "confirmed", 14, {}, [](Maker::Args& a) {
+    a.source = "public";
+    a.notes = "Window seat if possible.";
+  });
+  fixed(7, 20, 0, 4, "cancelled", 30, {}, none);
+
+  const auto& first = seed_customer_first_names();
+  const auto& last = seed_customer_family_names();
+  const std::vector<std::string> past = {"completed", "no_show", "cancelled"};
+  const double past_w[] = {14, 3, 3};
+  const std::vector<int64_t> parties = {2, 3, 4, 5, 6};
+  const double party_w[] = {9, 4, 6, 2, 2};
+  for (const char* branch : kBranchKeys) {
+    for (int i = -3; i <= 3; ++i) {
+      if (i == 0 && std::string_view(branch) == "heliopolis") continue;
+      const std::string date = day_offset(today, i);
+      MockRandom rng(fnv("sell-bookings:" + std::string(branch) + ":" + date, kScopeSeed));
+      const int count = static_cast<int>(rng.next_int(3)) + (i < 0 ? 3 : 2);
+      std::set<int> taken;
+      for (int j = 1; j <= count; ++j) {
+        int d = 0;
+        do {
+          d = i == 0 ? 25 + static_cast<int>(rng.next_int(18)) : 24 + static_cast<int>(rng.next_int(19));
+        } while (taken.count(d));
+        taken.insert(d);
+        Maker::Args a;
+        a.branch = branch;
+        a.date = date;
+        a.n = j;
+        a.hour = d / 2;
+        a.minute = d % 2 ? 30 : 0;
+        a.status = i < 0 ? rng.weighted(past, past_w) : (rng.next_double() < 0.12 ? "cancelled" : "confirmed");
+        const bool known = rng.next_double() < 0.7;
+        a.party = rng.weighted(parties, party_w);
+        if (known) {
+          a.customer = static_cast<int>(rng.next_double() * 40);
+        } else {
+          a.guest = first[static_cast<size_t>(rng.next_int(30))] + " " + last[static_cast<size_t>(rng.next_int(22))];
+        }
+        a.source = rng.next_double() < 0.3 ? "public" : "host";
+        mk.make(a, &rng);
+      }
+    }
+  }
+  std::stable_sort(mk.rows.begin(), mk.rows.end(), [](const Json& a, const Json& b) {
+    return bk_instant(a, "starts_at") < bk_instant(b, "starts_at");
+  });
+  return mk.rows;
+}
+
+Json hours_list(const char* open, const char* close, bool late_friday) {
+  Json hours = Json::array();
+  for (int dow = 0; dow < 7; ++dow) {
+    Json h = Json::object();
+    h.add("dow", dow);
+    const bool friday = late_friday && dow == 5;
+    h.add("open", friday ? "13:00" : open);
+    h.add("close", friday ? "01:00" : close);
+    hours.push(std::move(h));
+  }
+  return hours;
+}
+
+std::vector<Json> seeded_settings() {
+  struct S {
+    const char* key;
+    bool enabled, otp;
+    int slot;
+    std::optional<int> no_show, reminder, covers;
+    std::vector<std::string> blackouts;
+  };
+  const std::vector<S> seeds = {{"heliopolis", true, true, 30, 20, 120, 16, {"2026-10-31"}},
+                                {"maadi", true, false, 30, std::nullopt, 120, std::nullopt, {}},
+                                {"new-cairo", true, false, 15, 20, std::nullopt, std::nullopt, {}},
+                                {"zamalek", false, false, 30, 20, 120, std::nullopt, {}}};
+  std::vector<Json> out;
+  for (const auto& s : seeds) {
+    Json r = Json::object();
+    r.add("branch_id", MockSeed::branch_id_of(s.key));
+    r.add("enabled", s.enabled);
+    r.add("require_otp", s.otp);
+    r.add("slot_minutes", s.slot);
+    r.add("default_duration_minutes", 90);
+    r.add("hold_minutes", 30);
+    r.add("horizon_days", 30);
+    r.add("lead_time_minutes", 60);
+    r.add("min_party", 1);
+    r.add("max_party", 8);
+    if (s.no_show) r.add("auto_no_show_minutes", *s.no_show);
+    if (s.reminder) r.add("reminder_lead_minutes", *s.reminder);
+    if (s.covers) r.add("max_covers_per_slot", *s.covers);
+    r.add("blackout_dates", text_list(s.blackouts));
+    r.add("hours", hours_list("09:00", "23:00", true));
+    out.push_back(std::move(r));
+  }
+  return out;
+}
+
+}  // namespace
+
+api::BookingSettings mock_default_booking_settings(const std::string& branch_id) {
+  Json r = Json::object();
+  r.add("branch_id", branch_id);
+  r.add("enabled", false);
+  r.add("require_otp", true);
+  r.add("slot_minutes", 30);
+  r.add("default_duration_minutes", 90);
+  r.add("hold_minutes", 15);
+  r.add("horizon_days", 30);
+  r.add("lead_time_minutes", 60);
+  r.add("min_party", 1);
+  r.add("max_party", 12);
+  r.add("auto_no_show_minutes", 30);
+  r.add("reminder_lead_minutes", 120);
+  r.add("blackout_dates", Json::array());
+  r.add("hours", hours_list("12:00", "23:00", false));
+  return api::BookingSettings::from_json(r);
+}
+
+std::vector<Instant> mock_slot_starts(const api::BookingSettings& s, const std::string& date) {
+  std::vector<Instant> out;
+  if (std::find(s.blackout_dates.begin(), s.blackout_dates.end(), date) != s.blackout_dates.end()) return out;
+  const auto p = ymd(date);
+  if (!p) return out;
+  const int dow = weekday_of(*p);
+  const api::HoursEntry* entry = nullptr;
+  for (const auto& h : s.hours) {
+    if (h.dow == dow) {
+      entry = &h;
+      break;
+    }
+  }
+  if (!entry) return out;
+  const auto open = hhmm(entry->open), close = hhmm(entry->close);
+  if (!open || !close) return out;
+  const Instant first = MockClock::from_cairo(p->y, p->m, p->d, open->first, open->second);
+  const int open_min = open->first * 60 + open->second, close_min = close->first * 60 + close->second;
+  const int close_day = close_min <= open_min ? p->d + 1 : p->d;
+  const Instant closing = MockClock::from_cairo(p->y, p->m, close_day, close->first, close->second);
+  const Instant last = closing - minutes(s.default_duration_minutes);
+  if (s.slot_minutes <= 0) return out;
+  for (Instant t = first; t <= last; t += minutes(s.slot_minutes)) out.push_back(t);
+  return out;
+}
+
+std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTableEntry>& candidates, int64_t party,
+                                                      const std::optional<std::string>& section) {
+  auto misses = [&](const std::optional<std::string>& s) { return section.has_value() && s != section; };
+  std::vector<const MockTableEntry*> singles;
+  for (const auto& c : candidates) {
+    if (c.seats >= party) singles.push_back(&c);
+  }
+  if (!singles.empty()) {
+    std::stable_sort(singles.begin(), singles.end(), [&](const MockTableEntry* a, const MockTableEntry* b) {
+      if (misses(a->section) != misses(b->section)) return !misses(a->section);
+      if (a->seats != b->seats) return a->seats < b->seats;
+      return a->label < b->label;
+    });
+    return std::vector<std::string>{singles.front()->id};
+  }
+  std::optional<std::pair<size_t, size_t>> best;
+  bool best_miss = false;
+  int64_t best_waste = 0;
+  for (size_t i = 0; i < candidates.size(); ++i) {
+    for (size_t j = i + 1; j < candidates.size(); ++j) {
+      const auto& a = candidates[i];
+      const auto& b = candidates[j];
+      if (a.section != b.section || a.seats + b.seats < party) continue;
+      const int64_t waste = a.seats + b.seats - party;
+      const bool miss = misses(a.section);
+      if (!best || (best_miss && !miss) || (miss == best_miss && waste < best_waste)) {
+        best = {i, j};
+        best_miss = miss;
+        best_waste = waste;
+      }
+    }
+  }
+  if (!best) return std::nullopt;
+  return std::vector<std::string>{candidates[best->first].id, candidates[best->second].id};
+}
+
+void load_bookings_seed(MockDb& db) {
+  load_floor(db);
+  MockTable& bookings = db.table("bookings");
+  if (bookings.is_empty()) bookings.insert_all(seeded_bookings(db));
+  // Another demo module may have stored the on/off switch of a branch first:
+  // its row keeps what it says and gains the rules it lacks.
+  MockTable& settings = db.table("booking_settings");
+  for (const Json& seeded : seeded_settings()) {
+    const auto branch = text_of(seeded, "branch_id");
+    Row* row = settings.first_where([&](const Row& r) { return text_of(r, "branch_id") == branch; });
+    if (row == nullptr) {
+      settings.rows().push_back(seeded);
+      continue;
+    }
+    for (const auto& [k, v] : seeded.members()) {
+      if (member(*row, k) == nullptr) row->add(k, v);
+    }
+  }
+  settings.reindex();
+  // The seated party of the demo morning sits at its table.
+  if (Row* t = db.table("floor_tables").find(MockSeed::floor_table_id("heliopolis", "T1"))) {
+    if (const Row* b = bookings.find(mock_uuid("booking:heliopolis:" + MockClock::cairo_date(db.seed().now()) + ":2"))) {
+      set_member(*t, "status", "seated");
+      set_member(*t, "seated_at", text_of(*b, "seated_at").value_or(""));
+      set_member(*t, "party_size", int_of(*b, "party_size"));
+    }
+  }
+}
+
+namespace {
+
+struct Bookings {
+  MockDb* db;
+
+  static std::string branch_query(const MockRequest& r) {
+    const auto b = r.q("branch_id");
+    if (!b || b->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
+    return *b;
+  }
+
+  Row& booking(MockRequest& r) const {
+    Row* row = db->table("bookings").find(r.param("id"));
+    if (row == nullptr) r.not_found("Booking");
+    r.require_branch(text_of(*row, "branch_id").value_or(""));
+    return *row;
+  }
+
+  Json& view(Json& row) const {
+    std::vector<std::string> labels;
+    const auto ids = texts_of(row, "table_ids");
+    for (const auto& id : ids) {
+      const Row* t = db->table("floor_tables").find(id);
+      labels.push_back(t ? text_of(*t, "label").value_or("?") : "?");
+    }
+    set_member(row, "table_labels", text_list(labels));
+    set_member(row, "needs_table", ids.empty());
+    return row;
+  }
+
+  void set(const MockRequest& r, Row& row, const Json& changes) const {
+    for (const auto& [k, v] : changes.members()) set_member(row, k, v);
+    set_member(row, "updated_at", iso(r.now()));
+  }
+
+  std::vector<MockTableEntry> active_tables(const std::string& branch) const {
+    std::vector<MockTableEntry> out;
+    for (const Row& t : db->table("floor_tables").view()) {
+      if (text_of(t, "branch_id") != std::optional<std::string>(branch) || !bool_of(t, "is_active")) continue;
+      out.push_back({text_of(t, "id").value_or(""), text_of(t, "label").value_or(""), int_of(t, "seats"),
+                     text_of(t, "section_id")});
+    }
+    return out;
+  }
+
+  int64_t validate_tables(const MockRequest& r, const std::string& branch, const std::vector<std::string>& ids) const {
+    const auto tables = active_tables(branch);
+    int64_t seats = 0;
+    for (const auto& id : ids) {
+      const auto it = std::find_if(tables.begin(), tables.end(), [&](const MockTableEntry& t) { return t.id == id; });
+      if (it == tables.end()) r.bad_request("One or more tables are not on this branch");
+      seats += it->seats;
+    }
+    return seats;
+  }
+
+  api::BookingSettings settings(const std::string& branch) const {
+    const Row* row = db->table("booking_settings").first_where(
+        [&](const Row& s) { return text_of(s, "branch_id") == std::optional<std::string>(branch); });
+    return row ? api::BookingSettings::from_json(*row) : mock_default_booking_settings(branch);
+  }
+
+  struct Claim {
+    std::string table;
+    Instant start, end;
+  };
+  std::vector<Claim> claims(const std::string& branch, const std::optional<std::string>& excluded) const {
+    std::vector<Claim> out;
+    for (const Row& b : db->table("bookings").view()) {
+      if (text_of(b, "branch_id") != std::optional<std::string>(branch)) continue;
+      if (excluded && text_of(b, "id") == excluded) continue;
+      const auto status = text_of(b, "status").value_or("");
+      if (status != "confirmed" && status != "seated") continue;
+      for (const auto& t : texts_of(b, "table_ids")) out.push_back({t, bk_instant(b, "starts_at"), bk_instant(b, "ends_at")});
+    }
+    return out;
+  }
+
+  void clash(const MockRequest& r, const std::string& branch, const std::vector<std::string>& tables, Instant start,
+             Instant end, const std::optional<std::string>& excluded) const {
+    for (const auto& c : claims(branch, excluded)) {
+      if (std::find(tables.begin(), tables.end(), c.table) != tables.end() && c.start < end && start < c.end)
+        r.conflict("That table is already booked for this time");
+    }
+  }
+
+  std::optional<std::vector<std::string>> pick(const std::string& branch, const api::BookingSettings& s, Instant now,
+                                               Instant start, Instant end, int64_t party,
+                                               const std::optional<std::string>& section,
+                                               const std::optional<std::string>& excluded) const {
+    std::set<std::string> out_of_play;
+    const auto hold = minutes(std::max<int64_t>(s.hold_minutes, 15));
+    if (start <= now + hold) {
+      for (const Row& t : db->table("floor_tables").view()) {
+        if (text_of(t, "branch_id") == std::optional<std::string>(branch) &&
+            text_of(t, "status").value_or("free") != "free")
+          out_of_play.insert(text_of(t, "id").value_or(""));
+      }
+    }
+    for (const auto& c : claims(branch, excluded)) {
+      if (c.start < end && start < c.end) out_of_play.insert(c.table);
+    }
+    std::vector<MockTableEntry> candidates;
+    for (const auto& t : active_tables(branch)) {
+      if (!out_of_play.count(t.id)) candidates.push_back(t);
+    }
+    return mock_best_fit(candidates, party, section);
+  }
+
+  int64_t covers_at(const std::string& branch, Instant start, const std::optional<std::string>& excluded) const {
+    int64_t n = 0;
+    for (const Row& b : db->table("bookings").view()) {
+      if (text_of(b, "branch_id") != std::optional<std::string>(branch)) continue;
+      if (excluded && text_of(b, "id") == excluded) continue;
+      const auto status = text_of(b, "status").value_or("");
+      if ((status == "confirmed" || status == "seated") && bk_instant(b, "starts_at") == start) n += int_of(b, "party_size");
+    }
+    return n;
+  }
+
+  void take(const MockRequest& r, const Row& booking) const {
+    for (const auto& id : texts_of(booking, "table_ids")) {
+      Row* t = db->table("floor_tables").find(id);
+      if (t == nullptr || text_of(*t, "status") == std::optional<std::string>("seated")) continue;
+      set_member(*t, "status", "seated");
+      set_member(*t, "seated_at", iso(r.now()));
+      set_member(*t, "party_size", int_of(booking, "party_size"));
+    }
+  }
+
+  void release(const Row& booking) const {
+    std::set<std::string> ticketed;
+    if (db->has_table("open_tickets")) {
+      for (const Row& t : db->table("open_tickets").view()) {
+        if (auto id = text_of(t, "table_id")) ticketed.insert(*id);
+      }
+    }
+    for (const auto& id : texts_of(booking, "table_ids")) {
+      Row* t = db->table("floor_tables").find(id);
+      if (t == nullptr || text_of(*t, "status") != std::optional<std::string>("seated") || ticketed.count(id)) continue;
+      set_member(*t, "status", "free");
+      set_member(*t, "seated_at", Json());
+      set_member(*t, "party_size", Json());
+    }
+  }
+};
+
+std::optional<std::vector<std::string>> list_member(const Json& body, const char* key) {
+  const Json* v = member(body, key);
+  if (v == nullptr || v->is_null()) return std::nullopt;
+  if (!v->is_array()) return std::nullopt;
+  std::vector<std::string> out;
+  for (const Json& x : v->items()) {
+    if (x.is_string()) out.push_back(x.text());
+  }
+  return out;
+}
+
+void validate_settings(const MockRequest& r, const api::BookingSettings& s) {
+  auto fail = [&](const std::string& m) { r.bad_request(m); };
+  if (s.slot_minutes != 15 && s.slot_minutes != 30 && s.slot_minutes != 60) fail("slot_minutes must be 15, 30 or 60");
+  if (s.default_duration_minutes < 15 || s.default_duration_minutes > 600)
+    fail("default_duration_minutes must be between 15 and 600");
+  if (s.min_party < 1 || s.max_party < s.min_party) fail("party limits must satisfy 1 <= min_party <= max_party");
+  if (s.lead_time_minutes < 0) fail("lead_time_minutes must be >= 0");
+  if (s.horizon_days < 1 || s.horizon_days > 365) fail("horizon_days must be between 1 and 365");
+  if (s.hold_minutes < 0 || s.hold_minutes > 180) fail("hold_minutes must be between 0 and 180");
+  if (s.auto_no_show_minutes && (*s.auto_no_show_minutes < 5 || *s.auto_no_show_minutes > 240))
+    fail("auto_no_show_minutes must be between 5 and 240");
+  if (s.reminder_lead_minutes && (*s.reminder_lead_minutes < 15 || *s.reminder_lead_minutes > 2880))
+    fail("reminder_lead_minutes must be between 15 and 2880");
+  if (s.max_covers_per_slot && *s.max_covers_per_slot <= 0) fail("max_covers_per_slot must be > 0");
+  std::set<int64_t> seen;
+  for (const auto& h : s.hours) {
+    if (h.dow < 0 || h.dow > 6) fail("hours.dow must be 0..6");
+    if (!seen.insert(h.dow).second) fail("hours: day " + std::to_string(h.dow) + " listed twice");
+    if (!hhmm(h.open) || !hhmm(h.close)) fail("hours.open / hours.close must be HH:MM");
+  }
+  for (const auto& d : s.blackout_dates) {
+    if (!ymd(d)) fail("blackout_dates: '" + d + "' is not YYYY-MM-DD");
+  }
+}
+
+}  // namespace
+
+void register_bookings_mocks(MockServer& server, MockDb& db) {
+  load_customers_seed(db);
+  load_bookings_seed(db);
+  auto h = std::make_shared<Bookings>(Bookings{&db});
+
+  server.on("GET", "/bookings/settings", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_read);
+    const std::string branch = Bookings::branch_query(r);
+    r.require_branch(branch);
+    return MockResponse::ok(h->settings(branch).to_json());
+  });
+
+  server.on("PUT", "/bookings/settings", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    const auto s = r.body_as([](const Json& j) { return api::BookingSettings::from_json(j); });
+    r.require_branch(s.branch_id);
+    validate_settings(r, s);
+    MockTable& table = h->db->table("booking_settings");
+    Row* row = table.first_where([&](const Row& x) { return text_of(x, "branch_id") == std::optional<std::string>(s.branch_id); });
+    if (row) {
+      *row = s.to_json();
+    } else {
+      table.rows().push_back(s.to_json());
+    }
+    table.reindex();
+    return MockResponse::ok(h->settings(s.branch_id).to_json());
+  });
+
+  server.on("GET", "/bookings/availability", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_read);
+    const std::string branch = Bookings::branch_query(r);
+    r.require_branch(branch);
+    const auto party = r.q_int("party_size");
+    const auto date = r.q("date");
+    if (!party || !date) r.bad_request("Query deserialize error: missing field");
+    ymd_or_400(r, *date);
+    if (*party < 1) r.bad_request("party_size must be at least 1");
+    const auto s = h->settings(branch);
+    const Instant now = r.now();
+    const auto section = r.q("section_id");
+    const auto excluded = r.q("exclude_booking_id");
+    Json slots = Json::array();
+    for (const Instant start : mock_slot_starts(s, *date)) {
+      const Instant end = start + minutes(s.default_duration_minutes);
+      std::optional<std::vector<std::string>> tables;
+      if (end > now) tables = h->pick(branch, s, now, start, end, *party, section, excluded);
+      if (tables && s.max_covers_per_slot && *party + h->covers_at(branch, start, excluded) > *s.max_covers_per_slot)
+        tables.reset();
+      Json slot = Json::object();
+      slot.add("available", tables.has_value());
+      slot.add("ends_at", iso(end));
+      slot.add("starts_at", iso(start));
+      slot.add("table_ids", text_list(tables.value_or(std::vector<std::string>{})));
+      slots.push(std::move(slot));
+    }
+    Json out = Json::object();
+    out.add("date", *date);
+    out.add("slots", std::move(slots));
+    out.add("timezone", "Africa/Cairo");
+    return MockResponse::ok(out);
+  });
+
+  server.on("GET", "/bookings", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_read);
+    const std::string branch = Bookings::branch_query(r);
+    r.require_branch(branch);
+    auto from = r.q_date_time("from");
+    auto to = r.q_date_time("to");
+    if (!from || !to) {
+      const std::string date = r.q("date").value_or(MockClock::cairo_date(r.now()));
+      const Ymd p = ymd_or_400(r, date);
+      from = MockClock::from_cairo(p.y, p.m, p.d);
+      to = MockClock::from_cairo(p.y, p.m, p.d + 1);
+    }
+    const bool active = r.q("active") == std::optional<std::string>("true") || r.q("active") == std::optional<std::string>("1");
+    const auto status = r.q("status");
+    std::vector<Row*> hits;
+    for (Row& b : h->db->table("bookings").rows()) {
+      if (text_of(b, "branch_id") != std::optional<std::string>(branch)) continue;
+      if (!(bk_instant(b, "starts_at") < *to && bk_instant(b, "ends_at") > *from)) continue;
+      const auto st = text_of(b, "status").value_or("");
+      if (active && st != "confirmed" && st != "seated") continue;
+      if (status && st != *status) continue;
+      hits.push_back(&b);
+    }
+    std::stable_sort(hits.begin(), hits.end(), [](const Row* a, const Row* b) {
+      const auto sa = text_of(*a, "starts_at").value_or(""), sb = text_of(*b, "starts_at").value_or("");
+      if (sa != sb) return sa < sb;
+      return text_of(*a, "created_at").value_or("") < text_of(*b, "created_at").value_or("");
+    });
+    Json list = Json::array();
+    for (Row* b : hits) list.push(h->view(*b));
+    return MockResponse::ok(list);
+  });
+
+  server.on("POST", "/bookings", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_create);
+    const auto body = r.body_as([](const Json& j) { return api::CreateBookingRequest::from_json(j); });
+    r.require_branch(body.branch_id);
+    const std::string branch = body.branch_id;
+    const auto s = h->settings(branch);
+    if (body.party_size < 1) r.bad_request("party_size must be at least 1");
+    const std::string name = bk_trim(body.guest_name);
+    if (name.empty()) r.bad_request("guest_name is required");
+    const auto phone = customer_canonical_phone(body.guest_phone);
+    if (!phone) r.bad_request("phone number looks invalid");
+    const int64_t duration = body.duration_minutes.value_or(s.default_duration_minutes);
+    if (duration < 15 || duration > 600) r.bad_request("duration_minutes must be 15..600");
+    const Instant start = body.starts_at;
+    const Instant end = start + minutes(duration);
+    const Instant now = r.now();
+    if (end <= now) r.bad_request("That time has already passed");
+    const bool force = body.force.value_or(false);
+    std::vector<std::string> tables;
+    if (!body.table_ids) {
+      const auto picked = h->pick(branch, s, now, start, end, body.party_size, body.section_id, std::nullopt);
+      if (picked)
+        tables = *picked;
+      else if (!force)
+        r.conflict("No table seats " + std::to_string(body.party_size) + " at that time");
+    } else {
+      tables = *body.table_ids;
+      const int64_t seats = h->validate_tables(r, branch, tables);
+      if (!tables.empty() && seats < body.party_size && !force)
+        r.conflict("Those tables seat " + std::to_string(seats) + ", the party is " + std::to_string(body.party_size));
+    }
+    h->clash(r, branch, tables, start, end, std::nullopt);
+    const Row* customer = h->db->table("customers").first_where([&](const Row& c) {
+      const auto p = text_of(c, "phone");
+      return p && customer_canonical_phone(*p) == phone;
+    });
+    const std::string notes = bk_trim(body.notes.value_or(""));
+    Json row = Json::object();
+    row.add("id", h->db->new_id("bookings"));
+    row.add("branch_id", branch);
+    row.add("customer_id", customer ? Json(text_of(*customer, "id").value_or("")) : Json());
+    row.add("guest_name", name);
+    row.add("guest_phone", *phone);
+    row.add("locale", bk_lower(body.locale.value_or("")).rfind("ar", 0) == 0 ? "ar" : "en");
+    row.add("party_size", body.party_size);
+    row.add("starts_at", iso(start));
+    row.add("ends_at", iso(end));
+    row.add("held_from", iso(start - minutes(s.hold_minutes)));
+    row.add("status", "confirmed");
+    row.add("source", "host");
+    row.add("phone_verified", false);
+    row.add("section_id", body.section_id ? Json(*body.section_id) : Json());
+    row.add("notes", notes.empty() ? Json() : Json(notes));
+    row.add("table_ids", text_list(tables));
+    row.add("created_by", persona_user_id(r.persona));
+    row.add("created_at", iso(now));
+    row.add("updated_at", iso(now));
+    Row& stored = h->db->table("bookings").insert(row, false);
+    return MockResponse::created(h->view(stored));
+  });
+
+  server.on("GET", "/bookings/{id}", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_read);
+    return MockResponse::ok(h->view(h->booking(r)));
+  });
+
+  server.on("PATCH", "/bookings/{id}", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    Row& b = h->booking(r);
+    const auto body = r.body_as([](const Json& j) { return api::UpdateBookingRequest::from_json(j); });
+    const std::string status = text_of(b, "status").value_or("");
+    if (status != "confirmed" && status != "seated") r.conflict("A " + status + " booking cannot be changed");
+    if (status == "seated" && body.table_ids) r.conflict("The party is already seated \xE2\x80\x94 move them on the floor");
+    const std::string branch = text_of(b, "branch_id").value_or("");
+    const std::string id = text_of(b, "id").value_or("");
+    const auto s = h->settings(branch);
+    const int64_t party = body.party_size.value_or(int_of(b, "party_size"));
+    if (party < 1) r.bad_request("party_size must be at least 1");
+    const Instant old_start = bk_instant(b, "starts_at"), old_end = bk_instant(b, "ends_at");
+    const Instant start = body.starts_at.value_or(old_start);
+    const int64_t duration = body.duration_minutes.value_or(
+        std::chrono::duration_cast<minutes>(old_end - old_start).count());
+    if (duration < 15 || duration > 600) r.bad_request("duration_minutes must be 15..600");
+    const Instant end = start + minutes(duration);
+    const Instant now = r.now();
+    if (end <= now) r.bad_request("That time has already passed");
+    const std::optional<std::string> section = body.section_id ? body.section_id : text_of(b, "section_id");
+    const bool moved = start != old_start || end != old_end;
+    const auto current = texts_of(b, "table_ids");
+    int64_t current_seats = 0;
+    for (const auto& t : h->active_tables(branch)) {
+      current_seats += t.seats * std::count(current.begin(), current.end(), t.id);
+    }
+    const bool force = body.force.value_or(true);
+    std::vector<std::string> tables;
+    if (!body.table_ids) {
+      const bool fits = !current.empty() && current_seats >= party;
+      bool keep = fits && !moved;
+      if (fits && moved) {
+        keep = true;
+        for (const auto& c : h->claims(branch, id)) {
+          if (std::find(current.begin(), current.end(), c.table) != current.end() && c.start < end && start < c.end)
+            keep = false;
+        }
+      }
+      if (keep) {
+        tables = current;
+      } else {
+        const auto picked = h->pick(branch, s, now, start, end, party, section, id);
+        if (picked)
+          tables = *picked;
+        else if (!force)
+          r.conflict("No table seats " + std::to_string(party) + " at that time");
+      }
+    } else {
+      tables = *body.table_ids;
+      const int64_t seats = h->validate_tables(r, branch, tables);
+      if (!tables.empty() && seats < party && !force)
+        r.conflict("Those tables seat " + std::to_string(seats) + ", the party is " + std::to_string(party));
+    }
+    std::optional<std::string> phone;
+    if (body.guest_name && bk_trim(*body.guest_name).empty()) r.bad_request("guest_name cannot be empty");
+    if (body.guest_phone) {
+      phone = customer_canonical_phone(*body.guest_phone);
+      if (!phone) r.bad_request("phone number looks invalid");
+    }
+    h->clash(r, branch, tables, start, end, id);
+    Json changes = Json::object();
+    changes.add("party_size", party);
+    changes.add("starts_at", iso(start));
+    changes.add("ends_at", iso(end));
+    changes.add("held_from", iso(start - minutes(s.hold_minutes)));
+    changes.add("section_id", section ? Json(*section) : Json());
+    if (body.guest_name) changes.add("guest_name", bk_trim(*body.guest_name));
+    if (phone) changes.add("guest_phone", *phone);
+    if (body.notes) {
+      const std::string n = bk_trim(*body.notes);
+      changes.add("notes", n.empty() ? Json() : Json(n));
+    }
+    changes.add("table_ids", text_list(tables));
+    h->set(r, b, changes);
+    return MockResponse::ok(h->view(b));
+  });
+
+  server.on("POST", "/bookings/{id}/cancel", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    Row& b = h->booking(r);
+    const std::string status = text_of(b, "status").value_or("");
+    if (status == "cancelled") return MockResponse::ok(h->view(b));
+    if (status != "confirmed" && status != "seated") r.conflict("Booking is already " + status);
+    if (status == "seated") h->release(b);
+    const Json body = r.json();
+    const auto reason = text_of(body, "reason");
+    const std::string why = reason ? bk_trim(*reason) : "";
+    Json changes = Json::object();
+    changes.add("status", "cancelled");
+    changes.add("cancelled_at", iso(r.now()));
+    changes.add("cancelled_by", "host");
+    changes.add("cancel_reason", why.empty() ? Json() : Json(why));
+    h->set(r, b, changes);
+    return MockResponse::ok(h->view(b));
+  });
+
+  server.on("POST", "/bookings/{id}/no-show", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    Row& b = h->booking(r);
+    const std::string status = text_of(b, "status").value_or("");
+    if (status == "no_show") return MockResponse::ok(h->view(b));
+    if (status == "seated") r.conflict("The party was seated \xE2\x80\x94 cancel the booking if they left");
+    if (status != "confirmed") r.conflict("Booking is already " + status);
+    Json changes = Json::object();
+    changes.add("status", "no_show");
+    changes.add("no_show_at", iso(r.now()));
+    h->set(r, b, changes);
+    return MockResponse::ok(h->view(b));
+  });
+
+  server.on("POST", "/bookings/{id}/seat", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    Row& b = h->booking(r);
+    const std::string status = text_of(b, "status").value_or("");
+    if (status == "seated") return MockResponse::ok(h->view(b));
+    if (status != "confirmed") r.conflict("Booking is " + status);
+    const Json body = r.json();
+    if (const auto ids = list_member(body, "table_ids")) {
+      h->validate_tables(r, text_of(b, "branch_id").value_or(""), *ids);
+      set_member(b, "table_ids", text_list(*ids));
+    }
+    h->take(r, b);
+    Json changes = Json::object();
+    changes.add("status", "seated");
+    changes.add("seated_at", text_of(b, "seated_at").value_or(iso(r.now())));
+    h->set(r, b, changes);
+    return MockResponse::ok(h->view(b));
+  });
+
+  server.on("POST", "/bookings/{id}/complete", [h](MockRequest& r) {
+    r.require_cap(cap::bookings_edit);
+    Row& b = h->booking(r);
+    const std::string status = text_of(b, "status").value_or("");
+    if (status == "completed") return MockResponse::ok(h->view(b));
+    if (status != "seated") r.conflict("Only a seated booking can be completed");
+    h->release(b);
+    Json changes = Json::object();
+    changes.add("status", "completed");
+    changes.add("completed_at", text_of(b, "completed_at").value_or(iso(r.now())));
+    h->set(r, b, changes);
+    return MockResponse::ok(h->view(b));
+  });
+
+  if (!server.handles("GET", "/floor/tables")) {
+    server.on("GET", "/floor/tables", [h](MockRequest& r) {
+      r.require_cap(cap::floor_layout_read);
+      const std::string branch = Bookings::branch_query(r);
+      r.require_branch(branch);
+      std::vector<const Row*> rows;
+      for (const Row& t : h->db->table("floor_tables").view()) {
+        if (text_of(t, "branch_id") == std::optional<std::string>(branch)) rows.push_back(&t);
+      }
+      std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+        return bk_lower(text_of(*a, "label").value_or("")) < bk_lower(text_of(*b, "label").value_or(""));
+      });
+      Json list = Json::array();
+      for (const Row* t : rows) list.push(*t);
+      return MockResponse::ok(list);
+    });
+  }
+  if (!server.handles("GET", "/floor/sections")) {
+    server.on("GET", "/floor/sections", [h](MockRequest& r) {
+      r.require_cap(cap::floor_layout_read);
+      const std::string branch = Bookings::branch_query(r);
+      r.require_branch(branch);
+      std::vector<const Row*> rows;
+      for (const Row& s : h->db->table("floor_sections").view()) {
+        if (text_of(s, "branch_id") == std::optional<std::string>(branch)) rows.push_back(&s);
+      }
+      std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+        if (int_of(*a, "ordering") != int_of(*b, "ordering")) return int_of(*a, "ordering") < int_of(*b, "ordering");
+        return bk_lower(text_of(*a, "name").value_or("")) < bk_lower(text_of(*b, "name").value_or(""));
+      });
+      Json list = Json::array();
+      for (const Row* s : rows) list.push(*s);
+      return MockResponse::ok(list);
+    });
+  }
+}
+
+}  // namespace palvo::app::mock

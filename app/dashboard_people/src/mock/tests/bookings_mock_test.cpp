@@ -1,0 +1,249 @@
+// The booking routes of the demo over a fresh demo database: the seeded day,
+// the status moves and what they do to the floor, availability and the
+// choice of tables, create with its refusals, and the booking rules.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/bookings_mocks.h"
+#include "palvo/app/people/people_mocks.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <utility>
+
+namespace palvo::app::mock {
+namespace {
+
+struct BookingReply {
+  int status = 0;
+  Json body;
+  std::string error() const { return text_of(body, "error").value_or(""); }
+};
+
+std::string booking_id(int n) {
+  return mock_uuid("booking:heliopolis:2026-10-08:" + std::to_string(n));
+}
+
+class BookingsDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_people_mocks(*server, *db);
+    register_bookings_mocks(*server, *db);
+  }
+  BookingReply call(const std::string& method, const std::string& path,
+             const std::vector<std::pair<const char*, std::string>>& query = {}, std::optional<Json> body = std::nullopt,
+             Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    for (const auto& [k, v] : query) r.query.set(k, {v});
+    const MockResponse m = server->dispatch(r, as);
+    BookingReply out{m.status, Json()};
+    auto parsed = json::parse(m.body);
+    if (parsed.ok()) out.body = parsed.value();
+    return out;
+  }
+  BookingReply day(const std::string& date = "2026-10-08") {
+    return call("GET", "/bookings", {{"branch_id", SeedIds::heliopolis()}, {"date", date}});
+  }
+  Json create_body(int64_t party, const std::string& starts) {
+    Json b = Json::object();
+    b.add("branch_id", SeedIds::heliopolis());
+    b.add("guest_name", "  Laila Samir ");
+    b.add("guest_phone", "0100 123 4567");
+    b.add("party_size", party);
+    b.add("starts_at", starts);
+    return b;
+  }
+  static std::string t(const Json& row, const char* key) { return text_of(row, key).value_or(""); }
+  const Row* table(const char* label) { return db->table("floor_tables").find(MockSeed::floor_table_id("heliopolis", label)); }
+
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
+  const BookingReply r = day();
+  ASSERT_EQ(r.status, 200);
+  const auto& list = r.body.items();
+  ASSERT_EQ(list.size(), 7u);
+  const char* starts[] = {"06:00", "06:30", "06:45", "07:15", "10:00", "16:30", "17:00"};
+  for (size_t i = 0; i < 7; ++i) EXPECT_EQ(t(list[i], "starts_at").substr(11, 5), starts[i]);
+  EXPECT_EQ(t(list[1], "status"), "seated");
+  // The walk-in lunch has no table; the evening couple gets the first free two-seater.
+  EXPECT_TRUE(list[4].find("needs_table")->as_bool());
+  EXPECT_EQ(list[5].find("table_labels")->items()[0].text(), "T3");
+  EXPECT_EQ(list[6].find("table_labels")->items()[0].text(), "T1");
+  EXPECT_EQ(t(*table("T1"), "status"), "seated");
+  // The day before and after have bookings too; a malformed date is refused.
+  EXPECT_FALSE(day("2026-10-07").body.items().empty());
+  EXPECT_EQ(day("2026-10-8").status, 400);
+}
+
+TEST_F(BookingsDemo, StatusMovesFollowTheirRules) {
+  struct Case {
+    int booking;
+    const char* action;
+    int status;
+    const char* after;  // the booking's status after, or the refusal
+  };
+  const Case cases[] = {
+      {2, "no-show", 409, "Conflict: The party was seated \xE2\x80\x94 cancel the booking if they left"},
+      {2, "seat", 200, "seated"},
+      {3, "complete", 409, "Conflict: Only a seated booking can be completed"},
+      {3, "seat", 200, "seated"},
+      {3, "complete", 200, "completed"},
+      {3, "cancel", 409, "Conflict: Booking is already completed"},
+      {4, "no-show", 200, "no_show"},
+      {4, "seat", 409, "Conflict: Booking is no_show"},
+      {6, "cancel", 200, "cancelled"},
+      {6, "cancel", 200, "cancelled"},
+  };
+  for (const Case& c : cases) {
+    const BookingReply r = call("POST", "/bookings/" + booking_id(c.booking) + "/" + c.action, {}, Json::object());
+    EXPECT_EQ(r.status, c.status) << c.booking << " " << c.action;
+    EXPECT_EQ(r.status == 200 ? t(r.body, "status") : r.error(), c.after) << c.booking << " " << c.action;
+  }
+  // Seating took the table of booking 3; completing it gave the table back.
+  EXPECT_EQ(t(*table("T3"), "status"), "free");
+  EXPECT_EQ(call("POST", "/bookings/nope/seat").status, 404);
+}
+
+TEST_F(BookingsDemo, ActionsNeedTheRightAndTheBranch) {
+  const BookingReply limited = call("POST", "/bookings/" + booking_id(3) + "/seat", {}, Json::object(), Persona::limited);
+  EXPECT_EQ(limited.status, 403);
+  const BookingReply other = call("GET", "/bookings", {{"branch_id", SeedIds::heliopolis()}}, std::nullopt, Persona::kelmoOnly);
+  EXPECT_EQ(other.status, 403);
+  EXPECT_EQ(call("GET", "/bookings", {{"branch_id", ""}}).error(),
+            "Bad request: Query deserialize error: missing field `branch_id`");
+}
+
+TEST_F(BookingsDemo, AvailabilityFollowsTheHoursAndTheTables) {
+  // 2026-10-09 is a Friday: 13:00 to 01:00 Cairo time, 30-minute steps, 90-minute bookings.
+  const BookingReply fri = call("GET", "/bookings/availability",
+                         {{"branch_id", SeedIds::heliopolis()}, {"date", "2026-10-09"}, {"party_size", "2"}});
+  ASSERT_EQ(fri.status, 200);
+  const auto& slots = fri.body.find("slots")->items();
+  ASSERT_EQ(slots.size(), 22u);
+  EXPECT_EQ(t(slots.front(), "starts_at"), "2026-10-09T10:00:00.000Z");
+  EXPECT_EQ(t(slots.back(), "starts_at"), "2026-10-09T20:30:00.000Z");
+  // The blackout date has no slots; a party below one is refused.
+  EXPECT_TRUE(call("GET", "/bookings/availability",
+                   {{"branch_id", SeedIds::heliopolis()}, {"date", "2026-10-31"}, {"party_size", "2"}})
+                  .body.find("slots")
+                  ->items()
+                  .empty());
+  EXPECT_EQ(call("GET", "/bookings/availability",
+                 {{"branch_id", SeedIds::heliopolis()}, {"date", "2026-10-09"}, {"party_size", "0"}})
+                .error(),
+            "Bad request: party_size must be at least 1");
+}
+
+TEST(BookingsSeed, ASwitchStoredFirstGainsTheRulesAndKeepsItsWord) {
+  auto db = std::make_shared<MockDb>();
+  Json row = Json::object();
+  row.add("id", SeedIds::heliopolis());
+  row.add("branch_id", SeedIds::heliopolis());
+  row.add("enabled", false);
+  db->table("booking_settings").put(row);
+  load_bookings_seed(*db);
+  load_bookings_seed(*db);
+  ASSERT_EQ(db->table("booking_settings").length(), 4u);
+  const Row& stored = *db->table("booking_settings").find(SeedIds::heliopolis());
+  const api::BookingSettings s = api::BookingSettings::from_json(stored);
+  EXPECT_FALSE(s.enabled);
+  EXPECT_EQ(s.default_duration_minutes, 90);
+  EXPECT_EQ(s.hours.size(), 7u);
+}
+
+TEST(BookingsBestFit, SmallestTableElsePairOfOneSection) {
+  const std::vector<MockTableEntry> tables = {
+      {"a", "T1", 4, "main"}, {"b", "T2", 4, "main"}, {"c", "T3", 2, "main"}, {"d", "T4", 4, "terrace"}};
+  EXPECT_EQ(mock_best_fit(tables, 2, std::nullopt), std::vector<std::string>{"c"});
+  EXPECT_EQ(mock_best_fit(tables, 3, std::string("terrace")), std::vector<std::string>{"d"});
+  // Five: 4 + 2 wastes one seat, 4 + 4 three.
+  EXPECT_EQ(mock_best_fit(tables, 5, std::nullopt), (std::vector<std::string>{"a", "c"}));
+  EXPECT_EQ(mock_best_fit(tables, 11, std::nullopt), std::nullopt);
+}
+
+TEST_F(BookingsDemo, CreatePicksATableAndRefusesWhatCannotFit) {
+  const BookingReply made = call("POST", "/bookings", {}, create_body(4, "2026-10-09T17:00:00.000Z"));
+  ASSERT_EQ(made.status, 201) << made.error();
+  EXPECT_EQ(t(made.body, "guest_name"), "Laila Samir");
+  EXPECT_EQ(t(made.body, "guest_phone"), "201001234567");
+  EXPECT_EQ(t(made.body, "status"), "confirmed");
+  ASSERT_EQ(made.body.find("table_ids")->items().size(), 1u);
+  // The first customer's phone links the booking to them.
+  EXPECT_EQ(t(made.body, "customer_id"), MockSeed::customer_id(0));
+
+  EXPECT_EQ(call("POST", "/bookings", {}, create_body(40, "2026-10-09T17:00:00.000Z")).error(),
+            "Conflict: No table seats 40 at that time");
+  Json forced = create_body(40, "2026-10-09T17:00:00.000Z");
+  forced.add("force", true);
+  const BookingReply waiting = call("POST", "/bookings", {}, forced);
+  EXPECT_EQ(waiting.status, 201);
+  EXPECT_TRUE(waiting.body.find("needs_table")->as_bool());
+
+  // The table just given is held for that time, even when forced.
+  Json clash = create_body(2, "2026-10-09T17:30:00.000Z");
+  Json ids = Json::array();
+  ids.push(made.body.find("table_ids")->items()[0]);
+  clash.add("table_ids", ids);
+  clash.add("force", true);
+  EXPECT_EQ(call("POST", "/bookings", {}, clash).error(), "Conflict: That table is already booked for this time");
+  EXPECT_EQ(call("POST", "/bookings", {}, create_body(2, "2026-10-08T05:00:00.000Z")).error(),
+            "Bad request: That time has already passed");
+}
+
+TEST_F(BookingsDemo, SettingsAreReadCheckedAndReplaced) {
+  const BookingReply got = call("GET", "/bookings/settings", {{"branch_id", SeedIds::heliopolis()}});
+  ASSERT_EQ(got.status, 200);
+  EXPECT_EQ(int_of(got.body, "max_covers_per_slot"), 16);
+  struct Case {
+    const char* key;
+    Json value;
+    const char* error;
+  };
+  Json twice = Json::array();
+  for (int i = 0; i < 2; ++i) {
+    Json h = Json::object();
+    h.add("close", "23:00");
+    h.add("dow", 5);
+    h.add("open", "09:00");
+    twice.push(h);
+  }
+  Json dotted = Json::array();
+  Json h = Json::object();
+  h.add("close", "23:00");
+  h.add("dow", 1);
+  h.add("open", "9.00");
+  dotted.push(h);
+  const Case cases[] = {
+      {"slot_minutes", Json(20), "Bad request: slot_minutes must be 15, 30 or 60"},
+      {"min_party", Json(10), "Bad request: party limits must satisfy 1 <= min_party <= max_party"},
+      {"hours", twice, "Bad request: hours: day 5 listed twice"},
+      {"hours", dotted, "Bad request: hours.open / hours.close must be HH:MM"},
+  };
+  for (const Case& c : cases) {
+    Json body = got.body;
+    set_member(body, c.key, c.value);
+    const BookingReply r = call("PUT", "/bookings/settings", {}, body);
+    EXPECT_EQ(r.status, 400) << c.key;
+    EXPECT_EQ(r.error(), c.error) << c.key;
+  }
+  // A body without the cap removes it: the row is replaced, not merged.
+  Json body = Json::object();
+  for (const auto& [k, v] : got.body.members()) {
+    if (k != "max_covers_per_slot") body.add(k, v);
+  }
+  const BookingReply put = call("PUT", "/bookings/settings", {}, body);
+  ASSERT_EQ(put.status, 200) << put.error();
+  EXPECT_EQ(put.body.find("max_covers_per_slot"), nullptr);
+  EXPECT_EQ(db->table("booking_settings").length(), 4u);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,123 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// The day as a list: the status filter over a table of the day's bookings
+// (fifty a page); a row's menu offers what its status allows. Seating and
+// completing run at once; a no-show or a cancellation asks first.
+Column {
+    id: list
+    property var model
+    signal open(string id)
+    signal create()
+    spacing: 12
+
+    DashSegmentedControl {
+        objectName: "bookings-filter"
+        semanticLabel: Tr.lang.t("people.bookings.filterLabel")
+        options: list.model ? list.model.filters : []
+        value: list.model ? list.model.filter : "active"
+        onChanged: (v) => list.model.filter = v
+    }
+
+    DashDataTable {
+        id: table
+        objectName: "bookings-table"
+        width: list.width
+        source: list.model.rows
+        rowKeyRole: "id"
+        rowsPressable: true
+        hideColumnsMenu: true
+        pageSize: 50
+        loading: !list.model.dayLoaded
+        error: list.model.dayError
+        retrying: list.model.dayLoading
+        canRetry: true
+        emptyTitle: list.model.hasBookings ? Tr.lang.t("people.bookings.emptyFilter") : Tr.lang.t("people.bookings.emptyDay")
+        rowLabel: (record) => record.guest
+        columns: [
+            { id: "time", label: Tr.lang.t("people.bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
+            { id: "guest", label: Tr.lang.t("people.bookings.guest"), flex: 3, minWidth: 220, phoneRole: "title" },
+            { id: "party", label: Tr.lang.t("people.bookings.party"), numeric: true, align: "end", flex: 1, minWidth: 80 },
+            { id: "tables", label: Tr.lang.t("people.bookings.tables"), flex: 2, minWidth: 120 }
+        ]
+        trailingWidth: 300
+        trailing: Component {
+            Row {
+                readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
+                spacing: 6
+                layoutDirection: Qt.RightToLeft
+                DashIconButton {
+                    id: more
+                    objectName: "booking-actions-" + record.id
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon.name: "more-horizontal"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("people.bookings.actions")
+                    onClicked: { menu.bookingId = record.id; menu.items = list.model.actionsFor(record.id); menu.anchor = more; menu.open() }
+                }
+                DashStatusPill {
+                    anchors.verticalCenter: parent.verticalCenter
+                    objectName: "booking-status-" + record.id
+                    label: record.statusLabel || ""
+                    tone: record.statusTone || 0
+                    compact: true
+                }
+                DashStatusPill {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: record.late === true || record.dueNow === true
+                    objectName: (record.late ? "booking-late-" : "booking-due-") + record.id
+                    label: record.late ? Tr.lang.t("people.bookings.late") : Tr.lang.t("people.bookings.dueNow")
+                    icon: record.late ? "" : "calendar-clock"
+                    tone: Theme.Warning
+                    compact: true
+                }
+                DashBadge {
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: record.online === true
+                    label: Tr.lang.t("people.bookings.online")
+                }
+            }
+        }
+        onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
+        onRetry: list.model.retry()
+    }
+
+    DashMenu {
+        id: menu
+        property string bookingId
+        panelWidth: 224
+        onTriggered: (i) => {
+            const action = items[i].action
+            if (action === "edit") list.open(bookingId)
+            else if (action === "seat") list.model.seat(bookingId)
+            else if (action === "complete") list.model.complete(bookingId)
+            else if (action === "noShow" || action === "cancel") {
+                confirm.action = action
+                confirm.bookingId = bookingId
+                confirm.open()
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: confirm
+        objectName: "bookings-confirm"
+        property string action
+        property string bookingId
+        readonly property string guest: list.model ? list.model.guestName(bookingId) : ""
+        title: action === "noShow" ? Tr.lang.t("people.bookings.noShowTitle", "", { name: guest })
+                                   : Tr.lang.t("people.bookings.cancelTitle", "", { name: guest })
+        message: action === "noShow" ? Tr.lang.t("people.bookings.noShowBody") : Tr.lang.t("people.bookings.cancelBody")
+        confirmLabel: action === "noShow" ? Tr.lang.t("people.bookings.noShow") : Tr.lang.t("people.bookings.cancelBooking")
+        cancelLabel: Tr.lang.t("people.bookings.keepBooking")
+        destructive: true
+        onAnswered: (yes) => {
+            if (!yes) return
+            if (action === "noShow") list.model.noShow(bookingId)
+            else list.model.cancel(bookingId)
+        }
+    }
+}

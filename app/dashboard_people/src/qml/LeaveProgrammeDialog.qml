@@ -1,0 +1,71 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// Takes a customer out of the loyalty programme after the user confirms; it
+// cannot be closed while the request runs.
+DashDialog {
+    id: dialog
+    objectName: "leaveProgrammeDialog"
+    property string customerId
+    property string memberName
+    readonly property bool allowed: form.allowed
+    barrierDismissible: false
+    closePolicy: form.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
+
+    function show(id, name) {
+        customerId = id
+        memberName = name
+        open()
+    }
+
+    LeaveProgrammeModel {
+        id: form
+        onLeft: dialog.finish(true)
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 12
+        Text {
+            width: parent.width - 48
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: Tr.lang.t("people.loyalty.leave.title", "", { name: dialog.memberName })
+            font: Theme.paneTitle; color: Theme.textPrimary
+        }
+        Repeater {
+            model: ["stops", "stays", "rejoin"]
+            delegate: Text {
+                required property string modelData
+                width: parent.width - 48
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("people.loyalty.leave." + modelData)
+                font: Theme.body; color: Theme.textSecondary
+            }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton {
+                objectName: "leave-confirm"
+                text: Tr.lang.t("people.loyalty.leave.confirm")
+                loading: form.busy
+                onClicked: form.confirm(dialog.customerId)
+            }
+            DashButton {
+                objectName: "leave-cancel"
+                variant: Kit.Outline
+                enabled: !form.busy
+                text: Tr.lang.t("people.loyalty.cancel")
+                onClicked: dialog.finish(false)
+            }
+        }
+    }
+}

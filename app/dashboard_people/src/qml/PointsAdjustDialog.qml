@@ -1,0 +1,97 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// Adds to or deducts from a member's balance, with a reason, at a branch.
+DashDialog {
+    id: dialog
+    objectName: "pointsAdjustDialog"
+    property string memberName
+    property var balance: 0
+    readonly property bool allowed: form.allowed
+
+    function show(customerId, name, balance, visits) {
+        memberName = name
+        dialog.balance = balance
+        form.start(customerId, name, balance, visits)
+        open()
+    }
+
+    PointsAdjustModel {
+        id: form
+        onAdjusted: dialog.finish(true)
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 16
+        Text {
+            width: parent.width - 48
+            text: Tr.lang.t("people.loyalty.adjustTitle")
+            font: Theme.paneTitle; color: Theme.textPrimary
+        }
+        Text {
+            width: parent.width - 48
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            text: Tr.lang.t("people.loyalty.adjustBody", "", { name: dialog.memberName, balance: dialog.balance })
+            font: Theme.small; color: Theme.textMuted
+        }
+        DashSegmentedControl {
+            objectName: "adjust-mode"
+            semanticLabel: Tr.lang.t("people.loyalty.adjustTitle")
+            options: [{ value: "add", label: Tr.lang.t("people.loyalty.adjustAdd") },
+                      { value: "deduct", label: Tr.lang.t("people.loyalty.adjustDeduct") }]
+            value: form.mode
+            onChanged: (v) => form.mode = v
+        }
+        DashTextField {
+            objectName: "adjust-amount"
+            width: parent.width - 48
+            label: Tr.lang.t("people.loyalty.adjustAmount")
+            value: form.amount
+            errorText: form.amountError
+            mono: true
+            textDirection: Kit.LeftToRight
+            inputMethodHints: Qt.ImhDigitsOnly
+            onChanged: (text) => form.amount = text
+            onSubmitted: form.submit()
+        }
+        DashSelectField {
+            objectName: "adjust-branch"
+            visible: form.showBranch
+            width: parent.width - 48
+            label: Tr.lang.t("people.loyalty.adjustBranch")
+            placeholder: Tr.lang.t("people.loyalty.adjustPickBranch")
+            options: form.branchOptions
+            value: form.branchPick
+            errorText: form.branchError
+            onChanged: (value) => form.branchPick = value || ""
+        }
+        DashTextAreaField {
+            objectName: "adjust-reason"
+            width: parent.width - 48
+            label: Tr.lang.t("people.loyalty.adjustReason")
+            placeholder: Tr.lang.t("people.loyalty.adjustReasonPlaceholder")
+            value: form.reason
+            errorText: form.reasonError
+            onChanged: (text) => form.reason = text
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton {
+                objectName: "adjust-submit"
+                text: Tr.lang.t("people.loyalty.adjustConfirm")
+                loading: form.busy
+                onClicked: form.submit()
+            }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("people.loyalty.cancel"); onClicked: dialog.close() }
+        }
+    }
+}

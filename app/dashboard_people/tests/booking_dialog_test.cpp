@@ -1,0 +1,184 @@
+// The booking dialog's form over the real demo handlers: what a new booking
+// and an edit open with, the offered times, typed times, the tables chosen
+// by hand, validation, and what create and edit send.
+
+#include "bookings/booking_dialog_model.h"
+#include "bookings/bookings_models.h"
+#include "people_harness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleWorld;
+
+QString seeded_id(int n, const char* date = "2026-10-08") {
+  return QString::fromStdString(mock::mock_uuid("booking:heliopolis:" + std::string(date) + ":" + std::to_string(n)));
+}
+
+struct DialogWorld : PeopleWorld {
+  DialogWorld() { branch(mock::SeedIds::heliopolis()); }
+  std::unique_ptr<BookingDialogModel> dialog(const QString& id, const QString& date = "2026-10-09") {
+    auto m = make<BookingDialogModel>();
+    m->open(id, date);
+    settle();
+    return m;
+  }
+  const mock::Row* stored(const QString& id) { return db->table("bookings").find(id.toStdString()); }
+};
+
+TEST(BookingDialog, ANewBookingOpensOnTheShownDayForTwo) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  EXPECT_FALSE(m->isEdit());
+  EXPECT_EQ(m->day(), "2026-10-09");
+  EXPECT_EQ(m->party(), "2");
+  EXPECT_TRUE(m->customTime().isEmpty());
+  EXPECT_TRUE(m->duration().isEmpty());
+  EXPECT_FALSE(m->manualTables());
+  EXPECT_FALSE(m->force());
+  EXPECT_TRUE(m->sendConfirmation());
+  EXPECT_EQ(m->durationHint(), "90");
+  // Friday at DialogWorld: 13:00 to 01:00, every half hour for 90 minutes.
+  const QVariantList offered = m->slotList();
+  ASSERT_EQ(offered.size(), 22);
+  EXPECT_EQ(offered[0].toMap().value("key").toString(), "slot-2026-10-09T10:00:00.000Z");
+  EXPECT_EQ(offered[0].toMap().value("time").toString(), "01:00 PM");
+  EXPECT_TRUE(m->showSlotGrid());
+  EXPECT_EQ(m->sections().size(), 3);  // any section, the main hall, the terrace
+}
+
+TEST(BookingDialog, AnEditOpensFromTheBookingAndLeavesItselfOutOfTheAvailability) {
+  DialogWorld w;
+  auto m = w.dialog(seeded_id(6), "2026-10-08");
+  ASSERT_TRUE(m->isEdit());
+  EXPECT_EQ(m->party(), "2");
+  EXPECT_EQ(m->customTime(), "19:30");
+  EXPECT_EQ(m->duration(), "90");
+  EXPECT_TRUE(m->manualTables());
+  EXPECT_TRUE(m->force());
+  EXPECT_TRUE(m->phone().startsWith("01"));  // as the guest writes it, not the wire form
+  const auto key = m->avail_key(std::nullopt);
+  ASSERT_TRUE(key);
+  EXPECT_EQ(key->exclude_booking_id, seeded_id(6).toStdString());
+  EXPECT_TRUE(m->chosenText().startsWith("Chosen: 07:30 PM"));
+  // The walk-in lunch has no table: the picker shows all the same.
+  auto lunch = w.dialog(seeded_id(5), "2026-10-08");
+  EXPECT_TRUE(lunch->manualTables());
+  EXPECT_EQ(lunch->tables().size(), 8);
+}
+
+TEST(BookingDialog, TypedTimesAndTheDayChange) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  struct Case {
+    const char* typed;
+    bool ok;
+  };
+  for (const Case& c : {Case{"7:05", true}, Case{"19:30", true}, Case{"7:5", false}, Case{"7.05", false}, Case{"1930", false}}) {
+    m->setCustomTime(c.typed);
+    m->useCustomTime();
+    EXPECT_EQ(m->formError().isEmpty(), c.ok) << c.typed;
+  }
+  // 19:30 on that Friday is no offered start? It is one: no off-grid note.
+  m->setCustomTime("19:30");
+  m->useCustomTime();
+  EXPECT_FALSE(m->chosenText().contains("not one of"));
+  m->setCustomTime("19:40");
+  m->useCustomTime();
+  EXPECT_TRUE(m->chosenText().contains("not one of the offered times"));
+  EXPECT_EQ(m->autoHint(), "The service picks the tables that fit the party.");
+  // A new day clears the start.
+  m->setDay("2026-10-10");
+  w.settle();
+  EXPECT_FALSE(m->chosen().has_value());
+  m->setName("Laila");
+  m->setPhone("01001234567");
+  m->submit();
+  EXPECT_EQ(m->formError(), "Choose a time first.");
+}
+
+TEST(BookingDialog, ValidationAndCreate) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  m->submit();
+  EXPECT_EQ(m->nameError(), "Enter the guest's name.");
+  EXPECT_EQ(m->phoneError(), "Enter the guest's phone.");
+  m->setName("  Laila Samir ");
+  m->setPhone("12");
+  m->submit();
+  EXPECT_EQ(m->phoneError(), "This does not look like a phone number.");
+  m->setPhone("0100 123 4567");
+  m->setParty("4");
+  w.settle();
+  m->chooseSlot("2026-10-09T17:00:00.000Z");
+  EXPECT_TRUE(m->autoHint().startsWith("The service will seat them at"));
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  ASSERT_EQ(done.count(), 1) << m->formError().toStdString();
+  EXPECT_EQ(w.invalidations.back(), (std::vector<std::string>{"/bookings", "/floor"}));
+  // The demo stored it for the customer with that phone, in its canonical form.
+  const mock::Row* made = nullptr;
+  for (const mock::Row& b : w.db->table("bookings").view()) {
+    if (mock::text_of(b, "guest_name") == std::optional<std::string>("Laila Samir")) made = &b;
+  }
+  ASSERT_TRUE(made);
+  EXPECT_EQ(mock::text_of(*made, "guest_phone"), std::optional<std::string>("201001234567"));
+  EXPECT_TRUE(mock::is_none(made->find("notes")));
+  EXPECT_EQ(mock::int_of(*made, "party_size"), 4);
+}
+
+TEST(BookingDialog, HandPickedTablesAndTheServicesRefusal) {
+  DialogWorld w;
+  auto m = w.dialog("");
+  m->setName("Omar");
+  m->setPhone("01001110099");
+  m->setParty("6");
+  w.settle();
+  m->chooseSlot("2026-10-09T17:00:00.000Z");
+  m->setManualTables(true);
+  // A two-seater for six, not forced: the service says no and the form stays.
+  const QString t3 = QString::fromStdString(mock::MockSeed::floor_table_id("heliopolis", "T3"));
+  m->toggleTable(t3, true);
+  EXPECT_EQ(m->autoHint(), "2 seats chosen for a party of 6");
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 0);
+  EXPECT_TRUE(m->formError().contains("Those tables seat 2")) << m->formError().toStdString();
+  EXPECT_EQ(m->name(), "Omar");
+  m->setForce(true);
+  m->submit();
+  w.settle();
+  EXPECT_EQ(done.count(), 1);
+}
+
+TEST(BookingDialog, AnEditSavesAndAnUntouchedFormFollowsTheService) {
+  DialogWorld w;
+  auto m = w.dialog(seeded_id(6), "2026-10-08");
+  // Changed elsewhere while the form is untouched: the form follows.
+  auto page = w.make<BookingsPageModel>();
+  mock::Row* row = w.db->table("bookings").find(seeded_id(6).toStdString());
+  mock::set_member(*row, "guest_name", "Ahmed G.");
+  w.container->invalidate(bookingDayProvider, BookingDayKey{mock::SeedIds::heliopolis(), "2026-10-08"}.key_text());
+  w.settle();
+  EXPECT_EQ(m->name(), "Ahmed G.");
+  // Touched: never overwritten.
+  m->setNotes("Window seat, please");
+  mock::set_member(*row, "guest_name", "Someone else");
+  w.container->invalidate(bookingDayProvider, BookingDayKey{mock::SeedIds::heliopolis(), "2026-10-08"}.key_text());
+  w.settle();
+  EXPECT_EQ(m->name(), "Ahmed G.");
+  QSignalSpy done(m.get(), &BookingDialogModel::done);
+  m->submit();
+  w.settle();
+  ASSERT_EQ(done.count(), 1) << m->formError().toStdString();
+  EXPECT_EQ(mock::text_of(*w.stored(seeded_id(6)), "notes"), std::optional<std::string>("Window seat, please"));
+}
+
+}  // namespace
+}  // namespace palvo::app::people

@@ -1,0 +1,123 @@
+// The bookings page offscreen over the demo: the day as a list and as a
+// timeline, the row menu and the no-show question, pictured in both themes
+// and both languages; without a branch only the request for one.
+
+#include "bookings/bookings_models.h"
+#include "people_harness.h"
+
+#include <QQuickItem>
+#include <QQuickWindow>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleView;
+using testing::PeopleWorld;
+using testing::shots_dir;
+
+TEST(BookingsPages, ListAndTimelineScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      w.branch(mock::SeedIds::heliopolis());
+      PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+
+      ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+      view.pump(12);
+      QQuickItem* page = view.find("page");
+      ASSERT_TRUE(page);
+      auto* model = page->findChild<BookingsPageModel*>();
+      ASSERT_TRUE(model);
+      EXPECT_EQ(model->rows()->count(), 5);
+      QQuickItem* needs = view.find("bookings-needs-table");
+      ASSERT_TRUE(needs);
+      EXPECT_TRUE(needs->isVisible());
+      EXPECT_FALSE(view.find("bookings-today")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-list-" + tag + ".png"));
+
+      model->setView("timeline");
+      view.pump(8);
+      QQuickItem* block = view.find(("timeline-block-" + mock::mock_uuid("booking:heliopolis:2026-10-08:2")).c_str());
+      ASSERT_TRUE(block);
+      EXPECT_TRUE(block->isVisible());
+      EXPECT_GT(block->width(), 10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-timeline-" + tag + ".png"));
+      model->setView("list");
+      view.pump(4);
+
+      // The booking dialog: new, then the evening couple's booking edited.
+      QMetaObject::invokeMethod(page, "openDialog", Q_ARG(QVariant, QString()));
+      view.pump(12);
+      QObject* dialog = page->findChild<QObject*>("bookingDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-new-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
+      QMetaObject::invokeMethod(page, "openDialog",
+                                Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("booking:heliopolis:2026-10-08:6"))));
+      view.pump(12);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-edit-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
+
+      QObject* settings = page->findChild<QObject*>("bookingSettingsDialog");
+      ASSERT_TRUE(settings);
+      QMetaObject::invokeMethod(settings, "open");
+      view.pump(12);
+      EXPECT_TRUE(settings->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/booking-settings-" + tag + ".png"));
+      QMetaObject::invokeMethod(settings, "close");
+      view.pump(8);
+    }
+  }
+}
+
+TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  const std::string id = mock::mock_uuid("booking:heliopolis:2026-10-08:3");
+  QQuickItem* more = view.find(("booking-actions-" + id).c_str());
+  ASSERT_TRUE(more);
+  QMetaObject::invokeMethod(more, "clicked");
+  view.pump(6);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-menu.png"));
+  QObject* menu = nullptr;
+  for (QObject* o : view.find("page")->findChildren<QObject*>()) {
+    if (o->property("bookingId").toString() == QString::fromStdString(id) && o->property("panelWidth").isValid()) menu = o;
+  }
+  ASSERT_TRUE(menu);
+  // The no-show item is the third (edit, seat, no-show): it asks first, and a "keep" sends nothing.
+  QMetaObject::invokeMethod(menu, "choose", Q_ARG(QVariant, 2));
+  view.pump(6);
+  QObject* confirm = view.find("page")->findChild<QObject*>("bookings-confirm");
+  ASSERT_TRUE(confirm);
+  EXPECT_TRUE(confirm->property("opened").toBool());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-no-show-confirm.png"));
+  const size_t before = w.invalidations.size();
+  QMetaObject::invokeMethod(confirm, "answered", Q_ARG(bool, false));
+  view.pump(6);
+  EXPECT_EQ(w.invalidations.size(), before);
+}
+
+TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { anchors.fill: parent }"));
+  view.pump(8);
+  QQuickItem* ask = view.find("bookings-pick-branch");
+  ASSERT_TRUE(ask);
+  EXPECT_TRUE(ask->isVisible());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-no-branch.png"));
+}
+
+}  // namespace
+}  // namespace palvo::app::people

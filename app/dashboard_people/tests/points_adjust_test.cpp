@@ -1,0 +1,156 @@
+// A loyalty member's balance adjusted by hand over the real demo handlers: the
+// amount read exactly and range checked, the reason and branch required, a
+// deduction held to the balance, and the ledger after it.
+
+#include "customers_models.h"
+#include "loyalty/leave_programme_model.h"
+#include "loyalty/points_adjust_model.h"
+#include "people_harness.h"
+
+#include <QQuickItem>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleWorld;
+
+TEST(PointsAdjust, TheAmountIsReadExactlyAndRangeChecked) {
+  struct Case {
+    const char* typed;
+    std::optional<int64_t> want;
+  };
+  const Case cases[] = {
+      {"50", 50},           {"1,000,000", 1000000}, {"1000000", 1000000}, {"\xD9\xA1\xD9\xA2", 12},
+      {"0", 0},             {"1.5", std::nullopt},  {"-3", std::nullopt}, {"1000001", std::nullopt},
+      {"1e3", std::nullopt}, {"", std::nullopt},     {"99999999999999999999", std::nullopt},
+  };
+  for (const Case& c : cases) EXPECT_EQ(read_points_amount(c.typed), c.want) << c.typed;
+}
+
+TEST(PointsAdjust, ARefusalAsksForANoteOnlyInItsOwnWords) {
+  EXPECT_TRUE(asks_for_note("Bad request: Say why the points are being adjusted (note)"));
+  EXPECT_TRUE(asks_for_note("points adjusted: say why"));
+  EXPECT_FALSE(asks_for_note("a note about something else"));
+}
+
+TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  const std::string id = mock::MockSeed::customer_id(0);
+  auto sheet = w.make<CustomerSheetModel>();
+  sheet->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(sheet->memberShown());
+  const qlonglong before = sheet->member().value("balanceCount").toLongLong();
+  const bool visits = sheet->member().value("visits").toBool();
+
+  auto m = w.make<PointsAdjustModel>();
+  ASSERT_TRUE(m->allowed());
+  m->start(QString::fromStdString(id), "Mariam Adel", before, visits);
+  w.settle();
+  // The branch in scope is chosen; the field stays, as there are other branches.
+  EXPECT_TRUE(m->showBranch());
+  EXPECT_EQ(m->branchPick().toStdString(), mock::SeedIds::heliopolis());
+  m->setAmount("1.5");
+  m->setReason("ab   ");
+  m->submit();
+  EXPECT_FALSE(m->amountError().isEmpty());
+  EXPECT_FALSE(m->reasonError().isEmpty());
+
+  m->setAmount("5");
+  m->setReason("  Birthday gift ");
+  QSignalSpy adjusted(m.get(), &PointsAdjustModel::adjusted);
+  m->submit();
+  w.settle();
+  ASSERT_EQ(adjusted.count(), 1);
+  EXPECT_EQ(w.invalidations.back(), (std::vector<std::string>{"/customers", "/loyalty/"}));
+  w.settle();
+  EXPECT_EQ(sheet->member().value("balanceCount").toLongLong(), before + 5);
+  ASSERT_FALSE(sheet->ledger().isEmpty());
+
+  m->start(QString::fromStdString(id), "Mariam Adel", before + 5, visits);
+  m->setMode("deduct");
+  m->setAmount(QString::number(before + 6));
+  m->setReason("Correction");
+  m->submit();
+  EXPECT_EQ(m->amountError(), QString::fromStdString("The balance is " + std::to_string(before + 5) +
+                                                     ": deduct no more than that."));
+  m->setAmount(QString::number(before + 5));
+  m->submit();
+  w.settle();
+  EXPECT_EQ(adjusted.count(), 2);
+  EXPECT_EQ(sheet->member().value("balanceCount").toLongLong(), 0);
+}
+
+TEST(LeaveProgramme, AMemberLeavesAndTheSheetForgetsTheCard) {
+  PeopleWorld w;
+  const std::string id = mock::MockSeed::customer_id(0);
+  auto sheet = w.make<CustomerSheetModel>();
+  sheet->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(sheet->customer().value("member").toBool());
+  auto m = w.make<LeaveProgrammeModel>();
+  ASSERT_TRUE(m->allowed());
+  QSignalSpy left(m.get(), &LeaveProgrammeModel::left);
+  m->confirm(QString::fromStdString(id));
+  w.settle();
+  ASSERT_EQ(left.count(), 1);
+  EXPECT_EQ(w.invalidations.back(), (std::vector<std::string>{"/customers", "/loyalty/"}));
+  EXPECT_FALSE(sheet->customer().value("member").toBool());
+  // Again: the service no longer knows a member, and says so.
+  m->confirm(QString::fromStdString(id));
+  w.settle();
+  EXPECT_EQ(left.count(), 1);
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+}
+
+TEST(LeaveProgramme, WithoutTheRightNothingIsSent) {
+  PeopleWorld w(mock::Persona::limited);
+  auto m = w.make<LeaveProgrammeModel>();
+  EXPECT_FALSE(m->allowed());
+  const size_t before = w.invalidations.size();
+  m->confirm(QString::fromStdString(mock::MockSeed::customer_id(0)));
+  w.settle();
+  EXPECT_EQ(w.invalidations.size(), before);
+}
+
+TEST(PointsAdjust, TheDialogFromTheCustomerSheetScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      w.branch(mock::SeedIds::heliopolis());
+      testing::PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+      view.pump(10);
+      QQuickItem* page = view.find("page");
+      ASSERT_TRUE(page);
+      QMetaObject::invokeMethod(page, "open", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+      view.pump(16);
+      QObject* dialog = page->findChild<QObject*>("pointsAdjustDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("allowed").toBool());
+      QMetaObject::invokeMethod(dialog, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
+                                Q_ARG(QVariant, QString("Mariam Adel")), Q_ARG(QVariant, 12), Q_ARG(QVariant, false));
+      view.pump(10);
+      EXPECT_TRUE(dialog->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/points-adjust-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump(8);
+      QObject* leave = page->findChild<QObject*>("leaveProgrammeDialog");
+      ASSERT_TRUE(leave);
+      QMetaObject::invokeMethod(leave, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
+                                Q_ARG(QVariant, QString("Mariam Adel")));
+      view.pump(10);
+      EXPECT_TRUE(leave->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/leave-programme-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::people
