@@ -1,6 +1,6 @@
 #pragma once
-// The sample area: its notes page on a route no real screen holds yet ("/talira"), the page's warm-up
-// and its texts.
+// The sample area: its notes page on the shell's "/talira" route (registered
+// by its tests only), the page's warm-up and its texts.
 
 #include "palvo/app/scaffold/area_module.h"
 

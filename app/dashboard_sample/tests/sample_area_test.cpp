@@ -1,5 +1,6 @@
-// The sample area on the scaffold: the program walks its module onto the
-// shell's route, and its list and dialog work against its own demo route.
+// The sample area on the scaffold: its module, registered as boot registers
+// an area, lands on the shell's route, and its list and dialog work against
+// its own demo route.
 #include "notes_models.h"
 #include "sample_area.h"
 
@@ -30,12 +31,8 @@ void register_sample_notes(MockServer& server, MockDb& db);
 namespace palvo::app::sample {
 namespace {
 
-TEST(SampleArea, TheProgramWalksItsModuleOntoTheShellsRoute) {
-  const auto modules = area_modules();
-  const auto it = std::find_if(modules.begin(), modules.end(), [](const AreaModule& m) {
-    return std::any_of(m.pages.begin(), m.pages.end(), [](const AreaPage& p) { return p.path == "/talira"; });
-  });
-  ASSERT_NE(it, modules.end());
+TEST(SampleArea, ItsModuleLandsOnTheShellsRoute) {
+  const std::vector<AreaModule> modules = {area_module()};
   ManualClock clock;
   Container c(clock);
   register_area_services(c, modules);
