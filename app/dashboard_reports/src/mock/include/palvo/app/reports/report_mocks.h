@@ -90,6 +90,16 @@ Json ops_addon_sales(MockDb& db, const OrderSet& orders);
 // The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
 void register_operations_mocks(MockServer& server, MockDb& db);
 
+// One till session of the tills report: its cash from the orders' cash legs
+// and tips (refunds included, voids not), its movements by kind (a correction
+// counts with the movement it corrects), and the expected drawer of a
+// force-closed session that has none stored.
+Json till_session_row(MockDb& db, const Row& till, const std::vector<const Row*>& movements,
+                      const std::vector<const Row*>& orders);
+// The till sessions of a branch (or of every branch the persona sees), newest first.
+Json till_sessions_report(MockRequest& r, const std::string& branch_id);
+void register_tills_report_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
