@@ -3,12 +3,23 @@
 // chat driven by a scripted frame stream: every frame kind, a frame split at
 // every byte, unknown and late frames, a stream that ends or breaks without
 // its answer, and a question cancelled when its conversation is deleted.
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
 #include "reports_world.h"
 #include "talira/chat_frames.h"
 #include "talira/talira_blocks.h"
+#include "palvo/app/mock/mock_ids.h"
 #include "talira/talira_model.h"
 
 #include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
 
 namespace palvo::app::reports {
 namespace {
@@ -230,6 +241,83 @@ TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
   // A frame that still comes lands nowhere.
   c.streams.back().add(answer_frame("c1"));
   EXPECT_TRUE(m.transcript().empty());
+}
+
+class TaliraView : public app::testing::PageView {
+ public:
+  explicit TaliraView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1440, int height = 1000) {
+    return PageView::load(surface("import Palvo.Reports", "TaliraPage { anchors.fill: parent }"), width, height, 8);
+  }
+  TaliraModel* chat() { return find("taliraPage")->property("model").value<TaliraModel*>(); }
+};
+
+QString talira_shot(const char* what, bool dark, const char* lang) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  return dir + QStringLiteral("/talira-%1-%2-%3.png").arg(what, dark ? "dark" : "light", lang);
+}
+
+TEST(TaliraPage, AskStreamOpenAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      TaliraView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      TaliraModel* chat = view.chat();
+      ASSERT_TRUE(chat);
+      EXPECT_FALSE(chat->loadingList());
+      EXPECT_EQ(chat->summaries().size(), 5u);
+      view.harness.save_png(talira_shot("welcome", dark, lang));
+      // The demo answers a sales question with its chart, kept in a new conversation.
+      chat->ask(std::string(lang) == "ar" ? QStringLiteral("قارن بين الفروع") : QStringLiteral("compare the branches"));
+      view.pump(8);
+      ASSERT_EQ(chat->transcript().size(), 1u);
+      EXPECT_FALSE(chat->transcript()[0].pending);
+      EXPECT_EQ(chat->transcript()[0].results.size(), 1u);
+      EXPECT_FALSE(chat->activeId().isEmpty());
+      EXPECT_TRUE(view.find("blockBars") && view.find("blockBars")->isVisible());
+      view.harness.save_png(talira_shot("answered", dark, lang));
+      // Stored conversations: the peak hours heat map and the daily trend.
+      for (const auto& [key, shot] : std::vector<std::pair<std::string, const char*>>{{"peak-ar", "heatmap"}, {"daily-revenue", "area"}}) {
+        const std::string id = mock::mock_uuid("talira:conversation:" + key);
+        chat->open(QString::fromStdString(id));
+        view.pump(8);
+        ASSERT_FALSE(chat->transcript().empty()) << key;
+        EXPECT_TRUE(chat->transcript()[0].stored);
+        view.harness.save_png(talira_shot(shot, dark, lang));
+      }
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+TEST(TaliraPage, MidStreamAndNarrowWindow) {
+  for (const char* lang : {"en", "ar"}) {
+    ChatWorld c;
+    if (std::string(lang) == "ar") c.w.container->notifier(localeProvider).set("ar");
+    TaliraView view(c.w);
+    ASSERT_TRUE(view.load(1100, 900));
+    EXPECT_TRUE(view.find("taliraShowConversations")->isVisible());
+    TaliraModel* chat = view.chat();
+    chat->ask("how are the branches doing?");
+    c.send(R"({"event":"started"})");
+    c.send(R"({"event":"thinking","step":1})");
+    c.send(result_frame());
+    c.send(R"({"event":"querying","dataset":"sales","title":"Orders"})");
+    view.pump(4);
+    EXPECT_TRUE(view.find("taliraWorking")->isVisible());
+    view.harness.save_png(talira_shot("midstream", false, lang));
+    c.streams.back().close();
+    view.pump(4);
+    EXPECT_TRUE(view.find("taliraFailure")->isVisible());
+    view.harness.save_png(talira_shot("failed", false, lang));
+  }
 }
 
 }  // namespace

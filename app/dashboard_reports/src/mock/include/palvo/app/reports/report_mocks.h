@@ -100,6 +100,14 @@ Json till_session_row(MockDb& db, const Row& till, const std::vector<const Row*>
 Json till_sessions_report(MockRequest& r, const std::string& branch_id);
 void register_tills_report_mocks(MockServer& server, MockDb& db);
 
+// The analytics chat's demo: the conversation routes and the streamed (and
+// plain) chat, answering each question with a plan picked from keywords.
+void register_talira_mocks(MockServer& server, MockDb& db);
+// The plan of a question asked now by a persona: {kind, text, results}.
+Json talira_plan_json(MockDb& db, const std::string& question, const std::string& language, Persona persona);
+// A conversation's title from its first question: at most 80 characters, cut at a space when that keeps over 40.
+std::string talira_title_from(const std::string& text);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
