@@ -74,11 +74,18 @@ std::string TaliraModel::failure_text(const std::exception_ptr& error) const {
   return error_text(error).toStdString();
 }
 
-void TaliraModel::patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn) {
+void TaliraModel::patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn, Blocks blocks) {
   for (size_t i = 0; i < exchanges_.size(); ++i) {
     if (exchanges_[i].id != id) continue;
-    fn(exchanges_[i]);
-    if (static_cast<qsizetype>(i) < views_.size()) views_[static_cast<qsizetype>(i)] = view_of(exchanges_[i]);
+    TaliraExchange& e = exchanges_[i];
+    fn(e);
+    if (block_views_.size() < exchanges_.size()) block_views_.resize(exchanges_.size());
+    if (blocks == Blocks::appended && !e.results.empty()) {
+      block_views_[i].push_back(block_view(e.results.back(), e.as_at.has_value()));
+    } else if (blocks == Blocks::replaced) {
+      block_views_[i] = blocks_of(e);
+    }
+    if (static_cast<qsizetype>(i) < views_.size()) views_[static_cast<qsizetype>(i)] = view_of(e, block_views_[i]);
     emit exchangesChanged();
     return;
   }
@@ -86,11 +93,27 @@ void TaliraModel::patch(const std::string& id, const std::function<void(TaliraEx
 
 void TaliraModel::rebuild_views() {
   views_.clear();
-  for (const auto& e : exchanges_) views_.push_back(view_of(e));
+  block_views_.clear();
+  for (const auto& e : exchanges_) {
+    block_views_.push_back(blocks_of(e));
+    views_.push_back(view_of(e, block_views_.back()));
+  }
   emit exchangesChanged();
 }
 
-QVariantMap TaliraModel::view_of(const TaliraExchange& e) const {
+QVariantMap TaliraModel::block_view(const api::ResultBlock& b, bool stored) const {
+  if (!container()) return {};
+  const TaliraText words = [this](const std::string& k, const Json& a) { return text(k, a); };
+  return talira_block_view(b, stored, container()->read(formatProvider), words);
+}
+
+QVariantList TaliraModel::blocks_of(const TaliraExchange& e) const {
+  QVariantList out;
+  for (const auto& b : e.results) out.push_back(block_view(b, e.as_at.has_value()));
+  return out;
+}
+
+QVariantMap TaliraModel::view_of(const TaliraExchange& e, const QVariantList& blocks) const {
   QVariantMap m;
   m.insert("id", QString::fromStdString(e.id));
   m.insert("question", QString::fromStdString("\u2068" + e.question + "\u2069"));
@@ -109,20 +132,15 @@ QVariantMap TaliraModel::view_of(const TaliraExchange& e) const {
     working = text(e.step.value_or(0) < 2 ? "talira.thinking" : "talira.rethinking");
   }
   m.insert("working", QString::fromStdString(working));
-  if (!container()) return m;
-  const DashFormat f = container()->read(formatProvider);
-  if (e.as_at && !e.results.empty()) {
+  if (e.as_at && !e.results.empty() && container()) {
     Json a = Json::object();
     try {
-      a.add("when", f.fmt_date_time(*e.as_at));
+      a.add("when", container()->read(formatProvider).fmt_date_time(*e.as_at));
     } catch (...) {
       a.add("when", *e.as_at);
     }
     m.insert("asAt", QString::fromStdString(text("talira.asAt", a)));
   }
-  QVariantList blocks;
-  const TaliraText words = [this](const std::string& k, const Json& a) { return text(k, a); };
-  for (const auto& b : e.results) blocks.push_back(talira_block_view(b, e.as_at.has_value(), f, words));
   m.insert("blocks", blocks);
   return m;
 }
@@ -136,7 +154,9 @@ void TaliraModel::ask(const QString& question_text) {
   e.id = id;
   e.question = question;
   exchanges_.push_back(e);
-  views_.push_back(view_of(exchanges_.back()));
+  block_views_.resize(exchanges_.size() - 1);
+  block_views_.emplace_back();
+  views_.push_back(view_of(exchanges_.back(), {}));
   set_busy(true);
   emit exchangesChanged();
 
@@ -190,10 +210,13 @@ void TaliraModel::on_frame(const std::shared_ptr<Turn>& t, const api::ChatFrame&
         } else if constexpr (std::is_same_v<F, api::ChatFrameQuerying>) {
           patch(t->id, [&](TaliraExchange& e) { e.querying = f.title ? *f.title : f.dataset; });
         } else if constexpr (std::is_same_v<F, api::ChatFrameResult>) {
-          patch(t->id, [&](TaliraExchange& e) {
-            e.results.push_back(f.block);
-            e.querying.reset();
-          });
+          patch(
+              t->id,
+              [&](TaliraExchange& e) {
+                e.results.push_back(f.block);
+                e.querying.reset();
+              },
+              Blocks::appended);
         } else if constexpr (std::is_same_v<F, api::ChatFrameAnswer>) {
           t->terminal = true;
           patch(t->id, [&](TaliraExchange& e) {
@@ -225,7 +248,7 @@ void TaliraModel::on_frame(const std::shared_ptr<Turn>& t, const api::ChatFrame&
                   }
                 },
                 f.response.value);
-          });
+          }, Blocks::replaced);
           // The answer is the end of the exchange: settle now rather than wait
           // for a stream that might stay open, and ignore whatever follows.
           t->sub.cancel();

@@ -78,11 +78,15 @@ class TaliraModel : public ScreenModel {
   struct Turn;
   void on_frame(const std::shared_ptr<Turn>& turn, const api::ChatFrame& frame);
   void finish(const std::shared_ptr<Turn>& turn, std::exception_ptr error);
-  void patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn);
+  // How a patch changed an exchange's blocks: not at all, one added at the end, or replaced.
+  enum class Blocks { kept, appended, replaced };
+  void patch(const std::string& id, const std::function<void(TaliraExchange&)>& fn, Blocks blocks = Blocks::kept);
+  QVariantMap block_view(const api::ResultBlock& block, bool stored) const;
   void abort_turn();
   void set_busy(bool busy);
   void rebuild_views();
-  QVariantMap view_of(const TaliraExchange& e) const;
+  QVariantMap view_of(const TaliraExchange& e, const QVariantList& blocks) const;
+  QVariantList blocks_of(const TaliraExchange& e) const;
   std::string failure_text(const std::exception_ptr& error) const;
 
   std::vector<api::ConversationSummary> conversations_;
@@ -90,6 +94,8 @@ class TaliraModel : public ScreenModel {
   std::optional<std::string> active_id_;
   std::vector<TaliraExchange> exchanges_;
   QVariantList views_;
+  // The drawn blocks of each exchange, kept so that a frame redraws only what it changed.
+  std::vector<QVariantList> block_views_;
   int64_t ask_seq_ = 0, open_seq_ = 0;
   std::shared_ptr<Turn> turn_;
   struct Warm {
