@@ -74,7 +74,7 @@ std::vector<DashArea> make_areas() {
         route("/reports/legal", "reports.legal.title", "Legal"),
         route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
-        route("/reports/staff", "reports.staff.title", "Staff discipline"),
+        needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),
         route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
         needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"}),
         needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},

@@ -108,6 +108,19 @@ Json talira_plan_json(MockDb& db, const std::string& question, const std::string
 // A conversation's title from its first question: at most 80 characters, cut at a space when that keeps over 40.
 std::string talira_title_from(const std::string& text);
 
+// One drawn attendance day of an employee; with `covers`, a shift covered for an absent colleague.
+struct AttendanceDraw {
+  std::string branch_id, date, employee_id, status;
+  int64_t late_minutes = 0;
+  std::optional<std::string> covers, cover_status;
+};
+// 90 days of attendance for the organisation's active staff on payroll, drawn from a seeded stream.
+std::vector<AttendanceDraw> discipline_attendance(MockDb& db, const std::string& org_id);
+// Each employee's days, minutes and covers in [from, to] and their rank in the department.
+Json discipline_rows(MockDb& db, const std::optional<std::vector<std::string>>& branches, const std::string& from,
+                     const std::string& org_id, const std::string& to);
+void register_discipline_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
