@@ -36,7 +36,7 @@ std::vector<std::string> frames() {
       R"({"key":"orders","label":"Orders","kind":"count"}],"rows":[{"branch":"Maadi","revenue":123450,"orders":12},)"
       R"({"branch":"Zamalek","revenue":99000,"orders":9},{"branch":"Heliopolis","revenue":87000,"orders":8}],)"
       R"("row_count":3,"truncated":false,"grain":"categorical","viz":"bar","title":"Revenue by branch",)"
-      R"("scope":{"all_branches":true,"branches":["Maadi","Zamalek","Heliopolis"],"label":"All branches (3)"},)"
+      R"("scope":{"all_branches":true,"branches":["Maadi","Zamalek","Heliopolis"],"label":"All branches"},)"
       R"("spec":{"dataset":"sales","dimensions":["branch"],"measures":["revenue","orders"]},)"
       R"("period_from":"2026-09-30T21:00:00.000Z","period_to":"2026-10-08T07:00:00.000Z"})";
   std::vector<std::string> out{R"({"event":"started","conversation_id":null})"};
