@@ -10,6 +10,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "palvo/app/services/query_cache.h"
 #include "reports_world.h"
 #include "talira/chat_frames.h"
 #include "talira/talira_blocks.h"
@@ -241,6 +242,25 @@ TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
   // A frame that still comes lands nowhere.
   c.streams.back().add(answer_frame("c1"));
   EXPECT_TRUE(m.transcript().empty());
+}
+
+TEST(TaliraChat, ThePageRefreshReloadsTheListAndTheOpenConversation) {
+  ReportsWorld w;
+  TaliraModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  const std::string id = mock::mock_uuid("talira:conversation:top-products");
+  m.open(QString::fromStdString(id));
+  w.clock.run_pending();
+  const auto count = [&w](const std::string& path) {
+    return std::count_if(w.transport->sent.begin(), w.transport->sent.end(), [&](const ApiRequest& r) { return r.path == path; });
+  };
+  const auto lists = count("/ai/conversations"), reads = count("/ai/conversations/" + id);
+  w.container->read(queryCacheProvider)->refetch_active();
+  w.clock.run_pending();
+  EXPECT_EQ(count("/ai/conversations"), lists + 1);
+  EXPECT_EQ(count("/ai/conversations/" + id), reads + 1);
+  EXPECT_EQ(m.transcript().size(), 2u);
 }
 
 class TaliraView : public app::testing::PageView {

@@ -20,6 +20,7 @@ struct TaliraModel::Turn {
 TaliraModel::TaliraModel(QObject* parent) : ScreenModel(parent) {}
 
 TaliraModel::~TaliraModel() {
+  if (drop_refresh_) drop_refresh_();
   // Leaving the page cancels a running question; nothing is written afterwards.
   if (turn_) {
     auto t = std::move(turn_);
@@ -29,6 +30,13 @@ TaliraModel::~TaliraModel() {
 }
 
 void TaliraModel::attached_once(Container& container) {
+  // The page's refresh (the header's action, the shell's pull) reloads the list and the open conversation.
+  if (auto cache = container.read(queryCacheProvider)) {
+    drop_refresh_ = cache->add_page_refresh([this, g = guard()] {
+      if (g.alive()) refresh();
+      return Future<Done>::ready(Done{});
+    });
+  }
   container.clock().post([this, g = guard()] {
     if (g.alive()) refreshList();
   });

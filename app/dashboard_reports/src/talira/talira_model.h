@@ -104,6 +104,7 @@ class TaliraModel : public ScreenModel {
     int64_t started_ms = 0;
   };
   std::optional<Warm> warm_;
+  std::function<void()> drop_refresh_;
 };
 
 }  // namespace palvo::app::reports
