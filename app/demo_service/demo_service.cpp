@@ -200,6 +200,30 @@ void DemoService::handle_api(const httplib::Request& req, httplib::Response& res
   MockResponse answer;
   {
     std::lock_guard lock(dispatch_mutex_);
+    const auto* route = server_->match(request.method, request.path, nullptr);
+    if (route != nullptr && route->stream_handler) {
+      // A streamed answer (the chat's): its frames, as the server produces
+      // them while it is listened to, go out as one event-stream body. A
+      // refusal before the first frame is an ordinary error reply.
+      MockResponse refusal;
+      auto stream = server_->open_stream(request, *persona, &refusal);
+      if (!stream) {
+        reply(res, refusal);
+        return;
+      }
+      std::string body;
+      bool failed = false;
+      auto sub = stream->listen([&body](const std::string& text) { body += "data: " + text + "\n\n"; },
+                                [&failed](std::exception_ptr) { failed = true; });
+      sub.cancel();
+      if (failed && body.empty()) {
+        reply(res, MockResponse::error(500, "Internal error: the stream failed"));
+        return;
+      }
+      res.set_header("Cache-Control", "no-cache");
+      res.set_content(body, "text/event-stream");
+      return;
+    }
     answer = server_->dispatch(request, *persona);
   }
   reply(res, answer);

@@ -11,7 +11,10 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "reports";
   m.pages = {{"/reports/financial", "qrc:/qt/qml/Palvo/Reports/FinancialReportPage.qml"},
-             {"/reports/operations", "qrc:/qt/qml/Palvo/Reports/OperationsReportPage.qml"}};
+             {"/reports/operations", "qrc:/qt/qml/Palvo/Reports/OperationsReportPage.qml"},
+             {"/reports/tills", "qrc:/qt/qml/Palvo/Reports/TillsReportPage.qml"},
+             {"/talira", "qrc:/qt/qml/Palvo/Reports/TaliraPage.qml"},
+             {"/reports/staff", "qrc:/qt/qml/Palvo/Reports/StaffDisciplinePage.qml"}};
   // Intent on the financial report: the ledger of the scope at the costs of each sale.
   m.warm_ups = {{"/reports/financial", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
@@ -29,7 +32,7 @@ AreaModule area_module() {
                    warm(opsSalesProvider, range.from + "\n" + *scope.branch_id + "\n" + range.to);
                  }}};
   m.texts = area_text_files("dashboard_reports");
-  m.capabilities = {"orders.read", "menu.items.edit"};
+  m.capabilities = {"orders.read", "menu.items.edit", "till.read.branch", "reports.read", "hr.attendance.read"};
   return m;
 }
 

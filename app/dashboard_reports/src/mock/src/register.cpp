@@ -222,6 +222,9 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
 void register_reports_demo(MockServer& server, MockDb& db) {
   register_operations_mocks(server, db);
   register_financial_mocks(server, db);
+  register_tills_report_mocks(server, db);
+  register_talira_mocks(server, db);
+  register_discipline_mocks(server, db);
 }
 
 }  // namespace palvo::app::mock

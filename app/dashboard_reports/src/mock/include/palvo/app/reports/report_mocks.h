@@ -90,6 +90,37 @@ Json ops_addon_sales(MockDb& db, const OrderSet& orders);
 // The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
 void register_operations_mocks(MockServer& server, MockDb& db);
 
+// One till session of the tills report: its cash from the orders' cash legs
+// and tips (refunds included, voids not), its movements by kind (a correction
+// counts with the movement it corrects), and the expected drawer of a
+// force-closed session that has none stored.
+Json till_session_row(MockDb& db, const Row& till, const std::vector<const Row*>& movements,
+                      const std::vector<const Row*>& orders);
+// The till sessions of a branch (or of every branch the persona sees), newest first.
+Json till_sessions_report(MockRequest& r, const std::string& branch_id);
+void register_tills_report_mocks(MockServer& server, MockDb& db);
+
+// The analytics chat's demo: the conversation routes and the streamed (and
+// plain) chat, answering each question with a plan picked from keywords.
+void register_talira_mocks(MockServer& server, MockDb& db);
+// The plan of a question asked now by a persona: {kind, text, results}.
+Json talira_plan_json(MockDb& db, const std::string& question, const std::string& language, Persona persona);
+// A conversation's title from its first question: at most 80 characters, cut at a space when that keeps over 40.
+std::string talira_title_from(const std::string& text);
+
+// One drawn attendance day of an employee; with `covers`, a shift covered for an absent colleague.
+struct AttendanceDraw {
+  std::string branch_id, date, employee_id, status;
+  int64_t late_minutes = 0;
+  std::optional<std::string> covers, cover_status;
+};
+// 90 days of attendance for the organisation's active staff on payroll, drawn from a seeded stream.
+std::vector<AttendanceDraw> discipline_attendance(MockDb& db, const std::string& org_id);
+// Each employee's days, minutes and covers in [from, to] and their rank in the department.
+Json discipline_rows(MockDb& db, const std::optional<std::vector<std::string>>& branches, const std::string& from,
+                     const std::string& org_id, const std::string& to);
+void register_discipline_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 

@@ -1,0 +1,69 @@
+#pragma once
+// The staff discipline report: for the scope's period (as business dates) and
+// branch (or the whole organisation), every employee by department with days
+// late and absent, minutes late, covers given and received, and their rank in
+// the department. It reloads on return to the application when its last load
+// is at least 30 seconds old; a refresh that fails keeps what is shown.
+
+#include "palvo/api/staff_api.h"
+#include "palvo/app/scaffold/screen_model.h"
+
+#include <QVariantList>
+
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::reports {
+
+// Keyed "from\nbranch id (empty for the organisation)\nto", the dates "YYYY-MM-DD".
+extern FutureProvider<api::DisciplineReport> disciplineProvider;
+
+struct DepartmentGroup {
+  std::optional<std::string> id;
+  std::string name;
+  std::vector<const api::DisciplineRow*> rows;
+};
+// Rows grouped by department in the order departments first appear; rows keep their order.
+std::vector<DepartmentGroup> group_by_department(const std::vector<api::DisciplineRow>& rows);
+
+class StaffDisciplineModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // {key, title, rows: [{id, rank, name, summary, covers, covered}]} per department.
+  Q_PROPERTY(QVariantList groups READ groups NOTIFY reportChanged)
+  Q_PROPERTY(bool awaitingFirst READ awaitingFirst NOTIFY reportChanged)
+  Q_PROPERTY(bool failedFirst READ failedFirst NOTIFY reportChanged)
+  Q_PROPERTY(bool reloading READ reloading NOTIFY reportChanged)
+
+ public:
+  explicit StaffDisciplineModel(QObject* parent = nullptr);
+  QVariantList groups() const { return groups_; }
+  bool awaitingFirst() const { return awaiting_; }
+  bool failedFirst() const { return failed_first_; }
+  bool reloading() const { return reloading_; }
+  std::string key() const;
+
+  Q_INVOKABLE void retry();
+  // Every staff read on screen loads again.
+  Q_INVOKABLE void refresh();
+  // The application came back to the front.
+  Q_INVOKABLE void resumed();
+
+  static constexpr int64_t kResumeMs = 30'000;
+
+ signals:
+  void reportChanged();
+
+ protected:
+  void attached_once(Container& container) override;
+  void reload() override;
+
+ private:
+  void take(const AsyncValue<api::DisciplineReport>& v);
+  QVariantList groups_;
+  bool awaiting_ = true, failed_first_ = false, reloading_ = false, had_error_ = false;
+  std::optional<int64_t> loaded_at_;
+};
+
+}  // namespace palvo::app::reports

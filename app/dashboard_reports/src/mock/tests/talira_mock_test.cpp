@@ -1,0 +1,155 @@
+// The analytics chat's demo: the planner's keyword groups in their order, the
+// streamed answer's frames and the turn stored with its answer, the
+// seeded conversations and the conversation routes' refusals.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::mock {
+namespace {
+
+class TaliraDemoTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_reports_demo(*server, *db);
+  }
+  MockResponse call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+                    Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    return server->dispatch(r, as);
+  }
+  Json ok(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt) {
+    const MockResponse r = call(method, path, std::move(body));
+    EXPECT_LT(r.status, 300) << path << " " << r.body;
+    auto parsed = json::parse(r.body);
+    return parsed.ok() ? parsed.value() : Json();
+  }
+  std::vector<std::string> stream(const std::string& question, std::optional<std::string> conversation = std::nullopt) {
+    Json body = Json::object();
+    body.add("question", question);
+    body.add("locale", "en");
+    if (conversation) body.add("conversation_id", *conversation);
+    auto s = server->stream(ApiRequest{"POST", "/ai/chat/stream", {}, body, {}, {}});
+    std::vector<std::string> frames;
+    s.listen([&](const std::string& f) { frames.push_back(f); });
+    return frames;
+  }
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(TaliraDemoTest, ThePlannerTriesItsKeywordGroupsInOrder) {
+  struct Case {
+    const char* question;
+    const char* kind;
+    const char* preset;  // of the first block; "" for none
+  };
+  for (const Case& c : {Case{"What about salaries and how much we pay?", "incomplete", "branch_comparison"},
+                        Case{"Who is our best waiter?", "answer", "prep_time"},
+                        Case{"Which payment methods?", "answer", "payment_mix"},
+                        Case{"when do we stop", "answer", "top_products"},
+                        Case{"refund and top", "answer", "refunds"},
+                        Case{"busiest today", "answer", "peak_hours"},
+                        Case{"compare the branches", "answer", "branch_comparison"},
+                        Case{"Show the daily revenue trend", "answer", "daily_revenue"},
+                        Case{"sales TODAY", "answer", "sales_today"},
+                        Case{"list orders", "answer", ""},
+                        Case{"TOP 3 please", "answer", "top_products"},
+                        Case{"hello there", "clarify", ""}}) {
+    const Json plan = talira_plan_json(*db, c.question, "en", Persona::owner);
+    EXPECT_EQ(text_of(plan, "kind"), c.kind) << c.question;
+    const auto results = plan.find("results")->items();
+    if (std::string(c.kind) == "clarify") {
+      EXPECT_TRUE(results.empty());
+      EXPECT_EQ(text_of(plan, "text"), "Do you mean sales, orders or stock — and over which period?");
+      continue;
+    }
+    ASSERT_FALSE(results.empty()) << c.question;
+    EXPECT_EQ(text_of(results[0], "preset_id").value_or(""), c.preset) << c.question;
+  }
+  const Json top3 = talira_plan_json(*db, "top 3 products", "en", Persona::owner);
+  EXPECT_EQ(top3.find("results")->items()[0].find("rows")->items().size(), 3u);
+}
+
+TEST_F(TaliraDemoTest, ANamedBranchScopesTheAnswerAndAnUnknownPlaceIsNamed) {
+  const Json maadi = talira_plan_json(*db, "compare MAADI sales", "en", Persona::owner);
+  const Json scope = *maadi.find("results")->items()[0].find("scope");
+  EXPECT_EQ(text_of(scope, "label"), "Maadi");
+  EXPECT_FALSE(scope.find("all_branches")->as_bool());
+  const Json dokki = talira_plan_json(*db, "compare Dokki", "en", Persona::owner);
+  const Json s2 = *dokki.find("results")->items()[0].find("scope");
+  EXPECT_EQ(text_of(s2, "unmatched_branch"), "Dokki");
+  EXPECT_EQ(text_of(s2, "label"), "All branches (4)");
+  EXPECT_EQ(talira_title_from(std::string(80, 'a')), std::string(80, 'a'));
+  EXPECT_EQ(talira_title_from(std::string(50, 'a') + " " + std::string(40, 'b')), std::string(50, 'a') + "…");
+}
+
+TEST_F(TaliraDemoTest, AStreamedAnswerStoresItsTurnWithItsAnswerFrame) {
+  const auto frames = stream("compare the branches");
+  ASSERT_GE(frames.size(), 5u);
+  const std::vector<std::string> events = [&] {
+    std::vector<std::string> e;
+    for (const auto& f : frames) e.push_back(text_of(json::parse(f).value(), "event").value_or(""));
+    return e;
+  }();
+  EXPECT_EQ(events, (std::vector<std::string>{"started", "thinking", "querying", "result", "answer"}));
+  const Json answer = json::parse(frames.back()).value();
+  const std::string id = text_of(*answer.find("response"), "conversation_id").value_or("");
+  const Json detail = ok("GET", "/ai/conversations/" + id);
+  EXPECT_EQ(int_of(detail, "turn_count"), 1);
+  EXPECT_EQ(text_of(detail, "title"), "compare the branches");
+  stream("sales today", id);
+  EXPECT_EQ(int_of(ok("GET", "/ai/conversations/" + id), "turn_count"), 2);
+}
+
+TEST_F(TaliraDemoTest, SeededConversationsRenameDeleteAndRefusals) {
+  const Json list = ok("GET", "/ai/conversations");
+  const auto items = list.find("conversations")->items();
+  ASSERT_EQ(items.size(), 5u);
+  EXPECT_EQ(text_of(items[0], "title"), "Top 5 products last month");
+  const std::string first = text_of(items[0], "id").value_or("");
+  const Json detail = ok("GET", "/ai/conversations/" + first);
+  EXPECT_EQ(detail.find("turns")->items().size(), 2u);
+  Json title = Json::object();
+  title.add("title", "  Best sellers  ");
+  ok("PATCH", "/ai/conversations/" + first, title);
+  EXPECT_EQ(text_of(ok("GET", "/ai/conversations/" + first), "title"), "Best sellers");
+  ok("DELETE", "/ai/conversations/" + first);
+  struct Case {
+    std::string method, path;
+    std::optional<Json> body;
+    int status;
+  };
+  Json blank = Json::object();
+  blank.add("title", "  ");
+  Json no_question = Json::object();
+  const std::string other = text_of(items[1], "id").value_or("");
+  for (const Case& c : {Case{"GET", "/ai/conversations/" + first, std::nullopt, 404},
+                        Case{"PATCH", "/ai/conversations/" + other, blank, 400},
+                        Case{"POST", "/ai/chat", no_question, 400}}) {
+    EXPECT_EQ(call(c.method, c.path, c.body).status, c.status) << c.method << " " << c.path;
+  }
+  // The manager's seeded conversation is not the owner's.
+  EXPECT_EQ(call("GET", "/ai/conversations", std::nullopt, Persona::manager).status, 200);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock
+namespace palvo::app::mock {
+namespace {
+TEST_F(TaliraDemoTest, PeakHoursCountTheSoldOrdersOfTheLastThirtyDays) {
+  const Json plan = talira_plan_json(*db, "when is our peak?", "en", Persona::owner);
+  const Json b = plan.find("results")->items().at(0);
+  EXPECT_GT(b.find("rows")->items().size(), 10u) << text_of(plan, "text").value_or("");
+  EXPECT_EQ(text_of(b, "viz"), "heatmap");
+  // The last 30 days hold today and the 29 Cairo days before it.
+  EXPECT_EQ(text_of(b, "period_from"), "2026-09-08T21:00:00.000Z");
+  EXPECT_EQ(text_of(b, "period_to"), "2026-10-08T07:00:00.000Z");
+}
+}  // namespace
+}  // namespace palvo::app::mock

@@ -1,0 +1,148 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The staff discipline report: every employee of the period by department,
+// with days late and absent, minutes late, covers and their rank; a refresh
+// button reloads every staff read on screen.
+Flickable {
+    id: page
+    objectName: "staffDisciplinePage"
+    property var shell: null
+    readonly property var model: staff
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    StaffDisciplineModel { id: staff; objectName: "staffDisciplineModel" }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Item {
+            width: body.width
+            implicitHeight: Math.max(title.implicitHeight, refreshButton.height)
+            Text {
+                id: title
+                anchors.left: parent.left
+                anchors.right: refreshButton.left; anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("reports.staff.title")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            DashPressable {
+                id: refreshButton
+                objectName: "staffRefresh"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                width: 44; height: 44
+                Accessible.name: staff.reloading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                onClicked: if (!staff.reloading) staff.refresh()
+                Rectangle { anchors.fill: parent; radius: 10; color: refreshButton.hovered ? Theme.surfaceSunken : Theme.surface; border.color: Theme.border }
+                DashIcon {
+                    id: spinner
+                    anchors.centerIn: parent
+                    name: "refresh-cw"; size: 16; color: Theme.textPrimary
+                    RotationAnimation on rotation { running: staff.reloading; from: 0; to: 360; duration: 1000; loops: Animation.Infinite }
+                }
+            }
+        }
+
+        Column {
+            visible: staff.awaitingFirst
+            width: body.width
+            spacing: 16
+            DashSkeleton { width: body.width; height: 160; radius: 8 }
+            DashSkeleton { width: body.width; height: 160; radius: 8 }
+        }
+        DashErrorState {
+            visible: staff.failedFirst
+            width: body.width
+            canRetry: true
+            retrying: staff.reloading
+            onRetry: staff.retry()
+        }
+        DashEmptyState {
+            objectName: "staffEmpty"
+            visible: !staff.awaitingFirst && !staff.failedFirst && staff.groups.length === 0
+            width: body.width
+            title: Tr.lang.t("reports.staff.empty")
+        }
+
+        Grid {
+            objectName: "staffDepartments"
+            columns: page.width >= 1024 ? 2 : 1
+            spacing: 16
+            Repeater {
+                model: staff.groups
+                delegate: Rectangle {
+                    id: department
+                    required property var modelData
+                    objectName: modelData.key
+                    width: page.width >= 1024 ? (body.width - 16) / 2 : body.width
+                    implicitHeight: departmentColumn.implicitHeight + 32
+                    radius: 16
+                    color: Theme.surface; border.color: Theme.border
+                    Column {
+                        id: departmentColumn
+                        x: 16; y: 16
+                        width: parent.width - 32
+                        Text {
+                            width: parent.width
+                            text: department.modelData.title
+                            font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                            horizontalAlignment: Text.AlignLeft
+                            Accessible.role: Accessible.Heading
+                        }
+                        Repeater {
+                            model: department.modelData.rows
+                            delegate: Column {
+                                id: row
+                                required property var modelData
+                                required property int index
+                                width: departmentColumn.width
+                                Rectangle { width: parent.width; height: row.index > 0 ? 1 : 0; color: Theme.divider }
+                                Item {
+                                    width: parent.width
+                                    height: Math.max(who.height, numbers.implicitHeight) + 20
+                                    Row {
+                                        id: who
+                                        anchors.left: parent.left
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        spacing: 8
+                                        DashBadge { label: row.modelData.rank; anchors.verticalCenter: parent.verticalCenter }
+                                        Text {
+                                            width: Math.min(implicitWidth, departmentColumn.width - numbers.width - 80)
+                                            anchors.verticalCenter: parent.verticalCenter
+                                            text: row.modelData.name
+                                            font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                        }
+                                    }
+                                    Column {
+                                        id: numbers
+                                        anchors.right: parent.right
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        Repeater {
+                                            model: [row.modelData.summary, row.modelData.covers, row.modelData.covered].filter(t => t.length > 0)
+                                            delegate: Text {
+                                                required property string modelData
+                                                anchors.right: parent.right
+                                                text: modelData
+                                                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

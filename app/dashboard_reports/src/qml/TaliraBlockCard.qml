@@ -1,0 +1,232 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// One result block of an answer: its title and scope badge, the view its hint
+// asks for (figures, a table, a heat map, an area, bar or pie chart), a note
+// when rows were cut short, and the provenance that unfolds below.
+Rectangle {
+    id: card
+    property var block: ({})
+    property bool expanded: false
+    readonly property real inset: Window.window && Window.window.width < 640 ? 12 : 16
+    readonly property string viz: block.viz || "table"
+    implicitHeight: column.implicitHeight + 2 * inset
+    radius: 16
+    clip: true
+    color: Theme.surface; border.color: Theme.border
+
+    Column {
+        id: column
+        x: card.inset; y: card.inset
+        width: card.width - 2 * card.inset
+        spacing: 12
+
+        Flow {
+            width: parent.width
+            spacing: 8
+            visible: (card.block.title || "").length > 0 || (card.block.badge || "").length > 0
+            Text {
+                visible: text.length > 0
+                text: card.block.title || ""
+                font: Theme.meta; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            Rectangle {
+                objectName: "scopeBadge"
+                visible: (card.block.badge || "").length > 0
+                width: badgeText.implicitWidth + 16; height: badgeText.implicitHeight + 4
+                radius: height / 2
+                color: Theme.transparent; border.color: Theme.border
+                Text { id: badgeText; anchors.centerIn: parent; text: card.block.badge || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+        }
+
+        DashEmptyState {
+            visible: card.viz === "empty"
+            width: parent.width
+            title: Tr.lang.t("talira.noActivity")
+            icon: "bar-chart-3"
+        }
+
+        // Figures.
+        Flow {
+            objectName: "blockKpis"
+            visible: card.viz === "kpi"
+            width: parent.width
+            spacing: 24
+            Repeater {
+                model: card.viz === "kpi" ? card.block.kpis : []
+                delegate: Column {
+                    required property var modelData
+                    spacing: 4
+                    Text { text: modelData.label; font: Theme.meta; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { text: modelData.value; font: Theme.numLg; color: Theme.textPrimary; textFormat: Text.PlainText }
+                }
+            }
+        }
+
+        // Table: the rows in the service's order.
+        Flickable {
+            objectName: "blockTable"
+            visible: card.viz === "table"
+            width: parent.width
+            height: visible ? tableColumn.implicitHeight : 0
+            contentWidth: Math.max(width, tableColumn.implicitWidth)
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            Column {
+                id: tableColumn
+                readonly property var cols: card.viz === "table" ? card.block.columns : []
+                readonly property real cellWidth: Math.max(120, card.width / Math.max(cols.length, 1) - 8)
+                Row {
+                    Repeater {
+                        model: tableColumn.cols
+                        delegate: Text {
+                            required property var modelData
+                            width: tableColumn.cellWidth; height: 32
+                            verticalAlignment: Text.AlignVCenter
+                            horizontalAlignment: modelData.numeric ? Text.AlignRight : Text.AlignLeft
+                            text: modelData.label; font: Theme.tableHeader; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                    }
+                }
+                Repeater {
+                    model: card.viz === "table" ? card.block.rows.slice(0, 25) : []
+                    delegate: Column {
+                        id: tableRow
+                        required property var modelData
+                        Rectangle { width: tableColumn.cellWidth * tableColumn.cols.length; height: 1; color: Theme.divider }
+                        Row {
+                            Repeater {
+                                model: tableRow.modelData
+                                delegate: Text {
+                                    required property var modelData
+                                    required property int index
+                                    width: tableColumn.cellWidth; height: 32
+                                    verticalAlignment: Text.AlignVCenter
+                                    horizontalAlignment: tableColumn.cols[index] && tableColumn.cols[index].numeric ? Text.AlignRight : Text.AlignLeft
+                                    text: modelData; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Bars: vertical for "bar", horizontal for "row"; at most two series.
+        TaliraBars {
+            objectName: "blockBars"
+            visible: card.viz === "bar" || card.viz === "row"
+            width: parent.width
+            horizontal: card.viz === "row"
+            block: visible ? card.block : ({})
+        }
+
+        DashLineChart {
+            objectName: "blockArea"
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            visible: card.viz === "area"
+            width: parent.width
+            height: visible ? 240 : 0
+            labels: card.viz === "area" ? card.block.labels : []
+            series: card.viz === "area" ? card.block.series.map((s, i) => ({ name: s.label, values: s.values, color: i === 0 ? Theme.accent : Theme.warning })) : []
+        }
+
+        DashDonutChart {
+            objectName: "blockPie"
+            visible: card.viz === "pie" || card.viz === "donut"
+            width: parent.width
+            pie: card.viz === "pie"
+            showLegend: true
+            slices: visible ? card.block.labels.map((l, i) => ({ label: l, value: card.block.series[0].values[i] || 0,
+                                                              color: [Theme.accent, Theme.warning, Theme.success, Theme.danger, Theme.brandPrimary, Theme.textSecondary][i % 6] })) : []
+        }
+
+        // Heat map: rows by the first dimension, columns by the second, in text order.
+        Flickable {
+            objectName: "blockHeatmap"
+            visible: card.viz === "heatmap"
+            width: parent.width
+            height: visible ? heat.implicitHeight : 0
+            contentWidth: Math.max(width, heat.implicitWidth)
+            flickableDirection: Flickable.HorizontalFlick
+            clip: true
+            LayoutMirroring.enabled: false
+            LayoutMirroring.childrenInherit: true
+            Column {
+                id: heat
+                readonly property var cols: card.viz === "heatmap" ? card.block.columns : []
+                readonly property real cell: Math.max(24, (card.width - 2 * card.inset - 72) / Math.max(cols.length, 1))
+                spacing: 2
+                Row {
+                    spacing: 2
+                    Item { width: 64; height: 16 }
+                    Repeater {
+                        model: heat.cols
+                        delegate: Text { required property var modelData; width: heat.cell; horizontalAlignment: Text.AlignHCenter; text: modelData; font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    }
+                }
+                Repeater {
+                    model: card.viz === "heatmap" ? card.block.grid : []
+                    delegate: Row {
+                        id: heatRow
+                        required property var modelData
+                        spacing: 2
+                        Text { width: 64; height: heat.cell; verticalAlignment: Text.AlignVCenter; horizontalAlignment: Text.AlignRight; rightPadding: 8; text: heatRow.modelData.key; font: Theme.mono; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        Repeater {
+                            model: heatRow.modelData.cells
+                            delegate: Rectangle {
+                                required property var modelData
+                                width: heat.cell; height: heat.cell; radius: 2
+                                color: Theme.alpha(Theme.accent, modelData.opacity)
+                                Accessible.name: modelData.tip
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Text {
+            visible: (card.block.note || "").length > 0
+            text: card.block.note || ""
+            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+        }
+
+        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+        DashPressable {
+            objectName: "provenanceToggle"
+            width: parent.width
+            implicitHeight: 44
+            onClicked: card.expanded = !card.expanded
+            Row {
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 6
+                DashIcon { name: "chevron-down"; size: 14; color: Theme.textSecondary; rotation: card.expanded ? 180 : 0; anchors.verticalCenter: parent.verticalCenter
+                           Behavior on rotation { NumberAnimation { duration: Theme.motion(220) } } }
+                Text { text: Tr.lang.t("talira.provenance"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+        }
+        Rectangle {
+            objectName: "provenance"
+            visible: card.expanded
+            width: parent.width
+            implicitHeight: provenance.implicitHeight + 16
+            radius: 8
+            color: Theme.alpha(Theme.surfaceSunken, 0.5)
+            Column {
+                id: provenance
+                x: 8; y: 8
+                width: parent.width - 16
+                spacing: 6
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[0]; font: Theme.mono; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                Text { width: parent.width; text: (card.block.provenance || ["", ""])[1]; font: Theme.mono; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+        }
+    }
+}

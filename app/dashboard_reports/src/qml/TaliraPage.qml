@@ -1,0 +1,439 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The analytics chat: the stored conversations (docked at 1280 and wider,
+// else a sheet from the header), the open conversation's transcript and the
+// composer. Answers and questions are shown as plain text.
+Item {
+    id: page
+    objectName: "taliraPage"
+    property var shell: null
+    readonly property var model: chat
+    readonly property bool docked: width >= 1280
+    readonly property real side: width >= 1024 ? 32 : width >= 640 ? 24 : 16
+    property string composerText: ""
+
+    TaliraModel {
+        id: chat
+        objectName: "taliraModel"
+        onExchangesChanged: page.followEnd()
+    }
+
+    function send(text) {
+        if (text.trim().length === 0 || chat.chatBusy)
+            return
+        composerText = ""
+        chat.ask(text)
+    }
+    function followEnd() { Qt.callLater(() => { transcript.contentY = Math.max(0, transcript.contentHeight - transcript.height) }) }
+    function openConversation(id) { railSheet.close(); chat.open(id) }
+    function startNew() { railSheet.close(); chat.startNew() }
+
+    // Header.
+    Item {
+        id: header
+        x: page.side; y: 24
+        width: page.width - 2 * page.side
+        height: Math.max(titles.implicitHeight, headerActions.implicitHeight)
+        Column {
+            id: titles
+            anchors.left: parent.left
+            anchors.right: headerActions.visible ? headerActions.left : parent.right
+            anchors.rightMargin: headerActions.visible ? 16 : 0
+            spacing: 4
+            Text {
+                objectName: "taliraTitle"
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: chat.activeTitle.length > 0 ? chat.activeTitle : Tr.lang.t("talira.title")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight
+                Accessible.role: Accessible.Heading
+            }
+            Text {
+                width: parent.width
+                horizontalAlignment: Text.AlignLeft
+                text: Tr.lang.t("talira.subtitle")
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight
+            }
+        }
+        Row {
+            id: headerActions
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+            visible: !page.docked
+            DashButton {
+                objectName: "taliraShowConversations"
+                variant: Kit.Outline; size: Kit.Compact
+                icon.name: "message-square"
+                text: Tr.lang.t("talira.showConversations")
+                onClicked: railSheet.open()
+            }
+            DashIconButton {
+                icon.name: "message-square-plus"
+                label: Tr.lang.t("talira.newChat")
+                onClicked: page.startNew()
+            }
+        }
+    }
+
+    Row {
+        id: body
+        y: header.y + header.height + 16
+        width: page.width
+        height: page.height - y
+
+        Rectangle {
+            visible: page.docked
+            width: page.docked ? 276 : 0
+            height: body.height
+            color: Theme.background
+            TaliraRail {
+                anchors.fill: parent
+                anchors.margins: 12
+                model: chat
+                onOpenRequested: (id) => page.openConversation(id)
+                onNewRequested: page.startNew()
+                onRenameRequested: (id, title) => renameDialog.ask(id, title)
+                onDeleteRequested: (id) => deleteConfirm.ask(id)
+            }
+            Rectangle { anchors.right: parent.right; width: 1; height: parent.height; color: Theme.divider }
+        }
+
+        Column {
+            width: body.width - (page.docked ? 276 : 0)
+            height: body.height
+
+            Flickable {
+                id: transcript
+                objectName: "talira-transcript"
+                width: parent.width
+                height: parent.height - composer.height
+                contentHeight: content.implicitHeight + 32
+                clip: true
+                Column {
+                    id: content
+                    x: Tr.lang.rightToLeft ? transcript.width - width - page.side : page.side
+                    y: 16
+                    width: Math.min(768, transcript.width - 2 * page.side)
+                    spacing: 24
+
+                    // Loading a stored conversation.
+                    Column {
+                        visible: chat.loadingThread
+                        width: content.width
+                        spacing: 12
+                        DashSkeleton { width: content.width * 0.4; height: 24; radius: 6 }
+                        DashSkeleton { width: content.width; height: 80; radius: 8 }
+                        DashSkeleton { width: content.width; height: 192; radius: 8 }
+                    }
+
+                    // Welcome and starter questions.
+                    Column {
+                        objectName: "taliraWelcome"
+                        visible: !chat.loadingThread && chat.exchanges.length === 0
+                        width: content.width
+                        spacing: 12
+                        Text {
+                            width: parent.width
+                            text: Tr.lang.t("talira.welcomeTitle")
+                            font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                            Accessible.role: Accessible.Heading
+                        }
+                        Text {
+                            width: Math.min(parent.width, 640)
+                            text: Tr.lang.t("talira.welcomeBody")
+                            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                        Grid {
+                            columns: page.width >= 640 ? 2 : 1
+                            spacing: 12
+                            Repeater {
+                                model: ["topProducts", "branchCompare", "peakHours", "waste"]
+                                delegate: DashPressable {
+                                    id: starter
+                                    required property string modelData
+                                    objectName: "starter-" + modelData
+                                    width: page.width >= 640 ? (content.width - 12) / 2 : content.width
+                                    implicitHeight: Math.max(44, starterText.implicitHeight + 24)
+                                    Accessible.name: starterText.text
+                                    onClicked: page.send(starterText.text)
+                                    Rectangle {
+                                        anchors.fill: parent
+                                        radius: 12
+                                        color: starter.hovered || starter.pressed || starter.activeFocus ? Theme.surfaceSunken : Theme.surface
+                                        border.color: Theme.border
+                                    }
+                                    Text {
+                                        id: starterText
+                                        x: 16; width: parent.width - 32
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: Tr.lang.t("talira.starters." + starter.modelData)
+                                        font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    }
+                                }
+                            }
+                        }
+                    }
+
+                    Repeater {
+                        model: chat.loadingThread ? [] : chat.exchanges
+                        delegate: Column {
+                            id: exchange
+                            required property var modelData
+                            objectName: "exchange-" + modelData.id
+                            width: content.width
+                            spacing: 12
+                            Text {
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: exchange.modelData.question
+                                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                Accessible.role: Accessible.Heading
+                            }
+                            Row {
+                                objectName: "taliraWorking"
+                                x: Tr.lang.rightToLeft ? parent.width - width : 0
+                                visible: exchange.modelData.pending && exchange.modelData.answer.length === 0
+                                spacing: 8
+                                PalvoSpinner { width: 14; height: 14; anchors.verticalCenter: parent.verticalCenter }
+                                Text {
+                                    text: exchange.modelData.working
+                                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                                    Accessible.role: Accessible.AlertMessage
+                                }
+                            }
+                            Text {
+                                objectName: "taliraAnswer"
+                                visible: exchange.modelData.answer.length > 0
+                                width: parent.width
+                                horizontalAlignment: Text.AlignLeft
+                                text: exchange.modelData.answer
+                                font: Theme.body
+                                color: exchange.modelData.kind === "clarify" ? Theme.textSecondary : Theme.textPrimary
+                                wrapMode: Text.Wrap; textFormat: Text.PlainText
+                            }
+                            Row {
+                                visible: (exchange.modelData.asAt || "").length > 0
+                                x: Tr.lang.rightToLeft ? parent.width - width : 0
+                                spacing: 6
+                                DashIcon { name: "clock-3"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: exchange.modelData.asAt || ""; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            }
+                            Repeater {
+                                model: exchange.modelData.blocks
+                                delegate: TaliraBlockCard {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "block-" + exchange.modelData.id + ":" + index
+                                    width: content.width
+                                    block: modelData
+                                }
+                            }
+                            Rectangle {
+                                objectName: "taliraFailure"
+                                visible: exchange.modelData.error.length > 0
+                                width: parent.width
+                                implicitHeight: failureRow.implicitHeight + 24
+                                radius: 12
+                                color: Theme.alpha(Theme.danger, 0.05)
+                                border.color: Theme.alpha(Theme.danger, 0.3)
+                                Accessible.role: Accessible.AlertMessage
+                                Row {
+                                    id: failureRow
+                                    x: 12; y: 12
+                                    width: parent.width - 24
+                                    spacing: 12
+                                    DashIcon { name: "alert-circle"; size: 16; color: Theme.danger; anchors.verticalCenter: parent.verticalCenter }
+                                    Text {
+                                        width: failureRow.width - 16 - retry.width - 24
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: exchange.modelData.error
+                                        font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                    }
+                                    DashButton {
+                                        id: retry
+                                        objectName: "taliraRetry"
+                                        variant: Kit.Outline; size: Kit.Compact
+                                        icon.name: "refresh-cw"
+                                        text: Tr.lang.t("common.retry")
+                                        enabled: !chat.chatBusy
+                                        onClicked: chat.ask(exchange.modelData.plainQuestion)
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Composer.
+            Rectangle {
+                id: composer
+                width: parent.width
+                height: composerColumn.implicitHeight + 24
+                color: Theme.background
+                Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                Column {
+                    id: composerColumn
+                    x: Tr.lang.rightToLeft ? composer.width - width - page.side : page.side
+                    y: 12
+                    width: Math.min(768, composer.width - 2 * page.side)
+                    spacing: 6
+                    Row {
+                        width: parent.width
+                        spacing: 8
+                        DashTextInput {
+                            id: input
+                            objectName: "taliraInput"
+                            width: parent.width - 52
+                            value: page.composerText
+                            placeholder: Tr.lang.t("talira.placeholder")
+                            minLines: 1
+                            maxLines: 6
+                            enabled: !chat.chatBusy
+                            onEdited: (text) => page.composerText = text
+                            onSubmitted: (text) => page.send(text)
+                            Keys.onPressed: (event) => {
+                                if ((event.key === Qt.Key_Return || event.key === Qt.Key_Enter) && !(event.modifiers & Qt.ShiftModifier)) {
+                                    page.send(page.composerText)
+                                    event.accepted = true
+                                }
+                            }
+                        }
+                        DashPressable {
+                            id: sendButton
+                            objectName: "taliraSend"
+                            width: 44; height: 44
+                            anchors.bottom: parent.bottom
+                            enabled: !chat.chatBusy && page.composerText.trim().length > 0
+                            Accessible.name: Tr.lang.t("talira.send")
+                            onClicked: page.send(page.composerText)
+                            Rectangle {
+                                anchors.fill: parent
+                                radius: 22
+                                color: sendButton.enabled || chat.chatBusy ? Theme.brandPrimary : Theme.surfaceSunken
+                            }
+                            PalvoSpinner { anchors.centerIn: parent; width: 16; height: 16; visible: chat.chatBusy }
+                            DashIcon { anchors.centerIn: parent; name: "arrow-up"; size: 18; color: Theme.plainWhite; visible: !chat.chatBusy }
+                        }
+                    }
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("talira.disclaimer")
+                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+
+    // The conversations as a sheet from the start edge on narrower windows.
+    T.Popup {
+        id: railSheet
+        objectName: "taliraRailSheet"
+        parent: T.Overlay.overlay
+        modal: true
+        dim: true
+        x: Tr.lang.rightToLeft ? (parent ? parent.width - width : 0) : 0
+        y: 0
+        width: Math.min((parent ? parent.width : 340) * 0.86, 340)
+        height: parent ? parent.height : 600
+        T.Overlay.modal: Rectangle { color: Theme.scrim }
+        background: Rectangle { color: Theme.background; border.color: Theme.divider }
+        contentItem: Column {
+            spacing: 8
+            Item {
+                width: parent.width
+                height: 44
+                Text {
+                    x: 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("talira.conversations")
+                    font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                DashIconButton {
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    icon.name: "x"
+                    label: Tr.lang.t("common.close")
+                    onClicked: railSheet.close()
+                }
+            }
+            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+            TaliraRail {
+                x: 12
+                width: parent.width - 24
+                height: railSheet.height - 80
+                model: chat
+                onOpenRequested: (id) => page.openConversation(id)
+                onNewRequested: page.startNew()
+                onRenameRequested: (id, title) => renameDialog.ask(id, title)
+                onDeleteRequested: (id) => deleteConfirm.ask(id)
+            }
+        }
+    }
+
+    DashDialog {
+        id: renameDialog
+        objectName: "taliraRenameDialog"
+        property string conversationId
+        property string edited
+        maxWidth: 384
+        function ask(id, title) { conversationId = id; edited = title; open() }
+        function save() {
+            if (edited.trim().length === 0)
+                return
+            chat.rename(conversationId, edited)
+            close()
+        }
+        contentItem: Column {
+            padding: 20
+            spacing: 16
+            Text {
+                text: Tr.lang.t("talira.renamePrompt")
+                font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+            }
+            DashTextInput {
+                width: 344
+                value: renameDialog.edited
+                semanticLabel: Tr.lang.t("talira.renamePrompt")
+                autofocus: true
+                onEdited: (text) => renameDialog.edited = text
+                onSubmitted: renameDialog.save()
+            }
+            Row {
+                spacing: 8
+                DashButton { variant: Kit.Ghost; text: Tr.lang.t("common.cancel"); onClicked: renameDialog.close() }
+                DashButton {
+                    text: Tr.lang.t("common.save")
+                    enabled: renameDialog.edited.trim().length > 0
+                    onClicked: renameDialog.save()
+                }
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: deleteConfirm
+        property string conversationId
+        function ask(id) { conversationId = id; open() }
+        title: Tr.lang.t("talira.deleteTitle")
+        message: Tr.lang.t("talira.deleteBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => {
+            if (!yes)
+                return
+            const wasActive = deleteConfirm.conversationId === chat.activeId
+            chat.remove(deleteConfirm.conversationId)
+            if (wasActive)
+                railSheet.close()
+        }
+    }
+}

@@ -1,0 +1,104 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The stored conversations: a new-chat button and one row per conversation;
+// resting on a row reads it ahead, its menu renames or deletes it.
+Column {
+    id: rail
+    property var model: null
+    signal openRequested(string id)
+    signal newRequested()
+    signal renameRequested(string id, string title)
+    signal deleteRequested(string id)
+    spacing: 12
+
+    DashButton {
+        objectName: "taliraNewChat"
+        width: rail.width
+        variant: Kit.Outline
+        icon.name: "message-square-plus"
+        text: Tr.lang.t("talira.newChat")
+        onClicked: rail.newRequested()
+    }
+
+    Flickable {
+        width: rail.width
+        height: Math.max(0, rail.height - 56)
+        contentHeight: list.implicitHeight
+        clip: true
+        Column {
+            id: list
+            width: parent.width
+            spacing: 4
+            Repeater {
+                model: rail.model.loadingList ? 4 : 0
+                delegate: DashSkeleton { width: list.width; height: 44; radius: 8 }
+            }
+            Text {
+                visible: !rail.model.loadingList && rail.model.conversations.length === 0
+                text: Tr.lang.t("talira.noChats")
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            Repeater {
+                model: rail.model.loadingList ? [] : rail.model.conversations
+                delegate: DashPressable {
+                    id: item
+                    required property var modelData
+                    objectName: "conversation-" + modelData.id
+                    width: list.width
+                    implicitHeight: Math.max(44, texts.implicitHeight + 16)
+                    Accessible.name: modelData.title + ", " + modelData.line
+                    Accessible.selected: modelData.active
+                    onClicked: rail.openRequested(modelData.id)
+                    onHoveredChanged: if (hovered) rail.model.warmOpen(modelData.id)
+                    onActiveFocusChanged: if (activeFocus) rail.model.warmOpen(modelData.id)
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: 8
+                        color: Theme.surfaceSunken
+                        opacity: item.modelData.active ? 1 : item.hovered || item.pressed || item.activeFocus ? 0.6 : 0
+                    }
+                    Column {
+                        id: texts
+                        x: 10
+                        width: parent.width - 20 - more.width
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            width: parent.width
+                            text: item.modelData.title
+                            font: Theme.bodyMedium
+                            color: item.modelData.active || item.hovered ? Theme.textPrimary : Theme.textSecondary
+                            elide: Text.ElideRight; textFormat: Text.PlainText
+                            horizontalAlignment: Tr.lang.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        }
+                        Text {
+                            width: parent.width
+                            text: item.modelData.line
+                            font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                    }
+                    DashIconButton {
+                        id: more
+                        objectName: "conversationMenu"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        icon.name: "more-horizontal"
+                        label: Tr.lang.t("common.more")
+                        opacity: Window.window && Window.window.width < 1280 || item.hovered || menu.visible || activeFocus ? 1 : 0
+                        onClicked: menu.open()
+                        DashMenu {
+                            id: menu
+                            items: [{ label: Tr.lang.t("common.rename"), icon: "pencil" },
+                                    { label: Tr.lang.t("common.delete"), icon: "trash-2", danger: true }]
+                            onTriggered: (index) => index === 0 ? rail.renameRequested(item.modelData.id, item.modelData.title)
+                                                                : rail.deleteRequested(item.modelData.id)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,132 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// Tills opened and closed in each hour of the day as paired bars against a
+// whole-number axis; the hovered or tapped hour shows its counts. Laid out
+// left to right in every language and read out as one image.
+Item {
+    id: chart
+    property var hours: []
+    property int axisTop: 1
+    property int axisStep: 1
+    property string summary
+    property int selected: -1
+    readonly property real plotLeft: 32
+    readonly property real plotHeight: 252 - 28
+    readonly property real slot: Math.max((width - 32) / 24, 1)
+    readonly property real gap: Math.min(0.1 * slot, 4)
+    readonly property real barWidth: Math.max((0.8 * slot - gap) / 2, 1.5)
+    readonly property int labelEvery: {
+        let every = 3
+        while (every < 12 && every * slot < zeroLabel.implicitWidth + 8) every *= 2
+        return every
+    }
+    implicitHeight: 252 + 12 + legend.implicitHeight
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+    Accessible.role: Accessible.Graphic
+    Accessible.name: summary
+
+    Text { id: zeroLabel; visible: false; text: chart.hours.length > 0 ? chart.hours[0].label : ""; font: Theme.small }
+
+    // Grid lines and value labels, one every step.
+    Repeater {
+        model: Math.floor(chart.axisTop / Math.max(chart.axisStep, 1)) + 1
+        delegate: Item {
+            required property int index
+            readonly property real yAt: chart.plotHeight - chart.plotHeight * index * chart.axisStep / Math.max(chart.axisTop, 1)
+            Canvas {
+                x: chart.plotLeft; y: parent.yAt
+                width: chart.width - chart.plotLeft; height: 1
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.clearRect(0, 0, width, height)
+                    ctx.fillStyle = Theme.divider
+                    for (let x = 0; x < width; x += 6) ctx.fillRect(x, 0, Math.min(3, width - x), 1)
+                }
+            }
+            Text {
+                width: chart.plotLeft - 8
+                y: parent.yAt - implicitHeight / 2
+                horizontalAlignment: Text.AlignRight
+                text: Kit.number(index * chart.axisStep)
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+    }
+
+    Repeater {
+        model: chart.hours
+        delegate: Item {
+            id: group
+            required property var modelData
+            required property int index
+            x: chart.plotLeft + index * chart.slot
+            width: chart.slot; height: chart.plotHeight
+            Rectangle {
+                anchors.fill: parent
+                visible: chart.selected === group.index
+                color: Theme.surfaceSunken; opacity: 0.6
+            }
+            Rectangle {
+                objectName: "hour-opened-" + group.index
+                x: (group.width - 2 * chart.barWidth - chart.gap) / 2
+                width: chart.barWidth
+                height: chart.plotHeight * group.modelData.opened / Math.max(chart.axisTop, 1)
+                y: chart.plotHeight - height
+                radius: Math.min(chart.barWidth / 2, 4)
+                color: Theme.accent
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.accent }
+            }
+            Rectangle {
+                x: (group.width - 2 * chart.barWidth - chart.gap) / 2 + chart.barWidth + chart.gap
+                width: chart.barWidth
+                height: chart.plotHeight * group.modelData.closed / Math.max(chart.axisTop, 1)
+                y: chart.plotHeight - height
+                radius: Math.min(chart.barWidth / 2, 4)
+                color: Theme.textSecondary
+                Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: Math.min(parent.height, 4); color: Theme.textSecondary }
+            }
+            Text {
+                visible: group.index % chart.labelEvery === 0
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: chart.plotHeight + 8
+                text: group.modelData.label
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
+            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
+        }
+    }
+
+    // The selected hour's counts.
+    Rectangle {
+        objectName: "tillHourTip"
+        visible: chart.selected >= 0
+        readonly property var hour: chart.selected >= 0 ? chart.hours[chart.selected] : null
+        width: Math.min(tipText.implicitWidth + 24, 220)
+        height: tipText.implicitHeight + 16
+        x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
+        y: 16
+        radius: 8
+        color: Theme.surface; border.color: Theme.divider
+        Text {
+            id: tipText
+            x: 12; y: 8
+            textFormat: Text.PlainText
+            font: Theme.small; color: Theme.textPrimary
+            text: parent.hour ? parent.hour.label + "\n● " + Tr.lang.t("reports.tills.opened") + "  " + parent.hour.openedText
+                                + "\n● " + Tr.lang.t("reports.tills.closed") + "  " + parent.hour.closedText : ""
+        }
+    }
+
+    DashChartLegend {
+        id: legend
+        anchors.horizontalCenter: parent.horizontalCenter
+        y: 252 + 12
+        items: [{ label: Tr.lang.t("reports.tills.opened"), color: Theme.accent },
+                { label: Tr.lang.t("reports.tills.closed"), color: Theme.textSecondary }]
+    }
+}

@@ -1,0 +1,34 @@
+#pragma once
+// How one result block of the chat is shown: its columns sorted into
+// dimensions and measures, each value's text by its column kind, and the
+// ready-made view the page draws (figures, a table, a heat map or a chart
+// with its value axis), with the block's scope badge and provenance.
+
+#include "palvo/api/metrics_api.h"
+#include "palvo/app/format/dash_format.h"
+
+#include <QVariantMap>
+
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace palvo::app::reports {
+
+using TaliraText = std::function<std::string(const std::string& key, const Json& args)>;
+
+bool talira_is_measure(const std::string& kind);
+std::optional<double> talira_num(const Json& value);
+std::string talira_js_text(const Json& value);
+std::string talira_cell(const Json& value, const std::string& kind, const DashFormat& format, const TaliraText& text);
+// The first of 1, 2, 2.5, 5 and 10 times a power of ten that is not below v; 1 for 0.
+double talira_nice_ceil(double v);
+// The value axis (max, min) of every present value.
+std::pair<double, double> talira_bounds(const std::vector<std::vector<std::optional<double>>>& series);
+std::string talira_tick(double x);
+std::string talira_day(const std::string& text, const ZoneRules& rules, const std::string& zone);
+
+QVariantMap talira_block_view(const api::ResultBlock& block, bool stored, const DashFormat& format,
+                              const TaliraText& text);
+
+}  // namespace palvo::app::reports

@@ -1,0 +1,99 @@
+// The staff discipline report: rows grouped by department in their order, the
+// view-model over the demo, the reload on return after 30 seconds, and the
+// page offscreen with screenshots.
+#include "loyalty_inventory_staff/discipline_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+TEST(DisciplineGroups, DepartmentsInTheirFirstOrderRowsUnsorted) {
+  std::vector<api::DisciplineRow> rows(4);
+  rows[0].department_id = "bar";
+  rows[0].department_name = "Bar";
+  rows[0].employee_name = "A";
+  rows[1].employee_name = "B";  // no department
+  rows[2].department_id = "bar";
+  rows[2].department_name = "Bar";
+  rows[2].employee_name = "C";
+  rows[3].department_id = "front";
+  rows[3].employee_name = "D";
+  const auto groups = group_by_department(rows);
+  ASSERT_EQ(groups.size(), 3u);
+  EXPECT_EQ(groups[0].name, "Bar");
+  EXPECT_EQ(groups[0].rows.size(), 2u);
+  EXPECT_EQ(groups[0].rows[1]->employee_name, "C");
+  EXPECT_FALSE(groups[1].id.has_value());
+  EXPECT_EQ(groups[2].name, "");
+}
+
+size_t reads_of(const ReportsWorld& w) {
+  size_t n = 0;
+  for (const auto& r : w.transport->sent) n += r.path == "/staff/discipline-report";
+  return n;
+}
+
+TEST(DisciplineModel, ReadsTheOrganisationAndReloadsOnReturnAfterThirtySeconds) {
+  ReportsWorld w;
+  StaffDisciplineModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_FALSE(m.awaitingFirst());
+  EXPECT_GT(m.groups().size(), 1);
+  const ApiRequest& read = w.transport->sent.back();
+  EXPECT_EQ(read.query.find("branch_id"), nullptr);
+  const size_t before = reads_of(w);
+  w.clock.advance(29'000);
+  m.resumed();
+  w.clock.run_pending();
+  EXPECT_EQ(reads_of(w), before);
+  w.clock.advance(1'000);
+  m.resumed();
+  w.clock.run_pending();
+  EXPECT_EQ(reads_of(w), before + 1);
+}
+
+class DisciplineView : public app::testing::PageView {
+ public:
+  explicit DisciplineView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width, int height) {
+    return PageView::load(surface("import Palvo.Reports", "StaffDisciplinePage { anchors.fill: parent }"), width,
+                          height, 8);
+  }
+};
+
+TEST(DisciplinePage, DepartmentsAndScreenshots) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      DisciplineView view(w);
+      ASSERT_TRUE(view.load(1280, 1100));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(4);
+      EXPECT_TRUE(view.find("staffDepartments") && view.find("staffDepartments")->isVisible());
+      view.harness.save_png(dir + QStringLiteral("/staff-discipline-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

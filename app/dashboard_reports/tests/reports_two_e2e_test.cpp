@@ -1,0 +1,107 @@
+// The tills report and the analytics chat end to end, offscreen: the real
+// boot and corelink against the local demo service. The tills report opens
+// for the period and its sessions are exported as CSV and read back; the chat
+// asks a sales question over the streamed route, renames the conversation,
+// finds it again after the program restarts, and deletes it.
+
+#include "palvo/app/mock/demo_service.h"
+#include "talira/talira_model.h"
+#include "tills_report/tills_model.h"
+
+#include "running_app.h"
+
+#include <QFile>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::reports_two_e2e {
+
+struct Running : testing::ExportingApp {
+  bool boot(const std::string& base_url) { return ExportingApp::boot(base_url, 1440, 900); }
+};
+
+mock::DemoServiceOptions demo_options() {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  return options;
+}
+
+void sign_in(Running& app, mock::DemoService& service) {
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in("mona@nile-roasters.example", service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+}
+
+TEST(ReportsTwoEndToEnd, TheTillSessionsOfThePeriodExportedAsCsv) {
+  mock::DemoService service(demo_options());
+  ASSERT_TRUE(service.start());
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  sign_in(app, service);
+  app.shell()->navigate(QStringLiteral("/reports/tills"));
+  ASSERT_TRUE(app.wait([&] { return app.control("tillsReportPage") != nullptr; }))
+      << app.shell()->location().toStdString();
+  auto* tills = app.control("tillsReportPage")->findChild<reports::TillsReportModel*>();
+  ASSERT_TRUE(tills);
+  ASSERT_TRUE(app.wait([&] { return tills->hasValue(); }));
+  ASSERT_GT(tills->count(), 0);
+  tills->exportRows(true);
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !tills->exporting(); }));
+  QFile saved(app.save_panel.saved.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString csv = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(csv.contains(QString::fromStdString(tills->sessions().front().teller_name))) << csv.left(300).toStdString();
+  EXPECT_EQ(csv.count(QStringLiteral("\r\n")), tills->count()) << csv.left(300).toStdString();
+}
+
+TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {
+  mock::DemoService service(demo_options());
+  ASSERT_TRUE(service.start());
+  std::string id;
+  {
+    Running app;
+    ASSERT_TRUE(app.boot(service.base_url()));
+    sign_in(app, service);
+    reports::TaliraModel chat;
+    chat.attach(app.container);
+    ASSERT_TRUE(app.wait([&] { return !chat.loadingList(); }));
+    chat.ask(QStringLiteral("Compare the branches this month"));
+    ASSERT_TRUE(app.wait([&] { return !chat.chatBusy(); }));
+    ASSERT_EQ(chat.transcript().size(), 1u);
+    const auto& answered = chat.transcript()[0];
+    EXPECT_FALSE(answered.error.has_value()) << answered.error.value_or("");
+    EXPECT_EQ(answered.kind, "answer");
+    ASSERT_EQ(answered.results.size(), 1u);
+    EXPECT_EQ(answered.results[0].viz.wire(), "bar");
+    id = chat.activeId().toStdString();
+    ASSERT_FALSE(id.empty());
+    chat.rename(chat.activeId(), QStringLiteral("Branches in October"));
+    ASSERT_TRUE(app.wait([&] { return chat.activeTitle().contains(QStringLiteral("Branches in October")); }));
+  }
+  // The program starts again: the conversation is there under its new name.
+  Running again;
+  ASSERT_TRUE(again.boot(service.base_url()));
+  sign_in(again, service);
+  reports::TaliraModel chat;
+  chat.attach(again.container);
+  ASSERT_TRUE(again.wait([&] { return !chat.loadingList(); }));
+  const auto& list = chat.summaries();
+  const auto found = std::find_if(list.begin(), list.end(), [&](const auto& c) { return c.id == id; });
+  ASSERT_NE(found, list.end());
+  EXPECT_EQ(found->title, "Branches in October");
+  chat.open(QString::fromStdString(id));
+  ASSERT_TRUE(again.wait([&] { return !chat.loadingThread() && !chat.transcript().empty(); }));
+  EXPECT_TRUE(chat.transcript()[0].stored);
+  EXPECT_EQ(chat.transcript()[0].results.size(), 1u);
+  chat.remove(QString::fromStdString(id));
+  ASSERT_TRUE(again.wait([&] {
+    return chat.activeId().isEmpty() &&
+           std::none_of(chat.summaries().begin(), chat.summaries().end(), [&](const auto& c) { return c.id == id; });
+  }));
+  EXPECT_TRUE(chat.transcript().empty());
+}
+
+}  // namespace palvo::app::reports_two_e2e

@@ -1,0 +1,344 @@
+// The analytics chat: frames read from their data texts (bare JSON or an
+// event-stream block), stored answers rebuilt into result blocks, and the
+// chat driven by a scripted frame stream: every frame kind, a frame split at
+// every byte, unknown and late frames, a stream that ends or breaks without
+// its answer, and a question cancelled when its conversation is deleted.
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "palvo/app/services/query_cache.h"
+#include "reports_world.h"
+#include "talira/chat_frames.h"
+#include "talira/talira_blocks.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "talira/talira_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+const std::string kBlock =
+    R"({"columns":[{"key":"branch","label":"Branch","kind":"label"},{"key":"revenue","label":"Revenue","kind":"money"}],)"
+    R"("rows":[{"branch":"Maadi","revenue":123450}],"row_count":1,"truncated":false,"grain":"categorical","viz":"bar",)"
+    R"("scope":{"all_branches":true,"branches":["Maadi"],"label":"All branches"},"spec":{"dataset":"sales"}})";
+
+std::string result_frame() { return R"({"event":"result","block":)" + kBlock + "}"; }
+std::string answer_frame(const std::string& conv = "c-new") {
+  return R"({"event":"answer","response":{"kind":"answer","text":"Maadi leads.","results":[)" + kBlock +
+         R"(],"conversation_id":")" + conv + R"(","provider":"gemini","timezone":"Africa/Cairo"}})";
+}
+
+TEST(ChatFrames, DecodingTakesBareJsonOrTheFirstDataLine) {
+  struct Case {
+    std::string text;
+    int kind;  // variant index, -1 for none
+  };
+  for (const Case& c : {Case{"  {\"event\":\"thinking\",\"step\":2}\n", 1},
+                        Case{"event: answer\ndata: {\"event\":\"error\",\"message\":\"x\"}", 5},
+                        Case{"event: x\ndata:{\"event\":\"error\",\"message\":\"x\"}", -1},
+                        Case{"data: {\"event\":\"thinking\",\"step\":1}\ndata: {\"event\":\"error\",\"message\":\"y\"}", 1},
+                        Case{"[1,2]", -1}, Case{"3", -1}, Case{"null", -1}, Case{"not json", -1},
+                        Case{"{\"event\":\"celebrate\"}", -1}, Case{"{\"event\":\"thinking\",\"step\":\"two\"}", -1},
+                        Case{result_frame(), 3}, Case{answer_frame(), 4}}) {
+    const auto f = decode_chat_frame(c.text);
+    EXPECT_EQ(f ? static_cast<int>(f->value.index()) : -1, c.kind) << c.text;
+  }
+}
+
+TEST(ChatFrames, AFrameSplitAtAnyByteIsJoinedAndABrokenPieceDoesNotSwallowTheNext) {
+  const std::string frame = result_frame();
+  for (size_t at = 1; at < frame.size(); ++at) {
+    ChatFrameJoiner j;
+    EXPECT_FALSE(j.push(frame.substr(0, at)).has_value()) << at;
+    const auto f = j.push(frame.substr(at));
+    ASSERT_TRUE(f.has_value()) << at;
+    EXPECT_EQ(f->value.index(), 3u) << at;
+    EXPECT_FALSE(j.holding());
+  }
+  ChatFrameJoiner j;
+  EXPECT_FALSE(j.push("{\"event\":\"thin").has_value());
+  const auto next = j.push("{\"event\":\"thinking\",\"step\":3}");
+  ASSERT_TRUE(next.has_value());
+  EXPECT_EQ(std::get<api::ChatFrameThinking>(next->value).step, 3);
+}
+
+TEST(ChatFrames, StoredQueriesAndTheBlocksRebuiltFromThem) {
+  auto parse = [](const char* t) { return json::parse(t).value(); };
+  for (const char* none : {"{}", "null", "\"text\""}) EXPECT_TRUE(stored_queries(parse(none)).empty()) << none;
+  const auto qs = stored_queries(parse(R"([1, {"title":"T"}])"));
+  ASSERT_EQ(qs.size(), 1u);
+  EXPECT_EQ(qs[0].title, "T");
+  EXPECT_EQ(json::write(qs[0].spec), R"({"dataset":""})");
+  EXPECT_FALSE(block_from_stored(qs[0]).has_value());
+  EXPECT_THROW(stored_queries(parse(R"([{"title":5}])")), std::invalid_argument);
+  const auto rebuilt = stored_queries(parse(
+      R"([{"spec":{"dataset":"sales"},"captured_at":"2026-10-06T15:20:00.000Z","snapshot":{"rows":[{},{},{}],"truncated":"yes"}}])"));
+  const auto b = block_from_stored(rebuilt.at(0));
+  ASSERT_TRUE(b.has_value());
+  EXPECT_EQ(b->row_count, 3);
+  EXPECT_FALSE(b->truncated);
+  EXPECT_EQ(b->viz.wire(), "table");
+  EXPECT_EQ(b->grain.wire(), "table");
+  EXPECT_TRUE(b->scope.all_branches);
+}
+
+TEST(ChatBlocks, CellsTicksAndAxisBounds) {
+  auto rules = app::testing::native_rules();
+  const DashFormat f(rules, "en", "Africa/Cairo");
+  const TaliraText text = [](const std::string& k, const Json& a) { return k + json::write(a); };
+  EXPECT_EQ(talira_cell(Json(), "money", f, text), "—");
+  EXPECT_EQ(talira_cell(Json(59.4), "minutes", f, text), "talira.minutesShort{\"m\":\"59\"}");
+  EXPECT_EQ(talira_cell(Json(60), "minutes", f, text), "talira.hoursShort{\"h\":1}");
+  EXPECT_EQ(talira_cell(Json(135), "minutes", f, text), "talira.hoursMinutesShort{\"h\":2,\"m\":15}");
+  EXPECT_EQ(talira_js_text(Json(3.0)), "3");
+  for (const auto& [x, t] : std::vector<std::pair<double, std::string>>{{2.5, "2.5"}, {0.1, "0.1"}, {1.25, "1.25"}, {1000, "1000"}})
+    EXPECT_EQ(talira_tick(x), t);
+  struct Case {
+    double hi, max;
+  };
+  for (const Case& c : {Case{2400, 2500}, Case{101, 200}, Case{0.3, 0.5}, Case{0, 1}}) EXPECT_DOUBLE_EQ(talira_nice_ceil(c.hi), c.max);
+  const auto [hi, lo] = talira_bounds({{-30, 70, std::nullopt}});
+  EXPECT_DOUBLE_EQ(hi, 100);
+  EXPECT_DOUBLE_EQ(lo, -50);
+  EXPECT_EQ(talira_day("2026-10-06T22:30:00Z", *rules, "Africa/Cairo"), "2026-10-07");
+}
+
+// The chat over the demo server, with the stream answered by the test.
+struct ChatWorld {
+  ReportsWorld w;
+  std::vector<StreamController<std::string>> streams;
+  std::vector<Json> asked;
+  int deletes = 0;
+  ChatWorld() {
+    w.server->on_stream("POST", "/ai/chat/stream", [this](mock::MockRequest& r) {
+      asked.push_back(r.json());
+      streams.emplace_back();
+      return streams.back().stream();
+    });
+    w.server->on("GET", "/ai/conversations", [](mock::MockRequest&) {
+      return mock::MockResponse::ok(json::parse(
+          R"({"conversations":[{"id":"c1","title":"Sales","turn_count":1,"compacted":false,"created_at":"2026-10-01T10:00:00Z"}]})").value());
+    });
+    w.server->on("DELETE", "/ai/conversations/{id}", [this](mock::MockRequest&) {
+      ++deletes;
+      return mock::MockResponse::empty();
+    });
+  }
+  void send(const std::string& text) {
+    streams.back().add(text);
+    w.clock.run_pending();
+  }
+};
+
+TEST(TaliraChat, EveryFrameKindChangesOnlyItsExchange) {
+  ChatWorld c;
+  TaliraModel m;
+  m.attach(c.w.container);
+  c.w.clock.run_pending();
+  m.ask("  how are the branches doing?  ");
+  ASSERT_EQ(c.asked.size(), 1u);
+  EXPECT_EQ(c.asked[0].find("question")->text(), "how are the branches doing?");
+  EXPECT_EQ(c.asked[0].find("conversation_id"), nullptr);
+  EXPECT_TRUE(m.chatBusy());
+  m.ask("a second question while one runs");
+  EXPECT_EQ(m.transcript().size(), 1u);
+  c.send(R"({"event":"started","conversation_id":null})");
+  c.send(R"({"event":"thinking","step":1})");
+  EXPECT_EQ(m.transcript()[0].step, 1);
+  c.send(R"({"event":"querying","dataset":"sales","title":"Revenue by branch"})");
+  EXPECT_EQ(m.transcript()[0].querying, "Revenue by branch");
+  c.send(result_frame());
+  EXPECT_EQ(m.transcript()[0].results.size(), 1u);
+  EXPECT_FALSE(m.transcript()[0].querying.has_value());
+  c.send(R"({"event":"celebrate"})");  // unknown: ignored
+  c.send(answer_frame("c-new"));
+  const TaliraExchange& e = m.transcript()[0];
+  EXPECT_FALSE(e.pending);
+  EXPECT_EQ(e.kind, "answer");
+  EXPECT_EQ(e.answer, "Maadi leads.");
+  EXPECT_EQ(e.results.size(), 1u);
+  EXPECT_FALSE(m.chatBusy());
+  EXPECT_EQ(m.activeId(), "c-new");
+  // A frame after the answer changes nothing.
+  c.send(R"({"event":"error","message":"late"})");
+  EXPECT_FALSE(m.transcript()[0].error.has_value());
+  const QVariantMap view = m.exchanges().at(0).toMap();
+  EXPECT_EQ(view.value("blocks").toList().size(), 1);
+  EXPECT_EQ(view.value("blocks").toList()[0].toMap().value("viz").toString(), "bar");
+}
+
+TEST(TaliraChat, AStreamWithoutItsAnswerEndsFailedNeverPending) {
+  struct Case {
+    const char* name;
+    std::function<void(ChatWorld&)> end;
+    bool asks_again;
+  };
+  for (const Case& k : {Case{"closed after started",
+                             [](ChatWorld& c) {
+                               c.send(R"({"event":"started","conversation_id":"c1"})");
+                               c.streams.back().close();
+                               c.w.clock.run_pending();
+                             },
+                             true},
+                        Case{"broken mid-frame",
+                             [](ChatWorld& c) {
+                               c.send(R"({"event":"thinking")");
+                               c.streams.back().add_error(std::make_exception_ptr(ApiException(0, std::nullopt, "offline")));
+                               c.w.clock.run_pending();
+                             },
+                             true},
+                        Case{"an error frame, then blocks",
+                             [](ChatWorld& c) {
+                               c.send(R"({"event":"error","message":"Too busy"})");
+                               c.send(result_frame());
+                               c.streams.back().close();
+                               c.w.clock.run_pending();
+                             },
+                             true}}) {
+    ChatWorld c;
+    TaliraModel m;
+    m.attach(c.w.container);
+    c.w.clock.run_pending();
+    m.ask("sales today");
+    k.end(c);
+    ASSERT_EQ(m.transcript().size(), 1u) << k.name;
+    const TaliraExchange& e = m.transcript()[0];
+    EXPECT_FALSE(e.pending) << k.name;
+    EXPECT_TRUE(e.error.has_value()) << k.name;
+    EXPECT_FALSE(m.chatBusy()) << k.name;
+    // Retrying asks again and adds a new exchange; the failed one stays.
+    m.ask(QString::fromStdString(e.question));
+    EXPECT_EQ(m.transcript().size(), 2u) << k.name;
+  }
+}
+
+TEST(TaliraChat, DeletingTheOpenConversationCancelsItsRunningAnswer) {
+  ChatWorld c;
+  TaliraModel m;
+  m.attach(c.w.container);
+  c.w.clock.run_pending();
+  m.ask("first");
+  c.send(answer_frame("c1"));
+  EXPECT_EQ(m.activeId(), "c1");
+  m.ask("second");
+  c.send(R"({"event":"thinking","step":1})");
+  m.remove("c1");
+  EXPECT_TRUE(c.streams.back().is_cancelled());
+  EXPECT_FALSE(m.chatBusy());
+  c.w.clock.run_pending();
+  EXPECT_EQ(c.deletes, 1);
+  EXPECT_TRUE(m.transcript().empty());
+  EXPECT_EQ(m.activeId(), "");
+  // A frame that still comes lands nowhere.
+  c.streams.back().add(answer_frame("c1"));
+  EXPECT_TRUE(m.transcript().empty());
+}
+
+TEST(TaliraChat, ThePageRefreshReloadsTheListAndTheOpenConversation) {
+  ReportsWorld w;
+  TaliraModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  const std::string id = mock::mock_uuid("talira:conversation:top-products");
+  m.open(QString::fromStdString(id));
+  w.clock.run_pending();
+  const auto count = [&w](const std::string& path) {
+    return std::count_if(w.transport->sent.begin(), w.transport->sent.end(), [&](const ApiRequest& r) { return r.path == path; });
+  };
+  const auto lists = count("/ai/conversations"), reads = count("/ai/conversations/" + id);
+  w.container->read(queryCacheProvider)->refetch_active();
+  w.clock.run_pending();
+  EXPECT_EQ(count("/ai/conversations"), lists + 1);
+  EXPECT_EQ(count("/ai/conversations/" + id), reads + 1);
+  EXPECT_EQ(m.transcript().size(), 2u);
+}
+
+class TaliraView : public app::testing::PageView {
+ public:
+  explicit TaliraView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1440, int height = 1000) {
+    return PageView::load(surface("import Palvo.Reports", "TaliraPage { anchors.fill: parent }"), width, height, 8);
+  }
+  TaliraModel* chat() { return find("taliraPage")->property("model").value<TaliraModel*>(); }
+};
+
+QString talira_shot(const char* what, bool dark, const char* lang) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  return dir + QStringLiteral("/talira-%1-%2-%3.png").arg(what, dark ? "dark" : "light", lang);
+}
+
+TEST(TaliraPage, AskStreamOpenAndScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      TaliraView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(8);
+      TaliraModel* chat = view.chat();
+      ASSERT_TRUE(chat);
+      EXPECT_FALSE(chat->loadingList());
+      EXPECT_EQ(chat->summaries().size(), 5u);
+      view.harness.save_png(talira_shot("welcome", dark, lang));
+      // The demo answers a sales question with its chart, kept in a new conversation.
+      chat->ask(std::string(lang) == "ar" ? QStringLiteral("قارن بين الفروع") : QStringLiteral("compare the branches"));
+      view.pump(8);
+      ASSERT_EQ(chat->transcript().size(), 1u);
+      EXPECT_FALSE(chat->transcript()[0].pending);
+      EXPECT_EQ(chat->transcript()[0].results.size(), 1u);
+      EXPECT_FALSE(chat->activeId().isEmpty());
+      EXPECT_TRUE(view.find("blockBars") && view.find("blockBars")->isVisible());
+      view.harness.save_png(talira_shot("answered", dark, lang));
+      // Stored conversations: the peak hours heat map and the daily trend.
+      for (const auto& [key, shot] : std::vector<std::pair<std::string, const char*>>{{"peak-ar", "heatmap"}, {"daily-revenue", "area"}}) {
+        const std::string id = mock::mock_uuid("talira:conversation:" + key);
+        chat->open(QString::fromStdString(id));
+        view.pump(8);
+        ASSERT_FALSE(chat->transcript().empty()) << key;
+        EXPECT_TRUE(chat->transcript()[0].stored);
+        view.harness.save_png(talira_shot(shot, dark, lang));
+      }
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+TEST(TaliraPage, MidStreamAndNarrowWindow) {
+  for (const char* lang : {"en", "ar"}) {
+    ChatWorld c;
+    if (std::string(lang) == "ar") c.w.container->notifier(localeProvider).set("ar");
+    TaliraView view(c.w);
+    ASSERT_TRUE(view.load(1100, 900));
+    EXPECT_TRUE(view.find("taliraShowConversations")->isVisible());
+    TaliraModel* chat = view.chat();
+    chat->ask("how are the branches doing?");
+    c.send(R"({"event":"started"})");
+    c.send(R"({"event":"thinking","step":1})");
+    c.send(result_frame());
+    c.send(R"({"event":"querying","dataset":"sales","title":"Orders"})");
+    view.pump(4);
+    EXPECT_TRUE(view.find("taliraWorking")->isVisible());
+    view.harness.save_png(talira_shot("midstream", false, lang));
+    c.streams.back().close();
+    view.pump(4);
+    EXPECT_TRUE(view.find("taliraFailure")->isVisible());
+    view.harness.save_png(talira_shot("failed", false, lang));
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

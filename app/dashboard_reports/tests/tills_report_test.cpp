@@ -1,0 +1,186 @@
+// The tills report: its figures (sales, ranking, circular mean times, hour
+// buckets, axis), the view-model over the demo, and the page offscreen with
+// screenshots of every tab in both themes and languages.
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+#include "tills_report/tills_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+api::TillSessionRow session(const std::string& id, const std::string& opened, std::optional<std::string> closed,
+                            int64_t sales = 0, int64_t orders = 0, const std::string& status = "closed") {
+  api::TillSessionRow r;
+  r.till_id = id;
+  r.opened_at = *parse_iso_date_time(opened);
+  if (closed) r.closed_at = *parse_iso_date_time(*closed);
+  r.net_sales = sales;
+  r.orders_count = orders;
+  r.status = status;
+  return r;
+}
+
+TEST(TillFigures, CircularMeanOfTimesOfDay) {
+  struct Case {
+    std::vector<int> minutes;
+    std::optional<int> mean;
+  };
+  for (const Case& c : {Case{{}, std::nullopt}, Case{{23 * 60 + 30, 30}, 0}, Case{{6 * 60, 18 * 60}, std::nullopt},
+                        Case{{9 * 60 + 45}, 9 * 60 + 45}, Case{{60, 180}, 120}, Case{{1439}, 1439}}) {
+    EXPECT_EQ(till_mean_time_of_day(c.minutes), c.mean) << c.minutes.size();
+  }
+}
+
+TEST(TillFigures, HourAxisStepAndTop) {
+  struct Case {
+    int peak, step, top;
+  };
+  for (const Case& c : {Case{0, 1, 1}, Case{4, 1, 4}, Case{5, 2, 6}, Case{9, 3, 9}, Case{10, 3, 12}, Case{1, 1, 1}}) {
+    const TillAxis a = till_hour_axis(c.peak);
+    EXPECT_EQ(a.step, c.step) << c.peak;
+    EXPECT_EQ(a.top, c.top) << c.peak;
+  }
+}
+
+TEST(TillFigures, SalesTotalsAveragesAndAStableRanking) {
+  EXPECT_EQ(till_average(10, 0), 0);
+  EXPECT_EQ(till_average(5, 2), 3);  // halves go up
+  EXPECT_EQ(till_average(-5, 2), -2);
+  const std::vector<api::TillSessionRow> rows = {session("a", "2026-10-01T08:00:00Z", std::nullopt, 500, 2),
+                                                 session("b", "2026-10-01T08:00:00Z", std::nullopt, 900, 3),
+                                                 session("c", "2026-10-01T08:00:00Z", std::nullopt, 500, 0)};
+  const TillSalesStats s = till_sales_stats(rows);
+  EXPECT_EQ(s.tills, 3);
+  EXPECT_EQ(s.orders, 5);
+  EXPECT_EQ(s.sales, 1900);
+  EXPECT_EQ(s.avg_order, 380);
+  EXPECT_EQ(s.avg_per_till, 633);
+  EXPECT_EQ(till_rank_by_sales(rows), (std::vector<size_t>{1, 0, 2}));
+}
+
+TEST(TillFigures, TimingAcrossMidnightBackwardsClosingsAndTies) {
+  auto rules = app::testing::native_rules();
+  // 23:50 to 00:20 UTC: one opening in hour 23, one closing in hour 0, 30 minutes.
+  const std::vector<api::TillSessionRow> rows = {
+      session("a", "2026-10-01T23:50:00Z", "2026-10-02T00:20:00Z"),
+      session("b", "2026-10-02T10:00:00Z", "2026-10-02T09:00:00Z"),  // closed before it opened
+      session("c", "2026-10-02T11:00:00Z", "2026-10-02T11:30:00Z"),  // as long as the first: the first stays
+      session("d", "2026-10-02T12:00:00Z", std::nullopt, 0, 0, "open")};
+  const TillTimingStats t = till_timing_stats(rows, *rules, "UTC");
+  EXPECT_EQ(t.avg_duration_ms, 30 * 60 * 1000);
+  EXPECT_EQ(t.longest, std::optional<size_t>(0));
+  EXPECT_EQ(t.still_open, 1);
+  ASSERT_TRUE(t.mean_close.has_value());
+  const auto hours = till_by_hour(rows, *rules, "UTC");
+  EXPECT_EQ(hours[23].opened, 1);
+  EXPECT_EQ(hours[0].closed, 1);
+  EXPECT_EQ(hours[9].closed, 1);
+  EXPECT_EQ(hours[12].opened, 1);
+  // Nothing closed: no closing time, no duration, no longest.
+  const TillTimingStats open = till_timing_stats({rows[3]}, *rules, "UTC");
+  EXPECT_FALSE(open.mean_close || open.avg_duration_ms || open.longest);
+}
+
+TEST(TillsModel, ReadsTheScopesSessionsAndBuildsEveryTab) {
+  ReportsWorld w;
+  TillsReportModel model;
+  model.attach(w.container);
+  w.clock.run_pending();
+  ASSERT_TRUE(model.hasValue());
+  EXPECT_GT(model.count(), 0);
+  EXPECT_EQ(model.rows()->count(), model.count());
+  EXPECT_EQ(model.ranking().size(), model.count());
+  EXPECT_EQ(model.salesItems().size(), 4);
+  EXPECT_EQ(model.timingItems().size(), 4);
+  EXPECT_EQ(model.hours().size(), 24);
+  EXPECT_TRUE(model.failure().isEmpty());
+  const ApiRequest* read = nullptr;
+  for (const auto& r : w.transport->sent)
+    if (r.path == "/reports/branches/" + std::string(kAllBranches) + "/tills") read = &r;
+  ASSERT_NE(read, nullptr);
+  EXPECT_TRUE(read->query.find("from") && read->query.find("to"));
+  // The export holds one row per session and the state word of each.
+  std::vector<std::string> headers;
+  const ExcelSheet sheet = tills_export_sheet(model.sessions(), [&](const std::string& k) {
+    headers.push_back(k);
+    return k;
+  });
+  EXPECT_EQ(sheet.name, "reports.tills.title");
+  EXPECT_NE(std::find(headers.begin(), headers.end(), "reports.tills.variance"), headers.end());
+}
+
+TEST(TillsModel, ARefusedRangeOffersNoRetryOtherFailuresDo) {
+  struct Case {
+    int status;
+    bool retry;
+  };
+  for (const Case& c : {Case{400, false}, Case{500, true}}) {
+    ReportsWorld w;
+    w.server->on("GET", "/reports/branches/{branch_id}/tills",
+                 [status = c.status](mock::MockRequest&) { return mock::MockResponse::error(status, "no"); });
+    TillsReportModel model;
+    model.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_FALSE(model.failure().isEmpty()) << c.status;
+    EXPECT_EQ(model.canRetry(), c.retry) << c.status;
+    EXPECT_EQ(model.failure() == model.qtext("reports.tills.rangeRefused"), !c.retry);
+  }
+}
+
+class TillsView : public app::testing::PageView {
+ public:
+  explicit TillsView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1440, int height = 1200) {
+    return PageView::load(surface("import Palvo.Reports", "TillsReportPage { anchors.fill: parent }"), width, height,
+                          8);
+  }
+  void open(const char* tab) {
+    find("tillsReportPage")->setProperty("tab", QString::fromLatin1(tab));
+    pump(8);
+  }
+};
+
+bool till_shown(QQuickItem* item) { return item && item->isVisible() && item->height() > 0; }
+
+TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      TillsView view(w);
+      ASSERT_TRUE(view.load(1280, 1100));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      EXPECT_TRUE(till_shown(view.find("tillSessionsTable")));
+      view.open("sales");
+      EXPECT_TRUE(till_shown(view.find("tillSalesFigures")));
+      EXPECT_TRUE(view.find("tillShowAll") != nullptr);
+      view.harness.save_png(dir + QStringLiteral("/tills-sales-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      view.open("timing");
+      EXPECT_TRUE(till_shown(view.find("tillHourChart")));
+      view.harness.save_png(dir + QStringLiteral("/tills-timing-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      view.open("sessions");
+      view.harness.save_png(dir + QStringLiteral("/tills-sessions-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
