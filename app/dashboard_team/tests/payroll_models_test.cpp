@@ -8,6 +8,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
 namespace palvo::app::team {
 namespace {
 
@@ -314,6 +319,108 @@ TEST(PayrollPageModel, WritesFollowTheCapabilities) {
   EXPECT_FALSE(p.model.canRun());
   EXPECT_FALSE(p.model.showApprove());
   EXPECT_FALSE(p.model.recordAdvance("x", "100", 1, "").isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::team
+
+// ---- Payslip PDFs, read back with the PDF tools -------------------------------------------------------
+
+namespace palvo::app::team {
+namespace {
+
+// Runs a PDF tool over a file; its standard output.
+QString run_tool(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<failed: ") + tool + ">";
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString written(const QByteArray& bytes, const QString& name) {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  QFile f(dir + "/" + name);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(bytes);
+  return f.fileName();
+}
+
+TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollPageModel model;
+    model.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    model.attach(w.container);
+    w.settle();
+    const auto doc = model.payslip_doc(mock::SeedIds::employee("A8"));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->rtl, std::string(lang) == "ar");
+    QString why;
+    const QByteArray pdf = payroll::payslip_pdf(*doc, &why);
+    ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString file = written(pdf, QStringLiteral("payslip-%1.pdf").arg(lang));
+    const QString text = run_tool("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(doc->employee))) << text.toStdString();
+    const QString fonts = run_tool("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains("IBMPlexSansArabic")) << fonts.toStdString();
+    EXPECT_TRUE(run_tool("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\b")));
+    run_tool("pdftoppm", {"-png", "-r", "60", "-singlefile", file, file.chopped(4)});
+    if (std::string(lang) == "ar") {
+      // The Arabic labels come out as Arabic letters (shaped glyphs map back to text).
+      // The extracted glyphs are Arabic presentation forms; compatibility folding gives the letters.
+      const QString letters = text.normalized(QString::NormalizationForm_KC);
+      const QString net = QString::fromUtf8("\xD8\xA7\xD9\x84\xD8\xB5\xD8\xA7\xD9\x81\xD9\x8A");  // the net label
+      QString reversed = net;
+      std::reverse(reversed.begin(), reversed.end());
+      EXPECT_TRUE(letters.contains(net) || letters.contains(reversed)) << letters.toStdString();
+    }
+  }
+}
+
+TEST(PayslipPdf, ALongPayslipContinuesOnTheNextPage) {
+  payroll::PayslipDoc doc;
+  doc.org = "Café <Zamalek> & Co";
+  doc.title = "Payslip";
+  doc.employee_label = "Employee";
+  doc.employee = "Mona Adel";
+  doc.period_label = "Period";
+  doc.period = "1 Oct 2026 – 31 Oct 2026";
+  for (int i = 1; i <= 90; ++i)
+    doc.lines.push_back({"Line " + std::to_string(i), "+EGP " + std::to_string(i), i % 10 == 0, std::optional<std::string>("Waived")});
+  doc.net_label = "Net";
+  doc.net = "EGP 4,095.00";
+  doc.carry_label = "Carried to next month";
+  doc.carry = "−EGP 2.50";
+  const QByteArray pdf = payroll::payslip_pdf(doc);
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString file = written(pdf, "payslip-long.pdf");
+  const QString info = run_tool("pdfinfo", {file});
+  const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+  ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+  EXPECT_GE(pages.captured(1).toInt(), 2);
+  const QString text = run_tool("pdftotext", {file, "-"});
+  // Nothing is cut: the first and the last line, the net and the carried amount are all there.
+  for (const char* part : {"Line 1", "Line 90", "EGP 4,095.00", "Carried to next month", "Café <Zamalek> & Co"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST(PayslipPdf, FileNames) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> start;
+    const char* file;
+  };
+  const Case cases[] = {{"A B/C", "2025-06-01", "payslip-2025-06-01-a-b-c.pdf"},
+                        {"A B/C", std::nullopt, "payslip-a-b-c.pdf"},
+                        {"/", "2025-06-01", "payslip-2025-06-01-.pdf"},
+                        {"..\\..\\x\n\ty", "2025-06-01", "payslip-2025-06-01-..-..-x-y.pdf"},
+                        {"  Mona  ", "../2025", "payslip-2025-mona.pdf"}};
+  for (const auto& c : cases) EXPECT_EQ(payroll::payslip_file_name(c.name, c.start), c.file) << c.name;
+  // Arabic letters pass unchanged; a long name is capped.
+  EXPECT_EQ(payroll::payslip_file_name("\xD9\x85\xD9\x86\xD9\x89", std::nullopt), "payslip-\xD9\x85\xD9\x86\xD9\x89.pdf");
+  EXPECT_LE(payroll::payslip_file_name(std::string(500, 'x'), "2025-06-01").size(), 110u);
 }
 
 }  // namespace

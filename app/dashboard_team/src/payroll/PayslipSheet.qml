@@ -48,6 +48,13 @@ DashSidePanel {
                 Text { width: parent.width - 40; text: Tr.lang.t("kelmo.payslipTitle", "", { name: sheet.slip.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: sheet.close() }
             }
+            DashButton {
+                objectName: "payslipPdf"
+                variant: Kit.Outline
+                icon.name: "download"
+                text: Tr.lang.t("kelmo.payslipPdf")
+                onClicked: sheet.model.savePayslip(sheet.employeeId)
+            }
             DashListCard {
                 width: parent.width - 48
                 Repeater {

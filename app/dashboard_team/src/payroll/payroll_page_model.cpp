@@ -11,6 +11,7 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 #include "palvo/app/services/permissions.h"
+#include "palvo/app/services/scope.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -558,6 +559,73 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
   return {};
+}
+
+std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::string& employee_id) const {
+  const auto row = std::find_if(shown_.rows.begin(), shown_.rows.end(),
+                                [&](const SlipRow& r) { return r.employee_id == employee_id; });
+  if (row == shown_.rows.end()) return std::nullopt;
+  payroll::PayslipDoc doc;
+  if (container() != nullptr) {
+    try {
+      const auto& org = container()->read(currentOrgProvider);
+      if (org.has_value() && *org.value) doc.org = (*org.value)->name;
+    } catch (const std::exception&) {
+    }
+  }
+  doc.title = text("kelmo.payslip");
+  doc.employee_label = text("kelmo.employee");
+  doc.employee = row->name;
+  doc.period_label = text("kelmo.period");
+  if (shown_.period) doc.period = date_text(shown_.period->start_date) + " – " + date_text(shown_.period->end_date);
+  for (const auto& l : payroll::payslip_lines(*row, [this](int64_t p) { return money(p); })) {
+    std::string label = l.text;
+    if (l.label_key) {
+      const std::string t = text(*l.label_key, l.vars);
+      if (t != *l.label_key) label = t;
+    }
+    payroll::PayslipDocLine line;
+    line.label = label;
+    line.amount = l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres);
+    line.waived = l.waived;
+    if (l.waived)
+      line.note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
+                                 : text("kelmo.lineWaived");
+    doc.lines.push_back(std::move(line));
+  }
+  doc.net_label = text("kelmo.net");
+  doc.net = money(row->net_piastres);
+  if (row->carry_out_piastres >= 1) {
+    doc.carry_label = text("kelmo.lineCarryOut");
+    doc.carry = money(-row->carry_out_piastres);
+  }
+  doc.rtl = lang() == "ar";
+  return doc;
+}
+
+void PayrollPageModel::savePayslip(const QString& employeeId) {
+  if (container() == nullptr) return;
+  const auto doc = payslip_doc(employeeId.toStdString());
+  if (!doc) return;
+  QString why;
+  const QByteArray bytes = payroll::payslip_pdf(*doc, &why);
+  if (bytes.isEmpty()) {
+    notify(NoticeKind::Error, qtext("kelmo.payslipPdfFailed"));
+    return;
+  }
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  const std::string name = payroll::payslip_file_name(
+      doc->employee, shown_.period ? std::optional<std::string>(shown_.period->start_date) : std::nullopt);
+  files->save_bytes(bytes, name, "application/pdf")
+      .on_complete([this, g = guard()](const Future<std::optional<std::string>>& saved) {
+        if (g.alive() && saved.has_error()) notify_error(saved.error());
+      });
 }
 
 void PayrollPageModel::exportCsv() {

@@ -12,6 +12,7 @@
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "payroll_logic.h"
+#include "payslip_pdf.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -125,10 +126,14 @@ class PayrollPageModel : public ScreenModel {
                                     const QString& reason);
   Q_INVOKABLE QString logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
                                  const QString& via);
+  // Saves one person's payslip as a PDF where the user chooses.
+  Q_INVOKABLE void savePayslip(const QString& employeeId);
   Q_INVOKABLE void exportCsv();
   Q_INVOKABLE void exportLists();
 
   const payroll::PayrollShown& shown() const { return shown_; }
+  // The printable payslip of one person of the shown month; none when not shown.
+  std::optional<payroll::PayslipDoc> payslip_doc(const std::string& employee_id) const;
   // The pay lists workbook of the shown month (for the tests).
   ExcelConfig lists_config() const;
 
