@@ -260,6 +260,32 @@ TEST(PayrollPageModel, OpensTheCurrentMonthAsAnEstimate) {
   EXPECT_FALSE(row["base"].toString().isEmpty());
 }
 
+TEST(PayrollPageModel, NothingIsPaidOrApprovedOutOfTurn) {
+  PayrollWorld p;
+  // Paying before the month is approved sends nothing.
+  const QString first = p.model.slips()->get(0)["id"].toString();
+  p.model.markPaid(first, "cash");
+  p.model.reopen("why");
+  p.w.settle();
+  EXPECT_EQ(p.model.phase(), "open");
+  EXPECT_TRUE(p.w.notices->errors.empty());
+  // A person without a salary holds approval back.
+  mock::Row* a8 = p.w.db->table("employees").find(mock::SeedIds::employee("A8"));
+  ASSERT_NE(a8, nullptr);
+  mock::Json copy = *a8;
+  mock::Json without = mock::Json::object();
+  for (const auto& [k, v] : copy.members())
+    if (k != "base_salary_piastres") without.add(k, v);
+  *a8 = without;
+  p.model.refetch();
+  p.w.settle();
+  ASSERT_EQ(p.model.missingCount(), 1);
+  EXPECT_TRUE(p.model.missingBody().contains(QString::fromStdString(mock::text_of(without, "name").value_or(""))));
+  p.model.approve();
+  p.w.settle();
+  EXPECT_EQ(p.model.phase(), "open");
+}
+
 TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   PayrollWorld p;
   p.model.approve();

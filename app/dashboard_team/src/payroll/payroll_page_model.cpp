@@ -397,7 +397,8 @@ QString PayrollPageModel::approveBody() const {
 }
 
 void PayrollPageModel::approve() {
-  if (!shown_.period || !canRun()) return;
+  // Approving is held back while someone of the month has no salary.
+  if (!showApprove() || shown_.missing_count > 0) return;
   const std::string id = shown_.period->id;
   write<std::vector<api::Payslip>>(
       [id](api::DashboardApi& a) { return a.staff().generate_period(id); }, {"/staff"}, {},
@@ -405,7 +406,7 @@ void PayrollPageModel::approve() {
 }
 
 void PayrollPageModel::reopen(const QString& reason) {
-  if (!shown_.period || !canRun()) return;
+  if (!showReopen()) return;
   const std::string why = trimmed(reason);
   if (why.empty()) {
     notify(NoticeKind::Error, qtext("kelmo.reasonRequired"));
@@ -442,7 +443,7 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
 }
 
 void PayrollPageModel::markPaid(const QString& employeeId, const QString& method) {
-  if (!shown_.period || !canRun()) return;
+  if (!shown_.period || !canRun() || shown_.phase != PayPhase::approved) return;
   const std::string m = method.toStdString();
   if (m != "cash" && m != "bank" && m != "wallet") return;
   api::MarkPaid body;
