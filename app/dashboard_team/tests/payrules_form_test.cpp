@@ -2,6 +2,13 @@
 // order, the whole and the branch bodies, the change lines, the next tier and
 // the ladder preview through the native rule.
 #include "payrules/rules_form.h"
+#include "payrules/rules_page_model.h"
+#include "team_world.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/app/team/team_text.h"
 
 #include "palvo/app/bridge/bridge.h"
 
@@ -283,3 +290,149 @@ TEST(PayRulesForm, NextTierAndTheLadderPreview) {
 
 }  // namespace
 }  // namespace palvo::app::team::payrules
+
+// ---- The page's view-model over the demo ---------------------------------------------------------------
+
+namespace palvo::app::team {
+namespace {
+
+using testing::TeamWorld;
+
+struct RulesWorld {
+  TeamWorld w;
+  RulesPageModel model;
+  int asked = 0;
+  explicit RulesWorld(mock::Persona persona = mock::Persona::owner) : w(persona) {
+    w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+    QObject::connect(&model, &RulesPageModel::confirmRequested, [this] { ++asked; });
+    model.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    model.attach(w.container);
+    w.settle();
+  }
+  api::AttendanceSettings stored(const std::optional<std::string>& branch = std::nullopt) {
+    auto f = w.container->read(apiProvider)->staff().get_attendance_settings(branch);
+    w.settle();
+    return f.get();
+  }
+};
+
+TEST(RulesPageModel, BusinessRulesEditSaveAndConfirm) {
+  RulesWorld p;
+  ASSERT_EQ(p.model.phase(), "form");
+  EXPECT_TRUE(p.model.canEdit());
+  EXPECT_FALSE(p.model.dirty());
+  const bool first = p.model.firstTime();
+
+  // A broken ladder is refused before anything is sent, with every problem shown.
+  p.model.addTier();
+  p.model.setTier(static_cast<int>(p.model.values().tiers.size()) - 1, "from", QVariant());
+  EXPECT_TRUE(p.model.dirty());
+  EXPECT_EQ(p.model.errors().value("tiers").toString().toStdString(), p.model.text("staff.tierNotANumber"));
+  p.model.save();
+  p.w.settle();
+  ASSERT_FALSE(p.w.notices->errors.empty());
+  EXPECT_EQ(p.w.notices->errors.back(), p.model.text("staff.tierNotANumber"));
+  EXPECT_EQ(p.asked, 0);
+
+  p.model.discard();
+  EXPECT_FALSE(p.model.dirty());
+  p.model.setKelmo("overtime_day_multiplier", 1.5);
+  p.model.setTier(0, "kind", "piastres");
+  p.model.setTier(0, "amount", 12.5);
+  EXPECT_EQ(p.model.values().tiers[0].value, 1250);
+  p.model.save();
+  p.w.settle();
+  if (!first) {
+    ASSERT_EQ(p.asked, 1);  // changes of saved rules are confirmed first
+    EXPECT_GE(p.model.confirmRows().size(), 2);
+    p.model.confirmSave();
+    p.w.settle();
+  }
+  EXPECT_FALSE(p.model.saving());
+  const api::AttendanceSettings s = p.stored();
+  EXPECT_TRUE(s.rules_saved_at.has_value());
+  EXPECT_DOUBLE_EQ(s.overtime_day_multiplier, 1.5);
+  EXPECT_EQ(payrules::stored_tiers(s)[0].value, 1250);
+  EXPECT_FALSE(p.model.dirty());  // the saved rules reseed the form
+}
+
+TEST(RulesPageModel, ABranchGivesRulesBackAndKeepsItsCoverChoice) {
+  RulesWorld p;
+  const QString zamalek = QString::fromStdString(mock::SeedIds::zamalek());
+  p.model.setScope(zamalek);
+  p.w.settle();
+  ASSERT_EQ(p.model.phase(), "form");
+  const auto chips = p.model.chips();
+  ASSERT_EQ(chips.size(), 2);
+  EXPECT_EQ(p.model.kelmo().value("cover_pay_mode").toString(), "business");
+
+  // Toggling a chip there and back leaves the form clean.
+  p.model.toggleInherit("limit_day_hours");
+  EXPECT_TRUE(p.model.dirty());
+  p.model.toggleInherit("limit_day_hours");
+  EXPECT_FALSE(p.model.dirty());
+  EXPECT_FALSE(p.model.pending_body());
+
+  // Choosing the business's own cover mode still gives the branch its own.
+  p.model.chooseCover(QString::fromStdString(p.model.values().kelmo.cover_pay_mode));
+  ASSERT_TRUE(p.model.pending_body());
+  EXPECT_NE(p.model.pending_body()->find("cover_pay_mode"), nullptr);
+  p.model.toggleInherit("limit_day_hours");
+  p.model.setKelmo("advance_cap_percent", 70);  // business-only: never sent by a branch
+  const Json body = *p.model.pending_body();
+  EXPECT_EQ(body.find("advance_cap_percent"), nullptr);
+  EXPECT_EQ(json::write(*body.find("inherit")), R"(["limit_day_hours"])");
+  p.model.save();
+  p.w.settle();
+  ASSERT_EQ(p.asked, 1);
+  bool inherit_row = false;
+  for (const auto& row : p.model.confirmRows())
+    inherit_row = inherit_row || row.toMap().value("change").toString().isEmpty();
+  EXPECT_TRUE(inherit_row);
+  p.model.confirmSave();
+  p.w.settle();
+  const auto s = p.stored(mock::SeedIds::zamalek());
+  ASSERT_TRUE(s.overridden);
+  EXPECT_EQ(*s.overridden, (std::vector<std::string>{"auto_checkout_buffer_minutes", "cover_pay_mode"}));
+}
+
+TEST(RulesPageModel, ViewersSeeTheRulesAndChangeNothing) {
+  RulesWorld p(mock::Persona::manager);
+  ASSERT_EQ(p.model.phase(), "form");
+  EXPECT_FALSE(p.model.canEdit());
+  EXPECT_FALSE(p.model.suggested());  // no suggested ladder for a viewer
+  const auto before = p.model.values();
+  p.model.addTier();
+  p.model.setBasis("workingDays", 12);
+  p.model.save();
+  p.w.settle();
+  EXPECT_EQ(p.model.values(), before);
+  EXPECT_FALSE(p.model.dirty());
+}
+
+TEST(RulesPageModel, ThePreviewPricesTheLadderOnTheExample) {
+  RulesWorld p;
+  p.model.discard();
+  while (!p.model.values().tiers.empty()) p.model.removeTier(0);
+  p.model.addTier();  // 1-15, 15 minutes
+  p.model.addTier();  // 16-30
+  p.model.setTier(1, "kind", "day_fraction");
+  p.model.setBasis("workingDays", 30);
+  struct Case {
+    double late;
+    int matched;
+  };
+  for (const Case c : {Case{20, 1}, Case{0, -1}, Case{31, -1}, Case{15, 0}}) {
+    p.model.setPreview("late", c.late);
+    EXPECT_EQ(p.model.preview().value("matched").toInt(), c.matched) << c.late;
+  }
+  p.model.setPreview("shift", 0.5);  // under an hour: the example keeps its shift
+  EXPECT_DOUBLE_EQ(p.model.preview().value("shift").toDouble(), 8);
+  p.model.setPreview("shift", 7.5);
+  EXPECT_DOUBLE_EQ(p.model.preview().value("shift").toDouble(), 7.5);
+  p.model.setPreview("late", 90);
+  EXPECT_EQ(p.model.preview().value("lateHint").toString().toStdString(), "= " + format_span(90, "en"));
+}
+
+}  // namespace
+}  // namespace palvo::app::team
