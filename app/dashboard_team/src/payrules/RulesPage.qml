@@ -167,53 +167,72 @@ DashPageScaffold {
                                     spacing: 8
                                     width: parent.width
                                     readonly property real cell: (width - (columns - 1) * spacing - 40) / (columns === 5 ? 4 : 2)
-                                    DashNumberInput {
-                                        objectName: "rules-tier-" + rung.modelData.index + "-from"
+                                    RulesLabeled {
                                         width: parent.cell
-                                        semanticLabel: Tr.lang.t("staff.fromMinutes")
-                                        value: rung.modelData.from
-                                        decimals: 0
-                                        unit: Tr.lang.t("inputs.unitMin")
-                                        invalid: rules.errors.tiers !== undefined
-                                        enabled: rules.canEdit
-                                        onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
+                                        label: Tr.lang.t("staff.fromMinutes")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-from"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.fromMinutes")
+                                            value: rung.modelData.from
+                                            decimals: 0
+                                            unit: Tr.lang.t("inputs.unitMin")
+                                            suffix: unit
+                                            invalid: rules.errors.tiers !== undefined
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
+                                        }
                                     }
-                                    DashNumberInput {
-                                        objectName: "rules-tier-" + rung.modelData.index + "-to"
+                                    RulesLabeled {
                                         width: parent.cell
-                                        semanticLabel: Tr.lang.t("staff.toMinutes")
-                                        value: rung.modelData.to
-                                        decimals: 0
-                                        allowEmpty: true
-                                        placeholder: Tr.lang.t("staff.noLimit")
-                                        unit: Tr.lang.t("inputs.unitMin")
-                                        invalid: rules.errors.tiers !== undefined
-                                        enabled: rules.canEdit
-                                        onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
+                                        label: Tr.lang.t("staff.toMinutes")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-to"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.toMinutes")
+                                            value: rung.modelData.to
+                                            decimals: 0
+                                            allowEmpty: true
+                                            placeholder: Tr.lang.t("staff.noLimit")
+                                            unit: Tr.lang.t("inputs.unitMin")
+                                            suffix: unit
+                                            invalid: rules.errors.tiers !== undefined
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
+                                        }
                                     }
-                                    DashSelect {
-                                        objectName: "rules-tier-" + rung.modelData.index + "-kind"
+                                    RulesLabeled {
                                         width: parent.cell
-                                        semanticLabel: Tr.lang.t("staff.deduct")
-                                        options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
-                                                  { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
-                                                  { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
-                                        value: rung.modelData.kind
-                                        enabled: rules.canEdit
-                                        onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
+                                        label: Tr.lang.t("staff.deduct")
+                                        DashSelect {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-kind"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.deduct")
+                                            options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
+                                                      { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
+                                                      { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
+                                            value: rung.modelData.kind
+                                            enabled: rules.canEdit
+                                            onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
+                                        }
                                     }
-                                    DashNumberInput {
-                                        objectName: "rules-tier-" + rung.modelData.index + "-amount"
+                                    RulesLabeled {
                                         width: parent.cell
-                                        semanticLabel: Tr.lang.t("staff.amount")
-                                        value: rung.modelData.amount
-                                        step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
-                                        decimals: rung.modelData.kind === "minutes" ? 0 : 2
-                                        minDecimals: rung.modelData.kind === "piastres" ? 2 : 0
-                                        unit: rung.modelData.kind === "minutes" ? Tr.lang.t("inputs.unitMin")
-                                              : rung.modelData.kind === "day_fraction" ? Tr.lang.t("staff.ofADay") : ""
-                                        enabled: rules.canEdit
-                                        onEdited: (v) => rules.setTier(rung.modelData.index, "amount", v)
+                                        label: Tr.lang.t("staff.amount")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-amount"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.amount")
+                                            value: rung.modelData.amount
+                                            step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
+                                            decimals: rung.modelData.kind === "minutes" ? 0 : 2
+                                            minDecimals: rung.modelData.kind === "piastres" ? 2 : 0
+                                            unit: rung.modelData.kind === "minutes" ? Tr.lang.t("inputs.unitMin")
+                                                  : rung.modelData.kind === "day_fraction" ? Tr.lang.t("staff.ofADay") : ""
+                                            suffix: unit
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "amount", v)
+                                        }
                                     }
                                     DashIconButton {
                                         objectName: "rules-tier-" + rung.modelData.index + "-remove"
@@ -262,33 +281,47 @@ DashPageScaffold {
                         spacing: 12
                         width: parent.width
                         readonly property real cell: (width - (columns - 1) * spacing) / columns
-                        DashNumberInput {
-                            objectName: "rules-preview-late"
+                        RulesLabeled {
                             width: parent.cell
-                            semanticLabel: Tr.lang.t("staff.previewLate")
-                            value: rules.preview.late
-                            max: 1440; step: 5; decimals: 0; steppers: true; centered: true
-                            presets: [5, 20, 45, 90]
-                            unit: Tr.lang.t("inputs.unitMin")
-                            hint: rules.preview.lateHint
-                            onEdited: (v) => rules.setPreview("late", v)
+                            label: Tr.lang.t("staff.previewLate")
+                            DashNumberInput {
+                                objectName: "rules-preview-late"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewLate")
+                                value: rules.preview.late
+                                max: 1440; step: 5; decimals: 0; steppers: true; centered: true
+                                presets: [5, 20, 45, 90]
+                                unit: Tr.lang.t("inputs.unitMin")
+                                suffix: unit
+                                hint: rules.preview.lateHint
+                                onEdited: (v) => rules.setPreview("late", v)
+                            }
                         }
-                        DashNumberInput {
-                            objectName: "rules-preview-salary"
+                        RulesLabeled {
                             width: parent.cell
-                            semanticLabel: Tr.lang.t("staff.previewSalary")
-                            value: rules.preview.salary
-                            step: 500; decimals: 2; minDecimals: 2
-                            onEdited: (v) => rules.setPreview("salary", v)
+                            label: Tr.lang.t("staff.previewSalary")
+                            DashNumberInput {
+                                objectName: "rules-preview-salary"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewSalary")
+                                value: rules.preview.salary
+                                step: 500; decimals: 2; minDecimals: 2
+                                onEdited: (v) => rules.setPreview("salary", v)
+                            }
                         }
-                        DashNumberInput {
-                            objectName: "rules-preview-shift"
+                        RulesLabeled {
                             width: parent.cell
-                            semanticLabel: Tr.lang.t("staff.previewShift")
-                            value: rules.preview.shift
-                            min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
-                            unit: Tr.lang.t("inputs.unitHour")
-                            onEdited: (v) => rules.setPreview("shift", v)
+                            label: Tr.lang.t("staff.previewShift")
+                            DashNumberInput {
+                                objectName: "rules-preview-shift"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewShift")
+                                value: rules.preview.shift
+                                min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
+                                unit: Tr.lang.t("inputs.unitHour")
+                                suffix: unit
+                                onEdited: (v) => rules.setPreview("shift", v)
+                            }
                         }
                     }
                     Rectangle {
@@ -371,6 +404,7 @@ DashPageScaffold {
                                     value: rules.basis[modelData.key]
                                     step: modelData.step; decimals: modelData.decimals
                                     unit: Tr.lang.t(modelData.unit)
+                                    suffix: unit
                                     hint: modelData.key === "absenceDays" ? rules.basis.absenceExample : ""
                                     invalid: rules.errors[modelData.key] !== undefined
                                     enabled: rules.canEdit
