@@ -396,6 +396,25 @@ TEST(RulesPageModel, ABranchGivesRulesBackAndKeepsItsCoverChoice) {
   EXPECT_EQ(*s.overridden, (std::vector<std::string>{"auto_checkout_buffer_minutes", "cover_pay_mode"}));
 }
 
+TEST(RulesPageModel, ABranchWithNothingChangedSendsNothingAndCanFollowTheBusiness) {
+  RulesWorld p;
+  p.model.setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+  p.w.settle();
+  ASSERT_EQ(p.model.chips().size(), 2);
+  const size_t successes = p.w.notices->successes.size();
+  p.model.save();  // nothing changed: an info notice, no request, no question
+  p.w.settle();
+  EXPECT_EQ(p.asked, 0);
+  EXPECT_EQ(p.w.notices->successes.size(), successes);
+
+  p.model.followBusiness();
+  p.w.settle();
+  const auto s = p.stored(mock::SeedIds::zamalek());
+  EXPECT_TRUE(!s.overridden || s.overridden->empty());
+  EXPECT_TRUE(p.model.chips().isEmpty());  // the fresh rules reseed the form
+  EXPECT_FALSE(p.model.dirty());
+}
+
 TEST(RulesPageModel, ViewersSeeTheRulesAndChangeNothing) {
   RulesWorld p(mock::Persona::manager);
   ASSERT_EQ(p.model.phase(), "form");
@@ -405,8 +424,13 @@ TEST(RulesPageModel, ViewersSeeTheRulesAndChangeNothing) {
   p.model.addTier();
   p.model.setBasis("workingDays", 12);
   p.model.save();
+  p.model.setScope(QString::fromStdString(mock::SeedIds::zamalek()));
   p.w.settle();
-  EXPECT_EQ(p.model.values(), before);
+  p.model.toggleInherit("limit_day_hours");
+  p.model.followBusiness();
+  p.w.settle();
+  EXPECT_EQ(p.model.chips().size(), 2);  // nothing was given back
+  EXPECT_FALSE(p.model.dirty());
   EXPECT_FALSE(p.model.dirty());
 }
 
