@@ -461,6 +461,13 @@ void RulesPageModel::save() {
     emit formChanged();
     return;
   }
+  if (branch_id_ && !full_body(loaded_, false)) {
+    // The stored rules themselves fail the checks: say which instead of claiming nothing changed.
+    const Translate tr = [this](const std::string& k, const Json& a) { return text(k, a); };
+    const Problems stored = rules_problems(loaded_);
+    if (const auto p = find_problem(stored, RulesField::kelmo)) notify(NoticeKind::Error, q(problem_text(*p, tr)));
+    return;
+  }
   if (!pending_body()) {
     notify(NoticeKind::Info, qtext("staff.rulesNothingChanged"));
     return;

@@ -128,7 +128,6 @@ class RulesPageModel : public ScreenModel {
   double preview_late_ = 20;
   bool saving_ = false;
   bool just_saved_ = false;
-  bool seeded_once_ = false;
   std::optional<std::pair<std::optional<std::string>, bool>> seed_key_;
   std::string seeded_from_;  // the settings' text at the last seed
   int64_t arrivals_ = 0;
