@@ -49,12 +49,13 @@ int line_of(const std::string& text, size_t pos) {
   return 1 + static_cast<int>(std::count(text.begin(), text.begin() + static_cast<std::ptrdiff_t>(pos), '\n'));
 }
 
-// Every file of App's own sources with one of the extensions, tests left out.
+// Every file of App's own sources with one of the extensions, tests left out
+// (the tests-only sample area too: the program does not walk its texts).
 std::vector<fs::path> app_sources(const std::set<std::string>& extensions) {
   std::vector<fs::path> out;
   const fs::path app = source_dir() / "app";
   for (auto it = fs::recursive_directory_iterator(app); it != fs::recursive_directory_iterator(); ++it) {
-    if (it->is_directory() && it->path().filename() == "tests") {
+    if (it->is_directory() && (it->path().filename() == "tests" || it->path().filename() == "dashboard_sample")) {
       it.disable_recursion_pending();
       continue;
     }

@@ -109,7 +109,9 @@ std::optional<std::string> OfflineTransport::zone(const std::string& path) {
 }
 
 bool kept_out_of_offline_cache(const std::string& path) {
-  static const char* const kPrivate[] = {"/staff/employees"};
+  static const char* const kPrivate[] = {"/staff/employees",     "/staff/payroll",
+                                         "/staff/adjustments",   "/staff/advances",
+                                         "/staff/reports/payroll-history", "/staff/reports/advances"};
   for (const char* prefix : kPrivate) {
     const std::string p(prefix);
     if (path == p || path.rfind(p + "/", 0) == 0) return true;

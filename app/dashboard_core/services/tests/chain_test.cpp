@@ -126,7 +126,9 @@ TEST(OfflineTransport, InvalidationsOnTheBusMakeTheNextReadGoToTheService) {
 TEST(OfflineTransport, PeoplesPersonalDataIsNeverKept) {
   Harness h(user("u1"));
   h.cache->recent_body = "[]";
-  for (const char* path : {"/staff/employees", "/staff/employees/linkable", "/staff/employees/e1"}) {
+  for (const char* path : {"/staff/employees", "/staff/employees/linkable", "/staff/employees/e1", "/staff/payroll/current",
+                           "/staff/payroll/periods/p1/payslips", "/staff/payroll/advances", "/staff/adjustments",
+                           "/staff/reports/payroll-history"}) {
     h.core->answer(200, R"([{"phone":"+201001234567","national_id":"1"}])");
     EXPECT_NE(h.get(path).get().body, "[]") << path;  // not answered from the recent memory
   }
@@ -137,6 +139,8 @@ TEST(OfflineTransport, PeoplesPersonalDataIsNeverKept) {
   EXPECT_TRUE(h.cache->rows.empty());
   EXPECT_FALSE(kept_out_of_offline_cache("/staff/employeesx"));
   EXPECT_FALSE(kept_out_of_offline_cache("/staff/departments"));
+  EXPECT_FALSE(kept_out_of_offline_cache("/staff/payrollx"));
+  EXPECT_FALSE(kept_out_of_offline_cache("/staff/attendance/settings"));
 }
 
 TEST(OfflineTransport, SignedOutReadsAreNeitherLookedUpNorSaved) {

@@ -9,13 +9,19 @@ AreaModule area_module() {
   m.id = "team";
   m.pages = {{"/staff/employees", "qrc:/qt/qml/Palvo/Team/EmployeesPage.qml"},
              {"/staff/setup", "qrc:/qt/qml/Palvo/Team/TeamSetupPage.qml"},
-             {"/staff/shifts", "qrc:/qt/qml/Palvo/Team/WorkShiftsPage.qml"}};
+             {"/staff/shifts", "qrc:/qt/qml/Palvo/Team/WorkShiftsPage.qml"},
+             {"/staff/payroll", "qrc:/qt/qml/Palvo/Team/PayrollPage.qml"}};
   m.warm_ups = {{"/staff/employees", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_employees(warm.container(), scope.org_id.value_or(""));
                  }}};
   m.texts = area_text_files("dashboard_team");
   m.capabilities = {"hr.staff.read", "hr.staff.create", "hr.staff.edit", "hr.staff.delete", "hr.payroll.edit",
-                    "hr.schedule.read", "hr.schedule.create", "hr.schedule.edit", "hr.schedule.delete"};
+                    "hr.schedule.read", "hr.schedule.create", "hr.schedule.edit", "hr.schedule.delete",
+                    "hr.payroll.read", "hr.payroll.run", "hr.advances.decide", "hr.expense_advances.log",
+                    "hr.deductions.create"};
+  // The attendance and pay rules page.
+  m.pages.push_back({"/staff/rules", "qrc:/qt/qml/Palvo/Team/RulesPage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.rules.edit", "hr.rules.view", "hr.roster.settings"});
   return m;
 }
 

@@ -7,6 +7,7 @@
 
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -77,6 +78,19 @@ bool team_sees_employee(const MockRequest& request, MockDb& db, const std::optio
 
 // Canonical phone digits (country code first), none for a text that is not a phone.
 std::optional<std::string> team_canonical_phone(const std::string& text);
+
+// Payroll: one computed payslip per employee on payroll for the month
+// [start, end] (dates "YYYY-MM-DD"), in name order; writes nothing.
+std::vector<Json> compute_payslips(MockDb& db, const std::string& org, const std::string& start, const std::string& end);
+// The pay period holding `day` whose start day is `start_day` (taken into 1..28).
+std::pair<std::string, std::string> payroll_window(const std::string& day, int64_t start_day);
+// The organisation's month holding today, made as a draft when none does.
+Row& payroll_current_period(MockDb& db, const std::string& org);
+void register_payroll_mocks(MockServer& server, MockDb& db);
+void register_pay_line_mocks(MockServer& server, MockDb& db);
+void register_advance_mocks(MockServer& server, MockDb& db);
+// The business's attendance and pay rules and the branches' overrides.
+void register_rules_mocks(MockServer& server, MockDb& db);
 
 void register_team_read_mocks(MockServer& server, MockDb& db);
 void register_team_setup_mocks(MockServer& server, MockDb& db);

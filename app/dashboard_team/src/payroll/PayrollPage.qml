@@ -1,0 +1,322 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// One payroll month at a time: its phase, steps and key figures, the payslips
+// (unpaid first) with marking each paid, the salary and expense advances and
+// the earlier months; approving, reopening and the two exports in the header.
+DashPageScaffold {
+    id: page
+    objectName: "payrollPage"
+    property var shell: null
+    title: Tr.lang.t("kelmo.payroll")
+    subtitle: pay.subtitle
+
+    PayrollPageModel { id: pay }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            DashIconButton {
+                objectName: "payrollRefresh"
+                icon.name: "refresh-cw"
+                label: pay.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: if (!pay.loading) pay.refetch()
+            }
+            DashStatusPill {
+                objectName: "payrollPhase"
+                visible: pay.hasPeriod
+                anchors.verticalCenter: parent.verticalCenter
+                label: Tr.lang.t("kelmo.phase_" + pay.phase)
+                tone: pay.phase === "approved" ? Theme.Info : pay.phase === "paid" ? Theme.Success : Theme.Neutral
+            }
+            DashButton {
+                objectName: "payrollApprove"
+                visible: pay.showApprove
+                enabled: pay.missingCount < 1
+                icon.name: "badge-check"
+                text: Tr.lang.t("kelmo.approve")
+                tooltip: pay.missingCount < 1 ? "" : Tr.lang.t("kelmoOps.approveBlocked")
+                onClicked: {
+                    approveConfirm.message = pay.approveBody()
+                    approveConfirm.open()
+                }
+            }
+            DashButton {
+                objectName: "payrollReopen"
+                visible: pay.showReopen
+                variant: Kit.Outline
+                icon.name: "rotate-ccw"
+                text: Tr.lang.t("kelmo.reopen")
+                onClicked: dialogs.openReopen()
+            }
+            DashButton {
+                objectName: "payrollPayLists"
+                visible: pay.showExports
+                variant: Kit.Outline
+                icon.name: "download"
+                loading: pay.exporting
+                text: Tr.lang.t("kelmo.payLists")
+                onClicked: if (!pay.exporting) pay.exportLists()
+            }
+            DashButton {
+                objectName: "payrollCsv"
+                visible: pay.showExports
+                variant: Kit.Ghost
+                text: Tr.lang.t("kelmo.csv")
+                onClicked: pay.exportCsv()
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.payroll.read", "hr.payroll.run"]
+            titleKey: "kelmo.payroll"
+            bodyKey: "kelmo.payrollNoAccess"
+        }
+
+        RulesFirstBanner { visible: gate.open; width: parent.width }
+
+        PayrollNotice {
+            objectName: "payrollOlder"
+            visible: gate.open && pay.olderTitle.length > 0
+            width: parent.width
+            title: pay.olderTitle
+            actionLabel: Tr.lang.t("kelmo.backToCurrent")
+            onAction: pay.openMonth("")
+        }
+
+        Repeater {
+            model: gate.open ? pay.unsettled : []
+            delegate: PayrollNotice {
+                required property var modelData
+                objectName: "payroll-unsettled-" + modelData.id
+                width: parent.width
+                tone: Theme.Warning
+                title: modelData.title
+                body: modelData.body
+                actionLabel: Tr.lang.t("kelmo.unsettledOpen")
+                onAction: pay.openMonth(modelData.id)
+            }
+        }
+
+        PayrollSteps {
+            objectName: "payrollSteps"
+            visible: gate.open && pay.hasPeriod
+            width: parent.width
+            steps: pay.steps
+            nextStep: pay.nextStep
+        }
+
+        PayrollNotice {
+            objectName: "payrollSalaryMissing"
+            visible: gate.open && pay.phase === "open" && pay.missingCount > 0
+            width: parent.width
+            tone: Theme.Warning
+            title: pay.missingTitle
+            body: pay.missingBody
+            actionLabel: Tr.lang.t("kelmoOps.setSalaries")
+            onAction: pay.go("/staff/employees")
+        }
+
+        Grid {
+            id: figures
+            visible: gate.open
+            width: parent.width
+            columns: width >= 1024 ? 4 : 2
+            columnSpacing: 12
+            rowSpacing: 12
+            readonly property real cell: (width - (columns - 1) * columnSpacing) / columns
+            DashStatCard { objectName: "payrollTotalNet"; width: figures.cell; label: Tr.lang.t("kelmo.totalNet"); text: pay.figures.net; icon: "circle-dollar-sign"; loading: pay.firstLoad }
+            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.people"); text: pay.figures.people; icon: "users-round"; hint: pay.figures.paidCaption; loading: pay.firstLoad }
+            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.deductions"); text: pay.figures.deductions; icon: "receipt-text"; loading: pay.firstLoad }
+            DashStatCard { width: figures.cell; label: Tr.lang.t("kelmo.advancesCollected"); text: pay.figures.advances; icon: "hand-coins"; loading: pay.firstLoad }
+        }
+
+        DashPageTabs {
+            objectName: "payrollTabs"
+            visible: gate.open
+            width: parent.width
+            tabs: [
+                { value: "payslips", label: Tr.lang.t("kelmo.payslips") },
+                { value: "advances", label: Tr.lang.t("kelmo.salaryAdvances") },
+                { value: "expenses", label: Tr.lang.t("kelmo.expenseAdvances") },
+                { value: "history", label: Tr.lang.t("kelmo.history") }
+            ]
+            selected: pay.tab
+            onSelect: (value) => pay.tab = value
+        }
+
+        DashDataTable {
+            id: table
+            objectName: "payslipsTable"
+            visible: gate.open && pay.tab === "payslips" && !(pay.slips.count === 0 && !pay.firstLoad && pay.listError.length === 0)
+            width: parent.width
+            source: pay.slips
+            rowKeyRole: "id"
+            pageSize: 10
+            loading: pay.firstLoad
+            error: pay.listError
+            canRetry: true
+            onRetry: pay.retry()
+            rowsPressable: true
+            onRowTapped: (sourceRow, record) => sheet.show(record.id)
+            trailing: slipTrailing
+            trailingWidth: 132
+            columns: [
+                { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 120, phoneRole: "title" },
+                { id: "base", label: Tr.lang.t("kelmo.salary"), minWidth: 120, numeric: true },
+                { id: "ot", label: Tr.lang.t("kelmo.overtime"), minWidth: 110, numeric: true },
+                { id: "bonuses", label: Tr.lang.t("kelmo.bonuses"), minWidth: 110, numeric: true },
+                { id: "deductions", label: Tr.lang.t("kelmo.deductions"), minWidth: 110, numeric: true },
+                { id: "advance", label: Tr.lang.t("kelmo.advance"), minWidth: 110, numeric: true },
+                { id: "net", label: Tr.lang.t("kelmo.net"), minWidth: 150, numeric: true },
+                { id: "paid", label: Tr.lang.t("kelmo.paid"), minWidth: 96, searchable: false }
+            ]
+        }
+
+        DashEmptyState {
+            objectName: "payslipsEmpty"
+            visible: gate.open && pay.tab === "payslips" && pay.slips.count === 0 && !pay.firstLoad && pay.listError.length === 0
+            width: parent.width
+            icon: "banknote"
+            title: Tr.lang.t("kelmo.noPayslips")
+            message: Tr.lang.t("kelmo.noPayslipsHint")
+        }
+
+        // Salary advances.
+        Column {
+            visible: gate.open && pay.tab === "advances"
+            width: parent.width
+            spacing: 12
+            DashButton { objectName: "payrollRecordAdvance"; visible: pay.canDecide; icon.name: "plus"; text: Tr.lang.t("kelmo.recordAdvance"); onClicked: dialogs.openAdvance() }
+            DashEmptyState { visible: pay.advances.length === 0; width: parent.width; icon: "hand-coins"; title: Tr.lang.t("kelmo.noAdvances"); message: Tr.lang.t("kelmo.noAdvancesHint") }
+            DashListCard {
+                visible: pay.advances.length > 0
+                width: parent.width
+                Repeater {
+                    model: pay.advances
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "advance-" + modelData.id
+                        title: modelData.title
+                        subtitle: modelData.meta
+                        trailing: Component {
+                            Row {
+                                spacing: 8
+                                DashBadge { visible: modelData.overCap; label: Tr.lang.t("kelmo.overCap"); tone: Theme.Warning }
+                                Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                                DashStatusPill {
+                                    compact: true
+                                    label: modelData.statusLabel
+                                    tone: modelData.status === "pending" ? Theme.Warning : modelData.status === "approved" ? Theme.Success : modelData.status === "rejected" ? Theme.Danger : Theme.Neutral
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Expense advances.
+        Column {
+            visible: gate.open && pay.tab === "expenses"
+            width: parent.width
+            spacing: 12
+            DashButton { objectName: "payrollLogExpense"; visible: pay.canLog; icon.name: "plus"; text: Tr.lang.t("kelmo.logExpense"); onClicked: dialogs.openExpense() }
+            Text { width: parent.width; text: Tr.lang.t("kelmo.expenseNever"); font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            DashEmptyState { visible: pay.expenses.length === 0; width: parent.width; icon: "wallet"; title: Tr.lang.t("kelmo.noExpenses"); message: Tr.lang.t("kelmo.noExpensesHint") }
+            DashListCard {
+                visible: pay.expenses.length > 0
+                width: parent.width
+                Repeater {
+                    model: pay.expenses
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "expense-" + modelData.id
+                        title: modelData.title
+                        subtitle: modelData.meta
+                        value: modelData.amount
+                        figure: true
+                    }
+                }
+            }
+        }
+
+        // Earlier months.
+        Column {
+            visible: gate.open && pay.tab === "history"
+            width: parent.width
+            spacing: 12
+            DashEmptyState { visible: pay.history.length === 0; width: parent.width; icon: "history"; title: Tr.lang.t("kelmo.noHistory"); message: Tr.lang.t("kelmo.noHistoryHint") }
+            DashListCard {
+                visible: pay.history.length > 0
+                width: parent.width
+                Repeater {
+                    model: pay.history
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "history-" + modelData.id
+                        variant: DashListRow.Nav
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        pressable: true
+                        onClicked: pay.openMonth(modelData.id)
+                        trailing: Component {
+                            Row {
+                                spacing: 8
+                                Text { text: modelData.net; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                DashStatusPill { compact: true; label: modelData.phaseLabel; tone: modelData.phase === "approved" ? Theme.Info : modelData.phase === "paid" ? Theme.Success : Theme.Neutral }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Component {
+        id: slipTrailing
+        Item {
+            readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            implicitWidth: 132
+            implicitHeight: 32
+            DashButton {
+                objectName: record ? "markPaid-" + record.id : ""
+                visible: !!(record && record.canMarkPaid)
+                anchors.centerIn: parent
+                variant: Kit.Outline
+                size: Kit.Compact
+                text: Tr.lang.t("kelmo.markPaid")
+                onClicked: dialogs.openMarkPaid(record.id)
+            }
+            DashStatusPill {
+                visible: !!(record && record.paidMethod.length > 0)
+                anchors.centerIn: parent
+                compact: true
+                tone: Theme.Success
+                label: record ? record.paid : ""
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: approveConfirm
+        objectName: "payrollApproveConfirm"
+        title: Tr.lang.t("kelmo.approveTitle")
+        confirmLabel: Tr.lang.t("kelmo.approve")
+        onAnswered: (yes) => { if (yes) pay.approve() }
+    }
+
+    PayrollDialogs { id: dialogs; objectName: "payrollDialogs"; model: pay }
+    PayslipSheet { id: sheet; model: pay }
+}

@@ -1,0 +1,121 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// One person's payslip in a side panel: the pay lines with their signs, the
+// net, and for a rule-made deduction of an open month the change and waive
+// corrections, each with its reason.
+DashSidePanel {
+    id: sheet
+    objectName: "payslipSheet"
+    property var model: null
+    property string employeeId
+    property var lines: []
+    property var slip: ({})
+    panelWidth: 480
+
+    function show(id) {
+        employeeId = id
+        refresh()
+        open()
+    }
+    function refresh() {
+        if (!model) return
+        slip = model.slip(employeeId)
+        lines = model.slipLines(employeeId)
+    }
+
+    Connections {
+        target: sheet.model
+        function onShownChanged() { if (sheet.opened) sheet.refresh() }
+        function onWritten() { correct.close() }
+    }
+
+    contentItem: Flickable {
+        contentHeight: body.implicitHeight
+        clip: true
+        Column {
+            id: body
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            width: parent.width
+            padding: 24
+            spacing: 16
+            Row {
+                width: parent.width - 48
+                Text { width: parent.width - 40; text: Tr.lang.t("kelmo.payslipTitle", "", { name: sheet.slip.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: sheet.close() }
+            }
+            DashButton {
+                objectName: "payslipPdf"
+                variant: Kit.Outline
+                icon.name: "download"
+                text: Tr.lang.t("kelmo.payslipPdf")
+                onClicked: sheet.model.savePayslip(sheet.employeeId)
+            }
+            DashListCard {
+                width: parent.width - 48
+                Repeater {
+                    model: sheet.lines
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "payLine-" + modelData.key
+                        title: modelData.label
+                        subtitle: modelData.note
+                        value: modelData.amount
+                        figure: true
+                        opacity: modelData.waived ? 0.6 : 1
+                        trailing: modelData.canCorrect ? correctButton : null
+                        Component {
+                            id: correctButton
+                            DashButton {
+                                objectName: "correct-" + modelData.deductionId
+                                variant: Kit.Outline
+                                size: Kit.Compact
+                                text: Tr.lang.t("kelmo.override")
+                                onClicked: correct.ask(modelData)
+                            }
+                        }
+                    }
+                }
+            }
+            Row {
+                width: parent.width - 48
+                Text { width: parent.width / 2; text: Tr.lang.t("kelmo.net"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                Text { objectName: "payslipNet"; width: parent.width / 2; text: sheet.slip.net || ""; font: Theme.monoStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
+            }
+        }
+    }
+
+    DashDialog {
+        id: correct
+        objectName: "overrideDialog"
+        property var line: ({})
+        property string amount
+        property string reason
+        property string error
+        maxWidth: 440
+        function ask(l) { line = l; amount = ""; reason = ""; error = ""; open() }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 14
+            Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Text { width: parent.width - 48; text: (correct.line.label || "") + " · " + (correct.line.amount || ""); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => correct.amount = text }
+            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; onChanged: (text) => correct.reason = text }
+            Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); onClicked: correct.error = sheet.model.overrideDeduction(correct.line.deductionId, correct.amount, correct.reason) }
+                DashButton { objectName: "waiveSave"; text: Tr.lang.t("kelmo.waive"); variant: Kit.Outline; onClicked: correct.error = sheet.model.waiveDeduction(correct.line.deductionId, correct.reason) }
+                DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Ghost; onClicked: correct.close() }
+            }
+        }
+    }
+}

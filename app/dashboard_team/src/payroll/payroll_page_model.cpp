@@ -1,0 +1,728 @@
+#include "payroll_page_model.h"
+
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/providers.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
+#include "palvo/app/services/setup.h"
+#include "palvo/app/team/team_text.h"
+#include "palvo/app/services/permissions.h"
+#include "palvo/app/services/scope.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace palvo::app::team {
+
+using payroll::PayPhase;
+using payroll::SlipRow;
+
+namespace {
+
+QString q(const std::string& s) { return QString::fromStdString(s); }
+std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+
+constexpr const char* kMemoryKey = "team.payroll";
+const char* const kTabs[] = {"payslips", "lines", "advances", "expenses", "history"};
+
+}  // namespace
+
+FutureFamily<PayrollKey, api::CurrentPayroll> payrollCurrentProvider(
+    "payrollCurrentProvider", [](Ref& ref, const PayrollKey& /*key*/) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string("/staff/payroll/current"));
+      return ref.read(apiProvider)->staff().current();
+    });
+
+FutureFamily<PayrollKey, payroll::OlderSlips> payrollOlderSlipsProvider(
+    "payrollOlderSlipsProvider", [](Ref& ref, const PayrollKey& k) -> Future<payroll::OlderSlips> {
+      web_cache(ref);
+      const std::string& key = k.item;
+      const bool draft = key.rfind("draft:", 0) == 0;
+      const std::string id = key.substr(key.find(':') + 1);
+      ref.watch(realtimeEpochProvider,
+                "/staff/payroll/periods/" + id + (draft ? std::string("/preview") : std::string("/payslips")));
+      auto api = ref.read(apiProvider);
+      if (draft)
+        return api->staff().preview_period(id).then(
+            [](const std::vector<api::ComputedPayslip>& v) { return payroll::OlderSlips(v); });
+      return api->staff().list_payslips(id).then([](const std::vector<api::Payslip>& v) { return payroll::OlderSlips(v); });
+    });
+
+FutureFamily<PayrollKey, std::vector<api::SalaryAdvance>> payrollAdvancesProvider(
+    "payrollAdvancesProvider", [](Ref& ref, const PayrollKey& /*key*/) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string("/staff/payroll/advances"));
+      return ref.read(apiProvider)->staff().list_advances();
+    });
+
+FutureFamily<PayrollKey, std::vector<api::ExpenseAdvance>> payrollExpensesProvider(
+    "payrollExpensesProvider", [](Ref& ref, const PayrollKey& key) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string("/staff/expense-advances"));
+      return ref.read(apiProvider)->staff().list_expense_advances(
+          key.item.empty() ? std::nullopt : std::optional<std::string>(key.item));
+    });
+
+PayrollPageModel::PayrollPageModel(QObject* parent)
+    : ScreenModel(parent),
+      slips_({"id", "name", "base", "salaryMissing", "ot", "bonuses", "deductions", "advance", "net", "carries",
+              "paid", "paidMethod", "canMarkPaid"},
+             "id") {
+  connect(this, &ScreenModel::permissionsChanged, this, [this] {
+    // Payroll is read only with payroll access: the reads start once it is known.
+    if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_) refresh_reads();
+    else rebuild();
+  });
+}
+
+void PayrollPageModel::reload() {
+  current_.reset();
+  older_slips_.reset();
+  people_.clear();
+  list_error_.clear();
+  if (container() != nullptr && tab_ == "payslips" && !month_) {
+    // The tab and month come back from the page's memory.
+    const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
+    const auto t = memo.string("tab");
+    if (t && std::find(std::begin(kTabs), std::end(kTabs), *t) != std::end(kTabs)) tab_ = *t;
+    const auto m = memo.string("month");
+    if (m && !m->empty()) month_ = m;
+  }
+  readable_ = can_any({"hr.payroll.read", "hr.payroll.run"});
+  if (org().empty() || !readable_) {
+    rebuild();
+    return;
+  }
+  watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
+    if (v.has_value()) current_ = *v.value;
+    list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
+                                                                 : QString();
+    rebuild();
+  });
+  follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    if (!v.has_value()) return;
+    people_.clear();
+    for (const auto& e : *v.value) people_[e.id] = e;
+    rebuild();
+  });
+  follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
+    if (v.has_value()) advances_ = *v.value;
+    emit listsChanged();
+  });
+  follow(payrollExpensesProvider, PayrollKey{org(), branch()},
+         [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
+           if (v.has_value()) expenses_ = *v.value;
+           emit listsChanged();
+         });
+}
+
+void PayrollPageModel::rebuild() {
+  shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+  // An older month is read on its own; the read follows the month shown.
+  if (shown_.older) {
+    const std::string key = (shown_.older->status == "draft" ? "draft:" : "frozen:") + shown_.older->id;
+    if (key != older_key_ && container() != nullptr) {
+      older_key_ = key;
+      older_slips_.reset();
+      follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
+        if (key != older_key_ || !v.has_value()) return;
+        older_slips_ = *v.value;
+        rebuild();
+      });
+      shown_ = payroll::payroll_shown(current_, month_, older_slips_, people_);
+    }
+  }
+  std::vector<QVariantMap> rows;
+  const bool approved = shown_.phase == PayPhase::approved;
+  for (const auto& r : shown_.rows) {
+    const auto lines = payroll::payslip_lines(r, [this](int64_t p) { return money(p); });
+    std::string paid;
+    if (r.paid_method) {
+      const std::string key = "kelmo.pay_" + *r.paid_method;
+      const std::string t = text(key);
+      paid = t == key ? *r.paid_method : t;
+    } else if (!(approved && canRun())) {
+      paid = shown_.phase == PayPhase::open ? text("kelmo.estimate") : "—";
+    }
+    rows.push_back(QVariantMap{
+        {"id", q(r.employee_id)},
+        {"name", q(r.name)},
+        {"base", q(r.salary_missing ? text("kelmo.notSet") : money(lines.front().piastres))},
+        {"salaryMissing", r.salary_missing},
+        {"ot", q(money(r.overtime_piastres))},
+        {"bonuses", q(money(r.bonuses_piastres))},
+        {"deductions", q(money(-r.deductions_piastres))},
+        {"advance", q(money(-r.advance_piastres))},
+        {"net", q(money(r.net_piastres))},
+        {"carries", r.carry_out_piastres > 0
+                        ? q(text("kelmo.carries", Json::object().add("amount", money(r.carry_out_piastres))))
+                        : QString()},
+        {"paid", q(paid)},
+        {"paidMethod", q(r.paid_method.value_or(""))},
+        {"canMarkPaid", !r.paid() && approved && canRun()},
+    });
+  }
+  slips_.setRows(std::move(rows));
+  emit shownChanged();
+}
+
+void PayrollPageModel::remember() const {
+  if (container() == nullptr) return;
+  MemoValues values;
+  values["tab"] = tab_;
+  values["month"] = month_.value_or("");
+  container()->read(dashListMemoryProvider)->remember(kMemoryKey, values);
+}
+
+void PayrollPageModel::setTab(const QString& tab) {
+  const std::string t = tab.toStdString();
+  if (t == tab_ || std::find(std::begin(kTabs), std::end(kTabs), t) == std::end(kTabs)) return;
+  tab_ = t;
+  remember();
+  emit viewChanged();
+}
+
+void PayrollPageModel::openMonth(const QString& id) {
+  month_ = id.isEmpty() ? std::nullopt : std::optional<std::string>(id.toStdString());
+  tab_ = "payslips";
+  older_key_.clear();
+  older_slips_.reset();
+  remember();
+  emit viewChanged();
+  rebuild();
+}
+
+void PayrollPageModel::retry() {
+  if (container() == nullptr || org().empty()) return;
+  if (!older_key_.empty()) container()->invalidate(payrollOlderSlipsProvider, PayrollKey{org(), older_key_}.key_text());
+  else container()->invalidate(payrollCurrentProvider, PayrollKey{org(), ""}.key_text());
+}
+
+void PayrollPageModel::go(const QString& path) {
+  if (container()) container()->notifier(routerLocationProvider).go(path.toStdString());
+}
+
+void PayrollPageModel::refetch() { invalidate({"/staff"}); }
+
+std::string PayrollPageModel::money(int64_t piastres) const {
+  try {
+    if (container() != nullptr) return container()->read(formatProvider).fmt_money(static_cast<double>(piastres));
+  } catch (const std::exception&) {
+  }
+  const std::string sign = piastres < 0 ? "\u2212" : "";
+  return sign + text("kelmo.egp", Json::object().add("amount", egp_text(piastres < 0 ? -piastres : piastres)));
+}
+
+std::string PayrollPageModel::date_text(const std::string& date) const {
+  try {
+    if (container() != nullptr) return container()->read(formatProvider).fmt_date(date);
+  } catch (const std::exception&) {
+  }
+  return date;
+}
+
+std::string PayrollPageModel::month_label(const std::string& start, const std::string& end) const {
+  if (payroll::is_whole_month(start, end)) {
+    try {
+      if (container() != nullptr)
+        return container()->read(formatProvider).fmt_period(start + "T12:00:00Z", PeriodGranularity::Monthly);
+    } catch (const std::exception&) {
+    }
+  }
+  return date_text(start) + " → " + date_text(end);
+}
+
+QString PayrollPageModel::subtitle() const {
+  if (!shown_.period) return qtext("kelmo.payrollSubtitle");
+  return qtext("kelmo.periodLine", Json::object()
+                                       .add("from", date_text(shown_.period->start_date))
+                                       .add("to", date_text(shown_.period->end_date)));
+}
+
+QString PayrollPageModel::olderTitle() const {
+  if (!shown_.older) return {};
+  return qtext("kelmo.viewingOlder",
+               Json::object().add("month", month_label(shown_.older->start_date, shown_.older->end_date)));
+}
+
+QVariantList PayrollPageModel::unsettled() const {
+  QVariantList out;
+  for (const auto& u : shown_.unsettled) {
+    if (shown_.older && shown_.older->id == u.period_id) continue;
+    std::string status;
+    if (u.status == "draft") status = text("kelmo.unsettledDraft");
+    else if (!u.paid_count) status = text("kelmo.unsettledApprovedNoCount");
+    else status = text("kelmo.unsettledApproved", Json::object().add("paid", *u.paid_count).add("people", u.people));
+    out.append(QVariantMap{{"id", q(u.period_id)},
+                           {"title", qtext("kelmo.unsettledTitle",
+                                           Json::object().add("month", month_label(u.starts_on, u.ends_on)))},
+                           {"body", q(status + " · " + money(u.net_total_piastres))}});
+  }
+  return out;
+}
+
+QVariantList PayrollPageModel::steps() const {
+  static const char* const kTitles[] = {"kelmoOps.stepEstimate", "kelmoOps.stepApproved", "kelmoOps.stepPaid"};
+  const auto states = payroll::step_states(shown_.phase);
+  QVariantList out;
+  for (int i = 0; i < 3; ++i) {
+    std::string caption;
+    if (i == 0) caption = text("kelmoOps.stepEstimateSub");
+    else if (i == 1) caption = text("kelmoOps.stepApprovedSub");
+    else if (shown_.phase == PayPhase::open) caption = text("kelmoOps.stepPaidSub");
+    else caption = text("kelmoOps.paidOf", Json::object().add("paid", shown_.totals.paid).add("people", shown_.totals.people));
+    out.append(QVariantMap{{"number", i + 1}, {"title", qtext(kTitles[i])}, {"caption", q(caption)},
+                           {"state", q(states[static_cast<size_t>(i)])}});
+  }
+  return out;
+}
+
+QString PayrollPageModel::nextStep() const {
+  const int64_t missing = shown_.phase == PayPhase::open ? shown_.missing_count : 0;
+  return q(text("kelmoOps.nextLabel") + " " +
+           text(payroll::next_step_key(shown_.phase, missing, shown_.totals.paid, shown_.totals.people)));
+}
+
+QVariantMap PayrollPageModel::figures() const {
+  const auto& t = shown_.totals;
+  return QVariantMap{
+      {"net", q(money(t.net))},
+      {"people", QString::number(t.people)},
+      {"paidCaption", shown_.phase == PayPhase::open
+                          ? QString()
+                          : qtext("kelmo.paidCount", Json::object().add("paid", t.paid).add("people", t.people))},
+      {"deductions", q(money(t.deductions))},
+      {"advances", q(money(t.advances))},
+  };
+}
+
+QString PayrollPageModel::missingTitle() const {
+  return qtext("kelmo.salaryMissingTitle", Json::object().add("count", shown_.missing_count));
+}
+
+QString PayrollPageModel::missingBody() const {
+  std::string names;
+  for (const auto& r : shown_.missing) names += (names.empty() ? "" : text("common.listSeparator")) + r.name;
+  const std::string hint = text("kelmo.salaryMissingHint");
+  return q(names.empty() ? hint : names + ". " + hint);
+}
+
+QVariantList PayrollPageModel::history() const {
+  QVariantList out;
+  if (!shown_.current) return out;
+  for (const auto& p : shown_.current->history) {
+    const bool unsettled = payroll::is_unsettled_status(p.status);
+    std::string sub = date_text(p.start_date) + " → " + date_text(p.end_date);
+    if (unsettled) sub += " · " + text("kelmo.notFullyPaid");
+    const PayPhase ph = payroll::phase_of(p.status);
+    out.append(QVariantMap{{"id", q(p.id)},
+                           {"title", q(p.name)},
+                           {"subtitle", q(sub)},
+                           {"net", q(money(p.total_net_piastres))},
+                           {"phase", q(payroll::phase_name(ph))},
+                           {"phaseLabel", qtext(std::string("kelmo.phase_") + payroll::phase_name(ph))},
+                           {"unsettled", unsettled}});
+  }
+  return out;
+}
+
+QVariantList PayrollPageModel::advances() const {
+  QVariantList out;
+  if (!advances_) return out;
+  for (const auto& a : *advances_) {
+    std::string meta = text("kelmo.advanceMeta", Json::object().add("amount", money(a.amount_piastres)).add("count", a.installments));
+    if (a.reason && !a.reason->empty()) meta += " · " + *a.reason;
+    const std::string key = "kelmo.advance_" + a.status;
+    const std::string status = text(key);
+    out.append(QVariantMap{{"id", q(a.id)},
+                           {"title", q(a.employee_name.value_or("—"))},
+                           {"meta", q(meta)},
+                           {"status", q(a.status)},
+                           {"statusLabel", q(status == key ? a.status : status)},
+                           {"remaining", a.status == "approved"
+                                             ? qtext("kelmo.remaining", Json::object().add("amount", money(a.remaining_piastres)))
+                                             : QString()},
+                           {"overCap", (a.status == "pending" || a.status == "approved") && !a.within_cap}});
+  }
+  return out;
+}
+
+QVariantList PayrollPageModel::expenses() const {
+  QVariantList out;
+  if (!expenses_) return out;
+  for (const auto& e : *expenses_) {
+    std::vector<std::string> parts{e.purpose, date_text(e.given_on)};
+    const std::string key = "kelmo.via_" + e.via;
+    const std::string via = text(key);
+    parts.push_back(via == key ? e.via : via);
+    if (e.handed_by_name) parts.push_back(*e.handed_by_name);
+    std::string meta;
+    for (const auto& p : parts)
+      if (!p.empty()) meta += (meta.empty() ? "" : " · ") + p;
+    out.append(QVariantMap{{"id", q(e.id)}, {"title", q(e.employee_name)}, {"meta", q(meta)}, {"amount", q(money(e.amount_piastres))}});
+  }
+  return out;
+}
+
+QVariantList PayrollPageModel::people() const {
+  QVariantList out;
+  std::vector<const api::Employee*> list;
+  for (const auto& [id, e] : people_) list.push_back(&e);
+  std::sort(list.begin(), list.end(), [](const api::Employee* a, const api::Employee* b) { return a->name < b->name; });
+  for (const auto* e : list) out.append(QVariantMap{{"value", q(e->id)}, {"label", q(e->name)}});
+  return out;
+}
+
+QString PayrollPageModel::approveBody() const {
+  std::string today;
+  try {
+    const WallClock w = container()->read(formatProvider).cairo_now();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
+    today = buf;
+  } catch (const std::exception&) {
+  }
+  std::string body = text("kelmoOps.approveTotals", Json::object()
+                                                        .add("people", shown_.totals.people)
+                                                        .add("net", money(shown_.totals.net))) +
+                     " ";
+  const int64_t ahead = shown_.period && !today.empty() ? payroll::days_still_to_come(shown_.period->end_date, today) : 0;
+  if (ahead > 0) body += text("kelmo.approveDaysAhead", Json::object().add("count", ahead)) + " ";
+  return q(body + text("kelmo.approveHint"));
+}
+
+void PayrollPageModel::approve() {
+  // Approving is held back while someone of the month has no salary.
+  if (!showApprove() || shown_.missing_count > 0) return;
+  const std::string id = shown_.period->id;
+  write<std::vector<api::Payslip>>(
+      [id](api::DashboardApi& a) { return a.staff().generate_period(id); }, {"/staff"}, {},
+      WriteNotice{"kelmo.approved", Json::object()});
+}
+
+void PayrollPageModel::reopen(const QString& reason) {
+  if (!showReopen()) return;
+  const std::string why = trimmed(reason);
+  if (why.empty()) {
+    notify(NoticeKind::Error, qtext("kelmo.reasonRequired"));
+    return;
+  }
+  api::PeriodStatusRequest body;
+  body.status = "draft";
+  body.reason = why;
+  const std::string id = shown_.period->id;
+  write<api::PayrollPeriod>([id, body](api::DashboardApi& a) { return a.staff().set_period_status(body, id); },
+                            {"/staff"}, [this](const api::PayrollPeriod&) { emit written(); },
+                            WriteNotice{"kelmo.reopened", Json::object()});
+}
+
+QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
+  const std::string id = employeeId.toStdString();
+  for (const auto& r : shown_.rows) {
+    if (r.employee_id != id) continue;
+    auto it = people_.find(id);
+    std::string method = it == people_.end() ? "" : it->second.pay_method;
+    if (method != "cash" && method != "bank" && method != "wallet") method = "cash";
+    const bool first = shown_.paid_by_hand_count == 0;
+    return QVariantMap{
+        {"id", q(id)},
+        {"name", q(r.name)},
+        {"method", q(method)},
+        {"title", qtext("kelmo.markPaidTitle", Json::object().add("name", r.name))},
+        {"subtitle", q(text("kelmoOps.markPaidAmount", Json::object().add("amount", money(r.net_piastres)).add("name", r.name)) +
+                       " " + text(first ? "kelmoOps.markPaidFirst" : "kelmo.markPaidHint"))},
+        {"net", q(money(r.net_piastres))},
+    };
+  }
+  return {};
+}
+
+void PayrollPageModel::markPaid(const QString& employeeId, const QString& method) {
+  if (!shown_.period || !canRun() || shown_.phase != PayPhase::approved) return;
+  const std::string m = method.toStdString();
+  if (m != "cash" && m != "bank" && m != "wallet") return;
+  api::MarkPaid body;
+  body.method = m;
+  const std::string period = shown_.period->id;
+  const std::string employee = employeeId.toStdString();
+  write<api::Payslip>([=](api::DashboardApi& a) { return a.staff().mark_paid(body, period, employee); }, {"/staff"},
+                      [this](const api::Payslip&) { emit written(); }, WriteNotice{"kelmo.markedPaid", Json::object()});
+}
+
+QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
+  QVariantList out;
+  const std::string id = employeeId.toStdString();
+  const auto row = std::find_if(shown_.rows.begin(), shown_.rows.end(), [&](const SlipRow& r) { return r.employee_id == id; });
+  if (row == shown_.rows.end()) return out;
+  const bool open = shown_.phase == PayPhase::open;
+  for (const auto& l : payroll::payslip_lines(*row, [this](int64_t p) { return money(p); })) {
+    std::string label = l.text;
+    if (l.label_key) {
+      const std::string t = text(*l.label_key, l.vars);
+      if (t != *l.label_key) label = t;
+    }
+    std::string note;
+    if (l.waived) note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
+                                        : text("kelmo.lineWaived");
+    else if (l.override_reason) note = text("kelmo.lineOverridden", Json::object().add("reason", *l.override_reason));
+    out.append(QVariantMap{{"key", q(l.key)},
+                           {"label", q(label)},
+                           {"amount", q(l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres))},
+                           {"negative", l.piastres < 0},
+                           {"waived", l.waived},
+                           {"note", q(note)},
+                           {"canCorrect", open && canCorrect() && l.waive_id.has_value()},
+                           {"deductionId", q(l.waive_id.value_or(""))},
+                           {"piastres", static_cast<double>(l.piastres)}});
+  }
+  return out;
+}
+
+QString PayrollPageModel::overrideDeduction(const QString& id, const QString& amount, const QString& reason) {
+  if (!canCorrect()) return qtext("errors.unauthorized");
+  const auto typed = payroll::read_money(amount.toStdString(), true);
+  if (!typed.piastres) return qtext(typed.error);
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::OverrideDeductionRequest body;
+  body.amount_piastres = *typed.piastres;
+  body.reason = why;
+  const std::string line = id.toStdString();
+  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); },
+                                {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
+                                WriteNotice{"kelmo.overridden", Json::object()});
+  return {};
+}
+
+QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reason) {
+  if (!canCorrect()) return qtext("errors.unauthorized");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::WaiveDeductionRequest body;
+  body.reason = why;
+  const std::string line = id.toStdString();
+  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }, {"/staff"},
+                                [this](const api::PayrollAdjustment&) { emit written(); },
+                                WriteNotice{"kelmo.waived", Json::object()});
+  return {};
+}
+
+QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount, int installments,
+                                        const QString& reason) {
+  if (!canDecide()) return qtext("errors.unauthorized");
+  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) return qtext(typed.error);
+  if (installments < 1 || installments > 24) return qtext("kelmo.installmentsRange");
+  api::RecordAdvance body;
+  body.employee_id = employeeId.toStdString();
+  body.amount_piastres = *typed.piastres;
+  body.installments = installments;
+  const std::string why = trimmed(reason);
+  if (!why.empty()) body.reason = why;
+  write<api::SalaryAdvance>([body](api::DashboardApi& a) { return a.staff().record_advance(body); }, {"/staff"},
+                            [this](const api::SalaryAdvance&) { emit written(); },
+                            WriteNotice{"kelmo.advanceRecorded", Json::object()});
+  return {};
+}
+
+QString PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                     const QString& via) {
+  if (!canLog()) return qtext("errors.unauthorized");
+  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) return qtext(typed.error);
+  const std::string what = trimmed(purpose);
+  if (what.empty()) return qtext("kelmo.purposeRequired");
+  const std::string how = via.toStdString();
+  if (how != "safe" && how != "bank") return qtext("kelmo.viaRequired");
+  std::string today;
+  try {
+    const WallClock w = container()->read(formatProvider).cairo_now();
+    char buf[32];
+    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
+    today = buf;
+  } catch (const std::exception&) {
+  }
+  api::NewExpenseAdvance body;
+  body.employee_id = employeeId.toStdString();
+  body.amount_piastres = *typed.piastres;
+  body.purpose = what;
+  body.via = how;
+  body.given_on = today;
+  if (!branch().empty()) body.branch_id = branch();
+  write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
+                             [this](const api::ExpenseAdvance&) { emit written(); },
+                             WriteNotice{"kelmo.expenseLogged", Json::object()});
+  return {};
+}
+
+std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::string& employee_id) const {
+  const auto row = std::find_if(shown_.rows.begin(), shown_.rows.end(),
+                                [&](const SlipRow& r) { return r.employee_id == employee_id; });
+  if (row == shown_.rows.end()) return std::nullopt;
+  payroll::PayslipDoc doc;
+  if (container() != nullptr) {
+    try {
+      const auto& org = container()->read(currentOrgProvider);
+      if (org.has_value() && *org.value) doc.org = (*org.value)->name;
+    } catch (const std::exception&) {
+    }
+  }
+  doc.title = text("kelmo.payslip");
+  doc.employee_label = text("kelmo.employee");
+  doc.employee = row->name;
+  doc.period_label = text("kelmo.period");
+  if (shown_.period) doc.period = date_text(shown_.period->start_date) + " – " + date_text(shown_.period->end_date);
+  for (const auto& l : payroll::payslip_lines(*row, [this](int64_t p) { return money(p); })) {
+    std::string label = l.text;
+    if (l.label_key) {
+      const std::string t = text(*l.label_key, l.vars);
+      if (t != *l.label_key) label = t;
+    }
+    payroll::PayslipDocLine line;
+    line.label = label;
+    line.amount = l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres);
+    line.waived = l.waived;
+    if (l.waived)
+      line.note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
+                                 : text("kelmo.lineWaived");
+    doc.lines.push_back(std::move(line));
+  }
+  doc.net_label = text("kelmo.net");
+  doc.net = money(row->net_piastres);
+  if (row->carry_out_piastres >= 1) {
+    doc.carry_label = text("kelmo.lineCarryOut");
+    doc.carry = money(-row->carry_out_piastres);
+  }
+  doc.rtl = lang() == "ar";
+  return doc;
+}
+
+void PayrollPageModel::savePayslip(const QString& employeeId) {
+  if (container() == nullptr) return;
+  const auto doc = payslip_doc(employeeId.toStdString());
+  if (!doc) return;
+  QString why;
+  const QByteArray bytes = payroll::payslip_pdf(*doc, &why);
+  if (bytes.isEmpty()) {
+    notify(NoticeKind::Error, qtext("kelmo.payslipPdfFailed"));
+    return;
+  }
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  const std::string name = payroll::payslip_file_name(
+      doc->employee, shown_.period ? std::optional<std::string>(shown_.period->start_date) : std::nullopt);
+  files->save_bytes(bytes, name, "application/pdf")
+      .on_complete([this, g = guard()](const Future<std::optional<std::string>>& saved) {
+        if (g.alive() && saved.has_error()) notify_error(saved.error());
+      });
+}
+
+void PayrollPageModel::exportCsv() {
+  if (!shown_.period || container() == nullptr) return;
+  const std::string id = shown_.period->id;
+  const std::string name = payroll::safe_file_name("payroll-" + shown_.period->start_date + ".csv", "payroll.csv");
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  api().staff().export_period_csv(id).on_complete([this, g = guard(), files, name](const Future<std::string>& f) {
+    if (!g.alive()) return;
+    if (f.has_error()) {
+      notify(NoticeKind::Error, q(attendance_error_text(f.error(), *container()->read(wordsProvider))));
+      return;
+    }
+    save_text(*files, f.get(), name).on_complete([this, g](const Future<std::optional<std::string>>& saved) {
+      if (g.alive() && saved.has_error()) notify_error(saved.error());
+    });
+  });
+}
+
+ExcelConfig PayrollPageModel::lists_config() const {
+  const payroll::PayLists lists = payroll::pay_lists(shown_.rows, people_);
+  const std::string subtitle =
+      shown_.period ? date_text(shown_.period->start_date) + " → " + date_text(shown_.period->end_date) : "";
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Payroll-Transfers";
+  struct Sheet {
+    const char* name;
+    const char* title;
+    const char* account;
+    const std::vector<payroll::PayListRow>* rows;
+  };
+  const Sheet sheets[] = {{"kelmo.pay_bank", "kelmo.bankList", "kelmo.iban", &lists.bank},
+                          {"kelmo.pay_wallet", "kelmo.walletList", "kelmo.walletNumber", &lists.wallet},
+                          {"kelmo.pay_cash", "kelmo.cashList", nullptr, &lists.cash},
+                          {"kelmo.payOther", "kelmo.otherList", "kelmo.payMethod", &lists.other}};
+  for (const auto& s : sheets) {
+    // The "other" list only when someone is on it.
+    if (s.rows == &lists.other && lists.other.empty()) continue;
+    std::vector<ExcelColumn<payroll::PayListRow>> cols;
+    cols.push_back({text("staff.name"), [](const payroll::PayListRow& r) { return LooseValue(r.name); },
+                    ExcelColumnType::Text, 26, false});
+    if (s.rows == &lists.other) {
+      cols.push_back({text(s.account), [this](const payroll::PayListRow& r) {
+                        const std::string key = "kelmo.pay_" + r.method;
+                        const std::string t = r.method.empty() ? "" : text(key);
+                        return LooseValue(t == key ? r.method : t);
+                      },
+                      ExcelColumnType::Text, 30, false});
+    } else if (s.account) {
+      cols.push_back({text(s.account), [](const payroll::PayListRow& r) { return LooseValue(r.account); },
+                      ExcelColumnType::Text, 30, false});
+    }
+    cols.push_back({text("kelmo.net"), [](const payroll::PayListRow& r) { return LooseValue(static_cast<double>(r.net_piastres)); },
+                    ExcelColumnType::Money, 16, true});
+    config.sheets.push_back(ExcelSheet::of(text(s.name), text(s.title), cols, *s.rows, {}, true, subtitle));
+  }
+  config.subtitle = subtitle;
+  return config;
+}
+
+void PayrollPageModel::exportLists() {
+  if (exporting_ || !shown_.period || container() == nullptr) return;
+  const ExcelConfig config = lists_config();
+  const bool nothing = std::all_of(config.sheets.begin(), config.sheets.end(),
+                                   [](const ExcelSheet& s) { return s.row_count() == 0; });
+  if (nothing) {
+    notify(NoticeKind::Error, qtext("excel.nothingToExport"));
+    return;
+  }
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  exporting_ = true;
+  emit exportingChanged();
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
+    if (!g.alive()) return;
+    if (done.has_error()) {
+      notify_error(done.error());
+    } else if (const auto message = done.get().message(*t)) {
+      notify(done.get().kind == ExportOutcome::Kind::Failed ? NoticeKind::Error : NoticeKind::Success, q(*message));
+    }
+    exporting_ = false;
+    emit exportingChanged();
+  });
+}
+
+}  // namespace palvo::app::team

@@ -1,0 +1,173 @@
+#pragma once
+// The payroll month page: one month at a time (the current one, or an older
+// one the user opened) through its phases (open, approved, paid), its steps,
+// key figures and payslips; the pay lines of a payslip with the deduction
+// corrections; marking a payslip paid, approving and reopening a month;
+// salary and expense advances; the history; the pay lists workbook and the
+// service's CSV. Every write is gated by its capability and goes through the
+// scaffold's write routine, which reports a failure even after a dialog closed.
+
+#include "palvo/api/staff_api.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/scaffold/record_list_model.h"
+#include "palvo/app/scaffold/screen_model.h"
+#include "payroll_logic.h"
+#include "payslip_pdf.h"
+
+#include <QStringList>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <map>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace palvo::app::team {
+
+// A payroll read of an organisation: `item` is empty for the organisation's
+// own reads, "draft:<id>" or "frozen:<id>" for an older month's payslips (its
+// preview or its frozen payslips), a branch id for the expense advances.
+struct PayrollKey {
+  std::string org_id;
+  std::string item;
+  std::string key_text() const { return org_id + "|" + item; }
+  friend bool operator==(const PayrollKey&, const PayrollKey&) = default;
+};
+
+extern FutureFamily<PayrollKey, api::CurrentPayroll> payrollCurrentProvider;
+extern FutureFamily<PayrollKey, payroll::OlderSlips> payrollOlderSlipsProvider;
+extern FutureFamily<PayrollKey, std::vector<api::SalaryAdvance>> payrollAdvancesProvider;
+extern FutureFamily<PayrollKey, std::vector<api::ExpenseAdvance>> payrollExpensesProvider;
+
+class PayrollPageModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool canRun READ canRun NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canDecide READ canDecide NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canLog READ canLog NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canCorrect READ canCorrect NOTIFY permissionsChanged)
+  Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY viewChanged)
+  Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY shownChanged)
+  Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
+  Q_PROPERTY(QString subtitle READ subtitle NOTIFY shownChanged)
+  Q_PROPERTY(QString olderTitle READ olderTitle NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList unsettled READ unsettled NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList steps READ steps NOTIFY shownChanged)
+  Q_PROPERTY(QString nextStep READ nextStep NOTIFY shownChanged)
+  Q_PROPERTY(QVariantMap figures READ figures NOTIFY shownChanged)
+  Q_PROPERTY(int missingCount READ missingCount NOTIFY shownChanged)
+  Q_PROPERTY(QString missingTitle READ missingTitle NOTIFY shownChanged)
+  Q_PROPERTY(QString missingBody READ missingBody NOTIFY shownChanged)
+  Q_PROPERTY(bool showApprove READ showApprove NOTIFY shownChanged)
+  Q_PROPERTY(bool showReopen READ showReopen NOTIFY shownChanged)
+  Q_PROPERTY(bool showExports READ showExports NOTIFY shownChanged)
+  Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY shownChanged)
+  Q_PROPERTY(QString listError READ listError NOTIFY shownChanged)
+  Q_PROPERTY(palvo::app::RecordListModel* slips READ slips CONSTANT)
+  Q_PROPERTY(QVariantList history READ history NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList advances READ advances NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList expenses READ expenses NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList people READ people NOTIFY shownChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+
+ public:
+  explicit PayrollPageModel(QObject* parent = nullptr);
+
+  bool canRun() const { return can("hr.payroll.run"); }
+  bool canDecide() const { return can("hr.advances.decide"); }
+  bool canLog() const { return can("hr.expense_advances.log"); }
+  bool canCorrect() const { return can("hr.deductions.create"); }
+  QString tab() const { return QString::fromStdString(tab_); }
+  void setTab(const QString& tab);
+  bool hasPeriod() const { return shown_.period.has_value(); }
+  QString phase() const { return QString::fromLatin1(payroll::phase_name(shown_.phase)); }
+  QString subtitle() const;
+  QString olderTitle() const;
+  QVariantList unsettled() const;
+  QVariantList steps() const;
+  QString nextStep() const;
+  QVariantMap figures() const;
+  int missingCount() const { return static_cast<int>(shown_.missing_count); }
+  QString missingTitle() const;
+  QString missingBody() const;
+  bool showApprove() const { return canRun() && hasPeriod() && shown_.phase == payroll::PayPhase::open; }
+  bool showReopen() const {
+    return canRun() && hasPeriod() && shown_.phase == payroll::PayPhase::approved && shown_.paid_by_hand_count == 0;
+  }
+  bool showExports() const { return hasPeriod() && shown_.phase != payroll::PayPhase::open; }
+  bool firstLoad() const { return !current_ && list_error_.isEmpty(); }
+  QString listError() const { return list_error_; }
+  RecordListModel* slips() { return &slips_; }
+  QVariantList history() const;
+  QVariantList advances() const;
+  QVariantList expenses() const;
+  QVariantList people() const;
+  bool exporting() const { return exporting_; }
+
+  // The month to show: an older period id, or empty for the current month.
+  Q_INVOKABLE void openMonth(const QString& id);
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void go(const QString& path);
+  Q_INVOKABLE void refetch();
+  // The confirmation text of approving the shown month.
+  Q_INVOKABLE QString approveBody() const;
+  Q_INVOKABLE void approve();
+  Q_INVOKABLE void reopen(const QString& reason);
+  // One row of the shown month with its person's pay method: for the mark-paid dialog.
+  Q_INVOKABLE QVariantMap slip(const QString& employeeId) const;
+  Q_INVOKABLE void markPaid(const QString& employeeId, const QString& method);
+  // The pay lines of one payslip, signed money texts and their actions.
+  Q_INVOKABLE QVariantList slipLines(const QString& employeeId) const;
+  // Each returns the text of what is wrong with the typed values ("" when sent).
+  Q_INVOKABLE QString overrideDeduction(const QString& id, const QString& amount, const QString& reason);
+  Q_INVOKABLE QString waiveDeduction(const QString& id, const QString& reason);
+  Q_INVOKABLE QString recordAdvance(const QString& employeeId, const QString& amount, int installments,
+                                    const QString& reason);
+  Q_INVOKABLE QString logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                 const QString& via);
+  // Saves one person's payslip as a PDF where the user chooses.
+  Q_INVOKABLE void savePayslip(const QString& employeeId);
+  Q_INVOKABLE void exportCsv();
+  Q_INVOKABLE void exportLists();
+
+  const payroll::PayrollShown& shown() const { return shown_; }
+  // The printable payslip of one person of the shown month; none when not shown.
+  std::optional<payroll::PayslipDoc> payslip_doc(const std::string& employee_id) const;
+  // The pay lists workbook of the shown month (for the tests).
+  ExcelConfig lists_config() const;
+
+ signals:
+  void viewChanged();
+  void shownChanged();
+  void listsChanged();
+  void exportingChanged();
+  // A dialog's write finished well: the page closes the dialog.
+  void written();
+
+ protected:
+  void reload() override;
+
+ private:
+  void rebuild();
+  std::string money(int64_t piastres) const;
+  std::string date_text(const std::string& date) const;
+  std::string month_label(const std::string& start, const std::string& end) const;
+  void remember() const;
+
+  std::string tab_ = "payslips";
+  std::optional<std::string> month_;
+  std::optional<api::CurrentPayroll> current_;
+  std::optional<payroll::OlderSlips> older_slips_;
+  std::string older_key_;
+  std::map<std::string, api::Employee> people_;
+  std::optional<std::vector<api::SalaryAdvance>> advances_;
+  std::optional<std::vector<api::ExpenseAdvance>> expenses_;
+  payroll::PayrollShown shown_;
+  QString list_error_;
+  RecordListModel slips_;
+  bool exporting_ = false;
+  bool readable_ = false;
+};
+
+}  // namespace palvo::app::team

@@ -1,0 +1,548 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The attendance and pay rules of the business or of one branch: the late
+// arrival ladder with its preview, the pay basis, the policies and the
+// attendance rules, saved together after the changes are confirmed.
+DashPageScaffold {
+    id: page
+    objectName: "rulesPage"
+    property var shell: null
+    readonly property bool wide: width >= 768
+    title: Tr.lang.t("staff.rules")
+    subtitle: rules.phase === "form" ? Tr.lang.t("staff.rulesSubtitle") : ""
+
+    RulesPageModel {
+        id: rules
+        onConfirmRequested: {
+            let lines = []
+            for (const row of rules.confirmRows)
+                lines.push(row.change ? row.label + ": " + row.change : row.label)
+            confirm.message = Tr.lang.t("staff.rulesConfirmHint") + "\n\n" + lines.join("\n")
+            confirm.open()
+        }
+    }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            DashSelect {
+                objectName: "rules-scope"
+                width: 256
+                semanticLabel: Tr.lang.t("staff.rulesFor")
+                options: rules.scopeOptions
+                value: rules.scope
+                onChanged: (v) => rules.setScope(v)
+            }
+            DashIconButton {
+                objectName: "rules-refresh"
+                icon.name: "refresh-cw"
+                label: Tr.lang.t("common.refresh")
+                variant: Kit.Outline
+                onClicked: rules.refetch()
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.rules.edit", "hr.rules.view"]
+            titleKey: "staff.rules"
+            bodyKey: "staff.rulesNoAccess"
+        }
+
+        Column {
+            objectName: "rules-skeleton"
+            visible: gate.open && rules.phase === "loading"
+            spacing: 16
+            DashSkeleton { width: 256; height: 12 }
+            DashSkeleton { width: 192; height: 12 }
+        }
+
+        DashErrorState {
+            visible: gate.open && rules.phase === "failed"
+            width: parent.width
+            title: Tr.lang.t("staff.rulesLoadError")
+            message: rules.loadError
+            canRetry: true
+            retryLabel: Tr.lang.t("common.retry")
+            onRetry: rules.retry()
+        }
+
+        Column {
+            id: form
+            objectName: "rulesForm"
+            visible: gate.open && rules.phase === "form"
+            width: parent.width
+            spacing: 16
+
+            RulesNote {
+                visible: !rules.canEdit
+                text: Tr.lang.t("staff.rulesReadOnly")
+            }
+            RulesNote {
+                visible: rules.firstTime
+                warning: true
+                text: Tr.lang.t("kelmo.rulesFirstTitle") + (rules.suggested ? "\n" + Tr.lang.t("staff.rulesSuggested") : "")
+            }
+
+            // A branch's own rules, each one can go back to the business's.
+            DashCard {
+                visible: rules.scope !== "__business__"
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    RulesHead { title: Tr.lang.t("staff.rulesBranchTitle"); hint: Tr.lang.t("staff.rulesBranchHint") }
+                    Text {
+                        visible: rules.chips.length === 0
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: Tr.lang.t("staff.rulesBranchNone"); font: Theme.body; color: Theme.textMuted
+                    }
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Repeater {
+                            model: rules.chips
+                            DashCheckChip {
+                                required property var modelData
+                                objectName: "rules-chip-" + modelData.key
+                                text: modelData.label
+                                value: !modelData.following
+                                enabled: rules.canEdit
+                                Accessible.description: modelData.action
+                                onChanged: rules.toggleInherit(modelData.key)
+                            }
+                        }
+                    }
+                    DashButton {
+                        objectName: "rules-follow-business"
+                        visible: rules.canEdit && rules.chips.length > 0
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "rotate-ccw"
+                        text: Tr.lang.t("staff.rulesFollowBusiness")
+                        onClicked: follow.open()
+                    }
+                }
+            }
+
+            // The late arrival ladder.
+            DashCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 8
+                    RulesHead { title: Tr.lang.t("staff.lateLadder"); hint: Tr.lang.t("staff.lateLadderHint") }
+                    Text {
+                        visible: rules.tiers.length === 0
+                        text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted
+                    }
+                    Repeater {
+                        model: rules.tiers
+                        Rectangle {
+                            id: rung
+                            required property var modelData
+                            objectName: "rules-tier-" + modelData.index
+                            width: form.width - 32
+                            height: rungColumn.implicitHeight + 24
+                            radius: 8
+                            color: Theme.transparent
+                            border.color: Theme.border
+                            Column {
+                                id: rungColumn
+                                x: 12; y: 12
+                                width: parent.width - 24
+                                spacing: 8
+                                Grid {
+                                    columns: page.wide ? 5 : 2
+                                    spacing: 8
+                                    width: parent.width
+                                    readonly property real cell: (width - (columns - 1) * spacing - 40) / (columns === 5 ? 4 : 2)
+                                    RulesLabeled {
+                                        width: parent.cell
+                                        label: Tr.lang.t("staff.fromMinutes")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-from"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.fromMinutes")
+                                            value: rung.modelData.from
+                                            decimals: 0
+                                            unit: Tr.lang.t("inputs.unitMin")
+                                            suffix: unit
+                                            invalid: rules.errors.tiers !== undefined
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "from", v)
+                                        }
+                                    }
+                                    RulesLabeled {
+                                        width: parent.cell
+                                        label: Tr.lang.t("staff.toMinutes")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-to"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.toMinutes")
+                                            value: rung.modelData.to
+                                            decimals: 0
+                                            allowEmpty: true
+                                            placeholder: Tr.lang.t("staff.noLimit")
+                                            unit: Tr.lang.t("inputs.unitMin")
+                                            suffix: unit
+                                            invalid: rules.errors.tiers !== undefined
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "to", v)
+                                        }
+                                    }
+                                    RulesLabeled {
+                                        width: parent.cell
+                                        label: Tr.lang.t("staff.deduct")
+                                        DashSelect {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-kind"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.deduct")
+                                            options: [{ value: "minutes", label: Tr.lang.t("staff.kindMinutes") },
+                                                      { value: "day_fraction", label: Tr.lang.t("staff.kindDayFraction") },
+                                                      { value: "piastres", label: Tr.lang.t("staff.kindFixed") }]
+                                            value: rung.modelData.kind
+                                            enabled: rules.canEdit
+                                            onChanged: (v) => rules.setTier(rung.modelData.index, "kind", v)
+                                        }
+                                    }
+                                    RulesLabeled {
+                                        width: parent.cell
+                                        label: Tr.lang.t("staff.amount")
+                                        DashNumberInput {
+                                            objectName: "rules-tier-" + rung.modelData.index + "-amount"
+                                            width: parent.width
+                                            semanticLabel: Tr.lang.t("staff.amount")
+                                            value: rung.modelData.amount
+                                            step: rung.modelData.kind === "minutes" ? 5 : rung.modelData.kind === "piastres" ? 50 : 0.25
+                                            decimals: rung.modelData.kind === "minutes" ? 0 : 2
+                                            minDecimals: rung.modelData.kind === "piastres" ? 2 : 0
+                                            unit: rung.modelData.kind === "minutes" ? Tr.lang.t("inputs.unitMin")
+                                                  : rung.modelData.kind === "day_fraction" ? Tr.lang.t("staff.ofADay") : ""
+                                            suffix: unit
+                                            enabled: rules.canEdit
+                                            onEdited: (v) => rules.setTier(rung.modelData.index, "amount", v)
+                                        }
+                                    }
+                                    DashIconButton {
+                                        objectName: "rules-tier-" + rung.modelData.index + "-remove"
+                                        visible: rules.canEdit
+                                        icon.name: "trash-2"
+                                        label: Tr.lang.t("staff.removeTier")
+                                        variant: Kit.Ghost
+                                        onClicked: rules.removeTier(rung.modelData.index)
+                                    }
+                                }
+                                Text {
+                                    width: parent.width; wrapMode: Text.Wrap
+                                    text: rung.modelData.line; font: Theme.small; color: Theme.textMuted
+                                }
+                            }
+                        }
+                    }
+                    Text {
+                        objectName: "rules-tier-error"
+                        visible: rules.errors.tiers !== undefined
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: rules.errors.tiers !== undefined ? rules.errors.tiers : ""
+                        font: Theme.body; color: Theme.errorText
+                    }
+                    DashButton {
+                        objectName: "rules-add-tier"
+                        visible: rules.canEdit
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "plus"
+                        text: Tr.lang.t("staff.addTier")
+                        onClicked: rules.addTier()
+                    }
+                }
+            }
+
+            // Trying the ladder on a worked example.
+            DashCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 16
+                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint") }
+                    Grid {
+                        columns: page.wide ? 3 : 1
+                        spacing: 12
+                        width: parent.width
+                        readonly property real cell: (width - (columns - 1) * spacing) / columns
+                        RulesLabeled {
+                            width: parent.cell
+                            label: Tr.lang.t("staff.previewLate")
+                            DashNumberInput {
+                                objectName: "rules-preview-late"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewLate")
+                                value: rules.preview.late
+                                max: 1440; step: 5; decimals: 0; steppers: true; centered: true
+                                presets: [5, 20, 45, 90]
+                                unit: Tr.lang.t("inputs.unitMin")
+                                suffix: unit
+                                hint: rules.preview.lateHint
+                                onEdited: (v) => rules.setPreview("late", v)
+                            }
+                        }
+                        RulesLabeled {
+                            width: parent.cell
+                            label: Tr.lang.t("staff.previewSalary")
+                            DashNumberInput {
+                                objectName: "rules-preview-salary"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewSalary")
+                                value: rules.preview.salary
+                                step: 500; decimals: 2; minDecimals: 2
+                                onEdited: (v) => rules.setPreview("salary", v)
+                            }
+                        }
+                        RulesLabeled {
+                            width: parent.cell
+                            label: Tr.lang.t("staff.previewShift")
+                            DashNumberInput {
+                                objectName: "rules-preview-shift"
+                                width: parent.width
+                                semanticLabel: Tr.lang.t("staff.previewShift")
+                                value: rules.preview.shift
+                                min: 1; max: 24; step: 0.5; decimals: 2; steppers: true; centered: true
+                                unit: Tr.lang.t("inputs.unitHour")
+                                suffix: unit
+                                onEdited: (v) => rules.setPreview("shift", v)
+                            }
+                        }
+                    }
+                    Rectangle {
+                        objectName: "rules-preview-result"
+                        width: parent.width
+                        height: result.implicitHeight + 24
+                        radius: 8
+                        color: Theme.surfaceSunken
+                        Accessible.role: Accessible.StaticText
+                        Accessible.name: result.text
+                        Text {
+                            id: result
+                            x: 12; y: 12
+                            width: parent.width - 24; wrapMode: Text.Wrap
+                            text: rules.preview.lateText + (rules.rightToLeft ? "  \u2190  " : "  \u2192  ") + rules.preview.outcome
+                            font: Theme.bodyMedium; color: Theme.textPrimary
+                        }
+                    }
+                    Rectangle {
+                        visible: rules.tiers.length > 0
+                        width: parent.width
+                        height: samples.implicitHeight
+                        radius: 8
+                        color: Theme.transparent
+                        border.color: Theme.border
+                        Column {
+                            id: samples
+                            width: parent.width
+                            Repeater {
+                                model: rules.preview.samples
+                                Rectangle {
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "rules-preview-sample-" + index
+                                    width: samples.width
+                                    height: 36
+                                    color: modelData.selected ? Theme.alpha(Theme.primary, 0.05) : Theme.transparent
+                                    Rectangle { visible: index > 0; width: parent.width; height: 1; color: Theme.border }
+                                    Text {
+                                        x: 12; anchors.verticalCenter: parent.verticalCenter
+                                        width: parent.width / 2
+                                        text: modelData.label; font: Theme.small; color: Theme.textMuted
+                                    }
+                                    Text {
+                                        anchors.right: parent.right; anchors.rightMargin: 12; anchors.verticalCenter: parent.verticalCenter
+                                        text: modelData.value; font: Theme.bodyMedium; color: Theme.textPrimary
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // What a day's pay and an absence are worked out from.
+            DashCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 12
+                    RulesHead { title: Tr.lang.t("staff.payBasis"); hint: Tr.lang.t("staff.payBasisHint") }
+                    Grid {
+                        columns: page.wide ? 3 : 1
+                        spacing: 12
+                        width: parent.width
+                        readonly property real cell: (width - (columns - 1) * spacing) / columns
+                        Repeater {
+                            model: [{ key: "workingDays", label: "staff.workingDays", step: 0.5, decimals: 2, unit: "staff.daysUnit", obj: "rules-working-days" },
+                                    { key: "absenceDays", label: "staff.absenceDays", step: 0.25, decimals: 2, unit: "staff.daysUnit", obj: "rules-absence-days" },
+                                    { key: "autoBuffer", label: "staff.autoBuffer", step: 15, decimals: 0, unit: "inputs.unitMin", obj: "rules-auto-buffer" }]
+                            RulesLabeled {
+                                required property var modelData
+                                width: parent.cell
+                                label: Tr.lang.t(modelData.label)
+                                error: rules.errors[modelData.key] !== undefined ? rules.errors[modelData.key] : ""
+                                DashNumberInput {
+                                    objectName: modelData.obj
+                                    width: parent.width
+                                    semanticLabel: Tr.lang.t(modelData.label)
+                                    value: rules.basis[modelData.key]
+                                    step: modelData.step; decimals: modelData.decimals
+                                    unit: Tr.lang.t(modelData.unit)
+                                    suffix: unit
+                                    hint: modelData.key === "absenceDays" ? rules.basis.absenceExample : ""
+                                    invalid: rules.errors[modelData.key] !== undefined
+                                    enabled: rules.canEdit
+                                    onEdited: (v) => rules.setBasis(modelData.key, v)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+
+            // Policies.
+            DashCard {
+                width: parent.width
+                Column {
+                    width: parent.width
+                    spacing: 16
+                    RulesHead { title: Tr.lang.t("staff.policies") }
+                    Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.fenceAlwaysOn"); font: Theme.small; color: Theme.textMuted }
+                    Item {
+                        width: parent.width
+                        height: Math.max(policyText.implicitHeight, excused.implicitHeight)
+                        Column {
+                            id: policyText
+                            width: parent.width - excused.width - 12
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaid"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.excusedPaidHint"); font: Theme.small; color: Theme.textMuted }
+                        }
+                        DashSwitch {
+                            id: excused
+                            objectName: "rules-excused"
+                            anchors.right: parent.right
+                            label: Tr.lang.t("staff.excusedPaid")
+                            value: rules.basis.excusedPaid === true
+                            changeable: rules.canEdit
+                            enabled: rules.canEdit
+                            onChanged: (on) => rules.setBasis("excusedPaid", on)
+                        }
+                    }
+                }
+            }
+
+            RulesAttendanceCard { width: parent.width; model: rules }
+
+            Text {
+                objectName: "rules-kelmo-error"
+                visible: rules.errors.kelmo !== undefined
+                width: parent.width; wrapMode: Text.Wrap
+                text: rules.errors.kelmo !== undefined ? rules.errors.kelmo : ""
+                font: Theme.body; color: Theme.errorText
+            }
+
+            // The save bar.
+            Rectangle {
+                objectName: "rules-save-bar"
+                visible: rules.canEdit
+                width: Math.min(parent.width, 880)
+                height: 64
+                radius: 12
+                color: Theme.surface
+                border.color: Theme.border
+                Text {
+                    anchors.left: parent.left; anchors.leftMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                    width: parent.width - buttons.width - 48; elide: Text.ElideRight
+                    text: rules.status
+                    Accessible.role: Accessible.StaticText
+                    font: rules.statusTone === "muted" ? Theme.body : Theme.bodyMedium
+                    color: rules.statusTone === "error" ? Theme.errorText : rules.statusTone === "muted" ? Theme.textMuted : Theme.textPrimary
+                }
+                Row {
+                    id: buttons
+                    anchors.right: parent.right; anchors.rightMargin: 16; anchors.verticalCenter: parent.verticalCenter
+                    spacing: 8
+                    DashButton {
+                        objectName: "rules-discard"
+                        visible: rules.dirty
+                        variant: Kit.Ghost
+                        text: Tr.lang.t("staff.rulesDiscard")
+                        onClicked: rules.discard()
+                    }
+                    DashButton {
+                        objectName: "rules-save"
+                        icon.name: "save"
+                        text: Tr.lang.t("common.save")
+                        loading: rules.saving
+                        enabled: !rules.saving && rules.errors.tiers === undefined
+                        onClicked: rules.save()
+                    }
+                }
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: confirm
+        objectName: "rulesConfirm"
+        title: rules.confirmTitle
+        confirmLabel: Tr.lang.t("staff.rulesConfirmSave")
+        onAnswered: (yes) => { if (yes) rules.confirmSave() }
+    }
+
+    DashConfirmDialog {
+        id: follow
+        objectName: "rulesFollowBusiness"
+        title: Tr.lang.t("staff.rulesFollowBusinessTitle", { name: rules.branchName })
+        message: Tr.lang.t("staff.rulesFollowBusinessHint")
+        confirmLabel: Tr.lang.t("staff.rulesFollowBusiness")
+        destructive: true
+        onAnswered: (yes) => { if (yes) rules.followBusiness() }
+    }
+
+    component RulesHead: Column {
+        property string title
+        property string hint
+        width: parent ? parent.width : 0
+        spacing: 4
+        Text { width: parent.width; wrapMode: Text.Wrap; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+        Text { visible: parent.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.hint; font: Theme.body; color: Theme.textMuted }
+    }
+
+    component RulesNote: Rectangle {
+        property string text
+        property bool warning: false
+        width: parent ? parent.width : 0
+        height: noteText.implicitHeight + 24
+        radius: 8
+        color: warning ? Theme.warningSoft : Theme.surfaceSunken
+        border.color: warning ? Theme.warning : Theme.border
+        Text { id: noteText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: parent.text; font: Theme.body; color: Theme.textPrimary }
+    }
+
+    component RulesLabeled: Column {
+        property string label
+        property string error
+        default property alias control: slot.data
+        spacing: 4
+        Text { width: parent.width; text: parent.label; font: Theme.smallStrong; color: Theme.textPrimary }
+        Item { id: slot; width: parent.width; height: childrenRect.height }
+        Text { visible: parent.error !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.error; font: Theme.small; color: Theme.errorText }
+    }
+}

@@ -1,0 +1,453 @@
+// The payroll month logic as tables (phases, steps, month helpers, pay lines,
+// typed money, pay lists, file names) and the page's view-model over the team
+// demo: the current month, approving, marking paid, the exports and refusals.
+#include "team_world.h"
+
+#include "payroll/payroll_logic.h"
+#include "payroll/payroll_page_model.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+
+namespace palvo::app::team {
+namespace {
+
+using namespace payroll;
+using testing::TeamWorld;
+
+TEST(PayrollLogic, PhasesStepsAndNextStep) {
+  struct Case {
+    std::optional<std::string> status;
+    PayPhase phase;
+    std::vector<std::string> steps;
+  };
+  const Case cases[] = {{std::nullopt, PayPhase::open, {"current", "waiting", "waiting"}},
+                        {"draft", PayPhase::open, {"current", "waiting", "waiting"}},
+                        {"odd", PayPhase::open, {"current", "waiting", "waiting"}},
+                        {"generated", PayPhase::approved, {"done", "current", "waiting"}},
+                        {"paid", PayPhase::paid, {"done", "done", "done"}},
+                        {"closed", PayPhase::paid, {"done", "done", "done"}}};
+  for (const auto& c : cases) {
+    EXPECT_EQ(phase_of(c.status), c.phase) << c.status.value_or("none");
+    EXPECT_EQ(step_states(c.phase), c.steps);
+  }
+  struct Next {
+    PayPhase phase;
+    int64_t missing, paid, people;
+    const char* key;
+  };
+  const Next next[] = {{PayPhase::open, 0, 0, 5, "kelmoOps.payNextApprove"},
+                       {PayPhase::open, 1, 0, 5, "kelmoOps.payNextBlocked"},
+                       {PayPhase::approved, 0, 0, 5, "kelmoOps.payNextPayFirst"},
+                       {PayPhase::approved, 0, 3, 5, "kelmoOps.payNextPayRest"},
+                       {PayPhase::approved, 0, 5, 5, "kelmoOps.payNextDone"},
+                       {PayPhase::paid, 0, 5, 5, "kelmoOps.payNextClosed"}};
+  for (const auto& n : next) EXPECT_EQ(next_step_key(n.phase, n.missing, n.paid, n.people), n.key);
+}
+
+TEST(PayrollLogic, MonthHelpers) {
+  EXPECT_EQ(month_end("2024-02-01"), "2024-02-29");
+  EXPECT_EQ(month_end("2025-12-10"), "2025-12-31");
+  EXPECT_TRUE(is_whole_month("2024-02-01", "2024-02-29"));
+  EXPECT_FALSE(is_whole_month("2024-02-01", "2024-02-28"));
+  api::PayrollPeriod p;
+  p.end_date = "2024-12-31";
+  p.status = "generated";
+  EXPECT_EQ(first_open_month(p, "2024-12-15"), "2025-01");
+  p.status = "draft";
+  EXPECT_EQ(first_open_month(p, "2024-12-15"), "2024-12");
+  EXPECT_EQ(first_open_month(std::nullopt, "2024-07-15"), "2024-07");
+  struct Days {
+    const char* end;
+    const char* today;
+    int64_t left;
+  };
+  const Days days[] = {{"2026-10-08", "2026-10-08", 1}, {"2026-10-09", "2026-10-08", 2}, {"2026-10-07", "2026-10-08", 0},
+                       {"2026-10-11", "2026-10-08", 4}, {"2027-01-01", "2026-12-31", 2}};
+  for (const auto& d : days) EXPECT_EQ(days_still_to_come(d.end, d.today), d.left) << d.end;
+}
+
+SlipRow slip(const char* id, std::optional<std::string> paid, int64_t net) {
+  SlipRow r;
+  r.employee_id = id;
+  r.name = id;
+  r.paid_method = std::move(paid);
+  r.net_piastres = net;
+  return r;
+}
+
+TEST(PayrollLogic, UnpaidFirstAndPaidByHand) {
+  const auto rows = unpaid_first({slip("a", "cash", 1), slip("b", std::nullopt, 1), slip("c", "none", 0), slip("d", std::nullopt, 1)});
+  std::string order;
+  for (const auto& r : rows) order += r.employee_id;
+  EXPECT_EQ(order, "bdac");
+  EXPECT_TRUE(rows[2].paid_by_hand());
+  EXPECT_TRUE(rows[3].paid());
+  EXPECT_FALSE(rows[3].paid_by_hand());
+}
+
+TEST(PayrollLogic, PayLinesOfAPayslip) {
+  SlipRow r;
+  r.base_piastres = std::nullopt;
+  r.net_piastres = 90000;
+  r.overtime_piastres = 5000;
+  r.overtime_minutes = 90;
+  r.bonuses_piastres = 10000;
+  r.deductions_piastres = 20000;
+  r.advance_piastres = 15000;
+  auto parsed = json::parse(R"({"paid_days":12,"window_days":30,
+    "bonuses":[{"id":"b1","reason":"Great week","piastres":10000},{"kind":"cover","piastres":0}],
+    "deductions":[{"id":"d1","source":"late_penalty","reason_code":"late","reason_vars":{"minutes":25},"reason":"Late","piastres":15000},
+                  {"id":"d2","source":"manual","reason":"Cups","piastres":5000,"waived":true},
+                  {"id":"d3","source":"late_penalty","reason":"Late","piastres":2000,"waived":true,"waive_reason":""}],
+    "capped_piastres":0,
+    "advances":[{"id":"a1","applied_piastres":15000},{"id":"a2","applied_piastres":0}]})");
+  ASSERT_TRUE(parsed.ok());
+  r.breakdown = parsed.value();
+  const auto lines = payslip_lines(r, [](int64_t p) { return std::to_string(p); });
+  struct Expect {
+    const char* key;
+    int64_t piastres;
+    const char* label_key;
+  };
+  const Expect expect[] = {{"salary", 110000, "kelmo.lineSalaryPartial"},  // net − ot − bonuses + deductions + advance
+                           {"ot", 5000, "kelmo.lineOvertime"},
+                           {"b|b1", 10000, ""},
+                           {"b|cover", 0, "kelmo.lineCover"},
+                           {"d|d1", -15000, "kelmo.reason_late"},
+                           {"d|d2", -5000, ""},
+                           {"d|d3", -2000, ""},
+                           {"adv|a1", -15000, "kelmo.lineAdvance"}};
+  ASSERT_EQ(lines.size(), std::size(expect));
+  for (size_t i = 0; i < lines.size(); ++i) {
+    EXPECT_EQ(lines[i].key, expect[i].key);
+    EXPECT_EQ(lines[i].piastres, expect[i].piastres) << expect[i].key;
+    EXPECT_EQ(lines[i].label_key.value_or(""), expect[i].label_key) << expect[i].key;
+  }
+  EXPECT_EQ(lines[0].text, "Salary (12 of 30 days)");
+  EXPECT_EQ(lines[2].remove_id.value_or(""), "b1");
+  EXPECT_FALSE(lines[3].remove_id.has_value());  // a bonus without an id is not deleted
+  EXPECT_EQ(lines[4].waive_id.value_or(""), "d1");
+  EXPECT_EQ(json::write(lines[4].vars), R"({"minutes":25})");
+  // A manual deduction is never waived or restored, even marked waived.
+  EXPECT_FALSE(lines[5].waive_id || lines[5].unwaive_id);
+  EXPECT_EQ(lines[5].remove_kind.value_or(""), "deduction");
+  EXPECT_EQ(lines[6].unwaive_id.value_or(""), "d3");
+  EXPECT_FALSE(lines[6].waive_reason.has_value());
+
+  // No breakdown: the whole salary, the overtime and the capped line from the carried amount.
+  SlipRow bare;
+  bare.base_piastres = 500000;
+  bare.carry_out_piastres = 700;
+  bare.breakdown = Json("not a map");
+  const auto few = payslip_lines(bare, [](int64_t p) { return std::to_string(p); });
+  ASSERT_EQ(few.size(), 2u);
+  EXPECT_EQ(few[0].label_key.value_or(""), "kelmo.lineSalary");
+  EXPECT_EQ(few[1].key, "capped");
+  EXPECT_EQ(few[1].piastres, 700);
+}
+
+TEST(PayrollLogic, TypedMoneyIsReadExactly) {
+  struct Case {
+    const char* typed;
+    std::optional<int64_t> piastres;
+    const char* error;
+  };
+  const Case cases[] = {{"1500", 150000, ""},
+                        {"19.99", 1999, ""},
+                        {"1,250.5", 125050, ""},
+                        {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 1250, ""},  // Arabic-Indic 12٫5
+                        {"  7 ", 700, ""},
+                        {"0.01", 1, ""},
+                        {"", std::nullopt, "kelmo.amountRequired"},
+                        {"abc", std::nullopt, "kelmo.amountUnreadable"},
+                        {"-5", std::nullopt, "kelmo.amountUnreadable"},
+                        {"1e5", std::nullopt, "kelmo.amountUnreadable"},
+                        {"10.005", std::nullopt, "kelmo.amountTwoDecimals"},
+                        {"0", std::nullopt, "kelmo.amountPositive"},
+                        {"100000000", 10000000000, ""},
+                        {"100000000.01", std::nullopt, "kelmo.amountTooLarge"},
+                        {"99999999999999999999", std::nullopt, "kelmo.amountTooLarge"}};
+  for (const auto& c : cases) {
+    const auto got = read_money(c.typed);
+    EXPECT_EQ(got.piastres, c.piastres) << c.typed;
+    EXPECT_EQ(got.error, c.error) << c.typed;
+  }
+  EXPECT_EQ(read_money("0", true).piastres, 0);
+}
+
+TEST(PayrollLogic, PayListsKeepFormerStaffAndUnknownMethodsOffTheCashList) {
+  std::map<std::string, api::Employee> people;
+  auto person = [&](const char* id, const char* method, std::optional<std::string> account) {
+    api::Employee e;
+    e.id = id;
+    e.name = id;
+    e.pay_method = method;
+    e.pay_account = std::move(account);
+    people[id] = e;
+  };
+  person("bank", "bank", "EG12");
+  person("bank2", "bank", std::nullopt);
+  person("wallet", "wallet", "0100");
+  person("cash", "cash", std::nullopt);
+  person("card", "card", std::nullopt);
+  person("zero", "cash", std::nullopt);
+  const auto lists = pay_lists({slip("bank", std::nullopt, 100), slip("bank2", std::nullopt, 100), slip("wallet", std::nullopt, 100),
+                                slip("cash", std::nullopt, 100), slip("card", std::nullopt, 100), slip("gone", std::nullopt, 100),
+                                slip("zero", std::nullopt, 0)},
+                               people);
+  ASSERT_EQ(lists.bank.size(), 2u);
+  EXPECT_EQ(lists.bank[0].account, "EG12");
+  EXPECT_EQ(lists.bank[1].account, "");
+  EXPECT_EQ(lists.wallet.size(), 1u);
+  ASSERT_EQ(lists.cash.size(), 1u);
+  EXPECT_EQ(lists.cash[0].name, "cash");
+  ASSERT_EQ(lists.other.size(), 2u);
+  EXPECT_EQ(lists.other[0].method, "card");
+  EXPECT_EQ(lists.other[1].name, "gone");
+}
+
+TEST(PayrollLogic, FileNamesAreMadeSafe) {
+  struct Case {
+    std::string name;
+    const char* safe;
+  };
+  const Case cases[] = {{"payroll-2025-03-01.csv", "payroll-2025-03-01.csv"},
+                        {"../../etc/passwd", "etcpasswd"},
+                        {".hidden", "hidden"},
+                        {"a\nb\tc\x01.pdf", "abc.pdf"},
+                        {"C:\\x|y?.pdf", "Cxy.pdf"},
+                        {"...", "fallback"},
+                        {std::string(200, 'x'), "xxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxxx"}};
+  for (const auto& c : cases) EXPECT_EQ(safe_file_name(c.name, "fallback"), c.safe) << c.name;
+  // A name of several-byte letters is cut between letters.
+  std::string arabic;
+  for (int i = 0; i < 60; ++i) arabic += "\xD9\x85";
+  const std::string cut = safe_file_name(arabic, "f");
+  EXPECT_EQ(cut.size(), 80u);
+}
+
+// ---- The page's view-model over the demo ---------------------------------------------------------------
+
+struct PayrollWorld {
+  TeamWorld w;
+  PayrollPageModel model;
+  explicit PayrollWorld(mock::Persona persona = mock::Persona::owner) : w(persona) {
+    model.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    model.attach(w.container);
+    w.settle();
+  }
+};
+
+TEST(PayrollPageModel, OpensTheCurrentMonthAsAnEstimate) {
+  PayrollWorld p;
+  const auto& shown = p.model.shown();
+  ASSERT_TRUE(shown.period.has_value());
+  EXPECT_EQ(shown.period->start_date, "2026-10-01");
+  EXPECT_EQ(p.model.phase(), "open");
+  EXPECT_TRUE(p.model.showApprove());
+  EXPECT_FALSE(p.model.showExports());
+  EXPECT_GT(p.model.slips()->count(), 0);
+  EXPECT_EQ(p.model.history().size(), 2);
+  EXPECT_EQ(p.model.steps().size(), 3);
+  EXPECT_EQ(p.model.steps()[0].toMap()["state"].toString(), "current");
+  // The salary column is the first pay line of each row.
+  const auto row = p.model.slips()->get(0);
+  EXPECT_FALSE(row["base"].toString().isEmpty());
+}
+
+TEST(PayrollPageModel, NothingIsPaidOrApprovedOutOfTurn) {
+  PayrollWorld p;
+  // Paying before the month is approved sends nothing.
+  const QString first = p.model.slips()->get(0)["id"].toString();
+  p.model.markPaid(first, "cash");
+  p.model.reopen("why");
+  p.w.settle();
+  EXPECT_EQ(p.model.phase(), "open");
+  EXPECT_TRUE(p.w.notices->errors.empty());
+  // A person without a salary holds approval back.
+  mock::Row* a8 = p.w.db->table("employees").find(mock::SeedIds::employee("A8"));
+  ASSERT_NE(a8, nullptr);
+  mock::Json copy = *a8;
+  mock::Json without = mock::Json::object();
+  for (const auto& [k, v] : copy.members())
+    if (k != "base_salary_piastres") without.add(k, v);
+  *a8 = without;
+  p.model.refetch();
+  p.w.settle();
+  ASSERT_EQ(p.model.missingCount(), 1);
+  EXPECT_TRUE(p.model.missingBody().contains(QString::fromStdString(mock::text_of(without, "name").value_or(""))));
+  p.model.approve();
+  p.w.settle();
+  EXPECT_EQ(p.model.phase(), "open");
+}
+
+TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
+  PayrollWorld p;
+  p.model.approve();
+  p.w.settle();
+  EXPECT_EQ(p.model.phase(), "approved");
+  EXPECT_TRUE(p.model.showReopen());
+  EXPECT_TRUE(p.model.showExports());
+  ASSERT_FALSE(p.w.notices->successes.empty());
+  const QString first = p.model.slips()->get(0)["id"].toString();
+  EXPECT_TRUE(p.model.slips()->get(0)["canMarkPaid"].toBool());
+  p.model.markPaid(first, "wallet");
+  p.w.settle();
+  EXPECT_FALSE(p.model.showReopen());  // someone was paid by hand
+  const int index = p.model.slips()->indexOfId(first);
+  EXPECT_EQ(p.model.slips()->get(index)["paidMethod"].toString(), "wallet");
+  // A refused write is reported: paying the same person twice.
+  const size_t errors = p.w.notices->errors.size();
+  p.model.markPaid(first, "cash");
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
+  // The pay lists follow the employees' pay methods.
+  const ExcelConfig config = p.model.lists_config();
+  ASSERT_GE(config.sheets.size(), 3u);
+  size_t listed = 0;
+  for (const auto& s : config.sheets) listed += s.row_count();
+  EXPECT_GT(listed, 0u);
+}
+
+TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  const size_t before = p.w.db->table("salary_advances").length();
+  const auto listed = p.model.advances().size();
+  struct Case {
+    const char* amount;
+    int installments;
+    const char* error;
+  };
+  const Case cases[] = {{"", 3, "kelmo.amountRequired"}, {"12.345", 3, "kelmo.amountTwoDecimals"},
+                        {"500", 0, "kelmo.installmentsRange"}, {"500", 25, "kelmo.installmentsRange"}};
+  for (const auto& c : cases) {
+    const QString error = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
+    EXPECT_EQ(error.toStdString(), p.model.qtext(c.error).toStdString()) << c.amount;
+  }
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("salary_advances").length(), before);
+  EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "1,000.50", 2, "Rent").isEmpty());
+  p.w.settle();
+  ASSERT_EQ(p.w.db->table("salary_advances").length(), before + 1);
+  EXPECT_EQ(mock::int_of(p.w.db->table("salary_advances").view().back(), "amount_piastres"), 100050);
+  p.w.settle();
+  EXPECT_EQ(p.model.advances().size(), listed + 1);
+}
+
+TEST(PayrollPageModel, WritesFollowTheCapabilities) {
+  PayrollWorld p(mock::Persona::limited);
+  EXPECT_FALSE(p.model.canRun());
+  EXPECT_FALSE(p.model.showApprove());
+  EXPECT_FALSE(p.model.recordAdvance("x", "100", 1, "").isEmpty());
+}
+
+}  // namespace
+}  // namespace palvo::app::team
+
+// ---- Payslip PDFs, read back with the PDF tools -------------------------------------------------------
+
+namespace palvo::app::team {
+namespace {
+
+// Runs a PDF tool over a file; its standard output.
+QString run_tool(const QString& tool, const QStringList& args) {
+  QProcess p;
+  p.start(tool, args);
+  if (!p.waitForFinished(30000) || p.exitCode() != 0) return QStringLiteral("<failed: ") + tool + ">";
+  return QString::fromUtf8(p.readAllStandardOutput());
+}
+
+QString written(const QByteArray& bytes, const QString& name) {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  QFile f(dir + "/" + name);
+  if (!f.open(QIODevice::WriteOnly)) return {};
+  f.write(bytes);
+  return f.fileName();
+}
+
+TEST(PayslipPdf, WrittenInBothLanguagesAndReadBack) {
+  for (const char* lang : {"en", "ar"}) {
+    TeamWorld w(mock::Persona::owner, lang);
+    PayrollPageModel model;
+    model.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    model.attach(w.container);
+    w.settle();
+    const auto doc = model.payslip_doc(mock::SeedIds::employee("A8"));
+    ASSERT_TRUE(doc.has_value());
+    EXPECT_EQ(doc->rtl, std::string(lang) == "ar");
+    QString why;
+    const QByteArray pdf = payroll::payslip_pdf(*doc, &why);
+    ASSERT_FALSE(pdf.isEmpty()) << why.toStdString();
+    EXPECT_TRUE(pdf.startsWith("%PDF"));
+    const QString file = written(pdf, QStringLiteral("payslip-%1.pdf").arg(lang));
+    const QString text = run_tool("pdftotext", {"-layout", file, "-"});
+    EXPECT_TRUE(text.contains(QString::fromStdString(doc->employee))) << text.toStdString();
+    const QString fonts = run_tool("pdffonts", {file});
+    EXPECT_TRUE(fonts.contains("IBMPlexSansArabic")) << fonts.toStdString();
+    EXPECT_TRUE(run_tool("pdfinfo", {file}).contains(QRegularExpression("Pages:\\s+1\\b")));
+    run_tool("pdftoppm", {"-png", "-r", "60", "-singlefile", file, file.chopped(4)});
+    if (std::string(lang) == "ar") {
+      // The Arabic labels come out as Arabic letters (shaped glyphs map back to text).
+      // The extracted glyphs are Arabic presentation forms; compatibility folding gives the letters.
+      const QString letters = text.normalized(QString::NormalizationForm_KC);
+      const QString net = QString::fromUtf8("\xD8\xA7\xD9\x84\xD8\xB5\xD8\xA7\xD9\x81\xD9\x8A");  // the net label
+      QString reversed = net;
+      std::reverse(reversed.begin(), reversed.end());
+      EXPECT_TRUE(letters.contains(net) || letters.contains(reversed)) << letters.toStdString();
+    }
+  }
+}
+
+TEST(PayslipPdf, ALongPayslipContinuesOnTheNextPage) {
+  payroll::PayslipDoc doc;
+  doc.org = "Café <Zamalek> & Co";
+  doc.title = "Payslip";
+  doc.employee_label = "Employee";
+  doc.employee = "Mona Adel";
+  doc.period_label = "Period";
+  doc.period = "1 Oct 2026 – 31 Oct 2026";
+  for (int i = 1; i <= 90; ++i)
+    doc.lines.push_back({"Line " + std::to_string(i), "+EGP " + std::to_string(i), i % 10 == 0, std::optional<std::string>("Waived")});
+  doc.net_label = "Net";
+  doc.net = "EGP 4,095.00";
+  doc.carry_label = "Carried to next month";
+  doc.carry = "−EGP 2.50";
+  const QByteArray pdf = payroll::payslip_pdf(doc);
+  ASSERT_FALSE(pdf.isEmpty());
+  const QString file = written(pdf, "payslip-long.pdf");
+  const QString info = run_tool("pdfinfo", {file});
+  const auto pages = QRegularExpression("Pages:\\s+(\\d+)").match(info);
+  ASSERT_TRUE(pages.hasMatch()) << info.toStdString();
+  EXPECT_GE(pages.captured(1).toInt(), 2);
+  const QString text = run_tool("pdftotext", {file, "-"});
+  // Nothing is cut: the first and the last line, the net and the carried amount are all there.
+  for (const char* part : {"Line 1", "Line 90", "EGP 4,095.00", "Carried to next month", "Café <Zamalek> & Co"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
+}
+
+TEST(PayslipPdf, FileNames) {
+  struct Case {
+    const char* name;
+    std::optional<std::string> start;
+    const char* file;
+  };
+  const Case cases[] = {{"A B/C", "2025-06-01", "payslip-2025-06-01-a-b-c.pdf"},
+                        {"A B/C", std::nullopt, "payslip-a-b-c.pdf"},
+                        {"/", "2025-06-01", "payslip-2025-06-01-.pdf"},
+                        {"..\\..\\x\n\ty", "2025-06-01", "payslip-2025-06-01-..-..-x-y.pdf"},
+                        {"  Mona  ", "../2025", "payslip-2025-mona.pdf"}};
+  for (const auto& c : cases) EXPECT_EQ(payroll::payslip_file_name(c.name, c.start), c.file) << c.name;
+  // Arabic letters pass unchanged; a long name is capped.
+  EXPECT_EQ(payroll::payslip_file_name("\xD9\x85\xD9\x86\xD9\x89", std::nullopt), "payslip-\xD9\x85\xD9\x86\xD9\x89.pdf");
+  EXPECT_LE(payroll::payslip_file_name(std::string(500, 'x'), "2025-06-01").size(), 110u);
+}
+
+}  // namespace
+}  // namespace palvo::app::team

@@ -1,0 +1,99 @@
+// The pay rules page loaded offscreen over the team demo: its cards and save
+// bar for an owner, read-only for a manager, a broken ladder refused on the
+// page; screenshots in both themes and both languages.
+#include "team_world.h"
+
+#include "payrules/rules_page_model.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+namespace palvo::app::team {
+namespace rules_view_test {
+
+using testing::TeamWorld;
+
+class RulesView : public app::testing::PageView {
+ public:
+  explicit RulesView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1280, int height = 2600) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} RulesPage { anchors.fill: parent }")),
+                          width, height);
+  }
+  RulesPageModel* model() { return root->findChild<RulesPageModel*>(); }
+};
+
+QString shots() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+void with_zones(TeamWorld& w) { w.container->override_value(zoneRulesProvider, app::testing::native_rules()); }
+
+TEST(RulesPageView, OwnersEditManagersOnlyRead) {
+  {
+    TeamWorld w;
+    with_zones(w);
+    RulesView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("rulesForm"));
+    EXPECT_TRUE(view.find("rulesForm")->isVisible());
+    EXPECT_TRUE(view.find("rules-save-bar")->isVisible());
+    EXPECT_TRUE(view.find("rules-add-tier")->isVisible());
+    ASSERT_TRUE(view.find("rules-tier-0"));
+    EXPECT_TRUE(view.find("rules-preview-sample-0"));
+
+    // An emptied start is refused on the page: the ladder's error shows and Save is held back.
+    view.model()->setTier(0, "from", QVariant());
+    view.pump();
+    EXPECT_TRUE(view.find("rules-tier-error")->isVisible());
+    EXPECT_FALSE(view.find("rules-save")->isEnabled());
+  }
+  {
+    TeamWorld w(mock::Persona::manager);
+    with_zones(w);
+    RulesView view(w);
+    ASSERT_TRUE(view.load());
+    EXPECT_TRUE(view.find("rulesForm")->isVisible());
+    EXPECT_FALSE(view.find("rules-save-bar")->isVisible());
+    EXPECT_FALSE(view.find("rules-add-tier")->isVisible());
+  }
+}
+
+TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      with_zones(w);
+      RulesView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-business-" + tag + ".png"));
+      view.model()->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-branch-" + tag + ".png"));
+    }
+  }
+}
+
+}  // namespace rules_view_test
+}  // namespace palvo::app::team
