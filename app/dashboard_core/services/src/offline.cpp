@@ -40,6 +40,7 @@ bool is_offline_error(const std::exception_ptr& error) {
 }
 
 std::optional<port::CacheScope> RefOfflineHost::scope() {
+  if (!container_) return std::nullopt;
   auto session = container_->read(currentSessionProvider);
   if (!session) return std::nullopt;
   port::CacheScope s;
@@ -50,6 +51,7 @@ std::optional<port::CacheScope> RefOfflineHost::scope() {
 }
 
 std::optional<std::string> RefOfflineHost::zone_for(const std::optional<std::string>& branch_id) {
+  if (!container_) return std::nullopt;
   if (branch_id) {
     auto* e = container_->find(branchesProvider);
     if (!e) return std::nullopt;
@@ -68,17 +70,21 @@ std::optional<std::string> RefOfflineHost::zone_for(const std::optional<std::str
 }
 
 int64_t RefOfflineHost::now_ms() {
+  if (!container_) return 0;
   return container_->clock().now_ms();
 }
 
 std::string RefOfflineHost::cant_save_words() {
+  if (!container_) return {};
   return container_->read(wordsProvider)->text("shell.offlineCantSave", "You're offline, so this can't be saved.");
 }
 
 void RefOfflineHost::showed_saved(int64_t saved_at_ms) {
+  if (!container_) return;
   container_->notifier(offlineProvider).showed_saved(saved_at_ms);
 }
 void RefOfflineHost::reached_server() {
+  if (!container_) return;
   container_->notifier(offlineProvider).reached_server();
 }
 

@@ -49,7 +49,9 @@ std::shared_ptr<ApiTransport> dash_transport(Ref& ref, std::shared_ptr<ApiTransp
   Container* c = &ref.container();
   std::shared_ptr<ApiTransport> inner = core;
   if (cache) {
-    auto offline = std::make_shared<OfflineTransport>(core, cache, std::make_shared<RefOfflineHost>(*c));
+    auto host = std::make_shared<RefOfflineHost>(*c);
+    ref.on_dispose([host] { host->detach(); });
+    auto offline = std::make_shared<OfflineTransport>(core, cache, host);
     inner = offline;
     std::weak_ptr<OfflineTransport> weak = offline;
     ref.keep(ref.read(realtimeBusProvider)->invalidations().listen([weak](const std::vector<std::string>&) {

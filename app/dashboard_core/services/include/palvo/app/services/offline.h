@@ -50,6 +50,9 @@ class OfflineHost {
 class RefOfflineHost final : public OfflineHost {
  public:
   explicit RefOfflineHost(Container& container) : container_(&container) {}
+  // The container has ended: a request still in flight answers nobody (the
+  // transport outlives it in the native core's hands until the reply comes).
+  void detach() { container_ = nullptr; }
   std::optional<port::CacheScope> scope() override;
   std::optional<std::string> zone_for(const std::optional<std::string>& branch_id) override;
   int64_t now_ms() override;
