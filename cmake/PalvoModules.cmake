@@ -1,5 +1,6 @@
 # Shared helpers for every module of the project.
 #
+# palvo_choose_linker()        the fastest linker there is (PALVO_LINKER).
 # palvo_warnings(target)       -Wall -Wextra (and friends) on our own code only.
 # palvo_core_module(target)    a static library whose objects end up inside corelink.
 # palvo_shared_library(target MAP file)   one of the two shared libraries, exporting what the map lists.
@@ -19,6 +20,38 @@ option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled hea
 # loads it (the same QML runs); CI turns it off to stay within its time budget.
 option(PALVO_QML_CACHEGEN "Compile the QML modules ahead of time" ON)
 set(PALVO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per combined unit")
+
+# The linker. A cold build links a few hundred programs and libraries, which
+# the GNU linker takes most of a second each for; mold or lld do the same work
+# in a fraction of that. "auto" takes the first of mold and lld that the
+# compiler can drive and falls back to the compiler's own linker otherwise.
+set(PALVO_LINKER auto CACHE STRING "Linker: auto, mold, lld or default (the compiler's own)")
+set_property(CACHE PALVO_LINKER PROPERTY STRINGS auto mold lld default)
+
+function(palvo_choose_linker)
+  if(PALVO_LINKER STREQUAL "default")
+    return()
+  elseif(PALVO_LINKER STREQUAL "auto")
+    set(candidates mold lld)
+  elseif(PALVO_LINKER MATCHES "^(mold|lld)$")
+    set(candidates ${PALVO_LINKER})
+  else()
+    message(FATAL_ERROR "PALVO_LINKER is '${PALVO_LINKER}': expected auto, mold, lld or default")
+  endif()
+  include(CheckLinkerFlag)
+  foreach(linker IN LISTS candidates)
+    check_linker_flag(CXX "-fuse-ld=${linker}" PALVO_HAVE_LINKER_${linker})
+    if(PALVO_HAVE_LINKER_${linker})
+      message(STATUS "Linking with ${linker}")
+      add_link_options("-fuse-ld=${linker}")
+      return()
+    endif()
+  endforeach()
+  if(NOT PALVO_LINKER STREQUAL "auto")
+    message(FATAL_ERROR "PALVO_LINKER=${PALVO_LINKER}, but the compiler cannot link with it")
+  endif()
+  message(STATUS "Linking with the compiler's own linker (neither mold nor lld is there)")
+endfunction()
 
 function(palvo_warnings target)
   target_compile_options(${target} PRIVATE
@@ -189,6 +222,8 @@ function(_palvo_pch_holder kind type)
     add_library(palvo_pch_${kind} STATIC "${dir}/holder.cpp")
   endif()
   palvo_warnings(palvo_pch_${kind})
+  # Nothing in a holder for moc to read.
+  set_target_properties(palvo_pch_${kind} PROPERTIES AUTOMOC OFF)
   target_compile_options(palvo_pch_${kind} PRIVATE -pthread)
   target_link_libraries(palvo_pch_${kind} PRIVATE ${ARGN})
 endfunction()
@@ -257,6 +292,39 @@ function(_palvo_qt_use target out)
   endwhile()
 endfunction()
 
+# Whether moc has nothing to do for `target`: none of its sources, nor the
+# headers next to them that AUTOMOC reads as well, names a macro moc reacts to.
+# A generated source not written yet counts as something to do.
+function(_palvo_moc_finds_nothing target out)
+  set(${out} FALSE PARENT_SCOPE)
+  get_target_property(sources ${target} SOURCES)
+  get_target_property(source_dir ${target} SOURCE_DIR)
+  if(NOT sources)
+    set(${out} TRUE PARENT_SCOPE)
+    return()
+  endif()
+  foreach(source IN LISTS sources)
+    if(source MATCHES "^\\$<")
+      return()
+    endif()
+    get_filename_component(source "${source}" ABSOLUTE BASE_DIR "${source_dir}")
+    get_filename_component(dir "${source}" DIRECTORY)
+    get_filename_component(base "${source}" NAME_WLE)
+    foreach(file IN ITEMS "${source}" "${dir}/${base}.h" "${dir}/${base}.hpp" "${dir}/${base}_p.h")
+      if(file STREQUAL source AND NOT EXISTS "${file}")
+        return()
+      endif()
+      if(EXISTS "${file}" AND NOT IS_DIRECTORY "${file}")
+        file(STRINGS "${file}" found REGEX "Q_(OBJECT|GADGET|GADGET_EXPORT|NAMESPACE|NAMESPACE_EXPORT|PLUGIN_METADATA)")
+        if(found)
+          return()
+        endif()
+      endif()
+    endforeach()
+  endforeach()
+  set(${out} TRUE PARENT_SCOPE)
+endfunction()
+
 # Run once the whole tree is read, when every target's links are known.
 function(_palvo_fast_build_finish target kind)
   _palvo_qt_use(${target} qt)
@@ -266,6 +334,15 @@ function(_palvo_fast_build_finish target kind)
   endif()
   if(NOT PALVO_PRECOMPILED_HEADERS OR PALVO_FUZZ)
     return()
+  endif()
+  _palvo_moc_finds_nothing(${target} nothing_to_moc)
+  if(nothing_to_moc)
+    # Its combined moc unit will hold nothing, and loading a precompiled
+    # header of Qt costs about a second for that; should a Q_OBJECT come in
+    # after this configure, the unit still compiles, only more slowly.
+    get_target_property(binary_dir ${target} BINARY_DIR)
+    set_source_files_properties("${binary_dir}/${target}_autogen/mocs_compilation.cpp"
+      TARGET_DIRECTORY ${target} PROPERTIES SKIP_PRECOMPILE_HEADERS ON)
   endif()
   if(kind STREQUAL "test")
     if(qt STREQUAL "quick")
