@@ -19,7 +19,7 @@ Rectangle {
     Text {
         id: text
         anchors.centerIn: parent
-        text: badge.figure ? Kit.dashFigure(badge.label) : badge.label
+        text: badge.figure ? Kit.lang.dashFigure(badge.label) : badge.label
         textFormat: Text.PlainText
         font: badge.figure ? Theme.font("monoMedium", 12) : Theme.smallMedium
         color: badge.outlined && badge.tone === Theme.Neutral ? Theme.textPrimary : Theme.colors.toneForeground(badge.tone)

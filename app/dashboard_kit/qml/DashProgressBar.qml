@@ -18,7 +18,7 @@ Rectangle {
     clip: true
     Accessible.role: Accessible.ProgressBar
     Accessible.name: label
-    Accessible.description: Kit.progressLabel(fraction)
+    Accessible.description: Kit.lang.progressLabel(fraction)
 
     Rectangle {
         id: fill

@@ -115,7 +115,10 @@ TEST(SetupWizard, OpensOnTheFirstOpenStepAndMovesOnlyWhenAsked) {
 }
 
 TEST(SetupWizard, AReadThatFailsFirstShowsTheErrorUntilRetried) {
-  TeamWorld w;  // no shifts or rules served: their reads fail
+  TeamWorld w;
+  // The rules read fails until the service answers it again.
+  w.server->on("GET", "/staff/attendance/settings",
+               [](mock::MockRequest&) { return mock::MockResponse::error(500, "Rules are not reachable"); });
   SetupWizardModel wizard;
   wizard.attach(w.container);
   w.settle();

@@ -173,7 +173,7 @@ Flickable {
                     width: parent.width
                     variant: Kit.Secondary
                     trailingIcon: model.advancedOpen ? "chevron-up" : "chevron-down"
-                    text: Tr.lang.t("access.advanced") + " (" + Kit.number(model.advancedCount) + ")"
+                    text: Tr.lang.t("access.advanced") + " (" + Kit.lang.number(model.advancedCount) + ")"
                     onClicked: model.advancedOpen = !model.advancedOpen
                 }
                 Repeater {

@@ -50,7 +50,7 @@ DashCard {
             Text {
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")"
+                text: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
                 font: Theme.small; color: Theme.textMuted
             }
             MenuPriceInput {

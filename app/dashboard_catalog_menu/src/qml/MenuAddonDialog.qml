@@ -98,7 +98,7 @@ MenuDialogFrame {
             }
             DashFormField {
                 width: content.wide ? (content.bodyWidth - 12) / 2 : content.bodyWidth
-                label: Tr.lang.t("menu.defaultPrice") + " (" + Kit.currencyLabel() + ")"
+                label: Tr.lang.t("menu.defaultPrice") + " (" + Kit.lang.currencyLabel() + ")"
                 error: form.priceError.length > 0 ? Tr.lang.t(form.priceError) : ""
                 MenuPriceInput {
                     objectName: "addonPrice"

@@ -65,7 +65,7 @@ MenuDialogFrame {
         }
         DashFormField {
             width: content.bodyWidth
-            label: Tr.lang.t("recipes.costPerUnit") + " (" + Kit.currencyLabel() + ")"
+            label: Tr.lang.t("recipes.costPerUnit") + " (" + Kit.lang.currencyLabel() + ")"
             MenuPriceInput {
                 width: parent.width
                 price: form.costText

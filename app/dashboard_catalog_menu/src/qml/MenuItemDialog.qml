@@ -179,7 +179,7 @@ MenuDialogFrame {
                     }
                     DashFormField {
                         width: form.singlePrice ? parent.width : (parent.width - 60) / 2
-                        label: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")"
+                        label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")"
                         error: sizeRow.row.priceError
                         MenuPriceInput {
                             objectName: "sizePrice-" + sizeRow.key

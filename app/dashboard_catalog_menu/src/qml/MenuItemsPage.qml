@@ -51,9 +51,9 @@ Flickable {
             // Each tab with the number of its records: the items matching the
             // filters, every add-on, every category.
             tabs: [
-                { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.number(items.total) },
-                { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.number(addons.total) },
-                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.number(categories.rows.count) }
+                { value: "items", label: Tr.lang.t("menu.tabs.items") + "  " + Kit.lang.number(items.total) },
+                { value: "addons", label: Tr.lang.t("menu.tabs.addons") + "  " + Kit.lang.number(addons.total) },
+                { value: "categories", label: Tr.lang.t("menu.categories") + "  " + Kit.lang.number(categories.rows.count) }
             ]
             onSelect: (value) => screen.tab = value
             // Intent on a tab starts its reads, so opening it usually finds them answered.

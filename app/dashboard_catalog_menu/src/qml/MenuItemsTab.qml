@@ -136,7 +136,7 @@ Column {
             objectName: "menuPasteDialog"
             columns: [
                 { key: "name", label: Tr.lang.t("common.name") },
-                { key: "base_price", label: Tr.lang.t("common.price") + " (" + Kit.currencyLabel() + ")" },
+                { key: "base_price", label: Tr.lang.t("common.price") + " (" + Kit.lang.currencyLabel() + ")" },
                 { key: "category", label: Tr.lang.t("common.category") },
                 { key: "description", label: Tr.lang.t("common.description") }
             ]

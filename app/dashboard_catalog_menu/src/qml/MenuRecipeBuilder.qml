@@ -145,7 +145,7 @@ Column {
                             Text { text: Tr.lang.t("recipes.builder.margin").toUpperCase(); font: Theme.meta; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text {
                                 text: section.modelData.incomplete ? Tr.lang.t("menu.studio.recipe.incomplete")
-                                                                   : Kit.percent(section.modelData.margin === undefined ? 0 : section.modelData.margin)
+                                                                   : Kit.lang.percent(section.modelData.margin === undefined ? 0 : section.modelData.margin)
                                 font: Theme.bodyMedium
                                 color: section.modelData.incomplete ? Theme.toneForeground(Theme.Warning)
                                        : section.modelData.tone === "good" ? Theme.toneForeground(Theme.Success)

@@ -29,7 +29,7 @@ Column {
             spacing: 4
             Text {
                 objectName: "countProgress"
-                text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.number(counter.countedCount), total: Kit.number(counter.totalCount) })
+                text: Tr.lang.t("inventory.stocktakes.counted", "", { counted: Kit.lang.number(counter.countedCount), total: Kit.lang.number(counter.totalCount) })
                 font: Theme.bodyStrong; color: Theme.textPrimary
             }
             Text {
@@ -49,7 +49,7 @@ Column {
             spacing: 8
             Text {
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("inventory.stocktakes.netValue") + "  " + Kit.money(counter.netValue)
+                text: Tr.lang.t("inventory.stocktakes.netValue") + "  " + Kit.lang.money(counter.netValue)
                 font: Theme.body; color: Theme.textMuted
             }
             DashButton {
@@ -145,7 +145,7 @@ Column {
                     Text {
                         width: 120
                         anchors.verticalCenter: parent.verticalCenter
-                        text: Kit.dashFigure(line.book + " " + line.unit)
+                        text: Kit.lang.dashFigure(line.book + " " + line.unit)
                         font: Theme.mono; color: Theme.textMuted
                     }
                     Item {
@@ -166,7 +166,7 @@ Column {
                     Text {
                         width: 120
                         anchors.verticalCenter: parent.verticalCenter
-                        text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Kit.dashFigure(line.variance)
+                        text: line.invalid ? Tr.lang.t("inventory.stocktakes.invalid") : Kit.lang.dashFigure(line.variance)
                         font: line.invalid ? Theme.small : Theme.mono
                         color: line.invalid || line.flagged ? Theme.toneForeground(Theme.Danger) : Theme.textMuted
                     }

@@ -51,7 +51,7 @@ DashDialog {
             }
         }
         DashButton { objectName: "po-add-line"; variant: Kit.Ghost; icon.name: "plus"; text: Tr.lang.t("inventory.purchasing.addLine"); onClicked: form.addLine() }
-        Text { width: parent.full; text: Tr.lang.t("inventory.purchasing.total") + "  " + Kit.money(form.total); font: Theme.bodyStrong; color: Theme.textPrimary }
+        Text { width: parent.full; text: Tr.lang.t("inventory.purchasing.total") + "  " + Kit.lang.money(form.total); font: Theme.bodyStrong; color: Theme.textPrimary }
         Row {
             width: parent.full
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft

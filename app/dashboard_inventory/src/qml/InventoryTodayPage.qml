@@ -64,7 +64,7 @@ Flickable {
                 width: parent.cell
                 label: Tr.lang.t("inventory.today.stockValue")
                 icon: "boxes"
-                text: Kit.money(today.stockValue)
+                text: Kit.lang.money(today.stockValue)
                 hint: today.unknownCosts > 0 ? Tr.lang.t("inventory.today.unknownCosts", "", { count: today.unknownCosts }, today.unknownCosts) : ""
                 loading: today.status === ViewModel.Loading
             }
@@ -92,7 +92,7 @@ Flickable {
                 width: parent.cell
                 label: Tr.lang.t("inventory.today.wasteToday")
                 icon: "trash"
-                text: Kit.money(today.wasteValue)
+                text: Kit.lang.money(today.wasteValue)
                 hint: Tr.lang.t("inventory.today.wasteEntries", "", { count: today.wasteCount }, today.wasteCount)
                 loading: today.status === ViewModel.Loading
             }

@@ -22,9 +22,9 @@ DashDialog {
         Text { text: Tr.lang.t("inventory.variance.title"); font: Theme.paneTitle; color: Theme.textPrimary }
         Row {
             spacing: 16
-            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.shrinkage"); text: Kit.money(report.shrinkage); tone: Theme.Danger }
-            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.overage"); text: Kit.money(report.overage); tone: Theme.Success }
-            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.net"); text: Kit.money(report.net) }
+            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.shrinkage"); text: Kit.lang.money(report.shrinkage); tone: Theme.Danger }
+            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.overage"); text: Kit.lang.money(report.overage); tone: Theme.Success }
+            DashStatCard { width: 240; compact: true; label: Tr.lang.t("inventory.variance.net"); text: Kit.lang.money(report.net) }
         }
         DashDataTable {
             objectName: "varianceRows"

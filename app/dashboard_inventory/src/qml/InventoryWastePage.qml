@@ -81,7 +81,7 @@ Flickable {
                             delegate: DashSummaryLine { required property var modelData; width: reasons.width; label: modelData.reason; value: modelData.value }
                         }
                         Rectangle { width: reasons.width; height: 1; color: Theme.divider }
-                        DashSummaryLine { width: reasons.width; label: Tr.lang.t("inventory.waste.total"); value: Kit.money(waste.total); strong: true }
+                        DashSummaryLine { width: reasons.width; label: Tr.lang.t("inventory.waste.total"); value: Kit.lang.money(waste.total); strong: true }
                     }
                 }
                 DashEmptyState { visible: waste.byReason.length === 0; width: parent.width; icon: "trash-2"; title: Tr.lang.t("inventory.waste.noReasonData") }

@@ -93,8 +93,8 @@ Column {
                         }
                         DashConciseValue {
                             width: parent.width
-                            fullText: Kit.money(channelCard.modelData.revenue)
-                            shortText: Kit.moneyCompact(channelCard.modelData.revenue)
+                            fullText: Kit.lang.money(channelCard.modelData.revenue)
+                            shortText: Kit.lang.moneyCompact(channelCard.modelData.revenue)
                             font: Theme.statFigure(24)
                         }
                         DashProgressBar {
@@ -112,7 +112,7 @@ Column {
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             Text {
-                                text: Tr.lang.t("delivery.fees") + " " + Kit.money(channelCard.modelData.fees)
+                                text: Tr.lang.t("delivery.fees") + " " + Kit.lang.money(channelCard.modelData.fees)
                                 font: Theme.meta; color: Theme.textSecondary
                             }
                             DashStatusPill {

@@ -78,8 +78,8 @@ DashChartCard {
                     DashConciseValue {
                         id: revenue
                         anchors.right: parent.right
-                        fullText: Kit.money(rowReveal.modelData.revenue)
-                        shortText: Kit.moneyCompact(rowReveal.modelData.revenue)
+                        fullText: Kit.lang.money(rowReveal.modelData.revenue)
+                        shortText: Kit.lang.moneyCompact(rowReveal.modelData.revenue)
                         font: Theme.monoStrong
                     }
                 }

@@ -52,7 +52,7 @@ Rectangle {
             anchors.verticalCenter: parent.verticalCenter
             size: Kit.Compact
             text: Tr.lang.t("onboarding.nudge.cta")
-            trailingIcon: Kit.arrowForward()
+            trailingIcon: Kit.lang.arrowForward()
             onClicked: if (nudge.shell) nudge.shell.navigate("/onboarding")
         }
     }

@@ -68,7 +68,7 @@ DashChartCard {
                         Text {
                             id: figure
                             anchors.right: parent.right
-                            text: row.modelData.margin !== undefined ? Kit.money(row.modelData.margin) : "—"
+                            text: row.modelData.margin !== undefined ? Kit.lang.money(row.modelData.margin) : "—"
                             font: Theme.mono; color: Theme.textPrimary
                         }
                     }
@@ -109,12 +109,12 @@ DashChartCard {
             spacing: 8
             Text {
                 objectName: "homeMarginFigure"
-                text: Kit.money(card.state.marginKnown || 0)
+                text: Kit.lang.money(card.state.marginKnown || 0)
                 font: Theme.statFigure(24); color: Theme.textPrimary
             }
             Text {
                 visible: card.state.marginPct !== undefined
-                text: card.state.marginPct !== undefined ? Kit.percent(card.state.marginPct) : ""
+                text: card.state.marginPct !== undefined ? Kit.lang.percent(card.state.marginPct) : ""
                 font: Theme.mono; color: Theme.textSecondary
                 height: parent.children[0].height; verticalAlignment: Text.AlignBottom
             }
@@ -125,11 +125,11 @@ DashChartCard {
                 height: parent.children[0].height
                 readonly property color tint: Theme.colors.toneForeground(card.state.up ? Theme.Success : Theme.Danger)
                 Accessible.role: Accessible.StaticText
-                Accessible.name: (card.state.change !== undefined ? Kit.percent(card.state.change) : "") + " " + Tr.lang.t("insights.watch.vsPrev")
+                Accessible.name: (card.state.change !== undefined ? Kit.lang.percent(card.state.change) : "") + " " + Tr.lang.t("insights.watch.vsPrev")
                 DashIcon { name: card.state.up ? "arrow-up-right" : "arrow-down-right"; color: parent.tint; size: 14; anchors.bottom: parent.bottom; anchors.bottomMargin: 3 }
                 Text {
                     anchors.bottom: parent.bottom
-                    text: card.state.change !== undefined ? Kit.percent(card.state.change) : ""
+                    text: card.state.change !== undefined ? Kit.lang.percent(card.state.change) : ""
                     font: Theme.mono; color: parent.tint
                 }
             }

@@ -67,7 +67,7 @@ DashChartCard {
                 anchors.horizontalCenter: parent.horizontalCenter
                 size: 144
                 slices: card.slices.map((s, i) => ({ label: Tr.lang.t("payments." + s.method, s.method), value: s.value, color: card.methodColor(s.method, i) }))
-                format: (v) => Kit.money(v)
+                format: (v) => Kit.lang.money(v)
             }
             Repeater {
                 model: card.slices
@@ -76,7 +76,7 @@ DashChartCard {
                     required property var modelData
                     required property int index
                     readonly property bool compact: width < 288
-                    readonly property string share: Kit.percent(card.sum > 0 ? modelData.value / card.sum : 0)
+                    readonly property string share: Kit.lang.percent(card.sum > 0 ? modelData.value / card.sum : 0)
                     width: parent.width
                     height: compact ? 40 : 24
                     Rectangle {
@@ -99,7 +99,7 @@ DashChartCard {
                         id: amount
                         anchors.right: shareBox.left; anchors.rightMargin: 8
                         y: line.compact ? 20 : 0
-                        text: Kit.money(line.modelData.value)
+                        text: Kit.lang.money(line.modelData.value)
                         font: Theme.monoMedium; color: Theme.textPrimary
                     }
                     Text {

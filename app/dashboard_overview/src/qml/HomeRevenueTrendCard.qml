@@ -46,7 +46,7 @@ DashChartCard {
             // The chart's axis writes plain figures: give it pounds so that the axis
             // reads in the currency's units; the hover shows the full money.
             series: [{ name: Tr.lang.t("dashboard.revenue"), values: card.values.map(v => v / 100), color: Theme.accent }]
-            tipFormat: (v) => Kit.money(Math.round(v * 100))
+            tipFormat: (v) => Kit.lang.money(Math.round(v * 100))
         }
     }
 }

@@ -42,7 +42,7 @@ Column {
             // Money is drawn in pounds so the axis reads in the currency's units; the tip shows full money.
             series: [{ name: chartCard.title, values: chartCard.money ? chartCard.values.map(v => v / 100) : chartCard.values,
                        color: chartCard.tone }]
-            tipFormat: chartCard.money ? (v) => Kit.money(Math.round(v * 100)) : (v) => Kit.lang.figure(v, 1, 0)
+            tipFormat: chartCard.money ? (v) => Kit.lang.money(Math.round(v * 100)) : (v) => Kit.lang.figure(v, 1, 0)
         }
     }
 

@@ -51,7 +51,7 @@ Item {
                 width: chart.plotLeft - 8
                 y: parent.yAt - implicitHeight / 2
                 horizontalAlignment: Text.AlignRight
-                text: Kit.number(index * chart.axisStep)
+                text: Kit.lang.number(index * chart.axisStep)
                 font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
             }
         }

@@ -85,12 +85,12 @@ Rectangle {
             Row {
                 spacing: 8
                 Text {
-                    text: Kit.number(face.count)
+                    text: Kit.lang.number(face.count)
                     font: Theme.statFigure(56); color: face.fg
                 }
                 Text {
                     anchors.baseline: parent.children[0].baseline
-                    text: Tr.lang.t("loyalty.ofTarget", "", { n: Kit.number(face.target), unit: Tr.lang.t("loyalty.unit.orders") })
+                    text: Tr.lang.t("loyalty.ofTarget", "", { n: Kit.lang.number(face.target), unit: Tr.lang.t("loyalty.unit.orders") })
                     font: Theme.font("body", 14); color: face.muted; textFormat: Text.PlainText
                 }
             }

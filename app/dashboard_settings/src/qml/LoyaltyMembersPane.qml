@@ -39,7 +39,7 @@ Column {
                 pressable: true
                 onClicked: { members.openMember(modelData.id); sheet.open() }
                 value: Tr.lang.t(modelData.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
-                                 { n: Kit.number(modelData.balance) }, modelData.balance)
+                                 { n: Kit.lang.number(modelData.balance) }, modelData.balance)
                 trailing: Component {
                     DashButton {
                         objectName: "adjust-" + row.modelData.id
@@ -94,7 +94,7 @@ Column {
                     spacing: 8
                     Text { width: 84; text: modelData.when; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Text { width: parent.width - 84 - 60 - 16; text: modelData.note; font: Theme.small; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
-                    Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
+                    Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.lang.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
                 }
             }
             Row {

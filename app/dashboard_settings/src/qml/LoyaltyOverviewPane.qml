@@ -40,7 +40,7 @@ Column {
         visible: overview.loaded
         width: parent.width
         text: pane.f.valued !== undefined && pane.f.valued !== null
-              ? Tr.lang.t("loyalty.overview.valued", "", { money: Kit.money(pane.f.valued) })
+              ? Tr.lang.t("loyalty.overview.valued", "", { money: Kit.lang.money(pane.f.valued) })
               : Tr.lang.t("loyalty.overview.notValued")
         font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
     }
@@ -54,7 +54,7 @@ Column {
                 width: parent ? parent.width : 0
                 glyph: "gift"
                 title: modelData.name
-                value: Kit.money(modelData.value)
+                value: Kit.lang.money(modelData.value)
             }
         }
     }

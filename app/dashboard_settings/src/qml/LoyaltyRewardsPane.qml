@@ -34,7 +34,7 @@ Column {
                 width: parent ? parent.width : 0
                 glyph: "gift"
                 title: modelData.name
-                subtitle: Kit.money(modelData.basePrice)
+                subtitle: Kit.lang.money(modelData.basePrice)
                 value: Tr.lang.t(modelData.currency === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
                                  {}, modelData.cost)
                 trailing: Component {

@@ -56,8 +56,8 @@ SettingsShell {
                 visible: qr.card
                 width: 80
                 semanticLabel: Tr.lang.t("qr.opts.dpiLabel")
-                options: [{ value: 150, label: Kit.number(150) }, { value: 300, label: Kit.number(300) },
-                          { value: 600, label: Kit.number(600) }]
+                options: [{ value: 150, label: Kit.lang.number(150) }, { value: 300, label: Kit.lang.number(300) },
+                          { value: 600, label: Kit.lang.number(600) }]
                 value: qr.dpi
                 onChanged: (v) => qr.dpi = v
             }
@@ -124,7 +124,7 @@ SettingsShell {
                                     label: Tr.lang.t("qr.inMall.placeName")
                                     value: qr.placeName
                                     enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.placeName ? Tr.lang.t(qr.placeErrors.placeName.key, "", { n: Kit.number(qr.placeErrors.placeName.n) }) : ""
+                                    errorText: qr.placeErrors.placeName ? Tr.lang.t(qr.placeErrors.placeName.key, "", { n: Kit.lang.number(qr.placeErrors.placeName.n) }) : ""
                                     onChanged: (t) => qr.placeName = t
                                     onSubmitted: qr.submitPlace()
                                 }
@@ -134,7 +134,7 @@ SettingsShell {
                                     label: Tr.lang.t("qr.inMall.floor")
                                     value: qr.floor
                                     enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.floor ? Tr.lang.t(qr.placeErrors.floor.key, "", { n: Kit.number(qr.placeErrors.floor.n) }) : ""
+                                    errorText: qr.placeErrors.floor ? Tr.lang.t(qr.placeErrors.floor.key, "", { n: Kit.lang.number(qr.placeErrors.floor.n) }) : ""
                                     onChanged: (t) => qr.floor = t
                                     onSubmitted: qr.submitPlace()
                                 }
@@ -144,7 +144,7 @@ SettingsShell {
                                     label: Tr.lang.t("qr.inMall.unitNumber")
                                     value: qr.unitNumber
                                     enabled: !qr.allBranches
-                                    errorText: qr.placeErrors.unitNumber ? Tr.lang.t(qr.placeErrors.unitNumber.key, "", { n: Kit.number(qr.placeErrors.unitNumber.n) }) : ""
+                                    errorText: qr.placeErrors.unitNumber ? Tr.lang.t(qr.placeErrors.unitNumber.key, "", { n: Kit.lang.number(qr.placeErrors.unitNumber.n) }) : ""
                                     onChanged: (t) => qr.unitNumber = t
                                     onSubmitted: qr.submitPlace()
                                 }

@@ -43,7 +43,7 @@ Item {
             Text {
                 visible: !parent.done
                 anchors.centerIn: parent
-                text: Kit.number(parent.index + 1)
+                text: Kit.lang.number(parent.index + 1)
                 font: Theme.font("bodyStrong", 13)
                 color: stamps.muted
             }

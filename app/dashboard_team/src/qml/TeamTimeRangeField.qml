@@ -35,7 +35,7 @@ Column {
             invalid: field.error.length > 0 || range.same
             onChanged: (text) => field.changed(text, field.end)
         }
-        DashIcon { name: Kit.arrowForward(); size: 16; color: Theme.textSecondary; anchors.bottom: parent.bottom; anchors.bottomMargin: 12 }
+        DashIcon { name: Kit.lang.arrowForward(); size: 16; color: Theme.textSecondary; anchors.bottom: parent.bottom; anchors.bottomMargin: 12 }
         DashTimeField {
             objectName: "timeRangeEnd"
             width: (field.width - 32) / 2
