@@ -405,6 +405,19 @@ TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
     } else {
       EXPECT_NEAR(first.left(), box.left() + 8, 1.0) << lang;
     }
+    // The header scrolls with the grid: the first header over the first column.
+    QRectF header;
+    std::function<void(QQuickItem*)> find_header = [&](QQuickItem* item) {
+      if (item->property("text").toString() == "NAME") header = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+      for (auto* child : item->childItems()) find_header(child);
+    };
+    find_header(h.harness.window()->contentItem());
+    ASSERT_FALSE(header.isNull()) << lang;
+    if (rtl) {
+      EXPECT_NEAR(header.right() + 8, first.right(), 1.0) << lang;
+    } else {
+      EXPECT_NEAR(header.left() - 8, first.left(), 1.0) << lang;
+    }
   }
 }
 
