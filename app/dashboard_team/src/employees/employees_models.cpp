@@ -7,6 +7,7 @@
 #include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 
 #include <algorithm>
@@ -25,46 +26,6 @@ size_t code_points(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-std::string trim(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
-}
-
-std::shared_ptr<Words> words_in(Container* c) {
-  if (c == nullptr) return std::make_shared<BuiltInWords>();
-  try {
-    if (auto w = c->read(wordsProvider)) return w;
-  } catch (const std::exception&) {
-  }
-  return std::make_shared<BuiltInWords>();
-}
-
-// A staff call whose failure carries the team's own text for it (the service's
-// code translated), so the write routine's error toast shows that text.
-template <typename T>
-Future<T> worded(Future<T> call, std::shared_ptr<Words> words) {
-  return call.recover([words](std::exception_ptr error) -> T {
-    int status = 0;
-    try {
-      std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-      status = e.status();
-    } catch (...) {
-    }
-    throw ApiException(status, std::nullopt, attendance_error_text(error, *words));
-  });
-}
-
-bool can_everywhere(Container* c, const char* key) {
-  if (c == nullptr) return false;
-  try {
-    return c->read(authzProvider).can_everywhere(key);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 
 #include <cmath>
@@ -19,12 +20,6 @@ size_t code_points(const std::string& s) {
   for (unsigned char c : s)
     if ((c & 0xC0) != 0x80) ++n;
   return n;
-}
-
-std::string trim(const std::string& s) {
-  const auto a = s.find_first_not_of(" \t\r\n");
-  if (a == std::string::npos) return "";
-  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
 }
 
 std::string lower(std::string s) {

@@ -8,6 +8,7 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 #include "../shared/time_range.h"
 
@@ -32,40 +33,6 @@ Json arg(const char* key, Json value) {
   Json out = Json::object();
   out.add(key, std::move(value));
   return out;
-}
-
-std::shared_ptr<Words> words_in(Container* c) {
-  if (c == nullptr) return std::make_shared<BuiltInWords>();
-  try {
-    if (auto w = c->read(wordsProvider)) return w;
-  } catch (const std::exception&) {
-  }
-  return std::make_shared<BuiltInWords>();
-}
-
-// A staff call whose failure carries the team's own text for it, so the
-// write's error toast shows that text.
-template <typename T>
-Future<T> worded(Future<T> call, std::shared_ptr<Words> words) {
-  return call.recover([words](std::exception_ptr error) -> T {
-    int status = 0;
-    try {
-      std::rethrow_exception(error);
-    } catch (const ApiException& e) {
-      status = e.status();
-    } catch (...) {
-    }
-    throw ApiException(status, std::nullopt, attendance_error_text(error, *words));
-  });
-}
-
-bool can_everywhere(Container* c, const char* key) {
-  if (c == nullptr) return false;
-  try {
-    return c->read(authzProvider).can_everywhere(key);
-  } catch (const std::exception&) {
-    return false;
-  }
 }
 
 bool is_owner(Container* c) {
