@@ -15,6 +15,7 @@
 # library, GoogleTest or Qt: those are read once per build instead of once per
 # file.
 option(PALVO_UNITY_BUILD "Compile each target's sources in a few combined units" ON)
+option(PALVO_TESTS_PER_CASE "Register every GoogleTest case with ctest (a process each) instead of one test a program" OFF)
 option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled header" ON)
 # Off: the QML modules ship their QML as it is, compiled when the program
 # loads it (the same QML runs); CI turns it off to stay within its time budget.
@@ -105,6 +106,13 @@ function(palvo_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   palvo_fast_build(${name} KIND test)
+  if(NOT PALVO_TESTS_PER_CASE)
+    # One process for the whole program: a process per case starts Qt and the
+    # QML engine again for each, which costs several times the tests' own work.
+    add_test(NAME ${name} COMMAND ${name})
+    set_tests_properties(${name} PROPERTIES ENVIRONMENT "PALVO_SOURCE_DIR=${PROJECT_SOURCE_DIR}")
+    return()
+  endif()
   # Listing a binary's tests runs it, so it waits until ctest runs: the build
   # only compiles and links.
   gtest_discover_tests(${name}
