@@ -106,7 +106,9 @@ function(palvo_add_test name)
     target_link_libraries(${name} PRIVATE GTest::gtest_main)
   endif()
   palvo_fast_build(${name} KIND test)
-  if(NOT PALVO_TESTS_PER_CASE)
+  # End-to-end programs boot the whole application once per case, which the
+  # application's process-wide parts (the native bridge) allow once: a process each.
+  if(NOT PALVO_TESTS_PER_CASE AND NOT name MATCHES "_e2e_test$")
     # One process for the whole program: a process per case starts Qt and the
     # QML engine again for each, which costs several times the tests' own work.
     add_test(NAME ${name} COMMAND ${name})
