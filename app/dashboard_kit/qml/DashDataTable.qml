@@ -326,11 +326,17 @@ Column {
             property int hoveredRow: -1
             onWidthChanged: forceLayout()
             Connections { target: table; function onWidthsChanged() { grid.forceLayout() } }
-            Connections { target: tableState; function onMirroredChanged() { grid.forceLayout(); grid.toRowStart() } }
+            Connections {
+                target: tableState
+                function onMirroredChanged() { grid.forceLayout(); grid.keepRowStart = true; grid.toRowStart() }
+            }
             // A grid wider than the table starts at its rows' start: right to
-            // left, its right end.
+            // left, its right end. Its width is known as its columns load, so
+            // it keeps to that start until the user moves it.
+            property bool keepRowStart: true
             function toRowStart() { contentX = tableState.mirrored ? Math.max(0, contentWidth - width) : 0 }
-            onContentWidthChanged: toRowStart()
+            onContentWidthChanged: if (keepRowStart) toRowStart()
+            onMovementStarted: keepRowStart = false
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
             HoverHandler {

@@ -18,7 +18,7 @@ Item {
         y: (stamps.d - 3) / 2
         width: Math.max(0, stamps.width - stamps.d)
         height: 3; radius: 1.5
-        color: Qt.rgba(stamps.muted.r, stamps.muted.g, stamps.muted.b, stamps.muted.a * 0.4)
+        color: Theme.alpha(stamps.muted, stamps.muted.a * 0.4)
     }
     Rectangle {
         x: LayoutMirroring.enabled ? stamps.width - stamps.d / 2 - width : stamps.d / 2

@@ -509,7 +509,7 @@ DashPageScaffold {
     DashConfirmDialog {
         id: follow
         objectName: "rulesFollowBusiness"
-        title: Tr.lang.t("staff.rulesFollowBusinessTitle", { name: rules.branchName })
+        title: Tr.lang.t("staff.rulesFollowBusinessTitle", "", { name: rules.branchName })
         message: Tr.lang.t("staff.rulesFollowBusinessHint")
         confirmLabel: Tr.lang.t("staff.rulesFollowBusiness")
         destructive: true
