@@ -9,7 +9,7 @@ import Palvo.Shell
 // headings of their sidebar groups; Enter opens the selected entry, the arrows
 // move the selection, Escape, the close button or Ctrl+K again close it.
 T.Popup {
-    id: palette
+    id: commandPalette
     objectName: "commandPalette"
     required property ShellModel shell
     readonly property bool phone: parent ? Theme.isPhone(parent.width) : false
@@ -23,14 +23,14 @@ T.Popup {
     height: phone && parent ? parent.height - 32 : box.implicitHeight + topPadding + bottomPadding
     padding: 12
     T.Overlay.modal: Rectangle { color: Theme.scrim }
-    PaletteModel { id: model; shell: palette.shell }
+    PaletteModel { id: model; shell: commandPalette.shell }
     // Each opening starts afresh: no query, the first entry selected.
     onAboutToShow: { model.query = ""; list.currentIndex = 0; list.positionViewAtBeginning() }
     onOpened: search.input.forceActiveFocus()
     background: Rectangle { radius: 12; color: Theme.surface; border.color: Theme.border }
 
     // The same keys that opened it close it.
-    Shortcut { sequences: ["Ctrl+K", "Meta+K"]; enabled: palette.opened; onActivated: palette.close() }
+    Shortcut { sequences: ["Ctrl+K", "Meta+K"]; enabled: commandPalette.opened; onActivated: commandPalette.close() }
 
     contentItem: Column {
         id: box
@@ -51,9 +51,9 @@ T.Popup {
                 placeholder: Tr.lang.t("common.searchPlaceholder")
                 semanticLabel: Tr.lang.t("common.search")
                 onEdited: (t) => { model.query = t; list.currentIndex = 0 }
-                onSubmitted: palette.openAt(list.currentIndex)
-                Keys.onDownPressed: palette.move(1)
-                Keys.onUpPressed: palette.move(-1)
+                onSubmitted: commandPalette.openAt(list.currentIndex)
+                Keys.onDownPressed: commandPalette.move(1)
+                Keys.onUpPressed: commandPalette.move(-1)
             }
             DashIconButton {
                 id: close
@@ -63,12 +63,12 @@ T.Popup {
                 icon.name: "x"
                 variant: Kit.Ghost
                 label: Kit.lang.text("common.close")
-                onClicked: palette.close()
+                onClicked: commandPalette.close()
             }
         }
         Text {
             objectName: "palette-empty"
-            visible: palette.count === 0
+            visible: commandPalette.count === 0
             width: box.width
             topPadding: 24
             bottomPadding: 24
@@ -81,9 +81,9 @@ T.Popup {
         ListView {
             id: list
             objectName: "palette-results"
-            visible: palette.count > 0
+            visible: commandPalette.count > 0
             width: box.width
-            height: palette.phone ? Math.max(0, palette.height - palette.topPadding - palette.bottomPadding - search.height - box.spacing)
+            height: commandPalette.phone ? Math.max(0, commandPalette.height - commandPalette.topPadding - commandPalette.bottomPadding - search.height - box.spacing)
                                   : Math.min(contentHeight, 360)
             clip: true
             model: model.results
@@ -130,7 +130,7 @@ T.Popup {
                             textFormat: Text.PlainText
                         }
                     }
-                    onClicked: palette.openAt(entry.index)
+                    onClicked: commandPalette.openAt(entry.index)
                     // Resting on or pressing an entry warms its page.
                     onIntent: ShellServices.prefetchRoute(entry.modelData.path)
                 }
@@ -147,7 +147,7 @@ T.Popup {
     function openAt(i) {
         const r = model.results
         if (i < 0 || i >= r.length) return
-        close()
-        shell.replace(r[i].path)
+        commandPalette.close()
+        commandPalette.shell.replace(r[i].path)
     }
 }

@@ -25,7 +25,7 @@ Rectangle {
     // The bar at the top of the frame: the header, or the phone's bar.
     readonly property real headerHeight: frame.phone ? phoneBar.height : header.height
     // The shortcut toggles it.
-    function openPalette() { if (palette.opened) palette.close(); else palette.open() }
+    function openPalette() { if (commandPalette.opened) commandPalette.close(); else commandPalette.open() }
     function refreshPage() { pageRefresh.refresh() }
     // The platform's back request: the shown page's back action when it has
     // one, else the router's back.
@@ -75,7 +75,7 @@ Rectangle {
             height: visible ? 64 : 0
             shell: frame.shell
             anchors { top: parent.top; left: parent.left; right: parent.right }
-            onPaletteRequested: palette.open()
+            onPaletteRequested: commandPalette.open()
             onRefreshRequested: pageRefresh.refresh()
         }
         DashPhoneBar {
@@ -84,7 +84,7 @@ Rectangle {
             height: visible ? 56 : 0
             shell: frame.shell
             anchors { top: header.bottom; left: parent.left; right: parent.right }
-            onPaletteRequested: palette.open()
+            onPaletteRequested: commandPalette.open()
         }
         DashOfflineBanner {
             id: offline
@@ -172,5 +172,5 @@ Rectangle {
         }
     }
 
-    DashCommandPalette { id: palette; shell: frame.shell }
+    DashCommandPalette { id: commandPalette; shell: frame.shell }
 }

@@ -526,6 +526,29 @@ TEST(ShellQml, ThePaletteShowsHeadingsTheEmptyLineAndTogglesWithCtrlK) {
     QMetaObject::invokeMethod(v.item("palette-close"), "clicked");
     v.view->pump();
     EXPECT_FALSE(popup->property("opened").toBool()) << "the close button closes it";
+    // The search field's Enter and an entry open their page (inside their own
+    // items, "palette" names the item's colour palette, not the popup).
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    model->setQuery("ord");
+    v.view->pump();
+    ASSERT_FALSE(model->results().isEmpty()) << lang;
+    const QString first = model->results().front().toMap().value("path").toString();
+    QMetaObject::invokeMethod(v.item("palette-search"), "submitted", Q_ARG(QString, QStringLiteral("ord")));
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << lang;
+    EXPECT_EQ(v.view->shell()->location(), first) << lang;
+    QTest::keyClick(window, Qt::Key_K, Qt::ControlModifier);
+    v.view->pump();
+    QString other;
+    for (const QVariant& r : model->results()) {
+      if (r.toMap().value("path").toString() != first) other = r.toMap().value("path").toString();
+    }
+    ASSERT_FALSE(other.isEmpty()) << lang;
+    QMetaObject::invokeMethod(v.item(("palette-entry-" + other).toLatin1().constData()), "clicked");
+    v.view->pump();
+    EXPECT_FALSE(popup->property("opened").toBool()) << lang;
+    EXPECT_EQ(v.view->shell()->location(), other) << lang;
   }
 }
 
