@@ -17,8 +17,11 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QDir>
 #include <QQuickItem>
+#include <QTest>
 
 namespace palvo::app::team {
 namespace rules_view_test {
@@ -75,6 +78,39 @@ TEST(RulesPageView, OwnersEditManagersOnlyRead) {
     EXPECT_FALSE(view.find("rules-save-bar")->isVisible());
     EXPECT_FALSE(view.find("rules-add-tier")->isVisible());
   }
+}
+
+// Typing a minute into the ladder keeps its field (the rows are not rebuilt
+// by the value typed), and a language switch with the page open keeps the
+// form and the edit.
+TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
+  TeamWorld w;
+  with_zones(w);
+  RulesView view(w);
+  ASSERT_TRUE(view.load());
+  QQuickItem* to = view.find("rules-tier-0-to");
+  ASSERT_TRUE(to);
+  QQuickItem* input = nullptr;
+  std::function<void(QQuickItem*)> find_input = [&](QQuickItem* item) {
+    if (!input && QByteArray(item->metaObject()->className()).contains("TextInput")) input = item;
+    for (auto* child : item->childItems()) find_input(child);
+  };
+  find_input(to);
+  ASSERT_TRUE(input);
+  view.harness.window()->requestActivate();
+  input->forceActiveFocus();
+  QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(view.harness.window(), Qt::Key_2);
+  QTest::keyClick(view.harness.window(), Qt::Key_0);
+  view.pump();
+  EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
+  EXPECT_EQ(view.find("rules-tier-0-to"), to) << "the field stays the one typed in";
+
+  w.container->notifier(localeProvider).set("ar");
+  view.pump(12);
+  EXPECT_EQ(view.model()->phase(), "form");
+  EXPECT_TRUE(view.find("rulesForm")->isVisible());
+  EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
 }
 
 TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {

@@ -37,11 +37,13 @@ DashDialog {
             }
         }
         Repeater {
-            model: form.lines
+            // By count: a typed value changes the lines, which must not
+            // rebuild the rows (the field being typed in would go).
+            model: form.lines.length
             delegate: Row {
                 id: line
-                required property var modelData
                 required property int index
+                readonly property var modelData: form.lines[index] || ({})
                 spacing: 8
                 DashSelect { objectName: "po-line-ingredient-" + line.index; width: 260; searchable: true; options: form.ingredients; value: line.modelData.ingredient; placeholder: Tr.lang.t("inventory.waste.chooseIngredient"); onChanged: (value) => form.setLine(line.index, "ingredient", value) }
                 DashTextInput { objectName: "po-line-quantity-" + line.index; width: 110; mono: true; placeholder: Tr.lang.t("inventory.waste.quantity"); value: line.modelData.quantity; onEdited: (text) => form.setLine(line.index, "quantity", text) }

@@ -147,10 +147,13 @@ DashPageScaffold {
                         text: Tr.lang.t("staff.noTiers"); font: Theme.body; color: Theme.textMuted
                     }
                     Repeater {
-                        model: rules.tiers
+                        // By count: a typed value changes the tiers, which must
+                        // not rebuild the rows (the field being typed in would go).
+                        model: rules.tiers.length
                         Rectangle {
                             id: rung
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: rules.tiers[index] || ({})
                             objectName: "rules-tier-" + modelData.index
                             width: form.width - 32
                             height: rungColumn.implicitHeight + 24

@@ -84,8 +84,11 @@ void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
     ++arrivals_;
     const std::string text = json::write(s.to_json());
     const std::pair<std::optional<std::string>, bool> key{branch_id_, canEdit()};
-    if (!(seed_key_ && *seed_key_ == key && text == seeded_from_)) {
-      settings_ = s;
+    // A read made again (the language, the rights) brings the same settings:
+    // the form shows again as it was, edits kept.
+    const bool same = seed_key_ && *seed_key_ == key && text == seeded_from_;
+    settings_ = s;
+    if (!same) {
       if (!seed_key_ || *seed_key_ != key || !dirty() || just_saved_) {
         seed(s);
       } else {

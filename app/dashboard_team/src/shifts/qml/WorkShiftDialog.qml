@@ -136,9 +136,12 @@ TeamDialogFrame {
                     spacing: 12
                     Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("staff.dayTimesHintV2"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                     Repeater {
-                        model: form.dayRows
+                        // By count: an edited time changes the rows, which must
+                        // not rebuild them (the field being edited would go).
+                        model: form.dayRows.length
                         delegate: Row {
-                            required property var modelData
+                            required property int index
+                            readonly property var modelData: form.dayRows[index] || ({})
                             objectName: "shift-day-" + modelData.day
                             width: parent.width
                             spacing: 8
