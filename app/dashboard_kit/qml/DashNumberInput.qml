@@ -74,7 +74,9 @@ Column {
         const same = (value === emitted) || (typeof value === "number" && typeof emitted === "number" && isNaN(value) && isNaN(emitted))
         if (same) return
         if (box.focused && typed !== null) {
-            if (!has) return
+            // Read from the value itself: `has` may not have followed it yet,
+            // and a typed letter would then wipe the box.
+            if (value === undefined || value === null || !isFinite(value)) return
             const r = read(typed)
             if (r.kind === "value" && r.value === value) return
         }

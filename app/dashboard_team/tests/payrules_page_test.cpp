@@ -92,7 +92,7 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   ASSERT_TRUE(to);
   QQuickItem* input = nullptr;
   std::function<void(QQuickItem*)> find_input = [&](QQuickItem* item) {
-    if (!input && QByteArray(item->metaObject()->className()).contains("TextInput")) input = item;
+    if (!input && item->inherits("QQuickTextEdit")) input = item;
     for (auto* child : item->childItems()) find_input(child);
   };
   find_input(to);
@@ -105,6 +105,27 @@ TEST(RulesPageView, TypingKeepsTheFieldAndALanguageSwitchKeepsTheEdit) {
   view.pump();
   EXPECT_EQ(view.model()->tiers()[0].toMap().value("to").toInt(), 20);
   EXPECT_EQ(view.find("rules-tier-0-to"), to) << "the field stays the one typed in";
+
+  // A letter typed into a number is kept in the box (its message shows), not
+  // dropped with the digits before it.
+  QQuickItem* hours = view.find("rules-limit_day_hours");
+  ASSERT_TRUE(hours);
+  QQuickItem* hours_box = nullptr;
+  std::function<void(QQuickItem*)> find_box = [&](QQuickItem* item) {
+    if (!hours_box && item->inherits("QQuickTextEdit")) hours_box = item;
+    for (auto* child : item->childItems()) find_box(child);
+  };
+  find_box(hours);
+  ASSERT_TRUE(hours_box);
+  hours_box->forceActiveFocus();
+  QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
+  QTest::keyClick(view.harness.window(), Qt::Key_9);
+  view.pump();
+  EXPECT_EQ(hours_box->property("text").toString(), "9");
+  QTest::keyClick(view.harness.window(), Qt::Key_X);
+  view.pump();
+  EXPECT_EQ(view.find("rules-limit_day_hours"), hours) << "the field stays the one typed in";
+  EXPECT_EQ(hours_box->property("text").toString(), "9x");
 
   w.container->notifier(localeProvider).set("ar");
   view.pump(12);
