@@ -12,6 +12,7 @@
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/admin/branch_plan_store.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
@@ -430,6 +431,71 @@ TEST(AdminBranchBuilder, AFailedSaveKeepsTheEditsAndAConflictShowsTheBanner) {
   EXPECT_FALSE(s.model->canUndo());
 }
 
+TEST(AdminBranchBuilder, UnsavedEditsAreNeverDroppedUnasked) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string heliopolis = mock::MockSeed::branch_id_of("heliopolis");
+  const std::string zamalek = mock::MockSeed::branch_id_of("zamalek");
+  auto* guard = find_object<LeaveGuard>(s.view);
+  ASSERT_TRUE(guard);
+  QObject* confirm = nullptr;
+  for (QObject* o : s.view.root->findChildren<QObject*>()) {
+    if (o->objectName() == "bb-leave-confirm") confirm = o;
+  }
+  ASSERT_TRUE(confirm);
+  auto answer = [&](bool yes) {
+    ASSERT_TRUE(confirm->property("visible").toBool());
+    QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, yes));
+    s.view.pump(4);
+  };
+  auto guards = s.world.container->read(dashLeaveGuardsProvider);
+  const std::string key = guard->pageKey().toStdString();
+  auto move_header = [&](const std::string& id) {
+    s.world.container->notifier(scopeProvider).set_branch(id);
+    s.world.clock.run_pending();
+    s.view.pump(4);
+  };
+
+  // Nothing to lose: leaving and another branch go through at once.
+  auto clean = guards->leave(key);
+  ASSERT_TRUE(clean.is_ready());
+  EXPECT_TRUE(clean.get());
+
+  s.model->setEditing(true);
+  s.model->select(QString::fromStdString(
+      layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+  s.model->setName("Front till");
+  ASSERT_TRUE(s.model->dirty());
+
+  // Leaving the page asks; staying keeps the page and its edits.
+  auto stay = guards->leave(key);
+  s.view.pump(4);
+  EXPECT_FALSE(stay.is_ready());
+  answer(false);
+  ASSERT_TRUE(stay.is_ready());
+  EXPECT_FALSE(stay.get());
+  EXPECT_TRUE(s.model->dirty());
+
+  // Another branch in the header asks too; staying puts the header back.
+  move_header(zamalek);
+  EXPECT_EQ(s.model->branch(), heliopolis);
+  answer(false);
+  s.world.clock.run_pending();
+  EXPECT_EQ(s.world.container->read(scopeProvider).branch_id.value_or(""), heliopolis);
+  EXPECT_EQ(s.model->branch(), heliopolis);
+  EXPECT_EQ(s.model->plan()->devices[0].name, "Front till");
+
+  // Leaving drops the edits with the branch's builder: the new branch starts clean.
+  move_header(zamalek);
+  answer(true);
+  s.settle();
+  EXPECT_EQ(s.model->branch(), zamalek);
+  EXPECT_FALSE(s.model->dirty());
+  auto gone = guards->leave(key);
+  ASSERT_TRUE(gone.is_ready());
+  EXPECT_TRUE(gone.get());
+}
+
 TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.canvas && s.model && s.model->plan());
@@ -492,6 +558,13 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       auto* save = review->findChild<QQuickItem*>("bb-review-save");
       ASSERT_TRUE(save);
       EXPECT_FALSE(save->isEnabled());
+      QMetaObject::invokeMethod(review, "close");
+      // The question before unsaved edits are dropped.
+      QObject* leave = s.view.root->findChild<QObject*>("bb-leave-confirm");
+      ASSERT_TRUE(leave);
+      QMetaObject::invokeMethod(leave, "ask", Q_ARG(QVariant, true));
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-leave-" + tag + ".png"));
     }
   }
 }

@@ -80,33 +80,6 @@ std::optional<std::string> remembered_query_redirect(const std::optional<Locatio
   return std::nullopt;
 }
 
-Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider("dashLeaveGuardsProvider", [](Ref&) {
-  return std::make_shared<DashLeaveGuards>();
-});
-
-uint64_t DashLeaveGuards::add(const std::string& page_key, std::function<bool()> dirty,
-                              std::function<Future<bool>()> ask) {
-  const uint64_t id = next_++;
-  guards_[page_key] = Guard{id, std::move(dirty), std::move(ask)};
-  return id;
-}
-
-void DashLeaveGuards::remove(uint64_t id) {
-  for (auto it = guards_.begin(); it != guards_.end(); ++it) {
-    if (it->second.id == id) {
-      guards_.erase(it);
-      return;
-    }
-  }
-}
-
-Future<bool> DashLeaveGuards::leave(const std::string& page_key) {
-  auto it = guards_.find(page_key);
-  if (it == guards_.end() || !it->second.dirty || !it->second.dirty()) return Future<bool>::ready(true);
-  // A question that fails keeps the page: unsaved edits are never dropped by an error.
-  return it->second.ask().recover([](std::exception_ptr) { return false; });
-}
-
 DashRouter::DashRouter(Container& container, std::vector<DashArea> areas, std::string initial_location)
     : container_(&container), areas_(std::move(areas)), guards_(container.read(dashLeaveGuardsProvider)) {
   auto again = [this](const auto&) { refresh_soon(); };

@@ -1,4 +1,4 @@
-#include "leave_guard.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palette_model.h"
 #include "palvo/app/design/theme.h"
 #include "palvo/app/design/typography.h"

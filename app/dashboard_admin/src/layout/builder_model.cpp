@@ -5,6 +5,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 
 #include <QDateTime>
 #include <QTimeZone>
@@ -730,6 +731,34 @@ void BranchBuilderModel::save() {
         }
         emit changed();
       });
+}
+
+bool BranchBuilderModel::branch_may_change(const std::string& next) {
+  // One question at a time; the shell's later moves wait for its answer.
+  if (asked_branch_) return false;
+  if (!dirty()) return true;
+  asked_branch_ = next;
+  emit scopeLeaveAsked();
+  return false;
+}
+
+void BranchBuilderModel::answerScopeChange(bool leave) {
+  if (!asked_branch_) return;
+  std::string next = *asked_branch_;
+  asked_branch_.reset();
+  if (leave) {
+    // Where the header's picker is now (it may have moved on while asking).
+    if (container()) next = container()->read(scopeProvider).branch_id.value_or("");
+    // The edits go with this branch's builder; the next branch starts afresh.
+    move_to_branch(next);
+    return;
+  }
+  // The header's picker shows the branch still being edited again; that
+  // change comes back here as no change.
+  if (container()) {
+    container()->notifier(scopeProvider).set_branch(branch().empty() ? std::nullopt
+                                                                      : std::optional<std::string>(branch()));
+  }
 }
 
 void BranchBuilderModel::discard() {

@@ -105,6 +105,9 @@ class BranchBuilderModel : public ScreenModel {
   Q_INVOKABLE void loadVersion(int version);
   Q_INVOKABLE void issueSetupCode();
   Q_INVOKABLE void forgetIssuedCode();
+  // The answer to scopeLeaveAsked(): true drops the edits and follows the
+  // shell to the branch it picked; false puts the shell back on this branch.
+  Q_INVOKABLE void answerScopeChange(bool leave);
 
   // The canvas reads these directly.
   const layout::PlanPtr& plan() const { return draft_.plan(); }
@@ -127,10 +130,14 @@ class BranchBuilderModel : public ScreenModel {
   void versionsChanged();
   // A save met somebody else's newer version (the review closes).
   void conflicted();
+  // The shell's branch changed while the plan has unsaved edits: the page
+  // asks the user and answers with answerScopeChange().
+  void scopeLeaveAsked();
 
  protected:
   void reload() override;
   void attached_once(Container& container) override;
+  bool branch_may_change(const std::string& next) override;
 
  private:
   void take_view(const api::BranchPlanView& view);
@@ -156,6 +163,8 @@ class BranchBuilderModel : public ScreenModel {
   QString plan_error_;
   bool editing_ = false;
   bool saving_ = false;
+  // The branch the shell moved to while the user is asked (none: not asking).
+  std::optional<std::string> asked_branch_;
   std::string issued_code_;
   std::string issued_expiry_;
   quint64 revision_ = 0;

@@ -337,4 +337,28 @@ Item {
     }
 
     AdminBuilderReview { id: review; builder: builder }
+
+    // Unsaved edits are never dropped unasked: leaving the page (sidebar,
+    // back, any navigation) and moving the header's branch both ask first.
+    DashLeaveGuard {
+        id: leaveGuard
+        dirty: builder.dirty
+        onConfirmRequested: leaveConfirm.ask(true)
+    }
+    Connections {
+        target: builder
+        function onScopeLeaveAsked() { leaveConfirm.ask(false) }
+    }
+    DashConfirmDialog {
+        id: leaveConfirm
+        objectName: "bb-leave-confirm"
+        property bool forRoute: false
+        function ask(route) { forRoute = route; open() }
+        title: Tr.lang.t("builder.leaveTitle")
+        message: Tr.lang.t("builder.leaveBody")
+        confirmLabel: Tr.lang.t("builder.leave")
+        cancelLabel: Tr.lang.t("common.cancel")
+        destructive: true
+        onAnswered: (yes) => { if (forRoute) leaveGuard.answer(yes); else builder.answerScopeChange(yes) }
+    }
 }

@@ -41,6 +41,12 @@ void ScreenModel::setBranchId(const QString& id) {
   scope_moved(false);
 }
 
+void ScreenModel::move_to_branch(const std::string& next) {
+  if (branch_pinned_ || next == branch_) return;
+  branch_ = next;
+  scope_moved(false);
+}
+
 void ScreenModel::scope_moved(bool organisation) {
   content_shown_ = false;
   emit scopeChanged();
@@ -109,6 +115,7 @@ void ScreenModel::follow_scope(Container& c) {
         scopeProvider,
         [this](const ScopeState& s) {
           if (branch_pinned_ || s.branch_id.value_or("") == branch_) return;
+          if (!branch_may_change(s.branch_id.value_or(""))) return;
           branch_ = s.branch_id.value_or("");
           scope_moved(false);
         },

@@ -7,6 +7,7 @@
 // UI thread only.
 
 #include "palvo/app/listmem/list_memory.h"
+#include "palvo/app/scaffold/leave_guards.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/shell/routes.h"
 #include "palvo/app/state/container.h"
@@ -28,32 +29,6 @@ GateState page_gate(const DashRoute& route, const Authz& authz);
 // location on screen (none before the first page).
 std::optional<std::string> remembered_query_redirect(const std::optional<Location>& shown, DashListMemory& memory,
                                                      const DashRoute& route, const Location& requested);
-
-// The questions pages with unsaved edits ask before they are left: one per
-// page key, the latest registration replacing any other.
-class DashLeaveGuards {
- public:
-  // `dirty` tells whether there is anything to lose; `ask` asks the user
-  // (true: leave). Returns an id for remove().
-  uint64_t add(const std::string& page_key, std::function<bool()> dirty, std::function<Future<bool>()> ask);
-  // Removes the guard only while it is still the one under its key.
-  void remove(uint64_t id);
-  // True at once when the page has no guard or nothing to lose; otherwise the
-  // guard's answer (false when asking fails: unsaved edits are kept).
-  Future<bool> leave(const std::string& page_key);
-
- private:
-  struct Guard {
-    uint64_t id = 0;
-    std::function<bool()> dirty;
-    std::function<Future<bool>()> ask;
-  };
-  std::map<std::string, Guard> guards_;
-  uint64_t next_ = 1;
-};
-
-// The container's one set of leave guards.
-extern Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider;
 
 class DashRouter {
  public:

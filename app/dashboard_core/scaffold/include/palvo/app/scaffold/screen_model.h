@@ -100,6 +100,15 @@ class ScreenModel : public ViewModel {
   virtual void attached_once(Container& container) { (void)container; }
   // The organisation (or else the branch) changed, before the reads are made again.
   virtual void scope_changed(bool organisation) { (void)organisation; }
+  // The shell's branch is about to become `next`: false keeps the screen on
+  // its branch (a screen with unsaved edits asks first, then calls
+  // move_to_branch() or puts the shell's branch back).
+  virtual bool branch_may_change(const std::string& next) {
+    (void)next;
+    return true;
+  }
+  // Moves a screen that follows the scope to `next` (after it held on).
+  void move_to_branch(const std::string& next);
 
   api::DashboardApi& api() const;
   std::shared_ptr<api::DashboardApi> api_ptr() const;

@@ -1,10 +1,36 @@
-#include "leave_guard.h"
+#include "palvo/app/scaffold/leave_guards.h"
 
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/scope.h"
-#include "palvo/app/shell/router.h"
 
-namespace palvo::app::shell {
+namespace palvo::app {
+
+Provider<std::shared_ptr<DashLeaveGuards>> dashLeaveGuardsProvider("dashLeaveGuardsProvider", [](Ref&) {
+  return std::make_shared<DashLeaveGuards>();
+});
+
+uint64_t DashLeaveGuards::add(const std::string& page_key, std::function<bool()> dirty,
+                              std::function<Future<bool>()> ask) {
+  const uint64_t id = next_++;
+  guards_[page_key] = Guard{id, std::move(dirty), std::move(ask)};
+  return id;
+}
+
+void DashLeaveGuards::remove(uint64_t id) {
+  for (auto it = guards_.begin(); it != guards_.end(); ++it) {
+    if (it->second.id == id) {
+      guards_.erase(it);
+      return;
+    }
+  }
+}
+
+Future<bool> DashLeaveGuards::leave(const std::string& page_key) {
+  auto it = guards_.find(page_key);
+  if (it == guards_.end() || !it->second.dirty || !it->second.dirty()) return Future<bool>::ready(true);
+  // A question that fails keeps the page: unsaved edits are never dropped by an error.
+  return it->second.ask().recover([](std::exception_ptr) { return false; });
+}
 
 LeaveGuard::LeaveGuard(QObject* parent) : QObject(parent) {}
 
@@ -56,4 +82,4 @@ void LeaveGuard::unregister() {
   id_ = 0;
 }
 
-}  // namespace palvo::app::shell
+}  // namespace palvo::app
