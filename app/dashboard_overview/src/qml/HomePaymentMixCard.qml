@@ -71,45 +71,67 @@ DashChartCard {
             }
             Repeater {
                 model: card.slices
+                // One legend line a method: swatch, name (cut with its whole
+                // text on hover), amount and a share column that lines up.
                 delegate: Item {
                     id: line
+                    objectName: "homePaymentLine"
                     required property var modelData
                     required property int index
                     readonly property bool compact: width < 288
                     readonly property string share: Kit.lang.percent(card.sum > 0 ? modelData.value / card.sum : 0)
                     width: parent.width
-                    height: compact ? 40 : 24
+                    height: compact ? label.height + 4 + amount.height : Math.max(label.height, amount.height)
                     Rectangle {
                         id: dot
                         anchors.left: parent.left
-                        width: 8; height: 8; radius: 4
-                        y: 8
+                        y: line.compact ? 6 : (line.height - height) / 2
+                        width: 10; height: 10; radius: 5
                         color: card.methodColor(line.modelData.method, line.index)
                     }
-                    Text {
+                    PalvoClippedText {
                         id: label
+                        objectName: "homePaymentLabel"
                         anchors.left: dot.right; anchors.leftMargin: 8
-                        width: line.compact ? line.width - 16 : line.width - 16 - amount.implicitWidth - 72
+                        y: line.compact ? 0 : (line.height - height) / 2
+                        width: line.compact ? line.width - 18 : Math.max(0, line.width - 18 - amount.width - 8 - shareBox.width - 8)
                         text: Tr.lang.t("payments." + line.modelData.method, line.modelData.method)
                         // Start-aligned whatever the method's own script (mirrored for Arabic).
                         horizontalAlignment: Text.AlignLeft
-                        font: Theme.body; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+                        font: Theme.body; color: Theme.textSecondary
                     }
                     Text {
                         id: amount
+                        objectName: "homePaymentAmount"
+                        readonly property real room: line.width - 18 - 8 - shareBox.width
                         anchors.right: shareBox.left; anchors.rightMargin: 8
-                        y: line.compact ? 20 : 0
+                        y: line.compact ? label.height + 4 : (line.height - height) / 2
+                        // Narrow: scaled down (never up) so the amount keeps one line.
+                        width: line.compact ? room : Math.ceil(natural.advanceWidth)
+                        TextMetrics { id: natural; font: amount.font; text: amount.text }
+                        horizontalAlignment: Text.AlignLeft
+                        fontSizeMode: line.compact ? Text.HorizontalFit : Text.FixedSize
+                        minimumPixelSize: 8
                         text: Kit.lang.money(line.modelData.value)
-                        font: Theme.monoMedium; color: Theme.textPrimary
+                        font.family: Theme.monoMedium.family
+                        font.weight: Theme.monoMedium.weight
+                        font.pixelSize: Theme.body.pixelSize
+                        color: Theme.textPrimary
+                        wrapMode: Text.NoWrap
+                        textFormat: Text.PlainText
                     }
                     Text {
                         id: shareBox
                         anchors.right: parent.right
-                        y: line.compact ? 20 : 0
-                        width: 56
+                        y: amount.y + (amount.height - height) / 2
+                        width: 44
                         horizontalAlignment: Text.AlignRight
                         text: line.share
-                        font: Theme.mono; color: Theme.textSecondary
+                        font.family: Theme.mono.family
+                        font.pixelSize: Theme.small.pixelSize
+                        color: Theme.textSecondary
+                        wrapMode: Text.NoWrap
+                        textFormat: Text.PlainText
                     }
                 }
             }

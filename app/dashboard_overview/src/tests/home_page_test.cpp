@@ -30,6 +30,9 @@
 #include <QQuickItem>
 #include <QQuickWindow>
 
+#include <functional>
+#include <optional>
+
 namespace palvo::app::overview {
 namespace {
 
@@ -151,6 +154,54 @@ TEST(HomePage, NarrowWindowsStackTheTrendAboveThePaymentMix) {
   QQuickItem* mix = view.find("homePaymentMix");
   ASSERT_TRUE(trend && mix);
   EXPECT_LT(trend->mapToScene(QPointF()).y(), mix->mapToScene(QPointF()).y());
+}
+
+// Every legend line's share sits in one column; on a narrow card the amount
+// goes under the name and is scaled down rather than cut.
+TEST(HomePage, PaymentLegendSharesLineUpAndNarrowAmountsFit) {
+  for (const int width : {1280, 330}) {
+    HomeWorld w;
+    HomeView view(w);
+    ASSERT_TRUE(view.load(width, 3600));
+    QQuickItem* mix = view.find("homePaymentMix");
+    ASSERT_TRUE(mix);
+    QList<QQuickItem*> lines;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (item->objectName() == "homePaymentLine" && item->isVisible()) lines.push_back(item);
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(mix);
+    ASSERT_GE(lines.size(), 2) << width;
+    std::optional<double> share_right;
+    for (QQuickItem* line : lines) {
+      const bool compact = line->property("compact").toBool();
+      EXPECT_EQ(compact, width < 400) << width;
+      QQuickItem* amount = nullptr;
+      QQuickItem* label = nullptr;
+      for (QQuickItem* c : line->childItems()) {
+        if (c->objectName() == "homePaymentAmount") amount = c;
+        if (c->objectName() == "homePaymentLabel") label = c;
+      }
+      ASSERT_TRUE(amount && label);
+      // The amount keeps one whole line inside the card.
+      EXPECT_LE(amount->property("contentWidth").toDouble(), amount->width() + 0.5) << width;
+      EXPECT_GE(amount->mapToItem(line, QPointF()).x(), 0) << width;
+      if (compact) {
+        EXPECT_GT(amount->y(), label->y()) << "under the name";
+      }
+      QQuickItem* share = nullptr;
+      for (QQuickItem* c : line->childItems()) {
+        if (c != amount && c != label && c->property("text").toString().contains('%')) share = c;
+      }
+      ASSERT_TRUE(share);
+      EXPECT_EQ(share->width(), 44);
+      const double right = share->mapToScene(QPointF(share->width(), 0)).x();
+      if (share_right) {
+        EXPECT_NEAR(right, *share_right, 0.5);
+      }
+      share_right = right;
+    }
+  }
 }
 
 TEST(HomePage, ScreenshotsInBothThemesAndLanguages) {
