@@ -25,6 +25,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemModel>
 #include <QDir>
 #include <QImage>
 #include <QPainter>
@@ -425,10 +426,19 @@ TEST(AdminBranchBuilder, AFailedSaveKeepsTheEditsAndAConflictShowsTheBanner) {
   s.model->undo();
   EXPECT_TRUE(s.model->overtaken());
   EXPECT_TRUE(s.model->canRedo());
-  s.model->discard();
+  // One error toast, its action loads their version (the edits go).
+  QAbstractItemModel* toasts = s.view.harness.engine().singletonInstance<QAbstractItemModel*>(
+      qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(toasts);
+  ASSERT_EQ(toasts->rowCount(), 1);
+  const QHash<int, QByteArray> roles = toasts->roleNames();
+  auto role = [&](const QByteArray& name) { return toasts->data(toasts->index(0, 0), roles.key(name)); };
+  EXPECT_EQ(role("actionLabel").toString(), "Load their version");
+  QMetaObject::invokeMethod(toasts, "activate", Q_ARG(int, role("toastId").toInt()));
   s.view.pump(4);
   EXPECT_FALSE(s.model->overtaken());
   EXPECT_FALSE(s.model->canUndo());
+  EXPECT_FALSE(s.model->dirty());
 }
 
 TEST(AdminBranchBuilder, UnsavedEditsAreNeverDroppedUnasked) {

@@ -715,19 +715,27 @@ void BranchBuilderModel::save() {
         }
         draft_.adopt(plan, view.version);
       },
-      WriteNotice{"builder.saved"},
+      [] {
+        WriteNotice n{"builder.saved"};
+        n.report_failure = false;  // reported below: a conflict's toast carries an action
+        return n;
+      }(),
       [this](std::exception_ptr error) {
         // The edits, their history and the base stay. On a conflict the newer
-        // plan is fetched, so the overtaken banner offers to load it.
+        // plan is fetched, so the overtaken banner offers to load it too.
         saving_ = false;
+        bool conflict = false;
         try {
           if (error) std::rethrow_exception(error);
         } catch (const api::ApiException& e) {
-          if (e.status() == 409 && e.code() == std::optional<std::string>("PLAN_CHANGED")) {
-            if (!branch().empty()) container()->invalidate(branchPlanProvider, branch());
-            emit conflicted();
-          }
+          conflict = e.status() == 409 && e.code() == std::optional<std::string>("PLAN_CHANGED");
         } catch (...) {
+        }
+        if (conflict) {
+          if (!branch().empty()) container()->invalidate(branchPlanProvider, branch());
+          emit conflicted(error_text(error));
+        } else {
+          notify_error(error);
         }
         emit changed();
       });

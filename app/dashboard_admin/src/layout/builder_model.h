@@ -128,8 +128,9 @@ class BranchBuilderModel : public ScreenModel {
  signals:
   void changed();
   void versionsChanged();
-  // A save met somebody else's newer version (the review closes).
-  void conflicted();
+  // A save met somebody else's newer version (the review closes and the page
+  // offers their version on a toast with these words).
+  void conflicted(const QString& words);
   // The shell's branch changed while the plan has unsaved edits: the page
   // asks the user and answers with answerScopeChange().
   void scopeLeaveAsked();

@@ -348,6 +348,12 @@ Item {
     Connections {
         target: builder
         function onScopeLeaveAsked() { leaveConfirm.ask(false) }
+        // Somebody else saved first: their version is one tap away for a
+        // while; letting the toast go keeps the edits.
+        function onConflicted(words) {
+            const model = builder
+            Toasts.show(words, Toasts.Error, "", 12000, Tr.lang.t("builder.reloadTheirs"), () => { if (model) model.discard() })
+        }
     }
     DashConfirmDialog {
         id: leaveConfirm

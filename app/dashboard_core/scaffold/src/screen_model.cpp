@@ -221,6 +221,7 @@ std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates inva
     if (!error && bus && !invalidates.empty()) bus->invalidate(invalidates);
     if (!sink) return;
     if (error) {
+      if (!notice.report_failure) return;
       sink->notice(NoticeKind::Error,
                    QString::fromStdString(words ? error_message(error, *words) : error_message(error, BuiltInWords())));
     } else if (!notice.key.empty()) {

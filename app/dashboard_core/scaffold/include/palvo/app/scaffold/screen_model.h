@@ -42,6 +42,9 @@ class Words;
 struct WriteNotice {
   std::string key = "common.savedChanges";
   Json args = Json::object();
+  // False: a failure is the screen's own to report (its `failed` runs only
+  // while it is shown), e.g. one that offers an action on its toast.
+  bool report_failure = true;
   static WriteNotice none() { return WriteNotice{std::string(), Json::object()}; }
 };
 
