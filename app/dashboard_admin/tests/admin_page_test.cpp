@@ -333,8 +333,11 @@ TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
   const std::string first_printer = layout::piece_key(layout::PieceKind::printer, plan->printers[1].id);
 
   // Add a printer and link the section to it.
-  s.model->addPiece("kitchenPrinter");
+  s.model->addPiece("kitchenPrinter", s.canvas->visibleWorld());
   ASSERT_EQ(s.model->plan()->printers.size(), 3u);
+  // Numbered after those of its role, in a free spot the canvas shows.
+  EXPECT_EQ(s.model->plan()->printers[2].name, "Kitchen printer 2");
+  EXPECT_TRUE(s.canvas->visibleWorld().contains(QPointF(s.model->plan()->printers[2].x, s.model->plan()->printers[2].y)));
   const std::string new_printer = layout::piece_key(layout::PieceKind::printer, s.model->plan()->printers[2].id);
   EXPECT_TRUE(s.model->link(QString::fromStdString(section_key), QString::fromStdString(new_printer)));
   EXPECT_EQ(s.model->plan()->sections[0].printer_ids.size(), 2u);

@@ -291,6 +291,23 @@ TEST(LayoutPlanEdits, MovesBoxesAndBounds) {
   EXPECT_EQ(bounds_of({}).width, 1000);
 }
 
+TEST(LayoutPlanEdits, NewCardsFindAFreeSpotInTheMiddleOfTheView) {
+  // The view 0..1000 x 0..600: the first spot is centred on the grid of 10.
+  const std::vector<PieceBox> none;
+  EXPECT_EQ(free_spot(none, 0, 0, 1000, 600, kCardHeight), std::make_pair(390.0, 260.0));
+  EXPECT_EQ(free_spot(none, -3, 0, 1000, 600, kSectionHeight), std::make_pair(390.0, 250.0));
+  EXPECT_EQ(free_spot(none, 3, 0, 1000, 600, kSectionHeight), std::make_pair(400.0, 250.0));
+  // A card on the spot pushes the new one down in steps of 20 until it is clear;
+  // touching edges do not count as overlapping.
+  const std::vector<PieceBox> one{{"device:a", 390, 260, kCardWidth, kCardHeight}};
+  EXPECT_EQ(free_spot(one, 0, 0, 1000, 600, kCardHeight), std::make_pair(390.0, 340.0));
+  const std::vector<PieceBox> beside{{"device:a", 390 + kCardWidth, 260, kCardWidth, kCardHeight}};
+  EXPECT_EQ(free_spot(beside, 0, 0, 1000, 600, kCardHeight), std::make_pair(390.0, 260.0));
+  // Forty overlapping tries: 800 below the first spot, untested.
+  const std::vector<PieceBox> tall{{"section:s", 300, 0, 400, 2000}};
+  EXPECT_EQ(free_spot(tall, 0, 0, 1000, 600, kCardHeight), std::make_pair(390.0, 1060.0));
+}
+
 TEST(LayoutPlanEdits, CategoriesSitInOneSectionAtMost) {
   const PlanPtr plan = sample();
   const PlanPtr routed = route_categories(plan, {"c2", "c3"}, std::string("hot"));

@@ -107,6 +107,11 @@ void BuilderCanvas::fit() {
   setView(s, b.x + b.width / 2 - width() / 2 / s, b.y + b.height / 2 - height() / 2 / s);
 }
 
+QRectF BuilderCanvas::visibleWorld() const {
+  if (width() <= 0 || height() <= 0 || scale_ <= 0) return {};
+  return QRectF(to_world(QPointF(0, 0)), QSizeF(width() / scale_, height() / scale_));
+}
+
 QPointF BuilderCanvas::to_world(QPointF s) const { return {s.x() / scale_ + origin_x_, s.y() / scale_ + origin_y_}; }
 QPointF BuilderCanvas::to_screen(double x, double y) const {
   return {(x - origin_x_) * scale_, (y - origin_y_) * scale_};

@@ -49,6 +49,8 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_INVOKABLE void zoomBy(double factor);
   // Fits every card in view (the empty plan's area when there is none).
   Q_INVOKABLE void fit();
+  // The part of the plan's world the canvas shows now.
+  Q_INVOKABLE QRectF visibleWorld() const;
   Q_INVOKABLE void setView(double scale, double origin_x, double origin_y);
 
   void paint(QPainter* painter) override;

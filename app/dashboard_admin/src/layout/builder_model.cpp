@@ -11,6 +11,7 @@
 #include <QTimeZone>
 
 #include <algorithm>
+#include <tuple>
 
 namespace palvo::app::admin {
 
@@ -457,23 +458,28 @@ void BranchBuilderModel::pickSetup(const QString& setup) {
   emit changed();
 }
 
-void BranchBuilderModel::addPiece(const QString& what) {
+void BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
   const PlanPtr& plan = draft_.plan();
   if (!plan) return;
-  // New pieces stand below the lowest card of their column.
-  auto below = [&](double column) {
-    double y = -180;
-    for (const auto& b : boxes_of(*plan)) {
-      if (std::abs(b.x - column) < 1) y = std::max(y, b.y);
-    }
-    return y + 180;
+  // A free spot in the middle of what the canvas shows (the plan's own area
+  // while the canvas has not told its view).
+  const QRectF area = visible.isValid() && visible.width() > 0 ? visible : [&] {
+    const Bounds b = bounds_of(boxes_of(*plan));
+    return QRectF(b.x, b.y, b.width, b.height);
+  }();
+  auto spot = [&](double card_height) {
+    return free_spot(boxes_of(*plan), area.left(), area.top(), area.width(), area.height(), card_height);
   };
+  // Named with a number that counts what exists (a number can repeat after a removal).
+  auto numbered = [&](const std::string& label, size_t n) { return label + " " + std::to_string(n); };
   const std::string w = what.toStdString();
   std::string key;
   PlanEdit e;
   if (w == "pos" || w == "waiter" || w == "kitchen") {
-    BuilderDevice d{new_piece_id(), w, text(kind_key(w)), std::nullopt, std::nullopt, w == "kitchen" ? 680.0 : 0.0, 0};
-    d.y = below(d.x);
+    const size_t n = 1 + static_cast<size_t>(std::count_if(plan->devices.begin(), plan->devices.end(),
+                                                            [&](const BuilderDevice& x) { return x.kind == w; }));
+    const auto [x, y] = spot(kCardHeight);
+    BuilderDevice d{new_piece_id(), w, numbered(text(kind_key(w)), n), std::nullopt, std::nullopt, x, y};
     key = piece_key(PieceKind::device, d.id);
     e = [d](const PlanPtr& p) {
       BuilderPlan next = *p;
@@ -484,12 +490,13 @@ void BranchBuilderModel::addPiece(const QString& what) {
     BuilderPrinter pr;
     pr.id = new_piece_id();
     pr.role = w == "receiptPrinter" ? "receipt" : "kitchen";
-    pr.name = text(role_key(pr.role));
+    const size_t n = 1 + static_cast<size_t>(std::count_if(plan->printers.begin(), plan->printers.end(),
+                                                            [&](const BuilderPrinter& x) { return x.role == pr.role; }));
+    pr.name = numbered(text(role_key(pr.role)), n);
     pr.connection = "network";
     pr.port = 9100;
     pr.paper_mm = 80;
-    pr.x = pr.role == "receipt" ? 0 : 680;
-    pr.y = below(pr.x);
+    std::tie(pr.x, pr.y) = spot(kCardHeight);
     key = piece_key(PieceKind::printer, pr.id);
     e = [pr](const PlanPtr& p) {
       BuilderPlan next = *p;
@@ -497,8 +504,9 @@ void BranchBuilderModel::addPiece(const QString& what) {
       return share(std::move(next));
     };
   } else if (w == "section") {
-    BuilderSection s{new_piece_id(), text("builder.names.newSection"), plan->sections.empty(), {}, {}, {}, 340, 0};
-    s.y = below(340);
+    const auto [x, y] = spot(kSectionHeight);
+    BuilderSection s{new_piece_id(), numbered(text("builder.kind.section"), plan->sections.size() + 1),
+                     plan->sections.empty(), {}, {}, {}, x, y};
     key = piece_key(PieceKind::section, s.id);
     e = [s](const PlanPtr& p) {
       BuilderPlan next = *p;

@@ -83,7 +83,9 @@ class BranchBuilderModel : public ScreenModel {
 
   // Editing (each one undo step; nothing while the lock is closed).
   Q_INVOKABLE void pickSetup(const QString& setup);
-  Q_INVOKABLE void addPiece(const QString& what);  // pos, waiter, kitchen, receiptPrinter, kitchenPrinter, section
+  // pos, waiter, kitchen, receiptPrinter, kitchenPrinter or section, placed
+  // in a free spot of `visible` (the canvas's world rectangle on screen).
+  Q_INVOKABLE void addPiece(const QString& what, const QRectF& visible = QRectF());
   Q_INVOKABLE void removeSelection();
   Q_INVOKABLE void undo();
   Q_INVOKABLE void redo();

@@ -293,7 +293,7 @@ Item {
                     variant: Kit.Ghost; size: Kit.Compact
                     width: 200
                     text: Tr.lang.t("builder.addPiece." + modelData)
-                    onClicked: { builder.addPiece(modelData); addMenu.close() }
+                    onClicked: { builder.addPiece(modelData, canvas.visibleWorld()); addMenu.close() }
                 }
             }
         }

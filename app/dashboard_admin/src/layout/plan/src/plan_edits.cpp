@@ -191,6 +191,20 @@ PlanPtr move_pieces(const PlanPtr& plan, const Positions& positions) {
   return share(std::move(next));
 }
 
+std::pair<double, double> free_spot(const std::vector<PieceBox>& boxes, double left, double top, double width,
+                                    double height, double card_height) {
+  const double x = 10 * std::floor((left + width / 2 - kCardWidth / 2) / 10 + 0.5);
+  const double first = 10 * std::floor((top + height / 2 - card_height / 2) / 10 + 0.5);
+  double y = first;
+  for (int tries = 0; tries < 40; ++tries, y += 20) {
+    const bool overlaps = std::any_of(boxes.begin(), boxes.end(), [&](const PieceBox& b) {
+      return x < b.x + b.width && b.x < x + kCardWidth && y < b.y + b.height && b.y < y + card_height;
+    });
+    if (!overlaps) return {x, y};
+  }
+  return {x, first + 800};
+}
+
 std::vector<PieceBox> boxes_of(const BuilderPlan& plan) {
   std::vector<PieceBox> out;
   out.reserve(plan.piece_count());

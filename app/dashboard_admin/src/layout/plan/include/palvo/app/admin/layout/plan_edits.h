@@ -47,6 +47,12 @@ PlanPtr remove_pieces(const PlanPtr& plan, const std::set<std::string>& keys);
 PlanPtr move_pieces(const PlanPtr& plan, const Positions& positions);
 
 std::vector<PieceBox> boxes_of(const BuilderPlan& plan);
+// Where a new card of the given height goes: centred in the visible world
+// rectangle on the grid of 10, then 20 lower while it overlaps a card (touching
+// edges do not), and after 40 tries 800 below the first spot.
+std::pair<double, double> free_spot(const std::vector<PieceBox>& boxes, double left, double top, double width,
+                                    double height, double card_height);
+
 // Each box counts as the square of its diagonal around its centre; an empty
 // list gives a 1000 by 700 area at the origin.
 Bounds bounds_of(const std::vector<PieceBox>& boxes);
