@@ -354,6 +354,13 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   const bool section = box.key.rfind("section:", 0) == 0;
   const Presence presence = device ? model_->presence_at(box.key) : Presence::online;
   const double radius = 12 * scale_;
+  // A card reads from its start: in Arabic the tile stands at the right and
+  // the texts end at the left (the plan's positions and ports stay as they are).
+  const bool rtl = model_->rightToLeft();
+  auto mirrored = [&](const QRectF& q) {
+    return rtl ? QRectF(r.left() + r.right() - q.right(), q.top(), q.width(), q.height()) : q;
+  };
+  const Qt::Alignment text_align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
   p.setBrush(surface_);
   QPen edge(selected ? primary_ : finding == 2 ? danger_ : finding == 1 ? warning_ : border_, selected ? 2 : 1);
   if (device && presence == Presence::unclaimed && !selected && finding == 0) edge.setDashPattern({4, 4});
@@ -361,7 +368,7 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
   // The kind's tile at the start of the card.
   const double pad = 12 * scale_;
-  const QRectF tile(r.left() + pad, r.top() + pad, 28 * scale_, 28 * scale_);
+  const QRectF tile = mirrored(QRectF(r.left() + pad, r.top() + pad, 28 * scale_, 28 * scale_));
   QColor tint = section ? primary_ : muted_;
   tint.setAlphaF(0.15f);
   p.setPen(Qt::NoPen);
@@ -375,21 +382,22 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   title.setWeight(QFont::DemiBold);
   QFont small;
   small.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * scale_))));
-  const double text_left = tile.right() + 10 * scale_;
+  const double text_left = r.left() + pad + 28 * scale_ + 10 * scale_;
   const double text_width = r.right() - pad - text_left - (device ? 14 * scale_ : 0);
   if (text_width > 4 && scale_ >= 0.3) {
     p.setPen(text_);
     p.setFont(title);
     const QString t = QFontMetricsF(title).elidedText(model_->card_title(box.key), Qt::ElideRight, text_width);
-    p.drawText(QRectF(text_left, r.top() + pad, text_width, 18 * scale_), Qt::AlignLeft | Qt::AlignVCenter, t);
+    p.drawText(mirrored(QRectF(text_left, r.top() + pad, text_width, 18 * scale_)), text_align, t);
     p.setPen(muted_);
     p.setFont(small);
     const QString s = QFontMetricsF(small).elidedText(model_->card_subtitle(box.key), Qt::ElideRight, text_width);
-    p.drawText(QRectF(text_left, r.top() + pad + 20 * scale_, text_width, 16 * scale_), Qt::AlignLeft | Qt::AlignVCenter, s);
+    p.drawText(mirrored(QRectF(text_left, r.top() + pad + 20 * scale_, text_width, 16 * scale_)), text_align, s);
   }
   // Presence of a device slot's claimed device.
   if (device) {
-    const QPointF dot(r.right() - pad - 4 * scale_, r.top() + pad + 9 * scale_);
+    const QPointF dot =
+        mirrored(QRectF(r.right() - pad - 8 * scale_, r.top() + pad + 5 * scale_, 8 * scale_, 8 * scale_)).center();
     if (presence == Presence::unclaimed) {
       QPen dashed(muted_, 1);
       dashed.setDashPattern({2, 2});
@@ -405,8 +413,8 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
   if (finding > 0) {
     p.setPen(Qt::NoPen);
     p.setBrush(finding == 2 ? danger_ : warning_);
-    p.drawRoundedRect(QRectF(r.left() + pad, r.bottom() - pad - 4 * scale_, 24 * scale_, 4 * scale_), 2 * scale_,
-                      2 * scale_);
+    p.drawRoundedRect(mirrored(QRectF(r.left() + pad, r.bottom() - pad - 4 * scale_, 24 * scale_, 4 * scale_)),
+                      2 * scale_, 2 * scale_);
   }
 }
 
