@@ -6,6 +6,7 @@
 
 #include "palvo/app/admin/admin_mocks.h"
 #include "palvo/app/design/theme.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
@@ -21,6 +22,7 @@
 #include "palvo/qml_register/palvo_dashboard_kit.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 
 #include <gtest/gtest.h>
@@ -65,6 +67,7 @@ struct AdminWorld {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     MyAuthz a;
     a.user_id = mock::persona_user_id(mock::Persona::owner);
     a.owner = !platform;
@@ -507,6 +510,52 @@ TEST(AdminBranchBuilder, UnsavedEditsAreNeverDroppedUnasked) {
   auto gone = guards->leave(key);
   ASSERT_TRUE(gone.is_ready());
   EXPECT_TRUE(gone.get());
+}
+
+TEST(AdminBranchBuilder, EachCardSaysWhatThePieceIsAndHowItStands) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  using layout::PieceKind;
+  using layout::piece_key;
+  const std::string screen = piece_key(PieceKind::device, mock::BranchPlanSeed::slot_id("screen"));
+  const std::string counter = piece_key(PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+  const std::string bar_printer = piece_key(PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"));
+  const std::string bar = piece_key(PieceKind::section, mock::BranchPlanSeed::station_id("heliopolis", "bar"));
+
+  // A kitchen screen names the sections it shows; a network printer its address;
+  // a section its categories, what is cooking and the default badge.
+  EXPECT_EQ(s.model->card_face(screen).subtitle, "Bar");
+  EXPECT_EQ(s.model->card_face(screen).icon, "layout-grid");
+  EXPECT_EQ(s.model->card_face(bar_printer).detail, "192.168.1.60");
+  const auto section = s.model->card_face(bar);
+  EXPECT_EQ(section.subtitle, "2 categories");
+  EXPECT_EQ(section.badge, "Default");
+  EXPECT_FALSE(section.detail.isEmpty());
+  EXPECT_TRUE(section.presence.isEmpty());
+
+  // A claimed slot shows how it stands (online, or when it was last seen).
+  const auto counter_face = s.model->card_face(counter);
+  ASSERT_FALSE(counter_face.presence.isEmpty());
+  EXPECT_FALSE(counter_face.unclaimed);
+
+  // A slot nobody claimed, an unnamed piece, a usb printer on the till.
+  s.model->setEditing(true);
+  s.model->addPiece("waiter");
+  ASSERT_EQ(s.model->selection().size(), 1u) << "the new piece is selected";
+  const std::string waiter = *s.model->selection().begin();
+  auto face = s.model->card_face(waiter);
+  EXPECT_EQ(face.presence, "Not set up");
+  EXPECT_TRUE(face.unclaimed);
+  s.model->setName("");
+  EXPECT_EQ(s.model->card_face(waiter).title, "Unnamed");
+  EXPECT_EQ(s.model->plan()->device(waiter.substr(7))->name, "");
+  s.model->select(QString::fromStdString(bar_printer));
+  s.model->setPrinterField("connection", "usb");
+  EXPECT_TRUE(s.model->link(QString::fromStdString(bar_printer), QString::fromStdString(counter)));
+  EXPECT_EQ(s.model->card_face(bar_printer).detail, "USB · Counter 1");
+  s.model->setPrinterField("connection", "network");
+  s.model->setPrinterField("ip", "");
+  EXPECT_EQ(s.model->card_face(bar_printer).detail, "No address");
 }
 
 TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {

@@ -175,19 +175,25 @@ void PalvoIconItem::geometryChange(const QRectF& now, const QRectF& before) {
 }
 
 void PalvoIconItem::paint(QPainter* painter) const {
-  const QRectF box(0, 0, width(), height());
-  switch (resolution_.kind) {
+  paintIcon(*painter, QRectF(0, 0, width(), height()), resolution_, color_, knockout_, rtl_);
+}
+
+void paintIcon(QPainter& painter, const QRectF& box, const IconResolution& icon, const QColor& color,
+               const QColor& knockout, bool rightToLeft) {
+  switch (icon.kind) {
     case IconResolution::Kind::Glyph:
-      paintGlyph(*painter, box, resolution_.glyph, color_, knockout_, rtl_ && isDirectional(resolution_.glyph));
+      paintGlyph(painter, box, icon.glyph, color, knockout, rightToLeft && isDirectional(icon.glyph));
       break;
     case IconResolution::Kind::Font: {
+      painter.save();
       QFont f(QString::fromLatin1(kIconFamily));
       f.setPixelSize(std::max(1, qRound(std::min(box.width(), box.height()))));
-      painter->setFont(f);
-      painter->setPen(color_);
-      painter->setRenderHint(QPainter::TextAntialiasing, true);
-      const char32_t cp = resolution_.codepoint;
-      painter->drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+      painter.setFont(f);
+      painter.setPen(color);
+      painter.setRenderHint(QPainter::TextAntialiasing, true);
+      const char32_t cp = icon.codepoint;
+      painter.drawText(box, Qt::AlignCenter, QString::fromUcs4(&cp, 1));
+      painter.restore();
       break;
     }
     default:

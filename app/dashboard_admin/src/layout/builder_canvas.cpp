@@ -1,5 +1,7 @@
 #include "layout/builder_canvas.h"
 
+#include "palvo/app/design/icons.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QPainter>
@@ -346,14 +348,14 @@ void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std:
 }
 
 void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
+  // Laid out in canvas units and scaled with the view, so text, icons and
+  // borders zoom with the canvas.
+  const BranchBuilderModel::CardFace face = model_->card_face(box.key);
+  const double u = scale_;
   const QPointF tl = to_screen(box.x, box.y);
-  const QRectF r(tl, QSizeF(box.width * scale_, box.height * scale_));
+  const QRectF r(tl, QSizeF(box.width * u, box.height * u));
   const bool selected = model_->selection().count(box.key) > 0;
-  const int finding = model_->finding_at(box.key);
-  const bool device = box.key.rfind("device:", 0) == 0;
-  const bool section = box.key.rfind("section:", 0) == 0;
-  const Presence presence = device ? model_->presence_at(box.key) : Presence::online;
-  const double radius = 12 * scale_;
+  const double radius = 12 * u;
   // A card reads from its start: in Arabic the tile stands at the right and
   // the texts end at the left (the plan's positions and ports stay as they are).
   const bool rtl = model_->rightToLeft();
@@ -361,60 +363,108 @@ void BuilderCanvas::paint_card(QPainter& p, const PieceBox& box) {
     return rtl ? QRectF(r.left() + r.right() - q.right(), q.top(), q.width(), q.height()) : q;
   };
   const Qt::Alignment text_align = (rtl ? Qt::AlignRight : Qt::AlignLeft) | Qt::AlignVCenter;
+  auto with_alpha = [](QColor c, double a) {
+    c.setAlphaF(static_cast<float>(a));
+    return c;
+  };
+
+  // The soft ring of a selected card, then the body and its outline (dashed
+  // for a device slot no device has claimed).
+  if (selected) {
+    p.setPen(QPen(with_alpha(primary_, 0.35), 2 * u));
+    p.setBrush(Qt::NoBrush);
+    p.drawRoundedRect(r.adjusted(-1 * u, -1 * u, 1 * u, 1 * u), radius + u, radius + u);
+  }
   p.setBrush(surface_);
-  QPen edge(selected ? primary_ : finding == 2 ? danger_ : finding == 1 ? warning_ : border_, selected ? 2 : 1);
-  if (device && presence == Presence::unclaimed && !selected && finding == 0) edge.setDashPattern({4, 4});
+  QPen edge(selected ? primary_ : face.unclaimed ? muted_ : border_, 1);
+  if (face.unclaimed) edge.setDashPattern({4, 4});
   p.setPen(edge);
   p.drawRoundedRect(r.adjusted(0.5, 0.5, -0.5, -0.5), radius, radius);
-  // The kind's tile at the start of the card.
-  const double pad = 12 * scale_;
-  const QRectF tile = mirrored(QRectF(r.left() + pad, r.top() + pad, 28 * scale_, 28 * scale_));
-  QColor tint = section ? primary_ : muted_;
-  tint.setAlphaF(0.15f);
+  if (u < 0.3) return;  // too small to read: the outline alone
+
+  const double pad = 12 * u;
+  const double tile_size = 36 * u;
+  const bool two_rows = !face.detail.isEmpty() || !face.presence.isEmpty();
+  const double row1_h = tile_size;
+  const double row2_h = two_rows ? 16 * u : 0;
+  const double gap = two_rows ? 6 * u : 0;
+  const double top = r.top() + (r.height() - row1_h - gap - row2_h) / 2;
+
+  // First row: the icon tile, the texts, the problem mark.
+  const QRectF tile = mirrored(QRectF(r.left() + pad, top, tile_size, tile_size));
   p.setPen(Qt::NoPen);
-  p.setBrush(tint);
-  p.drawRoundedRect(tile, 6 * scale_, 6 * scale_);
-  p.setBrush(section ? primary_ : muted_);
-  p.drawEllipse(tile.center(), 5 * scale_, 5 * scale_);
-  // Title and subtitle, elided to the card.
+  p.setBrush(with_alpha(face.unclaimed ? muted_ : primary_, 0.12));
+  p.drawRoundedRect(tile, 8 * u, 8 * u);
+  const design::IconResolution icon = design::resolveIcon(face.icon.toStdString(), rtl);
+  design::paintIcon(p, QRectF(tile.center() - QPointF(9 * u, 9 * u), QSizeF(18 * u, 18 * u)), icon,
+                    face.unclaimed ? muted_ : primary_, surface_, rtl);
+  const double problem_w = face.problem > 0 ? 16 * u + 8 * u : 0;
+  const double text_left = r.left() + pad + tile_size + 10 * u;
+  const double text_width = r.right() - pad - problem_w - text_left;
   QFont title;
-  title.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * scale_))));
+  title.setPixelSize(std::max(1, static_cast<int>(std::lround(13 * u))));
   title.setWeight(QFont::DemiBold);
   QFont small;
-  small.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * scale_))));
-  const double text_left = r.left() + pad + 28 * scale_ + 10 * scale_;
-  const double text_width = r.right() - pad - text_left - (device ? 14 * scale_ : 0);
-  if (text_width > 4 && scale_ >= 0.3) {
+  small.setPixelSize(std::max(1, static_cast<int>(std::lround(11 * u))));
+  if (text_width > 4) {
     p.setPen(text_);
     p.setFont(title);
-    const QString t = QFontMetricsF(title).elidedText(model_->card_title(box.key), Qt::ElideRight, text_width);
-    p.drawText(mirrored(QRectF(text_left, r.top() + pad, text_width, 18 * scale_)), text_align, t);
+    const QString t = QFontMetricsF(title).elidedText(face.title, Qt::ElideRight, text_width);
+    p.drawText(mirrored(QRectF(text_left, top, text_width, 18 * u)), text_align, t);
+    // The subtitle takes what the badge leaves.
+    double badge_w = 0;
+    if (!face.badge.isEmpty()) badge_w = QFontMetricsF(small).horizontalAdvance(face.badge) + 12 * u;
+    const double sub_w = std::max(0.0, text_width - (badge_w > 0 ? badge_w + 6 * u : 0));
     p.setPen(muted_);
     p.setFont(small);
-    const QString s = QFontMetricsF(small).elidedText(model_->card_subtitle(box.key), Qt::ElideRight, text_width);
-    p.drawText(mirrored(QRectF(text_left, r.top() + pad + 20 * scale_, text_width, 16 * scale_)), text_align, s);
+    const QString sub = QFontMetricsF(small).elidedText(face.subtitle, Qt::ElideRight, sub_w);
+    const QRectF sub_box(text_left, top + 19 * u, sub_w, 16 * u);
+    p.drawText(mirrored(sub_box), text_align, sub);
+    if (badge_w > 0) {
+      const double used = std::min(sub_w, QFontMetricsF(small).horizontalAdvance(sub));
+      const QRectF pill = mirrored(QRectF(text_left + used + 6 * u, top + 20 * u, badge_w, 14 * u));
+      p.setPen(Qt::NoPen);
+      p.setBrush(with_alpha(primary_, 0.12));
+      p.drawRoundedRect(pill, 7 * u, 7 * u);
+      p.setPen(primary_);
+      p.drawText(pill, Qt::AlignCenter, face.badge);
+    }
   }
-  // Presence of a device slot's claimed device.
-  if (device) {
-    const QPointF dot =
-        mirrored(QRectF(r.right() - pad - 8 * scale_, r.top() + pad + 5 * scale_, 8 * scale_, 8 * scale_)).center();
-    if (presence == Presence::unclaimed) {
+  if (face.problem > 0) {
+    const QRectF mark = mirrored(QRectF(r.right() - pad - 16 * u, top + 1 * u, 16 * u, 16 * u));
+    design::paintIcon(p, mark, design::resolveIcon("triangle-alert", rtl), face.problem == 2 ? danger_ : warning_,
+                      surface_, rtl);
+  }
+
+  // Second row, under the texts: the presence dot and its label, then the detail.
+  if (!two_rows) return;
+  const double row2_top = top + row1_h + gap;
+  double x = r.left() + pad + 46 * u;
+  const double end = r.right() - pad;
+  p.setFont(small);
+  const QFontMetricsF fm(small);
+  if (!face.presence.isEmpty()) {
+    const QRectF dot = mirrored(QRectF(x, row2_top + 4 * u, 8 * u, 8 * u));
+    if (face.tone == layout::Presence::unclaimed) {
       QPen dashed(muted_, 1);
       dashed.setDashPattern({2, 2});
       p.setPen(dashed);
       p.setBrush(Qt::NoBrush);
     } else {
       p.setPen(Qt::NoPen);
-      p.setBrush(presence == Presence::online ? success_ : muted_);
+      p.setBrush(face.tone == layout::Presence::online ? success_ : with_alpha(muted_, 0.6));
     }
-    p.drawEllipse(dot, 4 * scale_, 4 * scale_);
+    p.drawEllipse(dot);
+    x += 12 * u;
+    const double w = std::max(0.0, std::min(fm.horizontalAdvance(face.presence), end - x));
+    p.setPen(face.tone == layout::Presence::online ? success_ : muted_);
+    p.drawText(mirrored(QRectF(x, row2_top, w, row2_h)), text_align, fm.elidedText(face.presence, Qt::ElideRight, w));
+    x += w + 8 * u;
   }
-  // A finding's mark at the bottom edge.
-  if (finding > 0) {
-    p.setPen(Qt::NoPen);
-    p.setBrush(finding == 2 ? danger_ : warning_);
-    p.drawRoundedRect(mirrored(QRectF(r.left() + pad, r.bottom() - pad - 4 * scale_, 24 * scale_, 4 * scale_)),
-                      2 * scale_, 2 * scale_);
+  if (!face.detail.isEmpty() && end - x > 4) {
+    p.setPen(muted_);
+    p.drawText(mirrored(QRectF(x, row2_top, end - x, row2_h)), text_align,
+               fm.elidedText(face.detail, Qt::ElideRight, end - x));
   }
 }
 

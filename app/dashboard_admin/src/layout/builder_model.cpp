@@ -1,6 +1,7 @@
 #include "layout/builder_model.h"
 
 #include "palvo/api/devices_api.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -399,42 +400,82 @@ Presence BranchBuilderModel::presence_at(const std::string& key) const {
   return d ? presence_of(d->device_id, registered_, now_) : Presence::unclaimed;
 }
 
-QString BranchBuilderModel::card_title(const std::string& key) const {
+BranchBuilderModel::CardFace BranchBuilderModel::card_face(const std::string& key) const {
+  CardFace face;
   const PlanPtr& plan = draft_.plan();
-  if (!plan) return {};
+  if (!plan) return face;
+  PieceRef ref;
   try {
-    return to_q(name_or_unnamed(*plan, PieceRef::parse(key)));
+    ref = PieceRef::parse(key);
   } catch (const PlanFormatError&) {
-    return {};
+    return face;
   }
-}
-
-QString BranchBuilderModel::card_subtitle(const std::string& key) const {
-  const PlanPtr& plan = draft_.plan();
-  if (!plan) return {};
-  const PieceRef ref = PieceRef::parse(key);
+  face.title = to_q(name_or_unnamed(*plan, ref));
+  face.problem = finding_at(key);
+  auto counted = [this](const std::string& k, size_t n) {
+    Json a = Json::object();
+    a.add("count", static_cast<int64_t>(n));
+    return qtext(k, a);
+  };
   switch (ref.kind) {
-    case PieceKind::device:
-      if (const auto* d = plan->device(ref.id)) return qtext(kind_key(d->kind));
-      break;
-    case PieceKind::printer:
-      if (const auto* p = plan->printer(ref.id)) {
-        const bool known = p->connection == "network" || p->connection == "usb" || p->connection == "bluetooth";
-        const QString conn = known ? qtext("builder.connection." + p->connection) : to_q(p->connection);
-        QString sub = qtext(role_key(p->role)) + " · " + conn;
-        if (p->network() && p->ip && !trim_text(*p->ip).empty()) sub += " · " + to_q(trim_text(*p->ip));
-        return sub;
+    case PieceKind::device: {
+      const auto* d = plan->device(ref.id);
+      if (!d) break;
+      face.icon = d->kind == "waiter" ? "tablet-smartphone" : d->kind == "kitchen" ? "layout-grid" : "monitor";
+      // A kitchen screen says which sections it shows (their names as stored).
+      QStringList shown;
+      if (d->kind == "kitchen") {
+        for (const auto& s : plan->sections) {
+          if (std::find(s.screen_ids.begin(), s.screen_ids.end(), d->id) != s.screen_ids.end()) shown << to_q(s.name);
+        }
+      }
+      face.subtitle = shown.isEmpty() ? qtext(kind_key(d->kind)) : shown.join(" · ");
+      face.tone = presence_of(d->device_id, registered_, now_);
+      face.unclaimed = face.tone == Presence::unclaimed;
+      if (face.tone == Presence::unclaimed) {
+        face.presence = qtext("builder.notSetUpShort");
+      } else if (face.tone == Presence::online) {
+        face.presence = qtext("builder.online");
+      } else {
+        const auto& seen = registered_.at(*d->device_id).last_seen_at;
+        const auto when = container()->read(formatProvider).fmt_stamp(seen, now_);
+        Json a = Json::object();
+        a.add("when", when);
+        face.presence = qtext("builder.seenAt", a);
       }
       break;
-    case PieceKind::section:
-      if (const auto* s = plan->section(ref.id)) {
-        QString sub = qtext("builder.kind.section");
-        if (s->is_default) sub += " · " + qtext("builder.defaultSection");
-        return sub;
+    }
+    case PieceKind::printer: {
+      const auto* p = plan->printer(ref.id);
+      if (!p) break;
+      face.icon = p->role == "receipt" ? "receipt-text" : "printer";
+      face.subtitle = qtext(role_key(p->role));
+      if (p->network()) {
+        face.detail = p->ip && !p->ip->empty() ? to_q(*p->ip) : qtext("builder.noAddress");
+      } else {
+        const bool known = p->connection == "usb" || p->connection == "bluetooth";
+        face.detail = known ? qtext("builder.connection." + p->connection) : to_q(p->connection);
+        if (p->host_device_id) {
+          if (const auto* host = plan->device(*p->host_device_id)) face.detail += " · " + to_q(host->name);
+        }
       }
       break;
+    }
+    case PieceKind::section: {
+      const auto* s = plan->section(ref.id);
+      if (!s) break;
+      face.icon = "chef-hat";
+      face.subtitle = counted("builder.categoriesCount", s->category_ids.size());
+      if (view_) {
+        for (const auto& c : view_->open_items) {
+          if (c.section_id == s->id && c.count >= 1) face.detail = counted("builder.cookingCount", static_cast<size_t>(c.count));
+        }
+      }
+      if (s->is_default) face.badge = qtext("builder.defaultBadge");
+      break;
+    }
   }
-  return {};
+  return face;
 }
 
 // ---- editing ----
@@ -459,7 +500,9 @@ void BranchBuilderModel::pickSetup(const QString& setup) {
 }
 
 void BranchBuilderModel::addPiece(const QString& what, const QRectF& visible) {
-  const PlanPtr& plan = draft_.plan();
+  // A copy: the draft's plan changes under the edit, and the new piece is
+  // selected only when the edit took.
+  const PlanPtr plan = draft_.plan();
   if (!plan) return;
   // A free spot in the middle of what the canvas shows (the plan's own area
   // while the canvas has not told its view).

@@ -118,8 +118,19 @@ class BranchBuilderModel : public ScreenModel {
   // Blocking (2), warning (1) or no (0) finding for a piece key.
   int finding_at(const std::string& key) const;
   layout::Presence presence_at(const std::string& key) const;
-  QString card_title(const std::string& key) const;
-  QString card_subtitle(const std::string& key) const;
+  // What one piece's card shows.
+  struct CardFace {
+    QString icon;
+    QString title;
+    QString subtitle;
+    QString detail;    // empty: no detail
+    QString badge;     // empty: none
+    QString presence;  // the presence label; empty: no presence (printers, sections)
+    layout::Presence tone = layout::Presence::online;
+    bool unclaimed = false;  // drawn dashed and greyed
+    int problem = 0;         // 2 blocking, 1 warning, 0 none
+  };
+  CardFace card_face(const std::string& key) const;
   // A drag on the canvas: one undo step for the whole gesture.
   void begin_drag();
   void drag_to(const layout::Positions& positions);

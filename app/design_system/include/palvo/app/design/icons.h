@@ -7,6 +7,11 @@
 
 #include "palvo/app/design/glyphs.h"
 
+#include <QColor>
+#include <QRectF>
+
+class QPainter;
+
 #include <optional>
 #include <string_view>
 #include <vector>
@@ -26,6 +31,10 @@ std::optional<std::string_view> mirroredName(std::string_view name);
 // The icon-font glyph of a name.
 std::optional<char32_t> fontCodepoint(std::string_view name);
 IconResolution resolveIcon(std::string_view name, bool rightToLeft);
+// Paints a resolved icon filling `box` (what PalvoIconItem draws), for
+// painters that draw icons themselves.
+void paintIcon(QPainter& painter, const QRectF& box, const IconResolution& icon, const QColor& color,
+               const QColor& knockout = QColor(Qt::white), bool rightToLeft = false);
 
 // The tables' sizes, for checks: alias names, mirror names, font names, font glyphs.
 struct IconTableCounts {
