@@ -18,7 +18,9 @@ option(PALVO_UNITY_BUILD "Compile each target's sources in a few combined units"
 option(PALVO_TESTS_PER_CASE "Register every GoogleTest case with ctest (a process each) instead of one test a program" OFF)
 option(PALVO_PRECOMPILED_HEADERS "Start every unit from a shared precompiled header" ON)
 # Off: the QML modules ship their QML as it is, compiled when the program
-# loads it (the same QML runs); CI turns it off to stay within its time budget.
+# loads it (the same QML runs); the test preset (ci), and so the test command,
+# scripts/run and CI, turn it off, as it adds much to a cold build and the
+# tests load the same QML.
 option(PALVO_QML_CACHEGEN "Compile the QML modules ahead of time" ON)
 set(PALVO_UNITY_BATCH_SIZE 12 CACHE STRING "Sources per combined unit")
 

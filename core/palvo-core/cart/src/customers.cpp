@@ -176,6 +176,7 @@ void reconcile_settled_customer(store::Store& st, const Services& svc, std::stri
   const Choice stored = read_choice(st, "order_customer:" + std::string(ticket_id));
   const auto* customer = std::get_if<std::string>(&stored);
   if (customer == nullptr) return;
+  // The settle answer is an order, which the core has no typed record of.
   const json::Value* has = answer.is_object() ? answer.find("customer_id") : nullptr;
   if (has != nullptr && has->is_string()) return;
   auto live = st.live_seq_of("attach:" + std::string(ticket_id));

@@ -13,6 +13,10 @@ namespace palvo::held {
 
 namespace {
 
+// The floor's sections and tables, the held orders and the table transfers
+// are this device's own mirror rows, with no typed record among the service's
+// records: each is read and normalised against its field list here, and
+// later edits change single members of the stored rows.
 enum class Kind { Text, OptText, Int32, OptInt32, Int64, Float, Bool, Any, Hint };
 
 struct Field {

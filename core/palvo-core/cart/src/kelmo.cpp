@@ -98,6 +98,8 @@ std::string punch_key(std::string_view path, std::string_view code) {
   return std::string(code);
 }
 
+// The queued envelope is this device's own (path, body, queue time); its
+// body goes to the service as it was queued, so it is kept as a tree.
 Result<QueuedRequest> read_queued(std::string_view payload, int64_t now_ms) {
   auto parsed = json::parse(payload);
   if (!parsed) return CoreError::validation("payload", parsed.error().to_string());
@@ -189,6 +191,8 @@ Result<std::vector<json::Value>> read_table(store::Connection& c, std::string_vi
 }
 
 namespace {
+// Branch and people rows of the staff mirror (no typed record): a row with a
+// missing or odd member is passed over rather than losing the whole table.
 const date::time_zone* zone_named(const json::Value& row) {
   const json::Value* tz = row.is_object() ? row.find("timezone") : nullptr;
   if (tz == nullptr || !tz->is_string()) return nullptr;

@@ -99,6 +99,8 @@ std::string money_wording(const std::string& name, const json::Value& v, bool ar
   return json_form(v);
 }
 
+// The error answer is read member by member, not as the typed error body: a
+// body without its "error" text, or no JSON at all, must still be worded.
 Figures figures_of(const json::Value& body, const std::function<std::string(const std::string&, const json::Value&)>& word_of) {
   Figures out;
   const json::Value* vars = body.is_object() ? body.find("vars") : nullptr;

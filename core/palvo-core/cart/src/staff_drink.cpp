@@ -10,6 +10,7 @@
 
 #include "palvo/domain/money.h"
 #include "palvo/ledger/ledger.h"
+#include "palvo/records/models/payment_records.h"
 #include "palvo/rfc3339.h"
 #include "palvo/store/changes.h"
 #include "palvo/text.h"
@@ -124,6 +125,9 @@ void staff_drinks_acked(store::Store& st, const Services& svc, const store::Outb
                         const json::Value& response) {
   auto cmd = ledger::local::CheckoutCommand::read(command.payload);
   if (!cmd) return;
+  // The sale's lines are read one by one rather than as the typed order
+  // lines: only their drink's id matters here, and one line an older build
+  // queued in another shape must not cost the other lines' drinks their order.
   std::vector<std::string> drinks;
   if (const json::Value* items = cmd->request.find("items"); items != nullptr && items->is_array()) {
     for (const auto& it : items->items()) {
@@ -136,6 +140,9 @@ void staff_drinks_acked(store::Store& st, const Services& svc, const store::Outb
     }
   }
   if (drinks.empty()) return;
+  // The order answer is read by hand: the core has no typed record of it, and
+  // a line's drink price (`staff_drink_id`, `staff_comp_minor`) comes only
+  // from services that price staff drinks.
   const json::Value* ritems = response.is_object() ? response.find("items") : nullptr;
   if (ritems == nullptr || !ritems->is_array() || ritems->items().empty()) return;
   const json::Value* rid = response.find("id");
@@ -176,10 +183,12 @@ void staff_drinks_acked(store::Store& st, const Services& svc, const store::Outb
     return;
   }
 
+  // The sale's approval goes along only when it is a replayable approval of
+  // this very right; it is sent on as it was queued.
   std::optional<json::Value> approval;
-  if (cmd->approval && cmd->approval->is_object()) {
-    const json::Value* cap = cmd->approval->find("capability");
-    if (cap != nullptr && cap->is_string() && cap->text() == "orders.staff_drink.record") approval = cmd->approval;
+  if (cmd->approval) {
+    auto replay = records::read_value<records::models::ReplayApproval>(*cmd->approval);
+    if (replay && replay->capability == "orders.staff_drink.record") approval = cmd->approval;
   }
   for (const auto& drink : drinks) {
     auto row = st.with_conn([&](store::Connection& c) { return ledger::staff_drinks::raw(c, drink); });

@@ -149,7 +149,10 @@ std::optional<std::string> general_key(std::string_view code) {
   return key_of(code);
 }
 
-// The "code" member of a JSON object answer, when it is text.
+// The "code" member of a JSON object answer, when it is text. Error answers
+// are read member by member rather than as the typed error body on purpose:
+// the staff routes answer {code, vars} without the "error" text that record
+// requires, and any usable member still helps word the refusal.
 std::optional<std::string> extract_error_code(const std::string& text) {
   auto p = json::parse(text);
   if (!p || !p.value().is_object()) return std::nullopt;

@@ -29,8 +29,9 @@ std::optional<std::string> reason_key(const CoreError& e) {
   return std::nullopt;
 }
 
-// The name of the employee from the cached people of the branch; the whole
-// list is unusable when any entry is malformed.
+// The name of the employee from the cached people of the branch (a local
+// mirror with no typed record); the whole list is unusable when any entry is
+// malformed.
 std::optional<std::string> person_name(store::Store& st, const std::string& employee) {
   auto v = st.kv_get("till_kelmo.branch_people");
   if (!v || !*v) return std::nullopt;
@@ -61,6 +62,9 @@ std::optional<store::OutboxItem> drop_refused_advance_tag(store::Store& st, cons
     const json::Value* op = payload.find("op");
     if (op == nullptr || !op->is_string() || op->text() != "cash_movement") return std::nullopt;
   }
+  // The queued request is edited in its own tree rather than read as the
+  // typed cash-movement request and written again: only the tag leaves, and
+  // every other member is sent exactly as it was queued.
   json::Value* request = payload.find("request");
   if (request == nullptr || !request->is_object()) return std::nullopt;
   const json::Value* tag = request->find("expense_advance_to");

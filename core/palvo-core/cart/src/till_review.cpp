@@ -10,6 +10,10 @@ namespace palvo::till_review {
 
 namespace {
 
+// Read member by member rather than as the typed order or settle request on
+// purpose: the payload may be either, flat or under "request", and a queued
+// command the typed reader would refuse (an older payload without its till,
+// an amount past 32 bits) must still name the right it lacked.
 std::optional<std::string> discount_capability(std::string_view payload) {
   auto parsed = json::parse(payload);
   if (!parsed) return std::nullopt;

@@ -902,6 +902,37 @@ TEST_F(StaffDrinks, UnpricedOrdersQueueOneCommandPerDrink) {
   EXPECT_EQ(diags.size(), 1u);
 }
 
+TEST_F(StaffDrinks, UnpricedOrdersCarryOnlyAReplayableApprovalOfTheirRight) {
+  const std::string replay = R"({"amount_minor":null,"approver_id":"00000000-0000-4000-8000-0000000000a1",)"
+                             R"("capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2",)"
+                             R"("percent_bps":null,"value_minor":null})";
+  struct Case {
+    std::string approval;
+    bool carried;
+  } cases[] = {
+      {replay, true},
+      // Another right, a right without its approver, not an object at all: sent without one.
+      {R"({"approver_id":"00000000-0000-4000-8000-0000000000a1","capability":"orders.void",)"
+       R"("id":"00000000-0000-4000-8000-0000000000a2"})",
+       false},
+      {R"({"capability":"orders.staff_drink.record","id":"00000000-0000-4000-8000-0000000000a2"})", false},
+      {R"("orders.staff_drink.record")", false},
+  };
+  for (const auto& c : cases) {
+    SetUp();
+    command.payload = std::string(R"({"request":{"branch_id":"00000000-0000-4000-8000-0000000000b1",)"
+                                  R"("till_id":"00000000-0000-4000-8000-0000000000c1","payment_method":"cash",)"
+                                  R"("items":[{"staff_drink":{"id":")") +
+                      kDrink + R"("}}]},"approval":)" + c.approval + "}";
+    staff_drinks_acked(*st, svc, command, json::parse(R"({"id":"srv-order","items":[{"x":1}]})").value());
+    auto queued = st->pending();
+    ASSERT_TRUE(queued.ok());
+    ASSERT_EQ(queued->size(), 1u) << c.approval;
+    const json::Value approval = *json::parse((*queued)[0].payload).value().find("approval");
+    EXPECT_EQ(json::write(approval), c.carried ? json::write(json::parse(c.approval).value()) : "null") << c.approval;
+  }
+}
+
 TEST(StaffDrinkEnvelope, RebasesTheRequestTimeInItsOffset) {
   auto env = replay_envelope(R"({"request":{"recorded_at":"2024-06-10T23:59:59.5+02:00"},"approval":null})", "t",
                              1500);

@@ -9,6 +9,11 @@
 // naming the first one missing. An array reads positionally in declaration
 // order. Writers give compact text in declaration order (`to_json` builds the
 // same members as a value). Failures are CoreError::json.
+//
+// These are the cart's own stored forms, not the service's records, so they
+// keep readers of their own: a line keeps the names and prices the order
+// request leaves out, and an approval keeps its approver's name, which the
+// service's replayable approval does not carry.
 
 #include <cstdint>
 #include <optional>
