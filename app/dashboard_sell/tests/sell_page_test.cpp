@@ -91,7 +91,11 @@ TEST(SellPages, Screenshots) {
       auto* model = page->findChild<OrdersPageModel*>();
       ASSERT_TRUE(model);
       const QString id = model->rows()->get(0).value("id").toString();
-      {
+      // The morning's deliveries show their section; the newest order is the one on its way.
+      QQuickItem* delivery = view.find("ordersDelivery");
+      ASSERT_TRUE(delivery);
+      EXPECT_TRUE(delivery->isVisible());
+      if (w.db->table("order_details").find(id.toStdString()) == nullptr) {
         // Delivery details, so the picture shows the delivery card.
         Json details = Json::object();
         details.add("id", id.toStdString());
@@ -120,6 +124,18 @@ TEST(SellPages, Screenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/void-dialog-" + tag + ".png"));
       QMetaObject::invokeMethod(voider, "close");
       view.pump(20);
+      {
+        // The export panel with its sheets shown, the preset's locking them.
+        QObject* ex = page->findChild<QObject*>("ordersExportSheet");
+        ASSERT_TRUE(ex);
+        const QVariantMap filters{{"status", "completed"}};
+        QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, filters), Q_ARG(QVariant, 240));
+        ex->setProperty("customizeOpen", true);
+        view.pump(20);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-export-" + tag + ".png"));
+        QMetaObject::invokeMethod(ex, "close");
+        view.pump(20);
+      }
 
       QQuickItem* tills = view.load("TillsPage { id: p; objectName: \"page\"; anchors.fill: parent }");
       ASSERT_TRUE(tills);
