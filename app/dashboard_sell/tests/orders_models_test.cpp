@@ -359,5 +359,42 @@ TEST(OrdersPage, DeliveryFiguresByChannel) {
   EXPECT_FALSE(page->delivery().value("shown").toBool());
 }
 
+TEST(OrderDelivery, TimelineAndContact) {
+  SellWorld w;
+  struct Case {
+    const char* key;
+    int done;
+    bool contact;
+  };
+  // The mall delivery was handed over; the street one is on its way to someone else.
+  for (const Case& c : {Case{"order:delivery:heliopolis:2026-10-08:7", 6, false},
+                        Case{"order:delivery:heliopolis:2026-10-08:8", 5, true}}) {
+    SCOPED_TRACE(c.key);
+    auto sheet = w.make<OrderSheetModel>();
+    sheet->setOrderId(QString::fromStdString(mock::mock_uuid(c.key)));
+    w.settle();
+    const QVariantMap t = sheet->timeline();
+    ASSERT_TRUE(t.value("shown").toBool());
+    const QVariantList steps = t.value("steps").toList();
+    ASSERT_EQ(steps.size(), 6);
+    int done = 0;
+    for (const QVariant& s : steps) done += s.toMap().value("done").toBool();
+    EXPECT_EQ(done, c.done);
+    EXPECT_FALSE(steps[0].toMap().value("time").toString().isEmpty());
+    EXPECT_FALSE(steps[5].toMap().value("filled").toBool());
+    const QString contact = t.value("contact").toString();
+    EXPECT_EQ(!contact.isEmpty(), c.contact);
+    if (c.contact) {
+      EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
+      EXPECT_TRUE(contact.contains(sheet->order().value("customer").toString())) << contact.toStdString();
+    }
+  }
+  // A sale that is no delivery has no progress.
+  auto plain = w.make<OrderSheetModel>();
+  plain->setOrderId(QString::fromStdString(mock::mock_uuid("order:showcase:combo")));
+  w.settle();
+  EXPECT_FALSE(plain->timeline().value("shown").toBool());
+}
+
 }  // namespace
 }  // namespace palvo::app::sell

@@ -90,7 +90,9 @@ TEST(SellPages, Screenshots) {
       ASSERT_TRUE(page);
       auto* model = page->findChild<OrdersPageModel*>();
       ASSERT_TRUE(model);
-      const QString id = model->rows()->get(0).value("id").toString();
+      // The delivery on its way this morning: its card, its progress and who takes it.
+      const QString id = QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:8"));
+      ASSERT_TRUE(w.db->table("orders").find(id.toStdString()));
       // The morning's deliveries show their section; the newest order is the one on its way.
       QQuickItem* delivery = view.find("ordersDelivery");
       ASSERT_TRUE(delivery);
@@ -111,6 +113,7 @@ TEST(SellPages, Screenshots) {
       }
       page->setProperty("order", id);
       view.pump(20);
+      EXPECT_TRUE(find_prefix(view.root->window()->contentItem(), "order-sheet-timeline"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
       QObject* sheet = page->findChild<QObject*>("orderSheet");
       ASSERT_TRUE(sheet);

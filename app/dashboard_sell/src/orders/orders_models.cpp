@@ -103,6 +103,13 @@ FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref
   return ref.read(apiProvider)->orders().get_order(id);
 });
 
+FutureProvider<api::DeliveryOrder> orderDeliveryProvider("orderDeliveryProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::delivery_paths::get_delivery_order_key(id));
+  return ref.read(apiProvider)->delivery().get_delivery_order(id);
+});
+
 const std::vector<std::string>& order_payment_methods() {
   static const std::vector<std::string> methods = {"cash",  "card",           "digital_wallet",
                                                    "mixed", "talabat_online", "talabat_cash"};
@@ -559,10 +566,72 @@ bool OrderSheetModel::canVoid() const {
 }
 
 void OrderSheetModel::reload() {
+  delivery_followed_.clear();
+  if (!timeline_.isEmpty()) {
+    timeline_.clear();
+    emit timelineChanged();
+  }
   if (id_.empty()) return;
   watch(orderDetailProvider, id_, [this](const AsyncValue<api::OrderFull>& v) {
-    if (v.has_value()) show(*v.value);
+    if (!v.has_value()) return;
+    show(*v.value);
+    // A delivery's progress comes from its delivery order; a failed read shows none.
+    const auto& o = *v.value;
+    if (o.order_type != "delivery" || !o.delivery_order_id || *o.delivery_order_id == delivery_followed_) return;
+    delivery_followed_ = *o.delivery_order_id;
+    const std::string owner = o.customer_name.value_or("");
+    follow(orderDeliveryProvider, delivery_followed_, [this, owner](const AsyncValue<api::DeliveryOrder>& d) {
+      if (d.has_value()) show_timeline(*d.value, owner);
+    });
   });
+}
+
+void OrderSheetModel::show_timeline(const api::DeliveryOrder& d, const std::string& owner) {
+  const DashFormat& format = container()->read(formatProvider);
+  static const std::vector<std::pair<const char*, const char*>> kSteps = {
+      {"received", "sell.timeline.received"},   {"confirmed", "sell.timeline.confirmed"},
+      {"preparing", "sell.timeline.preparing"}, {"ready", "sell.timeline.ready"},
+      {"out_for_delivery", "sell.timeline.outForDelivery"}, {"delivered", "sell.timeline.delivered"}};
+  const std::vector<std::optional<DateTime>> times = {d.created_at,  d.confirmed_at,        d.preparing_at,
+                                                      d.ready_at,    d.out_for_delivery_at, d.delivered_at};
+  int k = -1;
+  for (size_t i = 0; i < kSteps.size(); ++i) {
+    if (d.status == kSteps[i].first) k = static_cast<int>(i);
+  }
+  QVariantMap m;
+  m.insert("shown", true);
+  const bool stopped = d.status == "cancelled" || d.status == "rejected";
+  m.insert("cancelled", stopped ? q(label_of(*this, "sell.orderStatus.", d.status)) : QString());
+  QVariantList steps;
+  if (!stopped) {
+    for (size_t i = 0; i < kSteps.size(); ++i) {
+      const int at = static_cast<int>(i);
+      steps.push_back(QVariantMap{{"label", qtext(kSteps[i].second)},
+                                  {"time", times[i] ? q(format.fmt_date_time_full(LooseValue(*times[i]))) : QString()},
+                                  {"done", k >= 0 && at <= k},
+                                  {"filled", k >= 0 && at < k},
+                                  {"last", i + 1 == kSteps.size()}});
+    }
+  }
+  m.insert("steps", steps);
+  // Someone else takes the delivery: say who ordered it and for whom.
+  QString contact;
+  if (d.contact_override.value_or(false)) {
+    std::string who = d.customer_name;
+    if (!d.customer_phone.empty()) who += " \xC2\xB7 \xE2\x80\xAA" + d.customer_phone + "\xE2\x80\xAC";
+    Json args = Json::object();
+    args.add("contact", who);
+    if (!owner.empty()) {
+      args.add("owner", owner);
+      contact = qtext("sell.timeline.orderedByFor", args);
+    } else {
+      contact = qtext("sell.timeline.orderedForSomeoneElse", args);
+    }
+  }
+  m.insert("contact", contact);
+  if (m == timeline_) return;
+  timeline_ = std::move(m);
+  emit timelineChanged();
 }
 
 void OrderSheetModel::show(const api::OrderFull& o) {
@@ -953,6 +1022,16 @@ void OrdersExportModel::run() {
     const auto it = words.find(key);
     return it == words.end() ? key : it->second;
   };
+  // The line of filters over every sheet: branch, period, then payment and status when set.
+  std::string meta;
+  {
+    const DashFormat& format = container()->read(formatProvider);
+    meta = text("sell.export.branch") + ": " + branch_name() + " \xC2\xB7 " +
+           format.fmt_date(LooseValue(instant_of(period.from))) + " \xE2\x86\x92 " +
+           format.fmt_date(LooseValue(instant_of(period.to)));
+    if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
+    if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
+  }
   // Counted by the service's export throttle.
   auto counted = api_with_headers(container()->read(transportProvider));
   const auto opt = [&](const char* k) { return effective(k); };
@@ -961,12 +1040,14 @@ void OrdersExportModel::run() {
       counted->orders()
           .export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"), opt("teller"),
                          opt("waiter"), opt("payment"), opt("status"))
-          .then([exporter, base, tr, lang_code, grains, no_orders, counted](const api::ExportResponse& e) {
+          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted](const api::ExportResponse& e) {
             if (e.data.empty()) {
               *no_orders = true;
               return Future<ExportOutcome>::ready(ExportOutcome{});
             }
-            return exporter->export_to_excel(orders_workbook(e.data, tr, lang_code, base, grains));
+            ExcelConfig config = orders_workbook(e.data, tr, lang_code, base, grains);
+            for (auto& sheet : config.sheets) sheet.subtitle = meta;
+            return exporter->export_to_excel(config);
           });
   done.on_complete([this, g = guard(), no_orders](const Future<ExportOutcome>& f) {
     if (!g.alive()) return;

@@ -3,6 +3,7 @@
 // figures over the whole selection and its filters, the order sheet with its
 // lines, the void dialog and the export of the selection to a workbook.
 
+#include "palvo/api/delivery_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orders_api.h"
 #include "palvo/api/reports_api.h"
@@ -44,6 +45,8 @@ struct OrdersQuery {
 extern FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider;
 // Keyed by the order id.
 extern FutureProvider<api::OrderFull> orderDetailProvider;
+// Keyed by the delivery order id.
+extern FutureProvider<api::DeliveryOrder> orderDeliveryProvider;
 // The delivery figures by channel, keyed by delivery_report_key.
 extern FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider;
 // "branch|from|to"; the whole organisation is the all-zero branch id.
@@ -171,9 +174,13 @@ class OrderSheetModel : public ScreenModel {
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY orderChanged)
   // The delivery card: {shown, channel, rows: [{label, value}], maps (an address, or "")}.
   Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY orderChanged)
+  // The delivery's progress: {shown, cancelled (its label, or ""), steps: [{label,
+  // time, done, filled}], contact (who takes it when not the customer, or "")}.
+  Q_PROPERTY(QVariantMap timeline READ timeline NOTIFY timelineChanged)
 
  public:
   explicit OrderSheetModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QVariantMap timeline() const { return timeline_; }
   QString orderId() const { return QString::fromStdString(id_); }
   void setOrderId(const QString& id);
   QVariantMap order() const { return order_; }
@@ -185,12 +192,16 @@ class OrderSheetModel : public ScreenModel {
  signals:
   void orderIdChanged();
   void orderChanged();
+  void timelineChanged();
 
  protected:
   void reload() override;
 
  private:
   void show(const api::OrderFull& o);
+  void show_timeline(const api::DeliveryOrder& d, const std::string& owner);
+  std::string delivery_followed_;
+  QVariantMap timeline_;
   std::string id_;
   std::string status_;
   QVariantMap order_;

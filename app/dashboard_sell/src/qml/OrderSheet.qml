@@ -94,6 +94,60 @@ DashSidePanel {
                     }
                 }
             }
+            Text {
+                objectName: "order-sheet-contact-note"
+                visible: (model.timeline.contact || "").length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: model.timeline.contact || ""
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            // The delivery's progress, one step a line.
+            Column {
+                objectName: "order-sheet-timeline"
+                visible: model.timeline.shown === true
+                width: parent.width
+                spacing: 6
+                Row {
+                    spacing: 6
+                    Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    DashIcon {
+                        name: "info"
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: Tr.lang.t("sell.timeline.hint")
+                    }
+                }
+                DashStatusPill {
+                    visible: (model.timeline.cancelled || "").length > 0
+                    tone: Theme.Danger
+                    label: model.timeline.cancelled || ""
+                }
+                Repeater {
+                    model: model.timeline.steps || []
+                    delegate: Row {
+                        required property var modelData
+                        spacing: 10
+                        Column {
+                            width: 12
+                            Rectangle {
+                                width: 12; height: 12; radius: 6
+                                color: modelData.done ? Theme.brandPrimary : Theme.transparent
+                                border.width: 2
+                                border.color: modelData.done ? Theme.brandPrimary : Theme.textMuted
+                            }
+                            Rectangle {
+                                visible: !modelData.last
+                                x: 5; width: 2; height: 18
+                                color: modelData.filled ? Theme.brandPrimary : Theme.alpha(Theme.textMuted, 0.4)
+                            }
+                        }
+                        Column {
+                            Text { text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textMuted }
+                            Text { visible: modelData.time.length > 0; text: modelData.time; font: Theme.small; color: Theme.textMuted }
+                        }
+                    }
+                }
+            }
             DashSectionHeader { width: parent.width; title: Tr.lang.t("sell.orders.lines") }
             Repeater {
                 model: model.lines
