@@ -189,12 +189,33 @@ void BM_BareFrameOfTheSameWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_BareFrameOfTheSameWindow)->Iterations(40)->Unit(benchmark::kMillisecond);
 
+// Times the in-process demo's own work: its handler runs inside send().
+class TimedTransport final : public ApiTransport {
+ public:
+  explicit TimedTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    QElapsedTimer t;
+    t.start();
+    auto answer = inner_->send(request);
+    spent_ms += ms_since(t);
+    return answer;
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  double spent_ms = 0;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
 // The export: the service's answer for every order of the month, the
 // workbook's five sheets, its description and the writer.
 struct ExportRun {
   Dashboard& d = dashboard();
+  std::shared_ptr<TimedTransport> timed = std::make_shared<TimedTransport>(d.server);
+  std::shared_ptr<api::DashboardApi> api = std::make_shared<api::DashboardApi>(timed);
   std::string spec;
   size_t orders = 0;
+  std::vector<double> demo_ms;  // the demo's share of each export
 
   std::string build(const std::vector<api::OrderExport>& data) const {
     const auto words = [](const std::string& key) { return key; };
@@ -207,8 +228,8 @@ struct ExportRun {
     QElapsedTimer t;
     t.start();
     bool done = false;
-    d.container->read(apiProvider)
-        ->orders()
+    timed->spent_ms = 0;
+    api->orders()
         .export_orders(*parse_iso_date_time(kFrom), *parse_iso_date_time(kTo))
         .on_complete([&](const Future<api::ExportResponse>& f) {
           orders = f.get().data.size();
@@ -217,6 +238,7 @@ struct ExportRun {
           done = true;
         });
     while (!done) QCoreApplication::processEvents();
+    demo_ms.push_back(timed->spent_ms);
     return ms_since(t);
   }
   double writer_alone() const {
@@ -253,6 +275,9 @@ int main(int argc, char** argv) {
       7, [&] { return run.once(); }, [&] { return run.writer_alone(); });
   std::printf("orders export of %zu orders: median %.1f ms; the writer alone on the same workbook %.1f ms\n",
               run.orders, pair.measure, pair.anchor);
+  const double demo = median(run.demo_ms);
+  std::printf("of which the in-process demo making its answer: median %.1f ms; the export without it %.2fx the writer\n",
+              demo, pair.anchor > 0 ? (pair.measure - demo) / pair.anchor : 0);
   palvo::bench::report_ratio("orders export", "workbook writer alone",
                              palvo::bench::versus(pair.measure, pair.anchor, "ms"), pair.ratio(), 1.5);
   g_dash.reset();
