@@ -64,6 +64,7 @@ DashSidePanel {
                 width: parent.width
                 spacing: 8
                 Row {
+                    width: parent.width
                     spacing: 8
                     Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
                     DashBadge { anchors.verticalCenter: parent.verticalCenter; label: model.delivery.channel || "" }
@@ -109,6 +110,7 @@ DashSidePanel {
                 width: parent.width
                 spacing: 6
                 Row {
+                    width: parent.width
                     spacing: 6
                     Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
                     DashIcon {
@@ -126,6 +128,7 @@ DashSidePanel {
                     model: model.timeline.steps || []
                     delegate: Row {
                         required property var modelData
+                        width: parent ? parent.width : 0
                         spacing: 10
                         Column {
                             width: 12
