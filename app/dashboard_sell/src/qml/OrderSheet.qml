@@ -71,11 +71,30 @@ DashSidePanel {
                 }
                 Repeater {
                     model: model.delivery.rows || []
-                    delegate: DashSummaryLine {
+                    // Words, not figures: a long address wraps under its own column.
+                    delegate: Item {
                         required property var modelData
+                        objectName: "order-sheet-delivery-row"
                         width: body.width
-                        label: modelData.label
-                        value: modelData.value
+                        height: Math.max(36, value.implicitHeight + 12)
+                        Text {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width * 0.3
+                            text: modelData.label
+                            font: Theme.body; color: Theme.textSecondary
+                            elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                        Text {
+                            id: value
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width * 0.7 - 12
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            text: modelData.value
+                            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
                     }
                 }
                 Text {
