@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+
 namespace palvo::app::sell {
 namespace {
 
@@ -256,6 +258,142 @@ TEST(OrderDelivery, SheetShowsTheCard) {
   EXPECT_EQ(card.value("channel").toString(), "In the mall");
   EXPECT_EQ(card.value("rows").toList().size(), 2);
   EXPECT_EQ(card.value("maps").toString(), "https://www.google.com/maps/search/?api=1&query=30.1,31.3");
+}
+
+TEST(OrdersExport, FileNamesAndSlugs) {
+  struct Case {
+    const char* branch;
+    const char* preset;
+    const char* want;
+  };
+  for (const Case& c : {Case{"Main Branch", "till_handoff", "till-handoff-main-branch-2025-03-31_to_2025-04-30"},
+                        Case{"", "custom", "custom-branch-2025-03-31_to_2025-04-30"},
+                        Case{"مصر الجديدة", "custom", "custom--2025-03-31_to_2025-04-30"},
+                        Case{"  Zamalek / Nile ", "accountant_daily", "accountant-daily-zamalek-nile-2025-03-31_to_2025-04-30"}}) {
+    SCOPED_TRACE(c.branch);
+    EXPECT_EQ(export_file_name(c.branch, "2025-03-31T22:00:00.000Z", c.preset, "2025-04-30T21:59:59.999Z"), c.want);
+  }
+}
+
+TEST(OrdersExport, PresetsChooseTheSheetsAndFilters) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<OrdersExportModel>();
+  m->setFilters({{"status", "voided"}, {"payment", "card"}, {"teller", " Heba "}, {"till", ""}});
+  struct Case {
+    const char* preset;
+    std::set<std::string> grains;
+    std::optional<std::string> status, payment;
+  };
+  for (const Case& c : {Case{"accountant_daily", {"order"}, "completed", "card"},
+                        Case{"talabat_reconcile", {"order"}, "voided", "talabat_online,talabat_cash"},
+                        Case{"till_handoff", {"order", "payment"}, "voided", "card"},
+                        Case{"ingredient_consumption", {"deduction"}, "completed", "card"},
+                        Case{"custom", {"order"}, "voided", "card"}}) {
+    SCOPED_TRACE(c.preset);
+    m->setPreset(c.preset);
+    std::set<std::string> ticked;
+    for (const QVariant& g : m->grains()) {
+      if (g.toMap().value("ticked").toBool()) ticked.insert(g.toMap().value("id").toString().toStdString());
+    }
+    EXPECT_EQ(ticked, c.grains);
+    EXPECT_EQ(m->effective("status"), c.status);
+    EXPECT_EQ(m->effective("payment"), c.payment);
+    EXPECT_EQ(m->effective("teller"), std::optional<std::string>("Heba"));
+    EXPECT_EQ(m->effective("till"), std::nullopt);
+    EXPECT_TRUE(m->suggestedName().startsWith(QString::fromStdString(export_slug(c.preset)) + "-heliopolis-"))
+        << m->suggestedName().toStdString();
+  }
+  // Only the custom preset lets the sheets change; with none ticked nothing runs.
+  m->setPreset("till_handoff");
+  m->toggleGrain("line_item");
+  EXPECT_EQ(m->grains()[1].toMap().value("ticked").toBool(), false);
+  m->setPreset("custom");
+  m->toggleGrain("order");
+  EXPECT_FALSE(m->canRun());
+  m->run();
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+  m->toggleGrain("deduction");
+  EXPECT_TRUE(m->canRun());
+  // The summary names the branch and the filters in force.
+  const QVariantList summary = m->summary();
+  ASSERT_EQ(summary.size(), 4);
+  EXPECT_FALSE(summary[0].toMap().value("value").toString().isEmpty());
+  EXPECT_EQ(summary[2].toMap().value("value").toString(), "Card");
+}
+
+TEST(OrdersExport, WorkbookHoldsTheChosenSheetsInOrder) {
+  const auto words = [](const std::string& key) { return key; };
+  auto names = [&](const std::set<std::string>& grains) {
+    std::vector<std::string> out;
+    for (const auto& s : orders_workbook({}, words, "en", "x", grains).sheets) out.push_back(s.name);
+    return out;
+  };
+  EXPECT_EQ(names({"order"}), (std::vector<std::string>{"orders"}));
+  EXPECT_EQ(names({"payment", "order"}), (std::vector<std::string>{"orders", "payments"}));
+  EXPECT_EQ(names({"deduction"}), (std::vector<std::string>{"deductionsRaw", "deductionsAgg"}));
+  EXPECT_EQ(names({"order", "line_item", "payment", "deduction"}).size(), 5u);
+}
+
+TEST(OrdersPage, DeliveryFiguresByChannel) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<OrdersPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  const QVariantMap d = page->delivery();
+  EXPECT_TRUE(d.value("shown").toBool());
+  const QVariantList channels = d.value("channels").toList();
+  ASSERT_EQ(channels.size(), 2);
+  EXPECT_EQ(channels[0].toMap().value("label").toString(), "In the mall");
+  EXPECT_EQ(channels[1].toMap().value("cancelled").toInt(), 5);
+  EXPECT_EQ(d.value("orders").toInt(),
+            channels[0].toMap().value("orders").toInt() + channels[1].toMap().value("orders").toInt());
+  // A delivery row carries its channel beside its reference.
+  page->setType("delivery");
+  page->setFilter("channel", "in_mall");
+  w.settle();
+  ASSERT_GT(page->rows()->count(), 0);
+  EXPECT_TRUE(page->rows()->get(0).value("refShown").toString().endsWith("In the mall"));
+  // A branch without deliveries shows no section.
+  w.branch(mock::SeedIds::maadi());
+  EXPECT_FALSE(page->delivery().value("shown").toBool());
+}
+
+TEST(OrderDelivery, TimelineAndContact) {
+  SellWorld w;
+  struct Case {
+    const char* key;
+    int done;
+    bool contact;
+  };
+  // The mall delivery was handed over; the street one is on its way to someone else.
+  for (const Case& c : {Case{"order:delivery:heliopolis:2026-10-08:7", 6, false},
+                        Case{"order:delivery:heliopolis:2026-10-08:8", 5, true}}) {
+    SCOPED_TRACE(c.key);
+    auto sheet = w.make<OrderSheetModel>();
+    sheet->setOrderId(QString::fromStdString(mock::mock_uuid(c.key)));
+    w.settle();
+    const QVariantMap t = sheet->timeline();
+    ASSERT_TRUE(t.value("shown").toBool());
+    const QVariantList steps = t.value("steps").toList();
+    ASSERT_EQ(steps.size(), 6);
+    int done = 0;
+    for (const QVariant& s : steps) done += s.toMap().value("done").toBool();
+    EXPECT_EQ(done, c.done);
+    EXPECT_FALSE(steps[0].toMap().value("time").toString().isEmpty());
+    EXPECT_FALSE(steps[5].toMap().value("filled").toBool());
+    const QString contact = t.value("contact").toString();
+    EXPECT_EQ(!contact.isEmpty(), c.contact);
+    if (c.contact) {
+      EXPECT_TRUE(contact.contains("Nadia Fawzy")) << contact.toStdString();
+      EXPECT_TRUE(contact.contains(sheet->order().value("customer").toString())) << contact.toStdString();
+    }
+  }
+  // A sale that is no delivery has no progress.
+  auto plain = w.make<OrderSheetModel>();
+  plain->setOrderId(QString::fromStdString(mock::mock_uuid("order:showcase:combo")));
+  w.settle();
+  EXPECT_FALSE(plain->timeline().value("shown").toBool());
 }
 
 }  // namespace

@@ -182,6 +182,26 @@ TEST(SellEndToEnd, OrdersAndTillsFromSignInToTheWorkbook) {
   ASSERT_TRUE(report);
   tills->setReportTill(till);
   ASSERT_TRUE(app.wait([&] { return !report->sections().isEmpty(); }));
+
+  // The listed tills read back from their workbook, the short one among them.
+  ASSERT_TRUE(app.wait([&] { return tills->canExport(); }));
+  const size_t saved_before = app.save_panel.saved.size();
+  tills->exportTo("Maadi\ttills");
+  ASSERT_TRUE(app.wait([&] { return app.save_panel.saved.size() > saved_before && !tills->exporting(); }));
+  QFile till_book(app.save_panel.saved.back());
+  ASSERT_TRUE(till_book.open(QIODevice::ReadOnly));
+  std::vector<SheetData> till_sheets;
+  bool till_read = false;
+  app.container->read(exportGatewayProvider)
+      ->read_xlsx(till_book.readAll())
+      .on_complete([&](const Future<std::vector<SheetData>>& f) {
+        ASSERT_FALSE(f.has_error());
+        till_sheets = f.get();
+        till_read = true;
+      });
+  ASSERT_TRUE(app.wait([&] { return till_read; }));
+  ASSERT_EQ(till_sheets.size(), 1u);
+  EXPECT_GE(till_sheets[0].rows.size(), static_cast<size_t>(tills->figures().value("total").toInt()));
 }
 
 }  // namespace

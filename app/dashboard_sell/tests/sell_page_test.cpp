@@ -90,8 +90,14 @@ TEST(SellPages, Screenshots) {
       ASSERT_TRUE(page);
       auto* model = page->findChild<OrdersPageModel*>();
       ASSERT_TRUE(model);
-      const QString id = model->rows()->get(0).value("id").toString();
-      {
+      // The delivery on its way this morning: its card, its progress and who takes it.
+      const QString id = QString::fromStdString(mock::mock_uuid("order:delivery:heliopolis:2026-10-08:8"));
+      ASSERT_TRUE(w.db->table("orders").find(id.toStdString()));
+      // The morning's deliveries show their section; the newest order is the one on its way.
+      QQuickItem* delivery = view.find("ordersDelivery");
+      ASSERT_TRUE(delivery);
+      EXPECT_TRUE(delivery->isVisible());
+      if (w.db->table("order_details").find(id.toStdString()) == nullptr) {
         // Delivery details, so the picture shows the delivery card.
         Json details = Json::object();
         details.add("id", id.toStdString());
@@ -107,6 +113,7 @@ TEST(SellPages, Screenshots) {
       }
       page->setProperty("order", id);
       view.pump(20);
+      EXPECT_TRUE(find_prefix(view.root->window()->contentItem(), "order-sheet-timeline"));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/order-sheet-" + tag + ".png"));
       QObject* sheet = page->findChild<QObject*>("orderSheet");
       ASSERT_TRUE(sheet);
@@ -120,6 +127,18 @@ TEST(SellPages, Screenshots) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/void-dialog-" + tag + ".png"));
       QMetaObject::invokeMethod(voider, "close");
       view.pump(20);
+      {
+        // The export panel with its sheets shown, the preset's locking them.
+        QObject* ex = page->findChild<QObject*>("ordersExportSheet");
+        ASSERT_TRUE(ex);
+        const QVariantMap filters{{"status", "completed"}};
+        QMetaObject::invokeMethod(ex, "ask", Q_ARG(QVariant, filters), Q_ARG(QVariant, 240));
+        ex->setProperty("customizeOpen", true);
+        view.pump(20);
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-export-" + tag + ".png"));
+        QMetaObject::invokeMethod(ex, "close");
+        view.pump(20);
+      }
 
       QQuickItem* tills = view.load("TillsPage { id: p; objectName: \"page\"; anchors.fill: parent }");
       ASSERT_TRUE(tills);

@@ -37,11 +37,12 @@ TEST(TillsPage, FlaggedAndOpenFiguresOverTheWholeOrganisation) {
   SellWorld w;
   auto page = w.make<TillsPageModel>();
   ASSERT_EQ(page->status(), ViewModel::Status::Ready);
-  EXPECT_EQ(page->figures().value("total").toInt(), 238);
-  EXPECT_EQ(page->figures().value("open").toInt(), 5);
+  // The shared history's tills, the scenario's two and the 60 of counter 2 (two of them open today).
+  EXPECT_EQ(page->figures().value("total").toInt(), 298);
+  EXPECT_EQ(page->figures().value("open").toInt(), 7);
   EXPECT_GE(page->figures().value("flagged").toInt(), 2);
   EXPECT_EQ(page->rows()->count(), 20);
-  EXPECT_EQ(page->pageCount(), 12);
+  EXPECT_EQ(page->pageCount(), 15);
   page->setFilter("flagged", "1");
   w.settle();
   EXPECT_EQ(page->total(), page->figures().value("flagged").toInt());
@@ -330,6 +331,86 @@ TEST(TillReport, SummarySpotViewsAndStockOfTheTill) {
   EXPECT_EQ(report->deductions().value("state").toString(), "error");
   EXPECT_FALSE(report->summary().isEmpty());
   EXPECT_FALSE(report->sections().isEmpty());
+}
+
+TEST(TillsExport, WorkbookColumnsAndCells) {
+  auto till = [](const char* json) { return api::Till::from_json(json::parse(json).value()); };
+  const std::vector<api::Till> tills = {
+      till(R"({"id":"a","branch_id":"b","teller_id":"u","teller_name":"Heba","opened_at":"2026-10-08T04:55:00Z",
+               "opening_cash":100000,"status":"open","device_code":"T2","opened_while_another_open":true,
+               "disagreement_count":0,"verification":"server","opening_cash_was_edited":false})"),
+      till(R"({"id":"c","branch_id":"b","teller_id":"u","teller_name":"=1+2","opened_at":"2026-10-07T08:50:00Z",
+               "opening_cash":50000,"status":"force_closed","closing_cash_declared":49500,"cash_discrepancy":-500,
+               "opened_while_another_open":false,"disagreement_count":2,"verification":"server","opening_cash_was_edited":false})"),
+  };
+  auto text = [](const std::string& key) {
+    if (key == "sell.tillStatus.open") return std::string("Open");
+    if (key == "sell.tills.title") return std::string("Tills");
+    return key;
+  };
+  const ExcelConfig c = tills_workbook(tills, text, "Palvo-Tills");
+  ASSERT_EQ(c.sheets.size(), 1u);
+  const ExcelSheet& s = c.sheets[0];
+  EXPECT_EQ(s.name, "Tills");
+  EXPECT_EQ(s.title, "Tills");
+  EXPECT_FALSE(s.totals);
+  ASSERT_EQ(s.columns.size(), 9u);
+  for (const auto& col : s.columns) EXPECT_FALSE(col.sum);
+  ASSERT_EQ(s.raw_rows.size(), 2u);  // in the answer's order
+  struct Cell {
+    size_t row, col;
+    LooseValue want;
+  };
+  for (const Cell& cell : {Cell{0, 1, std::string("Heba")}, Cell{0, 2, std::string("T2")},
+                           Cell{0, 3, std::string("Open")}, Cell{0, 4, int64_t{100000}}, Cell{0, 5, LooseValue()},
+                           Cell{0, 7, std::string("\xE2\x9C\x93")}, Cell{0, 8, std::string()},
+                           Cell{1, 2, std::string()}, Cell{1, 3, std::string("force_closed")},
+                           Cell{1, 6, int64_t{-500}}, Cell{1, 7, std::string()}, Cell{1, 8, std::string("2")}}) {
+    SCOPED_TRACE(std::to_string(cell.row) + ":" + std::to_string(cell.col));
+    EXPECT_EQ(s.raw_rows[cell.row][cell.col], cell.want);
+  }
+}
+
+TEST(TillsPage, ExportWritesEveryListedTill) {
+  SellWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto page = w.make<TillsPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  EXPECT_TRUE(page->canExport());
+  // With nothing listed there is nothing to write.
+  page->setFilter("status", "force_closed");
+  w.settle();
+  ASSERT_EQ(page->total(), 0);
+  EXPECT_FALSE(page->canExport());
+}
+
+TEST(TillsPage, LiveTillEventReadsTheListAgain) {
+  SellWorld w;
+  w.branch(mock::SeedIds::maadi());
+  auto page = w.make<TillsPageModel>();
+  ASSERT_EQ(page->status(), ViewModel::Status::Ready);
+  const int before = page->figures().value("total").toInt();
+  // Another device opens a till at the branch: the service tells the dashboard.
+  mock::Json t = mock::Json::object();
+  t.add("id", "11111111-2222-3333-4444-555555555555");
+  t.add("branch_id", mock::SeedIds::maadi());
+  t.add("teller_id", "someone");
+  t.add("teller_name", "Someone");
+  t.add("opened_at", "2026-10-08T06:30:00Z");
+  t.add("opening_cash", 0);
+  t.add("status", "open");
+  t.add("verification", "server");
+  t.add("opening_cash_was_edited", false);
+  t.add("opened_while_another_open", false);
+  t.add("disagreement_count", 0);
+  w.db->table("tills").insert(t, false);
+  w.settle();
+  EXPECT_EQ(page->figures().value("total").toInt(), before);  // nothing told it yet
+  RealtimeFrame frame;
+  frame.event = "till.opened";
+  w.container->read(realtimeBusProvider)->dispatch(frame);
+  w.settle();
+  EXPECT_EQ(page->figures().value("total").toInt(), before + 1);
 }
 
 }  // namespace

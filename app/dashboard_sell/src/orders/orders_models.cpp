@@ -8,6 +8,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/scope.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
 
@@ -72,6 +73,23 @@ FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider("ordersListPr
                    k.status, k.order_type, k.channel, k.exclude);
 });
 
+std::string delivery_report_key(const std::string& branch_id, const std::string& from, const std::string& to) {
+  return (branch_id.empty() ? std::string("00000000-0000-0000-0000-000000000000") : branch_id) + "|" + from + "|" + to;
+}
+
+FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider("ordersDeliveryProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string& key = ref.key();
+  const auto a = key.find('|');
+  const auto b = key.find('|', a + 1);
+  const std::string branch = key.substr(0, a);
+  ref.watch(realtimeEpochProvider, std::string("/delivery-orders"));
+  ref.watch(realtimeEpochProvider, api::orders_prefixes::orders);
+  return ref.read(apiProvider)
+      ->reports()
+      .branch_delivery_sales(branch, instant_of(key.substr(a + 1, b - a - 1)), instant_of(key.substr(b + 1)));
+});
+
 FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider("ordersMenuItemsProvider", [](Ref& ref) {
   web_cache(ref);
   ref.watch(realtimeEpochProvider, std::string(api::menu_paths::list_menu_items));
@@ -83,6 +101,13 @@ FutureProvider<api::OrderFull> orderDetailProvider("orderDetailProvider", [](Ref
   const std::string id = ref.key();
   ref.watch(realtimeEpochProvider, api::orders_paths::get_order_key(id));
   return ref.read(apiProvider)->orders().get_order(id);
+});
+
+FutureProvider<api::DeliveryOrder> orderDeliveryProvider("orderDeliveryProvider", [](Ref& ref) {
+  web_cache(ref);
+  const std::string id = ref.key();
+  ref.watch(realtimeEpochProvider, api::delivery_paths::get_delivery_order_key(id));
+  return ref.read(apiProvider)->delivery().get_delivery_order(id);
 });
 
 const std::vector<std::string>& order_payment_methods() {
@@ -100,7 +125,7 @@ OrdersPageModel::OrdersPageModel(QObject* parent)
                        {"type", "", {"dine_in", "delivery"}},
                        {"channel", "", {"in_mall", "outside"}},
                        {"waiter", ""}},
-                      {"id", "ref", "plainRef", "date", "customer", "teller", "waiter", "status", "statusLabel",
+                      {"id", "ref", "refShown", "plainRef", "date", "customer", "teller", "waiter", "status", "statusLabel",
                        "payment", "tax", "total", "canVoid", "priceFlagged"},
                       "id", parent) {
   // Rows carry what the user may do with them: made again when the rights arrive or change.
@@ -236,6 +261,7 @@ void OrdersPageModel::reload() {
   }
   first_load_ = !last_.has_value();
   emit summaryChanged();
+  watch_delivery();
   watch(ordersListProvider, query_at(page() + 1), [this](const AsyncValue<api::PaginatedOrders>& v) {
     if (!v.has_value()) {
       first_load_ = !last_.has_value() && !v.has_error();
@@ -258,8 +284,14 @@ void OrdersPageModel::reload() {
       } else {
         payment = label_of(*this, "sell.payments.", o.payment_method);
       }
+      // A delivery's reference carries its channel beside it.
+      std::string ref_shown = order_display_ref(o.display_number, o.order_number, o.order_ref);
+      if (o.order_type == "delivery") {
+        ref_shown += " \xC2\xB7 " + label_of(*this, "sell.channel.", o.delivery_channel.value_or("outside"));
+      }
       rows.push_back({{"id", q(o.id)},
                       {"ref", q(order_display_ref(o.display_number, o.order_number, o.order_ref))},
+                      {"refShown", q(ref_shown)},
                       {"plainRef", q(order_plain_ref(o.order_number, o.order_ref))},
                       {"date", q(format.fmt_date_time(LooseValue(o.created_at)))},
                       {"customer", q(o.customer_name.value_or("\xE2\x80\x94"))},
@@ -283,6 +315,37 @@ void OrdersPageModel::reload() {
     emit summaryChanged();
     show_page(std::move(rows), v.value->total, v.value->total_pages);
   });
+}
+
+void OrdersPageModel::watch_delivery() {
+  const PeriodRange period = container()->read(periodRangeProvider);
+  watch(ordersDeliveryProvider, delivery_report_key(branch(), period.from, period.to),
+        [this](const AsyncValue<api::DeliverySalesReport>& v) {
+          if (v.has_value()) last_delivery_ = *v.value;
+          // A failed report without an earlier answer shows nothing.
+          const bool awaiting = !v.has_value() && !v.has_error() && !last_delivery_.has_value();
+          QVariantMap m;
+          m.insert("loading", awaiting);
+          const api::DeliverySalesReport r = last_delivery_.value_or(api::DeliverySalesReport{});
+          m.insert("shown", last_delivery_.has_value() && (r.total_orders > 0 || r.cancelled_orders > 0));
+          m.insert("revenue", static_cast<double>(r.total_revenue));
+          m.insert("orders", static_cast<double>(r.total_orders));
+          m.insert("avg", static_cast<double>(r.avg_order_value));
+          m.insert("fees", static_cast<double>(r.total_delivery_fees));
+          QVariantList channels;
+          for (const auto& ch : r.channels) {
+            channels.push_back(QVariantMap{{"channel", q(ch.channel)},
+                                           {"label", q(label_of(*this, "sell.channel.", ch.channel))},
+                                           {"revenue", static_cast<double>(ch.revenue)},
+                                           {"orders", static_cast<double>(ch.orders)},
+                                           {"fees", static_cast<double>(ch.delivery_fees)},
+                                           {"cancelled", static_cast<double>(ch.cancelled_orders)}});
+          }
+          m.insert("channels", channels);
+          if (m == delivery_) return;
+          delivery_ = std::move(m);
+          emit deliveryChanged();
+        });
 }
 
 void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) {
@@ -338,8 +401,9 @@ void OrdersPageModel::exportTo(const QString& folder, const QString& file_name) 
 
 ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                             const std::function<std::string(const std::string&)>& text, const std::string& lang_code,
-                            const std::string& base) {
+                            const std::string& base, const std::set<std::string>& grains) {
   const auto& e_data = orders;
+  auto chosen = [&](const char* grain) { return grains.contains(grain); };
   ExcelConfig c;
   c.file_base_name = base;
   const std::vector<ExcelColumn<api::OrderExport>> order_columns = {
@@ -362,7 +426,9 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("sell.orders.col.total"), [](const api::OrderExport& o) { return LooseValue(o.total_amount); },
        ExcelColumnType::Money, 14.0, true},
   };
-  c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e_data, {}, true));
+  if (chosen("order")) {
+    c.sheets.push_back(ExcelSheet::of("orders", text("sell.orders.title"), order_columns, e_data, {}, true));
+  }
 
   struct LineRow {
     std::string ref, item;
@@ -394,7 +460,9 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("sell.orders.col.total"), [](const LineRow& r) { return LooseValue(r.total); }, ExcelColumnType::Money,
        14.0, true},
   };
-  c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
+  if (chosen("line_item")) {
+    c.sheets.push_back(ExcelSheet::of("lineItems", text("sell.orders.lineItems"), line_columns, lines, {}, true));
+  }
   const std::vector<ExcelColumn<PayRow>> pay_columns = {
       {text("sell.orders.col.ref"), [](const PayRow& r) { return LooseValue(r.ref); }, ExcelColumnType::Text, 22.0,
        false},
@@ -405,7 +473,10 @@ ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
       {text("sell.orders.col.amount"), [](const PayRow& r) { return LooseValue(r.amount); }, ExcelColumnType::Money,
        14.0, true},
   };
-  c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
+  if (chosen("payment")) {
+    c.sheets.push_back(ExcelSheet::of("payments", text("sell.orders.payments"), pay_columns, pays, {}, true));
+  }
+  if (!chosen("deduction")) return c;
 
   // Stock: one row per deduction of a line, then the totals per ingredient and unit, largest first.
   struct UseRow {
@@ -495,10 +566,72 @@ bool OrderSheetModel::canVoid() const {
 }
 
 void OrderSheetModel::reload() {
+  delivery_followed_.clear();
+  if (!timeline_.isEmpty()) {
+    timeline_.clear();
+    emit timelineChanged();
+  }
   if (id_.empty()) return;
   watch(orderDetailProvider, id_, [this](const AsyncValue<api::OrderFull>& v) {
-    if (v.has_value()) show(*v.value);
+    if (!v.has_value()) return;
+    show(*v.value);
+    // A delivery's progress comes from its delivery order; a failed read shows none.
+    const auto& o = *v.value;
+    if (o.order_type != "delivery" || !o.delivery_order_id || *o.delivery_order_id == delivery_followed_) return;
+    delivery_followed_ = *o.delivery_order_id;
+    const std::string owner = o.customer_name.value_or("");
+    follow(orderDeliveryProvider, delivery_followed_, [this, owner](const AsyncValue<api::DeliveryOrder>& d) {
+      if (d.has_value()) show_timeline(*d.value, owner);
+    });
   });
+}
+
+void OrderSheetModel::show_timeline(const api::DeliveryOrder& d, const std::string& owner) {
+  const DashFormat& format = container()->read(formatProvider);
+  static const std::vector<std::pair<const char*, const char*>> kSteps = {
+      {"received", "sell.timeline.received"},   {"confirmed", "sell.timeline.confirmed"},
+      {"preparing", "sell.timeline.preparing"}, {"ready", "sell.timeline.ready"},
+      {"out_for_delivery", "sell.timeline.outForDelivery"}, {"delivered", "sell.timeline.delivered"}};
+  const std::vector<std::optional<DateTime>> times = {d.created_at,  d.confirmed_at,        d.preparing_at,
+                                                      d.ready_at,    d.out_for_delivery_at, d.delivered_at};
+  int k = -1;
+  for (size_t i = 0; i < kSteps.size(); ++i) {
+    if (d.status == kSteps[i].first) k = static_cast<int>(i);
+  }
+  QVariantMap m;
+  m.insert("shown", true);
+  const bool stopped = d.status == "cancelled" || d.status == "rejected";
+  m.insert("cancelled", stopped ? q(label_of(*this, "sell.orderStatus.", d.status)) : QString());
+  QVariantList steps;
+  if (!stopped) {
+    for (size_t i = 0; i < kSteps.size(); ++i) {
+      const int at = static_cast<int>(i);
+      steps.push_back(QVariantMap{{"label", qtext(kSteps[i].second)},
+                                  {"time", times[i] ? q(format.fmt_date_time_full(LooseValue(*times[i]))) : QString()},
+                                  {"done", k >= 0 && at <= k},
+                                  {"filled", k >= 0 && at < k},
+                                  {"last", i + 1 == kSteps.size()}});
+    }
+  }
+  m.insert("steps", steps);
+  // Someone else takes the delivery: say who ordered it and for whom.
+  QString contact;
+  if (d.contact_override.value_or(false)) {
+    std::string who = d.customer_name;
+    if (!d.customer_phone.empty()) who += " \xC2\xB7 \xE2\x80\xAA" + d.customer_phone + "\xE2\x80\xAC";
+    Json args = Json::object();
+    args.add("contact", who);
+    if (!owner.empty()) {
+      args.add("owner", owner);
+      contact = qtext("sell.timeline.orderedByFor", args);
+    } else {
+      contact = qtext("sell.timeline.orderedForSomeoneElse", args);
+    }
+  }
+  m.insert("contact", contact);
+  if (m == timeline_) return;
+  timeline_ = std::move(m);
+  emit timelineChanged();
 }
 
 void OrderSheetModel::show(const api::OrderFull& o) {
@@ -666,6 +799,276 @@ void VoidDialogModel::submit() {
   write<api::Order>(
       api().orders().void_order(body, id), {api::orders_prefixes::orders, api::orders_paths::get_order_key(id)},
       [this](const api::Order&) { emit voided(); }, WriteNotice{"sell.void.done"});
+}
+
+}  // namespace palvo::app::sell
+
+namespace palvo::app::sell {
+
+const std::vector<ExportPreset>& export_presets() {
+  static const std::vector<ExportPreset> presets = {
+      {"accountant_daily", "receipt", {"order"}, "completed", std::nullopt},
+      {"talabat_reconcile", "bike", {"order"}, std::nullopt, "talabat_online,talabat_cash"},
+      {"till_handoff", "clipboard-check", {"order", "payment"}, std::nullopt, std::nullopt},
+      {"ingredient_consumption", "leaf", {"deduction"}, "completed", std::nullopt},
+      {"custom", "sliders-horizontal", {"order"}, std::nullopt, std::nullopt},
+  };
+  return presets;
+}
+
+const std::vector<std::string>& export_grains() {
+  static const std::vector<std::string> grains = {"order", "line_item", "payment", "deduction"};
+  return grains;
+}
+
+std::string export_slug(std::string_view text) {
+  std::string out;
+  bool gap = false;
+  for (const char raw : text) {
+    const char c = static_cast<char>(std::tolower(static_cast<unsigned char>(raw)));
+    if ((c >= 'a' && c <= 'z') || (c >= '0' && c <= '9')) {
+      if (gap && !out.empty()) out += '-';
+      out += c;
+      gap = false;
+    } else {
+      gap = true;
+    }
+  }
+  return out;
+}
+
+std::string export_file_name(const std::string& branch_name, const std::string& from, const std::string& preset,
+                             const std::string& to) {
+  const std::string branch = branch_name.empty() ? std::string("branch") : export_slug(branch_name);
+  return export_slug(preset) + "-" + branch + "-" + from.substr(0, 10) + "_to_" + to.substr(0, 10);
+}
+
+namespace {
+const ExportPreset& preset_of(const std::string& id) {
+  for (const auto& p : export_presets()) {
+    if (p.id == id) return p;
+  }
+  return export_presets().front();
+}
+std::string stem_of(const std::string& id) {
+  // "accountant_daily" -> "accountantDaily"
+  std::string out;
+  bool upper = false;
+  for (const char c : id) {
+    if (c == '_') {
+      upper = true;
+      continue;
+    }
+    out += upper ? static_cast<char>(std::toupper(static_cast<unsigned char>(c))) : c;
+    upper = false;
+  }
+  return out;
+}
+}  // namespace
+
+OrdersExportModel::OrdersExportModel(QObject* parent) : ScreenModel(parent) {}
+
+void OrdersExportModel::reload() {
+  branches_.clear();
+  const auto list = container()->read(branchesProvider);
+  if (list.has_value() && *list.value) {
+    for (const auto& b : **list.value) branches_.emplace_back(b.id, b.name);
+  }
+  emit changed();
+}
+
+std::string OrdersExportModel::branch_name() const {
+  for (const auto& [id, name] : branches_) {
+    if (id == branch()) return name;
+  }
+  return "";
+}
+
+QVariantList OrdersExportModel::presets() const {
+  QVariantList out;
+  for (const auto& p : export_presets()) {
+    const std::string stem = "sell.export.presets." + stem_of(p.id);
+    out.push_back(QVariantMap{{"id", q(p.id)},
+                              {"label", qtext(stem + ".label")},
+                              {"desc", qtext(stem + ".desc")},
+                              {"icon", q(p.icon)},
+                              {"selected", p.id == preset_}});
+  }
+  return out;
+}
+
+void OrdersExportModel::setPreset(const QString& id) {
+  const ExportPreset& p = preset_of(id.toStdString());
+  preset_ = p.id;
+  grains_ = std::set<std::string>(p.grains.begin(), p.grains.end());
+  emit changed();
+}
+
+QVariantList OrdersExportModel::grains() const {
+  QVariantList out;
+  for (const auto& g : export_grains()) {
+    out.push_back(
+        QVariantMap{{"id", q(g)}, {"label", qtext("sell.export.grains." + g)}, {"ticked", grains_.contains(g)}});
+  }
+  return out;
+}
+
+void OrdersExportModel::toggleGrain(const QString& id) {
+  if (grainsLocked() || busy_) return;
+  const std::string g = id.toStdString();
+  if (std::find(export_grains().begin(), export_grains().end(), g) == export_grains().end()) return;
+  if (!grains_.erase(g)) grains_.insert(g);
+  emit changed();
+}
+
+void OrdersExportModel::setFileName(const QString& v) {
+  if (v.toStdString() == file_name_) return;
+  file_name_ = v.toStdString();
+  emit changed();
+}
+
+void OrdersExportModel::setRowEstimate(int n) {
+  if (n == row_estimate_) return;
+  row_estimate_ = n;
+  emit changed();
+}
+
+void OrdersExportModel::setFilters(const QVariantMap& filters) {
+  filters_.clear();
+  for (auto it = filters.begin(); it != filters.end(); ++it) {
+    const std::string v = it.value().toString().trimmed().toStdString();
+    if (!v.empty()) filters_[it.key().toStdString()] = v;
+  }
+  if (container()) reload();
+  emit changed();
+}
+
+std::optional<std::string> OrdersExportModel::effective(const char* key) const {
+  const ExportPreset& p = preset_of(preset_);
+  if (std::string_view(key) == "status" && p.status) return p.status;
+  if (std::string_view(key) == "payment" && p.payment) return p.payment;
+  if (const auto it = filters_.find(key); it != filters_.end()) return it->second;
+  return std::nullopt;
+}
+
+QString OrdersExportModel::suggestedName() const {
+  if (!container()) return {};
+  const PeriodRange period = container()->read(periodRangeProvider);
+  return q(export_file_name(branch_name(), period.from, preset_, period.to));
+}
+
+QVariantList OrdersExportModel::summary() const {
+  QVariantList out;
+  if (!container()) return out;
+  const PeriodRange period = container()->read(periodRangeProvider);
+  const std::string name = branch_name();
+  // The dates read left to right in both languages.
+  const std::string dates = "\xE2\x80\xAA" + period.from.substr(0, 10) + " \xE2\x86\x92 " + period.to.substr(0, 10) +
+                            "\xE2\x80\xAC";
+  const auto payment = effective("payment");
+  const auto status = effective("status");
+  std::string pay_text = text("sell.orders.allPayments");
+  if (payment) {
+    pay_text.clear();
+    size_t start = 0;
+    while (start <= payment->size()) {
+      const size_t comma = payment->find(',', start);
+      const std::string one = payment->substr(start, comma == std::string::npos ? std::string::npos : comma - start);
+      if (!one.empty()) pay_text += (pay_text.empty() ? "" : ", ") + label_of(*this, "sell.payments.", one);
+      if (comma == std::string::npos) break;
+      start = comma + 1;
+    }
+  }
+  auto item = [&](const char* label, const std::string& value) {
+    out.push_back(QVariantMap{{"label", qtext(label)}, {"value", q(value)}});
+  };
+  item("sell.export.branch", name.empty() ? std::string("\xE2\x80\x94") : name);
+  item("sell.orders.col.date", dates);
+  item("sell.orders.payment", pay_text);
+  item("sell.orders.status", status ? label_of(*this, "sell.orderStatus.", *status) : text("sell.orders.allStatuses"));
+  return out;
+}
+
+void OrdersExportModel::run() {
+  if (!container() || busy_) return;
+  if (branch().empty()) {
+    notify(NoticeKind::Error, qtext("sell.export.selectBranch"));
+    return;
+  }
+  if (grains_.empty()) {
+    notify(NoticeKind::Error, qtext("sell.export.noGrains"));
+    return;
+  }
+  busy_ = true;
+  emit changed();
+  const PeriodRange period = container()->read(periodRangeProvider);
+  const std::string base =
+      safe_file_name(file_name_.empty() ? suggestedName().toStdString() : file_name_, "Palvo-Orders");
+  auto exporter = container()->read(exporterProvider);
+  const std::string lang_code = lang();
+  const std::set<std::string> grains = grains_;
+  std::map<std::string, std::string> words;
+  for (const char* key : {"sell.orders.title",          "sell.orders.lineItems",      "sell.orders.payments",
+                          "sell.orders.deductionsRaw",  "sell.orders.deductionsAgg",  "sell.orders.col.ref",
+                          "sell.orders.col.date",       "sell.orders.col.customer",   "sell.orders.col.teller",
+                          "sell.orders.col.status",     "sell.orders.col.payment",    "sell.orders.col.tax",
+                          "sell.orders.col.total",      "sell.orders.col.item",       "sell.orders.col.quantity",
+                          "sell.orders.col.unitPrice",  "sell.orders.col.reference",  "sell.orders.col.amount",
+                          "sell.orders.col.ingredient", "sell.orders.col.unit",       "sell.orders.col.source",
+                          "sell.orders.col.category",   "sell.orders.col.totalUsage", "sell.orders.col.occurrences"}) {
+    words[key] = text(key);
+  }
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  // The line of filters over every sheet: branch, period, then payment and status when set.
+  std::string meta;
+  {
+    const DashFormat& format = container()->read(formatProvider);
+    meta = text("sell.export.branch") + ": " + branch_name() + " \xC2\xB7 " +
+           format.fmt_date(LooseValue(instant_of(period.from))) + " \xE2\x86\x92 " +
+           format.fmt_date(LooseValue(instant_of(period.to)));
+    if (const auto pay = effective("payment")) meta += " \xC2\xB7 " + label_of(*this, "sell.payments.", *pay);
+    if (const auto st = effective("status")) meta += " \xC2\xB7 " + label_of(*this, "sell.orderStatus.", *st);
+  }
+  // Counted by the service's export throttle.
+  auto counted = api_with_headers(container()->read(transportProvider));
+  const auto opt = [&](const char* k) { return effective(k); };
+  auto no_orders = std::make_shared<bool>(false);
+  Future<ExportOutcome> done =
+      counted->orders()
+          .export_orders(instant_of(period.from), instant_of(period.to), branch(), opt("till"), opt("teller"),
+                         opt("waiter"), opt("payment"), opt("status"))
+          .then([exporter, base, tr, lang_code, grains, no_orders, meta, counted](const api::ExportResponse& e) {
+            if (e.data.empty()) {
+              *no_orders = true;
+              return Future<ExportOutcome>::ready(ExportOutcome{});
+            }
+            ExcelConfig config = orders_workbook(e.data, tr, lang_code, base, grains);
+            for (auto& sheet : config.sheets) sheet.subtitle = meta;
+            return exporter->export_to_excel(config);
+          });
+  done.on_complete([this, g = guard(), no_orders](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    busy_ = false;
+    emit changed();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    if (*no_orders) {
+      notify(NoticeKind::Error, qtext("sell.export.noOrders"));
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (out.kind == ExportOutcome::Kind::Failed) {
+      notify_error(out.error);
+      return;
+    }
+    if (out.path) notify_success("sell.orders.exported");
+    emit finished();
+  });
 }
 
 }  // namespace palvo::app::sell

@@ -3,8 +3,10 @@
 // figures over the whole selection and its filters, the order sheet with its
 // lines, the void dialog and the export of the selection to a workbook.
 
+#include "palvo/api/delivery_api.h"
 #include "palvo/api/menu_api.h"
 #include "palvo/api/orders_api.h"
+#include "palvo/api/reports_api.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -13,8 +15,12 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <map>
+
 #include <optional>
+#include <set>
 #include <string>
+#include <string_view>
 
 namespace palvo::app::sell {
 
@@ -39,14 +45,40 @@ struct OrdersQuery {
 extern FutureFamily<OrdersQuery, api::PaginatedOrders> ordersListProvider;
 // Keyed by the order id.
 extern FutureProvider<api::OrderFull> orderDetailProvider;
+// Keyed by the delivery order id.
+extern FutureProvider<api::DeliveryOrder> orderDeliveryProvider;
+// The delivery figures by channel, keyed by delivery_report_key.
+extern FutureProvider<api::DeliverySalesReport> ordersDeliveryProvider;
+// "branch|from|to"; the whole organisation is the all-zero branch id.
+std::string delivery_report_key(const std::string& branch_id, const std::string& from, const std::string& to);
 // The organisation's menu items (keyed by the organisation id), for the exclusion list.
 extern FutureProvider<std::vector<api::MenuItem>> ordersMenuItemsProvider;
 
 // The orders workbook: the orders, their line items, their payments, each
 // line's stock deductions and the totals per ingredient and unit.
+// `grains` names the sheets wanted: "order", "line_item", "payment" and
+// "deduction" (the stock rows and their totals); sheets come in that order.
 ExcelConfig orders_workbook(const std::vector<api::OrderExport>& orders,
                             const std::function<std::string(const std::string&)>& text, const std::string& language,
-                            const std::string& file_base_name);
+                            const std::string& file_base_name,
+                            const std::set<std::string>& grains = {"order", "line_item", "payment", "deduction"});
+
+// The ready choices of the export: which sheets, and the status and payment
+// method they put in place of the page's own.
+struct ExportPreset {
+  std::string id;
+  std::string icon;
+  std::vector<std::string> grains;
+  std::optional<std::string> status;
+  std::optional<std::string> payment;
+};
+const std::vector<ExportPreset>& export_presets();
+const std::vector<std::string>& export_grains();
+// Lower case, every run of other characters than a-z and 0-9 one "-", no "-" at either end.
+std::string export_slug(std::string_view text);
+// "<preset>-<branch>-<from date>_to_<to date>"; the branch is "branch" without a name.
+std::string export_file_name(const std::string& branch_name, const std::string& from, const std::string& preset,
+                             const std::string& to);
 
 // The payment methods the filter offers, in order.
 const std::vector<std::string>& order_payment_methods();
@@ -66,6 +98,10 @@ class OrdersPageModel : public ListScreenModel {
   // [{id, name, excluded}] of the organisation's menu items whose name holds the search.
   Q_PROPERTY(QVariantList excludeChoices READ excludeChoices NOTIFY excludedChanged)
   Q_PROPERTY(QString excludeSearch READ excludeSearch WRITE setExcludeSearch NOTIFY excludedChanged)
+  // The period's delivery figures: {shown, loading, revenue, orders, avg, fees,
+  // channels: [{channel, label, revenue, orders, fees, cancelled}]}; shown only
+  // when the period has a delivered or cancelled delivery order.
+  Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY deliveryChanged)
 
  public:
   explicit OrdersPageModel(QObject* parent = nullptr);
@@ -84,6 +120,7 @@ class OrdersPageModel : public ListScreenModel {
   bool enabled() const { return !org().empty(); }
   bool canVoid() const;
   bool exporting() const { return exporting_; }
+  QVariantMap delivery() const { return delivery_; }
 
   // Choosing a type other than delivery also clears the channel.
   Q_INVOKABLE void setType(const QString& type);
@@ -107,12 +144,16 @@ class OrdersPageModel : public ListScreenModel {
   void exportingChanged();
   void exported(const QString& path);
   void excludedChanged();
+  void deliveryChanged();
 
  protected:
   void reload() override;
 
  private:
+  void watch_delivery();
   std::string till_;
+  QVariantMap delivery_;
+  std::optional<api::DeliverySalesReport> last_delivery_;
   QVariantMap summary_;
   bool first_load_ = true;
   bool exporting_ = false;
@@ -133,9 +174,13 @@ class OrderSheetModel : public ScreenModel {
   Q_PROPERTY(bool canVoid READ canVoid NOTIFY orderChanged)
   // The delivery card: {shown, channel, rows: [{label, value}], maps (an address, or "")}.
   Q_PROPERTY(QVariantMap delivery READ delivery NOTIFY orderChanged)
+  // The delivery's progress: {shown, cancelled (its label, or ""), steps: [{label,
+  // time, done, filled}], contact (who takes it when not the customer, or "")}.
+  Q_PROPERTY(QVariantMap timeline READ timeline NOTIFY timelineChanged)
 
  public:
   explicit OrderSheetModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QVariantMap timeline() const { return timeline_; }
   QString orderId() const { return QString::fromStdString(id_); }
   void setOrderId(const QString& id);
   QVariantMap order() const { return order_; }
@@ -147,12 +192,16 @@ class OrderSheetModel : public ScreenModel {
  signals:
   void orderIdChanged();
   void orderChanged();
+  void timelineChanged();
 
  protected:
   void reload() override;
 
  private:
   void show(const api::OrderFull& o);
+  void show_timeline(const api::DeliveryOrder& d, const std::string& owner);
+  std::string delivery_followed_;
+  QVariantMap timeline_;
   std::string id_;
   std::string status_;
   QVariantMap order_;
@@ -209,6 +258,68 @@ class VoidDialogModel : public ScreenModel {
   std::string note_;
   bool restore_ = true;
   QString note_error_;
+};
+
+// The export panel: a preset or the sheets chosen one by one, the filters that
+// will apply, a file name, and the export itself. The page hands over its own
+// filters and the size of its current list.
+class OrdersExportModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  // [{id, label, desc, icon, selected}] in display order.
+  Q_PROPERTY(QVariantList presets READ presets NOTIFY changed)
+  Q_PROPERTY(QString preset READ preset WRITE setPreset NOTIFY changed)
+  // [{id, label, ticked}] in sheet order; only the custom preset may change them.
+  Q_PROPERTY(QVariantList grains READ grains NOTIFY changed)
+  Q_PROPERTY(bool grainsLocked READ grainsLocked NOTIFY changed)
+  // [{label, value}]: branch, period, payment, status as the export will apply them.
+  Q_PROPERTY(QVariantList summary READ summary NOTIFY changed)
+  Q_PROPERTY(QString fileName READ fileName WRITE setFileName NOTIFY changed)
+  Q_PROPERTY(QString suggestedName READ suggestedName NOTIFY changed)
+  Q_PROPERTY(int rowEstimate READ rowEstimate WRITE setRowEstimate NOTIFY changed)
+  Q_PROPERTY(bool busy READ busy NOTIFY changed)
+  Q_PROPERTY(bool canRun READ canRun NOTIFY changed)
+
+ public:
+  explicit OrdersExportModel(QObject* parent = nullptr);
+  QVariantList presets() const;
+  QString preset() const { return QString::fromStdString(preset_); }
+  void setPreset(const QString& id);
+  QVariantList grains() const;
+  bool grainsLocked() const { return preset_ != "custom"; }
+  QVariantList summary() const;
+  QString fileName() const { return QString::fromStdString(file_name_); }
+  void setFileName(const QString& v);
+  QString suggestedName() const;
+  int rowEstimate() const { return row_estimate_; }
+  void setRowEstimate(int n);
+  bool busy() const { return busy_; }
+  bool canRun() const { return !busy_ && !grains_.empty() && !branch().empty(); }
+  // The page's own filters: "status", "payment", "teller", "waiter", "till" ("" for none).
+  Q_INVOKABLE void setFilters(const QVariantMap& filters);
+  Q_INVOKABLE void toggleGrain(const QString& id);
+  // Asks for the orders, builds the chosen sheets and saves the workbook; `finished` once saved.
+  Q_INVOKABLE void run();
+
+  // The filters the export sends: the page's, with the preset's status and payment in their place.
+  std::optional<std::string> effective(const char* key) const;
+
+ signals:
+  void changed();
+  void finished();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string branch_name() const;
+  std::string preset_ = "accountant_daily";
+  std::set<std::string> grains_ = {"order"};
+  std::string file_name_;
+  int row_estimate_ = 0;
+  bool busy_ = false;
+  std::map<std::string, std::string> filters_;
+  std::vector<std::pair<std::string, std::string>> branches_;  // id, name
 };
 
 }  // namespace palvo::app::sell

@@ -64,17 +64,37 @@ DashSidePanel {
                 width: parent.width
                 spacing: 8
                 Row {
+                    width: parent.width
                     spacing: 8
                     Text { text: Tr.lang.t("sell.delivery.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
                     DashBadge { anchors.verticalCenter: parent.verticalCenter; label: model.delivery.channel || "" }
                 }
                 Repeater {
                     model: model.delivery.rows || []
-                    delegate: DashSummaryLine {
+                    // Words, not figures: a long address wraps under its own column.
+                    delegate: Item {
                         required property var modelData
+                        objectName: "order-sheet-delivery-row"
                         width: body.width
-                        label: modelData.label
-                        value: modelData.value
+                        height: Math.max(36, value.implicitHeight + 12)
+                        Text {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width * 0.3
+                            text: modelData.label
+                            font: Theme.body; color: Theme.textSecondary
+                            elide: Text.ElideRight; textFormat: Text.PlainText
+                        }
+                        Text {
+                            id: value
+                            anchors.right: parent.right
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width * 0.7 - 12
+                            horizontalAlignment: Text.AlignRight
+                            wrapMode: Text.Wrap
+                            text: modelData.value
+                            font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                        }
                     }
                 }
                 Text {
@@ -91,6 +111,62 @@ DashSidePanel {
                         anchors.fill: parent
                         cursorShape: Qt.PointingHandCursor
                         onClicked: Qt.openUrlExternally(model.delivery.maps)
+                    }
+                }
+            }
+            Text {
+                objectName: "order-sheet-contact-note"
+                visible: (model.timeline.contact || "").length > 0
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: model.timeline.contact || ""
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            // The delivery's progress, one step a line.
+            Column {
+                objectName: "order-sheet-timeline"
+                visible: model.timeline.shown === true
+                width: parent.width
+                spacing: 6
+                Row {
+                    width: parent.width
+                    spacing: 6
+                    Text { text: Tr.lang.t("sell.timeline.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    DashIcon {
+                        name: "info"
+                        anchors.verticalCenter: parent.verticalCenter
+                        Accessible.name: Tr.lang.t("sell.timeline.hint")
+                    }
+                }
+                DashStatusPill {
+                    visible: (model.timeline.cancelled || "").length > 0
+                    tone: Theme.Danger
+                    label: model.timeline.cancelled || ""
+                }
+                Repeater {
+                    model: model.timeline.steps || []
+                    delegate: Row {
+                        required property var modelData
+                        width: parent ? parent.width : 0
+                        spacing: 10
+                        Column {
+                            width: 12
+                            Rectangle {
+                                width: 12; height: 12; radius: 6
+                                color: modelData.done ? Theme.brandPrimary : Theme.transparent
+                                border.width: 2
+                                border.color: modelData.done ? Theme.brandPrimary : Theme.textMuted
+                            }
+                            Rectangle {
+                                visible: !modelData.last
+                                x: 5; width: 2; height: 18
+                                color: modelData.filled ? Theme.brandPrimary : Theme.alpha(Theme.textMuted, 0.4)
+                            }
+                        }
+                        Column {
+                            Text { text: modelData.label; font: modelData.done ? Theme.bodyStrong : Theme.body; color: modelData.done ? Theme.textPrimary : Theme.textMuted }
+                            Text { visible: modelData.time.length > 0; text: modelData.time; font: Theme.small; color: Theme.textMuted }
+                        }
                     }
                 }
             }

@@ -34,7 +34,9 @@ DashPageScaffold {
             enabled: orders.enabled
             loading: orders.exporting
             label: Tr.lang.t("sell.orders.export")
-            onExcel: orders.exportTo("", "Palvo-Orders")
+            onExcel: exportSheet.ask({ status: orders.filters.status || "", payment: orders.filters.payment || "",
+                                       teller: orders.search || "", waiter: orders.filters.waiter || "", till: orders.till },
+                                     orders.total)
         }
     }
 
@@ -62,6 +64,70 @@ DashPageScaffold {
             ]
         }
 
+        // The period's deliveries by channel, when it has any.
+        Column {
+            objectName: "ordersDelivery"
+            visible: orders.delivery.shown === true
+            width: parent.width
+            spacing: 12
+            DashSectionHeader {
+                width: parent.width
+                title: Tr.lang.t("sell.orders.deliveryTitle")
+                subtitle: Tr.lang.t("sell.orders.deliveryByChannel")
+            }
+            DashLedgerStrip {
+                objectName: "ordersDeliveryFigures"
+                width: parent.width
+                items: [
+                    { id: "rev", label: Tr.lang.t("sell.orders.deliveryRevenue"), value: orders.delivery.revenue || 0, format: Kit.Money, icon: "coins", loading: orders.delivery.loading === true },
+                    { id: "orders", label: Tr.lang.t("sell.orders.deliveredOrders"), value: orders.delivery.orders || 0, format: Kit.Number, icon: "receipt", loading: orders.delivery.loading === true },
+                    { id: "avg", label: Tr.lang.t("sell.orders.deliveryAverage"), value: orders.delivery.avg || 0, format: Kit.Money, icon: "trending-up", loading: orders.delivery.loading === true },
+                    { id: "fees", label: Tr.lang.t("sell.orders.deliveryFees"), value: orders.delivery.fees || 0, format: Kit.Money, icon: "truck", loading: orders.delivery.loading === true }
+                ]
+            }
+            Flow {
+                width: parent.width
+                spacing: 16
+                Repeater {
+                    model: orders.delivery.channels || []
+                    delegate: DashCard {
+                        id: channelCard
+                        required property var modelData
+                        objectName: "orders-delivery-" + modelData.channel
+                        width: (parent.width - 16) / 2
+                        Column {
+                            width: parent.width
+                            spacing: 8
+                            Row {
+                                spacing: 6
+                                DashIcon { name: channelCard.modelData.channel === "in_mall" ? "store" : "truck"; anchors.verticalCenter: parent.verticalCenter }
+                                Text { text: channelCard.modelData.label; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            }
+                            Text { text: Kit.lang.money(channelCard.modelData.revenue); font: Theme.statFigure(24); color: Theme.textPrimary }
+                            Flow {
+                                width: parent.width
+                                spacing: 12
+                                Text {
+                                    text: Tr.lang.t("sell.orders.deliveredOrders") + " " + Kit.lang.number(channelCard.modelData.orders)
+                                    font: Theme.meta; color: Theme.textSecondary
+                                }
+                                Text {
+                                    text: Tr.lang.t("sell.orders.deliveryFees") + " " + Kit.lang.money(channelCard.modelData.fees)
+                                    font: Theme.meta; color: Theme.textSecondary
+                                }
+                                DashStatusPill {
+                                    visible: channelCard.modelData.cancelled > 0
+                                    compact: true
+                                    tone: Theme.Warning
+                                    label: Tr.lang.t("sell.orders.deliveryCancelled", "", { count: Kit.lang.number(channelCard.modelData.cancelled) }, channelCard.modelData.cancelled)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
         Flow {
             width: parent.width
             spacing: 8
@@ -85,7 +151,7 @@ DashPageScaffold {
                 objectName: "orders-exclude-trigger"
                 variant: orders.excluded.length > 0 ? Kit.Secondary : Kit.Outline
                 icon.name: "sliders-horizontal"
-                text: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.excludedCount", "", { count: orders.excluded.length })
+                text: orders.excluded.length > 0 ? Tr.lang.t("sell.orders.excludedCount", "", { count: orders.excluded.length }, orders.excluded.length)
                                                  : Tr.lang.t("sell.orders.excludeItems")
                 onHoveredChanged: if (hovered) orders.loadExcludeChoices()
                 onClicked: { orders.loadExcludeChoices(); excludeDialog.open() }
@@ -148,7 +214,7 @@ DashPageScaffold {
             hideColumnsMenu: false
             rowLabel: (record) => record.ref
             columns: [
-                { id: "ref", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 164, phoneRole: "title" },
+                { id: "refShown", label: Tr.lang.t("sell.orders.col.ref"), numeric: true, align: "start", flex: 1, minWidth: 232, phoneRole: "title" },
                 { id: "date", label: Tr.lang.t("sell.orders.col.date"), numeric: true, align: "start", flex: 1, minWidth: 156, hideable: true },
                 { id: "customer", label: Tr.lang.t("sell.orders.col.customer"), flex: 2, minWidth: 96, hideable: true },
                 { id: "teller", label: Tr.lang.t("sell.orders.col.teller"), flex: 2, minWidth: 96, hideable: true },
@@ -185,6 +251,7 @@ DashPageScaffold {
         onClosedWith: if (page.order.length > 0) page.setOrder("")
     }
     VoidOrderDialog { id: voidDialog }
+    OrdersExportSheet { id: exportSheet }
 
     // The menu items the item figures leave out, ticked off one by one.
     DashDialog {

@@ -14,12 +14,22 @@ DashPageScaffold {
     title: Tr.lang.t("sell.tills.title")
     subtitle: Tr.lang.t("sell.tills.subtitle")
     actions: Component {
-        DashButton {
-            objectName: "tills-open"
-            visible: tills.canOpen
-            icon.name: "plus"
-            text: Tr.lang.t("sell.tills.openTill")
-            onClicked: openDialog.open()
+        Row {
+            spacing: 8
+            DashExportButton {
+                objectName: "tills-export"
+                enabled: tills.canExport
+                loading: tills.exporting
+                label: Tr.lang.t("sell.tills.export")
+                onExcel: tills.exportTo("Palvo-Tills")
+            }
+            DashButton {
+                objectName: "tills-open"
+                visible: tills.canOpen
+                icon.name: "plus"
+                text: Tr.lang.t("sell.tills.openTill")
+                onClicked: openDialog.open()
+            }
         }
     }
 

@@ -306,6 +306,81 @@ void TillsPageModel::reload() {
   });
 }
 
+ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::function<std::string(const std::string&)>& text,
+                           const std::string& base) {
+  using Col = ExcelColumn<api::Till>;
+  auto status = [text](const api::Till& t) {
+    const std::string key = "sell.tillStatus." + t.status.wire();
+    const std::string shown = text(key);
+    return shown == key ? t.status.wire() : shown;
+  };
+  auto money = [](const std::optional<int64_t>& v) { return v ? LooseValue(*v) : LooseValue(); };
+  const std::vector<Col> columns = {
+      {text("sell.tills.col.opened"), [](const api::Till& t) { return LooseValue(t.opened_at); },
+       ExcelColumnType::DateTime, 20.0, false},
+      {text("sell.tills.col.teller"), [](const api::Till& t) { return LooseValue(t.teller_name); },
+       ExcelColumnType::Text, 22.0, false},
+      {text("sell.tills.col.device"), [](const api::Till& t) { return LooseValue(t.device_code.value_or("")); },
+       ExcelColumnType::Text, 10.0, false},
+      {text("sell.tills.col.status"), [status](const api::Till& t) { return LooseValue(status(t)); },
+       ExcelColumnType::Text, 14.0, false},
+      {text("sell.tills.col.opening"), [](const api::Till& t) { return LooseValue(t.opening_cash); },
+       ExcelColumnType::Money, 14.0, false},
+      {text("sell.tills.col.declared"), [money](const api::Till& t) { return money(t.closing_cash_declared); },
+       ExcelColumnType::Money, 14.0, false},
+      {text("sell.tills.col.discrepancy"), [money](const api::Till& t) { return money(t.cash_discrepancy); },
+       ExcelColumnType::Money, 14.0, false},
+      {text("sell.tills.flagged"),
+       [](const api::Till& t) { return LooseValue(t.opened_while_another_open ? "\xE2\x9C\x93" : ""); },
+       ExcelColumnType::Text, 10.0, false},
+      {text("sell.tills.col.checks"),
+       [](const api::Till& t) {
+         return LooseValue(t.disagreement_count != 0 ? std::to_string(t.disagreement_count) : std::string());
+       },
+       ExcelColumnType::Text, 10.0, false},
+  };
+  ExcelConfig c;
+  c.file_base_name = base;
+  c.sheets.push_back(ExcelSheet::of(text("sell.tills.title"), text("sell.tills.title"), columns, tills, {}, false));
+  return c;
+}
+
+void TillsPageModel::exportTo(const QString& file_name) {
+  if (!canExport() || !container()) return;
+  const std::string base = safe_file_name(file_name.toStdString(), "Palvo-Tills");
+  std::map<std::string, std::string> words;
+  for (const char* key : {"sell.tills.title", "sell.tills.col.opened", "sell.tills.col.teller", "sell.tills.col.device",
+                          "sell.tills.col.status", "sell.tills.col.opening", "sell.tills.col.declared",
+                          "sell.tills.col.discrepancy", "sell.tills.flagged", "sell.tills.col.checks",
+                          "sell.tillStatus.open", "sell.tillStatus.closed", "sell.tillStatus.force_closed"}) {
+    words[key] = text(key);
+  }
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  exporting_ = true;
+  emit exportingChanged();
+  auto exporter = container()->read(exporterProvider);
+  Future<ExportOutcome> run = exporter->export_to_excel(tills_workbook(all_, tr, base));
+  run.on_complete([this, g = guard()](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      notify_error(f.error());
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (out.kind == ExportOutcome::Kind::Failed) {
+      notify_error(out.error);
+    } else if (out.path) {
+      notify_success("sell.tills.exported");
+      emit exported(QString::fromStdString(*out.path));
+    }
+  });
+}
+
 void TillsPageModel::show() {
   // The figures cover every till of the answer, not the page shown.
   int open = 0, flagged = 0;

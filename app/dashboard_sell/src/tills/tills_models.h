@@ -6,6 +6,7 @@
 #include "palvo/api/reports_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/api/tills_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -76,15 +77,28 @@ const std::vector<std::string>& till_prefixes();
 // time rules; none when the rules do not know the zone.
 std::optional<std::string> business_day_start(Container& c, const std::string& zone, int64_t now_ms);
 
+// The tills workbook: one sheet of the given tills in their order, nine
+// columns, nothing summed. `text` gives a key's text.
+ExcelConfig tills_workbook(const std::vector<api::Till>& tills, const std::function<std::string(const std::string&)>& text,
+                           const std::string& file_base_name);
+
 class TillsPageModel : public ListScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QVariantMap figures READ figures NOTIFY figuresChanged)
   Q_PROPERTY(bool canOpen READ canOpen NOTIFY permissionsChanged)
   Q_PROPERTY(QString reportTill READ reportTill WRITE setReportTill NOTIFY reportTillChanged)
+  // Every till of the answer can be written out: none while there are none or one is being written.
+  Q_PROPERTY(bool canExport READ canExport NOTIFY exportingChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit TillsPageModel(QObject* parent = nullptr);
+  bool exporting() const { return exporting_; }
+  bool canExport() const { return !exporting_ && !all_.empty(); }
+  // Writes every listed till (all pages, in the answer's order) to a workbook;
+  // the file name is made safe first. Reports through the notices.
+  Q_INVOKABLE void exportTo(const QString& file_name);
   QVariantMap figures() const { return figures_; }
   bool canOpen() const;
   QString reportTill() const { return QString::fromStdString(report_); }
@@ -99,6 +113,8 @@ class TillsPageModel : public ListScreenModel {
  signals:
   void figuresChanged();
   void reportTillChanged();
+  void exportingChanged();
+  void exported(const QString& path);
 
  protected:
   void reload() override;
@@ -106,6 +122,7 @@ class TillsPageModel : public ListScreenModel {
  private:
   void show();
   std::vector<api::Till> all_;
+  bool exporting_ = false;
   QVariantMap figures_;
   std::string report_;
 };

@@ -2,7 +2,10 @@
 // selection, one order in full, the void under the tellers' rules, and the
 // export of a period's orders with their lines, payments and ingredient costs.
 
+#include "palvo/api/delivery_api.h"
+#include "palvo/api/inventory_api.h"
 #include "palvo/api/orders_api.h"
+#include "palvo/api/reports_api.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/personas.h"
@@ -371,8 +374,53 @@ void load_sell_tables(MockDb& db) {
   if (!db.has_table("tills")) db.lazy_table("tills", [seed] { return seed->tills(); });
 }
 
+Json delivery_sales_of(const std::vector<const Row*>& rows, const std::optional<Instant>& from,
+                       const std::optional<Instant>& to) {
+  Json channels = Json::array();
+  int64_t orders = 0, revenue = 0, fees = 0, cancelled = 0;
+  for (const char* channel : {"in_mall", "outside"}) {
+    int64_t o = 0, rev = 0, f = 0, c = 0;
+    for (const Row* row : rows) {
+      if (text_of(*row, "channel") != std::optional<std::string>(channel)) continue;
+      const auto status = text_of(*row, "status");
+      if (status == std::optional<std::string>("delivered")) {
+        ++o;
+        rev += whole(*row, "total");
+        f += whole(*row, "delivery_fee");
+      } else if (status == std::optional<std::string>("cancelled")) {
+        ++c;
+      }
+    }
+    Json ch = Json::object();
+    ch.add("avg_order_value", o > 0 ? rev / o : 0);
+    ch.add("cancelled_orders", c);
+    ch.add("channel", channel);
+    ch.add("delivery_fees", f);
+    ch.add("goods_revenue", rev - f);
+    ch.add("orders", o);
+    ch.add("revenue", rev);
+    channels.push(std::move(ch));
+    orders += o;
+    revenue += rev;
+    fees += f;
+    cancelled += c;
+  }
+  Json out = Json::object();
+  out.add("avg_order_value", orders > 0 ? revenue / orders : 0);
+  out.add("cancelled_orders", cancelled);
+  out.add("channels", std::move(channels));
+  if (from) out.add("from", iso(*from));
+  if (to) out.add("to", iso(*to));
+  out.add("total_delivery_fees", fees);
+  out.add("total_goods_revenue", revenue - fees);
+  out.add("total_orders", orders);
+  out.add("total_revenue", revenue);
+  return out;
+}
+
 void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<ExportThrottle> throttle) {
   load_sell_tables(db);
+  load_orders_seed(db);
   auto h = std::make_shared<Orders>(Orders{&db, {}});
 
   server.on("GET", api::orders_paths::list_orders, [h](MockRequest& r) {
@@ -460,6 +508,89 @@ void register_orders_mocks(MockServer& server, MockDb& db, std::shared_ptr<Expor
       Json list = Json::array();
       for (const Json& item : r.db->seed().menu_items()) {
         if (text_of(item, "org_id") == *org) list.push(item);
+      }
+      return MockResponse::ok(list);
+    });
+  }
+
+  server.on("GET", api::delivery_paths::get_delivery_order_route, [](MockRequest& r) {
+    r.require_cap(cap::delivery_orders_read);
+    const std::string& id = r.param("id");
+    Row* row = is_uuid(id) && r.db->has_table("delivery_orders") ? r.db->table("delivery_orders").find(id) : nullptr;
+    if (row == nullptr) r.not_found("Delivery order not found");
+    r.require_branch(text_of(*row, "branch_id").value_or(""));
+    return MockResponse::ok(*row);
+  });
+
+  // The home screen's figures answer the same report from the same table when
+  // that area is in the demo; this one stands in when it is not.
+  if (!server.handles("GET", api::reports_paths::branch_delivery_sales_route)) {
+    server.on("GET", api::reports_paths::branch_delivery_sales_route, [h](MockRequest& r) {
+      r.require_cap(cap::orders_read);
+      const std::string org = h->org(r);
+      const std::string& branch = r.param("branch_id");
+      std::set<std::string> branches;
+      if (branch == kAllBranches) {
+        branches = h->org_branches(org);
+      } else {
+        r.require_branch(branch);
+        branches.insert(branch);
+      }
+      const auto from = r.q_date_time("from");
+      const auto to = r.q_date_time("to");
+      std::vector<const Row*> rows;
+      if (r.db->has_table("delivery_orders")) {
+        for (const Row& d : r.db->table("delivery_orders").view()) {
+          if (!branches.contains(text_of(d, "branch_id").value_or(""))) continue;
+          const auto at = parse_iso(text_of(d, "created_at").value_or(""));
+          if (!at || (from && *at < *from) || (to && *at > *to)) continue;
+          rows.push_back(&d);
+        }
+      }
+      return MockResponse::ok(delivery_sales_of(rows, from, to));
+    });
+  }
+
+  // The organisation's ingredients, unless an inventory area answers them.
+  if (!server.handles("GET", "/inventory/orgs/{org_id}/catalog")) {
+    server.on("GET", "/inventory/orgs/{org_id}/catalog", [](MockRequest& r) {
+      r.require_cap(cap::inventory_read);
+      const std::string& org = r.param("org_id");
+      r.require_same_org(org);
+      Json list = Json::array();
+      if (r.db->has_table("org_ingredients") && !r.db->table("org_ingredients").is_empty()) {
+        QueryOptions q;
+        q.filters = {{"org_id", Json(org)}};
+        for (Row* row : r.db->table("org_ingredients").query(q, std::string("name"))) list.push(*row);
+        return MockResponse::ok(list);
+      }
+      std::vector<const SellIngredient*> all;
+      for (const auto& i : sell_ingredients()) all.push_back(&i);
+      std::sort(all.begin(), all.end(),
+                [](const SellIngredient* a, const SellIngredient* b) { return std::string(a->name) < b->name; });
+      const std::string stamp = iso(MockClock::from_cairo(2025, 11, 2, 10, 0));
+      for (const SellIngredient* i : all) {
+        std::string slug;
+        for (const char c : std::string(i->category)) {
+          const char low = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+          if (low >= 'a' && low <= 'z')
+            slug += low;
+          else if (slug.empty() || slug.back() != '_')
+            slug += '_';
+        }
+        Json e = Json::object();
+        e.add("id", sell_ingredient_id(i->key));
+        e.add("org_id", org);
+        e.add("name", i->name);
+        e.add("unit", i->unit);
+        e.add("cost_per_unit", i->cost_per_unit ? Json(*i->cost_per_unit) : Json());
+        e.add("category_id", mock_uuid(std::string("ingredient-category:") + i->category));
+        e.add("category_name", i->category);
+        e.add("category_slug", slug);
+        e.add("is_active", true);
+        e.add("created_at", stamp);
+        e.add("updated_at", stamp);
+        list.push(std::move(e));
       }
       return MockResponse::ok(list);
     });

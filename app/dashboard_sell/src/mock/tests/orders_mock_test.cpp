@@ -7,6 +7,7 @@
 #include "palvo/api/orders_api.h"
 #include "palvo/app/mock/personas.h"
 
+#include <map>
 #include <set>
 
 namespace palvo::app::mock {
@@ -21,10 +22,15 @@ const std::string kAll = "00000000-0000-0000-0000-000000000000";
 TEST_F(SellDemo, SeededMonthHasItsFigures) {
   const Reply all = call("GET", "/orders", std::nullopt, {{"per_page", "1000"}});
   ASSERT_EQ(all.status, 200) << all.error();
-  EXPECT_EQ(int_of(all.body, "total"), 8505);
+  // The shared history's month, and the counter-2 sales on top of it (one of them voided).
+  EXPECT_EQ(db->seed().orders().size(), 8505u);
+  int history_voided = 0;
+  for (const Json& o : db->seed().orders()) history_voided += t(o, "status") == "voided";
+  EXPECT_EQ(history_voided, 116);
+  EXPECT_EQ(int_of(all.body, "total"), 8505 + 96);
   const Json& summary = *all.body.find("summary");
-  EXPECT_EQ(int_of(summary, "voided"), 116);
-  EXPECT_EQ(int_of(summary, "completed"), 8505 - 116);
+  EXPECT_EQ(int_of(summary, "voided"), 116 + 1);
+  EXPECT_EQ(int_of(summary, "completed"), 8505 + 96 - 117);
   std::set<std::string> types;
   for (const Row& o : db->table("orders").rows()) types.insert(t(o, "order_type"));
   EXPECT_EQ(types, (std::set<std::string>{"delivery", "dine_in", "takeaway"}));
@@ -281,6 +287,184 @@ TEST_F(SellDemo, ExportAndThrottle) {
   EXPECT_EQ(run(true).status, 429);
   db->clock.now += std::chrono::seconds(60);
   EXPECT_EQ(run(true).status, 200);
+}
+
+// ---- The counter-2 sales: deliveries and this morning's showcase -------------------------------------
+
+TEST_F(SellDemo, CounterTwoSeedAtTenInTheMorning) {
+  // The demo clock reads 10:00 in Cairo: today's daily deliveries have not happened yet.
+  EXPECT_EQ(db->table("delivery_orders").length(), 94u);  // 87 daily, 5 cancelled, 2 showcase
+  EXPECT_EQ(db->table("order_details").length(), 96u);
+  std::vector<const Row*> counter2;
+  for (const Row& o : db->table("orders").rows()) {
+    if (t(o, "device_code") == "T2") counter2.push_back(&o);
+  }
+  EXPECT_EQ(counter2.size(), 96u);
+  std::map<std::string, std::pair<int, int>> tills;  // branch -> closed, open
+  for (const Row& till : db->table("tills").rows()) {
+    if (t(till, "device_code") != "T2" || t(till, "id") == TillIds::empty_till()) continue;
+    auto& [closed, open] = tills[t(till, "branch_id")];
+    (t(till, "status") == "open" ? open : closed) += 1;
+    if (t(till, "status") == "closed") {
+      // The daily deliveries are paid by card: nothing reaches the drawer.
+      EXPECT_EQ(int_of(till, "closing_cash_declared"), 100000) << t(till, "id");
+      EXPECT_EQ(int_of(till, "closing_cash_system"), 100000);
+    }
+  }
+  EXPECT_EQ(tills.size(), 2u);
+  EXPECT_EQ(tills[SeedIds::heliopolis()], std::make_pair(29, 1));
+  EXPECT_EQ(tills[SeedIds::zamalek()], std::make_pair(29, 1));
+
+  // Today's Heliopolis sales in time order, numbered on counter 2.
+  auto sale = [&](const char* name) { return db->table("orders").find(mock_uuid(std::string("order:showcase:") + name)); };
+  const Row* combo = sale("combo");
+  ASSERT_NE(combo, nullptr);
+  const std::string till = t(*combo, "till_id");
+  std::vector<const Row*> today;
+  for (const Row& o : db->table("orders").rows()) {
+    if (t(o, "till_id") == till) today.push_back(&o);
+  }
+  std::sort(today.begin(), today.end(), [](const Row* a, const Row* b) { return int_of(*a, "order_number") < int_of(*b, "order_number"); });
+  const std::vector<const Row*> expected = {combo, sale("reward"), sale("refused"), sale("staff"), sale("offline")};
+  ASSERT_EQ(today.size(), 8u);
+  for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(today[i], expected[i]) << i;
+  EXPECT_EQ(t(*today[5], "order_type"), "delivery");
+  EXPECT_EQ(t(*today[5], "created_at").substr(11, 5), "06:22");  // 09:22 Cairo
+  EXPECT_EQ(today[6], sale("voided"));
+  EXPECT_EQ(t(*today[7], "delivery_channel"), "outside");
+  EXPECT_EQ(t(*combo, "display_number"), "T2-1");
+  EXPECT_EQ(t(*combo, "order_ref"), "HL-261008-T2-0001");
+
+  // The figures the order sheet reads.
+  struct Figures {
+    const char* name;
+    int64_t subtotal, tax, total;
+  };
+  for (const Figures& f : {Figures{"combo", 30000, 3684, 30000}, Figures{"staff", 2500, 307, 2500},
+                           Figures{"reward", 7500, 921, 7500}}) {
+    SCOPED_TRACE(f.name);
+    const Row* o = sale(f.name);
+    ASSERT_NE(o, nullptr);
+    EXPECT_EQ(int_of(*o, "subtotal"), f.subtotal);
+    EXPECT_EQ(int_of(*o, "tax_amount"), f.tax);
+    EXPECT_EQ(int_of(*o, "total_amount"), f.total);
+  }
+  const Row* split = sale("split");
+  ASSERT_NE(split, nullptr);
+  EXPECT_EQ(t(*split, "display_number"), "T2-1");  // the first on Zamalek's counter 2
+  EXPECT_EQ(int_of(*split, "tip_amount"), 2000);
+  EXPECT_EQ(int_of(split->find("payment_legs")->items()[0], "amount"), 30000);
+  EXPECT_EQ(int_of(split->find("payment_legs")->items()[1], "amount"), int_of(*split, "total_amount") - 30000);
+
+  // One order in full: the deal, the refused reward, the delivery card.
+  const Reply full = call("GET", "/orders/" + t(*combo, "id"));
+  ASSERT_EQ(full.status, 200) << full.error();
+  EXPECT_EQ(full.body.find("deals")->items().size(), 1u);
+  EXPECT_EQ(full.body.find("items")->items().size(), 4u);
+  EXPECT_EQ(t(call("GET", "/orders/" + t(*sale("refused"), "id")).body, "loyalty_redemption_refused"),
+            "Not enough stamps: the card holds 3 and the reward needs 6.");
+  const Reply street = call("GET", "/orders/" + t(*today[7], "id"));
+  ASSERT_EQ(street.status, 200);
+  const Json* info = street.body.find("delivery");
+  ASSERT_TRUE(info && info->is_object());
+  EXPECT_FALSE(t(*info, "zone_name").empty());
+  EXPECT_EQ(t(*info, "delivery_ref"), "DLV-1008H8");
+
+  // A second run adds nothing.
+  load_orders_seed(*db);
+  EXPECT_EQ(db->table("delivery_orders").length(), 94u);
+  EXPECT_EQ(db->table("order_details").length(), 96u);
+}
+
+TEST_F(SellDemo, DeliveryOrderStages) {
+  int cancelled = 0;
+  for (const Row& d : db->table("delivery_orders").rows()) {
+    if (t(d, "status") == "cancelled") {
+      ++cancelled;
+      EXPECT_FALSE(t(d, "cancelled_at").empty());
+      EXPECT_EQ(t(d, "cancel_reason"), "Customer unreachable");
+      for (const char* stamp : {"confirmed_at", "preparing_at", "ready_at", "delivered_at", "order_id"}) {
+        EXPECT_EQ(d.find(stamp), nullptr) << stamp;
+      }
+    }
+  }
+  EXPECT_EQ(cancelled, 5);
+  // On its way: linked to a completed sale, not delivered yet; its contact is not the customer.
+  const Row* away = db->table("delivery_orders").first_where([](const Row& d) { return t(d, "status") == "out_for_delivery"; });
+  ASSERT_NE(away, nullptr);
+  EXPECT_EQ(away->find("delivered_at"), nullptr);
+  const Row* sold = db->table("orders").find(t(*away, "order_id"));
+  ASSERT_NE(sold, nullptr);
+  EXPECT_EQ(t(*sold, "status"), "completed");
+  EXPECT_NE(t(*sold, "customer_name"), t(*away, "customer_name"));
+
+  const Reply one = call("GET", "/delivery-orders/" + t(*away, "id"));
+  ASSERT_EQ(one.status, 200) << one.error();
+  EXPECT_EQ(t(one.body, "delivery_ref"), t(*away, "delivery_ref"));
+  struct Refusal {
+    const char* name;
+    std::string id;
+    Persona as;
+    int status;
+  };
+  for (const Refusal& c : {Refusal{"malformed id", "nope", Persona::owner, 404},
+                           Refusal{"unknown id", "11111111-1111-1111-1111-111111111111", Persona::owner, 404},
+                           Refusal{"another organisation", t(*away, "id"), Persona::kelmoOnly, 403},
+                           Refusal{"another branch", t(*away, "id"), Persona::manager, 403}}) {
+    SCOPED_TRACE(c.name);
+    EXPECT_EQ(call("GET", "/delivery-orders/" + c.id, std::nullopt, {}, c.as).status, c.status);
+  }
+}
+
+TEST_F(SellDemo, DeliverySalesByChannel) {
+  const std::string helio = SeedIds::heliopolis();
+  const Reply month = call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt,
+                           {{"from", "2026-09-08T00:00:00Z"}, {"to", "2026-10-08T07:00:00Z"}});
+  ASSERT_EQ(month.status, 200) << month.error();
+  const auto& channels = month.body.find("channels")->items();
+  ASSERT_EQ(channels.size(), 2u);
+  EXPECT_EQ(t(channels[0], "channel"), "in_mall");
+  EXPECT_EQ(t(channels[1], "channel"), "outside");
+  // 29 daily mall deliveries and this morning's; 29 daily street ones, the one on its way counts nowhere.
+  EXPECT_EQ(int_of(channels[0], "orders"), 30);
+  EXPECT_EQ(int_of(channels[1], "orders"), 29);
+  EXPECT_EQ(int_of(channels[1], "cancelled_orders"), 5);
+  EXPECT_EQ(int_of(channels[0], "cancelled_orders"), 0);
+  EXPECT_EQ(int_of(month.body, "total_orders"), 59);
+  EXPECT_EQ(int_of(month.body, "total_goods_revenue"),
+            int_of(month.body, "total_revenue") - int_of(month.body, "total_delivery_fees"));
+  EXPECT_EQ(int_of(channels[0], "delivery_fees"), 30 * 1000);
+  EXPECT_TRUE(month.body.find("from") != nullptr);
+
+  // The whole organisation adds Zamalek's; no bounds, no bounds echoed.
+  const Reply all = call("GET", "/reports/branches/" + kAll + "/delivery-sales");
+  ASSERT_EQ(all.status, 200);
+  EXPECT_EQ(int_of(all.body, "total_orders"), 59 + 29);
+  EXPECT_EQ(all.body.find("from"), nullptr);
+  EXPECT_EQ(all.body.find("to"), nullptr);
+  // A branch without deliveries: zeros, no division.
+  const Reply none = call("GET", "/reports/branches/" + SeedIds::maadi() + "/delivery-sales");
+  ASSERT_EQ(none.status, 200);
+  EXPECT_EQ(int_of(none.body, "avg_order_value"), 0);
+  EXPECT_EQ(int_of(none.body.find("channels")->items()[0], "avg_order_value"), 0);
+  // The branch guard and the capability.
+  EXPECT_EQ(call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt, {}, Persona::kelmoOnly).status, 403);
+  EXPECT_EQ(call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt, {}, Persona::noOrders).status, 403);
+  EXPECT_EQ(call("GET", "/reports/branches/" + helio + "/delivery-sales", std::nullopt, {{"from", "soon"}}).status, 400);
+}
+
+TEST_F(SellDemo, IngredientCatalogueStandsIn) {
+  const Reply r = call("GET", "/inventory/orgs/" + SeedIds::cafe_org() + "/catalog");
+  ASSERT_EQ(r.status, 200) << r.error();
+  const auto& items = r.body.items();
+  ASSERT_EQ(items.size(), 15u);
+  EXPECT_EQ(t(items.front(), "name"), "12oz paper cup");
+  EXPECT_EQ(t(items.back(), "name"), "Turkish coffee with cardamom");
+  for (const Json& i : items) {
+    const std::string slug = t(i, "category_slug");
+    EXPECT_EQ(slug.find_first_not_of("abcdefghijklmnopqrstuvwxyz_"), std::string::npos) << slug;
+  }
+  EXPECT_EQ(call("GET", "/inventory/orgs/" + SeedIds::bakehouse_org() + "/catalog").status, 403);
 }
 
 }  // namespace

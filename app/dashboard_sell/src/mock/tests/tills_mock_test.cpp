@@ -19,9 +19,10 @@ const std::string kEveryBranch = "00000000-0000-0000-0000-000000000000";
 TEST_F(SellDemo, ScenarioAndList) {
   const Reply all = call("GET", "/tills/branches/" + kEveryBranch);
   ASSERT_EQ(all.status, 200) << all.error();
-  EXPECT_EQ(int_of(all.body, "total"), 238);  // the seeded 236, a second open till and an empty one
+  // The shared history's 236, a second open till and an empty one, and the 60 counter-2 tills.
+  EXPECT_EQ(int_of(all.body, "total"), 238 + 60);
   const Reply open = call("GET", "/tills/branches/" + kEveryBranch, std::nullopt, {{"status", "open"}});
-  EXPECT_EQ(int_of(open.body, "total"), 5);
+  EXPECT_EQ(int_of(open.body, "total"), 5 + 2);
   const Reply flagged = call("GET", "/tills/branches/" + kEveryBranch, std::nullopt, {{"flagged", "1"}});
   bool second = false, zamalek = false;
   for (const Json& till : flagged.body.find("data")->items()) {

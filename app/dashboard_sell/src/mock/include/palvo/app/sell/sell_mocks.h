@@ -79,6 +79,13 @@ Json till_deductions(MockDb& db, const std::string& till_id);
 // ---- Registrars ------------------------------------------------------------------------------------
 
 void load_sell_tables(MockDb& db);
+// The counter-2 sales: a month of delivery orders with their sales, this
+// morning's showcase sales and the tills they were rung up on; once per database.
+void load_orders_seed(MockDb& db);
+// The delivery figures by channel of delivery order rows: only delivered ones
+// count, cancelled ones are counted apart; `from` and `to` are echoed when given.
+Json delivery_sales_of(const std::vector<const Row*>& rows, const std::optional<Instant>& from,
+                       const std::optional<Instant>& to);
 void register_orders_mocks(MockServer& server, MockDb& db,
                            std::shared_ptr<ExportThrottle> throttle = std::make_shared<ExportThrottle>());
 void register_tills_mocks(MockServer& server, MockDb& db);

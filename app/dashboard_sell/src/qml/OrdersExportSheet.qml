@@ -1,0 +1,180 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Sell
+
+// The orders export: a preset (or the sheets ticked one by one), the filters
+// that will apply, a file name, and the export. The page hands over its
+// filters and the size of its list when it opens the panel.
+DashSidePanel {
+    id: panel
+    objectName: "ordersExportSheet"
+    panelWidth: 512
+    barrierDismissible: !exporter.busy
+
+    property alias model: exporter
+    function ask(filters, rows) {
+        exporter.setFilters(filters)
+        exporter.rowEstimate = rows
+        open()
+    }
+    property bool customizeOpen: false
+
+    OrdersExportModel {
+        id: exporter
+        onFinished: panel.close()
+    }
+
+    contentItem: Flickable {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        contentHeight: body.implicitHeight + 48
+        clip: true
+        Column {
+            id: body
+            x: 24; y: 24
+            width: parent.width - 48
+            spacing: 16
+            Column {
+                width: parent.width
+                spacing: 4
+                Text { text: Tr.lang.t("sell.export.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+                Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("sell.export.subtitle"); font: Theme.small; color: Theme.textMuted }
+            }
+
+            Text { text: Tr.lang.t("sell.export.presetsTitle").toUpperCase(); font: Theme.meta; color: Theme.textSecondary }
+            Grid {
+                width: parent.width
+                columns: 2
+                columnSpacing: 8; rowSpacing: 8
+                Repeater {
+                    model: exporter.presets
+                    delegate: DashCard {
+                        id: presetCard
+                        required property var modelData
+                        objectName: "preset-" + modelData.id
+                        width: (body.width - 8) / 2
+                        tappable: true
+                        selected: modelData.selected
+                        semanticLabel: modelData.label
+                        onTapped: exporter.preset = modelData.id
+                        Row {
+                            width: parent.width
+                            spacing: 10
+                            Rectangle {
+                                width: 36; height: 36; radius: 8
+                                color: Theme.alpha(Theme.brandPrimary, presetCard.modelData.selected ? 0.18 : 0.08)
+                                DashIcon { anchors.centerIn: parent; name: presetCard.modelData.icon }
+                            }
+                            Column {
+                                width: parent.width - 46
+                                Text { width: parent.width; text: presetCard.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                                Text { width: parent.width; text: presetCard.modelData.desc; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+                            }
+                        }
+                    }
+                }
+            }
+
+            DashButton {
+                objectName: "export-customize"
+                variant: Kit.Ghost
+                icon.name: panel.customizeOpen ? "chevron-up" : "chevron-down"
+                text: Tr.lang.t("sell.export.customize")
+                onClicked: panel.customizeOpen = !panel.customizeOpen
+            }
+            Column {
+                objectName: "export-grains"
+                visible: panel.customizeOpen
+                width: parent.width
+                spacing: 6
+                Grid {
+                    width: parent.width
+                    columns: 2
+                    columnSpacing: 8
+                    opacity: exporter.grainsLocked ? 0.7 : 1
+                    Repeater {
+                        model: exporter.grains
+                        delegate: DashCheckboxField {
+                            required property var modelData
+                            objectName: "grain-" + modelData.id
+                            width: (body.width - 8) / 2
+                            enabled: !exporter.grainsLocked
+                            title: modelData.label
+                            value: modelData.ticked
+                            onChanged: exporter.toggleGrain(modelData.id)
+                        }
+                    }
+                }
+                Row {
+                    visible: exporter.grainsLocked
+                    spacing: 6
+                    DashIcon { name: "alert-triangle"; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: Tr.lang.t("sell.export.lockedGrains"); font: Theme.small; color: Theme.textMuted }
+                }
+            }
+
+            Column {
+                objectName: "export-snapshot"
+                width: parent.width
+                spacing: 8
+                Text { text: Tr.lang.t("sell.export.filtersSummary").toUpperCase(); font: Theme.meta; color: Theme.textSecondary }
+                Grid {
+                    width: parent.width
+                    columns: 2
+                    columnSpacing: 16; rowSpacing: 8
+                    Repeater {
+                        model: exporter.summary
+                        delegate: Column {
+                            required property var modelData
+                            width: (body.width - 16) / 2
+                            Text { text: modelData.label; font: Theme.small; color: Theme.textMuted }
+                            Text { width: parent.width; text: modelData.value; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        }
+                    }
+                }
+            }
+
+            DashTextField {
+                objectName: "export-filename"
+                width: parent.width
+                label: Tr.lang.t("sell.export.fileName")
+                description: Tr.lang.t("sell.export.fileNameHint")
+                placeholder: exporter.suggestedName
+                value: exporter.fileName
+                enabled: !exporter.busy
+                onChanged: (text) => exporter.fileName = text
+            }
+
+            Item {
+                width: parent.width
+                height: run.height
+                Text {
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("sell.export.rowEstimate", "", { count: Kit.lang.number(exporter.rowEstimate) }, exporter.rowEstimate)
+                    font: Theme.small; color: Theme.textMuted
+                }
+                Row {
+                    anchors.right: parent.right
+                    spacing: 8
+                    DashButton {
+                        variant: Kit.Outline
+                        enabled: !exporter.busy
+                        text: Tr.lang.t("sell.export.cancel")
+                        onClicked: panel.close()
+                    }
+                    DashButton {
+                        id: run
+                        objectName: "export-run"
+                        enabled: exporter.canRun
+                        loading: exporter.busy
+                        text: Tr.lang.t("sell.export.run")
+                        onClicked: exporter.run()
+                    }
+                }
+            }
+        }
+    }
+}
