@@ -67,6 +67,9 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
   ASSERT_TRUE(signals_button);
   EXPECT_TRUE(signals_button->isVisible());
   EXPECT_TRUE(signals_button->isEnabled());
+  // Every tab the owner may open, sales first, then the stock's.
+  EXPECT_EQ(fin->allowedTabs(), (QStringList{"profitability", "revenue", "channel", "valuation", "supplierSpend",
+                                             "materialCostTrend"}));
 }
 
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
@@ -96,6 +99,22 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finRevenueChart")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-revenue-" + tag + ".png"));
+      // The stock cost tabs, for the whole organisation (no branch in scope).
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("valuation"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finByCategory")));
+      EXPECT_TRUE(shown(view.find("finInvScope")));
+      EXPECT_TRUE(shown(view.find("finInventoryExport")));
+      EXPECT_FALSE(shown(view.find("finBasis")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-valuation-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("supplierSpend"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finSpendTable")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-spend-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("materialCostTrend"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finTrendTable")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-trend-" + tag + ".png"));
       // Back to the profitability tab for the next language and theme.
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));

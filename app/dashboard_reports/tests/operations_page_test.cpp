@@ -62,6 +62,13 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   EXPECT_TRUE(visible_item(view.find("ops-payment-donut")));
   EXPECT_TRUE(visible_item(view.find("ops-by-category")));
   EXPECT_FALSE(visible_item(view.find("ops-export-overview")));
+  view.open("tables");
+  EXPECT_TRUE(visible_item(view.find("opsTablesStrip")));
+  EXPECT_TRUE(visible_item(view.find("ops-busiest-hours")));
+  EXPECT_TRUE(visible_item(view.find("ops-revenue-by-table")));
+  EXPECT_TRUE(visible_item(view.find("ops-tables-table")));
+  EXPECT_FALSE(visible_item(view.find("opsTablesError")));
+  EXPECT_FALSE(visible_item(view.find("ops-section-filter"))) << "every branch: no sections to choose";
   view.open("items");
   EXPECT_TRUE(visible_item(view.find("ops-items-table")));
   EXPECT_TRUE(visible_item(view.find("ops-addons-table")));
@@ -97,7 +104,7 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
       OperationsView view(w);
       ASSERT_TRUE(view.load(1280, 1000));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-      for (const char* tab : {"overview", "items", "tellers", "waiters", "branches"}) {
+      for (const char* tab : {"overview", "tables", "items", "tellers", "waiters", "branches"}) {
         view.open(tab);
         const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));

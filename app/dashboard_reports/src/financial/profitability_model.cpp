@@ -179,6 +179,16 @@ QVariantList ProfitabilityModel::strip() const {
                t.below_target_gap >= 1 ? "warning" : "neutral", std::nullopt, {})};
 }
 
+QStringList ProfitabilityModel::allowedTabs() const {
+  QStringList out;
+  const bool sales = can("orders.read");
+  const bool purchasing = can("purchasing.orders.read");
+  if (sales) out << "profitability" << "revenue" << "channel";
+  if (can("inventory.read")) out << "valuation";
+  if (purchasing) out << "supplierSpend" << "materialCostTrend";
+  return out;
+}
+
 QString ProfitabilityModel::costUnknownText() const {
   if (!report_ || report_->rows_cost_unknown <= 0) return {};
   return qtext("insights.profitability.costUnknownNote", Json::object().add("count", report_->rows_cost_unknown));

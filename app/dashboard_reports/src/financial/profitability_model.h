@@ -9,6 +9,7 @@
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
+#include <QStringList>
 #include <QVariantList>
 #include <memory>
 #include <optional>
@@ -35,6 +36,9 @@ class ProfitabilityModel : public ScreenModel {
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(bool canEditTarget READ canEditTarget NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDecide READ canEditTarget NOTIFY permissionsChanged)
+  // The report's tabs the user may open, in their order: sales tabs with the
+  // orders, the stock value with the stock, spend and cost trend with purchasing.
+  Q_PROPERTY(QStringList allowedTabs READ allowedTabs NOTIFY permissionsChanged)
 
  public:
   explicit ProfitabilityModel(QObject* parent = nullptr);
@@ -57,6 +61,7 @@ class ProfitabilityModel : public ScreenModel {
   bool posting() const { return posting_ > 0; }
   bool exporting() const { return exporting_; }
   bool canEditTarget() const { return can("menu.items.edit"); }
+  QStringList allowedTabs() const;
 
   const std::vector<api::MarginLedgerRow>& shown() const { return shown_; }
   LedgerKey key(bool current) const;
