@@ -9,6 +9,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "operations/tables_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -108,6 +109,23 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
         view.open(tab);
         const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));
+        if (std::string(tab) != "tables") continue;
+        // A table's sheet, for one branch's table.
+        QQuickItem* tables_tab = view.find("ops-tab-tables");
+        ASSERT_TRUE(tables_tab);
+        const QVariant record = QVariantMap{{"table", "T1"}, {"section", "Main hall"}};
+        QMetaObject::invokeMethod(tables_tab, "openTable", Q_ARG(QVariant, record));
+        view.pump(4);
+        auto* sheet = tables_tab->findChild<OpsTableSheetModel*>("opsTableSheetModel");
+        ASSERT_TRUE(sheet);
+        sheet->setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+        view.pump(8);
+        EXPECT_EQ(sheet->state(), "ready");
+        EXPECT_TRUE(view.harness.save_png(ops_shots_dir() +
+                                          QStringLiteral("/operations-table-sheet-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+        QQuickItem* close = view.find("opsTableSheetClose");
+        if (close) QMetaObject::invokeMethod(close, "clicked");
+        view.pump(4);
       }
     }
   }

@@ -128,3 +128,46 @@ TEST(OpsTables, EveryBranchHasNoSectionSelectAndAFailedPanelFailsTheTab) {
 
 }  // namespace
 }  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(OpsTables, ATablesSheetFindsTheTableByLabelInTheBranch) {
+  struct Case {
+    const char* name;
+    bool branch;
+    const char* table;
+    const char* state;
+  };
+  for (const auto& c : std::vector<Case>{{"a table of the branch", true, "T1", "ready"},
+                                         {"a label no longer on the floor", true, "T99", "gone"},
+                                         {"every branch in scope", false, "T1", "pickBranch"}}) {
+    SCOPED_TRACE(c.name);
+    ReportsWorld w;
+    OpsTableSheetModel sheet;
+    if (c.branch) sheet.setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+    sheet.setTable(c.table);
+    sheet.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_EQ(sheet.state(), c.state);
+    if (std::string(c.state) != "ready") continue;
+    ASSERT_EQ(sheet.figures().size(), 4);
+    EXPECT_FALSE(sheet.sittings().isEmpty());
+    for (const QVariant& s : sheet.sittings()) {
+      const QVariantMap m = s.toMap();
+      EXPECT_FALSE(m.value("label").toString().isEmpty());
+      EXPECT_TRUE(!m.value("total").toString().isEmpty() || !m.value("pill").toString().isEmpty());
+    }
+  }
+}
+
+TEST(OpsTables, AStayReadsAsElapsedTimeAndNoneAsADash) {
+  ReportsWorld w;
+  const DashFormat f = w.container->read(formatProvider);
+  EXPECT_EQ(fmt_stay(f, 0), "—");
+  EXPECT_EQ(fmt_stay(f, -3), "—");
+  EXPECT_EQ(fmt_stay(f, 95), f.fmt_elapsed_ms(95 * 60000));
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

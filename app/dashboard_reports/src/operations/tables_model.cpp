@@ -57,6 +57,32 @@ FutureProvider<api::MetricsQueryResponse> opsTablesProvider(
       return ref.read(apiProvider)->metrics().run_metrics_query(request);
     });
 
+FutureProvider<std::vector<api::FloorTable>> opsFloorTablesProvider(
+    "opsFloorTablesProvider", [](Ref& ref) -> Future<std::vector<api::FloorTable>> {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string(api::reservations_paths::list_floor_tables));
+      return ref.read(apiProvider)->reservations().list_floor_tables(ref.key());
+    });
+
+FutureProvider<api::TableHistory> opsTableHistoryProvider(
+    "opsTableHistoryProvider", [](Ref& ref) -> Future<api::TableHistory> {
+      web_cache(ref);
+      auto p = split_key(ref.key());
+      // The key is "from\nid\nto".
+      const std::string from_text = p[0], id = p[1], to_text = p[2];
+      ref.watch(realtimeEpochProvider, api::floor_paths::table_history_key(id));
+      const auto from = parse_iso_date_time(from_text);
+      const auto to = parse_iso_date_time(to_text);
+      if (!from || !to)
+        return Future<api::TableHistory>::failed_with(ApiException(
+            0, std::string("bad_period"), "The period " + from_text + " to " + to_text + " is not a date range."));
+      return ref.read(apiProvider)->floor().table_history(id, *from, *to);
+    });
+
+std::string fmt_stay(const DashFormat& format, int64_t minutes) {
+  return minutes > 0 ? format.fmt_elapsed_ms(minutes * 60000) : "—";
+}
+
 std::vector<api::WidgetRequest> tables_widgets(bool has_branch) {
   auto widget = [](const char* key, std::vector<std::string> dims, std::vector<std::string> measures) {
     api::WidgetRequest w;
@@ -322,6 +348,103 @@ void OpsTablesModel::reload() {
     read_failed_ = v.has_error() && !v.is_loading();
     show();
   });
+}
+
+OpsTableSheetModel::OpsTableSheetModel(QObject* parent) : ScreenModel(parent) {}
+
+void OpsTableSheetModel::attached_once(Container& container) {
+  keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
+}
+
+void OpsTableSheetModel::setTable(const QString& table) {
+  const std::string t = table.toStdString();
+  if (t == table_) return;
+  table_ = t;
+  emit sheetChanged();
+  refresh_reads();
+}
+
+void OpsTableSheetModel::reload() {
+  figures_.clear();
+  sittings_.clear();
+  const PeriodRange range = container()->read(periodRangeProvider);
+  from_ = range.from;
+  to_ = range.to;
+  if (branch().empty()) {
+    state_ = "pickBranch";
+    emit sheetChanged();
+    return;
+  }
+  state_ = "loading";
+  emit sheetChanged();
+  if (table_.empty()) return;
+  watch(opsFloorTablesProvider, branch(), [this](const AsyncValue<std::vector<api::FloorTable>>& v) {
+    if (!v.has_value()) {
+      if (v.has_error()) {
+        state_ = "gone";
+        emit sheetChanged();
+      }
+      return;
+    }
+    // The table of the row by its label: one renamed or taken off the floor since is gone.
+    const api::FloorTable* found = nullptr;
+    for (const auto& t : *v.value) {
+      if (t.label == table_) {
+        found = &t;
+        break;
+      }
+    }
+    if (found == nullptr) {
+      state_ = "gone";
+      emit sheetChanged();
+      return;
+    }
+    follow(opsTableHistoryProvider, from_ + "\n" + found->id + "\n" + to_,
+           [this](const AsyncValue<api::TableHistory>& h) {
+             if (h.has_value()) {
+               show_history(*h.value);
+             } else if (h.has_error() && !h.is_loading()) {
+               state_ = "failed";
+               emit sheetChanged();
+             }
+           });
+  });
+}
+
+void OpsTableSheetModel::show_history(const api::TableHistory& history) {
+  const DashFormat f = container()->read(formatProvider);
+  figures_ = {QVariantMap{{"label", qtext("floor.history.takings")},
+                          {"value", QString::fromStdString(f.fmt_money(static_cast<double>(history.total_minor)))}},
+              QVariantMap{{"label", qtext("floor.history.avgBill")},
+                          {"value", QString::fromStdString(f.fmt_money(static_cast<double>(history.average_bill_minor)))}},
+              QVariantMap{{"label", qtext("floor.history.avgStay")},
+                          {"value", QString::fromStdString(fmt_stay(f, history.average_minutes))}},
+              QVariantMap{{"label", qtext("floor.history.turns")},
+                          {"value", QString::fromStdString(
+                                        ops_num(f, static_cast<double>(history.turns_per_day_x100) / 100, 1, 1))}}};
+  sittings_.clear();
+  for (const auto& s : history.sittings) {
+    std::string name = s.customer_name.value_or("");
+    name.erase(0, name.find_first_not_of(' '));
+    name.erase(name.find_last_not_of(' ') + 1);
+    const std::string label = !name.empty() ? name : s.ticket_ref.value_or("—");
+    QString second = QString::fromStdString(fmt_stay(f, s.minutes));
+    if (s.guest_count.value_or(0) > 0)
+      second += " · " + qtext("floor.history.covers", Json::object().add("count", *s.guest_count));
+    QVariantMap row{{"key", QString::fromStdString(s.open_ticket_id)},
+                    {"label", QString::fromStdString(label)},
+                    {"detail", second},
+                    {"total", s.total_amount ? QString::fromStdString(f.fmt_money(static_cast<double>(*s.total_amount)))
+                                             : QString()}};
+    if (!s.total_amount) {
+      const bool open = s.status == "open";
+      row.insert("pill", qtext(open ? "floor.history.stillOpen" : "floor.history.voided"));
+      row.insert("pillTone", open ? "accent" : "danger");
+    }
+    sittings_.push_back(row);
+  }
+  state_ = history.sittings.empty() ? "empty" : "ready";
+  emit sheetChanged();
 }
 
 void OpsTablesModel::retry() {

@@ -5,7 +5,9 @@
 // A section select narrows the table and the revenue chart.
 
 #include "operations/ops_data.h"
+#include "palvo/api/floor_api.h"
 #include "palvo/api/metrics_api.h"
+#include "palvo/api/reservations_api.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
@@ -18,6 +20,10 @@ namespace palvo::app::reports {
 
 // Keyed "branch id (empty: every branch)\nfrom\nlocale\nto".
 extern FutureProvider<api::MetricsQueryResponse> opsTablesProvider;
+
+// The floor tables of a branch; the sittings of one table over a period ("from\nid\nto").
+extern FutureProvider<std::vector<api::FloorTable>> opsFloorTablesProvider;
+extern FutureProvider<api::TableHistory> opsTableHistoryProvider;
 
 // The three panels of the query; by section and table with a branch, by branch and table without.
 std::vector<api::WidgetRequest> tables_widgets(bool has_branch);
@@ -38,6 +44,9 @@ const std::vector<Json>* ops_outcome_rows(const api::MetricsQueryResponse& respo
 std::string fmt_dwell(double minutes);
 // Every hour from the first to the last with sittings, quiet hours as 0 turns.
 std::vector<std::pair<std::string, double>> ops_hour_series(const std::vector<Json>* rows);
+// A stay of whole minutes as elapsed time; none under a minute shows "—".
+std::string fmt_stay(const DashFormat& format, int64_t minutes);
+
 // The distinct sections, by their lower-case form (equal forms: the exact texts descending).
 std::vector<std::string> ops_sections_of(const std::vector<OpsTableRow>& rows);
 
@@ -101,6 +110,41 @@ class OpsTablesModel : public ScreenModel {
   QVariantList hour_bars_, top_bars_;
   QStringList hour_ticks_, top_ticks_;
   std::unique_ptr<RememberedState> remembered_;
+};
+
+// A table's sheet: the sittings of the table of a row of the tables tab over
+// the scope's period, found by its label among the floor tables of the branch
+// in scope, with the takings, the average bill and stay and the turns a day.
+class OpsTableSheetModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString table READ table WRITE setTable NOTIFY sheetChanged)
+  // "pickBranch", "loading", "gone", "failed", "empty" or "ready".
+  Q_PROPERTY(QString state READ state NOTIFY sheetChanged)
+  Q_PROPERTY(QVariantList figures READ figures NOTIFY sheetChanged)
+  Q_PROPERTY(QVariantList sittings READ sittings NOTIFY sheetChanged)
+
+ public:
+  explicit OpsTableSheetModel(QObject* parent = nullptr);
+  QString table() const { return QString::fromStdString(table_); }
+  void setTable(const QString& table);
+  QString state() const { return QString::fromStdString(state_); }
+  QVariantList figures() const { return figures_; }
+  QVariantList sittings() const { return sittings_; }
+
+ signals:
+  void sheetChanged();
+
+ protected:
+  void attached_once(Container& container) override;
+  void reload() override;
+
+ private:
+  void show_history(const api::TableHistory& history);
+  std::string table_;
+  std::string state_ = "loading";
+  QVariantList figures_, sittings_;
+  std::string from_, to_;
 };
 
 }  // namespace palvo::app::reports

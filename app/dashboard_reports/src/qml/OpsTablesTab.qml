@@ -15,6 +15,13 @@ Column {
     readonly property bool wide: Window.window ? Window.window.width >= 1024 : true
 
     OpsTablesModel { id: tables; objectName: "opsTablesModel" }
+    OpsTableSheet { id: tableSheet }
+
+    function openTable(record) {
+        tableSheet.table = record.table
+        tableSheet.section = record.section
+        tableSheet.open()
+    }
 
     Item {
         width: tab.width
@@ -125,6 +132,9 @@ Column {
             pageSize: 10
             framed: true
             loading: tables.awaiting
+            rowsPressable: true
+            rowLabel: (record) => record.table
+            onRowTapped: (sourceRow, record) => tab.openTable(record)
             emptyTitle: Tr.lang.t("tablesInsights.empty")
             searchHint: Tr.lang.t("tablesInsights.search")
             columns: [

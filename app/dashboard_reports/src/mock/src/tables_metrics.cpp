@@ -9,6 +9,7 @@
 #include "palvo/capabilities.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <map>
 #include <set>
@@ -318,6 +319,166 @@ void register_tables_metrics_mock(MockServer& server) {
     out.add("results", std::move(results));
     return MockResponse::ok(out);
   });
+}
+
+namespace {
+
+// The seeded floor table of an id, with its row in the seed list; none when there is none.
+std::optional<size_t> seeded_table(const std::string& id) {
+  const auto& tables = seed_floor_tables();
+  for (size_t i = 0; i < tables.size(); ++i) {
+    if (MockSeed::floor_table_id(tables[i].branch, tables[i].label) == id) return i;
+  }
+  return std::nullopt;
+}
+
+int64_t whole_of(const Json* v) {
+  return v != nullptr && v->is_number() ? static_cast<int64_t>(v->as_double().value_or(0)) : 0;
+}
+
+}  // namespace
+
+Json ops_floor_rows(const std::string& branch_id) {
+  const auto& tables = seed_floor_tables();
+  std::vector<std::pair<std::string, Json>> rows;
+  std::map<std::string, int> position;  // tables before this one in its branch and section
+  for (size_t i = 0; i < tables.size(); ++i) {
+    const SeedFloorTable& t = tables[i];
+    const std::string group = std::string(t.branch) + "|" + (t.section != nullptr ? t.section : "");
+    const int a = position[group]++;
+    if (MockSeed::branch_id_of(t.branch) != branch_id || MockSeed::retired_at(static_cast<int>(i))) continue;
+    const bool circle = std::string_view(t.shape) == "circle";
+    Json row = Json::object();
+    row.add("branch_id", branch_id);
+    row.add("created_at", "2026-02-01T08:00:00Z");
+    row.add("height", circle ? 80 : 90);
+    row.add("id", MockSeed::floor_table_id(t.branch, t.label));
+    row.add("is_active", t.active);
+    row.add("label", t.label);
+    row.add("org_id", SeedIds::cafe_org());
+    row.add("pos_x", t.section != nullptr ? (a % 3) * 180 + 40 : 620);
+    row.add("pos_y", t.section != nullptr ? (a / 3) * 140 + 40 : 420);
+    row.add("rotation", 0);
+    row.add("seats", t.seats);
+    if (t.section != nullptr) row.add("section_id", mock_uuid("floor-section:" + std::string(t.branch) + ":" + t.section));
+    row.add("shape", t.shape);
+    row.add("status", "available");
+    row.add("updated_at", "2026-09-20T08:00:00Z");
+    row.add("width", circle ? 80 : 120);
+    std::string lower = t.label;
+    for (char& c : lower) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    rows.emplace_back(lower, std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& x, const auto& y) { return x.first < y.first; });
+  Json out = Json::array();
+  for (auto& [label, row] : rows) out.push(std::move(row));
+  return out;
+}
+
+Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, Instant to, Instant now) {
+  const auto seeded = seeded_table(table_id);
+  const SeedFloorTable& t = seed_floor_tables()[*seeded];
+  struct Kept {
+    const Row* order;
+    Instant seated;
+    int64_t guests;
+  };
+  std::vector<Kept> kept;
+  const auto& sittings = db.seed().sittings();
+  std::map<std::string, const Row*> orders;
+  if (db.has_table("orders"))
+    for (const Row& row : db.table("orders").view()) orders[text_of(row, "id").value_or("")] = &row;
+  for (const auto& [order_id, s] : sittings) {
+    if (s.table != static_cast<int>(*seeded)) continue;
+    if (s.seated_at < from || !(s.seated_at < to) || s.seated_at > now) continue;
+    const auto at = orders.find(order_id);
+    kept.push_back({at == orders.end() ? nullptr : at->second, s.seated_at, s.guests});
+  }
+  // Latest seated first.
+  std::stable_sort(kept.begin(), kept.end(), [](const Kept& a, const Kept& b) { return a.seated > b.seated; });
+  Json list = Json::array();
+  int64_t settled = 0, total = 0, minutes_sum = 0, covers = 0;
+  for (const Kept& k : kept) {
+    const std::string status = k.order == nullptr ? "open"
+                               : text_of(*k.order, "status") == std::optional<std::string>("voided") ? "voided"
+                                                                                                   : "settled";
+    std::optional<Instant> closed;
+    if (k.order != nullptr) {
+      if (status == "voided") closed = parse_iso(text_of(*k.order, "voided_at").value_or(""));
+      if (!closed) closed = parse_iso(text_of(*k.order, "created_at").value_or(""));
+    }
+    const int64_t minutes =
+        std::max<int64_t>(0, std::chrono::duration_cast<std::chrono::minutes>(closed.value_or(now) - k.seated).count());
+    Json s = Json::object();
+    if (closed) s.add("closed_at", iso(*closed));
+    if (k.order != nullptr) {
+      if (const auto c = text_of(*k.order, "customer_id")) s.add("customer_id", *c);
+      if (const auto c = text_of(*k.order, "customer_name")) s.add("customer_name", *c);
+    }
+    s.add("guest_count", k.guests);
+    s.add("minutes", minutes);
+    const std::string order_id = k.order != nullptr ? text_of(*k.order, "id").value_or("") : "";
+    s.add("open_ticket_id", mock_uuid("ticket:" + table_id + ":" + iso(k.seated)));
+    s.add("opened_at", iso(k.seated));
+    if (k.order != nullptr) s.add("order_id", order_id);
+    if (k.order != nullptr) {
+      const Json* number = k.order->find("order_number");
+      if (number != nullptr && number->is_number()) s.add("order_number", whole_of(number));
+    }
+    s.add("seated_at", iso(k.seated));
+    s.add("status", status);
+    if (k.order != nullptr)
+      if (const auto ref = text_of(*k.order, "order_ref")) s.add("ticket_ref", *ref);
+    if (status == "settled") {
+      const int64_t amount = whole_of(k.order->find("total_amount"));
+      s.add("total_amount", amount);
+      ++settled;
+      total += amount;
+      minutes_sum += minutes;
+      covers += k.guests;
+    }
+    list.push(std::move(s));
+  }
+  const double days = std::max(
+      static_cast<double>(std::chrono::duration_cast<std::chrono::minutes>(to - from).count()) / 1440.0, 1.0 / 24);
+  Json out = Json::object();
+  out.add("average_bill_minor", settled == 0 ? int64_t{0} : total / settled);
+  out.add("average_minutes", settled == 0 ? int64_t{0} : minutes_sum / settled);
+  out.add("covers", covers);
+  out.add("from", iso(from));
+  out.add("label", t.label);
+  out.add("settled_count", settled);
+  out.add("sittings", std::move(list));
+  out.add("table_id", table_id);
+  out.add("to", iso(to));
+  out.add("total_minor", total);
+  out.add("turns_per_day_x100", static_cast<int64_t>(std::llround(static_cast<double>(settled) / days * 100)));
+  return out;
+}
+
+void register_floor_fallbacks(MockServer& server) {
+  if (!server.handles("GET", "/floor/tables")) {
+    server.on("GET", "/floor/tables", [](MockRequest& r) {
+      r.require_cap(cap::floor_layout_read);
+      const auto branch = r.q("branch_id");
+      if (!branch) r.bad_request("Query deserialize error: missing field `branch_id`");
+      r.require_branch(*branch);
+      return MockResponse::ok(ops_floor_rows(*branch));
+    });
+  }
+  if (!server.handles("GET", "/floor/tables/{id}/history")) {
+    server.on("GET", "/floor/tables/{id}/history", [](MockRequest& r) {
+      r.require_cap(cap::tickets_read);
+      const Instant to = r.q_date_time("to").value_or(r.now());
+      const Instant from = r.q_date_time("from").value_or(to - std::chrono::hours(24 * 30));
+      if (!(from < to)) r.bad_request("`from` must be before `to`");
+      const std::string id = r.param("id");
+      const auto seeded = seeded_table(id);
+      if (!seeded || MockSeed::retired_at(static_cast<int>(*seeded))) r.not_found("table not found");
+      r.require_branch(MockSeed::branch_id_of(seed_floor_tables()[*seeded].branch));
+      return MockResponse::ok(ops_table_history(*r.db, id, from, to, r.now()));
+    });
+  }
 }
 
 }  // namespace palvo::app::mock

@@ -153,3 +153,53 @@ TEST_F(TablesMetrics, TheRequestItselfIsRefusedWithoutPanelsOrWithTooMany) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(TablesMetrics, AFloorTablesHistoryListsItsSittingsLatestFirstWithTheSettledFigures) {
+  ApiRequest list{"GET", "/floor/tables", {}, std::nullopt, {}, {}};
+  list.query.set("branch_id", {SeedIds::zamalek()});
+  const MockResponse floor = server->dispatch(list, Persona::owner);
+  ASSERT_EQ(floor.status, 200) << floor.body;
+  const Json tables = json::parse(floor.body).value();
+  std::vector<std::string> labels;
+  for (const Json& t : tables.items()) labels.push_back(t.find("label")->text());
+  EXPECT_EQ(labels, (std::vector<std::string>{"Bar 1", "T1", "T2", "T3", "T4", "T5", "T6", "T7", "T8", "T9"}))
+      << "by label, the retired T10 left out";
+
+  const std::string id = tables.items()[1].find("id")->text();
+  ApiRequest history{"GET", "/floor/tables/" + id + "/history", {}, std::nullopt, {}, {}};
+  history.query.set("from", {iso(db->clock.now - std::chrono::hours(24 * 30))});
+  history.query.set("to", {iso(db->clock.now)});
+  const MockResponse answer = server->dispatch(history, Persona::owner);
+  ASSERT_EQ(answer.status, 200) << answer.body;
+  const Json h = json::parse(answer.body).value();
+  EXPECT_EQ(h.find("label")->text(), "T1");
+  int64_t settled = 0, total = 0;
+  std::string last = "9999";
+  for (const Json& s : h.find("sittings")->items()) {
+    EXPECT_LE(s.find("seated_at")->text(), last) << "latest first";
+    last = s.find("seated_at")->text();
+    if (s.find("status")->text() == "settled") {
+      ++settled;
+      total += s.find("total_amount")->as_i64().value();
+    } else {
+      EXPECT_EQ(s.find("total_amount"), nullptr);
+    }
+  }
+  EXPECT_GT(settled, 0);
+  EXPECT_EQ(h.find("settled_count")->as_i64().value(), settled);
+  EXPECT_EQ(h.find("total_minor")->as_i64().value(), total);
+  EXPECT_EQ(h.find("average_bill_minor")->as_i64().value(), total / settled);
+
+  // A bad window and an unknown table are refused.
+  ApiRequest backwards = history;
+  backwards.query.set("from", {iso(db->clock.now)});
+  EXPECT_EQ(server->dispatch(backwards, Persona::owner).status, 400);
+  ApiRequest unknown{"GET", "/floor/tables/nope/history", {}, std::nullopt, {}, {}};
+  EXPECT_EQ(server->dispatch(unknown, Persona::owner).status, 404);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

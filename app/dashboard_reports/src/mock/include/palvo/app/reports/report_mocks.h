@@ -120,6 +120,12 @@ Json ops_table_measures(const std::vector<const TableFact*>& facts);
 // One panel of a metrics query over the tables: its outcome, or the error text that fails it.
 std::variant<Json, std::string> ops_tables_widget(const Json& spec, const std::vector<TableFact>& facts,
                                                   const Json& period);
+// The seeded floor tables of a branch (retired ones left out), by label; and the
+// sittings of one table in [from, to) with the figures of its settled bills.
+Json ops_floor_rows(const std::string& branch_id);
+Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, Instant to, Instant now);
+// The floor list and a table's history, where no other demo serves them.
+void register_floor_fallbacks(MockServer& server);
 // POST /metrics/query over the tables of the request's branch, or of every branch it sees.
 void register_tables_metrics_mock(MockServer& server);
 
