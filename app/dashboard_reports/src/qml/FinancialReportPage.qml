@@ -240,10 +240,52 @@ Flickable {
             sourceComponent: FinDecisionsTab { width: body.width }
         }
 
+        DashSegmentedControl {
+            objectName: "fin-view"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
+            semanticLabel: Tr.lang.t("insights.profitability.ledgerTab")
+            options: [{ value: false, label: Tr.lang.t("insights.profitability.viewTable") },
+                      { value: true, label: Tr.lang.t("insights.profitability.viewQuadrant") }]
+            value: fin.quadrant
+            onChanged: (value) => fin.quadrant = value
+        }
+
+        Item {
+            readonly property bool shown: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && fin.quadrant
+            visible: shown
+            width: body.width
+            implicitHeight: quadrantCard.visible ? quadrantCard.implicitHeight
+                          : quadrantEmpty.visible ? quadrantEmpty.implicitHeight
+                          : quadrantError.visible ? quadrantError.implicitHeight : 420
+            DashSkeleton { anchors.fill: parent; radius: 8; visible: fin.awaiting && fin.status !== ViewModel.Error }
+            DashErrorState {
+                id: quadrantError
+                width: parent.width
+                visible: fin.status === ViewModel.Error && !fin.hasReport
+                message: fin.errorText
+                canRetry: true
+                onRetry: fin.retry()
+            }
+            FinQuadrantView {
+                id: quadrantCard
+                width: parent.width
+                visible: fin.hasReport && fin.quadrantData.classed === true
+                quadrant: fin.quadrantData
+            }
+            DashEmptyState {
+                id: quadrantEmpty
+                objectName: "finQuadrantEmpty"
+                width: parent.width
+                visible: fin.hasReport && fin.quadrantData.classed !== true
+                message: fin.quadrantData.emptyText || ""
+                icon: "scatter-chart"
+            }
+        }
+
         DashDataTable {
             id: ledger
             objectName: "finLedger"
-            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && !fin.quadrant
             width: body.width
             source: fin.rows
             rowKeyRole: "key"
