@@ -57,8 +57,9 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   OperationsView view(w);
   ASSERT_TRUE(view.load());
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
-  // The first tab sums up the sales; the items tab lists the items and the add-ons sold.
-  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "overview");
+  // The first tab is the tables'; the overview sums up the sales; the items tab lists the items and the add-ons sold.
+  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "tables");
+  view.open("overview");
   EXPECT_TRUE(visible_item(view.find("opsFigures")));
   EXPECT_TRUE(visible_item(view.find("ops-payment-donut")));
   EXPECT_TRUE(visible_item(view.find("ops-by-category")));

@@ -16,7 +16,7 @@ Flickable {
     clip: true
 
     OpsExportModel { id: exporter; objectName: "opsExportModel" }
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["overview", "tables", "items", "tellers", "waiters", "branches"] }
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["tables", "overview", "items", "tellers", "waiters", "branches"] }
 
     Column {
         id: body
@@ -55,8 +55,8 @@ Flickable {
             objectName: "opsTabs"
             width: body.width
             selected: tabs.tab
-            tabs: [{ value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
-                   { value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
+            tabs: [{ value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
+                   { value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
                    { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
                    { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
