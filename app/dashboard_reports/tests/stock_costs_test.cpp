@@ -169,6 +169,23 @@ TEST(StockCosts, RisingCostsShowTheirStreakAndACheaperSupplierOnlyWhenNamed) {
   EXPECT_EQ(model.switch_text(row), "Switch to Market at EGP 0.00");
 }
 
+TEST(StockCosts, TheChosenScopeIsKeptForTheSession) {
+  ReportsWorld w;
+  {
+    StockCostsModel first;
+    first.setTab("valuation");
+    first.attach(w.container);
+    w.clock.run_pending();
+    EXPECT_EQ(first.inv(), "org");
+    first.setInv("branch");
+  }
+  StockCostsModel again;
+  again.setTab("valuation");
+  again.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(again.inv(), "branch") << "a chosen scope wins over the default";
+}
+
 TEST(StockCosts, ABranchScopeWithoutABranchReadsNothing) {
   ReportsWorld w;
   StockCostsModel model;

@@ -178,12 +178,28 @@ StockCostsModel::StockCostsModel(QObject* parent)
     : ScreenModel(parent), spend_rows_(kSpendFields, "key", this), trend_rows_(kTrendFields, "key", this) {}
 
 void StockCostsModel::attached_once(Container& container) {
+  remembered_ = std::make_unique<RememberedState>(
+      "reports.financial.stock",
+      [this] { return MemoValues{{"inv", inv_chosen_ ? inv_ : std::string()}}; },
+      [this](const DashMemo& m) {
+        const std::string inv = m.get_or<std::string>("inv", "");
+        inv_chosen_ = inv == "branch" || inv == "org";
+        if (inv_chosen_) inv_ = inv;
+        emit tabChanged();
+      });
+  try {
+    remembered_->init(container.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();  // no memory in this container: the scope follows the branch in scope
+  }
   keep(container.listen(periodRangeProvider, guarded([this](const PeriodRange&) { refresh_reads(); })));
 }
 
 void StockCostsModel::scope_changed(bool organisation) {
-  // Another organisation starts from the default scope again.
-  if (organisation) inv_chosen_ = false;
+  // Another organisation starts from the default scope again; another branch keeps the choice.
+  if (!organisation) return;
+  if (remembered_) remembered_->organisation_changed();
+  else inv_chosen_ = false;
 }
 
 void StockCostsModel::setTab(const QString& tab) {
@@ -196,10 +212,15 @@ void StockCostsModel::setTab(const QString& tab) {
 
 void StockCostsModel::setInv(const QString& inv) {
   const std::string v = inv == "org" ? "org" : "branch";
+  const bool was_chosen = inv_chosen_;
   inv_chosen_ = true;
-  if (v == inv_) return;
+  if (v == inv_) {
+    if (!was_chosen && remembered_) remembered_->remember_now();
+    return;
+  }
   inv_ = v;
   emit tabChanged();
+  if (remembered_) remembered_->remember_now();
   refresh_reads();
 }
 

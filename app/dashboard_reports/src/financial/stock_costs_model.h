@@ -7,12 +7,14 @@
 #include "palvo/api/inventory_api.h"
 #include "palvo/api/reports_api.h"
 #include "palvo/app/export/export_builder.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
 
 #include <QVariantList>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <utility>
@@ -116,6 +118,8 @@ class StockCostsModel : public ScreenModel {
   RecordListModel trend_rows_;
   bool exporting_ = false;
   std::vector<Subscription> warm_;
+  // The chosen scope, kept for the session per organisation.
+  std::unique_ptr<RememberedState> remembered_;
 };
 
 }  // namespace palvo::app::reports
