@@ -105,3 +105,60 @@ TEST(FinData, ExportNamesLoseSeparatorsAndControlCharacters) {
 
 }  // namespace
 }  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+api::MarginLedgerRow sold(const char* id, std::optional<std::string> cls, int64_t units, std::optional<int64_t> margin) {
+  api::MarginLedgerRow r{};
+  r.menu_item_id = id;
+  r.item_name = id;
+  r.size_label = "one_size";
+  r.class_ = std::move(cls);
+  r.quantity_sold = units;
+  r.margin = margin;
+  return r;
+}
+
+TEST(FinQuadrantRules, PointsAndSplitsComeFromTheSoldRowsWithAMargin) {
+  struct Case {
+    const char* name;
+    std::vector<api::MarginLedgerRow> rows;
+    int placed;
+    double popularity_split, margin_split;
+  };
+  const std::vector<Case> cases = {
+      {"nothing considered", {sold("a", "star", 0, 500), sold("b", "dog", 3, std::nullopt)}, 0, 0, 0},
+      {"one row", {sold("a", "star", 4, 1000)}, 1, 70, 250},
+      // Units 3 and 1, margins 900 and -300: 600 over 4 units.
+      {"a row below cost", {sold("a", "star", 3, 900), sold("b", "dog", 1, -300)}, 2, 35, 150},
+      // A row without a class counts in the splits but is no point.
+      {"a row without a class", {sold("a", "star", 1, 100), sold("b", std::nullopt, 1, 100), sold("c", "dog", 1, 100),
+                                 sold("d", "workhorse", 1, 100)}, 3, 17.5, 100},
+  };
+  for (const auto& c : cases) {
+    const FinQuadrant q = fin_quadrant(c.rows);
+    EXPECT_EQ(q.placed, c.placed) << c.name;
+    EXPECT_DOUBLE_EQ(q.popularity_split, c.popularity_split) << c.name;
+    EXPECT_DOUBLE_EQ(q.margin_split, c.margin_split) << c.name;
+  }
+  const FinQuadrant below = fin_quadrant(cases[2].rows);
+  ASSERT_EQ(below.count("dog"), 1);
+  EXPECT_DOUBLE_EQ(below.points[3].second[0].y, -300);
+  EXPECT_DOUBLE_EQ(below.points[0].second[0].x, 75);
+  // The value axis reaches below 0 for a point below cost.
+  EXPECT_EQ(quadrant_bounds({-300, 300, 150}), (std::pair<double, double>{-500, 500}));
+}
+
+TEST(FinQuadrantRules, AxesEndOnNiceNumbers) {
+  struct Case {
+    double x, want;
+  };
+  for (const auto& c : std::vector<Case>{{0, 1}, {-4, 1}, {200, 200}, {250, 250}, {251, 500}, {0.3, 0.5}, {9, 10}, {120, 200}})
+    EXPECT_DOUBLE_EQ(nice_ceil(c.x), c.want) << c.x;
+  EXPECT_EQ(quadrant_bounds({-20, 80}, true), (std::pair<double, double>{0, 100}));
+  EXPECT_EQ(quadrant_bounds({}), (std::pair<double, double>{0, 0}));
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

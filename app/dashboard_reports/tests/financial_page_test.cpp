@@ -15,6 +15,9 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
+
+#include <cmath>
 
 namespace palvo::app::reports {
 namespace {
@@ -67,6 +70,56 @@ TEST(FinancialPage, TheFiguresTheTargetAndTheLedgerShow) {
   ASSERT_TRUE(signals_button);
   EXPECT_TRUE(signals_button->isVisible());
   EXPECT_TRUE(signals_button->isEnabled());
+  // Every tab the owner may open, sales first, then the stock's.
+  EXPECT_EQ(fin->allowedTabs(), (QStringList{"profitability", "revenue", "channel", "valuation", "supplierSpend",
+                                             "materialCostTrend"}));
+}
+
+// The share of pixels down a column of an image that differ from the colour at its top.
+double ink_down(const QImage& image, int x, int top, int bottom) {
+  const QColor paper = image.pixelColor(x, top);
+  int ink = 0;
+  for (int y = top; y < bottom; ++y) {
+    const QColor c = image.pixelColor(x, y);
+    ink += std::abs(c.red() - paper.red()) + std::abs(c.green() - paper.green()) + std::abs(c.blue() - paper.blue()) > 60;
+  }
+  return bottom > top ? static_cast<double>(ink) / (bottom - top) : 0;
+}
+
+TEST(FinancialPage, TheQuadrantDrawsItsPopularitySplitAsADashedLine) {
+  ReportsWorld w;
+  FinancialView view(w);
+  ASSERT_TRUE(view.load());
+  ProfitabilityModel* fin = view.model();
+  ASSERT_TRUE(fin);
+  fin->setQuadrant(true);
+  view.pump(8);
+  EXPECT_FALSE(shown(view.find("finLedger")));
+  QQuickItem* plot = view.find("fin-quadrant-plot");
+  ASSERT_TRUE(shown(plot));
+  const QVariantMap q = fin->quadrantData();
+  EXPECT_GT(q.value("placed").toInt(), 10);
+  EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+  const QImage image = view.harness.window()->grabWindow();
+  const QPointF origin = plot->mapToScene(QPointF(0, 0));
+  const double area_width = plot->width() - 64 - 20;
+  const int split_x = static_cast<int>(std::lround(origin.x() + 64 + area_width * q.value("xSplit").toDouble()));
+  const int top = static_cast<int>(origin.y()) + 12, bottom = static_cast<int>(origin.y() + plot->height()) - 30;
+  // Dashes of 4 with gaps of 4 fill about half the column; beside it the plot is mostly paper.
+  EXPECT_GT(ink_down(image, split_x, top, bottom), 0.3);
+  EXPECT_LT(ink_down(image, split_x + 5, top, bottom), 0.2);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-quadrant-light-en.png"));
+}
+
+void fin_quadrant_shot(FinancialView& view, const QString& tag) {
+  view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
+  view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));
+  view.model()->setQuadrant(true);
+  view.pump(8);
+  EXPECT_TRUE(shown(view.find("fin-quadrant-plot")));
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-quadrant-" + tag + ".png"));
+  view.model()->setQuadrant(false);
+  view.pump(4);
 }
 
 TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
@@ -96,6 +149,23 @@ TEST(FinancialPage, ScreenshotsInBothThemesAndLanguages) {
       view.pump(8);
       EXPECT_TRUE(shown(view.find("finRevenueChart")));
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-revenue-" + tag + ".png"));
+      fin_quadrant_shot(view, tag);
+      // The stock cost tabs, for the whole organisation (no branch in scope).
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("valuation"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finByCategory")));
+      EXPECT_TRUE(shown(view.find("finInvScope")));
+      EXPECT_TRUE(shown(view.find("finInventoryExport")));
+      EXPECT_FALSE(shown(view.find("finBasis")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-valuation-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("supplierSpend"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finSpendTable")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-spend-" + tag + ".png"));
+      view.find("financialReportPage")->setProperty("tab", QStringLiteral("materialCostTrend"));
+      view.pump(8);
+      EXPECT_TRUE(shown(view.find("finTrendTable")));
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/financial-trend-" + tag + ".png"));
       // Back to the profitability tab for the next language and theme.
       view.find("financialReportPage")->setProperty("tab", QStringLiteral("profitability"));
       view.find("financialReportPage")->setProperty("innerTab", QStringLiteral("ledger"));

@@ -5,6 +5,7 @@
 
 #include "operations/export_model.h"
 #include "operations/items_model.h"
+#include "operations/tables_model.h"
 #include "operations/overview_model.h"
 #include "operations/staff_model.h"
 #include "palvo/app/bridge/adapters.h"
@@ -45,7 +46,14 @@ TEST(OperationsEndToEnd, FromTheRankingsToTheExportedFile) {
   ASSERT_TRUE(app.wait([&] { return app.control("operationsReportPage") != nullptr; }))
       << app.shell()->location().toStdString();
   QQuickItem* page = app.control("operationsReportPage");
-  // The report opens on the overview of the organisation's sales.
+  // The report opens on the tables: how every branch's tables were used.
+  ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-tables") != nullptr; }));
+  auto* tables = app.control("ops-tab-tables")->findChild<reports::OpsTablesModel*>();
+  ASSERT_TRUE(tables);
+  ASSERT_TRUE(app.wait([&] { return tables->rows()->count() > 0; }));
+  EXPECT_FALSE(tables->failed());
+  // Then the overview of the organisation's sales.
+  page->setProperty("tab", QStringLiteral("overview"));
   ASSERT_TRUE(app.wait([&] { return app.control("ops-tab-overview") != nullptr; }));
   auto* overview = app.control("ops-tab-overview")->findChild<reports::OpsOverviewModel*>();
   ASSERT_TRUE(overview);

@@ -9,6 +9,7 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
+#include "operations/tables_model.h"
 #include "reports_world.h"
 
 #include <gtest/gtest.h>
@@ -56,12 +57,20 @@ TEST(OperationsPage, EachRankingTabShowsItsChartAndTable) {
   OperationsView view(w);
   ASSERT_TRUE(view.load());
   EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
-  // The first tab sums up the sales; the items tab lists the items and the add-ons sold.
-  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "overview");
+  // The first tab is the tables'; the overview sums up the sales; the items tab lists the items and the add-ons sold.
+  EXPECT_EQ(view.find("operationsReportPage")->property("tab").toString(), "tables");
+  view.open("overview");
   EXPECT_TRUE(visible_item(view.find("opsFigures")));
   EXPECT_TRUE(visible_item(view.find("ops-payment-donut")));
   EXPECT_TRUE(visible_item(view.find("ops-by-category")));
   EXPECT_FALSE(visible_item(view.find("ops-export-overview")));
+  view.open("tables");
+  EXPECT_TRUE(visible_item(view.find("opsTablesStrip")));
+  EXPECT_TRUE(visible_item(view.find("ops-busiest-hours")));
+  EXPECT_TRUE(visible_item(view.find("ops-revenue-by-table")));
+  EXPECT_TRUE(visible_item(view.find("ops-tables-table")));
+  EXPECT_FALSE(visible_item(view.find("opsTablesError")));
+  EXPECT_FALSE(visible_item(view.find("ops-section-filter"))) << "every branch: no sections to choose";
   view.open("items");
   EXPECT_TRUE(visible_item(view.find("ops-items-table")));
   EXPECT_TRUE(visible_item(view.find("ops-addons-table")));
@@ -97,10 +106,27 @@ TEST(OperationsPage, ScreenshotsInBothThemesAndLanguages) {
       OperationsView view(w);
       ASSERT_TRUE(view.load(1280, 1000));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
-      for (const char* tab : {"overview", "items", "tellers", "waiters", "branches"}) {
+      for (const char* tab : {"overview", "tables", "items", "tellers", "waiters", "branches"}) {
         view.open(tab);
         const QString name = QStringLiteral("/operations-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang);
         EXPECT_TRUE(view.harness.save_png(ops_shots_dir() + name));
+        if (std::string(tab) != "tables") continue;
+        // A table's sheet, for one branch's table.
+        QQuickItem* tables_tab = view.find("ops-tab-tables");
+        ASSERT_TRUE(tables_tab);
+        const QVariant record = QVariantMap{{"table", "T1"}, {"section", "Main hall"}};
+        QMetaObject::invokeMethod(tables_tab, "openTable", Q_ARG(QVariant, record));
+        view.pump(4);
+        auto* sheet = tables_tab->findChild<OpsTableSheetModel*>("opsTableSheetModel");
+        ASSERT_TRUE(sheet);
+        sheet->setBranchId(QString::fromStdString(mock::SeedIds::heliopolis()));
+        view.pump(8);
+        EXPECT_EQ(sheet->state(), "ready");
+        EXPECT_TRUE(view.harness.save_png(ops_shots_dir() +
+                                          QStringLiteral("/operations-table-sheet-%1-%2.png").arg(dark ? "dark" : "light", lang)));
+        QQuickItem* close = view.find("opsTableSheetClose");
+        if (close) QMetaObject::invokeMethod(close, "clicked");
+        view.pump(4);
       }
     }
   }

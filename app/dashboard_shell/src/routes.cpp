@@ -69,7 +69,8 @@ std::vector<DashArea> make_areas() {
   areas.push_back(
       {"reports",
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
-        prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"), {"orders.read"})),
+        prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"),
+                             {"orders.read", "inventory.read", "purchasing.orders.read"})),
         prefetched(route("/reports/inventory", "inventory.reports.title", "Inventory reports")),
         route("/reports/legal", "reports.legal.title", "Legal"),
         route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),

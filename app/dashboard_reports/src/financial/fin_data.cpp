@@ -7,6 +7,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace palvo::app::reports {
@@ -190,6 +191,56 @@ std::optional<double> number_in(const std::optional<Json>& object, const std::st
   const auto d = v->as_double();
   if (!d || !std::isfinite(*d)) return std::nullopt;
   return d;
+}
+
+int FinQuadrant::count(const std::string& cls) const {
+  for (const auto& [c, list] : points)
+    if (c == cls) return static_cast<int>(list.size());
+  return 0;
+}
+
+FinQuadrant fin_quadrant(const std::vector<api::MarginLedgerRow>& rows) {
+  FinQuadrant q;
+  for (const auto& c : menu_classes()) q.points.emplace_back(c, std::vector<QuadrantPoint>{});
+  std::vector<const api::MarginLedgerRow*> considered;
+  double units = 0, margin = 0;
+  for (const auto& r : rows) {
+    if (r.quantity_sold <= 0 || !r.margin) continue;
+    considered.push_back(&r);
+    units += static_cast<double>(r.quantity_sold);
+    margin += static_cast<double>(*r.margin);
+  }
+  for (const auto* r : considered) {
+    if (!r->class_) continue;
+    for (auto& [c, list] : q.points) {
+      if (c != *r->class_) continue;
+      list.push_back({r, static_cast<double>(r->quantity_sold) / units * 100,
+                      static_cast<double>(*r->margin) / static_cast<double>(r->quantity_sold)});
+      ++q.placed;
+    }
+  }
+  q.popularity_split = considered.empty() ? 0 : 70.0 / static_cast<double>(considered.size());
+  q.margin_split = units < 1 ? 0 : margin / units;
+  return q;
+}
+
+double nice_ceil(double x) {
+  if (!(x > 0) || !std::isfinite(x)) return 1;
+  const double p = std::pow(10.0, std::floor(std::log10(x)));
+  for (const double m : {1.0, 2.0, 2.5, 5.0, 10.0})
+    if (m * p >= x * (1 - 1e-12)) return m * p;
+  return 10 * p;
+}
+
+std::pair<double, double> quadrant_bounds(const std::vector<double>& values, bool zero_floor) {
+  double highest = 0, lowest = 0;
+  for (const double v : values) {
+    highest = std::max(highest, v);
+    lowest = std::min(lowest, v);
+  }
+  const double lower = zero_floor || lowest == 0 ? 0 : -nice_ceil(-lowest);
+  const double upper = highest > 0 ? nice_ceil(highest) : 0;
+  return {lower, upper};
 }
 
 const std::vector<std::string>& menu_classes() {

@@ -35,7 +35,8 @@ void ProfitabilityModel::attached_once(Container& container) {
   remembered_ = std::make_unique<RememberedState>(
       "reports.financial.profitability",
       [this] {
-        return MemoValues{{"current", current_}, {"class", class_.value_or("")}, {"flagged", flagged_}};
+        return MemoValues{
+            {"current", current_}, {"class", class_.value_or("")}, {"flagged", flagged_}, {"quadrant", quadrant_}};
       },
       [this](const DashMemo& m) {
         current_ = m.get_or("current", false);
@@ -45,6 +46,7 @@ void ProfitabilityModel::attached_once(Container& container) {
           if (cls == c) class_ = c;
         }
         flagged_ = m.get_or("flagged", false);
+        quadrant_ = m.get_or("quadrant", false);
         emit filtersChanged();
       });
   try {
@@ -68,6 +70,7 @@ void ProfitabilityModel::scope_changed(bool organisation) {
   current_ = false;
   class_.reset();
   flagged_ = false;
+  quadrant_ = false;
   emit filtersChanged();
 }
 
@@ -179,6 +182,16 @@ QVariantList ProfitabilityModel::strip() const {
                t.below_target_gap >= 1 ? "warning" : "neutral", std::nullopt, {})};
 }
 
+QStringList ProfitabilityModel::allowedTabs() const {
+  QStringList out;
+  const bool sales = can("orders.read");
+  const bool purchasing = can("purchasing.orders.read");
+  if (sales) out << "profitability" << "revenue" << "channel";
+  if (can("inventory.read")) out << "valuation";
+  if (purchasing) out << "supplierSpend" << "materialCostTrend";
+  return out;
+}
+
 QString ProfitabilityModel::costUnknownText() const {
   if (!report_ || report_->rows_cost_unknown <= 0) return {};
   return qtext("insights.profitability.costUnknownNote", Json::object().add("count", report_->rows_cost_unknown));
@@ -211,6 +224,80 @@ void ProfitabilityModel::setClassFilter(const QString& cls) {
   emit filtersChanged();
   remember();
   show();
+}
+
+void ProfitabilityModel::setQuadrant(bool on) {
+  if (on == quadrant_) return;
+  quadrant_ = on;
+  emit filtersChanged();
+  remember();
+}
+
+QVariantMap ProfitabilityModel::quadrantData() const {
+  if (!container() || !report_) return {};
+  const DashFormat f = container()->read(formatProvider);
+  const FinQuadrant q = fin_quadrant(report_->rows);
+  std::vector<double> xs{q.popularity_split}, ys{q.margin_split};
+  bool classed = false, sold = false;
+  for (const auto& r : report_->rows) {
+    classed = classed || r.class_.has_value();
+    sold = sold || r.quantity_sold > 0;
+  }
+  QVariantList points;
+  const auto money = [&](double piastres) { return f.fmt_money(std::round(piastres)); };
+  MoneyOptions plain;
+  plain.currency = false;
+  plain.fraction_digits = 0;
+  for (const auto& [cls, list] : q.points) {
+    for (const auto& p : list) {
+      xs.push_back(p.x);
+      ys.push_back(p.y);
+      const auto& r = *p.row;
+      QString tip = QString::fromStdString(r.item_name);
+      if (r.size_label != "one_size") tip += " · " + QString::fromStdString(r.size_label);
+      tip += "\n" + qtext("insights.class." + cls);
+      const auto line = [&](const char* key, const std::string& value) {
+        tip += "\n" + qtext(key) + "  " + QString::fromStdString(value);
+      };
+      line("insights.quadrant.unitMargin", money(p.y));
+      line("insights.profitability.popularity", f.fmt_percent(p.x / 100));
+      line("insights.profitability.quantity", f.fmt_number(static_cast<double>(r.quantity_sold)));
+      line("insights.profitability.revenue", f.fmt_money(static_cast<double>(r.revenue)));
+      line("insights.profitability.margin", f.fmt_money(static_cast<double>(*r.margin)));
+      points.push_back(QVariantMap{{"x", p.x}, {"y", p.y}, {"cls", QString::fromStdString(cls)}, {"tip", tip}});
+    }
+  }
+  const auto [xl, xu] = quadrant_bounds(xs, true);
+  const auto [yl, yu] = quadrant_bounds(ys);
+  const double xspan = std::max(xu - xl, 1.0), yspan = std::max(yu - yl, 1.0);
+  QStringList xticks, yticks;
+  for (int i = 0; i <= 4; ++i) {
+    xticks << QString::fromStdString(f.fmt_percent((xl + xspan * i / 4) / 100));
+    yticks << QString::fromStdString(f.fmt_money(yl + yspan * i / 4, plain));
+  }
+  Json counts = Json::object();
+  counts.add("count", q.placed);
+  counts.add("stars", f.fmt_number(q.count("star")));
+  counts.add("workhorses", f.fmt_number(q.count("workhorse")));
+  counts.add("challenges", f.fmt_number(q.count("challenge")));
+  counts.add("dogs", f.fmt_number(q.count("dog")));
+  return {{"classed", classed},
+          {"emptyText", qtext(sold ? "insights.quadrant.noCosts" : "insights.profitability.noRows")},
+          {"points", points},
+          {"placed", q.placed},
+          {"xLower", xl},
+          {"xSpan", xspan},
+          {"yLower", yl},
+          {"ySpan", yspan},
+          {"xSplit", (q.popularity_split - xl) / xspan},
+          {"ySplit", (q.margin_split - yl) / yspan},
+          {"xTicks", xticks},
+          {"yTicks", yticks},
+          {"summary", qtext("insights.quadrant.summary", counts)},
+          {"description", qtext("insights.quadrant.description",
+                                Json::object()
+                                    .add("popularity", f.fmt_percent(q.popularity_split / 100))
+                                    .add("margin", money(q.margin_split)))}};
 }
 
 void ProfitabilityModel::setFlaggedOnly(bool on) {

@@ -9,7 +9,9 @@
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 
+#include <QStringList>
 #include <QVariantList>
+#include <QVariantMap>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -31,10 +33,16 @@ class ProfitabilityModel : public ScreenModel {
   Q_PROPERTY(QString classFilter READ classFilter WRITE setClassFilter NOTIFY filtersChanged)
   Q_PROPERTY(bool flaggedOnly READ flaggedOnly WRITE setFlaggedOnly NOTIFY filtersChanged)
   Q_PROPERTY(QVariantList classOptions READ classOptions NOTIFY languageChanged)
+  // The ledger as the menu quadrant chart instead of the table, kept with the filters.
+  Q_PROPERTY(bool quadrant READ quadrant WRITE setQuadrant NOTIFY filtersChanged)
+  Q_PROPERTY(QVariantMap quadrantData READ quadrantData NOTIFY ledgerChanged)
   Q_PROPERTY(bool posting READ posting NOTIFY postingChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(bool canEditTarget READ canEditTarget NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDecide READ canEditTarget NOTIFY permissionsChanged)
+  // The report's tabs the user may open, in their order: sales tabs with the
+  // orders, the stock value with the stock, spend and cost trend with purchasing.
+  Q_PROPERTY(QStringList allowedTabs READ allowedTabs NOTIFY permissionsChanged)
 
  public:
   explicit ProfitabilityModel(QObject* parent = nullptr);
@@ -54,9 +62,14 @@ class ProfitabilityModel : public ScreenModel {
   bool flaggedOnly() const { return flagged_; }
   void setFlaggedOnly(bool on);
   QVariantList classOptions() const;
+  bool quadrant() const { return quadrant_; }
+  void setQuadrant(bool on);
+  // The chart of every row (not filtered): points, axes, splits, counts and their texts.
+  QVariantMap quadrantData() const;
   bool posting() const { return posting_ > 0; }
   bool exporting() const { return exporting_; }
   bool canEditTarget() const { return can("menu.items.edit"); }
+  QStringList allowedTabs() const;
 
   const std::vector<api::MarginLedgerRow>& shown() const { return shown_; }
   LedgerKey key(bool current) const;
@@ -97,6 +110,7 @@ class ProfitabilityModel : public ScreenModel {
   bool current_ = false;
   std::optional<std::string> class_;
   bool flagged_ = false;
+  bool quadrant_ = false;
   int posting_ = 0;
   bool exporting_ = false;
   std::string from_, to_;

@@ -14,14 +14,30 @@ Flickable {
     property var shell: null
     // The profitability view's inner tab: "ledger", "repricing" or "decisions", kept for the session.
     property alias innerTab: inner.tab
-    // The report's tab: "profitability", "revenue" or "channel", kept for the session.
+    // The report's tab, kept for the session; a remembered tab the user may not
+    // open shows the first one they may, and stays remembered until they pick one.
     property alias tab: outer.tab
-    readonly property bool profitability: outer.tab === "profitability"
+    readonly property var allowed: fin.allowedTabs
+    readonly property string openTab: allowed.indexOf(outer.tab) >= 0 ? outer.tab : (allowed.length > 0 ? allowed[0] : "")
+    readonly property bool profitability: openTab === "profitability"
+    readonly property bool stockTab: openTab === "valuation" || openTab === "supplierSpend" || openTab === "materialCostTrend"
+    readonly property var tabLabels: ({ profitability: "reports.financial.tabs.profitability",
+                                        revenue: "reports.financial.tabs.revenue",
+                                        channel: "reports.financial.tabs.channel",
+                                        valuation: "reports.financial.tabs.valuation",
+                                        supplierSpend: "reports.financial.tabs.supplierSpend",
+                                        materialCostTrend: "reports.financial.tabs.materialCostTrend" })
     contentHeight: body.implicitHeight + 48
     clip: true
 
     ProfitabilityModel { id: fin; objectName: "profitabilityModel" }
-    TabState { id: outer; memoryKey: "reports.financial"; tabs: ["profitability", "revenue", "channel"] }
+    TabState {
+        id: outer
+        memoryKey: "reports.financial"
+        tabs: ["profitability", "revenue", "channel", "valuation", "supplierSpend", "materialCostTrend"]
+    }
+    // The stock cost tabs' figures; reads nothing while another tab is open.
+    StockCostsModel { id: stock; objectName: "stockCostsModel"; tab: page.stockTab ? page.openTab : "" }
     TabState { id: inner; memoryKey: "reports.financial.profitability.tab"; tabs: ["ledger", "repricing", "decisions"] }
 
     function toneOf(name) {
@@ -56,6 +72,15 @@ Flickable {
                     font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
                 }
             }
+            DashExportButton {
+                objectName: "finInventoryExport"
+                anchors.right: parent.right
+                visible: page.stockTab && fin.orgId.length > 0
+                csv: true
+                loading: stock.exporting
+                onExcel: stock.exportSheet(false)
+                onCsvRequested: stock.exportSheet(true)
+            }
             DashSegmentedControl {
                 id: basis
                 objectName: "finBasis"
@@ -72,18 +97,60 @@ Flickable {
 
         DashTabStrip {
             objectName: "finTabs"
-            visible: fin.orgId.length > 0
+            visible: fin.orgId.length > 0 && page.allowed.length > 0
             width: body.width
-            selected: outer.tab
-            tabs: [{ value: "profitability", label: Tr.lang.t("reports.financial.tabs.profitability") },
-                   { value: "revenue", label: Tr.lang.t("reports.financial.tabs.revenue") },
-                   { value: "channel", label: Tr.lang.t("reports.financial.tabs.channel") }]
+            selected: page.openTab
+            tabs: page.allowed.map(id => ({ value: id, label: Tr.lang.t(page.tabLabels[id]) }))
             onSelect: (value) => outer.tab = value
+            onIntent: (value) => { if (value === "valuation" || value === "supplierSpend" || value === "materialCostTrend") stock.warm(value, stock.inv) }
+        }
+
+        DashEmptyState {
+            objectName: "finNoAccess"
+            visible: fin.orgId.length > 0 && page.allowed.length === 0
+            width: body.width
+            message: Tr.lang.t("reports.noAccess")
+            icon: "lock"
+        }
+
+        DashSegmentedControl {
+            objectName: "finInvScope"
+            visible: page.stockTab && fin.orgId.length > 0
+            semanticLabel: Tr.lang.t("inventory.reports.scope")
+            options: [{ value: "branch", label: Tr.lang.t("inventory.reports.branch") },
+                      { value: "org", label: Tr.lang.t("inventory.reports.org") }]
+            value: stock.inv
+            onChanged: (value) => stock.inv = value
+            onIntent: (value) => stock.warm(page.openTab, value)
+        }
+
+        Loader {
+            objectName: "finValuationLoader"
+            active: fin.orgId.length > 0 && page.openTab === "valuation"
+            visible: active
+            width: body.width
+            sourceComponent: FinValuationTab { width: body.width; model: stock }
+        }
+
+        Loader {
+            objectName: "finSpendLoader"
+            active: fin.orgId.length > 0 && page.openTab === "supplierSpend"
+            visible: active
+            width: body.width
+            sourceComponent: FinSpendTab { width: body.width; model: stock }
+        }
+
+        Loader {
+            objectName: "finTrendLoader"
+            active: fin.orgId.length > 0 && page.openTab === "materialCostTrend"
+            visible: active
+            width: body.width
+            sourceComponent: FinTrendTab { width: body.width; model: stock }
         }
 
         Loader {
             objectName: "finRevenueLoader"
-            active: fin.orgId.length > 0 && outer.tab === "revenue"
+            active: fin.orgId.length > 0 && page.openTab === "revenue"
             visible: active
             width: body.width
             sourceComponent: FinRevenueTab { width: body.width }
@@ -91,7 +158,7 @@ Flickable {
 
         Loader {
             objectName: "finChannelLoader"
-            active: fin.orgId.length > 0 && outer.tab === "channel"
+            active: fin.orgId.length > 0 && page.openTab === "channel"
             visible: active
             width: body.width
             sourceComponent: FinChannelTab { width: body.width }
@@ -173,10 +240,52 @@ Flickable {
             sourceComponent: FinDecisionsTab { width: body.width }
         }
 
+        DashSegmentedControl {
+            objectName: "fin-view"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
+            semanticLabel: Tr.lang.t("insights.profitability.ledgerTab")
+            options: [{ value: false, label: Tr.lang.t("insights.profitability.viewTable") },
+                      { value: true, label: Tr.lang.t("insights.profitability.viewQuadrant") }]
+            value: fin.quadrant
+            onChanged: (value) => fin.quadrant = value
+        }
+
+        Item {
+            readonly property bool shown: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && fin.quadrant
+            visible: shown
+            width: body.width
+            implicitHeight: quadrantCard.visible ? quadrantCard.implicitHeight
+                          : quadrantEmpty.visible ? quadrantEmpty.implicitHeight
+                          : quadrantError.visible ? quadrantError.implicitHeight : 420
+            DashSkeleton { anchors.fill: parent; radius: 8; visible: fin.awaiting && fin.status !== ViewModel.Error }
+            DashErrorState {
+                id: quadrantError
+                width: parent.width
+                visible: fin.status === ViewModel.Error && !fin.hasReport
+                message: fin.errorText
+                canRetry: true
+                onRetry: fin.retry()
+            }
+            FinQuadrantView {
+                id: quadrantCard
+                width: parent.width
+                visible: fin.hasReport && fin.quadrantData.classed === true
+                quadrant: fin.quadrantData
+            }
+            DashEmptyState {
+                id: quadrantEmpty
+                objectName: "finQuadrantEmpty"
+                width: parent.width
+                visible: fin.hasReport && fin.quadrantData.classed !== true
+                message: fin.quadrantData.emptyText || ""
+                icon: "scatter-chart"
+            }
+        }
+
         DashDataTable {
             id: ledger
             objectName: "finLedger"
-            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger"
+            visible: page.profitability && fin.orgId.length > 0 && page.innerTab === "ledger" && !fin.quadrant
             width: body.width
             source: fin.rows
             rowKeyRole: "key"

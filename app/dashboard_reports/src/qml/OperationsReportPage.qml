@@ -16,7 +16,7 @@ Flickable {
     clip: true
 
     OpsExportModel { id: exporter; objectName: "opsExportModel" }
-    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["overview", "items", "tellers", "waiters", "branches"] }
+    TabState { id: tabs; memoryKey: "reports.operations"; tabs: ["tables", "overview", "items", "tellers", "waiters", "branches"] }
 
     Column {
         id: body
@@ -38,7 +38,7 @@ Flickable {
             }
             // One export of the open tab's rows; the overview has none.
             DashExportButton {
-                visible: tabs.tab !== "overview"
+                visible: tabs.tab !== "overview" && tabs.tab !== "tables"
                 id: exportButton
                 objectName: "ops-export-" + tabs.tab
                 anchors.right: parent.right
@@ -55,7 +55,8 @@ Flickable {
             objectName: "opsTabs"
             width: body.width
             selected: tabs.tab
-            tabs: [{ value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
+            tabs: [{ value: "tables", label: Tr.lang.t("reports.operations.tabs.tables") },
+                   { value: "overview", label: Tr.lang.t("reports.operations.tabs.overview") },
                    { value: "items", label: Tr.lang.t("reports.operations.tabs.items") },
                    { value: "tellers", label: Tr.lang.t("reports.operations.tabs.tellers") },
                    { value: "waiters", label: Tr.lang.t("reports.operations.tabs.waiters") },
@@ -82,7 +83,15 @@ Flickable {
             }
         }
         Repeater {
-            model: tabs.tab === "items" || tabs.tab === "overview" ? [] : [tabs.tab]
+            model: tabs.tab === "tables" ? [tabs.tab] : []
+            delegate: OpsTablesTab {
+                required property string modelData
+                objectName: "ops-tab-" + modelData
+                width: body.width
+            }
+        }
+        Repeater {
+            model: tabs.tab === "items" || tabs.tab === "overview" || tabs.tab === "tables" ? [] : [tabs.tab]
             delegate: OpsStaffTab {
                 required property string modelData
                 objectName: "ops-tab-" + modelData

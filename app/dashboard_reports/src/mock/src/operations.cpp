@@ -231,6 +231,8 @@ void register_operations_mocks(MockServer& server, MockDb& db) {
   load_core_tables(db);
   const MockSeed* seed = &db.seed();
   if (!db.has_table("orders")) db.lazy_table("orders", [seed] { return seed->orders(); });
+  if (!server.handles("POST", "/metrics/query")) register_tables_metrics_mock(server);
+  register_floor_fallbacks(server);
   auto figures = std::make_shared<OverviewFigures>(*seed);
   // The orders of the request's branch (or of every branch it may see) over its "from" and "to".
   auto scoped = [figures](MockRequest& r) {

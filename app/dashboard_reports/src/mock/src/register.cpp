@@ -217,6 +217,7 @@ void register_financial_mocks(MockServer& server, MockDb& db) {
         for (const Json& row : rows.items()) out.push_back(api::ChannelBreakdownRow::from_json(row));
         return out;
       });
+  register_stock_cost_mocks(server, db);
 }
 
 void register_reports_demo(MockServer& server, MockDb& db) {

@@ -58,4 +58,27 @@ std::optional<double> number_in(const std::optional<Json>& object, const std::st
 // The four menu classes, in the order the filter offers them.
 const std::vector<std::string>& menu_classes();
 
+// The menu-engineering chart of ledger rows: each sold size with a known
+// margin is a point (its share of the units sold across, its unit margin up)
+// of the class the service gave it; the splits are 70 % of an even share of
+// the units and the units-weighted mean unit margin.
+struct QuadrantPoint {
+  const api::MarginLedgerRow* row = nullptr;
+  double x = 0;  // popularity, percent of the units
+  double y = 0;  // unit margin, piastres
+};
+struct FinQuadrant {
+  // By class, in the order star, workhorse, challenge, dog; rows in their order.
+  std::vector<std::pair<std::string, std::vector<QuadrantPoint>>> points;
+  int placed = 0;
+  double popularity_split = 0;
+  double margin_split = 0;
+  int count(const std::string& cls) const;
+};
+FinQuadrant fin_quadrant(const std::vector<api::MarginLedgerRow>& rows);
+// The smallest of 1, 2, 2.5, 5 and 10 times a power of ten not below x; 1 for x not above 0.
+double nice_ceil(double x);
+// An axis from the values (and 0): from 0 or down to a nice floor, up to a nice ceiling.
+std::pair<double, double> quadrant_bounds(const std::vector<double>& values, bool zero_floor = false);
+
 }  // namespace palvo::app::reports

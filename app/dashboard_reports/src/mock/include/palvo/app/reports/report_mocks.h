@@ -11,6 +11,7 @@
 #include <optional>
 #include <string>
 #include <utility>
+#include <variant>
 #include <vector>
 
 namespace palvo::app::mock {
@@ -72,6 +73,20 @@ void register_financial_mocks(MockServer& server, MockDb& db);
 // budget of ten a minute; the eleventh in a minute is refused with 429.
 void count_report_export(MockRequest& r);
 
+// The stock cost pages: the value of the stock on hand of a set of branches
+// (an ingredient without a price has no value), the organisation's ingredient
+// catalogue, and, over deliveries in [from, to], the spend per supplier
+// (largest first) and the ingredients whose price rose more than twice in a row.
+std::string stock_ingredient_id(const std::string& key);
+Json stock_valuation(const std::vector<std::string>& branches);
+Json stock_catalog(const std::string& org_id);
+Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                          std::optional<Instant> to);
+Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                      std::optional<Instant> to);
+// Their routes; the catalogue only where no other demo serves it.
+void register_stock_cost_mocks(MockServer& server, MockDb& db);
+
 // The waiter the demo credits with an order: dine-in orders only, none for
 // the others and for the orders no waiter was drawn for.
 struct OpsWaiter {
@@ -87,6 +102,33 @@ Json ops_waiter_stats(OverviewFigures& figures, const OrderSet& orders);
 // (by quantity, then revenue, then name); neither is cut to a limit.
 Json ops_combined_items(OverviewFigures& figures, const OrderSet& orders);
 Json ops_addon_sales(MockDb& db, const OrderSet& orders);
+// One sold dine-in order at a floor table: the table (its id, label, section
+// and branch name), the order's takings, when it was closed (and its Cairo
+// hour "HH:00" and date), the party's size and the minutes it sat.
+struct TableFact {
+  std::string table_id, table, section, branch;
+  int64_t revenue = 0;
+  Instant at;
+  std::string hour, day;
+  int64_t guests = 0;
+  double dwell_minutes = 0;
+};
+std::vector<TableFact> ops_table_facts(MockDb& db, const std::vector<std::string>& branch_ids,
+                                       std::optional<Instant> from, std::optional<Instant> to);
+// The eight table measures of some facts, in their order.
+Json ops_table_measures(const std::vector<const TableFact*>& facts);
+// One panel of a metrics query over the tables: its outcome, or the error text that fails it.
+std::variant<Json, std::string> ops_tables_widget(const Json& spec, const std::vector<TableFact>& facts,
+                                                  const Json& period);
+// The seeded floor tables of a branch (retired ones left out), by label; and the
+// sittings of one table in [from, to) with the figures of its settled bills.
+Json ops_floor_rows(const std::string& branch_id);
+Json ops_table_history(MockDb& db, const std::string& table_id, Instant from, Instant to, Instant now);
+// The floor list and a table's history, where no other demo serves them.
+void register_floor_fallbacks(MockServer& server);
+// POST /metrics/query over the tables of the request's branch, or of every branch it sees.
+void register_tables_metrics_mock(MockServer& server);
+
 // The operations report's staff and items routes: tellers and waiters of a branch or of every branch.
 void register_operations_mocks(MockServer& server, MockDb& db);
 

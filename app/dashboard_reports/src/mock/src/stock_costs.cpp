@@ -1,0 +1,414 @@
+// The stock cost pages' demo: the value of the stock on hand, the spend per
+// supplier and the ingredients whose purchase price keeps rising, computed from
+// a small seed of eighteen ingredients, eight suppliers and the deliveries of
+// each price to the four seed branches over the last month.
+#include "palvo/api/reports_demo.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/mock_server.h"
+#include "palvo/app/mock/personas.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/reports/report_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <cmath>
+#include <map>
+#include <set>
+
+namespace palvo::app::mock {
+
+namespace {
+
+constexpr const char* kStockAllBranches = "00000000-0000-0000-0000-000000000000";
+
+struct StockSupplier {
+  const char* key;
+  const char* name;
+  double lead_days;
+};
+const StockSupplier kSuppliers[] = {
+    {"roastery", "Nile Roastery", 2.5},         {"wholesale", "Cairo Wholesale Market", 4.0},
+    {"dairy", "Delta Dairy", 1.0},              {"syrups", "Sweet Line Syrups", 1.5},
+    {"produce", "Garden Fresh Produce", 1.0},   {"tea", "Leaf & Co. Tea", 3.0},
+    {"packaging", "PackRight Packaging", 2.0},  {"bakery", "Golden Mill Bakery Supply", 5.0},
+};
+
+struct StockCategory {
+  const char* key;
+  const char* name;
+};
+const StockCategory kCategories[] = {
+    {"coffee", "Coffee"},         {"dairy", "Dairy"},   {"syrups", "Syrups & sauces"},         {"tea", "Tea & powders"},
+    {"produce", "Fruit & produce"}, {"bakery", "Bakery supplies"}, {"packaging", "Packaging"},
+};
+
+struct CheaperOffer {
+  const char* supplier;
+  int64_t price;
+};
+
+struct StockIngredient {
+  const char* key;
+  const char* name;
+  const char* category;
+  const char* unit;
+  const char* supplier;
+  std::vector<int64_t> prices;  // piastres per unit, oldest first; the last is today's
+  double par;
+  std::optional<CheaperOffer> cheaper;
+  // The stock catalogue's own key for the same ingredient, so that the
+  // valuation groups by the catalogue's categories; none: the report's own id.
+  const char* catalogue_key;
+};
+
+const std::vector<StockIngredient>& ingredients() {
+  // Whole milk and avocados rise as the ledger's cost spikes say they do.
+  static const std::vector<StockIngredient> list = {
+      {"espresso_beans", "Espresso beans", "coffee", "kg", "roastery", {52000, 54000, 56500, 59000}, 12, CheaperOffer{"wholesale", 55000}, "house-blend"},
+      {"single_origin", "Single-origin beans", "coffee", "kg", "roastery", {78000, 78000}, 4, std::nullopt, "ethiopia"},
+      {"decaf", "Decaf beans", "coffee", "kg", "roastery", {61000}, 2, std::nullopt, "decaf"},
+      {"whole_milk", "Whole milk", "dairy", "L", "dairy", {3800, 3950, 4100, 4300}, 60, CheaperOffer{"wholesale", 4150}, "full-cream"},
+      {"skim_milk", "Skimmed milk", "dairy", "L", "dairy", {3600, 3700}, 15, std::nullopt, "skimmed"},
+      {"oat_milk", "Oat milk", "dairy", "L", "dairy", {9500, 9800, 10400, 11000}, 12, std::nullopt, "oat"},
+      {"heavy_cream", "Heavy cream", "dairy", "L", "dairy", {14000, 15500}, 5, std::nullopt, "heavy-cream"},
+      {"vanilla_syrup", "Vanilla syrup", "syrups", "L", "syrups", {31000, 31000, 32500}, 4, std::nullopt, "vanilla-syrup"},
+      {"caramel_syrup", "Caramel syrup", "syrups", "L", "syrups", {30000, 31500, 33000, 34500, 36000}, 4, CheaperOffer{"wholesale", 33500}, "caramel-syrup"},
+      {"chocolate_sauce", "Chocolate sauce", "syrups", "kg", "syrups", {21000, 22000}, 3, std::nullopt, "chocolate-sauce"},
+      {"matcha", "Matcha powder", "tea", "kg", "tea", {240000, 250000, 265000}, 0.5, std::nullopt, "matcha"},
+      {"black_tea", "Black tea", "tea", "kg", "tea", {18000}, 2, std::nullopt, nullptr},
+      {"cocoa", "Cocoa powder", "tea", "kg", "tea", {23000, 25000}, 1, std::nullopt, "cocoa"},
+      {"avocados", "Avocados", "produce", "kg", "produce", {3500, 3600, 3800, 4100}, 10, CheaperOffer{"wholesale", 3900}, nullptr},
+      {"strawberries", "Strawberries", "produce", "kg", "produce", {}, 6, std::nullopt, nullptr},
+      {"croissant_dough", "Croissant dough", "bakery", "kg", "bakery", {9000, 9000}, 8, std::nullopt, nullptr},
+      {"flour", "Flour", "bakery", "kg", "bakery", {1800}, 25, std::nullopt, nullptr},
+      {"paper_cups", "Paper cups", "packaging", "pcs", "packaging", {180, 185, 190, 200}, 600, CheaperOffer{"wholesale", 170}, "paper-cup-12"},
+  };
+  return list;
+}
+
+const StockSupplier& supplier_of(std::string_view key) {
+  for (const auto& s : kSuppliers) {
+    if (key == s.key) return s;
+  }
+  return kSuppliers[0];
+}
+std::string supplier_id(std::string_view key) {
+  return mock_uuid("reports:supplier:" + std::string(key));
+}
+const char* category_name(std::string_view key) {
+  for (const auto& c : kCategories) {
+    if (key == c.key) return c.name;
+  }
+  return "";
+}
+
+// The seed branches, with how much each stocks and orders against an average branch.
+double branch_scale(size_t index) {
+  static const double scales[] = {1.0, 0.8, 1.2, 0.9};
+  return scales[index % 4];
+}
+size_t branch_index(const std::string& branch_id) {
+  const auto& branches = SeedIds::cafe_branches();
+  const auto at = std::find(branches.begin(), branches.end(), branch_id);
+  return at == branches.end() ? 0 : static_cast<size_t>(at - branches.begin());
+}
+
+double stock_round1(double x) {
+  return std::round(x * 10) / 10;
+}
+
+double on_hand(const std::string& branch_id, const StockIngredient& i) {
+  const auto& branches = SeedIds::cafe_branches();
+  const std::string_view key = i.key;
+  if (branches.size() >= 4) {
+    if (branch_id == branches[1] && key == "oat_milk") return -2.0;
+    if (branch_id == branches[3] && key == "strawberries") return 0.0;
+    if (branch_id == branches[2] && key == "whole_milk") return 31.0;
+  }
+  MockRandom rng = MockRandom::for_scope("reports:stock:" + branch_id + ":" + std::string(key));
+  return stock_round1(i.par * branch_scale(branch_index(branch_id)) * (1.1 + 1.5 * rng.next_double()));
+}
+
+struct Delivery {
+  std::string po_id;
+  const StockIngredient* ingredient;
+  std::string branch_id;
+  Instant delivered_at;
+  double quantity;
+  int64_t unit_cost;
+};
+
+// Every ingredient's prices delivered to each seed branch, the oldest price
+// about a month ago and today's two days ago, earliest delivery first.
+std::vector<Delivery> deliveries(Instant now) {
+  std::vector<Delivery> out;
+  const Instant day_start = MockClock::start_of_cairo_day(now);
+  const auto& branches = SeedIds::cafe_branches();
+  for (const auto& i : ingredients()) {
+    const auto n = static_cast<int64_t>(i.prices.size());
+    const StockSupplier& s = supplier_of(i.supplier);
+    for (int64_t j = 0; j < n; ++j) {
+      for (size_t b = 0; b < branches.size(); ++b) {
+        const int64_t d = std::llround(static_cast<double>(n - j - 1) * 28.0 / static_cast<double>(n)) + 2;
+        MockRandom rng =
+            MockRandom::for_scope("reports:po:" + std::string(i.key) + ":" + branches[b] + ":" + std::to_string(j));
+        const double r = rng.next_double();
+        const double r2 = rng.next_double();
+        const Instant ordered = day_start - std::chrono::hours(24 * d) + std::chrono::hours(9) +
+                                std::chrono::minutes(static_cast<int64_t>(std::floor(r * 120)));
+        const Instant delivered =
+            ordered + std::chrono::minutes(std::llround((0.8 + 0.4 * r2) * s.lead_days * 1440));
+        out.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + branches[b] + ":" + std::to_string(d)), &i,
+                       branches[b], delivered, stock_round1(i.par * 3 * branch_scale(b)), i.prices[static_cast<size_t>(j)]});
+      }
+    }
+  }
+  std::stable_sort(out.begin(), out.end(),
+                   [](const Delivery& a, const Delivery& b) { return a.delivered_at < b.delivered_at; });
+  return out;
+}
+
+std::vector<Delivery> deliveries_in(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                                    std::optional<Instant> to) {
+  std::vector<Delivery> out;
+  for (auto& d : deliveries(now)) {
+    if (std::find(branches.begin(), branches.end(), d.branch_id) == branches.end()) continue;
+    if (from && d.delivered_at < *from) continue;
+    if (to && d.delivered_at > *to) continue;
+    out.push_back(std::move(d));
+  }
+  return out;
+}
+
+std::vector<std::string> org_seed_branches(const std::string& org_id) {
+  return org_id == SeedIds::cafe_org() ? SeedIds::cafe_branches() : std::vector<std::string>{};
+}
+
+// The organisation's branches the persona is pinned to (all of them when it is not pinned).
+std::vector<std::string> seen_branches(const MockRequest& r, const std::string& org_id) {
+  std::vector<std::string> out;
+  for (const auto& b : org_seed_branches(org_id)) {
+    if (persona_sees_branch(r.persona, b)) out.push_back(b);
+  }
+  return out;
+}
+
+}  // namespace
+
+std::string stock_ingredient_id(const std::string& key) {
+  for (const auto& i : ingredients()) {
+    if (key == i.key) {
+      return i.catalogue_key != nullptr ? mock_uuid("ingredient:" + std::string(i.catalogue_key))
+                                        : mock_uuid("reports:ingredient:" + key);
+    }
+  }
+  return mock_uuid("reports:ingredient:" + key);
+}
+
+Json stock_valuation(const std::vector<std::string>& branches) {
+  Json out = Json::object();
+  if (branches.empty()) {
+    out.add("items", Json::array());
+    out.add("total_value", 0);
+    out.add("unknown_cost_count", 0);
+    return out;
+  }
+  std::vector<Json> rows;
+  for (const auto& i : ingredients()) {
+    double held = 0;
+    for (const auto& b : branches) held += on_hand(b, i);
+    held = stock_round1(held);
+    Json row = Json::object();
+    const std::optional<int64_t> cost = i.prices.empty() ? std::nullopt : std::optional<int64_t>(i.prices.back());
+    if (cost) row.add("cost_per_unit", *cost);
+    row.add("ingredient_name", i.name);
+    row.add("on_hand", held);
+    row.add("org_ingredient_id", stock_ingredient_id(i.key));
+    row.add("unit", i.unit);
+    if (cost) row.add("value", static_cast<int64_t>(std::llround(static_cast<double>(*cost) * held)));
+    rows.push_back(std::move(row));
+  }
+  // An ingredient taken off the catalogue that branch 1 still holds.
+  if (std::find(branches.begin(), branches.end(), SeedIds::cafe_branches().front()) != branches.end()) {
+    Json row = Json::object();
+    row.add("cost_per_unit", 39000);
+    row.add("ingredient_name", "Hazelnut syrup");
+    row.add("on_hand", 1.5);
+    row.add("org_ingredient_id", mock_uuid("reports:ingredient:hazelnut_syrup"));
+    row.add("unit", "L");
+    row.add("value", 58500);
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Json& a, const Json& b) {
+    return a.find("ingredient_name")->text() < b.find("ingredient_name")->text();
+  });
+  int64_t total = 0;
+  int64_t unknown = 0;
+  Json items = Json::array();
+  for (auto& row : rows) {
+    if (const Json* v = row.find("value")) total += v->as_i64().value_or(0);
+    else ++unknown;
+    items.push(std::move(row));
+  }
+  out.add("items", std::move(items));
+  out.add("total_value", total);
+  out.add("unknown_cost_count", unknown);
+  return out;
+}
+
+Json stock_catalog(const std::string& org_id) {
+  Json out = Json::array();
+  if (org_id != SeedIds::cafe_org()) return out;
+  for (const auto& i : ingredients()) {
+    Json row = Json::object();
+    row.add("category_id", mock_uuid("reports:catalog-category:" + std::string(i.category)));
+    row.add("category_name", category_name(i.category));
+    row.add("category_slug", i.category);
+    if (!i.prices.empty()) row.add("cost_per_unit", static_cast<double>(i.prices.back()));
+    row.add("created_at", "2026-01-12T09:00:00.000Z");
+    row.add("id", stock_ingredient_id(i.key));
+    row.add("is_active", true);
+    row.add("name", i.name);
+    row.add("org_id", org_id);
+    row.add("supplier_id", supplier_id(i.supplier));
+    row.add("supplier_name", supplier_of(i.supplier).name);
+    row.add("unit", i.unit);
+    row.add("updated_at", "2026-01-12T09:00:00.000Z");
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                          std::optional<Instant> to) {
+  struct Spend {
+    std::string key;
+    double spend = 0;
+    std::set<std::string> orders;
+  };
+  std::vector<Spend> seen;
+  for (const auto& d : deliveries_in(now, branches, from, to)) {
+    const std::string key = d.ingredient->supplier;
+    auto at = std::find_if(seen.begin(), seen.end(), [&](const Spend& s) { return s.key == key; });
+    if (at == seen.end()) at = seen.insert(seen.end(), Spend{key, 0, {}});
+    at->spend += static_cast<double>(std::llround(d.quantity * static_cast<double>(d.unit_cost)));
+    at->orders.insert(d.po_id);
+  }
+  std::stable_sort(seen.begin(), seen.end(), [](const Spend& a, const Spend& b) { return a.spend > b.spend; });
+  Json out = Json::array();
+  for (const auto& s : seen) {
+    Json row = Json::object();
+    row.add("orders", static_cast<int64_t>(s.orders.size()));
+    row.add("supplier_id", supplier_id(s.key));
+    row.add("supplier_name", supplier_of(s.key).name);
+    row.add("total_spend", static_cast<int64_t>(s.spend));
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                      std::optional<Instant> to) {
+  const auto delivered = deliveries_in(now, branches, from, to);
+  std::vector<std::pair<double, Json>> rows;
+  for (const auto& i : ingredients()) {
+    // A price delivered to every branch within two days counts once.
+    std::vector<int64_t> series;
+    std::optional<Instant> last;
+    for (const auto& d : delivered) {
+      if (d.ingredient != &i) continue;
+      if (last && std::chrono::duration_cast<std::chrono::hours>(d.delivered_at - *last).count() < 49) continue;
+      series.push_back(d.unit_cost);
+      last = d.delivered_at;
+    }
+    int64_t streak = 0;
+    for (size_t k = series.size(); k >= 2 && series[k - 2] < series[k - 1]; --k) ++streak;
+    if (streak <= 2) continue;
+    const int64_t base = series[series.size() - 1 - static_cast<size_t>(streak)];
+    const int64_t current = series.back();
+    const double pct = stock_round1(static_cast<double>(current - base) / static_cast<double>(base) * 100);
+    Json row = Json::object();
+    row.add("base_cost", base);
+    const bool cheaper = i.cheaper && i.cheaper->price < current;
+    if (cheaper) {
+      row.add("cheaper_cost", i.cheaper->price);
+      row.add("cheaper_supplier_id", supplier_id(i.cheaper->supplier));
+      row.add("cheaper_supplier_name", supplier_of(i.cheaper->supplier).name);
+    }
+    row.add("current_cost", current);
+    row.add("current_supplier_id", supplier_id(i.supplier));
+    row.add("current_supplier_name", supplier_of(i.supplier).name);
+    row.add("ingredient_name", i.name);
+    row.add("org_ingredient_id", stock_ingredient_id(i.key));
+    row.add("pct_increase", pct);
+    row.add("streak_length", streak);
+    rows.emplace_back(pct, std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const auto& a, const auto& b) { return a.first > b.first; });
+  Json out = Json::array();
+  for (auto& [pct, row] : rows) out.push(std::move(row));
+  return out;
+}
+
+void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
+  namespace demo = api::reports_demo;
+  auto list_of = [](const Json& rows, auto reader) {
+    std::vector<decltype(reader(Json()))> out;
+    for (const Json& row : rows.items()) out.push_back(reader(row));
+    return out;
+  };
+  demo::branch_inventory_valuation(server, [](MockRequest& r, const std::string& branch_id) {
+    r.require_cap(cap::inventory_read);
+    return api::InventoryValuationReport::from_json(stock_valuation(report_branches(r, *r.db, branch_id)));
+  });
+  demo::org_inventory_valuation(server, [](MockRequest& r, const std::string& org_id) {
+    r.require_cap(cap::inventory_read);
+    r.require_same_org(org_id);
+    return api::InventoryValuationReport::from_json(stock_valuation(org_seed_branches(org_id)));
+  });
+  // The pinned persona's own branch only; the all-branches id is checked branch by branch.
+  auto branch_set = [](MockRequest& r, const std::string& branch_id) {
+    r.require_cap(cap::purchasing_orders_read, branch_id == kStockAllBranches ? std::nullopt : std::optional(branch_id));
+    return report_branches(r, *r.db, branch_id);
+  };
+  demo::branch_supplier_spend(
+      server, [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchSupplierSpendQuery& q) {
+        const auto branches = branch_set(r, branch_id);
+        count_report_export(r);
+        return list_of(stock_supplier_spend(r.now(), branches, q.from, q.to), api::SupplierSpendRow::from_json);
+      });
+  demo::org_supplier_spend(
+      server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgSupplierSpendQuery& q) {
+        r.require_cap(cap::purchasing_orders_read);
+        r.require_same_org(org_id);
+        count_report_export(r);
+        return list_of(stock_supplier_spend(r.now(), seen_branches(r, org_id), q.from, q.to),
+                       api::SupplierSpendRow::from_json);
+      });
+  demo::branch_material_cost_trend(
+      server,
+      [branch_set, list_of](MockRequest& r, const std::string& branch_id, const demo::BranchMaterialCostTrendQuery& q) {
+        const auto branches = branch_set(r, branch_id);
+        count_report_export(r);
+        return list_of(stock_cost_trend(r.now(), branches, q.from, q.to), api::MaterialCostTrendRow::from_json);
+      });
+  demo::org_material_cost_trend(
+      server, [list_of](MockRequest& r, const std::string& org_id, const demo::OrgMaterialCostTrendQuery& q) {
+        r.require_cap(cap::purchasing_orders_read);
+        r.require_same_org(org_id);
+        count_report_export(r);
+        return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from, q.to),
+                       api::MaterialCostTrendRow::from_json);
+      });
+  // The stock area's catalogue answers in the whole demo; this one serves the
+  // reports on their own.
+  if (!server.handles("GET", "/inventory/orgs/{org_id}/catalog")) {
+    server.on("GET", "/inventory/orgs/{org_id}/catalog", [](MockRequest& r) {
+      r.require_cap(cap::inventory_read);
+      r.require_same_org(r.param("org_id"));
+      return MockResponse::ok(stock_catalog(r.param("org_id")));
+    });
+  }
+}
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,222 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// The ledger as a menu-engineering chart: every sold item size with a known
+// margin is a point, its share of the units across and its unit margin up, in
+// its class's colour and shape; two dashed lines mark the splits. Laid out left
+// to right in every language.
+DashChartCard {
+    id: card
+    objectName: "finQuadrant"
+    // The view-model's quadrant data: points, bounds, splits and texts.
+    property var quadrant: ({})
+    readonly property var classes: ["star", "workhorse", "challenge", "dog"]
+    property int selected: -1
+    title: Tr.lang.t("insights.quadrant.title")
+    subtitle: quadrant.description || ""
+
+    function colourOf(cls) {
+        return cls === "star" ? Theme.toneForeground(Theme.Success)
+             : cls === "workhorse" ? Theme.toneForeground(Theme.Info)
+             : cls === "challenge" ? Theme.toneForeground(Theme.Warning)
+             : Theme.toneForeground(Theme.Danger)
+    }
+    // One filled shape of a class, centred on (x, y), of radius r.
+    function drawShape(ctx, cls, x, y, r) {
+        ctx.beginPath()
+        if (cls === "star") {
+            for (let i = 0; i < 10; ++i) {
+                const a = i * Math.PI / 5 - Math.PI / 2
+                const d = (i % 2 === 0 ? 1.25 : 0.55) * r
+                if (i === 0) ctx.moveTo(x + d * Math.cos(a), y + d * Math.sin(a))
+                else ctx.lineTo(x + d * Math.cos(a), y + d * Math.sin(a))
+            }
+            ctx.closePath()
+        } else if (cls === "workhorse") {
+            ctx.rect(x - 0.9 * r, y - 0.9 * r, 1.8 * r, 1.8 * r)
+        } else if (cls === "challenge") {
+            ctx.moveTo(x, y - 1.1 * r)
+            ctx.lineTo(x + 1.1 * r, y + 0.9 * r)
+            ctx.lineTo(x - 1.1 * r, y + 0.9 * r)
+            ctx.closePath()
+        } else {
+            ctx.arc(x, y, r, 0, 2 * Math.PI)
+        }
+        ctx.fillStyle = card.colourOf(cls)
+        ctx.fill()
+    }
+
+    Column {
+        width: parent.width
+        spacing: 8
+        LayoutMirroring.enabled: false
+        LayoutMirroring.childrenInherit: true
+
+        Item {
+            width: parent.width
+            height: lessPopular.implicitHeight
+            Text {
+                id: lessPopular
+                x: 64
+                text: Tr.lang.t("insights.quadrant.challengesDogs")
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            Text {
+                anchors.right: parent.right; anchors.rightMargin: 20
+                text: Tr.lang.t("insights.quadrant.starsWorkhorses")
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+
+        Item {
+            id: plot
+            objectName: "fin-quadrant-plot"
+            width: parent.width
+            height: 420
+            // The plot area inside the axes: 64 for the values at the left, 28 for the
+            // shares below, 10 above and 20 at the right.
+            readonly property real plotLeft: 64
+            readonly property real plotTop: 10
+            readonly property real areaWidth: Math.max(width - plotLeft - 20, 1)
+            readonly property real areaHeight: Math.max(height - 28 - plotTop, 1)
+            function px(x) { return plotLeft + areaWidth * (x - (card.quadrant.xLower || 0)) / (card.quadrant.xSpan || 1) }
+            function py(y) { return plotTop + areaHeight - areaHeight * (y - (card.quadrant.yLower || 0)) / (card.quadrant.ySpan || 1) }
+            Accessible.role: Accessible.Graphic
+            Accessible.name: card.quadrant.summary || ""
+
+            Canvas {
+                id: canvas
+                anchors.fill: parent
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.reset()
+                    const d = card.quadrant
+                    if (!d.points) return
+                    ctx.lineWidth = 1
+                    // The grid: quarters of each axis, dashed 3 on 3 off.
+                    ctx.strokeStyle = Theme.divider
+                    ctx.setLineDash([3, 3])
+                    for (let i = 0; i <= 4; ++i) {
+                        const gy = plot.plotTop + plot.areaHeight * i / 4
+                        const gx = plot.plotLeft + plot.areaWidth * i / 4
+                        ctx.beginPath(); ctx.moveTo(plot.plotLeft, gy); ctx.lineTo(plot.plotLeft + plot.areaWidth, gy); ctx.stroke()
+                        ctx.beginPath(); ctx.moveTo(gx, plot.plotTop); ctx.lineTo(gx, plot.plotTop + plot.areaHeight); ctx.stroke()
+                    }
+                    // The splits: dashes of 4 with gaps of 4.
+                    ctx.strokeStyle = Theme.textSecondary
+                    ctx.setLineDash([4, 4])
+                    const sx = plot.plotLeft + plot.areaWidth * d.xSplit
+                    const sy = plot.plotTop + plot.areaHeight - plot.areaHeight * d.ySplit
+                    ctx.beginPath(); ctx.moveTo(sx, plot.plotTop); ctx.lineTo(sx, plot.plotTop + plot.areaHeight); ctx.stroke()
+                    ctx.beginPath(); ctx.moveTo(plot.plotLeft, sy); ctx.lineTo(plot.plotLeft + plot.areaWidth, sy); ctx.stroke()
+                    ctx.setLineDash([])
+                    for (let i = 0; i < d.points.length; ++i) {
+                        const p = d.points[i]
+                        card.drawShape(ctx, p.cls, plot.px(p.x), plot.py(p.y), i === card.selected ? 6 : 4.5)
+                    }
+                }
+            }
+            Connections {
+                target: card
+                function onQuadrantChanged() { canvas.requestPaint() }
+                function onSelectedChanged() { canvas.requestPaint() }
+            }
+            Connections {
+                target: Theme
+                function onModeChanged() { canvas.requestPaint() }
+            }
+
+            Repeater {
+                model: card.quadrant.yTicks || []
+                delegate: Text {
+                    required property string modelData
+                    required property int index
+                    width: plot.plotLeft - 8
+                    horizontalAlignment: Text.AlignRight
+                    y: plot.plotTop + plot.areaHeight - plot.areaHeight * index / 4 - height / 2
+                    text: Kit.lang.dashFigure(modelData)
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+            Repeater {
+                model: card.quadrant.xTicks || []
+                delegate: Text {
+                    required property string modelData
+                    required property int index
+                    x: plot.plotLeft + plot.areaWidth * index / 4 - width / 2
+                    y: plot.plotTop + plot.areaHeight + 8
+                    text: Kit.lang.dashFigure(modelData)
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+
+            MouseArea {
+                anchors.fill: parent
+                hoverEnabled: true
+                // The point within 8 of the pointer, or none.
+                function pick(mx, my) {
+                    const pts = card.quadrant.points || []
+                    let best = -1, bestD = 64
+                    for (let i = 0; i < pts.length; ++i) {
+                        const dx = plot.px(pts[i].x) - mx, dy = plot.py(pts[i].y) - my
+                        const d2 = dx * dx + dy * dy
+                        if (d2 <= bestD) { best = i; bestD = d2 }
+                    }
+                    return best
+                }
+                onPositionChanged: (mouse) => card.selected = pick(mouse.x, mouse.y)
+                onExited: card.selected = -1
+                onClicked: (mouse) => { const i = pick(mouse.x, mouse.y); card.selected = i === card.selected ? -1 : i }
+            }
+
+            Rectangle {
+                objectName: "finQuadrantTip"
+                readonly property var point: card.selected >= 0 && card.quadrant.points ? card.quadrant.points[card.selected] : null
+                visible: point !== null
+                width: Math.min(240, tipText.implicitWidth + 24)
+                height: tipText.implicitHeight + 16
+                radius: 10
+                color: Theme.surface
+                border.width: 1; border.color: Theme.divider
+                x: point ? Math.max(0, Math.min(plot.width - width, plot.px(point.x) - width / 2)) : 0
+                y: point ? Math.max(0, Math.min(plot.height - height, plot.py(point.y) - height - 12)) : 0
+                Text {
+                    id: tipText
+                    x: 12; y: 8
+                    width: Math.min(216, implicitWidth)
+                    text: parent.point ? parent.point.tip : ""
+                    wrapMode: Text.Wrap
+                    LayoutMirroring.enabled: Tr.rightToLeft
+                    horizontalAlignment: Text.AlignLeft
+                    font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                }
+            }
+        }
+
+        Row {
+            objectName: "finQuadrantLegend"
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 16
+            Repeater {
+                model: card.classes
+                delegate: Row {
+                    required property string modelData
+                    spacing: 6
+                    Canvas {
+                        id: mark
+                        width: 12; height: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        onPaint: { const ctx = getContext("2d"); ctx.reset(); card.drawShape(ctx, modelData, 6, 6, 12 / 2.6) }
+                        Connections { target: Theme; function onModeChanged() { mark.requestPaint() } }
+                    }
+                    Text {
+                        text: Tr.lang.t("insights.class." + modelData)
+                        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+}

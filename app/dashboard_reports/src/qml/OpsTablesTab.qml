@@ -1,0 +1,153 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// How the dining tables were used over the period: six key figures, the
+// busiest hours, the tables that took the most money, and every table with
+// its turns, covers, takings and time seated; a section select narrows the
+// table and the revenue chart.
+Column {
+    id: tab
+    objectName: "opsTablesTab"
+    spacing: 16
+    readonly property bool wide: Window.window ? Window.window.width >= 1024 : true
+
+    OpsTablesModel { id: tables; objectName: "opsTablesModel" }
+    OpsTableSheet { id: tableSheet }
+
+    function openTable(record) {
+        tableSheet.table = record.table
+        tableSheet.section = record.section
+        tableSheet.open()
+    }
+
+    Item {
+        width: tab.width
+        implicitHeight: Math.max(heading.implicitHeight, sectionSelect.visible ? sectionSelect.implicitHeight : 0)
+        Text {
+            id: heading
+            anchors.left: parent.left
+            anchors.verticalCenter: parent.verticalCenter
+            text: Tr.lang.t("tablesInsights.title")
+            font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+        }
+        DashSelect {
+            id: sectionSelect
+            objectName: "ops-section-filter"
+            visible: tables.sectionOptions.length > 0 && !tables.failed
+            anchors.right: parent.right
+            anchors.verticalCenter: parent.verticalCenter
+            width: 160
+            semanticLabel: Tr.lang.t("tablesInsights.section")
+            options: tables.sectionOptions
+            value: tables.section
+            onChanged: (value) => tables.section = value
+        }
+    }
+
+    DashErrorState {
+        objectName: "opsTablesError"
+        visible: tables.failed
+        width: tab.width
+        title: Tr.lang.t("tablesInsights.loadFailed")
+        message: tables.errorText
+        canRetry: true
+        retrying: tables.status === ViewModel.Loading
+        onRetry: tables.retry()
+    }
+
+    DashLedgerStrip {
+        objectName: "opsTablesStrip"
+        visible: !tables.failed
+        width: tab.width
+        items: tables.strip.map(s => ({ id: s.id, label: s.label, text: s.value.length > 0 ? s.value : "—",
+                                        icon: s.icon, tone: Theme.Neutral, hint: s.hint, loading: s.loading }))
+    }
+
+    Flow {
+        id: charts
+        visible: !tables.failed
+        width: tab.width
+        spacing: 16
+        readonly property real cell: tab.wide ? (width - spacing) / 2 : width
+
+        DashChartCard {
+            objectName: "ops-busiest-hours"
+            width: charts.cell
+            title: Tr.lang.t("tablesInsights.busiestHours")
+            subtitle: Tr.lang.t("tablesInsights.busiestHoursHint")
+            Item {
+                width: parent.width
+                implicitHeight: 288
+                DashSkeleton { anchors.fill: parent; radius: 8; visible: tables.awaiting }
+                DashEmptyState {
+                    anchors.centerIn: parent
+                    visible: !tables.awaiting && tables.hourBars.length === 0
+                    title: Tr.lang.t("tablesInsights.empty")
+                }
+                OpsHBarChart {
+                    anchors.fill: parent
+                    visible: !tables.awaiting && tables.hourBars.length > 0
+                    bars: tables.hourBars
+                    ticks: tables.hourTicks
+                    color: Theme.accent
+                }
+            }
+        }
+        DashChartCard {
+            objectName: "ops-revenue-by-table"
+            width: charts.cell
+            title: Tr.lang.t("tablesInsights.topRevenue")
+            Item {
+                width: parent.width
+                implicitHeight: 288
+                DashSkeleton { anchors.fill: parent; radius: 8; visible: tables.awaiting }
+                DashEmptyState {
+                    anchors.centerIn: parent
+                    visible: !tables.awaiting && tables.topBars.length === 0
+                    title: Tr.lang.t("tablesInsights.empty")
+                }
+                OpsHBarChart {
+                    anchors.fill: parent
+                    visible: !tables.awaiting && tables.topBars.length > 0
+                    bars: tables.topBars
+                    ticks: tables.topTicks
+                    color: Theme.toneForeground(Theme.Info)
+                }
+            }
+        }
+    }
+
+    // Keyed by whether a branch is in scope: the branch column comes and goes with it.
+    Repeater {
+        model: tables.failed ? [] : [tables.hasBranch]
+        delegate: DashDataTable {
+            required property bool modelData
+            objectName: "ops-tables-table"
+            width: tab.width
+            source: tables.rows
+            rowKeyRole: "key"
+            pageSize: 10
+            framed: true
+            loading: tables.awaiting
+            rowsPressable: true
+            rowLabel: (record) => record.table
+            onRowTapped: (sourceRow, record) => tab.openTable(record)
+            emptyTitle: Tr.lang.t("tablesInsights.empty")
+            searchHint: Tr.lang.t("tablesInsights.search")
+            columns: [
+                { id: "table", label: Tr.lang.t("tablesInsights.table"), flex: 1, minWidth: 72, phoneRole: "title" },
+                { id: "section", label: Tr.lang.t("tablesInsights.section"), flex: 1, minWidth: 96 }
+            ].concat(modelData ? [] : [{ id: "branch", label: Tr.lang.t("tablesInsights.branch"), flex: 1, minWidth: 104 }]).concat([
+                { id: "turns", label: Tr.lang.t("tablesInsights.turns"), numeric: true, flex: 1, minWidth: 80 },
+                { id: "turnsPerDay", label: Tr.lang.t("tablesInsights.turnsPerDay"), numeric: true, flex: 1, minWidth: 96 },
+                { id: "covers", label: Tr.lang.t("tablesInsights.covers"), numeric: true, flex: 1, minWidth: 80 },
+                { id: "revenue", label: Tr.lang.t("tablesInsights.revenue"), numeric: true, flex: 1, minWidth: 144 },
+                { id: "perCover", label: Tr.lang.t("tablesInsights.revenuePerCover"), numeric: true, flex: 1, minWidth: 152 },
+                { id: "dwell", label: Tr.lang.t("tablesInsights.avgDwell"), numeric: true, flex: 1, minWidth: 112 }
+            ])
+        }
+    }
+}
