@@ -34,6 +34,31 @@ TeamDialogFrame {
                 Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
+            DashFormField {
+                width: content.inner
+                label: Tr.lang.t("kelmo.importFile")
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    DashButton {
+                        id: choose
+                        objectName: "importChooseFile"
+                        variant: Kit.Outline
+                        icon.name: "file-spreadsheet"
+                        text: Tr.lang.t("kelmo.chooseFile")
+                        enabled: !sheet.running
+                        onClicked: sheet.chooseFile()
+                    }
+                    Text {
+                        objectName: "importFileName"
+                        width: parent.width - choose.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("kelmo.noFileChosen")
+                        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
+            }
             DashTextAreaField {
                 id: pasted
                 objectName: "importPaste"
