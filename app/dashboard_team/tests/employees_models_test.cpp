@@ -308,6 +308,25 @@ void serve_pay_basis(TeamWorld& w, double days, double day_hours, int start_day)
   w.server->on("GET", "/staff/attendance/settings", [s](mock::MockRequest&) { return mock::MockResponse::ok(s); });
 }
 
+TEST(EmployeeFields, TheHireDateCardOffersDecadesOfYears) {
+  const struct {
+    int shown, today, first, last;
+  } cases[] = {{2026, 2026, 2031, 1966}, {1950, 2026, 2031, 1950}, {2040, 2026, 2040, 1966}};
+  for (const auto& c : cases) {
+    const auto years = hire_years(c.shown, c.today);
+    ASSERT_FALSE(years.empty());
+    EXPECT_EQ(years.front(), c.first) << c.shown;
+    EXPECT_EQ(years.back(), c.last) << c.shown;
+    EXPECT_EQ(static_cast<int>(years.size()), c.first - c.last + 1);
+  }
+  HireDateModel card;
+  card.setToday("2026-10-08");
+  card.setMonth("2024-04-01");
+  EXPECT_EQ(card.year(), 2024);
+  EXPECT_EQ(card.inYear(2019), "2019-04-01");
+  EXPECT_EQ(card.years().size(), 2031 - 1966 + 1);
+}
+
 TEST(EmployeeFields, TheSalaryCalculatorWorksRatesBothWays) {
   TeamWorld w;
   serve_pay_basis(w, 26, 8, 1);

@@ -119,6 +119,25 @@ TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
   EXPECT_TRUE(said);
 }
 
+TEST(ImportPeople, SalariesShowAndGoOnlyWithTheRightToSetPay) {
+  const struct {
+    mock::Persona persona;
+    bool dropped;
+    const char* shown;
+  } cases[] = {{mock::Persona::owner, false, "EGP 9000"}, {mock::Persona::manager, true, "\u2014"}};
+  for (const auto& c : cases) {
+    TeamWorld w(c.persona);
+    ImportPeopleModel sheet;
+    sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    sheet.attach(w.container);
+    w.settle();
+    sheet.paste("Name,WhatsApp,Branch,Salary\nRana Adel,01002223344,Zamalek,9000\n");
+    EXPECT_EQ(sheet.salariesDropped(), c.dropped);
+    ASSERT_EQ(sheet.preview().size(), 1);
+    EXPECT_EQ(sheet.preview()[0].toMap().value("salary").toString(), QString::fromUtf8(c.shown));
+  }
+}
+
 // Hands the dialog one file, as the user's choice, or none (cancelled).
 class PickedFiles final : public FileGateway {
  public:

@@ -1,5 +1,7 @@
 #include "employee_fields.h"
 
+#include <QVariantMap>
+
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/display/display_providers.h"
@@ -7,6 +9,7 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 
+#include <algorithm>
 #include <cctype>
 #include <chrono>
 #include <cmath>
@@ -107,6 +110,38 @@ bool PhoneFieldModel::valid() const { return !trimmed(value_).empty() && canonic
 QString PhoneFieldModel::shown() const {
   const auto c = canonical(value_);
   return c ? QString::fromStdString(format_phone_display(value_)) : QString();
+}
+
+// ---- hire date ------------------------------------------------------------------------------------
+
+std::vector<int> hire_years(int shown_year, int today_year) {
+  std::vector<int> out;
+  for (int y = std::max(shown_year, today_year + 5); y >= std::min(shown_year, today_year - 60); --y) out.push_back(y);
+  return out;
+}
+
+void HireDateModel::setMonth(const QString& v) {
+  if (v == month_) return;
+  month_ = v;
+  emit changed();
+}
+
+void HireDateModel::setToday(const QString& v) {
+  if (v == today_) return;
+  today_ = v;
+  emit changed();
+}
+
+QVariantList HireDateModel::years() const {
+  QVariantList out;
+  const int today_year = today_.left(4).toInt();
+  for (int y : hire_years(month_.isEmpty() ? today_year : year(), today_year))
+    out << QVariantMap{{"value", y}, {"label", QString::number(y)}};
+  return out;
+}
+
+QString HireDateModel::inYear(int year) const {
+  return QStringLiteral("%1-%2-01").arg(year, 4, 10, QLatin1Char('0')).arg(month_.mid(5, 2));
 }
 
 // ---- salary calculator ----------------------------------------------------------------------------

@@ -10,11 +10,13 @@
 
 #include <QObject>
 #include <QString>
+#include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace palvo::app::team {
 
@@ -65,6 +67,38 @@ class PhoneFieldModel : public QObject {
  private:
   std::string value_;
   bool own_fault_ = false;
+};
+
+// The years a hire-date card offers, newest first: from the later of the shown
+// month's year and five years after today's, down to the earlier of the shown
+// month's year and sixty years before today's.
+std::vector<int> hire_years(int shown_year, int today_year);
+
+class HireDateModel : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The month on show, "YYYY-MM-DD" (its day is ignored).
+  Q_PROPERTY(QString month READ month WRITE setMonth NOTIFY changed)
+  Q_PROPERTY(QString today READ today WRITE setToday NOTIFY changed)
+  Q_PROPERTY(QVariantList years READ years NOTIFY changed)
+  Q_PROPERTY(int year READ year NOTIFY changed)
+
+ public:
+  explicit HireDateModel(QObject* parent = nullptr) : QObject(parent) {}
+  QString month() const { return month_; }
+  void setMonth(const QString& v);
+  QString today() const { return today_; }
+  void setToday(const QString& v);
+  QVariantList years() const;
+  int year() const { return month_.left(4).toInt(); }
+  // The first of the shown month in another year.
+  Q_INVOKABLE QString inYear(int year) const;
+
+ signals:
+  void changed();
+
+ private:
+  QString month_, today_;
 };
 
 class SalaryCalculatorModel : public ScreenModel {

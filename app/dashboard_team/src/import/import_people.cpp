@@ -326,6 +326,9 @@ QVariantList ImportPeopleModel::preview() const {
                   {"name", QString::fromStdString(p.name)},
                   {"phone", QStringLiteral("\u2066") + QString::fromStdString(phone_cell(p.phone)) + QStringLiteral("\u2069")},
                   {"branch", QString::fromStdString(branch)},
+                  {"salary", may_pay() && p.salary_piastres
+                                 ? qtext("kelmo.egp", Json::object().add("amount", egp_text(*p.salary_piastres)))
+                                 : QStringLiteral("\u2014")},
                   {"result", QString()},
                   {"ok", false}};
     if (auto it = results_.find(p.row); it != results_.end()) {
@@ -336,6 +339,15 @@ QVariantList ImportPeopleModel::preview() const {
   }
   for (auto& [n, m] : rows) out << m;
   return out;
+}
+
+bool ImportPeopleModel::may_pay() const { return can_everywhere(container(), "hr.payroll.edit"); }
+
+bool ImportPeopleModel::salariesDropped() const {
+  if (!parsed_ || may_pay()) return false;
+  for (const auto& p : parsed_->people)
+    if (p.salary_piastres) return true;
+  return false;
 }
 
 void ImportPeopleModel::run() {
@@ -363,7 +375,7 @@ void ImportPeopleModel::send_from(size_t index, std::shared_ptr<bool> any_sent) 
   body.name = p.name;
   body.phone = p.phone;
   // Salaries go only with the right to set pay (organisation-wide payroll editing).
-  if (container() && container()->read(authzProvider).can_everywhere("hr.payroll.edit")) body.base_salary_piastres = p.salary_piastres;
+  if (may_pay()) body.base_salary_piastres = p.salary_piastres;
   *any_sent = true;
   auto words = container() ? container()->read(wordsProvider) : nullptr;
   api().staff().create_employee(body).on_complete(

@@ -66,6 +66,8 @@ class ImportPeopleModel : public ScreenModel {
   Q_PROPERTY(bool running READ running NOTIFY previewChanged)
   Q_PROPERTY(bool read READ read NOTIFY previewChanged)
   Q_PROPERTY(QString refusal READ refusal NOTIFY previewChanged)
+  // Salaries in the sheet that will not be sent: the user may not set pay.
+  Q_PROPERTY(bool salariesDropped READ salariesDropped NOTIFY previewChanged)
   // The name of the file read; "" before one was.
   Q_PROPERTY(QString fileName READ fileName NOTIFY previewChanged)
 
@@ -82,6 +84,7 @@ class ImportPeopleModel : public ScreenModel {
   // leaves the previous sheet as it was.
   Q_INVOKABLE void chooseFile();
   QString fileName() const { return QString::fromStdString(file_name_); }
+  bool salariesDropped() const;
   // Sends every accepted person not added yet, one after the other.
   Q_INVOKABLE void run();
 
@@ -99,6 +102,7 @@ class ImportPeopleModel : public ScreenModel {
   void load(const Rows& rows);
   void send_from(size_t index, std::shared_ptr<bool> any_sent);
   void finish();
+  bool may_pay() const;
 
   std::vector<BranchRecord> branches_;
   std::optional<ParsedPeople> parsed_;

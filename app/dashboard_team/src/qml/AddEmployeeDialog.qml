@@ -118,9 +118,10 @@ TeamDialogFrame {
                 DashFormField {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("staff.hireDate")
-                    DashDateField {
+                    TeamDateField {
                         objectName: "addEmployeeHireDate"
                         width: parent.width
+                        semanticLabel: Tr.lang.t("staff.hireDate")
                         value: form.hireDate
                         onChanged: (day) => form.hireDate = day
                     }

@@ -95,7 +95,7 @@ TeamDialogFrame {
                 DashFormField {
                     width: content.half
                     label: Tr.lang.t("staff.hireDate")
-                    DashDateField { width: parent.width; value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
+                    TeamDateField { objectName: "employeeHireDate"; width: parent.width; semanticLabel: Tr.lang.t("staff.hireDate"); value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
                 }
                 DashSelectField {
                     objectName: "employeeStatus"

@@ -143,11 +143,13 @@ DashPageScaffold {
     }
     Component {
         id: tableWithoutSalary
-        EmployeesTable { columns: page.baseColumns }
+        EmployeesTable { width: tableLoader.width; columns: page.baseColumns }
     }
     Component {
         id: tableWithSalary
         EmployeesTable {
+            // Made at its width: a first layout at another width leaves stale cells.
+            width: tableLoader.width
             columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false }])
         }
     }

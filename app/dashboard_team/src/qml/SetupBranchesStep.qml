@@ -119,6 +119,7 @@ Column {
                         errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
                         onChanged: (t) => pinStep.wizard.paste(t)
                     }
+                    Text { text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashNumberInput {
                         objectName: "setup-radius-" + card.modelData.id
                         width: Math.min(parent.width, 320)

@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 import Palvo.Team
 
 // A phone typed left to right: a check mark once it is a phone, its shown

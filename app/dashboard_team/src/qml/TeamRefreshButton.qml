@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 
 // Reads a team page's data again. It turns while the page's reads load (still
 // and faded when the system asks for less motion); pressing it then does nothing.

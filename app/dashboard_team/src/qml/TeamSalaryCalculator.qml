@@ -1,6 +1,7 @@
 import QtQuick
 import Palvo.Design
 import Palvo.Kit
+import Palvo.Scaffold
 import Palvo.Team
 
 // The monthly salary with its daily and hourly rates: typing a rate works the
