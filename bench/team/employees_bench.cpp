@@ -10,6 +10,7 @@
 
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/design/typography.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
