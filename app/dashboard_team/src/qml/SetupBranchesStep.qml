@@ -119,8 +119,10 @@ Column {
                         errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
                         onChanged: (t) => pinStep.wizard.paste(t)
                     }
-                    Text { text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                    // Both on the reading start side (the layout mirrors the anchors in Arabic).
+                    Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashNumberInput {
+                        anchors.left: parent.left
                         objectName: "setup-radius-" + card.modelData.id
                         width: Math.min(parent.width, 320)
                         value: pinStep.wizard.radius
