@@ -2,8 +2,12 @@
 // the list and its filters, ending an employment, the add-employee form's
 // checks and request, the departments dialog and the gate of a team page.
 #include "employees/employee_dialog_model.h"
+#include "employees/employee_fields.h"
 #include "employees/employees_models.h"
+#include "shared/team_reads.h"
 #include "team_world.h"
+
+#include "palvo/app/services/realtime.h"
 
 #include "palvo/app/services/setup.h"
 #include "palvo/json.h"
@@ -97,6 +101,285 @@ TEST(EmployeesPage, ReadOnlyUsersGetNoWriteControls) {
   EXPECT_FALSE(page->canCreate());
   EXPECT_FALSE(page->canDelete());
   for (int i = 0; i < page->rows()->count(); ++i) EXPECT_FALSE(page->rows()->get(i).value("canEnd").toBool());
+}
+
+
+// ---- revisions and refresh -------------------------------------------------------------------------
+
+TEST(StaffRevisions, PrefixesCoverAsTextKeysCoverTheirPathAndBelow) {
+  struct Step {
+    const char* what;  // "prefix" or "key"
+    const char* path;
+  };
+  struct Case {
+    std::vector<Step> steps;
+    std::vector<std::pair<const char*, int64_t>> revisions;
+  };
+  const std::vector<Case> cases{
+      {{}, {{"/staff", 0}, {"/staff/employees", 0}}},
+      {{{"prefix", "/staff"}}, {{"/staff/employees", 1}, {"/staff", 1}, {"/staffroom", 1}}},
+      {{{"key", "/staff"}}, {{"/staff", 1}, {"/staff/employees", 1}, {"/staffroom", 0}}},
+      {{{"key", "/staff/employees"}}, {{"/staff/employees/linkable", 1}, {"/staff/employees2", 0}}},
+      {{{"prefix", "/staff/employees"}, {"prefix", "/staff/employees"}, {"key", "/staff"}},
+       {{"/staff/employees/linkable", 3}, {"/staff/departments", 1}, {"/branches", 0}}},
+  };
+  for (const auto& c : cases) {
+    StaffRevisions r;
+    for (const auto& s : c.steps) ++(std::string(s.what) == "key" ? r.keys : r.prefixes)[s.path];
+    for (const auto& [path, n] : c.revisions) EXPECT_EQ(r.revision_of(path), n) << path;
+  }
+  EXPECT_TRUE(key_under("/staff/employees", {"/staff"}));
+  EXPECT_FALSE(key_under("/staffroom", {"/staff"}));
+}
+
+// Counts the requests each path gets on the way to the demo service, and
+// fails the next few reads of one path when asked.
+// Answers come on the clock's next turn, as a network's would.
+class CountingTransport final : public ApiTransport {
+ public:
+  CountingTransport(std::shared_ptr<ApiTransport> inner, Clock& clock) : inner_(std::move(inner)), clock_(&clock) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    ++sent[request.method + " " + request.path];
+    Future<ApiResponse> answer;
+    if (request.method == "GET" && request.path == fail_path && fail_count > 0) {
+      --fail_count;
+      answer = Future<ApiResponse>::failed(std::make_exception_ptr(ApiException(fail_status, std::nullopt, "Service is busy")));
+    } else {
+      answer = inner_->send(request);
+    }
+    Promise<ApiResponse> later;
+    clock_->post([later, answer] { later.complete_from(answer); });
+    return later.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  void fail(const std::string& path, int status, int count) {
+    fail_path = path;
+    fail_status = status;
+    fail_count = count;
+  }
+  std::map<std::string, int> sent;
+  std::string fail_path;
+  int fail_status = 0;
+  int fail_count = 0;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  Clock* clock_;
+};
+
+TEST(StaffRevisions, ADeclarationReadsOnlyTheCoveredReadsOnceAndTellsTheBus) {
+  TeamWorld w;
+  auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  w.container->invalidate(transportProvider);
+  const EmployeesKey everyone{.org_id = org(), .department_id = {}, .status = {}};
+  auto list = w.container->listen(employeesListProvider, everyone, [](const auto&) {}, true);
+  auto departments = w.container->listen(staffDepartmentsProvider, OrgKey{org()}, [](const auto&) {}, true);
+  std::vector<std::vector<std::string>> told;
+  auto bus = w.container->read(realtimeBusProvider)->invalidations().listen([&](const auto& p) { told.push_back(p); });
+  w.settle();
+  ASSERT_EQ(counting->sent["GET /staff/employees"], 1);
+  ASSERT_EQ(counting->sent["GET /staff/departments"], 1);
+
+  auto& revisions = w.container->notifier(staffRevisionsProvider);
+  revisions.invalidate_departments();
+  w.settle();
+  EXPECT_EQ(counting->sent["GET /staff/employees"], 1);
+  EXPECT_EQ(counting->sent["GET /staff/departments"], 2);
+  revisions.refetch();  // "/staff": both, once each
+  w.settle();
+  EXPECT_EQ(counting->sent["GET /staff/employees"], 2);
+  EXPECT_EQ(counting->sent["GET /staff/departments"], 3);
+  revisions.refetch({"/branches"});
+  w.settle();
+  EXPECT_EQ(counting->sent["GET /staff/employees"], 2);
+  EXPECT_EQ(told, (std::vector<std::vector<std::string>>{{"/staff/departments"}, {"/staff"}, {"/branches"}}));
+  EXPECT_EQ(w.container->read(staffRevisionsProvider).keys.at("/branches"), 1);
+
+  // A write elsewhere reaches the bus only: it still reads the list again, once.
+  w.container->read(realtimeBusProvider)->invalidate({"/staff/employees"});
+  w.settle();
+  EXPECT_EQ(counting->sent["GET /staff/employees"], 3);
+  EXPECT_EQ(counting->sent["GET /staff/departments"], 3);
+}
+
+TEST(EmployeesPage, TheRefreshReadsAgainAndAFailedReloadIsToldOncePerKind) {
+  TeamWorld w;
+  auto counting = std::make_shared<CountingTransport>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counting));
+  w.container->invalidate(transportProvider);
+  auto page = attached<EmployeesPageModel>(w);
+  ASSERT_EQ(page->employees().size(), 16u);
+  EXPECT_FALSE(page->fetching());
+  const int before = counting->sent["GET /staff/employees"];
+  page->refetch();
+  EXPECT_TRUE(page->fetching());
+  page->refetch();  // pressed again while it turns: nothing more
+  w.settle();
+  EXPECT_FALSE(page->fetching());
+  EXPECT_EQ(counting->sent["GET /staff/employees"], before + 1);
+  EXPECT_TRUE(w.notices->errors.empty());
+
+  // A reload that fails keeps the list on screen and says so once; one
+  // toast of a kind at a time, for as long as a toast shows (4 s).
+  struct Case {
+    const char* what;
+    int status;
+    int64_t after_ms;
+    size_t toasts;
+  };
+  const std::vector<Case> cases{
+      {"a refusal", 422, 0, 1},
+      {"the same kind while its toast shows", 422, 1000, 1},
+      {"another kind beside it", 429, 0, 2},
+      {"the first kind again, its toast gone", 422, 3000, 3},
+  };
+  for (const auto& c : cases) {
+    w.clock.advance(c.after_ms);
+    counting->fail("/staff/employees", c.status, 1);
+    page->refetch();
+    w.settle();
+    EXPECT_EQ(page->employees().size(), 16u) << c.what;
+    EXPECT_TRUE(page->listError().isEmpty()) << c.what;
+    EXPECT_EQ(w.notices->errors.size(), c.toasts) << c.what;
+  }
+  for (const auto& text : w.notices->errors) EXPECT_FALSE(text.empty());
+
+  // The same failure delivered again is not news.
+  RefreshFailureWatch watch;
+  const auto error = std::make_exception_ptr(std::runtime_error("down"));
+  EXPECT_TRUE(watch.is_new_failure(error, true, false));
+  EXPECT_FALSE(watch.is_new_failure(error, true, false));
+  EXPECT_FALSE(watch.is_new_failure(std::make_exception_ptr(std::runtime_error("x")), false, false));
+  EXPECT_FALSE(watch.is_new_failure(std::make_exception_ptr(std::runtime_error("y")), true, true));
+}
+
+// ---- the shared employee fields ----------------------------------------------------------------------
+
+TEST(EmployeeFields, PhoneFaultsAndShownForms) {
+  TeamWorld w;  // the native phone rule
+  const struct {
+    const char* typed;
+    std::optional<std::string> problem;
+    const char* shown;
+  } cases[] = {
+      {"", std::nullopt, ""},
+      {"+٢٠١٠١٢٣٤٥٦٧٨", std::nullopt, "+20 101 234 5678"},
+      {"010 1234 5678", std::nullopt, "+20 101 234 5678"},
+      {"0101234567", "short", "0101234567"},
+      {"010123456789", "long", "010123456789"},
+      {"014123", "prefix", "014123"},
+      {"0020141234", "prefix", "0020141234"},
+      {"12345", "bad", "12345"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(phone_problem(c.typed), c.problem) << c.typed;
+    EXPECT_EQ(format_phone_display(c.typed), c.shown) << c.typed;
+  }
+
+  // The field's own fault shows only once it was left, and hides when the number becomes good.
+  PhoneFieldModel phone;
+  phone.setValue("0101234567");
+  EXPECT_EQ(phone.problem(), "");
+  phone.left();
+  EXPECT_EQ(phone.problem(), "inputs.phoneShort");
+  EXPECT_FALSE(phone.valid());
+  phone.setValue("01012345678");
+  EXPECT_EQ(phone.problem(), "");
+  EXPECT_TRUE(phone.valid());
+  EXPECT_EQ(phone.shown(), "+20 101 234 5678");
+  phone.setValue("0101234567");
+  EXPECT_EQ(phone.problem(), "") << "not again until the field is left";
+  phone.left();
+  EXPECT_EQ(phone.problem(), "inputs.phoneShort");
+}
+
+// The rules of the organisation as the calculator reads them.
+void serve_pay_basis(TeamWorld& w, double days, double day_hours, int start_day) {
+  Json s = json::parse(
+      R"({"absence_deduction_days":1,"advance_cap_percent":50,"auto_checkout_buffer_minutes":60,"cover_pay_mode":"minute_rate",)"
+      R"("created_at":"2026-01-01T00:00:00Z","default_overtime_multiplier":1.5,"excused_time_paid_default":false,)"
+      R"("gender_mode":"off","half_day_leave_counts":"half_shift","holiday_multiplier":2,"id":"s","late_deduction_tiers":[],)"
+      R"("limit_overtime_day_hours":4,"limit_presence_hours":14,"limit_rest_hours":11,)"
+      R"("limit_week_hours":60,"night_end":"06:00:00","night_start":"22:00:00","orders_per_staff":20,"org_id":"o",)"
+      R"("overtime_day_multiplier":1.5,"overtime_mode":"off","overtime_night_multiplier":2,)"
+      R"("require_geofence":false,"updated_at":"2026-01-01T00:00:00Z"})").value();
+  s.add("working_days_per_month", days).add("limit_day_hours", day_hours).add("period_start_day", start_day);
+  w.server->on("GET", "/staff/attendance/settings", [s](mock::MockRequest&) { return mock::MockResponse::ok(s); });
+}
+
+TEST(EmployeeFields, TheHireDateCardOffersDecadesOfYears) {
+  const struct {
+    int shown, today, first, last;
+  } cases[] = {{2026, 2026, 2031, 1966}, {1950, 2026, 2031, 1950}, {2040, 2026, 2040, 1966}};
+  for (const auto& c : cases) {
+    const auto years = hire_years(c.shown, c.today);
+    ASSERT_FALSE(years.empty());
+    EXPECT_EQ(years.front(), c.first) << c.shown;
+    EXPECT_EQ(years.back(), c.last) << c.shown;
+    EXPECT_EQ(static_cast<int>(years.size()), c.first - c.last + 1);
+  }
+  HireDateModel card;
+  card.setToday("2026-10-08");
+  card.setMonth("2024-04-01");
+  EXPECT_EQ(card.year(), 2024);
+  EXPECT_EQ(card.inYear(2019), "2019-04-01");
+  EXPECT_EQ(card.years().size(), 2031 - 1966 + 1);
+}
+
+TEST(EmployeeFields, TheSalaryCalculatorWorksRatesBothWays) {
+  TeamWorld w;
+  serve_pay_basis(w, 26, 8, 1);
+  auto calc = attached<SalaryCalculatorModel>(w);
+  EXPECT_EQ(calc->basisText().toStdString(), "Worked out on 26 working days a month of 8 hours.");
+  calc->setMonthly("5200");
+  EXPECT_EQ(calc->daily(), "200");
+  EXPECT_EQ(calc->hourly(), "25");
+  // A daily rate typed: the monthly follows, the box keeps what was typed.
+  EXPECT_EQ(calc->typeRate("daily", "150.0"), "3900");
+  EXPECT_EQ(calc->daily(), "150.0");
+  EXPECT_EQ(calc->hourly(), "18.75");
+  // Typing the monthly salary shows computed rates again.
+  calc->typeMonthly("5200");
+  EXPECT_EQ(calc->daily(), "200");
+  // A rate that is not an amount above zero empties the monthly salary.
+  for (const char* bad : {"", "0", "abc", "-5"}) {
+    EXPECT_EQ(calc->typeRate("hourly", bad), "") << bad;
+    EXPECT_EQ(calc->hourly().toStdString(), bad);
+  }
+}
+
+TEST(EmployeeFields, FirstPayOfANewHire) {
+  struct Case {
+    int start_day;
+    const char* monthly;
+    const char* hire;
+    bool hide_ended;
+    std::string expected;
+  };
+  const std::vector<Case> cases{
+      {1, "3100", "2026-10-11", false, "First pay: 2100 for 2026-10-11 to 2026-10-31."},
+      {25, "3100", "2026-10-10", false, "First pay: 1550 for 2026-10-10 to 2026-10-24."},
+      {1, "3100", "2026-10", false, ""},
+      {1, "", "2026-10-11", false, ""},
+      {1, "3100", "2025-01-11", true, ""},
+      {1, "3100", "2025-01-11", false, "to 2025-01-31."},
+  };
+  for (const auto& c : cases) {
+    TeamWorld w;
+    serve_pay_basis(w, 26, 8, c.start_day);
+    w.clock.set_now(1'791'500'000'000);  // October 2026
+    auto calc = attached<SalaryCalculatorModel>(w);
+    calc->setHideEndedFirstPay(c.hide_ended);
+    calc->setMonthly(c.monthly);
+    calc->setHireDate(c.hire);
+    const std::string got = calc->firstPayText().toStdString();
+    if (c.expected.empty()) {
+      EXPECT_EQ(got, "") << c.hire;
+    } else {
+      EXPECT_NE(got.find(c.expected), std::string::npos) << got;
+    }
+  }
 }
 
 TEST(AddEmployee, ChecksEveryEntryAndShowsOnlyTouchedOnes) {

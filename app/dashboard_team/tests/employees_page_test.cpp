@@ -73,6 +73,14 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.find("employeesAdd"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/add-employee-" + tag + ".png"));
+      // The hire date's month card with its year picker.
+      auto* hire = view.root->findChild<QObject*>("addEmployeeHireDate");
+      ASSERT_TRUE(hire);
+      QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/hire-date-" + tag + ".png"));
+      QMetaObject::invokeMethod(hire->findChild<QObject*>("hireDateTrigger"), "activated");
+      view.pump();
       auto* add = view.root->findChild<QObject*>("addEmployeeDialog");
       ASSERT_TRUE(add);
       QMetaObject::invokeMethod(add, "close");

@@ -1,8 +1,11 @@
 // Reading people from a sheet: CSV splitting, the row checks and their
 // bounds, and a run against the demo service that says how many were added.
 #include "import/import_people.h"
+#include "palvo/app/bridge/adapters.h"
+#include "palvo/testing/wait.h"
 #include "team_world.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
 
 namespace palvo::app::team {
@@ -114,6 +117,150 @@ TEST(ImportPeople, ARunSaysHowManyWereAddedAndWhyNotTheOthers) {
     }
   }
   EXPECT_TRUE(said);
+}
+
+TEST(ImportPeople, SalariesShowAndGoOnlyWithTheRightToSetPay) {
+  const struct {
+    mock::Persona persona;
+    bool dropped;
+    const char* shown;
+  } cases[] = {{mock::Persona::owner, false, "EGP 9000"}, {mock::Persona::manager, true, "\u2014"}};
+  for (const auto& c : cases) {
+    TeamWorld w(c.persona);
+    ImportPeopleModel sheet;
+    sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    sheet.attach(w.container);
+    w.settle();
+    sheet.paste("Name,WhatsApp,Branch,Salary\nRana Adel,01002223344,Zamalek,9000\n");
+    EXPECT_EQ(sheet.salariesDropped(), c.dropped);
+    ASSERT_EQ(sheet.preview().size(), 1);
+    EXPECT_EQ(sheet.preview()[0].toMap().value("salary").toString(), QString::fromUtf8(c.shown));
+  }
+}
+
+// Hands the dialog one file, as the user's choice, or none (cancelled).
+class PickedFiles final : public FileGateway {
+ public:
+  std::optional<PickedFile> next;
+  std::vector<std::string> asked;
+  Future<std::optional<std::string>> save_bytes(const QByteArray&, const std::string&, const std::string&) override {
+    return Future<std::optional<std::string>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>& extensions) override {
+    for (const auto& e : extensions) asked.push_back(e);
+    return Future<std::optional<PickedFile>>::ready(next);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+std::shared_ptr<ExportGateway> native_workbooks() {
+  if (!DashboardBridge::is_initialized()) DashboardBridge::init();
+  return std::make_shared<CoreExportGateway>(bridge_core_xlsx(), [](const std::optional<std::string>&) {
+    return Future<std::optional<QByteArray>>::ready(std::nullopt);
+  });
+}
+
+QByteArray fixture_workbook() {
+  QFile f(QStringLiteral(PALVO_WORKBOOK_FIXTURES "/people.xlsx"));
+  EXPECT_TRUE(f.open(QIODevice::ReadOnly));
+  return f.readAll();
+}
+
+TEST(ImportPeople, AWorkbookSavedByASpreadsheetProgramReadsItsFirstSheetAsText) {
+  auto exports = native_workbooks();
+  auto rows = read_sheet(PickedFile{"People.XLSX", fixture_workbook()}, *exports);
+  ASSERT_TRUE(palvo::testing::wait_until([&] { return rows.is_ready(); }));
+  ASSERT_FALSE(rows.has_error());
+  const Rows& r = rows.get();
+  ASSERT_GE(r.size(), 2u);
+  EXPECT_EQ(r[0], (std::vector<std::string>{"Name", "Age", "Joined", "Active", "Score", "Note"}));
+  // Whole numbers without a point, dates as days, booleans as words.
+  EXPECT_EQ(r[1], (std::vector<std::string>{"Mona", "34", "2023-03-15", "true", "2.5", "first line"}));
+  // The sheet names people but no phones: every named row is refused for its number.
+  const ParsedPeople p = parse_people(r, kTwo, canon);
+  EXPECT_TRUE(p.people.empty());
+  ASSERT_FALSE(p.errors.empty());
+  EXPECT_EQ(p.errors[0].reason, "importBadPhone");
+  EXPECT_EQ(p.errors[0].value, std::optional<std::string>(""));
+}
+
+TEST(ImportPeople, CellTextsOfAWorkbook) {
+  const struct {
+    const char* json;
+    const char* text;
+  } cases[] = {{"null", ""},  {"5000", "5000"},   {"5000.5", "5000.5"}, {"-12", "-12"},
+               {"true", "true"}, {"false", "false"}, {"\"x\"", "x"},      {"0.1", "0.1"}};
+  for (const auto& c : cases) EXPECT_EQ(cell_text(palvo::json::parse(c.json).value()), c.text) << c.json;
+}
+
+TEST(ImportPeople, FilesAreReadByTheirNameAndContent) {
+  auto exports = native_workbooks();
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    bool fails;
+    size_t rows;
+  } cases[] = {
+      {"staff.csv", QByteArray("\xEF\xBB\xBFName,WhatsApp\r\nMona,01001234567\r\n"), false, 2},
+      {"STAFF.CSV", QByteArray("Name\nbad \xFF byte\n"), false, 2},
+      {"notes.txt", QByteArray("Name,WhatsApp\n"), true, 0},
+      {"renamed.xlsx", QByteArray("Name,WhatsApp\n"), true, 0},
+      {"broken.xlsx", QByteArray("PK\x03\x04not really a zip"), true, 0},
+  };
+  for (const auto& c : cases) {
+    auto rows = read_sheet(PickedFile{c.name, c.bytes}, *exports);
+    ASSERT_TRUE(palvo::testing::wait_until([&] { return rows.is_ready(); })) << c.name;
+    EXPECT_EQ(rows.has_error(), c.fails) << c.name;
+    if (!c.fails) {
+      EXPECT_EQ(rows.get().size(), c.rows) << c.name;
+      EXPECT_EQ(rows.get()[0][0], "Name") << c.name;
+    }
+  }
+  EXPECT_TRUE(looks_like_xlsx(fixture_workbook()));
+  EXPECT_FALSE(looks_like_xlsx(QByteArray("PK")));
+}
+
+TEST(ImportPeople, ChoosingAFileShowsItsRowsAndABadFileKeepsThePreviousOne) {
+  TeamWorld w;
+  auto files = std::make_shared<PickedFiles>();
+  w.container->override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+  w.container->override_value(exportGatewayProvider, native_workbooks());
+  w.container->invalidate(fileGatewayProvider);
+  w.container->invalidate(exportGatewayProvider);
+  ImportPeopleModel sheet;
+  sheet.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  sheet.attach(w.container);
+  w.settle();
+
+  files->next = PickedFile{"people.csv", QByteArray("Name,WhatsApp,Branch\nRana Adel,01002223344,Zamalek\nNobody,123,Zamalek\n")};
+  sheet.chooseFile();
+  w.settle();
+  EXPECT_EQ(files->asked, (std::vector<std::string>{"xlsx", "csv"}));
+  ASSERT_TRUE(sheet.read());
+  EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
+  EXPECT_EQ(sheet.preview().size(), 2);
+  EXPECT_EQ(sheet.toSend(), 1);
+
+  // Cancelled: nothing changes. Not a spreadsheet: an error, the sheet stays.
+  files->next.reset();
+  sheet.chooseFile();
+  files->next = PickedFile{"people.pdf", QByteArray("%PDF-1.7")};
+  sheet.chooseFile();
+  w.settle();
+  EXPECT_EQ(sheet.fileName().toStdString(), "people.csv");
+  EXPECT_EQ(sheet.toSend(), 1);
+  ASSERT_EQ(w.notices->errors.size(), 1u);
+  EXPECT_FALSE(w.notices->errors[0].empty());
+
+  // A workbook replaces the sheet and starts over.
+  files->next = PickedFile{"people.xlsx", fixture_workbook()};
+  sheet.chooseFile();
+  ASSERT_TRUE(palvo::testing::wait_until([&] {
+    w.settle();
+    return sheet.fileName() == "people.xlsx";
+  }));
+  EXPECT_EQ(sheet.toSend(), 0);
+  EXPECT_FALSE(sheet.preview().isEmpty());
 }
 
 }  // namespace

@@ -4,6 +4,8 @@
 #include "setup/setup_wizard_model.h"
 #include "team_world.h"
 
+#include "palvo/app/services/providers.h"
+
 #include "palvo/app/design/theme.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -129,6 +131,113 @@ TEST(SetupWizard, AReadThatFailsFirstShowsTheErrorUntilRetried) {
   w.settle();
   EXPECT_TRUE(wizard.ready());
   EXPECT_TRUE(wizard.loadError().isEmpty());
+}
+
+// Counts the reads each path gets on the way to the demo service; answers
+// come on the clock's next turn, as a network's would.
+class ReadCounter final : public ApiTransport {
+ public:
+  ReadCounter(std::shared_ptr<ApiTransport> inner, Clock& clock) : inner_(std::move(inner)), clock_(&clock) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (request.method == "GET") ++reads[request.path];
+    Promise<ApiResponse> later;
+    clock_->post([later, answer = inner_->send(request)] { later.complete_from(answer); });
+    return later.future();
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::map<std::string, int> reads;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  Clock* clock_;
+};
+
+TEST(SetupWizard, RefreshAndResumeReadTheStaffAndTheBranchesAgain) {
+  TeamWorld w;
+  serve_shifts_and_rules(w, true);
+  auto counter = std::make_shared<ReadCounter>(w.server, w.clock);
+  w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(counter));
+  w.container->invalidate(transportProvider);
+  SetupWizardModel wizard;
+  wizard.attach(w.container);
+  w.settle();
+  ASSERT_TRUE(wizard.ready());
+  EXPECT_FALSE(wizard.fetching());
+  const auto before = counter->reads;
+  std::string branches;
+  for (const auto& [path, n] : counter->reads)
+    if (path.find("branches") != std::string::npos) branches = path;
+  ASSERT_FALSE(branches.empty());
+  auto changed = [&](const std::map<std::string, int>& from) {
+    std::vector<std::string> out;
+    for (const auto& [path, n] : counter->reads)
+      if (n != (from.count(path) ? from.at(path) : 0)) out.push_back(path + " +" + std::to_string(n - (from.count(path) ? from.at(path) : 0)));
+    return out;
+  };
+
+  // Resuming: nothing before 30 s since the data came, then everything once.
+  struct Case {
+    int64_t wait_ms;
+    bool reads;
+  };
+  for (const Case& c : {Case{29'000, false}, Case{1'000, true}, Case{10'000, false}, Case{20'000, true}}) {
+    const auto from = counter->reads;
+    w.clock.advance(c.wait_ms);
+    wizard.resumed();
+    w.settle();
+    const auto got = changed(from);
+    if (!c.reads) {
+      EXPECT_TRUE(got.empty()) << c.wait_ms;
+      continue;
+    }
+    EXPECT_EQ(counter->reads["/staff/employees"] - from.at("/staff/employees"), 1) << c.wait_ms;
+    EXPECT_EQ(counter->reads["/staff/work-shifts"] - from.at("/staff/work-shifts"), 1) << c.wait_ms;
+    EXPECT_EQ(counter->reads["/staff/attendance/settings"] - from.at("/staff/attendance/settings"), 1) << c.wait_ms;
+    EXPECT_GE(counter->reads[branches] - from.at(branches), 1) << c.wait_ms;
+  }
+
+  // The header's refresh: the staff and the branches, each read once.
+  const auto from = counter->reads;
+  wizard.refresh();
+  EXPECT_TRUE(wizard.fetching());
+  wizard.refresh();  // while it turns: nothing more
+  w.settle();
+  EXPECT_FALSE(wizard.fetching());
+  EXPECT_EQ(counter->reads["/staff/employees"] - from.at("/staff/employees"), 1);
+  EXPECT_EQ(counter->reads[branches] - from.at(branches), 1);
+  EXPECT_TRUE(wizard.ready());
+  (void)before;
+}
+
+TEST(SetupWizard, LocatingSaysItIsNotAvailableAndTheMapOpensOnThePin) {
+  TeamWorld w;
+  serve_shifts_and_rules(w, true);
+  unpin_two(w);
+  std::vector<std::string> opened;
+  w.container->override_value(linkOpenerProvider, LinkOpener([&opened](const std::string& uri) {
+                                opened.push_back(uri);
+                                return Future<Done>::ready(Done{});
+                              }));
+  w.container->invalidate(linkOpenerProvider);
+  SetupWizardModel wizard;
+  wizard.attach(w.container);
+  w.settle();
+  ASSERT_FALSE(wizard.openBranch().isEmpty());
+  EXPECT_TRUE(wizard.locateFailure().isEmpty());
+  const QString pin = wizard.pinText();  // the branch keeps its old pin, without a radius
+  wizard.locate();
+  w.settle();
+  EXPECT_FALSE(wizard.locating());
+  EXPECT_EQ(wizard.locateFailure(), "kelmo.pinNoGeo");
+  EXPECT_EQ(wizard.pinText(), pin);  // nothing was placed
+  EXPECT_TRUE(wizard.pastePlaceholder().contains("30.0444, 31.2357"));
+
+  wizard.paste("30.0444, 31.2357");
+  wizard.openMaps();
+  EXPECT_EQ(opened, (std::vector<std::string>{"https://www.google.com/maps?q=30.0444%2C31.2357"}));
+  // Another branch opens with no alert left over.
+  wizard.toggleBranch(wizard.openBranch());
+  EXPECT_TRUE(wizard.locateFailure().isEmpty());
 }
 
 class SetupView : public app::testing::PageView {

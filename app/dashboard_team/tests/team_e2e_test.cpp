@@ -1,11 +1,14 @@
 // The team area end to end, offscreen: the real boot and corelink against the
 // local demo service on a free port. Sign in, open Employees from the sidebar,
 // add an employee through the dialog, put them in a department through the
-// employee dialog, and import three people from a pasted sheet with one bad row.
+// employee dialog, and import three people from a pasted sheet with one bad row;
+// run the setup wizard from a branch without its pin to the end.
 
 #include "employees/employee_dialog_model.h"
 #include "employees/employees_models.h"
 #include "import/import_people.h"
+#include "setup/setup_wizard_model.h"
+#include "shell_model.h"
 #include "shifts/shifts_models.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
@@ -167,6 +170,67 @@ TEST(TeamEndToEnd, AddAShiftAndRosterSomeoneOnIt) {
   };
   roster->setCell(QString::fromStdString(person), friday, QString::fromStdString(night));
   ASSERT_TRUE(app.wait([&] { return fridays() == std::vector<std::string>{night}; }));
+}
+
+// The setup wizard over the demo: one branch has lost its check-in radius and
+// the rules were never saved. Pin the branch, walk the steps, accept the rules.
+TEST(TeamEndToEnd, RunTheSetupWizardToTheEnd) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  options.now = from_unix_ms(SystemClock().now_ms());
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  const std::string zamalek = mock::SeedIds::zamalek();
+  service.with_server([&](mock::MockServer& s) {
+    s.db().table("branches").update(zamalek, Json::object().add("geo_radius_meters", 0));
+    return 0;
+  });
+
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  auto* shell = app.root->findChild<shell::ShellModel*>();
+  ASSERT_TRUE(shell);
+  shell->navigate("/staff/setup");
+  ASSERT_TRUE(app.wait([&] { return app.control("teamSetupPage") != nullptr; }));
+  auto* wizard = app.control("teamSetupPage")->findChild<team::SetupWizardModel*>();
+  ASSERT_TRUE(wizard);
+  ASSERT_TRUE(app.wait([&] { return wizard->ready(); })) << wizard->loadError().toStdString();
+  EXPECT_EQ(wizard->current(), "branches");
+  EXPECT_EQ(wizard->openBranch().toStdString(), zamalek);
+
+  // The pin pasted from a map, the radius left at its 200 m, saved with the button.
+  wizard->paste("https://www.google.com/maps/place/x/@30.06,31.22,17z/data=!3d30.0609!4d31.2197");
+  EXPECT_EQ(wizard->pinText(), "30.06090, 31.21970");
+  ASSERT_TRUE(app.wait([&] { return wizard->canSavePin(); }));
+  app.click(QString::fromStdString("setup-save-pin-" + zamalek));
+  ASSERT_TRUE(app.wait([&] {
+    return service.with_server([&](mock::MockServer& s) {
+      const auto* row = s.db().table("branches").find(zamalek);
+      return row && mock::int_of(*row, "geo_radius_meters") == 200;
+    });
+  }));
+  ASSERT_TRUE(app.wait([&] { return wizard->steps()[0].toMap().value("done").toBool(); }));
+  EXPECT_EQ(wizard->current(), "branches");  // a step stays on screen once done
+
+  // On through people and shifts to the rules, which are accepted as shown.
+  for (const char* step : {"employees", "shifts", "rules"}) {
+    app.click("setupNext");
+    ASSERT_TRUE(app.wait([&] { return wizard->current() == step; })) << step;
+  }
+  ASSERT_TRUE(app.wait([&] { return app.control("setupSaveRules") && app.control("setupSaveRules")->isVisible(); }));
+  app.click("setupSaveRules");
+  ASSERT_TRUE(app.wait([&] { return wizard->complete(); }));
+  EXPECT_EQ(wizard->doneCount(), 4);
+  ASSERT_TRUE(app.wait([&] { return app.control("setupComplete") && app.control("setupComplete")->isVisible(); }));
+  EXPECT_TRUE(service.with_server([&](mock::MockServer& s) {
+    for (const auto& row : s.db().table("attendance_settings").view())
+      if (mock::member(row, "rules_saved_at") && !mock::member(row, "rules_saved_at")->is_null()) return true;
+    return false;
+  }));
 }
 
 }  // namespace

@@ -116,8 +116,12 @@ void EmployeesPageModel::reload() {
   const auto department = filter_value("department");
   auto on_list = [this](const AsyncValue<std::vector<api::Employee>>& v) {
     if (v.has_value()) employees_ = *v.value;
-    list_error_ = v.has_error() && !v.retrying ? q(attendance_error_text(v.error, *words_in(container()))) : QString();
-    if (v.has_value() && v.loading) list_error_.clear();
+    set_fetching(0, v.loading);
+    refresh_failed(list_watch_, v.error, v.has_value(), v.retrying);
+    // A failed reload keeps the list on screen (its toast says so); only a
+    // list that never came shows the error in its place.
+    list_error_ = v.has_error() && !v.retrying && !v.has_value() ? q(attendance_error_text(v.error, *words_in(container())))
+                                                                  : QString();
     rebuild();
   };
   // The organisation's active people are one shared read with the other team screens.
@@ -127,6 +131,8 @@ void EmployeesPageModel::reload() {
     watch(employeesListProvider, EmployeesKey{.org_id = org(), .department_id = department, .status = status}, on_list);
   }
   follow(staffDepartmentsProvider, OrgKey{org()}, [this](const AsyncValue<std::vector<api::Department>>& v) {
+    set_fetching(1, v.loading);
+    refresh_failed(departments_watch_, v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     departments_ = *v.value;
     // A remembered department that no longer exists is let go.
@@ -246,8 +252,21 @@ void EmployeesPageModel::revokePhone(const QString& id) {
 void EmployeesPageModel::retry() { refresh_reads(); }
 
 void EmployeesPageModel::refetch() {
-  if (!container()) return;
-  invalidate({kStaffPath});
+  if (!container() || fetching()) return;
+  container()->notifier(staffRevisionsProvider).refetch({kStaffPath});
+}
+
+void EmployeesPageModel::set_fetching(int read, bool loading) {
+  const bool before = fetching();
+  fetching_[read] = loading;
+  if (before != fetching()) emit fetchingChanged();
+}
+
+void EmployeesPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                        bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
 }
 
 // ---- Add employee ---------------------------------------------------------------------------------

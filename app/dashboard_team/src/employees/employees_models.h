@@ -8,6 +8,7 @@
 #include "palvo/app/scaffold/form_model.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/services/scope.h"
+#include "../shared/team_reads.h"
 
 #include <QStringList>
 #include <QVariantList>
@@ -80,6 +81,8 @@ class EmployeesPageModel : public ListScreenModel {
   Q_PROPERTY(QString listError READ listError NOTIFY listChanged)
   Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY languageChanged)
   Q_PROPERTY(QVariantList departmentOptions READ departmentOptions NOTIFY listChanged)
+  // A read of the page is loading (a first load or a reload keeping the list shown).
+  Q_PROPERTY(bool fetching READ fetching NOTIFY fetchingChanged)
 
  public:
   explicit EmployeesPageModel(QObject* parent = nullptr);
@@ -91,13 +94,14 @@ class EmployeesPageModel : public ListScreenModel {
   QString listError() const { return list_error_; }
   QVariantList statusOptions() const;
   QVariantList departmentOptions() const;
+  bool fetching() const { return fetching_[0] || fetching_[1]; }
 
   // Ends an employment (the page asked the user first).
   Q_INVOKABLE void endEmployment(const QString& id);
   // Signs a paired phone out of the staff app.
   Q_INVOKABLE void revokePhone(const QString& id);
   Q_INVOKABLE void retry();
-  // Reads the list and the departments again (the refresh button).
+  // Reads every staff read again (the refresh button); nothing while one is loading.
   Q_INVOKABLE void refetch();
   Q_INVOKABLE QString nameOf(const QString& id) const;
 
@@ -106,12 +110,18 @@ class EmployeesPageModel : public ListScreenModel {
 
  signals:
   void listChanged();
+  void fetchingChanged();
 
  protected:
   void reload() override;
 
  private:
   void rebuild();
+  void set_fetching(int read, bool loading);
+  // A failed background read of a list still shown gets one error toast.
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
+  bool fetching_[2] = {false, false};
+  RefreshFailureWatch list_watch_, departments_watch_;
   QVariantMap row_of(const api::Employee& e) const;
 
   std::optional<std::vector<api::Employee>> employees_;

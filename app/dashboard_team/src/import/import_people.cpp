@@ -8,6 +8,8 @@
 #include "../shared/team_reads.h"
 
 #include <cmath>
+#include <cstdio>
+#include <stdexcept>
 #include <regex>
 #include <set>
 
@@ -81,6 +83,52 @@ Rows read_csv(const std::string& input, char separator) {
     rows.push_back(std::move(row));
   }
   return rows;
+}
+
+bool looks_like_xlsx(const QByteArray& bytes) {
+  return bytes.size() >= 4 && bytes[0] == 'P' && bytes[1] == 'K' && bytes[2] == 3 && bytes[3] == 4;
+}
+
+std::string cell_text(const palvo::json::Value& cell) {
+  if (cell.is_null()) return "";
+  if (cell.is_string()) return cell.text();
+  if (cell.is_bool()) return cell.as_bool() ? "true" : "false";
+  if (cell.is_number()) {
+    const double v = cell.as_double().value_or(0);
+    if (std::isfinite(v) && std::trunc(v) == v && std::fabs(v) < 1e21) {
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%.0f", v);
+      return buf;
+    }
+    // The shortest text that reads back as the same number.
+    for (int digits = 1; digits <= 17; ++digits) {
+      char buf[40];
+      std::snprintf(buf, sizeof buf, "%.*g", digits, v);
+      if (std::strtod(buf, nullptr) == v) return buf;
+    }
+  }
+  return palvo::json::write(cell);
+}
+
+Future<Rows> read_sheet(const PickedFile& file, ExportGateway& exports) {
+  std::string lower_name = file.name;
+  for (char& ch : lower_name) ch = static_cast<char>(std::tolower(static_cast<unsigned char>(ch)));
+  if (lower_name.size() >= 4 && lower_name.compare(lower_name.size() - 4, 4, ".csv") == 0) {
+    // Malformed UTF-8 becomes U+FFFD; the byte-order mark goes in read_csv.
+    return Future<Rows>::ready(read_csv(QString::fromUtf8(file.bytes).toStdString()));
+  }
+  if (!looks_like_xlsx(file.bytes)) return Future<Rows>::failed(std::make_exception_ptr(std::invalid_argument("Not a spreadsheet")));
+  return exports.read_xlsx(file.bytes).then([](const std::vector<SheetData>& sheets) {
+    Rows rows;
+    if (sheets.empty()) return rows;
+    for (const auto& r : sheets.front().rows) {
+      std::vector<std::string> row;
+      row.reserve(r.size());
+      for (const auto& cell : r) row.push_back(cell_text(cell));
+      rows.push_back(std::move(row));
+    }
+    return rows;
+  });
 }
 
 ParsedPeople parse_people(const Rows& rows, const std::vector<std::pair<std::string, std::string>>& branches,
@@ -196,7 +244,42 @@ void ImportPeopleModel::paste(const QString& text) {
   const std::string t = text.toStdString();
   const std::string first = t.substr(0, t.find_first_of("\r\n"));
   const char sep = first.find('\t') != std::string::npos && first.find(',') == std::string::npos ? '\t' : ',';
+  file_name_.clear();
   load(read_csv(t, sep));
+}
+
+void ImportPeopleModel::chooseFile() {
+  if (container() == nullptr || running_) return;
+  std::shared_ptr<FileGateway> files;
+  std::shared_ptr<ExportGateway> exports;
+  try {
+    files = container()->read(fileGatewayProvider);
+    exports = container()->read(exportGatewayProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  auto failed = [this](std::exception_ptr error) {
+    notify(NoticeKind::Error, QString::fromStdString(attendance_error_text(error, *words_in(container()))));
+  };
+  files->pick_file({"xlsx", "csv"}).on_complete([this, g = guard(), exports, failed](const Future<std::optional<PickedFile>>& picked) {
+    if (!g.alive()) return;
+    if (picked.has_error()) return failed(picked.error());
+    if (!picked.get()) return;
+    const PickedFile file = *picked.get();
+    Future<Rows> rows;
+    try {
+      rows = read_sheet(file, *exports);
+    } catch (...) {
+      rows = Future<Rows>::failed(std::current_exception());
+    }
+    rows.on_complete([this, g, name = file.name, failed](const Future<Rows>& read) {
+      if (!g.alive()) return;
+      if (read.has_error()) return failed(read.error());
+      file_name_ = name;
+      load(read.get());
+    });
+  });
 }
 
 void ImportPeopleModel::load(const Rows& rows) {
@@ -243,6 +326,9 @@ QVariantList ImportPeopleModel::preview() const {
                   {"name", QString::fromStdString(p.name)},
                   {"phone", QStringLiteral("\u2066") + QString::fromStdString(phone_cell(p.phone)) + QStringLiteral("\u2069")},
                   {"branch", QString::fromStdString(branch)},
+                  {"salary", may_pay() && p.salary_piastres
+                                 ? qtext("kelmo.egp", Json::object().add("amount", egp_text(*p.salary_piastres)))
+                                 : QStringLiteral("\u2014")},
                   {"result", QString()},
                   {"ok", false}};
     if (auto it = results_.find(p.row); it != results_.end()) {
@@ -253,6 +339,15 @@ QVariantList ImportPeopleModel::preview() const {
   }
   for (auto& [n, m] : rows) out << m;
   return out;
+}
+
+bool ImportPeopleModel::may_pay() const { return can_everywhere(container(), "hr.payroll.edit"); }
+
+bool ImportPeopleModel::salariesDropped() const {
+  if (!parsed_ || may_pay()) return false;
+  for (const auto& p : parsed_->people)
+    if (p.salary_piastres) return true;
+  return false;
 }
 
 void ImportPeopleModel::run() {
@@ -280,7 +375,7 @@ void ImportPeopleModel::send_from(size_t index, std::shared_ptr<bool> any_sent) 
   body.name = p.name;
   body.phone = p.phone;
   // Salaries go only with the right to set pay (organisation-wide payroll editing).
-  if (container() && container()->read(authzProvider).can_everywhere("hr.payroll.edit")) body.base_salary_piastres = p.salary_piastres;
+  if (may_pay()) body.base_salary_piastres = p.salary_piastres;
   *any_sent = true;
   auto words = container() ? container()->read(wordsProvider) : nullptr;
   api().staff().create_employee(body).on_complete(

@@ -69,16 +69,13 @@ TeamDialogFrame {
                 errorText: form.problemOf("name")
                 onChanged: (text) => form.name = text
             }
-            DashTextField {
+            TeamPhoneField {
                 objectName: "addEmployeePhone"
                 width: content.inner
                 label: Tr.lang.t("kelmo.whatsapp")
                 value: form.phone
-                placeholder: "01xxxxxxxxx"
-                textDirection: Kit.LeftToRight
-                inputMethodHints: Qt.ImhDialableCharactersOnly
-                errorText: form.problemOf("phone")
-                description: form.kind === "manual" ? Tr.lang.t("kelmo.phoneOptional") : ""
+                formError: form.problemOf("phone")
+                note: form.kind === "manual" ? Tr.lang.t("kelmo.phoneOptional") : ""
                 onChanged: (text) => form.phone = text
             }
             DashCheckboxField {
@@ -121,24 +118,24 @@ TeamDialogFrame {
                 DashFormField {
                     width: (parent.width - 12) / 2
                     label: Tr.lang.t("staff.hireDate")
-                    DashDateField {
+                    TeamDateField {
                         objectName: "addEmployeeHireDate"
                         width: parent.width
+                        semanticLabel: Tr.lang.t("staff.hireDate")
                         value: form.hireDate
                         onChanged: (day) => form.hireDate = day
                     }
                 }
             }
-            DashTextField {
+            TeamSalaryCalculator {
                 visible: form.canSetPay
                 objectName: "addEmployeeSalary"
                 width: content.inner
                 label: Tr.lang.t("kelmo.salaryEgp")
                 value: form.salary
-                textDirection: Kit.LeftToRight
-                inputMethodHints: Qt.ImhFormattedNumbersOnly
-                errorText: form.problemOf("salary")
-                description: form.salary.trim().length === 0 ? Tr.lang.t("kelmo.salaryEmptyHint") : ""
+                hireDate: form.hireDate
+                error: form.problemOf("salary")
+                note: form.salary.trim().length === 0 ? Tr.lang.t("kelmo.salaryEmptyHint") : ""
                 onChanged: (text) => form.salary = text
             }
             Rectangle {

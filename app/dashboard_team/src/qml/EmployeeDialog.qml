@@ -50,13 +50,12 @@ TeamDialogFrame {
                     errorText: form.problemOf("name")
                     onChanged: (text) => form.set("name", text)
                 }
-                DashTextField {
+                TeamPhoneField {
                     objectName: "employeePhone"
                     width: content.half
                     label: Tr.lang.t("kelmo.whatsapp")
                     value: form.values.phone || ""
-                    textDirection: Kit.LeftToRight
-                    errorText: form.problemOf("phone")
+                    formError: form.problemOf("phone")
                     onChanged: (text) => form.set("phone", text)
                 }
                 DashCheckboxField {
@@ -96,7 +95,7 @@ TeamDialogFrame {
                 DashFormField {
                     width: content.half
                     label: Tr.lang.t("staff.hireDate")
-                    DashDateField { width: parent.width; value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
+                    TeamDateField { objectName: "employeeHireDate"; width: parent.width; semanticLabel: Tr.lang.t("staff.hireDate"); value: form.values.hireDate || ""; onChanged: (day) => form.set("hireDate", day) }
                 }
                 DashSelectField {
                     objectName: "employeeStatus"
@@ -115,13 +114,15 @@ TeamDialogFrame {
                     error: form.problemOf("terminationDate")
                     DashDateField { width: parent.width; value: form.values.terminationDate || ""; onChanged: (day) => form.set("terminationDate", day) }
                 }
-                DashTextField {
+                TeamSalaryCalculator {
                     visible: form.canEditPay
+                    objectName: "employeeSalary"
                     width: content.inner
                     label: Tr.lang.t("staff.baseSalary")
                     value: form.values.salary || ""
-                    textDirection: Kit.LeftToRight
-                    errorText: form.problemOf("salary")
+                    hireDate: form.values.hireDate || ""
+                    hideEndedFirstPay: true
+                    error: form.problemOf("salary")
                     onChanged: (text) => form.set("salary", text)
                 }
                 DashSelectField {

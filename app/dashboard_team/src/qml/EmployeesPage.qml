@@ -19,12 +19,10 @@ DashPageScaffold {
     actions: Component {
         Row {
             spacing: 8
-            DashIconButton {
+            TeamRefreshButton {
                 objectName: "employeesRefresh"
-                icon.name: "refresh-cw"
-                label: staff.loading ? Tr.lang.t("common.refreshing") : Tr.lang.t("common.refresh")
-                variant: Kit.Outline
-                onClicked: if (!staff.loading) staff.refetch()
+                busy: staff.fetching
+                onRefreshRequested: staff.refetch()
             }
             DashButton {
                 objectName: "employeesDepartments"
@@ -86,42 +84,25 @@ DashPageScaffold {
             }
         }
 
+        // The table is made once the first list is in, with its columns fixed
+        // for its life (the salary column or not): a table whose column count
+        // changes after it was first laid out keeps a stale cell.
         DashDataTable {
-            id: table
-            objectName: "employeesTable"
-            visible: gate.open && !(staff.empty && !staff.firstLoad && staff.listError.length === 0)
+            objectName: "employeesTableLoading"
+            visible: gate.open && staff.firstLoad
             width: parent.width
-            source: staff.rows
-            rowKeyRole: "id"
             pageSize: 10
-            loading: staff.firstLoad
-            error: staff.listError
-            canRetry: true
+            loading: true
             searchHint: Tr.lang.t("staff.searchEmployees")
-            onRetry: staff.retry()
-            rowsPressable: true
-            onRowTapped: (sourceRow, record) => { employeeDialog.employeeId = record.id; employeeDialog.open() }
-            trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
-            trailingWidth: 88
-            // The minimum widths leave room for the row actions on a 1280-wide window.
-            columns: {
-                const cols = [
-                    { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
-                    { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
-                    { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
-                    { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 140, hideable: true, numeric: true },
-                    { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
-                    { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 120, hideable: true },
-                    { id: "device", label: Tr.lang.t("staff.device"), minWidth: 140, hideable: true, searchable: false },
-                    { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
-                    { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
-                ]
-                if (staff.showSalary)
-                    cols.push({ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false })
-                return cols
-            }
+            columns: page.baseColumns
         }
-
+        Loader {
+            id: tableLoader
+            width: parent.width
+            active: gate.open && !staff.firstLoad
+            visible: active && !(staff.empty && staff.listError.length === 0)
+            sourceComponent: staff.showSalary ? tableWithSalary : tableWithoutSalary
+        }
         DashEmptyState {
             objectName: "employeesEmpty"
             visible: gate.open && staff.empty && !staff.firstLoad && staff.listError.length === 0
@@ -133,11 +114,51 @@ DashPageScaffold {
         }
     }
 
+    readonly property var baseColumns: [
+        { id: "name", label: Tr.lang.t("staff.name"), flex: 2, minWidth: 150, hideable: true, phoneRole: "title" },
+        { id: "kind", label: Tr.lang.t("staff.kind"), minWidth: 112, hideable: true },
+        { id: "branches", label: Tr.lang.t("kelmo.branches"), minWidth: 112, hideable: true, searchable: false },
+        { id: "phone", label: Tr.lang.t("kelmo.whatsapp"), minWidth: 140, hideable: true, numeric: true },
+        { id: "appAccess", label: Tr.lang.t("staff.appAccess"), minWidth: 96, hideable: true, searchable: false },
+        { id: "role", label: Tr.lang.t("staff.palvoRole"), minWidth: 120, hideable: true },
+        { id: "device", label: Tr.lang.t("staff.device"), minWidth: 140, hideable: true, searchable: false },
+        { id: "department", label: Tr.lang.t("staff.department"), minWidth: 136, hideable: true },
+        { id: "status", label: Tr.lang.t("staff.employmentStatus"), minWidth: 112, hideable: true }
+    ]
+
+    component EmployeesTable: DashDataTable {
+        objectName: "employeesTable"
+        source: staff.rows
+        rowKeyRole: "id"
+        pageSize: 10
+        error: staff.listError
+        canRetry: true
+        searchHint: Tr.lang.t("staff.searchEmployees")
+        onRetry: staff.retry()
+        rowsPressable: true
+        onRowTapped: (sourceRow, record) => { employeeDialog.employeeId = record.id; employeeDialog.open() }
+        trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
+        // The minimum widths leave room for the row actions on a 1280-wide window.
+        trailingWidth: 88
+    }
+    Component {
+        id: tableWithoutSalary
+        EmployeesTable { width: tableLoader.width; columns: page.baseColumns }
+    }
+    Component {
+        id: tableWithSalary
+        EmployeesTable {
+            // Made at its width: a first layout at another width leaves stale cells.
+            width: tableLoader.width
+            columns: page.baseColumns.concat([{ id: "salary", label: Tr.lang.t("staff.baseSalary"), minWidth: 150, hideable: true, searchable: false }])
+        }
+    }
+
     Component {
         id: rowActions
         Row {
             // The table's loader carries the shown row; its record holds the row's actions.
-            readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
+            readonly property var record: parent && parent.row !== undefined && tableLoader.item ? tableLoader.item.state_.rowAt(parent.row) : null
             spacing: 4
             DashIconButton {
                 objectName: record ? "revoke-" + record.id : ""

@@ -34,6 +34,31 @@ TeamDialogFrame {
                 Text { width: parent.width; text: Tr.lang.t("kelmo.importTitle"); font: Theme.paneTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importHint"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
             }
+            DashFormField {
+                width: content.inner
+                label: Tr.lang.t("kelmo.importFile")
+                Row {
+                    width: parent.width
+                    spacing: 12
+                    DashButton {
+                        id: choose
+                        objectName: "importChooseFile"
+                        variant: Kit.Outline
+                        icon.name: "file-spreadsheet"
+                        text: Tr.lang.t("kelmo.chooseFile")
+                        enabled: !sheet.running
+                        onClicked: sheet.chooseFile()
+                    }
+                    Text {
+                        objectName: "importFileName"
+                        width: parent.width - choose.width - 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        elide: Text.ElideRight
+                        text: sheet.fileName.length > 0 ? sheet.fileName : Tr.lang.t("kelmo.noFileChosen")
+                        font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                }
+            }
             DashTextAreaField {
                 id: pasted
                 objectName: "importPaste"
@@ -60,6 +85,18 @@ TeamDialogFrame {
                 text: sheet.refusal
                 font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
             }
+            Rectangle {
+                objectName: "importNoSalaryRight"
+                visible: sheet.salariesDropped
+                width: content.inner
+                height: noSalary.implicitHeight + 20
+                radius: 10
+                color: Theme.transparent
+                border.width: 1
+                border.color: Theme.border
+                Accessible.role: Accessible.AlertMessage
+                Text { id: noSalary; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importNoSalaryRight"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
             Column {
                 visible: sheet.read
                 width: content.inner
@@ -76,15 +113,16 @@ TeamDialogFrame {
                             spacing: 12
                             Text { width: 28; text: modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             Text {
-                                width: modelData.refused ? content.inner * 0.6 : content.inner * 0.22
+                                width: modelData.refused ? content.inner * 0.6 : content.inner * 0.18
                                 elide: Text.ElideRight
                                 text: modelData.refused ? modelData.message : modelData.name
                                 font: Theme.body; color: modelData.refused ? Theme.danger : Theme.textPrimary; textFormat: Text.PlainText
                             }
                             Text { visible: !modelData.refused; width: content.inner * 0.22; text: modelData.phone || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
                             Text { visible: !modelData.refused; width: content.inner * 0.14; elide: Text.ElideRight; text: modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { visible: !modelData.refused; width: content.inner * 0.12; elide: Text.ElideRight; text: modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
                             Text {
-                                width: content.inner * 0.18
+                                width: content.inner * 0.14
                                 elide: Text.ElideRight
                                 text: modelData.result
                                 font: Theme.small

@@ -80,6 +80,34 @@ Column {
                     visible: card.open
                     width: parent.width
                     spacing: 12
+                    Flow {
+                        width: parent.width
+                        spacing: 8
+                        Text {
+                            height: 36
+                            verticalAlignment: Text.AlignVCenter
+                            text: Tr.lang.t("kelmo.pinHere")
+                            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                        }
+                        DashButton {
+                            objectName: "setup-locate-" + card.modelData.id
+                            variant: Kit.Outline
+                            icon.name: "locate-fixed"
+                            text: Tr.lang.t("kelmo.useMyLocation")
+                            enabled: pinStep.wizard.canEditBranches
+                            loading: pinStep.wizard.locating
+                            onClicked: pinStep.wizard.locate()
+                        }
+                    }
+                    Text {
+                        objectName: "setupLocateFailure"
+                        visible: pinStep.wizard.locateFailure.length > 0
+                        width: parent.width
+                        wrapMode: Text.Wrap
+                        text: pinStep.wizard.locateFailure.length > 0 ? Tr.lang.t(pinStep.wizard.locateFailure) : ""
+                        font: Theme.small; color: Theme.warning; textFormat: Text.PlainText
+                        Accessible.role: Accessible.AlertMessage
+                    }
                     DashTextField {
                         objectName: "setup-paste-" + card.modelData.id
                         width: parent.width
@@ -87,17 +115,22 @@ Column {
                         value: pinStep.wizard.pasted
                         enabled: pinStep.wizard.canEditBranches
                         textDirection: Kit.LeftToRight
-                        placeholder: "https://www.google.com/maps/… · 30.0444, 31.2357"
+                        placeholder: pinStep.wizard.pastePlaceholder
                         errorText: pinStep.wizard.pasteError.length > 0 ? Tr.lang.t(pinStep.wizard.pasteError) : ""
                         onChanged: (t) => pinStep.wizard.paste(t)
                     }
+                    // Both on the reading start side (the layout mirrors the anchors in Arabic).
+                    Text { anchors.left: parent.left; text: Tr.lang.t("kelmo.radius"); font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
                     DashNumberInput {
+                        anchors.left: parent.left
                         objectName: "setup-radius-" + card.modelData.id
                         width: Math.min(parent.width, 320)
                         value: pinStep.wizard.radius
                         min: 10; max: 5000; step: 50; decimals: 0
                         suffix: Tr.lang.t("kelmo.metres")
                         hint: Tr.lang.t("kelmo.radiusHint")
+                        semanticLabel: Tr.lang.t("kelmo.radius")
+                        presets: [100, 200, 300, 500]
                         enabled: pinStep.wizard.canEditBranches
                         onEdited: (v) => pinStep.wizard.setRadius(v === undefined || v === null ? NaN : v)
                     }
@@ -114,11 +147,25 @@ Column {
                             Column {
                                 width: pinRow.width - save.width - 12
                                 anchors.verticalCenter: parent.verticalCenter
-                                Text {
-                                    objectName: pinStep.wizard.pinText.length > 0 ? "setupPinAt" : "setupPinNone"
-                                    text: pinStep.wizard.pinText.length > 0 ? Tr.lang.t("kelmo.pinAt") + " \u2066" + pinStep.wizard.pinText + "\u2069"
-                                                                          : Tr.lang.t("kelmo.pinNone2")
-                                    font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                Flow {
+                                    width: parent.width
+                                    spacing: 6
+                                    Text {
+                                        objectName: pinStep.wizard.pinText.length > 0 ? "setupPinAt" : "setupPinNone"
+                                        text: pinStep.wizard.pinText.length > 0 ? Tr.lang.t("kelmo.pinAt") + " \u2066" + pinStep.wizard.pinText + "\u2069"
+                                                                              : Tr.lang.t("kelmo.pinNone2")
+                                        font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                                    }
+                                    Text { visible: pinStep.wizard.pinText.length > 0; text: "\u00B7"; font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    DashButton {
+                                        objectName: "setupCheckMaps"
+                                        visible: pinStep.wizard.pinText.length > 0
+                                        variant: Kit.Ghost
+                                        size: Kit.Compact
+                                        icon.name: "external-link"
+                                        text: Tr.lang.t("kelmo.checkOnMaps")
+                                        onClicked: pinStep.wizard.openMaps()
+                                    }
                                 }
                                 Text {
                                     visible: pinStep.wizard.notHome

@@ -16,7 +16,11 @@ Column {
         id: actions
         Row {
             spacing: 8
-            DashButton { objectName: "setupAddEmployee"; visible: step.wizard.canCreate; icon.name: "user-round-plus"; text: Tr.lang.t("kelmo.addEmployee"); onClicked: addDialog.open() }
+            DashIntent {
+                visible: step.wizard.canCreate
+                onIntent: step.wizard.warmPeople()
+                DashButton { objectName: "setupAddEmployee"; icon.name: "user-round-plus"; text: Tr.lang.t("kelmo.addEmployee"); onClicked: addDialog.open() }
+            }
             DashButton { objectName: "setupImportPeople"; visible: step.wizard.canCreate; variant: Kit.Outline; icon.name: "file-spreadsheet"; text: Tr.lang.t("kelmo.importTitle"); onClicked: importDialog.open() }
             Text { visible: !step.wizard.canCreate; text: Tr.lang.t("kelmo.setupNoCreate"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
         }

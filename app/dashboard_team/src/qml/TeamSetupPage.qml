@@ -16,6 +16,15 @@ DashPageScaffold {
 
     SetupWizardModel { id: wizard }
 
+    actions: Component {
+        TeamRefreshButton {
+            objectName: "setupRefresh"
+            visible: gate.open
+            busy: wizard.fetching
+            onRefreshRequested: wizard.refresh()
+        }
+    }
+
     readonly property var step: wizard.currentNumber > 0 ? wizard.steps[wizard.currentNumber - 1] : null
 
     Column {
@@ -66,10 +75,13 @@ DashPageScaffold {
                 Repeater {
                     model: wizard.steps
                     delegate: DashPressable {
+                        id: stepButton
                         required property var modelData
+                        // Narrow windows put the marker above the texts.
+                        readonly property bool wide: page.width >= 640
                         objectName: "setup-step-" + modelData.name
                         width: (stepper.width - 24) / 4
-                        height: 56
+                        height: wide ? 56 : 88
                         Accessible.name: modelData.number + ". " + Tr.lang.t(modelData.label) + ", "
                                          + Tr.lang.t(modelData.done ? "kelmo.setupDone" : "kelmo.setupToDo")
                         Accessible.selected: modelData.current
@@ -81,13 +93,16 @@ DashPageScaffold {
                             border.width: 1
                             border.color: modelData.current ? Theme.accent : Theme.border
                         }
-                        Row {
-                            x: 12
+                        Grid {
+                            x: stepButton.wide ? 12 : 8
+                            width: parent.width - 2 * x
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 10
+                            columns: stepButton.wide ? 2 : 1
+                            columnSpacing: 10
+                            rowSpacing: 6
+                            verticalItemAlignment: Grid.AlignVCenter
                             Rectangle {
                                 width: 24; height: 24; radius: 12
-                                anchors.verticalCenter: parent.verticalCenter
                                 color: modelData.done ? Theme.success : modelData.current ? Theme.accent : Theme.surfaceSunken
                                 DashIcon { visible: modelData.done; anchors.centerIn: parent; name: "check"; size: 14; color: Theme.plainWhite }
                                 Text {
@@ -99,8 +114,9 @@ DashPageScaffold {
                                 }
                             }
                             Column {
-                                anchors.verticalCenter: parent.verticalCenter
+                                width: stepButton.wide ? parent.width - 34 : parent.width
                                 Text {
+                                    width: parent.width
                                     text: Tr.lang.t(modelData.label)
                                     font: modelData.current ? Theme.bodyStrong : Theme.body
                                     color: Theme.textPrimary
@@ -129,8 +145,14 @@ DashPageScaffold {
                     spacing: 12
                     DashIcon { name: "party-popper"; size: 20; color: Theme.success; anchors.verticalCenter: parent.verticalCenter }
                     Text { text: Tr.lang.t("kelmo.setupComplete"); font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
-                    DashButton { objectName: "setupGoSchedule"; text: Tr.lang.t("kelmo.setupGoSchedule"); onClicked: wizard.go("/staff/schedule") }
-                    DashButton { objectName: "setupGoTeam"; variant: Kit.Outline; text: Tr.lang.t("kelmo.setupGoTeam"); onClicked: wizard.go("/staff/team") }
+                    DashIntent {
+                        onIntent: wizard.warm("/staff/schedule")
+                        DashButton { objectName: "setupGoSchedule"; text: Tr.lang.t("kelmo.setupGoSchedule"); onClicked: wizard.go("/staff/schedule") }
+                    }
+                    DashIntent {
+                        onIntent: wizard.warm("/staff/team")
+                        DashButton { objectName: "setupGoTeam"; variant: Kit.Outline; text: Tr.lang.t("kelmo.setupGoTeam"); onClicked: wizard.go("/staff/team") }
+                    }
                 }
             }
 

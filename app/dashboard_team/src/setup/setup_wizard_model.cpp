@@ -1,6 +1,8 @@
 #include "setup_wizard_model.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/scaffold/area_module.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -8,6 +10,9 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
 
 #include <cmath>
 
@@ -35,13 +40,28 @@ const char* kHints[] = {"kelmo.setupBranchesHintV2", "kelmo.setupEmployeesHint",
 
 SetupWizardModel::SetupWizardModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::permissionsChanged, this, &SetupWizardModel::wizardChanged);
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive) resumed();
+    });
+  }
 }
 
 void SetupWizardModel::reload() {
   follow(branchesProvider, std::string(), [this](const auto&) { update(); });
-  follow(staffActiveEmployeesProvider, std::string(), [this](const auto&) { update(); });
-  follow(staffWorkShiftsProvider, std::string(), [this](const auto&) { update(); });
-  follow(staffAttendanceSettingsProvider, std::string(), [this](const auto&) { update(); });
+  // A failed background read of what the wizard already shows gets a toast; the wizard keeps its data.
+  follow(staffActiveEmployeesProvider, std::string(), [this](const auto& v) {
+    refresh_failed(people_watch_, v.error, v.has_value(), v.retrying);
+    update();
+  });
+  follow(staffWorkShiftsProvider, std::string(), [this](const auto& v) {
+    refresh_failed(shifts_watch_, v.error, v.has_value(), v.retrying);
+    update();
+  });
+  follow(staffAttendanceSettingsProvider, std::string(), [this](const auto& v) {
+    refresh_failed(settings_watch_, v.error, v.has_value(), v.retrying);
+    update();
+  });
   follow(setupDataProvider, std::string(), [this](const auto&) { update(); });
   update();
 }
@@ -61,6 +81,7 @@ void SetupWizardModel::update() {
   rules_ = settings.value ? std::optional<SetupRules>(SetupRules::from(*settings.value)) : std::nullopt;
 
   if (progress_.ready && !current_) current_ = first_open_step(progress_);
+  if (progress_.ready && !last_refresh_ms_) last_refresh_ms_ = container()->clock().now_ms();
   if (progress_.ready && !opened_once_) {
     opened_once_ = true;
     open_row(first_unpinned(branch_list_));
@@ -84,6 +105,8 @@ const BranchRecord* SetupWizardModel::branch_by_id(const std::string& id) const 
 void SetupWizardModel::open_row(const std::optional<std::string>& id) {
   open_ = id;
   row_ = BranchPinRow();
+  locating_ = false;
+  locate_failure_.reset();
   if (id)
     if (const BranchRecord* b = branch_by_id(*id)) row_ = BranchPinRow::from(*b);
   emit pinChanged();
@@ -248,6 +271,39 @@ void SetupWizardModel::savePin() {
   emit pinChanged();
 }
 
+QString SetupWizardModel::pastePlaceholder() const {
+  const MapHosts hosts;
+  return q("https://" + hosts.web + "/maps/\u2026 \u00B7 30.0444, 31.2357");
+}
+
+void SetupWizardModel::locate() {
+  if (container() == nullptr || !open_ || !canEditBranches() || locating_) return;
+  row_.edited = true;
+  locating_ = true;
+  locate_failure_.reset();
+  emit pinChanged();
+  const std::string row_id = *open_;
+  container()->read(setupLocatorProvider)->locate().on_complete([this, g = guard(), row_id](const Future<LocationResult>& f) {
+    if (!g.alive() || open_ != row_id) return;
+    locating_ = false;
+    if (f.has_error()) {
+      locate_failure_ = LocationFailure::unavailable;
+    } else if (f.get().position) {
+      // A position found becomes the pin being edited.
+      row_.pin = f.get().position;
+    } else {
+      locate_failure_ = f.get().failure;
+    }
+    emit pinChanged();
+  });
+}
+
+void SetupWizardModel::openMaps() {
+  if (container() == nullptr || !row_.pin) return;
+  const LinkOpener opener = container()->read(linkOpenerProvider);
+  if (opener) (void)opener(maps_link(*row_.pin));
+}
+
 void SetupWizardModel::saveRules() {
   if (!rules_ || busy()) return;
   const api::PutAttendanceSettingsRequest body = rules_->full_body(can("hr.roster.settings"));
@@ -263,6 +319,44 @@ void SetupWizardModel::retry() {
   if (failed_first(container()->read(staffWorkShiftsProvider))) container()->invalidate(staffWorkShiftsProvider);
   if (failed_first(container()->read(staffAttendanceSettingsProvider)))
     container()->invalidate(staffAttendanceSettingsProvider);
+}
+
+bool SetupWizardModel::fetching() const {
+  if (container() == nullptr) return false;
+  Container& c = *container();
+  return c.read(branchesProvider).loading || c.read(staffActiveEmployeesProvider).loading ||
+         c.read(staffWorkShiftsProvider).loading || c.read(staffAttendanceSettingsProvider).loading;
+}
+
+void SetupWizardModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                      bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, q(attendance_error_text(error, *words_of(container()))));
+}
+
+void SetupWizardModel::refresh() {
+  if (container() == nullptr || fetching()) return;
+  last_refresh_ms_ = container()->clock().now_ms();
+  // "/branches" reaches the branch list through the bus: it reads once.
+  container()->notifier(staffRevisionsProvider).refetch({kStaffPath, "/branches"});
+}
+
+void SetupWizardModel::resumed() {
+  if (container() == nullptr || !last_refresh_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *last_refresh_ms_ < kResumeMs) return;
+  last_refresh_ms_ = now;
+  container()->notifier(staffRevisionsProvider).refetch();
+  container()->invalidate(branchesProvider);
+}
+
+void SetupWizardModel::warm(const QString& path) {
+  if (container()) warm_route(*container(), path.toStdString());
+}
+
+void SetupWizardModel::warmPeople() {
+  if (container() && can("hr.staff.create")) dash_warm(*container(), staffLinkableUsersProvider);
 }
 
 void SetupWizardModel::go(const QString& path) {

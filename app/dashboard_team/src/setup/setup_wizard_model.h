@@ -5,6 +5,7 @@
 // their one-press acceptance.
 
 #include "team_setup.h"
+#include "../shared/team_reads.h"
 
 #include "palvo/app/scaffold/screen_model.h"
 
@@ -34,6 +35,11 @@ class SetupWizardModel : public ScreenModel {
   Q_PROPERTY(QString mapsUrl READ mapsUrl NOTIFY pinChanged)
   Q_PROPERTY(bool notHome READ notHome NOTIFY pinChanged)
   Q_PROPERTY(bool canSavePin READ canSavePin NOTIFY pinChanged)
+  Q_PROPERTY(bool locating READ locating NOTIFY pinChanged)
+  // The locator's failure as a text key; "" while none.
+  Q_PROPERTY(QString locateFailure READ locateFailure NOTIFY pinChanged)
+  // An example of what may be pasted: a place link of the map service and a pair of numbers.
+  Q_PROPERTY(QString pastePlaceholder READ pastePlaceholder CONSTANT)
   Q_PROPERTY(int peopleCount READ peopleCount NOTIFY wizardChanged)
   Q_PROPERTY(QString peopleText READ peopleText NOTIFY wizardChanged)
   Q_PROPERTY(QString noSalaryText READ noSalaryText NOTIFY wizardChanged)
@@ -48,6 +54,8 @@ class SetupWizardModel : public ScreenModel {
   Q_PROPERTY(QString absenceDays READ absenceDays NOTIFY wizardChanged)
   Q_PROPERTY(bool overtimeOn READ overtimeOn NOTIFY wizardChanged)
   Q_PROPERTY(int payDay READ payDay NOTIFY wizardChanged)
+  // One of the wizard's reads is loading (the header's refresh button turns).
+  Q_PROPERTY(bool fetching READ fetching NOTIFY wizardChanged)
 
  public:
   explicit SetupWizardModel(QObject* parent = nullptr);
@@ -70,6 +78,9 @@ class SetupWizardModel : public ScreenModel {
   QString mapsUrl() const;
   bool notHome() const { return row_.pin && !pin_in_home_area(*row_.pin); }
   bool canSavePin() const;
+  bool locating() const { return locating_; }
+  QString locateFailure() const { return locate_failure_ ? QString(location_failure_key(*locate_failure_)) : QString(); }
+  QString pastePlaceholder() const;
   int peopleCount() const { return people_.active; }
   QString peopleText() const;
   QString noSalaryText() const;
@@ -92,9 +103,25 @@ class SetupWizardModel : public ScreenModel {
   Q_INVOKABLE void paste(const QString& text);
   Q_INVOKABLE void setRadius(double metres);
   Q_INVOKABLE void savePin();
+  // Asks the device for its position (the open branch's row).
+  Q_INVOKABLE void locate();
+  // Opens the pin being edited on the map service.
+  Q_INVOKABLE void openMaps();
   Q_INVOKABLE void saveRules();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void go(const QString& path);
+  // The user shows the intent to open a page: its data starts loading.
+  Q_INVOKABLE void warm(const QString& path);
+  // The add-employee dialog's list of dashboard users, before it opens.
+  Q_INVOKABLE void warmPeople();
+  // The header's refresh: every staff read and the branches again (nothing while loading).
+  Q_INVOKABLE void refresh();
+  // The program became the active one again: after 30 s or more since the
+  // last refresh, every staff read and the branches are read again.
+  Q_INVOKABLE void resumed();
+  bool fetching() const;
+
+  static constexpr int64_t kResumeMs = 30'000;
 
  signals:
   void wizardChanged();
@@ -118,6 +145,11 @@ class SetupWizardModel : public ScreenModel {
   std::optional<std::string> open_;
   BranchPinRow row_;
   bool opened_once_ = false;
+  std::optional<int64_t> last_refresh_ms_;
+  bool locating_ = false;
+  std::optional<LocationFailure> locate_failure_;
+  RefreshFailureWatch people_watch_, shifts_watch_, settings_watch_;
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
 };
 
 }  // namespace palvo::app::team

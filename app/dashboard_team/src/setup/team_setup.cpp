@@ -125,6 +125,18 @@ std::string maps_link(const LatLng& pin, const MapHosts& hosts) {
   return "https://" + hosts.web + "/maps?q=" + js_number(pin.latitude) + "%2C" + js_number(pin.longitude);
 }
 
+Provider<std::shared_ptr<SetupLocator>> setupLocatorProvider(
+    "setupLocatorProvider", [](Ref&) -> std::shared_ptr<SetupLocator> { return std::make_shared<UnsupportedLocator>(); });
+
+const char* location_failure_key(LocationFailure failure) {
+  switch (failure) {
+    case LocationFailure::unsupported: return "kelmo.pinNoGeo";
+    case LocationFailure::denied: return "kelmo.pinDenied";
+    case LocationFailure::unavailable: return "kelmo.pinUnavailable";
+  }
+  return "kelmo.pinNoGeo";
+}
+
 bool pin_in_home_area(const LatLng& p) {
   return p.latitude >= 21.5 && p.latitude <= 32 && p.longitude >= 24.5 && p.longitude <= 37;
 }

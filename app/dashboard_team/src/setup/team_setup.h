@@ -11,6 +11,7 @@
 #include <array>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
 #include <vector>
@@ -47,6 +48,26 @@ std::string fmt_latlng(const LatLng& pin);
 std::string maps_link(const LatLng& pin, const MapHosts& hosts = {});
 // Inside the box the business works in (warned about, never refused, outside it).
 bool pin_in_home_area(const LatLng& pin);
+
+// A device locator. None in this program can give a position, so the only
+// one answers at once that locating is not supported; the pin is pasted.
+enum class LocationFailure { unsupported, denied, unavailable };
+struct LocationResult {
+  std::optional<LatLng> position;
+  LocationFailure failure = LocationFailure::unsupported;
+};
+class SetupLocator {
+ public:
+  virtual ~SetupLocator() = default;
+  virtual Future<LocationResult> locate() = 0;
+};
+class UnsupportedLocator final : public SetupLocator {
+ public:
+  Future<LocationResult> locate() override { return Future<LocationResult>::ready(LocationResult{}); }
+};
+extern Provider<std::shared_ptr<SetupLocator>> setupLocatorProvider;
+// The alert key of a failure: "kelmo.pinNoGeo", "kelmo.pinDenied" or "kelmo.pinUnavailable".
+const char* location_failure_key(LocationFailure failure);
 
 // One branch row of the pin step while it is edited.
 struct BranchPinRow {

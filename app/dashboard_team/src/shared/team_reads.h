@@ -6,6 +6,9 @@
 #include "palvo/api/staff_api.h"
 #include "palvo/app/state/container.h"
 
+#include <cstdint>
+#include <exception>
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -16,6 +19,65 @@ namespace palvo::app::team {
 inline constexpr const char* kStaffPath = "/staff";
 inline constexpr const char* kEmployeesPath = "/staff/employees";
 inline constexpr const char* kDepartmentsPath = "/staff/departments";
+
+// How often each staff path was declared stale. Prefixes cover every path
+// that starts with them as plain text (written by the invalidate calls); keys
+// cover the path itself and the paths below it (written by a refetch). The
+// maps only grow, so a path's revision only rises.
+struct StaffRevisions {
+  std::map<std::string, int64_t> prefixes;
+  std::map<std::string, int64_t> keys;
+  int64_t revision_of(const std::string& path) const;
+  friend bool operator==(const StaffRevisions&, const StaffRevisions&) = default;
+};
+
+// True when `path` is one of `keys` or lies below one of them ("/a" covers "/a/b", not "/ab").
+bool key_under(const std::string& path, const std::vector<std::string>& keys);
+
+// Declares staff paths stale: every read watching a covered path reads again,
+// and the realtime bus is told, so the shared reads keyed on the same path follow.
+// What others tell the bus (a write's invalidation, a live event) counts as a prefix.
+class StaffRevisionsNotifier final : public Notifier<StaffRevisions> {
+ public:
+  StaffRevisions build(Ref& ref) override;
+  // Each path as an exact key; with no paths, "/staff".
+  void refetch(const std::vector<std::string>& paths = {});
+  void invalidate_prefix(const std::string& prefix);
+  void invalidate_staff() { invalidate_prefix(kStaffPath); }
+  void invalidate_employees() { invalidate_prefix(kEmployeesPath); }
+  void invalidate_attendance() { invalidate_prefix("/staff/attendance"); }
+  void invalidate_departments() { invalidate_prefix(kDepartmentsPath); }
+
+ private:
+  void bump(const std::string& path, bool exact);
+  bool telling_bus_ = false;
+};
+
+// Lives as long as the container (kept when no screen listens).
+extern NotifierProvider<StaffRevisionsNotifier> staffRevisionsProvider;
+// The revision of one path (the family key): changes only when a declaration covers it.
+extern Provider<int64_t> staffPathRevisionProvider;
+
+// Called in a read's body: the read runs again whenever its path's revision rises.
+int64_t watch_staff_path(Ref& ref, const std::string& path);
+
+// A background read of data already on screen failed: whether to tell the
+// user. Only a new failure (not the same one reported again) of a read that
+// still shows a value and is not about to retry counts.
+class RefreshFailureWatch {
+ public:
+  bool is_new_failure(const std::exception_ptr& error, bool has_value, bool retrying);
+
+ private:
+  std::exception_ptr last_;
+};
+
+// The toast kinds: "kelmo-refresh-429" for a service answering 429, else "kelmo-refresh-failed".
+std::string refresh_failure_kind(const std::exception_ptr& error);
+// Notes a refresh-failure toast of the error's kind at `now_ms`; false when
+// one of that kind is still on screen (shown less than 4 s ago), so the
+// window never stacks two toasts of one kind.
+bool take_refresh_toast_slot(Container& container, const std::exception_ptr& error, int64_t now_ms);
 
 struct EmployeesKey {
   std::string org_id;

@@ -89,6 +89,36 @@ TEST_F(TeamDemo, SeedGivesDepartmentsAndTheStandingWeek) {
   EXPECT_EQ(db->table("departments").length(), 7u);
 }
 
+TEST(TeamSeedRoster, EveryStaffMembersShiftDayOffAndDepartment) {
+  struct Slot {
+    const char* label;
+    const char* shift;
+    int day_off;
+    const char* department;
+  };
+  const std::vector<Slot> expected{
+      {"A2", "morning", 5, "management"}, {"A3", "morning", 5, "management"}, {"A4", "morning", 3, "management"},
+      {"A5", "morning", 0, "management"}, {"A6", "evening", 2, "bar"},        {"A7", "morning", 4, "bar"},
+      {"A8", "evening", 5, "bar"},        {"A9", "morning", 1, "front"},      {"A10", "evening", 3, "bar"},
+      {"A11", "morning", 0, "front"},     {"A12", "evening", 2, "bar"},       {"A13", "morning", 5, "front"},
+      {"A14", "evening", 5, "front"},     {"A15", "morning", 1, "front"},     {"A16", "evening", 3, "kitchen"},
+      {"B2", "evening", 0, "bakery"},     {"B3", "morning", 5, "front"},      {"B4", "evening", 4, "bakery"},
+      {"B5", "morning", 5, "front"},      {"B6", "evening", 1, "bakery"},     {"B7", "morning", 3, "management"},
+  };
+  const auto& roster = team_roster();
+  ASSERT_EQ(roster.size(), expected.size());
+  for (size_t i = 0; i < expected.size(); ++i) {
+    const auto& s = roster[i];
+    const Slot& e = expected[i];
+    EXPECT_EQ(text_of(s.employee, "id"), std::optional<std::string>(SeedIds::employee(e.label))) << e.label;
+    EXPECT_EQ(s.shift, e.shift) << e.label;
+    EXPECT_EQ(s.day_off, e.day_off) << e.label;
+    EXPECT_EQ(team_department_key(text_of(s.employee, "job_title").value_or("")), e.department) << e.label;
+    EXPECT_EQ(s.work_shift_id(), TeamSeedIds::work_shift(e.label[0] == 'A' ? "cafe" : "bakehouse", e.shift)) << e.label;
+  }
+  EXPECT_EQ(team_department_key("Gardener"), "front");
+}
+
 TEST_F(TeamDemo, AMarkedDatabaseGetsNoTeamRows) {
   auto fresh = std::make_shared<MockDb>();
   fresh->table("_team_seed");
@@ -278,7 +308,45 @@ TEST_F(TeamDemo, BranchUpdateChecksEveryFieldBeforeWriting) {
   EXPECT_EQ(json::write(*member(ok.body, "geo_radius_meters")), "150");
   EXPECT_EQ(call("PATCH", "/branches/" + SeedIds::dokki(), obj("{}")).error(),
             "Forbidden: Access to this org is not allowed");
-  EXPECT_EQ(call("PATCH", path, obj("{}"), {}, Persona::manager).status, 403);
+  // The capability's label comes from the shared capability catalogue.
+  const std::string denied = call("PATCH", path, obj("{}"), {}, Persona::manager).error();
+  EXPECT_EQ(denied.rfind("Forbidden: You don't have permission to do this: ", 0), 0u) << denied;
+  EXPECT_TRUE(denied.ends_with(" (branches.edit)")) << denied;
+  EXPECT_EQ(call("PATCH", "/branches/nowhere", obj("{}")).error(), "Not found: Branch not found");
+}
+
+TEST_F(TeamDemo, BranchUpdateTakesTheBoundsAndClearsANullPin) {
+  const std::string path = "/branches/" + SeedIds::zamalek();
+  struct Accepted {
+    const char* body;
+    const char* key;
+    const char* stored;  // the row's value afterwards, as JSON
+  };
+  const std::vector<Accepted> rows{
+      {R"({"tax_rate":0.14})", "tax_rate", "0.14"},
+      {R"({"tax_rate":0})", "tax_rate", "0"},
+      {R"({"service_charge_rate":1})", "service_charge_rate", "1"},
+      {R"({"old_bill_hours":1})", "old_bill_hours", "1"},
+      {R"({"old_bill_hours":168})", "old_bill_hours", "168"},
+      {R"({"timezone":"Asia/Dubai"})", "timezone", "\"Asia/Dubai\""},
+      {R"({"timezone":""})", "timezone", "\"Asia/Dubai\""},
+      {R"({"latitude":30.05,"longitude":31.2,"geo_radius_meters":300})", "geo_radius_meters", "300"},
+      {R"({"geo_radius_meters":null})", "geo_radius_meters", "300"},
+      {R"({"latitude":null})", "latitude", "null"},
+  };
+  for (const auto& r : rows) {
+    const Reply reply = call("PATCH", path, obj(r.body));
+    ASSERT_EQ(reply.status, 200) << r.body << " " << reply.error();
+    const Json* stored = member(*db->table("branches").find(SeedIds::zamalek()), r.key);
+    EXPECT_EQ(stored ? json::write(*stored) : "absent", r.stored) << r.body;
+  }
+  const Json* longitude = member(*db->table("branches").find(SeedIds::zamalek()), "longitude");
+  ASSERT_NE(longitude, nullptr);
+  EXPECT_EQ(json::write(*longitude), "31.2");
+  for (const char* refused : {R"({"old_bill_hours":0})", R"({"tax_rate":-0.01})", R"({"longitude":true})"})
+    EXPECT_EQ(call("PATCH", path, obj(refused)).status, 400) << refused;
+  EXPECT_EQ(call("PATCH", path, obj(R"({"longitude":true})")).error(),
+            "Bad request: Json deserialize error: invalid type: bool, expected f64");
 }
 
 // ---- the seeded history ---------------------------------------------------------------------------
