@@ -255,6 +255,7 @@ void ComboEditorModel::save() {
   if (!validate_combo(draft_).empty()) {
     show_errors_ = true;
     emit errorsShown();
+    emit refused();
     return;
   }
   const Json wire = draft_.to_wire();

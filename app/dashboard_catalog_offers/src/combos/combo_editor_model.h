@@ -90,7 +90,7 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void addSlot();
   Q_INVOKABLE void removeSlot(int slot);
   Q_INVOKABLE void moveSlot(int slot, int to);
-  // field: "name", "nameAr", "min", "max" or "defaultItemId" (which clears the default size).
+  // field: "name", "nameAr", "min", "max", "defaultSizeLabel" or "defaultItemId" (which clears the default size).
   Q_INVOKABLE void setSlotField(int slot, const QString& field, const QString& text);
   Q_INVOKABLE void addChoice(int slot, const QString& target);
   Q_INVOKABLE void removeChoice(int slot, int choice);
@@ -98,6 +98,10 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void setChoiceTarget(int slot, int choice, const QString& target);
   Q_INVOKABLE void setChoiceId(int slot, int choice, const QString& id);
   Q_INVOKABLE void setChoiceSurcharge(int slot, int choice, const QString& text);
+  // The size the combo price includes ("" for the cheapest); that size's extra goes.
+  Q_INVOKABLE void setChoiceIncludedSize(int slot, int choice, const QString& label);
+  // The extra of one other size; a blank text removes it (the price difference applies).
+  Q_INVOKABLE void setChoiceSizeExtra(int slot, int choice, const QString& label, const QString& text);
 
   QVariantList windowRows() const;
   QVariantList branchOptions() const { return branch_options_; }
@@ -116,6 +120,8 @@ class ComboEditorModel : public FormModel {
   void slotsChanged();
   void optionsChanged();
   void saved(const QString& id);
+  // A save was refused by the checks: the page brings the first field in error into view.
+  void refused();
 
  protected:
   void reload() override;
@@ -126,9 +132,12 @@ class ComboEditorModel : public FormModel {
   void show_economics(const api::ComboEconomics& e);
   void follow_options();
   void edit_slots(const std::function<void(std::vector<SlotDraft>&)>& change);
+  QVariantMap choice_sizes(const ChoiceDraft& choice, const ChoiceErrors& errors, const DashFormat* format) const;
+  QString sizeName(const std::string& label) const;
 
-  std::vector<api::MenuItem> items_;
+  std::vector<api::MenuItemFull> items_;
   std::vector<api::Category> categories_;
+  MenuOptions menu_;
   QVariantList item_options_, category_options_, branch_options_;
 
   std::string id_;

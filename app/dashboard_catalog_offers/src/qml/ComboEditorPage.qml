@@ -14,10 +14,40 @@ Item {
     property alias comboId: editor.comboId
     onShellChanged: if (shell) editor.comboId = String(shell.path).split("/").pop() || "new"
 
-    ComboEditorModel { id: editor }
+    ComboEditorModel {
+        id: editor
+        onRefused: Qt.callLater(page.scrollToFirstInvalid)
+    }
+
+    // After a refused save the first field marked in error, in the order the
+    // page lays them out, is brought to the middle of the view.
+    NumberAnimation { id: scrollToMark; target: frame; property: "contentY"; duration: 220; easing.type: Easing.OutCubic }
+    function firstInvalid(item) {
+        if (!item || !item.visible) return null
+        if (item.invalid === true) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const hit = page.firstInvalid(item.children[i])
+            if (hit) return hit
+        }
+        return null
+    }
+    function scrollToFirstInvalid() {
+        const hit = page.firstInvalid(frame.contentItem)
+        if (!hit) return
+        const middle = hit.mapToItem(frame.contentItem, 0, 0).y + hit.height / 2 - frame.height / 2
+        const to = Math.max(0, Math.min(middle, frame.contentHeight - frame.height))
+        scrollToMark.stop()
+        if (Theme.reducedMotion) {
+            frame.contentY = to
+        } else {
+            scrollToMark.to = to
+            scrollToMark.start()
+        }
+    }
 
     DashPageScaffold {
         id: frame
+        objectName: "comboEditorFrame"
         anchors.fill: parent
         title: editor.isNew ? Tr.lang.t("combos.new") : (editor.name.length > 0 ? editor.name : Tr.lang.t("combos.title"))
         subtitle: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice")

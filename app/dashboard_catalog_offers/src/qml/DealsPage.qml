@@ -96,10 +96,25 @@ Item {
         onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
     }
 
-    // Opens the dialog of a deal ("new" for a new one); a reader sees it read-only.
-    function openDialog(id) {
-        dealDialog.dealId = id
-        if (!dealDialog.opened) dealDialog.open()
+    // Every open writes "edit" into the address and the dialog follows the
+    // address, so a link with "edit" opens its deal; closing clears it. A deal
+    // deleted elsewhere while its dialog is open closes the dialog.
+    function openDialog(id) { deals.setEdit(id) }
+    DealDialog {
+        id: dealDialog
+        onClosedWith: if (deals.editing.length > 0) deals.setEdit("")
     }
-    DealDialog { id: dealDialog }
+    Connections {
+        target: deals
+        function onEditingChanged() { page.followAddress() }
+    }
+    Component.onCompleted: followAddress()
+    function followAddress() {
+        if (deals.editing.length > 0) {
+            dealDialog.dealId = deals.editing
+            if (!dealDialog.opened) dealDialog.open()
+        } else if (dealDialog.opened) {
+            dealDialog.close()
+        }
+    }
 }
