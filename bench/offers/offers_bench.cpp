@@ -1,5 +1,6 @@
 // The combo editor's price check: a slot choice edited in the editor to the
-// updated figures on its panel. Each edit picks another item, past the
+// updated figures on its panel (the editor's deliberate pause after an edit
+// passes at once on the test clock). Each edit picks another item, past the
 // answers' fresh time, so every one asks the in-process demo for the
 // economics again and runs the native margin rule through the bridge. The
 // native rule call alone is timed beside it, and the ratios printed.
@@ -72,6 +73,9 @@ void BM_EditedChoiceToFigures(benchmark::State& state) {
     w.settle();
     state.ResumeTiming();
     editor.setChoiceId(0, 0, items[i++ % items.size()]);
+    // The editor's pause after the last edit passes at once on the test clock:
+    // what is timed is the work, not the wait.
+    w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
     w.settle();
     if (editor.econState() != "ready") {
       state.SkipWithError("the figures did not arrive");

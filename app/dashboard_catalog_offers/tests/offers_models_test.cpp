@@ -793,6 +793,11 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   // A price under the parts' cost: the margin warning, asked again for the new body.
   editor->setPrice("20");
   w.settle();
+  // Asked again only after a pause in the typing.
+  EXPECT_EQ(editor->econRows()[0].toMap().value("value").toString().toStdString(),
+            w.container->read(formatProvider).fmt_money(12000));
+  w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
+  w.settle();
   ASSERT_EQ(editor->econState(), "ready");
   ASSERT_FALSE(editor->econWarnings().isEmpty());
   EXPECT_TRUE(editor->econWarnings().front().startsWith("The margin")) << editor->econWarnings().front().toStdString();
@@ -825,8 +830,10 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   lunch.ends_at = "01:00";
   d.windows = {lunch};
   fresh->set_draft(d);
+  w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
   w.settle();
   EXPECT_EQ(fresh->econState(), "ready");
+  EXPECT_EQ(fresh->econScope(), "the organisation's prices");
   QSignalSpy saved(fresh.get(), &ComboEditorModel::saved);
   fresh->save();
   w.settle();

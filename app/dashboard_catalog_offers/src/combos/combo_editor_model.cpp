@@ -81,10 +81,25 @@ void ComboEditorModel::setActive(bool v) {
   changed();
 }
 
+// The price check is asked again a moment after the last edit, so typing a
+// price does not ask the service at every key.
 void ComboEditorModel::changed() {
   emit draftChanged();
   if (show_errors_) emit errorsShown();
-  follow_economics();
+  econ_timer_.cancel();
+  if (!attached()) return;
+  econ_timer_ = container()->clock().schedule(kEconomicsPauseMs, [this, g = guard()] {
+    if (g.alive()) follow_economics();
+  });
+}
+
+QString ComboEditorModel::econScope() const {
+  if (branch().empty()) return qtext("combos.econ.orgPrices");
+  for (const auto& b : branch_options_) {
+    const QVariantMap m = b.toMap();
+    if (m.value("value").toString().toStdString() == branch()) return m.value("label").toString();
+  }
+  return QStringLiteral("—");
 }
 
 QVariantList ComboEditorModel::slotRows() const {
@@ -167,6 +182,7 @@ void ComboEditorModel::follow_economics() {
           show_economics(*v.value);
         } else if (v.has_error()) {
           econ_state_ = "failed";
+          econ_error_ = error_text(v.error);
           emit economicsChanged();
         }
       },
@@ -234,7 +250,9 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
       args.add("margin", fmt_rate(format, m && m->is_string() ? std::optional(m->text()) : std::nullopt));
       args.add("min", fmt_rate(format, n && n->is_string() ? std::optional(n->text()) : std::nullopt));
     } else if (w.code == "COST_UNKNOWN" || w.code == "CHOICE_INACTIVE") {
-      args.add("item", text("combos.warnings.anItem"));
+      const Json* id = vars.find("menu_item_id");
+      const ItemOption* item = id && id->is_string() && !id->text().empty() ? menu_.item(id->text()) : nullptr;
+      args.add("item", item ? item->name : text("combos.warnings.anItem"));
     } else if (w.code == "SLOT_EMPTY_NOW") {
       std::string slot = text("combos.warnings.aSlot");
       if (const Json* id = vars.find("slot_id"); id && id->is_string()) {

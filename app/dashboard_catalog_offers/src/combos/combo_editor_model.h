@@ -48,11 +48,20 @@ class ComboEditorModel : public FormModel {
   // [{label, value, note, tone}] and the warnings' texts.
   Q_PROPERTY(QVariantList econRows READ econRows NOTIFY economicsChanged)
   Q_PROPERTY(QStringList econWarnings READ econWarnings NOTIFY economicsChanged)
+  // Where the figures are priced: the branch in scope, or the organisation's prices.
+  Q_PROPERTY(QString econScope READ econScope NOTIFY optionsChanged)
+  // Why the price check failed (the service's message).
+  Q_PROPERTY(QString econError READ econError NOTIFY economicsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
 
  public:
   explicit ComboEditorModel(QObject* parent = nullptr);
-  ~ComboEditorModel() override { econ_sub_.cancel(); }
+  ~ComboEditorModel() override {
+    econ_sub_.cancel();
+    econ_timer_.cancel();
+  }
+  // The pause after the last edit before the price check is asked again.
+  static constexpr int64_t kEconomicsPauseMs = 450;
 
   QString comboId() const { return QString::fromStdString(id_); }
   void setComboId(const QString& id);
@@ -75,6 +84,8 @@ class ComboEditorModel : public FormModel {
   QString econState() const { return QString::fromStdString(econ_state_); }
   QVariantList econRows() const { return econ_rows_; }
   QStringList econWarnings() const { return econ_warnings_; }
+  QString econScope() const;
+  QString econError() const { return econ_error_; }
   bool canEdit() const { return can("menu.combos.edit"); }
 
   const ComboDraft& draft() const { return draft_; }
@@ -149,6 +160,8 @@ class ComboEditorModel : public FormModel {
   QVariantList econ_rows_;
   QStringList econ_warnings_;
   Subscription econ_sub_;
+  TimerHandle econ_timer_;
+  QString econ_error_;
 };
 
 }  // namespace palvo::app::offers

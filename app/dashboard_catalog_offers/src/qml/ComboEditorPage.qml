@@ -131,10 +131,23 @@ Item {
                     spacing: 8
                     Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
                     Text {
+                        objectName: "comboEconScope"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: Tr.lang.t("combos.econ.pricesAt", "", { scope: editor.econScope })
+                        font: Theme.small; color: Theme.textSecondary
+                    }
+                    Text {
                         visible: editor.econState === "needsInput" || editor.econState === "failed"
                         width: parent.width; wrapMode: Text.Wrap
                         text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
                         font: Theme.body; color: Theme.textSecondary
+                        Accessible.role: Accessible.AlertMessage
+                    }
+                    Text {
+                        visible: editor.econState === "failed" && editor.econError.length > 0
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: editor.econError
+                        font: Theme.small; color: Theme.textSecondary
                     }
                     Repeater {
                         model: editor.econState === "loading" ? 5 : 0
