@@ -462,6 +462,22 @@ TEST(CombosList, ShowsFiltersAndDeletes) {
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
 }
 
+TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
+  OffersWorld w;
+  auto combos = attached<CombosListModel>(w);
+  const std::string warmed = mock::OffersSeed::combo_id("coffee-cookie");
+  const std::string cold = mock::OffersSeed::combo_id("morning-croissant");
+  combos->warmEditor(QString::fromStdString(warmed));
+  w.settle();
+  EXPECT_TRUE(w.container->read(comboProvider, warmed).has_value());
+  EXPECT_FALSE(w.container->read(comboProvider, cold).has_value()) << "only what the pointer rests on is fetched";
+  // A filter option warms its first page: choosing it shows the rows at once.
+  combos->warmFilter("active", "false");
+  w.settle();
+  combos->setFilter("active", "false");
+  EXPECT_EQ(combos->rows()->count(), 1);
+}
+
 TEST(CombosList, ARememberedCategoryThatIsGoneIsDropped) {
   OffersWorld w;
   auto list = attached<CombosListModel>(w);
