@@ -10,11 +10,13 @@
 #include "palvo/app/bridge/bridge.h"
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/catalog_offers/offers_mocks.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
+#include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/native_rules.h"
 
 #include <QCoreApplication>
@@ -30,17 +32,36 @@ using namespace palvo::app;
 using namespace palvo::app::offers;
 namespace mock = palvo::app::mock;
 
+// Counts the price checks the demo answers.
+class CountingTransport final : public ApiTransport {
+ public:
+  explicit CountingTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    if (request.path == "/combos/economics") ++economics;
+    return inner_->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  int64_t economics = 0;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
 struct World {
   ManualClock clock;
   std::shared_ptr<Container> c = std::make_shared<Container>(clock, web_retry);
   std::shared_ptr<mock::MockDb> db = std::make_shared<mock::MockDb>();
   std::shared_ptr<mock::MockServer> server = std::make_shared<mock::MockServer>(db, mock::Persona::owner);
+  std::shared_ptr<CountingTransport> counted = std::make_shared<CountingTransport>(server);
   World() {
     if (!DashboardBridge::is_initialized()) DashboardBridge::init();
     mock::register_core_mocks(*server, *db);
     mock::register_catalog_offers_mocks(*server, *db);
-    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(transportProvider, std::shared_ptr<ApiTransport>(counted));
     c->override_value(zoneRulesProvider, testing::native_rules());
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<testing::MemoryPreferences>()));
+    c->override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     MyAuthz a;
     a.capabilities = {"menu.items.read", "menu.combos.edit", "menu.categories.read"};
     a.user_id = "u1";
@@ -52,9 +73,11 @@ struct World {
 };
 
 std::map<std::string, double> g_ns;
+double g_asks_per_edit = 0;
 
 void BM_EditedChoiceToFigures(benchmark::State& state) {
   World w;
+  auto& counted = w.counted;
   ComboEditorModel editor;
   editor.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
   editor.setBranchId("");
@@ -67,7 +90,10 @@ void BM_EditedChoiceToFigures(benchmark::State& state) {
     items.push_back(QString::fromStdString(mock::MockSeed::menu_item_id(key)));
   }
   size_t i = 0;
+  const int64_t asked_before = counted->economics;
+  int64_t edits = 0;
   for (auto _ : state) {
+    ++edits;
     state.PauseTiming();
     w.clock.advance(kQueryStaleMs + 1);
     w.settle();
@@ -83,6 +109,7 @@ void BM_EditedChoiceToFigures(benchmark::State& state) {
     }
     benchmark::DoNotOptimize(editor.econRows().size());
   }
+  if (edits > 0) g_asks_per_edit = static_cast<double>(counted->economics - asked_before) / static_cast<double>(edits);
 }
 BENCHMARK(BM_EditedChoiceToFigures)->Unit(benchmark::kMillisecond);
 
@@ -116,8 +143,9 @@ int main(int argc, char** argv) {
   const double edit_ms = g_ns["BM_EditedChoiceToFigures"];
   const double rule_us = g_ns["BM_NativeMarginRuleAlone"];
   if (edit_ms > 0) {
-    std::printf("edited slot choice to updated figures: %.3f ms; goal 16 ms; ratio to the goal %.3f\n", edit_ms,
-                edit_ms / 16.0);
+    std::printf("edited slot choice to updated figures: %.3f ms; goal 16 ms; ratio to the goal %.3f "
+                "(price checks asked per edit: %.2f)\n",
+                edit_ms, edit_ms / 16.0, g_asks_per_edit);
   }
   if (rule_us > 0 && edit_ms > 0) {
     std::printf("native margin rule alone: %.3f us; the edit is %.0f times one rule call\n", rule_us,

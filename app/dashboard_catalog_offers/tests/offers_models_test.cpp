@@ -467,10 +467,12 @@ TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
   auto combos = attached<CombosListModel>(w);
   const std::string warmed = mock::OffersSeed::combo_id("coffee-cookie");
   const std::string cold = mock::OffersSeed::combo_id("morning-croissant");
+  EXPECT_FALSE(w.container->exists(comboProvider, warmed));
   combos->warmEditor(QString::fromStdString(warmed));
   w.settle();
+  EXPECT_TRUE(w.container->exists(comboProvider, warmed));
   EXPECT_TRUE(w.container->read(comboProvider, warmed).has_value());
-  EXPECT_FALSE(w.container->read(comboProvider, cold).has_value()) << "only what the pointer rests on is fetched";
+  EXPECT_FALSE(w.container->exists(comboProvider, cold)) << "only what the pointer rests on is fetched";
   // A filter option warms its first page: choosing it shows the rows at once.
   combos->warmFilter("active", "false");
   w.settle();
