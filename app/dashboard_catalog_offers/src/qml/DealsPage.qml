@@ -54,7 +54,7 @@ Item {
                     { id: "when", label: Tr.lang.t("deals.col.when"), flex: 3, minWidth: 180, hideable: true },
                     { id: "statusText", label: Tr.lang.t("combos.col.status"), flex: 3, minWidth: 170, hideable: true }
                 ]
-                trailingWidth: deals.canEdit ? 48 : 0
+                trailingWidth: deals.canEdit ? 104 : 0
                 trailing: deals.canEdit ? rowActions : null
                 onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => deals.page = p
@@ -72,12 +72,21 @@ Item {
 
     Component {
         id: rowActions
-        DashIconButton {
+        Row {
+            id: actionsRow
             property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
-            icon.name: "trash-2"
-            label: Tr.lang.t("common.delete")
-            color: Theme.toneForeground(Theme.Danger)
-            onClicked: if (record) page.askDelete(record.id)
+            spacing: 4
+            DashIconButton {
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
+            }
+            DashIconButton {
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                color: Theme.toneForeground(Theme.Danger)
+                onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
+            }
         }
     }
 
