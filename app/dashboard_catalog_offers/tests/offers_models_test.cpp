@@ -851,7 +851,7 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
   w.settle();
   EXPECT_EQ(fresh->econState(), "ready");
-  EXPECT_EQ(fresh->econScope(), "the organisation's prices");
+  EXPECT_EQ(fresh->econScope(), "organisation prices");
   QSignalSpy saved(fresh.get(), &ComboEditorModel::saved);
   fresh->save();
   w.settle();

@@ -53,6 +53,8 @@ class ComboEditorModel : public FormModel {
   // Why the price check failed (the service's message).
   Q_PROPERTY(QString econError READ econError NOTIFY economicsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // The editor is shown only to a user who may read the menu.
+  Q_PROPERTY(bool canRead READ canRead NOTIFY permissionsChanged)
 
  public:
   explicit ComboEditorModel(QObject* parent = nullptr);
@@ -87,6 +89,7 @@ class ComboEditorModel : public FormModel {
   QString econScope() const;
   QString econError() const { return econ_error_; }
   bool canEdit() const { return can("menu.combos.edit"); }
+  bool canRead() const { return can("menu.items.read"); }
 
   const ComboDraft& draft() const { return draft_; }
   // Replaces the draft (the slot and window editors hand back a whole new one).

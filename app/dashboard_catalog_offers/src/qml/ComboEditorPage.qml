@@ -56,7 +56,7 @@ Item {
         actions: Component {
             DashButton {
                 objectName: "comboSave"
-                visible: editor.canEdit
+                visible: editor.canEdit && editor.canRead
                 size: Kit.Compact
                 text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
                 loading: editor.saving
@@ -64,8 +64,17 @@ Item {
             }
         }
 
+        DashEmptyState {
+            objectName: "comboEditorNoAccess"
+            visible: !editor.canRead
+            width: parent.width
+            icon: "lock"
+            title: Tr.lang.t("common.restrictedTitle")
+            message: Tr.lang.t("common.restrictedBody", "", { title: Tr.lang.t("combos.title") })
+        }
         Flow {
             id: body
+            visible: editor.canRead
             width: parent.width
             spacing: 16
             readonly property bool wide: width >= 960
