@@ -917,6 +917,36 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
 }
 
+TEST(ComboEditor, DescribesDiscardsAndDeletes) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  const std::string id = mock::OffersSeed::combo_id("coffee-cookie");
+  editor->setComboId(QString::fromStdString(id));
+  w.settle();
+  const QString name = editor->name();
+  // Category and descriptions travel with the draft; discarding goes back to the stored combo.
+  const QString category = QString::fromStdString(mock::MockSeed::category_id("bakery"));
+  editor->setCategoryId(category);
+  editor->setDescription("Two things");
+  editor->setDescriptionAr("شيئان");
+  editor->setName("");
+  editor->save();
+  EXPECT_FALSE(editor->nameError().isEmpty());
+  const Json wire = editor->draft().to_wire();
+  EXPECT_EQ(wire.find("category_id")->text(), category.toStdString());
+  EXPECT_EQ(wire.find("description")->text(), "Two things");
+  EXPECT_TRUE(editor->dirty());
+  editor->discard();
+  EXPECT_FALSE(editor->dirty());
+  EXPECT_EQ(editor->name(), name);
+  EXPECT_TRUE(editor->nameError().isEmpty()) << "errors are hidden again";
+  // Deleting the stored combo marks it deleted and leaves the editor.
+  editor->remove();
+  w.settle();
+  EXPECT_FALSE(mock::is_none(mock::member(*w.db->table("menu_items").find(id), "deleted_at")));
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
+}
+
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {

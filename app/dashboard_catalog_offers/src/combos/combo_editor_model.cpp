@@ -47,6 +47,7 @@ Json econ_args(std::initializer_list<std::pair<const char*, Json>> list) {
 void ComboEditorModel::setComboId(const QString& id) {
   id_ = id.toStdString();
   draft_ = ComboDraft::empty();
+  base_ = draft_;
   seed_ = draft_.fingerprint();
   show_errors_ = false;
   clear_edited();
@@ -75,6 +76,37 @@ void ComboEditorModel::setPrice(const QString& v) {
   mark_edited();
   changed();
 }
+void ComboEditorModel::setCategoryId(const QString& v) {
+  draft_.category_id = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setDescription(const QString& v) {
+  draft_.description = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setDescriptionAr(const QString& v) {
+  draft_.description_ar = v.toStdString();
+  mark_edited();
+  changed();
+}
+
+void ComboEditorModel::discard() {
+  draft_ = base_;
+  show_errors_ = false;
+  clear_edited();
+  emit errorsShown();
+  changed();
+}
+
+void ComboEditorModel::remove() {
+  if (!attached() || !canEdit() || isNew()) return;
+  const std::string combo = id_;
+  write<Done>([combo](api::DashboardApi& a) { return a.menu().delete_menu_item(combo); }, combo_delete_prefixes(),
+              [this](const Done&) { backToList(); }, WriteNotice{"combos.deleted"});
+}
+
 void ComboEditorModel::setActive(bool v) {
   draft_.is_active = v;
   mark_edited();
@@ -153,6 +185,7 @@ void ComboEditorModel::reload() {
   watch(comboProvider, id_, [this](const AsyncValue<api::Combo>& v) {
     if (!v.has_value() || v.is_loading() || edited()) return;
     draft_ = ComboDraft::from_wire(*v.value);
+    base_ = draft_;
     seed_ = draft_.fingerprint();
     emit draftChanged();
     follow_economics();
@@ -290,6 +323,7 @@ void ComboEditorModel::save() {
               combo_delete_prefixes()}},
             [this, made] {
               seed_ = draft_.fingerprint();
+              base_ = draft_;
               clear_edited();
               emit draftChanged();
               emit saved(QString::fromStdString(*made));

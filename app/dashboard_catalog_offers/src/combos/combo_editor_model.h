@@ -26,6 +26,9 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY draftChanged)
   Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY draftChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY draftChanged)
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY draftChanged)
+  Q_PROPERTY(QString descriptionAr READ descriptionAr WRITE setDescriptionAr NOTIFY draftChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY draftChanged)
   Q_PROPERTY(bool fixed READ fixed NOTIFY draftChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY draftChanged)
@@ -74,6 +77,12 @@ class ComboEditorModel : public FormModel {
   void setNameAr(const QString& v);
   QString price() const { return QString::fromStdString(draft_.price); }
   void setPrice(const QString& v);
+  QString categoryId() const { return QString::fromStdString(draft_.category_id); }
+  void setCategoryId(const QString& v);
+  QString description() const { return QString::fromStdString(draft_.description); }
+  void setDescription(const QString& v);
+  QString descriptionAr() const { return QString::fromStdString(draft_.description_ar); }
+  void setDescriptionAr(const QString& v);
   bool active() const { return draft_.is_active; }
   void setActive(bool v);
   bool fixed() const { return is_fixed_draft(draft_.slots_); }
@@ -124,6 +133,10 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void setWindowField(int index, const QString& field, const QVariant& value);
 
   Q_INVOKABLE void save();
+  // Back to the combo as stored (or an empty one for a new combo); errors hidden again.
+  Q_INVOKABLE void discard();
+  // Deletes the stored combo, then goes back to the list.
+  Q_INVOKABLE void remove();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
 
@@ -157,6 +170,7 @@ class ComboEditorModel : public FormModel {
   std::string id_;
   ComboDraft draft_ = ComboDraft::empty();
   std::string seed_ = ComboDraft::empty().fingerprint();
+  ComboDraft base_ = ComboDraft::empty();
   std::string econ_key_;
   bool show_errors_ = false;
   std::string econ_state_ = "needsInput";

@@ -54,13 +54,42 @@ Item {
         canGoBack: true
         onBack: editor.backToList()
         actions: Component {
-            DashButton {
-                objectName: "comboSave"
-                visible: editor.canEdit && editor.canRead
-                size: Kit.Compact
-                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
-                loading: editor.saving
-                onClicked: editor.save()
+            Row {
+                spacing: 8
+                Text {
+                    visible: editor.dirty && editor.canEdit
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("combos.editor.unsaved")
+                    font: Theme.small; color: Theme.textSecondary
+                    Accessible.role: Accessible.AlertMessage
+                }
+                DashButton {
+                    objectName: "comboDiscard"
+                    visible: editor.dirty && !editor.isNew && editor.canEdit
+                    enabled: !editor.saving
+                    variant: Kit.Ghost; size: Kit.Compact
+                    text: Tr.lang.t("combos.editor.discard")
+                    onClicked: editor.discard()
+                }
+                DashButton {
+                    objectName: "comboDelete"
+                    visible: !editor.isNew && editor.canEdit && editor.canRead
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "trash-2"
+                    text: Tr.lang.t("common.delete")
+                    onClicked: {
+                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.name })
+                        deleteConfirm.open()
+                    }
+                }
+                DashButton {
+                    objectName: "comboSave"
+                    visible: editor.canEdit && editor.canRead
+                    size: Kit.Compact
+                    text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                    loading: editor.saving
+                    onClicked: editor.save()
+                }
             }
         }
 
@@ -114,6 +143,39 @@ Item {
                                 title: Tr.lang.t("common.active")
                                 value: editor.active
                                 onChanged: (on) => editor.active = on
+                            }
+                            DashSelectField {
+                                objectName: "comboCategory"
+                                width: parent.half
+                                label: Tr.lang.t("combos.col.category")
+                                enabled: editor.canEdit
+                                value: editor.categoryId
+                                options: [{ value: "", label: Tr.lang.t("combos.editor.noCategory") }].concat(editor.categoryOptions)
+                                onChanged: (v) => editor.categoryId = v
+                            }
+                            Item { width: parent.half; height: 1; visible: parent.half < parent.width }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.editor.description")
+                                DashTextInput {
+                                    objectName: "comboDescription"
+                                    width: parent.width; enabled: editor.canEdit
+                                    minLines: 2; maxLines: 0
+                                    value: editor.description
+                                    onEdited: (t) => editor.description = t
+                                }
+                            }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.editor.descriptionAr")
+                                DashTextInput {
+                                    objectName: "comboDescriptionAr"
+                                    width: parent.width; enabled: editor.canEdit
+                                    minLines: 2; maxLines: 0
+                                    textDirection: Kit.RightToLeft
+                                    value: editor.descriptionAr
+                                    onEdited: (t) => editor.descriptionAr = t
+                                }
                             }
                         }
                     }
@@ -208,5 +270,14 @@ Item {
                 }
             }
         }
+    }
+
+    DashConfirmDialog {
+        id: deleteConfirm
+        objectName: "comboDeleteConfirm"
+        message: Tr.lang.t("combos.deleteBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) editor.remove() }
     }
 }
