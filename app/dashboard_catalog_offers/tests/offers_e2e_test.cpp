@@ -198,6 +198,12 @@ TEST(OffersEndToEnd, DiscountsAndCombosThroughTheProgram) {
   app.shell()->navigate(QStringLiteral("/menu/deals"));
   ASSERT_TRUE(app.wait([&] { return deals() && deals()->loaded() && deals()->rows()->count() == 6; }));
   EXPECT_TRUE(has(names(deals()->rows()), QStringLiteral("Two for the road")));
+  // The saved dialog took "edit" out of the address; a link that names the deal opens it again.
+  EXPECT_EQ(app.shell()->location(), QStringLiteral("/menu/deals"));
+  const std::string deal_id = mock::text_of(*deal, "id").value_or("");
+  app.shell()->navigate(QString::fromStdString("/menu/deals?edit=" + deal_id));
+  ASSERT_TRUE(app.wait([&] { return app.control("dealName") && app.control("dealName")->isVisible(); }));
+  EXPECT_EQ(app.control("dealsPage")->findChild<offers::DealDialogModel*>()->name(), QStringLiteral("Two for the road"));
 }
 
 }  // namespace

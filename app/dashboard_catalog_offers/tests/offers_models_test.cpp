@@ -9,6 +9,10 @@
 #include "offers_harness.h"
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/design/theme.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/workbook/reader.h"
+#include "palvo/workbook/writer.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +21,7 @@
 
 #include <QQuickItem>
 #include <QSignalSpy>
+#include <QTest>
 
 #include <cmath>
 
@@ -155,6 +160,81 @@ TEST(DiscountsPage, CountsSearchesTogglesAndFollowsTheAddress) {
   w.settle();
   EXPECT_EQ(page->totalCount(), 6);
   EXPECT_EQ(w.notices->seen.back(), "0:Discount deleted");
+}
+
+// Keeps what the program saves instead of asking where.
+class SavedFiles final : public FileGateway {
+ public:
+  std::vector<std::pair<std::string, QByteArray>> saved;
+  Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
+                                                const std::string&) override {
+    saved.emplace_back(file_name, bytes);
+    return Future<std::optional<std::string>>::ready(std::optional<std::string>("/tmp/" + file_name));
+  }
+  Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>&) override {
+    return Future<std::optional<PickedFile>>::ready(std::nullopt);
+  }
+  Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+};
+
+// The native spreadsheet writer and reader, called in-process.
+CoreXlsx native_xlsx() {
+  CoreXlsx x;
+  x.write = [](const std::string& spec, const std::optional<QByteArray>& logo) {
+    std::optional<palvo::workbook::Bytes> logo_bytes;
+    if (logo) logo_bytes = palvo::workbook::Bytes(logo->begin(), logo->end());
+    auto r = palvo::workbook::xlsx_write(spec, logo_bytes);
+    if (!r) return Future<QByteArray>::failed_with(std::runtime_error(r.error().debug_string()));
+    return Future<QByteArray>::ready(QByteArray(reinterpret_cast<const char*>(r->data()), static_cast<qsizetype>(r->size())));
+  };
+  x.read = [](const QByteArray& bytes) {
+    auto r = palvo::workbook::xlsx_read(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())));
+    if (!r) return Future<std::string>::failed_with(std::runtime_error(r.error().debug_string()));
+    return Future<std::string>::ready(*r);
+  };
+  return x;
+}
+
+TEST(DiscountsPage, ExportsTheWholeListAsAWorkbook) {
+  for (const char* lang : {"en", "ar"}) {
+    OffersWorld w(mock::Persona::owner, lang);
+    auto gateway = std::make_shared<CoreExportGateway>(
+        native_xlsx(), [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
+    auto files = std::make_shared<SavedFiles>();
+    w.container->override_value(
+        exporterProvider, std::make_shared<DashExporter>(gateway, files, w.container->read(formatProvider),
+                                                         w.container->read(tProvider)));
+    auto page = attached<DiscountsPageModel>(w);
+    ASSERT_EQ(page->totalCount(), 7);
+    page->setSearch("fix");  // the search does not narrow the export
+    page->exportList();
+    w.settle();
+    EXPECT_FALSE(page->exporting());
+    ASSERT_EQ(files->saved.size(), 1u) << lang;
+    EXPECT_EQ(files->saved[0].first.rfind("Palvo-Discounts", 0), 0u) << files->saved[0].first;
+    const QByteArray& bytes = files->saved[0].second;
+    auto read = palvo::workbook::read_sheets(
+        std::span<const uint8_t>(reinterpret_cast<const uint8_t*>(bytes.data()), static_cast<size_t>(bytes.size())));
+    ASSERT_TRUE(std::holds_alternative<std::vector<palvo::workbook::SheetRows>>(read));
+    const auto json = palvo::json::parse(palvo::workbook::sheets_to_json(std::get<0>(read))).value();
+    const Json& sheet = json.items().at(0);
+    EXPECT_EQ(sheet.find("name")->text(), w.container->read(tProvider)("discounts.title"));
+    // Every discount is a row; a percentage is its percent and a fixed amount its pounds.
+    const std::string text = palvo::json::write(*sheet.find("rows"));
+    const std::string student = lang == std::string("en") ? "Student Discount" : "خصم الطلاب";
+    EXPECT_NE(text.find(student), std::string::npos) << text.substr(0, 600);
+    size_t rows_with_values = 0;
+    for (const Json& row : sheet.find("rows")->items()) {
+      if (row.is_array() && row.items().size() == 4 && row.items()[2].is_number()) ++rows_with_values;
+    }
+    EXPECT_EQ(rows_with_values, 7u) << text.substr(0, 800);
+    EXPECT_EQ(w.notices->seen.back().rfind("0:", 0), 0u) << w.notices->seen.back();
+  }
+  const auto pct = discount("percentage", 13, 0.125);
+  const auto fixed = discount("fixed", 1550);
+  EXPECT_EQ(discount_export_value(pct), 12.5);
+  EXPECT_EQ(discount_export_value(fixed), 15.5);
 }
 
 TEST(DiscountDialog, ValidatesThenCreatesAndEditsExactly) {
@@ -382,6 +462,24 @@ TEST(CombosList, ShowsFiltersAndDeletes) {
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
 }
 
+TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
+  OffersWorld w;
+  auto combos = attached<CombosListModel>(w);
+  const std::string warmed = mock::OffersSeed::combo_id("coffee-cookie");
+  const std::string cold = mock::OffersSeed::combo_id("morning-croissant");
+  EXPECT_FALSE(w.container->exists(comboProvider, warmed));
+  combos->warmEditor(QString::fromStdString(warmed));
+  w.settle();
+  EXPECT_TRUE(w.container->exists(comboProvider, warmed));
+  EXPECT_TRUE(w.container->read(comboProvider, warmed).has_value());
+  EXPECT_FALSE(w.container->exists(comboProvider, cold)) << "only what the pointer rests on is fetched";
+  // A filter option warms its first page: choosing it shows the rows at once.
+  combos->warmFilter("active", "false");
+  w.settle();
+  combos->setFilter("active", "false");
+  EXPECT_EQ(combos->rows()->count(), 1);
+}
+
 TEST(CombosList, ARememberedCategoryThatIsGoneIsDropped) {
   OffersWorld w;
   auto list = attached<CombosListModel>(w);
@@ -413,6 +511,210 @@ TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
   w.settle();
   EXPECT_EQ(deals->rows()->count(), 4);
   EXPECT_EQ(w.notices->seen.back(), "0:Deal deleted");
+}
+
+api::MenuItemFull full_item(const std::string& id, const std::string& name, std::vector<std::pair<std::string, int64_t>> sizes,
+                            bool use_all = true) {
+  api::MenuItemFull i;
+  i.id = id;
+  i.name = name;
+  i.base_price = 5000;
+  i.is_active = true;
+  i.category_id = "cat";
+  std::vector<api::ItemSize> list;
+  for (const auto& [label, price] : sizes) {
+    api::ItemSize s;
+    s.label = label;
+    s.price_override = price;
+    s.is_active = price >= 0;
+    list.push_back(s);
+  }
+  (use_all ? i.all_sizes.emplace() : i.sizes) = list;
+  return i;
+}
+
+TEST(OffersMenuOptions, SizesNamesAndOrder) {
+  std::vector<api::MenuItemFull> items = {
+      full_item("e1", "Éclair", {{"L", 3000}, {"S", 2000}, {"Gone", -1}}), full_item("e2", "eclair", {}),
+      full_item("e3", "Eclair", {{"M", 100}}, false), full_item("a1", "إسبريسو", {}), full_item("a2", "اسبريسو", {}),
+      full_item("a3", "بَن", {}), full_item("a4", "بن", {})};
+  items.push_back(full_item("combo", "A combo", {}));
+  items.back().kind = "combo";
+  items.push_back(full_item("gone", "A deleted one", {}));
+  items.back().deleted_at = DateTime{};
+  api::Category cat;
+  cat.id = "cat";
+  cat.name = "Bakery";
+  cat.name_translations = Json::object().add("ar", "");
+  const MenuOptions en = MenuOptions::build(items, {cat}, "en");
+  std::vector<std::string> order;
+  for (const auto& i : en.items) order.push_back(i.id);
+  // Folded names first (accents, case, hamza forms, short vowels), then code units.
+  EXPECT_EQ(order, (std::vector<std::string>{"e3", "e2", "e1", "a1", "a2", "a4", "a3"}));
+  // Sizes: the active ones cheapest first; none active gives one size at the base price.
+  const ItemOption* eclair = en.item("e1");
+  ASSERT_TRUE(eclair);
+  ASSERT_EQ(eclair->sizes.size(), 2u);
+  EXPECT_EQ(eclair->cheapest()->label, "S");
+  EXPECT_EQ(en.item("e2")->sizes.size(), 1u);
+  EXPECT_EQ(en.item("e2")->sizes[0].label, "one_size");
+  EXPECT_EQ(en.item("e2")->sizes[0].price, 5000);
+  EXPECT_EQ(en.item("e3")->sizes[0].label, "M");  // "sizes" read when "all_sizes" is absent
+  EXPECT_EQ(en.item("combo"), nullptr);
+  EXPECT_EQ(en.item("gone"), nullptr);
+  EXPECT_EQ(en.category_size_labels("cat"), (std::vector<std::string>{"M", "one_size", "S", "L"}));
+  // In Arabic an empty Arabic name is shown as it is.
+  EXPECT_EQ(MenuOptions::build(items, {cat}, "ar").category_name("cat"), std::optional<std::string>(""));
+  EXPECT_EQ(en.category_name("cat"), std::optional<std::string>("Bakery"));
+  EXPECT_EQ(en.category_name("none"), std::nullopt);
+}
+
+TEST(OffersMenuOptions, TheFullItemsAnswerIsReadLeniently) {
+  const auto answer = [](int status, std::string body) {
+    ApiResponse r;
+    r.status = status;
+    r.body = std::move(body);
+    return r;
+  };
+  EXPECT_TRUE(read_full_items(answer(200, "")).empty());
+  const auto one = read_full_items(answer(
+      200, R"([1, {"id":"i","name":"Tea","base_price":500,"is_active":true,"org_id":"o","created_at":"2026-01-01T00:00:00Z",)"
+           R"("updated_at":"2026-01-01T00:00:00Z","name_translations":{},"description_translations":{},"addon_slots":[],"allowed_addon_ids":[],"optional_fields":[],"recipes":[],"sizes":[]}])"));
+  ASSERT_EQ(one.size(), 1u);
+  EXPECT_EQ(one[0].name, "Tea");
+  try {
+    read_full_items(answer(200, R"({"data":[]})"));
+    ADD_FAILURE() << "an object is not a list";
+  } catch (const ApiException& e) {
+    EXPECT_EQ(e.code(), std::optional<std::string>("decode"));
+    EXPECT_EQ(e.message(), "Unexpected server data for list_menu_items.");
+  }
+}
+
+TEST(ComboSlotsEditor, SizesOfAChoiceAndOfTheDefault) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId("new");
+  w.settle();
+  const QString latte = QString::fromStdString(mock::MockSeed::menu_item_id("latte"));  // Regular 115, Large 135
+  const QString orange = QString::fromStdString(mock::MockSeed::menu_item_id("orange"));  // one size
+  auto choice = [&](int c) { return editor->slotCards()[0].toMap().value("choices").toList()[c].toMap(); };
+  auto extras = [&](int c) { return choice(c).value("extras").toList(); };
+  const DashFormat format = w.container->read(formatProvider);
+  const auto plus = [&](int64_t p) {
+    return QString::fromStdString("+" + format.fmt_money(static_cast<double>(p), no_currency()));
+  };
+
+  // An item offered in one size has no size part.
+  editor->setChoiceId(0, 0, orange);
+  EXPECT_EQ(choice(0).value("sizeLabels").toInt(), 1);
+  // Two sizes: the cheapest is included; the other's blank extra charges the difference.
+  editor->setChoiceId(0, 0, latte);
+  EXPECT_EQ(choice(0).value("sizeLabels").toInt(), 2);
+  ASSERT_EQ(extras(0).size(), 1);
+  EXPECT_EQ(extras(0)[0].toMap().value("label").toString(), "Large");
+  EXPECT_EQ(extras(0)[0].toMap().value("placeholder").toString(), plus(2000));
+  editor->setChoiceSizeExtra(0, 0, "Large", "12.5");
+  EXPECT_EQ(editor->draft().slots_[0].choices[0].size_surcharges.size(), 1u);
+  // Including the larger size drops its extra; the smaller one's difference is never negative.
+  editor->setChoiceIncludedSize(0, 0, "Large");
+  EXPECT_TRUE(editor->draft().slots_[0].choices[0].size_surcharges.empty());
+  ASSERT_EQ(extras(0).size(), 1);
+  EXPECT_EQ(extras(0)[0].toMap().value("label").toString(), "Regular");
+  EXPECT_EQ(extras(0)[0].toMap().value("placeholder").toString(), plus(0));
+  // A text that is not an amount is marked at once; clearing it removes the entry.
+  editor->setChoiceSizeExtra(0, 0, "Regular", "abc");
+  EXPECT_TRUE(extras(0)[0].toMap().value("invalid").toBool());
+  editor->setChoiceSizeExtra(0, 0, "Regular", " ");
+  EXPECT_FALSE(extras(0)[0].toMap().value("invalid").toBool());
+  EXPECT_TRUE(editor->draft().slots_[0].choices[0].size_surcharges.empty());
+  // Another item starts again from the cheapest size.
+  editor->setChoiceSizeExtra(0, 0, "Regular", "3");
+  editor->setChoiceId(0, 0, QString::fromStdString(mock::MockSeed::menu_item_id("americano")));
+  EXPECT_TRUE(editor->draft().slots_[0].choices[0].included_size_label.empty());
+  EXPECT_TRUE(editor->draft().slots_[0].choices[0].size_surcharges.empty());
+
+  // A category offers every label of its items, each with the plain "difference".
+  editor->addChoice(0, "category");
+  editor->setChoiceId(0, 1, QString::fromStdString(mock::MockSeed::category_id("hot")));
+  EXPECT_GT(choice(1).value("categoryCount").toInt(), 3);
+  const QVariantList cat_extras = extras(1);
+  ASSERT_GE(cat_extras.size(), 3);
+  for (const auto& e : cat_extras) EXPECT_EQ(e.toMap().value("placeholder").toString(), "Difference");
+
+  // The default's size: offered when the default item has two sizes, cleared by another default.
+  auto card = [&] { return editor->slotCards()[0].toMap(); };
+  editor->setSlotField(0, "defaultItemId", latte);
+  ASSERT_EQ(card().value("defaultSizeOptions").toList().size(), 3);
+  editor->setSlotField(0, "defaultSizeLabel", "Large");
+  EXPECT_EQ(card().value("defaultSizeLabel").toString(), "Large");
+  editor->setSlotField(0, "defaultItemId", orange);
+  EXPECT_TRUE(card().value("defaultSizeLabel").toString().isEmpty());
+  EXPECT_TRUE(card().value("defaultSizeOptions").toList().isEmpty());
+
+  // What the editor sends carries the included size and the extras as piastres.
+  editor->setChoiceId(0, 0, latte);
+  editor->setChoiceIncludedSize(0, 0, "Regular");
+  editor->setChoiceSizeExtra(0, 0, "Large", "17.25");
+  const Json wire = editor->draft().to_wire();
+  const Json& sent = wire.find("slots")->items()[0].find("choices")->items()[0];
+  EXPECT_EQ(sent.find("included_size_label")->text(), "Regular");
+  EXPECT_EQ(sent.find("size_surcharges")->items()[0].find("surcharge")->as_i64(), 1725);
+}
+
+TEST(DealDialog, APoolEntryMayBeHeldToOneSize) {
+  OffersWorld w;
+  auto form = attached<DealDialogModel>(w);
+  form->setDealId("new");
+  w.settle();
+  const QString latte = QString::fromStdString(mock::MockSeed::menu_item_id("latte"));
+  form->setEntryId(false, 0, latte);
+  QVariantList sizes = form->pool()[0].toMap().value("sizeOptions").toList();
+  ASSERT_EQ(sizes.size(), 3);
+  EXPECT_EQ(sizes[0].toMap().value("label").toString(), "Any size");
+  EXPECT_EQ(sizes[1].toMap().value("value").toString(), "Regular");
+  form->setEntrySize(false, 0, "Large");
+  EXPECT_EQ(form->draft().pool[0].size_label, "Large");
+  // Another item goes back to any size; an item sold in one size offers no choice.
+  form->setEntryId(false, 0, QString::fromStdString(mock::MockSeed::menu_item_id("orange")));
+  EXPECT_TRUE(form->draft().pool[0].size_label.empty());
+  EXPECT_TRUE(form->pool()[0].toMap().value("sizeOptions").toList().isEmpty());
+  // A category offers its items' labels.
+  form->setEntryTarget(false, 0, "category");
+  form->setEntryId(false, 0, QString::fromStdString(mock::MockSeed::category_id("hot")));
+  EXPECT_GE(form->pool()[0].toMap().value("sizeOptions").toList().size(), 4);
+  // The item options carry the first size's price.
+  EXPECT_FALSE(form->itemOptions()[0].toMap().value("hint").toString().isEmpty());
+}
+
+TEST(DealsPage, TheDialogFollowsTheAddress) {
+  struct Case {
+    mock::Persona persona;
+    std::string edit;
+    bool opens;
+  };
+  const std::string known = mock::OffersSeed::deal_id("pastry-pair");
+  for (const Case& c : std::vector<Case>{{mock::Persona::owner, "new", true},
+                                         {mock::Persona::owner, known, true},
+                                         {mock::Persona::owner, "no-such-deal", false},
+                                         {mock::Persona::limited, "new", false},
+                                         {mock::Persona::limited, known, true}}) {
+    OffersWorld w(c.persona);
+    auto deals = attached<DealsPageModel>(w);
+    deals->setEdit(QString::fromStdString(c.edit));
+    w.settle();
+    EXPECT_EQ(deals->editing().toStdString(), c.opens ? c.edit : "") << c.edit;
+    deals->setEdit("");
+    EXPECT_TRUE(deals->editing().isEmpty());
+  }
+  // A deal deleted while its dialog is asked for closes it once the list arrives again.
+  OffersWorld w;
+  auto deals = attached<DealsPageModel>(w);
+  deals->setEdit(QString::fromStdString(known));
+  ASSERT_EQ(deals->editing().toStdString(), known);
+  deals->remove(QString::fromStdString(known));
+  w.settle();
+  EXPECT_TRUE(deals->editing().isEmpty());
 }
 
 TEST(ComboSlotsEditor, BuildsSlotsAndChoicesAndSavesThem) {
@@ -509,6 +811,11 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   // A price under the parts' cost: the margin warning, asked again for the new body.
   editor->setPrice("20");
   w.settle();
+  // Asked again only after a pause in the typing.
+  EXPECT_EQ(editor->econRows()[0].toMap().value("value").toString().toStdString(),
+            w.container->read(formatProvider).fmt_money(12000));
+  w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
+  w.settle();
   ASSERT_EQ(editor->econState(), "ready");
   ASSERT_FALSE(editor->econWarnings().isEmpty());
   EXPECT_TRUE(editor->econWarnings().front().startsWith("The margin")) << editor->econWarnings().front().toStdString();
@@ -541,8 +848,10 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   lunch.ends_at = "01:00";
   d.windows = {lunch};
   fresh->set_draft(d);
+  w.clock.advance(ComboEditorModel::kEconomicsPauseMs);
   w.settle();
   EXPECT_EQ(fresh->econState(), "ready");
+  EXPECT_EQ(fresh->econScope(), "organisation prices");
   QSignalSpy saved(fresh.get(), &ComboEditorModel::saved);
   fresh->save();
   w.settle();
@@ -554,6 +863,88 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   EXPECT_EQ(mock::text_of(mock::member(*spec, "windows")->items()[0], "starts_at"), "23:00");
   EXPECT_EQ(mock::int_of(*w.db->table("menu_items").find(id), "base_price"), 9550);
   EXPECT_EQ(w.notices->seen.back(), "0:Combo created");
+}
+
+QQuickItem* text_box(QQuickItem* field) {
+  QQuickItem* input = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+    if (!input && item->inherits("QQuickTextEdit")) input = item;
+    for (auto* child : item->childItems()) walk(child);
+  };
+  if (field) walk(field);
+  return input;
+}
+
+// Typing into a slot keeps its field (the cards are not rebuilt by the value
+// typed); the size part shows for an item in two sizes; a refused save brings
+// the first field in error (here in the third slot) into view.
+TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
+  OffersWorld w;
+  OffersView view(w);
+  ASSERT_TRUE(view.load_page("ComboEditorPage { anchors.fill: parent; comboId: \"new\" }", 1280, 700));
+  view.theme()->setReducedMotion(true);
+  auto* editor = view.root->findChild<ComboEditorModel*>();
+  ASSERT_TRUE(editor);
+  QQuickItem* name = view.find("slotName0");
+  QQuickItem* input = text_box(name);
+  ASSERT_TRUE(input);
+  view.harness.window()->requestActivate();
+  input->forceActiveFocus();
+  for (auto key : {Qt::Key_M, Qt::Key_A, Qt::Key_I, Qt::Key_N}) QTest::keyClick(view.harness.window(), key);
+  view.pump();
+  EXPECT_EQ(editor->draft().slots_[0].name, "main");
+  EXPECT_EQ(view.find("slotName0"), name) << "the field stays the one typed in";
+
+  editor->setChoiceId(0, 0, QString::fromStdString(mock::MockSeed::menu_item_id("latte")));
+  view.pump();
+  ASSERT_TRUE(view.find("choiceSizes0_0"));
+  EXPECT_TRUE(view.find("choiceSizes0_0")->isVisible());
+  EXPECT_TRUE(view.find("sizeExtra0_0_0"));
+
+  editor->setName("Lunch");
+  editor->setPrice("100");
+  editor->addSlot();
+  editor->setSlotField(1, "name", "Side");
+  editor->setChoiceId(1, 0, QString::fromStdString(mock::MockSeed::menu_item_id("orange")));
+  editor->addSlot();
+  view.pump();
+  QQuickItem* frame = view.find("comboEditorFrame");
+  ASSERT_TRUE(frame);
+  EXPECT_EQ(frame->property("contentY").toReal(), 0);
+  editor->save();
+  view.pump(10);
+  EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";
+  EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
+}
+
+TEST(ComboEditor, DescribesDiscardsAndDeletes) {
+  OffersWorld w;
+  auto editor = attached<ComboEditorModel>(w);
+  const std::string id = mock::OffersSeed::combo_id("coffee-cookie");
+  editor->setComboId(QString::fromStdString(id));
+  w.settle();
+  const QString name = editor->name();
+  // Category and descriptions travel with the draft; discarding goes back to the stored combo.
+  const QString category = QString::fromStdString(mock::MockSeed::category_id("bakery"));
+  editor->setCategoryId(category);
+  editor->setDescription("Two things");
+  editor->setDescriptionAr("شيئان");
+  editor->setName("");
+  editor->save();
+  EXPECT_FALSE(editor->nameError().isEmpty());
+  const Json wire = editor->draft().to_wire();
+  EXPECT_EQ(wire.find("category_id")->text(), category.toStdString());
+  EXPECT_EQ(wire.find("description")->text(), "Two things");
+  EXPECT_TRUE(editor->dirty());
+  editor->discard();
+  EXPECT_FALSE(editor->dirty());
+  EXPECT_EQ(editor->name(), name);
+  EXPECT_TRUE(editor->nameError().isEmpty()) << "errors are hidden again";
+  // Deleting the stored combo marks it deleted and leaves the editor.
+  editor->remove();
+  w.settle();
+  EXPECT_FALSE(mock::is_none(mock::member(*w.db->table("menu_items").find(id), "deleted_at")));
+  EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
 }
 
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
@@ -577,6 +968,15 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         view.pump(10);
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-" + tag + ".png"));
+      }
+      {
+        OffersView view(w);
+        const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                                 mock::OffersSeed::combo_id("coffee-cookie") + "\" }";
+        ASSERT_TRUE(view.load_page(body.c_str()));
+        view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+        view.pump(10);
+        EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-sizes-" + tag + ".png"));
       }
       {
         OffersView view(w);

@@ -47,6 +47,7 @@ Json econ_args(std::initializer_list<std::pair<const char*, Json>> list) {
 void ComboEditorModel::setComboId(const QString& id) {
   id_ = id.toStdString();
   draft_ = ComboDraft::empty();
+  base_ = draft_;
   seed_ = draft_.fingerprint();
   show_errors_ = false;
   clear_edited();
@@ -75,16 +76,62 @@ void ComboEditorModel::setPrice(const QString& v) {
   mark_edited();
   changed();
 }
+void ComboEditorModel::setCategoryId(const QString& v) {
+  draft_.category_id = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setDescription(const QString& v) {
+  draft_.description = v.toStdString();
+  mark_edited();
+  changed();
+}
+void ComboEditorModel::setDescriptionAr(const QString& v) {
+  draft_.description_ar = v.toStdString();
+  mark_edited();
+  changed();
+}
+
+void ComboEditorModel::discard() {
+  draft_ = base_;
+  show_errors_ = false;
+  clear_edited();
+  emit errorsShown();
+  changed();
+}
+
+void ComboEditorModel::remove() {
+  if (!attached() || !canEdit() || isNew()) return;
+  const std::string combo = id_;
+  write<Done>([combo](api::DashboardApi& a) { return a.menu().delete_menu_item(combo); }, combo_delete_prefixes(),
+              [this](const Done&) { backToList(); }, WriteNotice{"combos.deleted"});
+}
+
 void ComboEditorModel::setActive(bool v) {
   draft_.is_active = v;
   mark_edited();
   changed();
 }
 
+// The price check is asked again a moment after the last edit, so typing a
+// price does not ask the service at every key.
 void ComboEditorModel::changed() {
   emit draftChanged();
   if (show_errors_) emit errorsShown();
-  follow_economics();
+  econ_timer_.cancel();
+  if (!attached()) return;
+  econ_timer_ = container()->clock().schedule(kEconomicsPauseMs, [this, g = guard()] {
+    if (g.alive()) follow_economics();
+  });
+}
+
+QString ComboEditorModel::econScope() const {
+  if (branch().empty()) return qtext("combos.econ.orgPrices");
+  for (const auto& b : branch_options_) {
+    const QVariantMap m = b.toMap();
+    if (m.value("value").toString().toStdString() == branch()) return m.value("label").toString();
+  }
+  return QStringLiteral("—");
 }
 
 QVariantList ComboEditorModel::slotRows() const {
@@ -138,6 +185,7 @@ void ComboEditorModel::reload() {
   watch(comboProvider, id_, [this](const AsyncValue<api::Combo>& v) {
     if (!v.has_value() || v.is_loading() || edited()) return;
     draft_ = ComboDraft::from_wire(*v.value);
+    base_ = draft_;
     seed_ = draft_.fingerprint();
     emit draftChanged();
     follow_economics();
@@ -167,6 +215,7 @@ void ComboEditorModel::follow_economics() {
           show_economics(*v.value);
         } else if (v.has_error()) {
           econ_state_ = "failed";
+          econ_error_ = error_text(v.error);
           emit economicsChanged();
         }
       },
@@ -234,7 +283,9 @@ void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
       args.add("margin", fmt_rate(format, m && m->is_string() ? std::optional(m->text()) : std::nullopt));
       args.add("min", fmt_rate(format, n && n->is_string() ? std::optional(n->text()) : std::nullopt));
     } else if (w.code == "COST_UNKNOWN" || w.code == "CHOICE_INACTIVE") {
-      args.add("item", text("combos.warnings.anItem"));
+      const Json* id = vars.find("menu_item_id");
+      const ItemOption* item = id && id->is_string() && !id->text().empty() ? menu_.item(id->text()) : nullptr;
+      args.add("item", item ? item->name : text("combos.warnings.anItem"));
     } else if (w.code == "SLOT_EMPTY_NOW") {
       std::string slot = text("combos.warnings.aSlot");
       if (const Json* id = vars.find("slot_id"); id && id->is_string()) {
@@ -255,6 +306,7 @@ void ComboEditorModel::save() {
   if (!validate_combo(draft_).empty()) {
     show_errors_ = true;
     emit errorsShown();
+    emit refused();
     return;
   }
   const Json wire = draft_.to_wire();
@@ -271,6 +323,7 @@ void ComboEditorModel::save() {
               combo_delete_prefixes()}},
             [this, made] {
               seed_ = draft_.fingerprint();
+              base_ = draft_;
               clear_edited();
               emit draftChanged();
               emit saved(QString::fromStdString(*made));

@@ -26,6 +26,9 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(QString name READ name WRITE setName NOTIFY draftChanged)
   Q_PROPERTY(QString nameAr READ nameAr WRITE setNameAr NOTIFY draftChanged)
   Q_PROPERTY(QString price READ price WRITE setPrice NOTIFY draftChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY draftChanged)
+  Q_PROPERTY(QString description READ description WRITE setDescription NOTIFY draftChanged)
+  Q_PROPERTY(QString descriptionAr READ descriptionAr WRITE setDescriptionAr NOTIFY draftChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY draftChanged)
   Q_PROPERTY(bool fixed READ fixed NOTIFY draftChanged)
   Q_PROPERTY(bool dirty READ dirty NOTIFY draftChanged)
@@ -48,11 +51,22 @@ class ComboEditorModel : public FormModel {
   // [{label, value, note, tone}] and the warnings' texts.
   Q_PROPERTY(QVariantList econRows READ econRows NOTIFY economicsChanged)
   Q_PROPERTY(QStringList econWarnings READ econWarnings NOTIFY economicsChanged)
+  // Where the figures are priced: the branch in scope, or the organisation's prices.
+  Q_PROPERTY(QString econScope READ econScope NOTIFY optionsChanged)
+  // Why the price check failed (the service's message).
+  Q_PROPERTY(QString econError READ econError NOTIFY economicsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // The editor is shown only to a user who may read the menu.
+  Q_PROPERTY(bool canRead READ canRead NOTIFY permissionsChanged)
 
  public:
   explicit ComboEditorModel(QObject* parent = nullptr);
-  ~ComboEditorModel() override { econ_sub_.cancel(); }
+  ~ComboEditorModel() override {
+    econ_sub_.cancel();
+    econ_timer_.cancel();
+  }
+  // The pause after the last edit before the price check is asked again.
+  static constexpr int64_t kEconomicsPauseMs = 450;
 
   QString comboId() const { return QString::fromStdString(id_); }
   void setComboId(const QString& id);
@@ -63,6 +77,12 @@ class ComboEditorModel : public FormModel {
   void setNameAr(const QString& v);
   QString price() const { return QString::fromStdString(draft_.price); }
   void setPrice(const QString& v);
+  QString categoryId() const { return QString::fromStdString(draft_.category_id); }
+  void setCategoryId(const QString& v);
+  QString description() const { return QString::fromStdString(draft_.description); }
+  void setDescription(const QString& v);
+  QString descriptionAr() const { return QString::fromStdString(draft_.description_ar); }
+  void setDescriptionAr(const QString& v);
   bool active() const { return draft_.is_active; }
   void setActive(bool v);
   bool fixed() const { return is_fixed_draft(draft_.slots_); }
@@ -75,7 +95,10 @@ class ComboEditorModel : public FormModel {
   QString econState() const { return QString::fromStdString(econ_state_); }
   QVariantList econRows() const { return econ_rows_; }
   QStringList econWarnings() const { return econ_warnings_; }
+  QString econScope() const;
+  QString econError() const { return econ_error_; }
   bool canEdit() const { return can("menu.combos.edit"); }
+  bool canRead() const { return can("menu.items.read"); }
 
   const ComboDraft& draft() const { return draft_; }
   // Replaces the draft (the slot and window editors hand back a whole new one).
@@ -90,7 +113,7 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void addSlot();
   Q_INVOKABLE void removeSlot(int slot);
   Q_INVOKABLE void moveSlot(int slot, int to);
-  // field: "name", "nameAr", "min", "max" or "defaultItemId" (which clears the default size).
+  // field: "name", "nameAr", "min", "max", "defaultSizeLabel" or "defaultItemId" (which clears the default size).
   Q_INVOKABLE void setSlotField(int slot, const QString& field, const QString& text);
   Q_INVOKABLE void addChoice(int slot, const QString& target);
   Q_INVOKABLE void removeChoice(int slot, int choice);
@@ -98,6 +121,10 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void setChoiceTarget(int slot, int choice, const QString& target);
   Q_INVOKABLE void setChoiceId(int slot, int choice, const QString& id);
   Q_INVOKABLE void setChoiceSurcharge(int slot, int choice, const QString& text);
+  // The size the combo price includes ("" for the cheapest); that size's extra goes.
+  Q_INVOKABLE void setChoiceIncludedSize(int slot, int choice, const QString& label);
+  // The extra of one other size; a blank text removes it (the price difference applies).
+  Q_INVOKABLE void setChoiceSizeExtra(int slot, int choice, const QString& label, const QString& text);
 
   QVariantList windowRows() const;
   QVariantList branchOptions() const { return branch_options_; }
@@ -106,6 +133,10 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void setWindowField(int index, const QString& field, const QVariant& value);
 
   Q_INVOKABLE void save();
+  // Back to the combo as stored (or an empty one for a new combo); errors hidden again.
+  Q_INVOKABLE void discard();
+  // Deletes the stored combo, then goes back to the list.
+  Q_INVOKABLE void remove();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
 
@@ -116,6 +147,8 @@ class ComboEditorModel : public FormModel {
   void slotsChanged();
   void optionsChanged();
   void saved(const QString& id);
+  // A save was refused by the checks: the page brings the first field in error into view.
+  void refused();
 
  protected:
   void reload() override;
@@ -126,20 +159,26 @@ class ComboEditorModel : public FormModel {
   void show_economics(const api::ComboEconomics& e);
   void follow_options();
   void edit_slots(const std::function<void(std::vector<SlotDraft>&)>& change);
+  QVariantMap choice_sizes(const ChoiceDraft& choice, const ChoiceErrors& errors, const DashFormat* format) const;
+  QString sizeName(const std::string& label) const;
 
-  std::vector<api::MenuItem> items_;
+  std::vector<api::MenuItemFull> items_;
   std::vector<api::Category> categories_;
+  MenuOptions menu_;
   QVariantList item_options_, category_options_, branch_options_;
 
   std::string id_;
   ComboDraft draft_ = ComboDraft::empty();
   std::string seed_ = ComboDraft::empty().fingerprint();
+  ComboDraft base_ = ComboDraft::empty();
   std::string econ_key_;
   bool show_errors_ = false;
   std::string econ_state_ = "needsInput";
   QVariantList econ_rows_;
   QStringList econ_warnings_;
   Subscription econ_sub_;
+  TimerHandle econ_timer_;
+  QString econ_error_;
 };
 
 }  // namespace palvo::app::offers

@@ -4,6 +4,7 @@
 #include "combos/combo_editor_model.h"
 #include "combos/window_rows.h"
 #include "deals/deals_page_model.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/scope.h"
 
 #include <algorithm>
@@ -33,20 +34,19 @@ ComboEditorModel::ComboEditorModel(QObject* parent) : FormModel(parent) {
 void ComboEditorModel::follow_options() {
   if (org().empty()) return;
   auto rebuild = [this] {
+    menu_ = MenuOptions::build(items_, categories_, lang());
+    const DashFormat format = container()->read(formatProvider);
     item_options_.clear();
     category_options_.clear();
-    std::map<std::string, std::string> category_names;
-    for (const auto& c : categories_) {
-      const std::string name = translated_name(c.name, c.name_translations, lang());
-      category_names[c.id] = name;
-      category_options_.push_back(QVariantMap{{"value", qs(c.id)}, {"label", qs(name)}});
-    }
-    for (const auto& i : items_) {
-      if (i.kind && *i.kind == "combo") continue;
-      const auto cat = i.category_id ? category_names.find(*i.category_id) : category_names.end();
-      item_options_.push_back(QVariantMap{{"value", qs(i.id)},
-                                          {"label", qs(translated_name(i.name, i.name_translations, lang()))},
-                                          {"description", cat == category_names.end() ? QString() : qs(cat->second)}});
+    for (const auto& [id, name] : menu_.categories)
+      category_options_.push_back(QVariantMap{{"value", qs(id)}, {"label", qs(name)}});
+    for (const auto& i : menu_.items) {
+      const SizeOption* cheapest = i.cheapest();
+      item_options_.push_back(QVariantMap{
+          {"value", qs(i.id)},
+          {"label", qs(i.name)},
+          {"hint", cheapest ? qs(format.fmt_money(static_cast<double>(cheapest->price))) : QStringLiteral("—")},
+          {"description", qs(i.category_id ? menu_.category_name(*i.category_id).value_or("") : std::string())}});
     }
     emit optionsChanged();
   };
@@ -62,20 +62,67 @@ void ComboEditorModel::follow_options() {
       if (b.selling()) branch_options_.push_back(QVariantMap{{"value", qs(b.id)}, {"label", qs(b.name)}});
     emit optionsChanged();
   });
-  follow(offersMenuItemsProvider, org(), [this, rebuild](const AsyncValue<std::vector<api::MenuItem>>& v) {
+  follow(offersMenuItemsProvider, org(), [this, rebuild](const AsyncValue<std::vector<api::MenuItemFull>>& v) {
     if (!v.has_value()) return;
     items_ = *v.value;
     rebuild();
   });
 }
 
-QVariantList ComboEditorModel::slotCards() const {
-  const ComboErrors errors = show_errors_ ? validate_combo(draft_) : ComboErrors{};
-  std::map<std::string, QString> item_names;
-  for (const auto& o : item_options_) {
-    const QVariantMap m = o.toMap();
-    item_names[m.value("value").toString().toStdString()] = m.value("label").toString();
+QString ComboEditorModel::sizeName(const std::string& label) const {
+  return label == "one_size" ? qtext("combos.oneSize") : qs(label);
+}
+
+// The size part of a choice: the labels it may be sold in, the included one
+// (the cheapest unless chosen) and an extra box for each other size, whose
+// placeholder tells what a blank extra charges (the price difference).
+QVariantMap ComboEditorModel::choice_sizes(const ChoiceDraft& ch, const ChoiceErrors& ce, const DashFormat* format) const {
+  const ItemOption* item = ch.target == ChoiceTarget::Item ? menu_.item(ch.menu_item_id) : nullptr;
+  std::vector<std::string> labels;
+  if (item) {
+    for (const auto& s : item->sizes) labels.push_back(s.label);
+  } else if (ch.target == ChoiceTarget::Category && !ch.category_id.empty()) {
+    labels = menu_.category_size_labels(ch.category_id);
   }
+  std::string included = ch.included_size_label;
+  if (included.empty() && item && item->cheapest()) included = item->cheapest()->label;
+  QVariantList included_options{QVariantMap{{"value", QString()}, {"label", qtext("combos.choice.cheapest")}}};
+  for (const auto& l : labels) included_options.push_back(QVariantMap{{"value", qs(l)}, {"label", sizeName(l)}});
+  const SizeOption* included_size = item ? item->size(included) : nullptr;
+  QVariantList extras;
+  for (const auto& l : labels) {
+    if (l == included) continue;
+    std::string typed;
+    for (const auto& [label, text] : ch.size_surcharges)
+      if (label == l) typed = text;
+    const SizeOption* size = item ? item->size(l) : nullptr;
+    QString placeholder = qtext("combos.choice.difference");
+    if (size && included_size && format) {
+      const double diff = static_cast<double>(std::max<int64_t>(0, size->price - included_size->price));
+      placeholder = qtext("combos.choice.differenceAmount",
+                          Json::object().add("amount", format->fmt_money(diff, no_currency())));
+    }
+    const auto read = money_in(typed);
+    extras.push_back(QVariantMap{{"label", qs(l)},
+                                 {"display", sizeName(l)},
+                                 {"text", qs(typed)},
+                                 {"placeholder", placeholder},
+                                 {"invalid", ce.bad_sizes.count(l) > 0 || (read && !std::isfinite(*read))}});
+  }
+  return QVariantMap{{"sizeLabels", static_cast<int>(labels.size())},
+                     {"included", qs(ch.included_size_label)},
+                     {"includedOptions", included_options},
+                     {"extras", extras},
+                     {"inactive", item != nullptr && !item->active},
+                     {"categoryCount", ch.target == ChoiceTarget::Category && !ch.category_id.empty()
+                                           ? static_cast<int>(menu_.items_of_category(ch.category_id).size())
+                                           : -1}};
+}
+
+QVariantList ComboEditorModel::slotCards() const {
+  std::optional<DashFormat> format;
+  if (attached()) format = container()->read(formatProvider);
+  const ComboErrors errors = show_errors_ ? validate_combo(draft_) : ComboErrors{};
   auto err = [this](const std::string& key) { return key.empty() ? QString() : qtext(key); };
   QVariantList out;
   const auto& list = draft_.slots_;
@@ -102,31 +149,36 @@ QVariantList ComboEditorModel::slotCards() const {
     // The default may be any item the choices offer, each once, first place kept.
     QVariantList defaults{QVariantMap{{"value", QString()}, {"label", qtext("combos.slots.defaultFirst")}}};
     std::set<std::string> seen;
-    auto offer = [&](const std::string& id) {
-      const auto name = item_names.find(id);
-      if (name == item_names.end() || !seen.insert(id).second) return;
-      defaults.push_back(QVariantMap{{"value", qs(id)}, {"label", name->second}});
+    auto offer = [&](const ItemOption* item) {
+      if (!item || !seen.insert(item->id).second) return;
+      defaults.push_back(QVariantMap{{"value", qs(item->id)}, {"label", qs(item->name)}});
     };
     QVariantList choices;
     for (size_t c = 0; c < s.choices.size(); ++c) {
       const ChoiceDraft& ch = s.choices[c];
       const ChoiceErrors ce = c < se.choice_errors.size() ? se.choice_errors[c] : ChoiceErrors{};
       if (ch.target == ChoiceTarget::Item) {
-        offer(ch.menu_item_id);
+        offer(menu_.item(ch.menu_item_id));
       } else if (!ch.category_id.empty()) {
-        for (const auto& item : items_)
-          if (item.category_id == ch.category_id) offer(item.id);
+        for (const auto* item : menu_.items_of_category(ch.category_id)) offer(item);
       }
-      choices.push_back(QVariantMap{
-          {"key", qs(ch.local_key)},
-          {"target", QString::fromLatin1(ch.target == ChoiceTarget::Item ? "item" : "category")},
-          {"targetId", qs(ch.target_id())},
-          {"surcharge", qs(ch.surcharge)},
-          {"targetError", err(ce.target)},
-          {"surchargeError", err(ce.surcharge)},
-          // An item that is no longer offered keeps its id but is flagged.
-          {"missing", ch.target == ChoiceTarget::Item && !ch.menu_item_id.empty() && !item_options_.isEmpty() &&
-                          item_names.count(ch.menu_item_id) == 0}});
+      QVariantMap row = choice_sizes(ch, ce, format ? &*format : nullptr);
+      row.insert({{"key", qs(ch.local_key)},
+                  {"target", QString::fromLatin1(ch.target == ChoiceTarget::Item ? "item" : "category")},
+                  {"targetId", qs(ch.target_id())},
+                  {"surcharge", qs(ch.surcharge)},
+                  {"targetError", err(ce.target)},
+                  {"surchargeError", err(ce.surcharge)},
+                  // An item that is no longer offered keeps its id but is flagged.
+                  {"missing", ch.target == ChoiceTarget::Item && !ch.menu_item_id.empty() && !item_options_.isEmpty() &&
+                                  menu_.item(ch.menu_item_id) == nullptr}});
+      choices.push_back(row);
+    }
+    // The default's size, offered when the default item comes in two sizes or more.
+    QVariantList default_sizes;
+    if (const ItemOption* d = menu_.item(s.default_item_id); d && d->sizes.size() >= 2) {
+      default_sizes.push_back(QVariantMap{{"value", QString()}, {"label", qtext("combos.slots.includedSize")}});
+      for (const auto& sz : d->sizes) default_sizes.push_back(QVariantMap{{"value", qs(sz.label)}, {"label", sizeName(sz.label)}});
     }
     out.push_back(QVariantMap{{"key", qs(s.local_key)},
                               {"title", title},
@@ -144,6 +196,8 @@ QVariantList ComboEditorModel::slotCards() const {
                               {"defaultError", err(se.default_item)},
                               {"defaultItemId", qs(s.default_item_id)},
                               {"defaultOptions", defaults},
+                              {"defaultSizeLabel", qs(s.default_size_label)},
+                              {"defaultSizeOptions", default_sizes},
                               {"choices", choices}});
   }
   return out;
@@ -190,6 +244,7 @@ void ComboEditorModel::setSlotField(int slot, const QString& field, const QStrin
     else if (field == QLatin1String("nameAr")) s.name_ar = v;
     else if (field == QLatin1String("min")) s.min = v;
     else if (field == QLatin1String("max")) s.max = v;
+    else if (field == QLatin1String("defaultSizeLabel")) s.default_size_label = v;
     else if (field == QLatin1String("defaultItemId")) {
       s.default_item_id = v;
       s.default_size_label.clear();
@@ -240,6 +295,22 @@ void ComboEditorModel::setChoiceId(int slot, int choice, const QString& id) {
       c.included_size_label.clear();
       c.size_surcharges.clear();
     });
+  });
+}
+
+void ComboEditorModel::setChoiceIncludedSize(int slot, int choice, const QString& label) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    with_choice(list, slot, choice, [&](ChoiceDraft& c) {
+      c.included_size_label = label.toStdString();
+      c = c.with_size_surcharge(c.included_size_label, "");
+    });
+  });
+}
+
+void ComboEditorModel::setChoiceSizeExtra(int slot, int choice, const QString& label, const QString& text) {
+  edit_slots([&](std::vector<SlotDraft>& list) {
+    with_choice(list, slot, choice,
+                [&](ChoiceDraft& c) { c = c.with_size_surcharge(label.toStdString(), text.toStdString()); });
   });
 }
 

@@ -1,5 +1,7 @@
 #include "combos_list_model.h"
 
+#include "combo_editor_model.h"
+
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/area_module.h"
@@ -142,6 +144,27 @@ void CombosListModel::warmPage(int page_index) {
   if (!attached() || org().empty()) return;
   CombosQuery q = query();
   q.page = page_index + 1;
+  prefetch(*container(), combosListProvider, q);
+}
+
+// The editor's reads, fetched while the pointer rests on what opens it.
+void CombosListModel::warmEditor(const QString& id) {
+  if (!attached() || org().empty()) return;
+  if (!id.isEmpty() && id != QLatin1String("new")) prefetch(*container(), comboProvider, id.toStdString());
+  prefetch(*container(), offersMenuItemsProvider, org());
+  prefetch(*container(), offersCategoriesProvider, org());
+}
+
+// The first page a filter option would show, with the other filter and the search kept.
+void CombosListModel::warmFilter(const QString& key, const QString& value) {
+  if (!attached() || org().empty()) return;
+  CombosQuery q = query();
+  q.page = 1;
+  if (key == QLatin1String("category")) {
+    q.category_id = value.isEmpty() ? std::nullopt : std::optional<std::string>(value.toStdString());
+  } else if (key == QLatin1String("active")) {
+    q.is_active = value.isEmpty() ? std::nullopt : std::optional<bool>(value == QLatin1String("true"));
+  }
   prefetch(*container(), combosListProvider, q);
 }
 

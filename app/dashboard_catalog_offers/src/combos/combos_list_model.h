@@ -44,6 +44,9 @@ class CombosListModel : public ListScreenModel {
   Q_INVOKABLE void retry();
   // Warms a page (from 0) of the current filters.
   Q_INVOKABLE void warmPage(int page);
+  Q_INVOKABLE void warmEditor(const QString& id);
+  // key: "category" or "active"; "" is every value.
+  Q_INVOKABLE void warmFilter(const QString& key, const QString& value);
 
   // The request key of the page shown.
   CombosQuery query() const;

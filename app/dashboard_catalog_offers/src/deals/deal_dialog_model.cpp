@@ -79,6 +79,10 @@ void DealDialogModel::setEntryId(bool reward, int index, const QString& id) {
   });
 }
 
+void DealDialogModel::setEntrySize(bool reward, int index, const QString& label) {
+  edit_entry(reward, index, [&](PoolEntryDraft& e) { e.size_label = label.toStdString(); });
+}
+
 void DealDialogModel::setBranch(const QString& branchId, const QString& state) {
   const BranchState s = state == QLatin1String("on")    ? BranchState::On
                         : state == QLatin1String("off") ? BranchState::Off
@@ -90,10 +94,24 @@ QVariantList DealDialogModel::entries(const std::vector<PoolEntryDraft>& list, c
   QVariantList out;
   for (size_t i = 0; i < list.size(); ++i) {
     const auto& e = list[i];
+    // An entry may be held to one size when its item or category comes in two or more.
+    std::vector<std::string> labels;
+    if (e.target == PoolTarget::Category) {
+      if (!e.category_id.empty()) labels = menu_.category_size_labels(e.category_id);
+    } else if (const ItemOption* item = menu_.item(e.menu_item_id)) {
+      for (const auto& sz : item->sizes) labels.push_back(sz.label);
+    }
+    QVariantList sizes;
+    if (labels.size() >= 2) {
+      sizes.push_back(QVariantMap{{"value", QString()}, {"label", qtext("deals.pool.anySize")}});
+      for (const auto& l : labels)
+        sizes.push_back(QVariantMap{{"value", q(l)}, {"label", l == "one_size" ? qtext("combos.oneSize") : q(l)}});
+    }
     out.push_back(QVariantMap{{"key", q(e.local_key)},
                               {"target", QString::fromLatin1(e.target == PoolTarget::Item ? "item" : "category")},
                               {"targetId", q(e.target_id())},
                               {"sizeLabel", q(e.size_label)},
+                              {"sizeOptions", sizes},
                               {"error", i < errors.size() ? err(errors[i]) : QString()}});
   }
   return out;
@@ -161,21 +179,21 @@ void DealDialogModel::fill(const api::DealRule* deal) {
 }
 
 void DealDialogModel::rebuild_options() {
+  menu_ = MenuOptions::build(items_, categories_, lang());
+  const DashFormat format = container()->read(formatProvider);
   item_options_.clear();
   category_options_.clear();
-  std::map<std::string, std::string> category_names;
-  for (const auto& c : categories_) {
-    const std::string name = translated_name(c.name, c.name_translations, lang());
-    category_names[c.id] = name;
-    category_options_.push_back(QVariantMap{{"value", q(c.id)}, {"label", q(name)}});
-  }
-  for (const auto& i : items_) {
-    const auto cat = i.category_id ? category_names.find(*i.category_id) : category_names.end();
-    item_options_.push_back(QVariantMap{{"value", q(i.id)},
-                                        {"label", q(translated_name(i.name, i.name_translations, lang()))},
-                                        {"description", cat == category_names.end() ? QString() : q(cat->second)}});
+  for (const auto& [id, name] : menu_.categories) category_options_.push_back(QVariantMap{{"value", q(id)}, {"label", q(name)}});
+  for (const auto& i : menu_.items) {
+    const SizeOption* first = i.cheapest();
+    item_options_.push_back(QVariantMap{
+        {"value", q(i.id)},
+        {"label", q(i.name)},
+        {"hint", first ? q(format.fmt_money(static_cast<double>(first->price))) : QStringLiteral("—")},
+        {"description", q(i.category_id ? menu_.category_name(*i.category_id).value_or("") : std::string())}});
   }
   emit optionsChanged();
+  emit formChanged();
 }
 
 void DealDialogModel::reload() {
@@ -185,7 +203,7 @@ void DealDialogModel::reload() {
     categories_ = *v.value;
     rebuild_options();
   });
-  follow(offersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+  follow(offersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItemFull>>& v) {
     if (!v.has_value()) return;
     items_ = *v.value;
     rebuild_options();

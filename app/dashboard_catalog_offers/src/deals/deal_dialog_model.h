@@ -31,7 +31,7 @@ class DealDialogModel : public FormModel {
   Q_PROPERTY(QString maxPerOrder READ maxPerOrder WRITE setMaxPerOrder NOTIFY formChanged)
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
   Q_PROPERTY(bool useRewardPool READ useRewardPool WRITE setUseRewardPool NOTIFY formChanged)
-  // Each entry: key, target ("item" or "category"), targetId, sizeLabel, error (text).
+  // Each entry: key, target ("item" or "category"), targetId, sizeLabel, sizeOptions, error (text).
   Q_PROPERTY(QVariantList pool READ pool NOTIFY formChanged)
   Q_PROPERTY(QVariantList rewardPool READ rewardPool NOTIFY formChanged)
   Q_PROPERTY(QString poolError READ poolError NOTIFY formChanged)
@@ -92,6 +92,8 @@ class DealDialogModel : public FormModel {
   // A new target, item or category empties the size the entry was held to.
   Q_INVOKABLE void setEntryTarget(bool reward, int index, const QString& target);
   Q_INVOKABLE void setEntryId(bool reward, int index, const QString& id);
+  // The one size the entry is held to ("" for any size).
+  Q_INVOKABLE void setEntrySize(bool reward, int index, const QString& label);
   Q_INVOKABLE void setBranch(const QString& branchId, const QString& state);
   QVariantList windowRows() const;
   QVariantList branchOptions() const;
@@ -127,8 +129,9 @@ class DealDialogModel : public FormModel {
   bool show_errors_ = false;
   size_t deal_count_ = 0;
   int64_t sort_ = 0;
-  std::vector<api::MenuItem> items_;
+  std::vector<api::MenuItemFull> items_;
   std::vector<api::Category> categories_;
+  MenuOptions menu_;
   std::vector<BranchRecord> branch_list_;
   QVariantList item_options_, category_options_;
 };

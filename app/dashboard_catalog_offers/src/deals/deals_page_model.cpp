@@ -2,6 +2,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/number.h"
+#include "palvo/app/scaffold/routes.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -29,12 +30,6 @@ FutureProvider<std::vector<api::DealRule>> dealsProvider("dealsProvider", [](Ref
   return ref.read(apiProvider)->menu().list_deals();
 });
 
-FutureProvider<std::vector<api::MenuItem>> offersMenuItemsProvider("offersMenuItemsProvider", [](Ref& ref) {
-  web_cache(ref, 300'000);
-  ref.watch(realtimeEpochProvider, api::menu_paths::list_menu_items);
-  return ref.read(apiProvider)->menu().list_menu_items(ref.key());
-});
-
 std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
                            const DashFormat& format, const api::DealRule& deal) {
   if (deal.kind == "n_for_price") {
@@ -53,7 +48,10 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 
 DealsPageModel::DealsPageModel(QObject* parent)
     : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "active", "exceptions"},
-                      "id", parent) {}
+                      "id", parent) {
+  // "new" waits for the permissions as an id waits for the list.
+  connect(this, &DealsPageModel::permissionsChanged, this, [this] { sync_edit(); });
+}
 
 void DealsPageModel::reload() {
   if (org().empty()) {
@@ -67,7 +65,7 @@ void DealsPageModel::reload() {
     for (const auto& c : *v.value) category_names_[c.id] = translated_name(c.name, c.name_translations, lang());
     rebuild();
   });
-  follow(offersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItem>>& v) {
+  follow(offersMenuItemsProvider, org(), [this](const AsyncValue<std::vector<api::MenuItemFull>>& v) {
     if (!v.has_value()) return;
     item_names_.clear();
     for (const auto& i : *v.value) item_names_[i.id] = translated_name(i.name, i.name_translations, lang());
@@ -95,7 +93,50 @@ void DealsPageModel::reload() {
     } else {
       rebuild();
     }
+    sync_edit();
   });
+}
+
+void DealsPageModel::attached_once(Container& container) {
+  ListScreenModel::attached_once(container);
+  keep(container.listen(
+      routerLocationProvider, std::string(),
+      [this](const std::string& location) {
+        location_ = location;
+        sync_edit();
+      },
+      true));
+}
+
+// "new" opens for an editor at once; an id opens once the list holds that
+// deal (read-only for a reader); anything else shows the list alone.
+void DealsPageModel::sync_edit() {
+  const auto edit = Location::parse(location_).param("edit").value_or("");
+  std::string next;
+  if (edit == "new") {
+    if (canEdit()) next = edit;
+  } else if (!edit.empty() && std::any_of(deals_.begin(), deals_.end(), [&](const auto& d) { return d.id == edit; })) {
+    next = edit;
+  }
+  if (next == editing_) return;
+  editing_ = next;
+  emit editingChanged();
+}
+
+void DealsPageModel::setEdit(const QString& value) {
+  if (!attached()) return;
+  Location at = Location::parse(location_.empty() ? "/menu/deals" : location_);
+  Query kept;
+  for (const auto& item : at.query) {
+    if (item.first != "edit") kept.push_back(item);
+  }
+  if (!value.isEmpty()) kept.emplace_back("edit", value.toStdString());
+  at.query = kept;
+  if (!container()->notifier(routerLocationProvider).go(at.str(false))) {
+    // No router (a page shown on its own): follow the value directly.
+    location_ = at.str(false);
+    sync_edit();
+  }
 }
 
 std::string DealsPageModel::pool_text(const std::vector<api::DealPoolEntry>& entries) const {

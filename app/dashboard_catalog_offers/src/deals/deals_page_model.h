@@ -11,7 +11,6 @@
 namespace palvo::app::offers {
 
 extern FutureProvider<std::vector<api::DealRule>> dealsProvider;
-extern FutureProvider<std::vector<api::MenuItem>> offersMenuItemsProvider;
 
 // The one-line rule of a deal ("2 for EGP 150.00", "Buy 2, get 1 free").
 std::string deal_rule_text(const std::function<std::string(const std::string&, const Json&)>& text,
@@ -22,25 +21,33 @@ class DealsPageModel : public ListScreenModel {
   QML_ELEMENT
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool loaded READ loaded NOTIFY loadedChanged)
+  // The dialog the address asks for: "new", the id of a listed deal, or "".
+  Q_PROPERTY(QString editing READ editing NOTIFY editingChanged)
 
  public:
   explicit DealsPageModel(QObject* parent = nullptr);
 
   bool canEdit() const { return can("menu.deals.edit"); }
   bool loaded() const { return loaded_; }
+  QString editing() const { return QString::fromStdString(editing_); }
+  // Puts "edit" into the address ("" removes it); the dialog follows the address.
+  Q_INVOKABLE void setEdit(const QString& value);
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE QString shownName(const QString& id) const;
   Q_INVOKABLE void retry() { invalidate(Invalidates{api::menu_paths::list_deals}); }
 
  signals:
   void loadedChanged();
+  void editingChanged();
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
   void query_changed() override { rebuild(); }
 
  private:
   void rebuild();
+  void sync_edit();
   std::string pool_text(const std::vector<api::DealPoolEntry>& entries) const;
   std::string when_text(const api::DealRule& deal) const;
 
@@ -48,6 +55,8 @@ class DealsPageModel : public ListScreenModel {
   std::optional<std::string> fingerprint_;
   std::map<std::string, std::string> item_names_, category_names_;
   bool loaded_ = false;
+  std::string editing_;
+  std::string location_;
 };
 
 }  // namespace palvo::app::offers

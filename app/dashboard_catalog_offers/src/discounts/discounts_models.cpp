@@ -1,6 +1,11 @@
 #include "discounts_models.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/routes.h"
 #include "palvo/json.h"
@@ -129,6 +134,57 @@ void DiscountsPageModel::setEdit(const QString& value) {
     location_ = at.str(false);
     sync_edit();
   }
+}
+
+void DiscountsPageModel::warmExport() {
+  if (attached() && !org().empty()) prefetch(*container(), publicBrandProvider, org());
+}
+
+void DiscountsPageModel::exportList() {
+  if (exporting_ || list_.empty() || !attached()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  exporting_ = true;
+  emit exportingChanged();
+  notify(NoticeKind::Info, qtext("excel.generating"));
+  const std::string language = lang();
+  const std::string pct = text("discounts.percentage"), fixed = text("discounts.fixed");
+  const std::string active = text("common.active"), inactive = text("common.inactive");
+  const std::vector<ExcelColumn<api::Discount>> columns = {
+      {text("discounts.discountName"),
+       [language](const api::Discount& d) { return LooseValue(translated_name(d.name, d.name_translations, language)); },
+       ExcelColumnType::Text, 28},
+      {text("common.type"), [pct, fixed](const api::Discount& d) { return LooseValue(d.dtype == "percentage" ? pct : fixed); },
+       ExcelColumnType::Text, 16},
+      {text("discounts.value"), [](const api::Discount& d) { return LooseValue(discount_export_value(d)); },
+       ExcelColumnType::Number, 14},
+      {text("common.status"),
+       [active, inactive](const api::Discount& d) { return LooseValue(d.is_active ? active : inactive); },
+       ExcelColumnType::Text, 12}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Discounts";
+  const std::string title = text("discounts.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  exporter->export_to_excel(config).on_complete([this, g = guard(), t](const Future<ExportOutcome>& done) {
+    if (done.has_error()) {
+      if (g.alive()) notify_error(done.error());
+    } else if (const auto message = done.get().message(*t); message && g.alive()) {
+      notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+             QString::fromStdString(*message));
+    }
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+  });
 }
 
 QString DiscountsPageModel::shownName(const QString& id) const {

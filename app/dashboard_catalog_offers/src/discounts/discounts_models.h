@@ -25,6 +25,7 @@ class DiscountsPageModel : public ListScreenModel {
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit DiscountsPageModel(QObject* parent = nullptr);
@@ -38,6 +39,7 @@ class DiscountsPageModel : public ListScreenModel {
   bool canCreate() const { return can("discounts.create"); }
   bool canEdit() const { return can("discounts.edit"); }
   bool canDelete() const { return can("discounts.delete"); }
+  bool exporting() const { return exporting_; }
 
   // Puts "edit" into the address ("" removes it).
   Q_INVOKABLE void setEdit(const QString& value);
@@ -46,6 +48,10 @@ class DiscountsPageModel : public ListScreenModel {
   Q_INVOKABLE void remove(const QString& id);
   Q_INVOKABLE QString shownName(const QString& id) const;
   Q_INVOKABLE bool isBusy(const QString& id) const { return busy_.count(id.toStdString()) > 0; }
+  // The whole list as loaded (the search does not narrow it) as a workbook.
+  Q_INVOKABLE void exportList();
+  // Warms the brand (the workbook's logo) when the export button is about to be used.
+  Q_INVOKABLE void warmExport();
 
   const std::vector<api::Discount>& discounts() const { return list_; }
 
@@ -53,6 +59,7 @@ class DiscountsPageModel : public ListScreenModel {
   void countsChanged();
   void editingChanged();
   void busyChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
@@ -69,6 +76,7 @@ class DiscountsPageModel : public ListScreenModel {
   std::optional<std::string> last_text_;
   bool loaded_ = false;
   std::set<std::string> busy_;
+  bool exporting_ = false;
   std::string editing_;
   std::string location_;
 };

@@ -14,28 +14,96 @@ Item {
     property alias comboId: editor.comboId
     onShellChanged: if (shell) editor.comboId = String(shell.path).split("/").pop() || "new"
 
-    ComboEditorModel { id: editor }
+    ComboEditorModel {
+        id: editor
+        onRefused: Qt.callLater(page.scrollToFirstInvalid)
+    }
+
+    // After a refused save the first field marked in error, in the order the
+    // page lays them out, is brought to the middle of the view.
+    NumberAnimation { id: scrollToMark; target: frame; property: "contentY"; duration: 220; easing.type: Easing.OutCubic }
+    function firstInvalid(item) {
+        if (!item || !item.visible) return null
+        if (item.invalid === true) return item
+        for (let i = 0; i < item.children.length; ++i) {
+            const hit = page.firstInvalid(item.children[i])
+            if (hit) return hit
+        }
+        return null
+    }
+    function scrollToFirstInvalid() {
+        const hit = page.firstInvalid(frame.contentItem)
+        if (!hit) return
+        const middle = hit.mapToItem(frame.contentItem, 0, 0).y + hit.height / 2 - frame.height / 2
+        const to = Math.max(0, Math.min(middle, frame.contentHeight - frame.height))
+        scrollToMark.stop()
+        if (Theme.reducedMotion) {
+            frame.contentY = to
+        } else {
+            scrollToMark.to = to
+            scrollToMark.start()
+        }
+    }
 
     DashPageScaffold {
         id: frame
+        objectName: "comboEditorFrame"
         anchors.fill: parent
         title: editor.isNew ? Tr.lang.t("combos.new") : (editor.name.length > 0 ? editor.name : Tr.lang.t("combos.title"))
         subtitle: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice")
         canGoBack: true
         onBack: editor.backToList()
         actions: Component {
-            DashButton {
-                objectName: "comboSave"
-                visible: editor.canEdit
-                size: Kit.Compact
-                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
-                loading: editor.saving
-                onClicked: editor.save()
+            Row {
+                spacing: 8
+                Text {
+                    visible: editor.dirty && editor.canEdit
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Tr.lang.t("combos.editor.unsaved")
+                    font: Theme.small; color: Theme.textSecondary
+                    Accessible.role: Accessible.AlertMessage
+                }
+                DashButton {
+                    objectName: "comboDiscard"
+                    visible: editor.dirty && !editor.isNew && editor.canEdit
+                    enabled: !editor.saving
+                    variant: Kit.Ghost; size: Kit.Compact
+                    text: Tr.lang.t("combos.editor.discard")
+                    onClicked: editor.discard()
+                }
+                DashButton {
+                    objectName: "comboDelete"
+                    visible: !editor.isNew && editor.canEdit && editor.canRead
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "trash-2"
+                    text: Tr.lang.t("common.delete")
+                    onClicked: {
+                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.name })
+                        deleteConfirm.open()
+                    }
+                }
+                DashButton {
+                    objectName: "comboSave"
+                    visible: editor.canEdit && editor.canRead
+                    size: Kit.Compact
+                    text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                    loading: editor.saving
+                    onClicked: editor.save()
+                }
             }
         }
 
+        DashEmptyState {
+            objectName: "comboEditorNoAccess"
+            visible: !editor.canRead
+            width: parent.width
+            icon: "lock"
+            title: Tr.lang.t("common.restrictedTitle")
+            message: Tr.lang.t("common.restrictedBody", "", { title: Tr.lang.t("combos.title") })
+        }
         Flow {
             id: body
+            visible: editor.canRead
             width: parent.width
             spacing: 16
             readonly property bool wide: width >= 960
@@ -76,6 +144,39 @@ Item {
                                 value: editor.active
                                 onChanged: (on) => editor.active = on
                             }
+                            DashSelectField {
+                                objectName: "comboCategory"
+                                width: parent.half
+                                label: Tr.lang.t("combos.col.category")
+                                enabled: editor.canEdit
+                                value: editor.categoryId
+                                options: [{ value: "", label: Tr.lang.t("combos.editor.noCategory") }].concat(editor.categoryOptions)
+                                onChanged: (v) => editor.categoryId = v
+                            }
+                            Item { width: parent.half; height: 1; visible: parent.half < parent.width }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.editor.description")
+                                DashTextInput {
+                                    objectName: "comboDescription"
+                                    width: parent.width; enabled: editor.canEdit
+                                    minLines: 2; maxLines: 0
+                                    value: editor.description
+                                    onEdited: (t) => editor.description = t
+                                }
+                            }
+                            DashFormField {
+                                width: parent.half
+                                label: Tr.lang.t("combos.editor.descriptionAr")
+                                DashTextInput {
+                                    objectName: "comboDescriptionAr"
+                                    width: parent.width; enabled: editor.canEdit
+                                    minLines: 2; maxLines: 0
+                                    textDirection: Kit.RightToLeft
+                                    value: editor.descriptionAr
+                                    onEdited: (t) => editor.descriptionAr = t
+                                }
+                            }
                         }
                     }
                 }
@@ -101,10 +202,23 @@ Item {
                     spacing: 8
                     Text { text: Tr.lang.t("combos.econ.title"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
                     Text {
+                        objectName: "comboEconScope"
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: Tr.lang.t("combos.econ.pricesAt", "", { scope: editor.econScope })
+                        font: Theme.small; color: Theme.textSecondary
+                    }
+                    Text {
                         visible: editor.econState === "needsInput" || editor.econState === "failed"
                         width: parent.width; wrapMode: Text.Wrap
                         text: editor.econState === "failed" ? Tr.lang.t("combos.econ.failed") : Tr.lang.t("combos.econ.needsInput")
                         font: Theme.body; color: Theme.textSecondary
+                        Accessible.role: Accessible.AlertMessage
+                    }
+                    Text {
+                        visible: editor.econState === "failed" && editor.econError.length > 0
+                        width: parent.width; wrapMode: Text.Wrap
+                        text: editor.econError
+                        font: Theme.small; color: Theme.textSecondary
                     }
                     Repeater {
                         model: editor.econState === "loading" ? 5 : 0
@@ -156,5 +270,14 @@ Item {
                 }
             }
         }
+    }
+
+    DashConfirmDialog {
+        id: deleteConfirm
+        objectName: "comboDeleteConfirm"
+        message: Tr.lang.t("combos.deleteBody")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes) editor.remove() }
     }
 }

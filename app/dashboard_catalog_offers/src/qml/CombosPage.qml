@@ -27,6 +27,7 @@ Item {
                 visible: combos.canOpenChannels && combos.canRead
                 variant: Kit.Ghost; size: Kit.Compact
                 text: Tr.lang.t("combos.channelsLink")
+                trailingIcon: Kit.arrowForward
                 onClicked: combos.go("/settings/combos")
             }
             DashButton {
@@ -70,6 +71,7 @@ Item {
                     filterOptions: combos.categoryOptions.slice(1)
                     filterValue: combos.filters.category ? combos.filters.category : undefined
                     onFilterChanged: (v) => combos.setFilter("category", v === undefined ? "" : v)
+                    onFilterIntent: (v) => combos.warmFilter("category", v === undefined ? "" : v)
                 }
                 DashFilterSelect {
                     objectName: "combosStatus"
@@ -80,6 +82,7 @@ Item {
                                     { value: "false", label: Tr.lang.t("common.inactive") }]
                     filterValue: combos.filters.active ? combos.filters.active : undefined
                     onFilterChanged: (v) => combos.setFilter("active", v === undefined ? "" : v)
+                    onFilterIntent: (v) => combos.warmFilter("active", v === undefined ? "" : v)
                 }
             }
             DashDataTable {
@@ -111,6 +114,7 @@ Item {
                 trailingWidth: combos.canEdit ? 80 : 0
                 trailing: combos.canEdit ? rowActions : null
                 onRowTapped: (row, record) => combos.open(record.id)
+                onRowIntent: (row, record) => combos.warmEditor(record.id)
                 onPageRequested: (p) => combos.page = p
                 onPageIntent: (p) => combos.warmPage(p)
                 onRetry: combos.retry()

@@ -54,7 +54,7 @@ Item {
                     { id: "when", label: Tr.lang.t("deals.col.when"), flex: 3, minWidth: 180, hideable: true },
                     { id: "statusText", label: Tr.lang.t("combos.col.status"), flex: 3, minWidth: 170, hideable: true }
                 ]
-                trailingWidth: deals.canEdit ? 48 : 0
+                trailingWidth: deals.canEdit ? 104 : 0
                 trailing: deals.canEdit ? rowActions : null
                 onRowTapped: (row, record) => page.openDialog(record.id)
                 onPageRequested: (p) => deals.page = p
@@ -72,12 +72,21 @@ Item {
 
     Component {
         id: rowActions
-        DashIconButton {
+        Row {
+            id: actionsRow
             property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
-            icon.name: "trash-2"
-            label: Tr.lang.t("common.delete")
-            color: Theme.toneForeground(Theme.Danger)
-            onClicked: if (record) page.askDelete(record.id)
+            spacing: 4
+            DashIconButton {
+                icon.name: "pencil"
+                label: Tr.lang.t("common.edit")
+                onClicked: if (actionsRow.record) page.openDialog(actionsRow.record.id)
+            }
+            DashIconButton {
+                icon.name: "trash-2"
+                label: Tr.lang.t("common.delete")
+                color: Theme.toneForeground(Theme.Danger)
+                onClicked: if (actionsRow.record) page.askDelete(actionsRow.record.id)
+            }
         }
     }
 
@@ -96,10 +105,25 @@ Item {
         onAnswered: (yes) => { if (yes) deals.remove(confirm.dealId) }
     }
 
-    // Opens the dialog of a deal ("new" for a new one); a reader sees it read-only.
-    function openDialog(id) {
-        dealDialog.dealId = id
-        if (!dealDialog.opened) dealDialog.open()
+    // Every open writes "edit" into the address and the dialog follows the
+    // address, so a link with "edit" opens its deal; closing clears it. A deal
+    // deleted elsewhere while its dialog is open closes the dialog.
+    function openDialog(id) { deals.setEdit(id) }
+    DealDialog {
+        id: dealDialog
+        onClosedWith: if (deals.editing.length > 0) deals.setEdit("")
     }
-    DealDialog { id: dealDialog }
+    Connections {
+        target: deals
+        function onEditingChanged() { page.followAddress() }
+    }
+    Component.onCompleted: followAddress()
+    function followAddress() {
+        if (deals.editing.length > 0) {
+            dealDialog.dealId = deals.editing
+            if (!dealDialog.opened) dealDialog.open()
+        } else if (dealDialog.opened) {
+            dealDialog.close()
+        }
+    }
 }

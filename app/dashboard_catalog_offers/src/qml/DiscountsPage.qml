@@ -20,13 +20,26 @@ Item {
         title: Tr.lang.t("discounts.title")
         subtitle: Tr.lang.t("discounts.subtitle")
         actions: Component {
-            DashButton {
-                objectName: "discountsNew"
-                visible: discounts.canCreate && discounts.orgId.length > 0
-                size: Kit.Compact
-                icon.name: "plus"
-                text: Tr.lang.t("discounts.new")
-                onClicked: page.openDialog("new")
+            Row {
+                spacing: 8
+                visible: discounts.orgId.length > 0
+                DashExportButton {
+                    objectName: "discountsExport"
+                    compact: true
+                    enabled: discounts.totalCount > 0
+                    loading: discounts.exporting
+                    onExcel: discounts.exportList()
+                    // The logo the workbook carries is fetched as the pointer comes near.
+                    HoverHandler { onHoveredChanged: if (hovered) discounts.warmExport() }
+                }
+                DashButton {
+                    objectName: "discountsNew"
+                    visible: discounts.canCreate
+                    size: Kit.Compact
+                    icon.name: "plus"
+                    text: Tr.lang.t("discounts.new")
+                    onClicked: page.openDialog("new")
+                }
             }
         }
 

@@ -16,11 +16,11 @@ Column {
     Accessible.name: label
 
     Repeater {
-        model: editor.entries
+        model: editor.entries.length
         delegate: Rectangle {
             id: row
-            required property var modelData
             required property int index
+            readonly property var modelData: editor.entries[index] || ({ error: "", target: "item", targetId: "", sizeOptions: [] })
             width: editor.width
             height: rowContent.implicitHeight + 16
             radius: 8
@@ -48,6 +48,7 @@ Column {
                         objectName: "poolTarget" + row.index
                         enabled: editor.form.canEdit
                         width: parent.width - targetControl.width - (removeButton.visible ? removeButton.width + 16 : 8)
+                               - (sizeSelect.visible ? sizeSelect.width + 8 : 0)
                         invalid: row.modelData.error.length > 0
                         searchable: row.modelData.target === "item"
                         searchHint: Tr.lang.t("common.search")
@@ -57,6 +58,18 @@ Column {
                         placeholder: row.modelData.target === "item" ? Tr.lang.t("combos.choice.pickItem") : Tr.lang.t("combos.choice.pickCategory")
                         semanticLabel: placeholder
                         onChanged: (v) => editor.form.setEntryId(editor.reward, row.index, v)
+                    }
+                    // Held to one size when the item or category comes in two or more.
+                    DashSelect {
+                        id: sizeSelect
+                        objectName: "poolSize" + row.index
+                        visible: (row.modelData.sizeOptions || []).length > 0
+                        enabled: editor.form.canEdit
+                        width: 144
+                        options: row.modelData.sizeOptions || []
+                        value: row.modelData.sizeLabel || ""
+                        semanticLabel: Tr.lang.t("deals.pool.size")
+                        onChanged: (v) => editor.form.setEntrySize(editor.reward, row.index, v)
                     }
                     DashIconButton {
                         id: removeButton

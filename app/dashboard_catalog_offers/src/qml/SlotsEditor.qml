@@ -12,12 +12,14 @@ Column {
     property ComboEditorModel editor
     spacing: 12
 
+    // By count: a typed character changes the cards' values, not their number,
+    // so the fields (and their focus) stay while the user types.
     Repeater {
-        model: slotsEditor.editor.slotCards
+        model: slotsEditor.editor.slotCards.length
         delegate: Rectangle {
             id: card
-            required property var modelData
             required property int index
+            readonly property var modelData: slotsEditor.editor.slotCards[index] || ({})
             readonly property bool wide: width >= 480
             width: slotsEditor.width
             height: cardBody.implicitHeight + 24
@@ -103,11 +105,11 @@ Column {
                 Text { visible: card.modelData.optional; width: parent.width; text: Tr.lang.t("combos.slots.optionalHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
                 Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("combos.slots.choices"); font: Theme.smallStrong; color: Theme.textSecondary }
                 Repeater {
-                    model: card.modelData.choices
+                    model: card.modelData.choices ? card.modelData.choices.length : 0
                     delegate: Rectangle {
                         id: choiceRow
-                        required property var modelData
                         required property int index
+                        readonly property var modelData: card.modelData.choices[index] || ({})
                         width: cardBody.width
                         height: choiceBody.implicitHeight + 12
                         radius: 8; color: Theme.transparent; border.width: 1
@@ -162,8 +164,69 @@ Column {
                             Text {
                                 visible: text.length > 0
                                 width: parent.width
-                                text: [choiceRow.modelData.targetError, choiceRow.modelData.surchargeError].filter(t => t.length > 0).join(" · ")
+                                text: [choiceRow.modelData.targetError || "", choiceRow.modelData.surchargeError || ""].filter(t => t.length > 0).join(" · ")
                                 font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap
+                            }
+                            Row {
+                                spacing: 8
+                                anchors.left: parent.left
+                                visible: choiceRow.modelData.inactive === true || choiceRow.modelData.categoryCount >= 0
+                                DashBadge { visible: choiceRow.modelData.inactive === true; label: Tr.lang.t("common.inactive") }
+                                Text {
+                                    visible: choiceRow.modelData.categoryCount >= 0
+                                    text: Tr.lang.t("combos.choice.categoryCount", "", { count: choiceRow.modelData.categoryCount })
+                                    font: Theme.small; color: Theme.textMuted
+                                }
+                            }
+                            // The sizes: which one the combo price includes, and the
+                            // extra for each other size (blank charges the difference).
+                            Flow {
+                                objectName: "choiceSizes" + card.index + "_" + choiceRow.index
+                                visible: choiceRow.modelData.sizeLabels >= 2
+                                width: parent.width
+                                spacing: 12
+                                DashSelectField {
+                                    objectName: "choiceIncluded" + card.index + "_" + choiceRow.index
+                                    width: card.width >= 520 ? 192 : parent.width
+                                    label: Tr.lang.t("combos.choice.includedSize")
+                                    enabled: slotsEditor.editor.canEdit
+                                    value: choiceRow.modelData.included || ""
+                                    options: choiceRow.modelData.includedOptions || []
+                                    onChanged: (v) => slotsEditor.editor.setChoiceIncludedSize(card.index, choiceRow.index, v)
+                                }
+                                Column {
+                                    visible: (choiceRow.modelData.extras || []).length > 0
+                                    width: card.width >= 520 ? parent.width - 192 - 12 : parent.width
+                                    spacing: 6
+                                    Text { text: Tr.lang.t("combos.choice.otherSizes"); font: Theme.smallStrong; color: Theme.textSecondary }
+                                    Flow {
+                                        width: parent.width
+                                        spacing: 8
+                                        Repeater {
+                                            model: (choiceRow.modelData.extras || []).length
+                                            delegate: DashFormField {
+                                                id: extraBox
+                                                required property int index
+                                                readonly property var extra: choiceRow.modelData.extras[index] || ({})
+                                                width: 112
+                                                label: extraBox.extra.display || ""
+                                                // A text that is not an amount is marked at once.
+                                                error: extraBox.extra.invalid === true ? " " : ""
+                                                DashTextInput {
+                                                    objectName: "sizeExtra" + card.index + "_" + choiceRow.index + "_" + extraBox.index
+                                                    width: parent.width; enabled: slotsEditor.editor.canEdit
+                                                    mono: true; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly
+                                                    placeholder: extraBox.extra.placeholder || ""
+                                                    semanticLabel: Tr.lang.t("combos.choice.sizeExtra", "", { size: extraBox.extra.display || "" })
+                                                    value: extraBox.extra.text || ""
+                                                    onEdited: (text) => slotsEditor.editor.setChoiceSizeExtra(card.index, choiceRow.index, extraBox.extra.label, text)
+                                                    onSubmitted: slotsEditor.editor.save()
+                                                }
+                                            }
+                                        }
+                                    }
+                                    Text { width: parent.width; text: Tr.lang.t("combos.choice.blankMeansDifference"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                                }
                             }
                         }
                     }
@@ -177,16 +240,30 @@ Column {
                     DashButton { variant: Kit.Outline; size: Kit.Compact; icon.name: "folder-tree"; text: Tr.lang.t("combos.slots.addCategory"); onClicked: slotsEditor.editor.addChoice(card.index, "category") }
                 }
                 Rectangle { width: parent.width; height: 1; color: Theme.divider }
-                DashSelectField {
-                    anchors.left: parent.left
-                    width: card.wide ? (parent.width - 12) / 2 : parent.width
-                    label: Tr.lang.t("combos.slots.default")
-                    enabled: slotsEditor.editor.canEdit
-                    value: card.modelData.defaultItemId
-                    options: card.modelData.defaultOptions
-                    onChanged: (v) => slotsEditor.editor.setSlotField(card.index, "defaultItemId", v)
+                Flow {
+                    width: parent.width
+                    spacing: 12
+                    DashSelectField {
+                        objectName: "slotDefault" + card.index
+                        width: card.wide ? (parent.width - 12) / 2 : parent.width
+                        label: Tr.lang.t("combos.slots.default")
+                        errorText: card.modelData.defaultError || ""
+                        enabled: slotsEditor.editor.canEdit
+                        value: card.modelData.defaultItemId || ""
+                        options: card.modelData.defaultOptions || []
+                        onChanged: (v) => slotsEditor.editor.setSlotField(card.index, "defaultItemId", v)
+                    }
+                    DashSelectField {
+                        objectName: "slotDefaultSize" + card.index
+                        visible: (card.modelData.defaultSizeOptions || []).length > 0
+                        width: card.wide ? (parent.width - 12) / 2 : parent.width
+                        label: Tr.lang.t("combos.slots.defaultSize")
+                        enabled: slotsEditor.editor.canEdit
+                        value: card.modelData.defaultSizeLabel || ""
+                        options: card.modelData.defaultSizeOptions || []
+                        onChanged: (v) => slotsEditor.editor.setSlotField(card.index, "defaultSizeLabel", v)
+                    }
                 }
-                Text { visible: card.modelData.defaultError.length > 0; width: parent.width; text: card.modelData.defaultError; font: Theme.small; color: Theme.toneForeground(Theme.Danger); wrapMode: Text.Wrap }
                 Text { width: parent.width; text: Tr.lang.t("combos.slots.defaultHint"); font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
             }
         }

@@ -68,6 +68,160 @@ FutureProvider<std::vector<api::Discount>> discountsProvider("discountsProvider"
   return ref.read(apiProvider)->discounts().list_discounts(ref.key());
 });
 
+std::vector<api::MenuItemFull> read_full_items(const ApiResponse& response) {
+  static const std::string op = "list_menu_items";
+  const auto json = response_json(response, op);
+  std::vector<api::MenuItemFull> out;
+  if (!json || json->is_null()) return out;
+  if (!json->is_array()) throw ApiException(response.status, "decode", "Unexpected server data for list_menu_items.");
+  return decode_response(response, op, [&](const std::optional<Json>&) {
+    for (const Json& e : json->items()) {
+      if (e.is_object()) out.push_back(api::MenuItemFull::from_json(e));
+    }
+    return out;
+  });
+}
+
+FutureProvider<std::vector<api::MenuItemFull>> offersMenuItemsProvider("offersMenuItemsProvider", [](Ref& ref) {
+  web_cache(ref, 300'000);
+  ref.watch(realtimeEpochProvider, api::menu_paths::list_menu_items);
+  ApiRequest request;
+  request.method = "GET";
+  request.path = api::menu_paths::list_menu_items;
+  request.query.set("org_id", {ref.key()});
+  request.query.set("full", {"true"});
+  return ref.read(apiProvider)->transport()->send(request).then(
+      [](const ApiResponse& response) { return read_full_items(response); });
+});
+
+// ---- Menu options --------------------------------------------------------------------------------
+
+namespace {
+
+// One code point from UTF-8 (a malformed byte reads as itself).
+char32_t next_code_point(std::string_view s, size_t& i) {
+  const auto b = static_cast<unsigned char>(s[i]);
+  int extra = b >= 0xF0 ? 3 : b >= 0xE0 ? 2 : b >= 0xC0 ? 1 : 0;
+  if (i + static_cast<size_t>(extra) >= s.size()) extra = 0;
+  char32_t cp = extra == 0 ? b : b & (0x3F >> extra);
+  ++i;
+  for (int k = 0; k < extra && i < s.size(); ++k, ++i) cp = (cp << 6) | (static_cast<unsigned char>(s[i]) & 0x3F);
+  return cp;
+}
+
+void put_utf8(std::string& out, char32_t cp) {
+  if (cp < 0x80) {
+    out += static_cast<char>(cp);
+  } else if (cp < 0x800) {
+    out += static_cast<char>(0xC0 | (cp >> 6));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else if (cp < 0x10000) {
+    out += static_cast<char>(0xE0 | (cp >> 12));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  } else {
+    out += static_cast<char>(0xF0 | (cp >> 18));
+    out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
+    out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
+    out += static_cast<char>(0x80 | (cp & 0x3F));
+  }
+}
+
+char32_t fold_code_point(char32_t c) {
+  if (c >= 'A' && c <= 'Z') return c + 32;
+  if (c >= 0xC0 && c <= 0xDE && c != 0xD7) c += 32;  // Latin-1 capitals
+  switch (c) {
+    case 0xE0: case 0xE1: case 0xE2: case 0xE3: case 0xE4: case 0xE5: return 'a';
+    case 0xE7: return 'c';
+    case 0xE8: case 0xE9: case 0xEA: case 0xEB: return 'e';
+    case 0xEC: case 0xED: case 0xEE: case 0xEF: return 'i';
+    case 0xF1: return 'n';
+    case 0xF2: case 0xF3: case 0xF4: case 0xF5: case 0xF6: return 'o';
+    case 0xF9: case 0xFA: case 0xFB: case 0xFC: return 'u';
+    case 0xFD: case 0xFF: return 'y';
+    case 0x0622: case 0x0623: case 0x0625: case 0x0671: return 0x0627;
+    default: return c;
+  }
+}
+
+}  // namespace
+
+std::string fold_name(std::string_view text) {
+  std::string out;
+  for (size_t i = 0; i < text.size();) {
+    const char32_t c = next_code_point(text, i);
+    if (c >= 0x064B && c <= 0x0652) continue;  // short vowels, tanween, shadda, sukun
+    put_utf8(out, fold_code_point(c));
+  }
+  return out;
+}
+
+int compare_names(const std::string& a, const std::string& b) {
+  const int folded = fold_name(a).compare(fold_name(b));
+  if (folded != 0) return folded < 0 ? -1 : 1;
+  const int plain = a.compare(b);
+  return plain < 0 ? -1 : plain > 0 ? 1 : 0;
+}
+
+const SizeOption* ItemOption::size(const std::string& label) const {
+  for (const auto& s : sizes)
+    if (s.label == label) return &s;
+  return nullptr;
+}
+
+MenuOptions MenuOptions::build(const std::vector<api::MenuItemFull>& items, const std::vector<api::Category>& categories,
+                               const std::string& language) {
+  MenuOptions m;
+  for (const auto& i : items) {
+    if ((i.kind && *i.kind == "combo") || i.deleted_at) continue;
+    ItemOption o{.id = i.id,
+                 .name = translated_name(i.name, i.name_translations, language),
+                 .category_id = i.category_id,
+                 .active = i.is_active,
+                 .sizes = {}};
+    const auto& from = i.all_sizes && !i.all_sizes->empty() ? *i.all_sizes : i.sizes;
+    for (const auto& s : from)
+      if (s.is_active) o.sizes.push_back({s.label, s.price_override});
+    std::stable_sort(o.sizes.begin(), o.sizes.end(), [](const auto& x, const auto& y) { return x.price < y.price; });
+    if (o.sizes.empty()) o.sizes.push_back({"one_size", i.base_price});
+    m.items.push_back(std::move(o));
+  }
+  std::stable_sort(m.items.begin(), m.items.end(),
+                   [](const auto& x, const auto& y) { return compare_names(x.name, y.name) < 0; });
+  for (size_t k = 0; k < m.items.size(); ++k) m.item_at_[m.items[k].id] = k;
+  for (const auto& c : categories) {
+    m.categories.emplace_back(c.id, translated_name(c.name, c.name_translations, language));
+    m.category_names_[c.id] = m.categories.back().second;
+  }
+  return m;
+}
+
+const ItemOption* MenuOptions::item(const std::string& id) const {
+  const auto it = item_at_.find(id);
+  return it == item_at_.end() ? nullptr : &items[it->second];
+}
+
+std::optional<std::string> MenuOptions::category_name(const std::string& id) const {
+  const auto it = category_names_.find(id);
+  if (it == category_names_.end()) return std::nullopt;
+  return it->second;
+}
+
+std::vector<const ItemOption*> MenuOptions::items_of_category(const std::string& category_id) const {
+  std::vector<const ItemOption*> out;
+  for (const auto& i : items)
+    if (i.category_id == category_id) out.push_back(&i);
+  return out;
+}
+
+std::vector<std::string> MenuOptions::category_size_labels(const std::string& category_id) const {
+  std::vector<std::string> out;
+  for (const auto* i : items_of_category(category_id))
+    for (const auto& s : i->sizes)
+      if (std::find(out.begin(), out.end(), s.label) == out.end()) out.push_back(s.label);
+  return out;
+}
+
 const std::vector<std::string>& combo_delete_prefixes() {
   static const std::vector<std::string> list = {"/combos", "/deals", "/settings/combos", "/reports/bundles",
                                                 "/menu-items", "/costing"};
@@ -192,6 +346,11 @@ std::string discount_value_label(const api::Discount& d, const DashFormat& forma
     return format.is_arabic() ? "\u2066" + text + "\u2069" : text;
   }
   return format.fmt_money(rate);
+}
+
+double discount_export_value(const api::Discount& d) {
+  const double rate = discount_rate(d);
+  return d.dtype == "percentage" ? fraction_to_percent(rate) : rate / 100;
 }
 
 double discount_wire_value(const std::string& kind, std::string_view text) {

@@ -380,6 +380,26 @@ void register_combo_editor_mocks(MockServer& server, MockDb& /*db*/) {
     }
     return MockResponse::ok(analyse_combo(*r.db, branch, r.org_id().value_or(""), price, slots));
   });
+  // A server without the menu's own image route still takes a combo's image:
+  // it answers a job that is processing and keeps nothing.
+  if (!server.handles("POST", "/uploads/menu-items/{menu_item_id}")) {
+    server.on("POST", "/uploads/menu-items/{menu_item_id}", [](MockRequest& r) {
+      r.require_cap("menu.items.edit");
+      const std::string id = uuid_param(r, "menu_item_id");
+      const Row* row = r.db->table("menu_items").find(id);
+      if (row == nullptr || !is_none(member(*row, "deleted_at"))) r.not_found("Menu item not found");
+      if (r.persona != Persona::platform && text_of(*row, "org_id") != r.org_id()) {
+        r.fail(MockResponse::forbidden("Menu item belongs to a different org"));
+      }
+      if (r.file("image") == nullptr) r.fail(MockResponse::error(400, "Bad request: No image field"));
+      Json out = Json::object();
+      const Json* url = member(*row, "image_url");
+      out.add("image_url", url ? *url : Json());
+      out.add("asset_job_id", r.db->new_id("asset_jobs"));
+      out.add("status", "processing");
+      return MockResponse::ok(out);
+    });
+  }
 }
 
 void register_offers_shared_mocks(MockServer& server, MockDb& /*db*/) {

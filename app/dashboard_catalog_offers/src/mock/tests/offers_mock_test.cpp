@@ -280,6 +280,36 @@ TEST_F(OffersDemo, EconomicsPreviewTakesAnyBody) {
   EXPECT_EQ(call("POST", "/combos/economics", obj("{}")).status, 200);
 }
 
+TEST_F(OffersDemo, ImageUploadFallbackKeepsNothing) {
+  const std::string latte = item("latte");
+  const auto upload = [&](const std::string& id, bool with_image, Persona as = Persona::owner) {
+    ApiRequest r{"POST", "/uploads/menu-items/" + id, {}, std::nullopt, {}, {}};
+    if (with_image) r.files.push_back({"image", "a.png", "PNG", std::string("image/png")});
+    const MockResponse m = server->dispatch(r, as);
+    return std::make_pair(m.status, m.body);
+  };
+  const auto [status, body] = upload(latte, true);
+  EXPECT_EQ(status, 200);
+  EXPECT_NE(body.find("\"status\":\"processing\""), std::string::npos) << body;
+  EXPECT_NE(body.find("asset_job_id"), std::string::npos) << body;
+  struct Case {
+    std::string id;
+    bool image;
+    Persona as;
+    int status;
+    std::string error;
+  };
+  for (const Case& c : std::vector<Case>{
+           {"latte", true, Persona::owner, 400, "Bad request: can not parse"},
+           {latte, false, Persona::owner, 400, "Bad request: No image field"},
+           {"00000000-0000-0000-0000-000000000000", true, Persona::owner, 404, "Not found: Menu item not found"},
+           {latte, true, Persona::limited, 403, ""}}) {
+    const auto [s, b] = upload(c.id, c.image, c.as);
+    EXPECT_EQ(s, c.status) << c.id << " " << b;
+    if (!c.error.empty()) EXPECT_NE(b.find(c.error), std::string::npos) << b;
+  }
+}
+
 TEST_F(OffersDemo, DealsCreateValidateAndSwitchPerBranch) {
   const Reply list = call("GET", "/deals");
   ASSERT_EQ(list.status, 200);

@@ -10,6 +10,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/state/container.h"
 
+#include <map>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -34,12 +35,67 @@ inline constexpr int64_t kCombosPageSize = 25;
 extern FutureProvider<std::vector<api::Category>> offersCategoriesProvider;
 extern FutureFamily<CombosQuery, api::PaginatedCombos> combosListProvider;
 extern FutureProvider<std::vector<api::Discount>> discountsProvider;
+// The organisation's menu items with their sizes (GET /menu-items with "full").
+extern FutureProvider<std::vector<api::MenuItemFull>> offersMenuItemsProvider;
+// The full items' answer: empty for an empty body, the objects of a JSON list
+// (other elements skipped); anything else is a "decode" failure.
+std::vector<api::MenuItemFull> read_full_items(const ApiResponse& response);
+
+// ---- Menu options ------------------------------------------------------------------------------
+
+// One size an item is sold in, with its price in piastres.
+struct SizeOption {
+  std::string label;
+  int64_t price = 0;
+};
+
+// One menu item the combo and deal editors offer.
+struct ItemOption {
+  std::string id, name;
+  std::optional<std::string> category_id;
+  bool active = true;
+  // Active sizes, cheapest first; never empty ("one_size" at the base price when none is active).
+  std::vector<SizeOption> sizes;
+  const SizeOption* cheapest() const { return sizes.empty() ? nullptr : &sizes.front(); }
+  const SizeOption* size(const std::string& label) const;
+};
+
+// The menu as the editors offer it: items (no combos, no deleted ones) in
+// name order, categories in the service's order, and lookups by id.
+struct MenuOptions {
+  std::vector<ItemOption> items;
+  std::vector<std::pair<std::string, std::string>> categories;
+
+  static MenuOptions build(const std::vector<api::MenuItemFull>& items, const std::vector<api::Category>& categories,
+                           const std::string& language);
+  const ItemOption* item(const std::string& id) const;
+  std::optional<std::string> category_name(const std::string& id) const;
+  std::vector<const ItemOption*> items_of_category(const std::string& category_id) const;
+  // The distinct size labels of a category's items, first seen first.
+  std::vector<std::string> category_size_labels(const std::string& category_id) const;
+
+ private:
+  std::map<std::string, size_t> item_at_;
+  std::map<std::string, std::string> category_names_;
+};
+
+// Names compared as a reader expects: case, Latin accents, Arabic short
+// vowels and the hamza forms of alef folded away first; ties by code units.
+std::string fold_name(std::string_view text);
+int compare_names(const std::string& a, const std::string& b);
 
 // What deleting a combo changes.
 const std::vector<std::string>& combo_delete_prefixes();
 
 void warm_combos_list(Container& container, const std::string& org_id);
 void warm_discounts(Container& container, const std::string& org_id);
+
+// Money without its currency label (a difference shown as "+2.50").
+inline MoneyOptions no_currency() {
+  MoneyOptions o;
+  o.currency = false;
+  return o;
+}
 
 // ---- Names -------------------------------------------------------------------------------------
 
@@ -73,6 +129,8 @@ std::string format_rate(double rate);
 std::string discount_value_text(const api::Discount* d);
 // The list's value text.
 std::string discount_value_label(const api::Discount& d, const DashFormat& format);
+// The workbook's figure: the percent for a percentage, pounds for a fixed amount.
+double discount_export_value(const api::Discount& d);
 // What is sent: a fraction for a percentage, piastres for a fixed amount.
 double discount_wire_value(const std::string& kind, std::string_view text);
 bool discount_matches(const api::Discount& d, std::string_view query);
