@@ -306,7 +306,9 @@ TEST_F(OffersDemo, ImageUploadFallbackKeepsNothing) {
            {latte, true, Persona::limited, 403, ""}}) {
     const auto [s, b] = upload(c.id, c.image, c.as);
     EXPECT_EQ(s, c.status) << c.id << " " << b;
-    if (!c.error.empty()) EXPECT_NE(b.find(c.error), std::string::npos) << b;
+    if (!c.error.empty()) {
+      EXPECT_NE(b.find(c.error), std::string::npos) << b;
+    }
   }
 }
 
