@@ -590,7 +590,7 @@ TEST(LoyaltyPage, WalletStatusIsForPlatformStaffAndCheckedOnRequest) {
   w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
   w.clock.run_pending();
   SettingsView view(w);
-  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2600));
   auto* program = view.model<LoyaltyProgramModel>();
   ASSERT_TRUE(program && program->canInspectWallet());
   EXPECT_TRUE(program->loaded()) << program->orgId().toStdString();

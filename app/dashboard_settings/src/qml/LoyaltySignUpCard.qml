@@ -22,25 +22,26 @@ DashCard {
 
     Item {
         id: body
-        LayoutMirroring.enabled: Tr.rightToLeft
-        LayoutMirroring.childrenInherit: true
         width: parent.width
+        // A start-edge offset placed for the reading direction.
+        function at(offset, w) { return Tr.rightToLeft ? width - offset - w : offset }
         height: card.wide ? Math.max(chip.height, button.height, caption.implicitHeight)
                           : chip.height + caption.implicitHeight + button.height + 24
 
         Rectangle {
             id: chip
             objectName: "loyaltySignUpScope"
-            width: card.wide ? Math.min(256, Math.max(0, body.width - button.width - 24 - 120)) : body.width
+            width: card.wide ? Math.min(256, Math.max(0, body.width - button.implicitWidth - 24 - 120)) : body.width
             height: 44
-            anchors.left: parent.left
+            x: body.at(0, width)
             y: card.wide ? (body.height - height) / 2 : 0
             radius: 10
             color: Theme.transparent
             border.width: 1; border.color: Theme.divider
             Row {
+                LayoutMirroring.enabled: Tr.rightToLeft
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.left: parent.left; anchors.leftMargin: 12
+                x: Tr.rightToLeft ? chip.width - 12 - width : 12
                 spacing: 8
                 DashIcon { name: "lock"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter }
                 Text {
@@ -56,19 +57,18 @@ DashCard {
         Text {
             id: caption
             objectName: "loyaltySignUpCaption"
-            anchors.left: card.wide ? chip.right : parent.left
-            anchors.leftMargin: card.wide ? 12 : 0
+            x: body.at(card.wide ? chip.width + 12 : 0, width)
             y: card.wide ? (body.height - height) / 2 : chip.height + 12
-            width: card.wide ? body.width - chip.width - button.width - 24 : body.width
+            width: card.wide ? Math.max(0, body.width - chip.width - button.implicitWidth - 24) : body.width
             text: Tr.lang.t(card.named ? "loyalty.qrPerBranch" : "loyalty.qrOrgTip")
+            horizontalAlignment: Text.AlignLeft  // mirrored with the page in Arabic
             font: Theme.small; color: Theme.textMuted
             wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
         DashButton {
             id: button
             objectName: "loyaltySignUpShow"
-            anchors.right: card.wide ? parent.right : undefined
-            anchors.left: card.wide ? undefined : parent.left
+            x: body.at(card.wide ? body.width - width : 0, width)
             y: card.wide ? (body.height - height) / 2 : caption.y + caption.implicitHeight + 12
             variant: Kit.Outline
             icon.name: "qr-code"
