@@ -169,27 +169,9 @@ TEST(PaymentMethodsPage, TheAddressOpensTheDialogOnlyForSomeoneWhoMayWrite) {
   }
 }
 
-// Keeps the workbook the exporter asks for (the native writer is not part of this test program).
-class KeptWorkbooks final : public ExportGateway {
- public:
-  std::vector<WorkbookSpec> built;
-  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
-    built.push_back(spec);
-    return Future<QByteArray>::ready(QByteArray("PK"));
-  }
-  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
-    return Future<std::vector<SheetData>>::ready({});
-  }
-};
-
 TEST(PaymentMethodsPage, SwitchSearchAndExport) {
   SettingsWorld w;
-  auto workbooks = std::make_shared<KeptWorkbooks>();
-  const auto strings = w.container->read(stringsProvider);
-  w.container->override_value(exporterProvider,
-                              std::make_shared<DashExporter>(workbooks, w.files,
-                                                             DashFormat(app::testing::native_rules(), "en", "UTC"),
-                                                             Translator(strings, "en")));
+  auto workbooks = keep_workbooks(w);
   SettingsView view(w);
   ASSERT_TRUE(view.open("PaymentMethodsPage", "/settings/payment-methods"));
   view.pump();

@@ -66,11 +66,9 @@ TEST(SettingsEndToEnd, TableCodesToAPrintableSheetAndASocialLink) {
   ASSERT_TRUE(app.wait([&] { return tables->made().size() == 9 && !tables->making(); }));
   ASSERT_TRUE(app.wait([&] { return app.find("qr-table-T1") != nullptr; }));
   app.click("qrTablesPrint");
-  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !tables->printing(); }));
-  QFile sheet(app.save_panel.saved.back());
-  ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
-  EXPECT_TRUE(sheet.readAll().startsWith("%PDF"));
-  EXPECT_TRUE(app.save_panel.saved.back().endsWith("qr-tables.pdf"));
+  ASSERT_TRUE(app.wait([&] { return !app.print_dialog.printed.empty() && !tables->printing(); }));
+  EXPECT_TRUE(app.print_dialog.printed.back().first.startsWith("%PDF"));
+  EXPECT_EQ(app.print_dialog.printed.back().second, "Table codes");
 
   // The brand page through the rail: a social link saved reaches the organisation.
   app.click("rail-/settings/brand");

@@ -3,12 +3,16 @@
 // is the demo server, the area's tables, a file gateway that keeps what is
 // saved, the shell's settings table as the frame gets it, and the view that
 // loads a page offscreen.
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/export/workbook_spec.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
+#include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/scope.h"
@@ -19,17 +23,21 @@
 #include "palvo/qml_register/palvo_dashboard_settings.h"
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/fakes.h"
+#include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 #include "palvo/testing/qml_harness.h"
 
 #include <QDir>
+
+#include <algorithm>
+#include <stdexcept>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
 
 namespace palvo::app::settings::testing {
 
-// Keeps what the program saves instead of asking where.
+// Keeps what the program saves or prints instead of asking where.
 class SavedFiles final : public FileGateway {
  public:
   struct Saved {
@@ -46,6 +54,24 @@ class SavedFiles final : public FileGateway {
     return Future<std::optional<PickedFile>>::ready(std::nullopt);
   }
   Future<std::optional<PickedFile>> pick_image() override { return pick_file({}); }
+  // What went to the print dialog, with its job name; refused while `printer_fails`.
+  std::vector<std::pair<QByteArray, std::string>> printed;
+  bool printer_fails = false;
+  Future<Done> print_pdf(const QByteArray& pdf, const std::string& job_name) override {
+    if (printer_fails) return Future<Done>::failed_with(std::runtime_error("the printer is offline"));
+    printed.emplace_back(pdf, job_name);
+    return Future<Done>::ready(Done{});
+  }
+};
+
+// The notices (toasts) the pages raise, kept in order.
+class SeenNotices final : public NoticeSink {
+ public:
+  void notice(NoticeKind kind, const QString& text) override { seen.emplace_back(kind, text); }
+  size_t errors() const {
+    return static_cast<size_t>(std::count_if(seen.begin(), seen.end(), [](const auto& n) { return n.first == NoticeKind::Error; }));
+  }
+  std::vector<std::pair<NoticeKind, QString>> seen;
 };
 
 struct SettingsWorld {
@@ -56,6 +82,7 @@ struct SettingsWorld {
   std::shared_ptr<app::testing::FakeGateway> gateway = std::make_shared<app::testing::FakeGateway>();
   std::vector<std::string> opened;
   std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
+  std::shared_ptr<SeenNotices> notices = std::make_shared<SeenNotices>();
 
   explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin") {
     mock::register_core_mocks(*server, *db);
@@ -87,10 +114,35 @@ struct SettingsWorld {
                        return Future<Done>::ready(Done{});
                      }));
     c.override_value(fileGatewayProvider, std::shared_ptr<FileGateway>(files));
+    c.override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
     c.notifier(localeProvider).set(lang);
     clock.run_pending();
   }
 };
+
+// Keeps the workbook the exporter asks for (the native writer is not part of this test program).
+class KeptWorkbooks final : public ExportGateway {
+ public:
+  std::vector<WorkbookSpec> built;
+  Future<QByteArray> build_xlsx(const WorkbookSpec& spec) override {
+    built.push_back(spec);
+    return Future<QByteArray>::ready(QByteArray("PK"));
+  }
+  Future<std::vector<SheetData>> read_xlsx(const QByteArray&) override {
+    return Future<std::vector<SheetData>>::ready({});
+  }
+};
+
+// The world's exporter writes into a KeptWorkbooks and saves through the world's files.
+inline std::shared_ptr<KeptWorkbooks> keep_workbooks(SettingsWorld& w, const std::string& lang = "en") {
+  auto workbooks = std::make_shared<KeptWorkbooks>();
+  const auto strings = w.container->read(stringsProvider);
+  w.container->override_value(exporterProvider,
+                              std::make_shared<DashExporter>(workbooks, w.files,
+                                                             DashFormat(app::testing::native_rules(), lang, "UTC"),
+                                                             Translator(strings, lang)));
+  return workbooks;
+}
 
 // The shell's settings table as the frame gets it, and a location that follows navigation.
 inline constexpr const char* kFakeShell = R"(
@@ -98,13 +150,13 @@ QtObject {
     id: fakeShell
     property string path: "%1"
     property var settingsGroups: [
-        { labelKey: "settings.groupThisApp", defaultLabel: "This app", entries: [
-            { path: "/settings", titleKey: "settings.appearance", defaultTitle: "Appearance", icon: "palette" },
-            { path: "/settings/brand", titleKey: "settings.brand", defaultTitle: "Brand", icon: "image" },
-            { path: "/settings/links", titleKey: "settings.linksPage", defaultTitle: "Links page", icon: "link-2" } ] },
-        { labelKey: "settings.groupChannels", defaultLabel: "Ways to sell", entries: [
-            { path: "/settings/loyalty", titleKey: "nav.loyalty", defaultTitle: "Loyalty", icon: "star" },
-            { path: "/settings/qr", titleKey: "nav.qr", defaultTitle: "QR codes", icon: "qr-code" } ] }
+        { labelKey: "settings.groupThisApp", entries: [
+            { path: "/settings", titleKey: "settings.appearance", icon: "palette" },
+            { path: "/settings/brand", titleKey: "settings.brand", icon: "image" },
+            { path: "/settings/links", titleKey: "settings.linksPage", icon: "link-2" } ] },
+        { labelKey: "settings.groupChannels", entries: [
+            { path: "/settings/loyalty", titleKey: "nav.loyalty", icon: "star" },
+            { path: "/settings/qr", titleKey: "nav.qr", icon: "qr-code" } ] }
     ]
     function replace(p) { path = p }
     function prefetch(p) { return true }

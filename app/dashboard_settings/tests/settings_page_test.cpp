@@ -33,7 +33,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QClipboard>
 #include <QDir>
+
+#include <functional>
+#include <QGuiApplication>
 #include <QImage>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -60,6 +64,37 @@ TEST(SettingsPages, TheRailMarksTheOpenPageAndNavigates) {
   ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
   EXPECT_FALSE(view.find("settingsRail")->isVisible());
   EXPECT_TRUE(view.find("settingsPicker")->isVisible());
+}
+
+// The rail and the picker take their words from the text tables only, in the
+// language chosen: nothing of the shell's English table defaults shows.
+TEST(SettingsPages, TheRailAndThePickerSpeakTheChosenLanguage) {
+  struct Case {
+    const char* lang;
+    const char* group;
+    const char* entry;
+  };
+  for (const Case& c : {Case{"en", "THIS APP", "Brand"}, Case{"ar", "هذا التطبيق", "العلامة التجارية"}}) {
+    SCOPED_TRACE(c.lang);
+    SettingsWorld w(c.lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand"));
+    auto* rail = view.find("settingsRail");
+    ASSERT_TRUE(rail);
+    QStringList texts;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      const QVariant t = item->property("text");
+      if (t.isValid() && !t.toString().isEmpty()) texts << t.toString();
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(rail);
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(c.group))) << texts.join(" | ").toStdString();
+    EXPECT_TRUE(texts.contains(QString::fromUtf8(c.entry))) << texts.join(" | ").toStdString();
+    ASSERT_TRUE(view.open("BrandPage", "/settings/brand", 900));
+    const QVariantList options = view.find("settingsPicker")->property("options").toList();
+    ASSERT_FALSE(options.isEmpty());
+    EXPECT_EQ(options[1].toMap().value("label").toString(), QString::fromUtf8(c.entry));
+  }
 }
 
 TEST(SettingsPages, BrandPageUploadsOnlyPicturesAndSavesSocialLinks) {
@@ -217,11 +252,21 @@ TEST(QrPage, TableCodesAndTheirSheet) {
   view.pump(12);
   ASSERT_EQ(tables->made().size(), 9u);
   EXPECT_EQ(tables->made()[0].label, "T1");
+  // The sheet goes to the print dialog under the block's title; nothing is saved.
   tables->print();
   view.pump();
-  ASSERT_EQ(w.files->saved.size(), 1u);
-  EXPECT_EQ(w.files->saved[0].name, "qr-tables.pdf");
-  EXPECT_TRUE(w.files->saved[0].bytes.startsWith("%PDF"));
+  ASSERT_EQ(w.files->printed.size(), 1u);
+  EXPECT_EQ(w.files->printed[0].second, "Table codes");
+  EXPECT_TRUE(w.files->printed[0].first.startsWith("%PDF"));
+  EXPECT_TRUE(w.files->saved.empty());
+  EXPECT_FALSE(tables->printing());
+  // A printer that refuses the job says so, and the button is free again.
+  w.files->printer_fails = true;
+  tables->print();
+  view.pump();
+  EXPECT_EQ(w.notices->errors(), 1u);
+  EXPECT_FALSE(tables->printing());
+  EXPECT_EQ(w.files->printed.size(), 1u);
 }
 
 TEST(QrPage, AnSvgCodeIsShownOnScreen) {
@@ -456,16 +501,167 @@ TEST(LoyaltyPage, OverviewFigures) {
   EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
 }
 
+TEST(LoyaltyPage, SignUpCodeOfTheScope) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  // Someone who may list the members has the overview as a fourth tab.
+  EXPECT_EQ(view.find("loyaltyTabs")->property("tabs").toList().size(), 4);
+  auto* signUp = view.model<LoyaltySignUpModel>();
+  ASSERT_TRUE(signUp);
+  EXPECT_TRUE(signUp->hasOrganisation());
+  EXPECT_FALSE(signUp->hasBranch());
+  EXPECT_TRUE(signUp->branchName().isEmpty());
+  QMetaObject::invokeMethod(view.find("loyaltySignUpShow"), "clicked");
+  view.pump();
+  EXPECT_EQ(signUp->code().value("kind"), "org_loyalty");
+  QObject* dialog = view.root->findChild<QObject*>("qrPreview");
+  ASSERT_TRUE(dialog);
+  EXPECT_TRUE(dialog->property("opened").toBool() || dialog->property("visible").toBool());
+
+  // For a branch: its own counter code, under the branch's name.
+  const std::string branch = mock::SeedIds::cafe_branches()[0];
+  signUp->setBranchId(QString::fromStdString(branch));
+  view.pump();
+  EXPECT_FALSE(signUp->branchName().isEmpty());
+  signUp->show();
+  view.pump();
+  EXPECT_EQ(signUp->code().value("kind"), "branch_loyalty");
+  EXPECT_TRUE(signUp->code().value("longUrl").toString().endsWith(QString::fromStdString("/join/" + branch)));
+
+  // A programme switched off: the service's refusal shows, no code is kept from it.
+  mock::Row off = w.db->table("loyalty_settings").view()[0];
+  mock::set_member(off, "enabled", false);
+  w.db->table("loyalty_settings").put(off);
+  signUp->setBranchId(QString());
+  view.pump();
+  const size_t errors = w.notices->errors();
+  signUp->show();
+  view.pump();
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_FALSE(signUp->loading());
+}
+
+TEST(LoyaltyPage, BirthdayPreviewWaitsForAPauseAndFollowsOnlyItsInputs) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  EXPECT_TRUE(program->birthdayPreview().isEmpty());
+  w.clock.advance(LoyaltyProgramModel::kPreviewDelayMs);
+  view.pump();
+  // The seeded message, with the sample name in place of {name}.
+  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
+  EXPECT_EQ(program->birthdayPreview().value("ar"), QString::fromUtf8("عيد ميلاد سعيد يا Nour! هديتك في انتظارك."));
+
+  // Typing: asked once, 400 ms after the last key.
+  program->setText("birthday_message", "Hi {name}");
+  w.clock.advance(300);
+  program->setText("birthday_message", "Hi {name}!");
+  w.clock.advance(300);
+  view.pump();
+  EXPECT_EQ(program->birthdayPreview().value("en"), "Happy birthday, Nour! A treat is waiting for you.");
+  w.clock.advance(100);
+  view.pump();
+  EXPECT_EQ(program->birthdayPreview().value("en"), "Hi Nour!");
+
+  // Other fields do not ask again.
+  program->setText("terms", "New terms");
+  EXPECT_EQ(w.clock.pending_count(), 0u);
+  // Switched off: no preview.
+  program->setFlag("birthday_enabled", false);
+  view.pump();
+  EXPECT_TRUE(program->birthdayPreview().isEmpty());
+  EXPECT_FALSE(view.find("loyaltyBirthdayPreview")->isVisible());
+}
+
+TEST(LoyaltyPage, WalletStatusIsForPlatformStaffAndCheckedOnRequest) {
+  {
+    SettingsWorld w;
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+    EXPECT_FALSE(view.model<LoyaltyProgramModel>()->canInspectWallet());
+    EXPECT_FALSE(view.find("loyaltyWalletStatus")->isVisible());
+  }
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  // Platform staff work in the organisation they picked.
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+  w.clock.run_pending();
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2600));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->canInspectWallet());
+  EXPECT_TRUE(program->loaded()) << program->orgId().toStdString();
+  EXPECT_TRUE(view.find("loyaltyWalletStatus")->isVisible());
+  EXPECT_TRUE(program->wallet().isEmpty());  // nothing until asked
+  QMetaObject::invokeMethod(view.find("loyaltyWalletCheck"), "clicked");
+  view.pump();
+  const QVariantMap wallet = program->wallet();
+  EXPECT_TRUE(wallet.value("apple").toMap().value("ok").toBool());
+  EXPECT_FALSE(wallet.value("apns").toMap().value("ok").toBool());
+  EXPECT_EQ(wallet.value("apns").toMap().value("missing").toStringList(),
+            (QStringList{"LOYALTY_APNS_KEY_ID", "LOYALTY_APNS_KEY_FILE"}));
+  EXPECT_FALSE(wallet.value("google").toMap().value("detail").toString().isEmpty());
+  EXPECT_TRUE(program->walletError().isEmpty());
+  // A refusal shows under the header and the earlier status stays.
+  w.server->persona = mock::Persona::owner;
+  program->checkWallet();
+  view.pump();
+  EXPECT_FALSE(program->walletError().isEmpty());
+  EXPECT_EQ(program->wallet(), wallet);
+  EXPECT_FALSE(program->walletRunning());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-light-en.png"));
+}
+
+TEST(LoyaltyPage, MembersExportEveryMemberOfTheSearch) {
+  SettingsWorld w;
+  auto workbooks = keep_workbooks(w);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  view.pump();
+  ASSERT_GT(members->total(), 0);
+  members->exportMembers();
+  view.pump(8);
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  const SheetSpec& sheet = workbooks->built[0].sheets.at(0);
+  EXPECT_EQ(sheet.name, "Members");
+  EXPECT_EQ(sheet.columns.size(), 6u);
+  EXPECT_EQ(static_cast<int>(sheet.rows.size()), members->total());
+  ASSERT_EQ(w.files->saved.size(), 1u);
+  EXPECT_EQ(w.files->saved[0].name.rfind("Palvo-Loyalty-Members", 0), 0u) << w.files->saved[0].name;
+  EXPECT_FALSE(members->exporting());
+
+  // A search that finds nobody exports nothing and says so.
+  members->setSearch("no such member anywhere");
+  view.pump();
+  const size_t errors = w.notices->errors();
+  members->exportMembers();
+  view.pump(4);
+  EXPECT_EQ(workbooks->built.size(), 1u);
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_FALSE(members->exporting());
+}
+
 TEST(LoyaltyPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
       SettingsWorld w(lang);
       SettingsView view(w);
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
-      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2000));
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2400));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      w.clock.advance(LoyaltyProgramModel::kPreviewDelayMs);
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("loyaltySignUpShow"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-signup-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("qrPreview"), "close");
+      view.pump();
       view.find("page")->setProperty("tab", "rewards");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-rewards-" + tag + ".png"));
@@ -588,6 +784,26 @@ TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
   const QString branch = links->branches()[0].toMap().value("id").toString();
   EXPECT_FALSE(links->branches()[0].toMap().value("visible").toBool());
   for (const auto& b : links->preview().value("branches").toList()) EXPECT_NE(b.toMap().value("id"), branch);
+
+  // A branch's actions: directions open as a web address; the number to call
+  // is copied with only its digits and plus signs (nothing but web addresses is opened).
+  struct Action {
+    const char* address;
+    bool opened, copied;
+    const char* clipboard;
+  };
+  for (const Action& a : {Action{"https://maps.example/beans", true, false, ""},
+                          Action{"tel:+20 (10) 123-45 67", false, true, "+2010123 4567"},
+                          Action{"javascript:alert(1)", false, false, ""}}) {
+    SCOPED_TRACE(a.address);
+    w.opened.clear();
+    QGuiApplication::clipboard()->clear();
+    const QString address = QString::fromUtf8(a.address);
+    EXPECT_EQ(links->openAddress(address), a.opened);
+    EXPECT_EQ(links->copyNumber(address), a.copied);
+    EXPECT_EQ(w.opened.size(), a.opened ? 1u : 0u);
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(a.clipboard).remove(' '));
+  }
 }
 
 TEST(LinksPage, Screenshots) {

@@ -68,7 +68,8 @@ extern "C" __attribute__((visibility("default"))) int palvo_app_main(const palvo
     deps.export_gateway = std::make_shared<CoreExportGateway>(
         bridge_core_xlsx(), [](const std::optional<std::string>& url) { return export_logo(url, qt_asset_reader()); });
     deps.file_gateway = std::make_shared<PlatformFileGateway>(plugins ? plugins->find<FileSelectorService>() : nullptr,
-                                                              plugins ? plugins->find<FilePickerService>() : nullptr);
+                                                              plugins ? plugins->find<FilePickerService>() : nullptr,
+                                                              plugins ? plugins->find<PrintingService>() : nullptr);
     deps.zone_rules = bridge_zone_rules();
     deps.cost_rules = bridge_cost_rules();
     deps.zone_known = [rules = deps.zone_rules](const std::string& zone) { return is_known_timezone(*rules, zone); };

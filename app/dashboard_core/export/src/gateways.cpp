@@ -224,6 +224,14 @@ Future<std::optional<std::string>> PlatformFileGateway::save_bytes(const QByteAr
   return Future<Result>::ready(chosen->toStdString());
 }
 
+Future<Done> PlatformFileGateway::print_pdf(const QByteArray& pdf, const std::string& job_name) {
+  if (!printer_) return Future<Done>::failed_with(std::runtime_error("printing is not available here"));
+  // The host's dialog answers false both when the user cancels it and when
+  // the print system refuses the job; neither is ours to report again.
+  printer_->print_pdf(pdf, QString::fromStdString(job_name));
+  return Future<Done>::ready(Done{});
+}
+
 Future<std::optional<PickedFile>> PlatformFileGateway::pick_file(const std::vector<std::string>& extensions) {
   using Result = std::optional<PickedFile>;
   if (!picker_) return Future<Result>::failed_with(std::runtime_error("no file picker on this platform"));

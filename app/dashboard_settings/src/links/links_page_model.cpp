@@ -348,6 +348,19 @@ void LinksPageModel::showQr() {
   });
 }
 
+bool LinksPageModel::copyNumber(const QString& tel) {
+  if (!tel.startsWith(QStringLiteral("tel:"))) return false;
+  QString number;
+  for (const QChar c : tel.mid(4)) {
+    if (c.isDigit() || c == QLatin1Char('+')) number.append(c);
+  }
+  QClipboard* clipboard = QGuiApplication::clipboard();
+  if (number.isEmpty() || clipboard == nullptr) return false;
+  clipboard->setText(number);
+  notify_success("links.visit.numberCopied");
+  return true;
+}
+
 void LinksPageModel::copyAddress() {
   QClipboard* clipboard = QGuiApplication::clipboard();
   if (clipboard == nullptr || publicUrl().isEmpty()) return;  // nothing to say when the clipboard is missing

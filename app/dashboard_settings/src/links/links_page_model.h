@@ -89,6 +89,9 @@ class LinksPageModel : public ScreenModel {
   // Fetches the page's QR code; qrReady() once it is there to be shown.
   Q_INVOKABLE void showQr();
   Q_INVOKABLE bool openAddress(const QString& url);
+  // A branch's call button: the program opens web addresses only, so the
+  // number ("tel:" and its digits) goes to the clipboard instead.
+  Q_INVOKABLE bool copyNumber(const QString& tel);
 
   // New settings from the service, as the page's read hands them over.
   void take_settings(const api::LinksPageSettings& next);

@@ -1,5 +1,11 @@
 #include "loyalty_members_model.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/export_builder.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/brand.h"
+#include "palvo/app/services/providers.h"
+
 #include <QVariantMap>
 
 namespace palvo::app::settings {
@@ -17,6 +23,82 @@ void LoyaltyMembersModel::goToPage(int page) {
   if (page < 0 || page == page_index_ || (pages() > 0 && page >= pages())) return;
   page_index_ = page;
   refresh_reads();
+}
+
+void LoyaltyMembersModel::exportMembers() {
+  if (exporting_ || !attached() || org().empty()) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  std::optional<std::string> branch_id, q;
+  if (!branch().empty()) branch_id = branch();
+  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  exporting_ = true;
+  emit exportingChanged();
+  auto api_ptr = this->api_ptr();
+  fetch_all_pages<api::MemberView>([api_ptr, branch_id, q](int64_t offset, int limit) {
+    return api_ptr->loyalty().list_loyalty_members(limit, branch_id, q, offset).then([](api::MembersPage&& page) {
+      return ExportPage<api::MemberView>{std::move(page.members), page.total};
+    });
+  }).on_complete(guarded([this, exporter, t, q](const Future<std::vector<api::MemberView>>& f) {
+    const auto finish = [this] {
+      exporting_ = false;
+      emit exportingChanged();
+    };
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      finish();
+      return;
+    }
+    const auto& rows = f.get();
+    if (rows.empty()) {
+      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(*t)));
+      finish();
+      return;
+    }
+    notify(NoticeKind::Info, qtext("excel.generating"));
+    const std::string points = text("loyalty.members.unitPoints"), visits = text("loyalty.members.unitVisits");
+    const std::vector<ExcelColumn<api::MemberView>> columns = {
+        {text("common.name"), [](const api::MemberView& m) { return LooseValue(m.name); }, ExcelColumnType::Text, 28},
+        {text("loyalty.members.phone"), [](const api::MemberView& m) { return LooseValue(m.phone); },
+         ExcelColumnType::Text, 18},
+        {text("loyalty.members.balance"), [](const api::MemberView& m) { return LooseValue(m.balance); },
+         ExcelColumnType::Integer, 12},
+        {text("loyalty.members.unit"),
+         [points, visits](const api::MemberView& m) { return LooseValue(m.mode == "visits" ? visits : points); },
+         ExcelColumnType::Text, 12},
+        {text("loyalty.members.progress"), [](const api::MemberView& m) { return LooseValue(m.progress_to_next); },
+         ExcelColumnType::Integer, 12},
+        {text("loyalty.members.joined"), [](const api::MemberView& m) { return LooseValue(m.enrolled_at); },
+         ExcelColumnType::Date, 14}};
+    ExcelConfig config;
+    config.file_base_name = "Palvo-Loyalty-Members";
+    const std::string title = text("loyalty.tabs.members");
+    config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
+      if (done.has_error()) {
+        notify_error(done.error());
+      } else if (const auto message = done.get().message(*t)) {
+        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+               QString::fromStdString(*message));
+      }
+      finish();
+    }));
+  }));
 }
 
 void LoyaltyMembersModel::reload() {

@@ -20,6 +20,7 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
 
@@ -42,8 +43,12 @@ class LoyaltyMembersModel : public ScreenModel {
   // Ends the member's membership of the programme.
   Q_INVOKABLE void removeMember(const QString& id);
   Q_INVOKABLE void refresh() { refresh_reads(); }
+  // Every member of the scope and the search, read page by page, as a workbook.
+  Q_INVOKABLE void exportMembers();
+  bool exporting() const { return exporting_; }
 
  signals:
+  void exportingChanged();
   void membersChanged();
   void memberChanged();
 
@@ -51,6 +56,7 @@ class LoyaltyMembersModel : public ScreenModel {
   void reload() override;
 
  private:
+  bool exporting_ = false;
   std::optional<api::MembersPage> page_;
   std::optional<api::MemberDetail> detail_;
   QString search_;

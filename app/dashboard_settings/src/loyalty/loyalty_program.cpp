@@ -194,6 +194,32 @@ api::LoyaltySettings program_to_wire(const ProgramValues& v, const std::optional
   return out;
 }
 
+std::optional<api::LoyaltySettings> birthday_preview_of(const ProgramValues& v, const api::LoyaltySettings& settings) {
+  if (!v.flag("birthday_enabled")) return std::nullopt;
+  api::LoyaltySettings out = api::LoyaltySettings::from_json(settings.to_json());
+  const std::string name = v.text("program_name");
+  out.program_name = name.empty() ? settings.program_name : name;
+  out.mode = v.mode();
+  out.birthday_reward_amount = int_or_null(v.text("birthday_reward_amount"));
+  out.birthday_message = unless_empty(v.text("birthday_message"));
+  out.birthday_message_ar = unless_empty(v.text("birthday_message_ar"));
+  return out;
+}
+
+std::string birthday_preview_key(const api::LoyaltySettings& s) {
+  const auto text = [](const std::optional<std::string>& t) { return t ? *t : std::string("null"); };
+  std::string key = text(s.birthday_message);
+  key += '\0';
+  key += text(s.birthday_message_ar);
+  key += '\0';
+  key += s.birthday_reward_amount ? std::to_string(*s.birthday_reward_amount) : std::string("null");
+  key += '\0';
+  key += s.mode;
+  key += '\0';
+  key += s.program_name;
+  return key;
+}
+
 bool settings_inherited(const api::LoyaltySettings& settings, const std::optional<std::string>& branch_id) {
   if (!branch_id) return false;
   return settings.branch_id != branch_id;

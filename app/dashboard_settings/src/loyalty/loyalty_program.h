@@ -41,5 +41,12 @@ std::optional<int64_t> int_or_null(const std::string& text);
 api::LoyaltySettings program_to_wire(const ProgramValues& values, const std::optional<std::string>& branch_id,
                                      const std::string& org_id, const api::LoyaltySettings& loaded);
 bool settings_inherited(const api::LoyaltySettings& settings, const std::optional<std::string>& branch_id);
+// The programme as the birthday message preview sees it: the loaded settings
+// with the form's name, mode, gift and messages; none while birthdays are off.
+std::optional<api::LoyaltySettings> birthday_preview_of(const ProgramValues& values,
+                                                        const api::LoyaltySettings& settings);
+// What the preview depends on: the two messages, the gift, the mode and the
+// name ("null" for an absent one), joined by NUL characters.
+std::string birthday_preview_key(const api::LoyaltySettings& settings);
 
 }  // namespace palvo::app::settings

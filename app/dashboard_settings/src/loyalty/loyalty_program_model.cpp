@@ -4,6 +4,8 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
+#include "palvo/app/services/session.h"
+#include "qr/qr_models.h"
 
 namespace palvo::app::settings {
 
@@ -15,7 +17,88 @@ FutureProvider<api::LoyaltySettings> loyaltySettingsProvider("loyaltySettingsPro
   return ref.read(apiProvider)->loyalty().get_loyalty_settings(branch);
 });
 
-LoyaltyProgramModel::LoyaltyProgramModel(QObject* parent) : ScreenModel(parent) {}
+LoyaltyProgramModel::LoyaltyProgramModel(QObject* parent) : ScreenModel(parent) {
+  connect(this, &LoyaltyProgramModel::formChanged, this, &LoyaltyProgramModel::schedule_preview);
+}
+
+// Asked again only when what the message depends on changed, once typing has
+// paused; an answer for an older key is dropped.
+void LoyaltyProgramModel::schedule_preview() {
+  std::optional<api::LoyaltySettings> settings;
+  if (loaded_ && attached()) settings = birthday_preview_of(values_, *loaded_);
+  if (!settings) {
+    preview_timer_.cancel();
+    preview_key_.clear();
+    if (!preview_.isEmpty()) {
+      preview_.clear();
+      emit previewChanged();
+    }
+    return;
+  }
+  const std::string key = birthday_preview_key(*settings);
+  if (key == preview_key_) return;
+  preview_key_ = key;
+  preview_timer_.cancel();
+  preview_timer_ = container()->clock().schedule(kPreviewDelayMs, guarded([this, key, settings = *settings] {
+    Future<api::BirthdayPreview> call;
+    try {
+      call = api().loyalty().preview_loyalty_birthday_message(settings);
+    } catch (...) {
+      call = Future<api::BirthdayPreview>::failed(std::current_exception());
+    }
+    call.on_complete(guarded([this, key](const Future<api::BirthdayPreview>& f) {
+      if (key != preview_key_) return;
+      preview_.clear();
+      if (!f.has_error()) {
+        preview_.insert("en", QString::fromStdString(f.get().en));
+        preview_.insert("ar", QString::fromStdString(f.get().ar));
+      }
+      emit previewChanged();
+    }));
+  }));
+}
+
+bool LoyaltyProgramModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
+void LoyaltyProgramModel::checkWallet() {
+  if (wallet_running_ || !canInspectWallet()) return;
+  std::optional<std::string> b;
+  if (!branch().empty()) b = branch();
+  Future<api::WalletStatus> call;
+  try {
+    call = api().loyalty().get_loyalty_wallet_status(b);
+  } catch (...) {
+    call = Future<api::WalletStatus>::failed(std::current_exception());
+  }
+  wallet_running_ = true;
+  wallet_error_.clear();
+  emit walletChanged();
+  call.on_complete(guarded([this](const Future<api::WalletStatus>& f) {
+    wallet_running_ = false;
+    if (f.has_error()) {
+      // A status shown before stays.
+      wallet_error_ = error_text(f.error());
+    } else {
+      const auto provider = [](const api::WalletProvider& p) {
+        QStringList missing;
+        for (const auto& m : p.missing) missing.push_back(QString::fromStdString(m));
+        QVariantMap out;
+        out.insert("ok", p.configured && p.reachable.value_or(true));
+        out.insert("configured", p.configured);
+        out.insert("missing", missing);
+        out.insert("detail", p.detail ? QString::fromStdString(*p.detail) : QString());
+        return out;
+      };
+      const auto& s = f.get();
+      wallet_ = QVariantMap{{"apple", provider(s.apple)}, {"apns", provider(s.apns)}, {"google", provider(s.google)}};
+    }
+    emit walletChanged();
+  }));
+}
 
 void LoyaltyProgramModel::reload() {
   loaded_.reset();
@@ -104,6 +187,46 @@ void LoyaltyProgramModel::followOrganisation() {
   const std::string b = branch();
   write<Done>([b](api::DashboardApi& a) { return a.loyalty().delete_loyalty_settings(b); },
               {api::loyalty_prefixes::loyalty}, [this](const Done&) { edited_ = false; }, WriteNotice{"loyalty.saved"});
+}
+
+void LoyaltySignUpModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branches_ = **v.value;
+    emit namesChanged();
+  });
+  emit namesChanged();
+}
+
+QString LoyaltySignUpModel::branchName() const {
+  if (branch().empty()) return {};
+  for (const auto& b : branches_) {
+    if (b.is_active && b.id == branch()) return QString::fromStdString(b.name);
+  }
+  return {};
+}
+
+void LoyaltySignUpModel::show() {
+  if (loading_ || org().empty()) return;
+  Future<api::QrResponse> call;
+  try {
+    call = branch().empty() ? api().qr().org_loyalty_qr(org()) : api().qr().branch_loyalty_qr(branch());
+  } catch (...) {
+    call = Future<api::QrResponse>::failed(std::current_exception());
+  }
+  loading_ = true;
+  emit codeChanged();
+  call.on_complete(guarded([this](const Future<api::QrResponse>& f) {
+    loading_ = false;
+    if (f.has_error()) {
+      notify_error(f.error());
+      emit codeChanged();
+      return;
+    }
+    code_ = qr_map(f.get());
+    emit codeChanged();
+    emit ready();
+  }));
 }
 
 }  // namespace palvo::app::settings

@@ -10,6 +10,9 @@
 #include <QStringList>
 #include <QVariantMap>
 
+#include "palvo/app/services/scope.h"
+#include "palvo/app/state/clock.h"
+
 namespace palvo::app::settings {
 
 // The programme in force for a branch ("" for the organisation's).
@@ -25,6 +28,15 @@ class LoyaltyProgramModel : public ScreenModel {
   Q_PROPERTY(bool edited READ edited NOTIFY formChanged)
   Q_PROPERTY(bool inherited READ inherited NOTIFY formChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // The birthday message as members would get it: {en, ar}, empty while there is none.
+  Q_PROPERTY(QVariantMap birthdayPreview READ birthdayPreview NOTIFY previewChanged)
+  // The wallet pass set-up, for platform staff: checked only when asked.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
+  // The overview's figures are for those who may list the members.
+  Q_PROPERTY(bool canListMembers READ canListMembers NOTIFY permissionsChanged)
+  Q_PROPERTY(QVariantMap wallet READ wallet NOTIFY walletChanged)
+  Q_PROPERTY(QString walletError READ walletError NOTIFY walletChanged)
+  Q_PROPERTY(bool walletRunning READ walletRunning NOTIFY walletChanged)
 
  public:
   explicit LoyaltyProgramModel(QObject* parent = nullptr);
@@ -35,6 +47,16 @@ class LoyaltyProgramModel : public ScreenModel {
   bool edited() const { return edited_; }
   bool inherited() const;
   bool canEdit() const { return can("loyalty.use"); }
+  QVariantMap birthdayPreview() const { return preview_; }
+  bool canInspectWallet() const;
+  bool canListMembers() const { return can("loyalty.members.list"); }
+  QVariantMap wallet() const { return wallet_; }
+  QString walletError() const { return wallet_error_; }
+  bool walletRunning() const { return wallet_running_; }
+  // Asks the service how the wallet passes are set up.
+  Q_INVOKABLE void checkWallet();
+  // The quiet time after the last change before the preview is asked for.
+  static constexpr int64_t kPreviewDelayMs = 400;
 
   Q_INVOKABLE void setText(const QString& key, const QString& value);
   Q_INVOKABLE void setFlag(const QString& key, bool value);
@@ -47,6 +69,8 @@ class LoyaltyProgramModel : public ScreenModel {
 
  signals:
   void formChanged();
+  void previewChanged();
+  void walletChanged();
 
  protected:
   void reload() override;
@@ -56,6 +80,49 @@ class LoyaltyProgramModel : public ScreenModel {
   ProgramValues values_;
   QVariantMap errors_;
   bool edited_ = false;
+  void schedule_preview();
+  TimerHandle preview_timer_;
+  std::string preview_key_;
+  QVariantMap preview_;
+  QVariantMap wallet_;
+  QString wallet_error_;
+  bool wallet_running_ = false;
+};
+
+// The sign-up code card: the scope the code is for and the code itself,
+// fetched when asked and shown in the preview dialog.
+class LoyaltySignUpModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool hasOrganisation READ hasOrganisation NOTIFY scopeChanged)
+  Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(QString branchName READ branchName NOTIFY namesChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY codeChanged)
+  Q_PROPERTY(QVariantMap code READ code NOTIFY codeChanged)
+
+ public:
+  explicit LoyaltySignUpModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  bool hasOrganisation() const { return !org().empty(); }
+  bool hasBranch() const { return !branch().empty(); }
+  // The branch in scope when it is an active one of the list; empty otherwise.
+  QString branchName() const;
+  bool loading() const { return loading_; }
+  QVariantMap code() const { return code_; }
+  // Fetches the code of the branch in scope, or of the organisation; ready() once it can be shown.
+  Q_INVOKABLE void show();
+
+ signals:
+  void namesChanged();
+  void codeChanged();
+  void ready();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::vector<BranchRecord> branches_;
+  bool loading_ = false;
+  QVariantMap code_;
 };
 
 }  // namespace palvo::app::settings

@@ -264,8 +264,18 @@ Item {
                                     delegate: Rectangle {
                                         required property var modelData
                                         width: (parent.width - 8 * (parent.count - 1)) / Math.max(1, parent.count)
-                                        height: 44; radius: 12; color: Theme.surfaceSunken
+                                        objectName: "visit-" + modelData.icon
+                                        height: 44; radius: 12
+                                        color: actionHover.hovered ? Theme.divider : Theme.surfaceSunken
+                                        Accessible.role: Accessible.Button
                                         Accessible.name: Tr.lang.t(modelData.key)
+                                        function activate() {
+                                            if (!view.model) return
+                                            if (modelData.url.startsWith("tel:")) view.model.copyNumber(modelData.url)
+                                            else view.model.openAddress(modelData.url)
+                                        }
+                                        HoverHandler { id: actionHover; cursorShape: Qt.PointingHandCursor }
+                                        TapHandler { onTapped: parent.activate() }
                                         Row {
                                             anchors.centerIn: parent
                                             spacing: 8

@@ -10,13 +10,26 @@ Column {
     spacing: 16
     LoyaltyMembersModel { id: members }
 
-    DashSearchInput {
-        objectName: "membersSearch"
-        width: Math.min(pane.width, 360)
-        anchors.left: parent.left
-        placeholder: Tr.lang.t("loyalty.members.search")
-        debounce: 300
-        onSearched: (t) => members.search = t
+    Item {
+        width: parent.width
+        height: Math.max(searchBox.height, exportButton.height)
+        DashSearchInput {
+            id: searchBox
+            objectName: "membersSearch"
+            width: Math.min(pane.width - exportButton.width - 12, 360)
+            anchors.left: parent.left
+            placeholder: Tr.lang.t("loyalty.members.search")
+            debounce: 300
+            onSearched: (t) => members.search = t
+        }
+        DashExportButton {
+            id: exportButton
+            objectName: "membersExport"
+            anchors.right: parent.right
+            enabled: members.total > 0 && !members.exporting
+            loading: members.exporting
+            onExcel: members.exportMembers()
+        }
     }
     Text {
         visible: members.total === 0

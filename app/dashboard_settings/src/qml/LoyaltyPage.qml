@@ -16,14 +16,16 @@ SettingsShell {
     // The open pane: the programme or its members.
     property string tab: "programme"
 
+    LoyaltySignUpCard { width: parent.width }
+
     DashTabStrip {
         objectName: "loyaltyTabs"
         width: parent.width
         selected: page.tab
         tabs: [{ value: "programme", label: Tr.lang.t("loyalty.tabs.programme") },
                { value: "rewards", label: Tr.lang.t("loyalty.tabs.rewards") },
-               { value: "members", label: Tr.lang.t("loyalty.tabs.members") },
-               { value: "overview", label: Tr.lang.t("loyalty.tabs.overview") }]
+               { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
+              .concat(program.canListMembers ? [{ value: "overview", label: Tr.lang.t("loyalty.tabs.overview") }] : [])
         onSelect: (value) => page.tab = value
     }
     LoyaltyRewardsPane {
@@ -33,7 +35,7 @@ SettingsShell {
     }
     LoyaltyOverviewPane {
         objectName: "overviewPane"
-        visible: page.tab === "overview"
+        visible: page.tab === "overview" && program.canListMembers
         width: parent.width
     }
     LoyaltyMembersPane {
@@ -223,6 +225,38 @@ SettingsShell {
                         onChanged: (t) => program.setText(modelData, t)
                     }
                 }
+                // The birthday message as members would get it, in both languages.
+                Rectangle {
+                    objectName: "loyaltyBirthdayPreview"
+                    visible: gift.modelData.flag === "birthday_enabled" && program.birthdayPreview.en !== undefined
+                    width: gift.width - 40
+                    height: previewColumn.implicitHeight + 24
+                    radius: 12
+                    color: Theme.alpha(Theme.primary, 0.08)
+                    Column {
+                        id: previewColumn
+                        x: 12; y: 12
+                        width: parent.width - 24
+                        spacing: 8
+                        Text { width: parent.width; text: Tr.lang.t("loyalty.birthdayPreview"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text {
+                            objectName: "loyaltyBirthdayEn"
+                            width: parent.width
+                            text: program.birthdayPreview.en || ""
+                            horizontalAlignment: Text.AlignLeft
+                            LayoutMirroring.enabled: false
+                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                        Text {
+                            objectName: "loyaltyBirthdayAr"
+                            width: parent.width
+                            text: program.birthdayPreview.ar || ""
+                            horizontalAlignment: Text.AlignRight
+                            LayoutMirroring.enabled: false
+                            font: Theme.body; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                        }
+                    }
+                }
             }
         }
     }
@@ -238,6 +272,12 @@ SettingsShell {
             enabled: !page.locked
             onChanged: (t) => program.setText("terms", t)
         }
+    }
+
+    LoyaltyWalletPanel {
+        visible: page.tab === "programme" && program.loaded && program.canInspectWallet
+        width: parent.width
+        program: program
     }
 
     Flow {

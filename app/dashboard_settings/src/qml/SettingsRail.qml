@@ -15,9 +15,6 @@ Column {
     Accessible.role: Accessible.Grouping
     Accessible.name: Tr.lang.t("nav.settings")
 
-    function label(key, fallback) {
-        return Tr.lang.t(key, fallback)
-    }
 
     Repeater {
         model: rail.groups
@@ -28,7 +25,7 @@ Column {
             Text {
                 width: parent.width
                 leftPadding: 12; rightPadding: 12; bottomPadding: 4
-                text: rail.label(modelData.labelKey, modelData.defaultLabel).toUpperCase()
+                text: Tr.lang.t(modelData.labelKey).toUpperCase()
                 font: Theme.tableHeader; color: Theme.textMuted; elide: Text.ElideRight
                 textFormat: Text.PlainText
             }
@@ -42,7 +39,7 @@ Column {
                     width: rail.width
                     height: 44
                     selected: active
-                    semanticLabel: rail.label(modelData.titleKey, modelData.defaultTitle)
+                    semanticLabel: Tr.lang.t(modelData.titleKey)
                     onClicked: rail.chosen(modelData.path)
                     onIntent: rail.warmed(modelData.path)
                     background: Rectangle {

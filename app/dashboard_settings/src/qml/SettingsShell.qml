@@ -24,15 +24,12 @@ DashPageScaffold {
 
     function go(target) { if (frame.shell) frame.shell.replace(target) }
     function warm(target) { if (frame.shell) frame.shell.prefetch(target) }
-    function label(key, fallback) {
-        return Tr.lang.t(key, fallback)
-    }
     readonly property var pickerOptions: {
         const out = []
         for (const g of groups) {
             for (const e of g.entries)
-                out.push({ value: e.path, label: label(e.titleKey, e.defaultTitle), icon: e.icon,
-                           group: label(g.labelKey, g.defaultLabel) })
+                out.push({ value: e.path, label: Tr.lang.t(e.titleKey), icon: e.icon,
+                           group: Tr.lang.t(g.labelKey) })
         }
         return out
     }

@@ -363,13 +363,17 @@ void QrTablesModel::print() {
   if (!files) return;
   printing_ = true;
   emit codesChanged();
-  const QByteArray pdf = qr_table_sheet_pdf(codes_, rightToLeft());
-  files->save_bytes(pdf, "qr-tables.pdf", "application/pdf")
-      .on_complete(guarded([this](const Future<std::optional<std::string>>& f) {
-        if (f.has_error()) notify_error(f.error());
-        printing_ = false;
-        emit codesChanged();
-      }));
+  Future<Done> done;
+  try {
+    done = files->print_pdf(qr_table_sheet_pdf(codes_, rightToLeft()), text("qr.tables.title"));
+  } catch (...) {
+    done = Future<Done>::failed(std::current_exception());
+  }
+  done.on_complete(guarded([this](const Future<Done>& f) {
+    if (f.has_error()) notify_error(f.error());
+    printing_ = false;
+    emit codesChanged();
+  }));
 }
 
 // ---- Copy, open, download -----------------------------------------------------------------------

@@ -111,7 +111,7 @@ class QrTablesModel : public ScreenModel {
   bool printing() const { return printing_; }
 
   Q_INVOKABLE void makeAll();
-  // Builds the sheet and hands it to the file gateway to be saved.
+  // Builds the sheet and hands it to the print dialog.
   Q_INVOKABLE void print();
   const std::vector<TableCode>& made() const { return codes_; }
 

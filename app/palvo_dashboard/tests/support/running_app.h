@@ -121,6 +121,16 @@ class SavePanel final : public FileSelectorService {
   QString dir_;
 };
 
+// The print dialog of a test: every document is kept with its job name.
+class PrintDialog final : public PrintingService {
+ public:
+  bool print_pdf(const QByteArray& pdf, const QString& job_name) override {
+    printed.emplace_back(pdf, job_name);
+    return true;
+  }
+  std::vector<std::pair<QByteArray, QString>> printed;
+};
+
 // A file picker that is always cancelled.
 class NoPicker final : public FilePickerService {
  public:
@@ -133,6 +143,7 @@ class NoPicker final : public FilePickerService {
 struct ExportingApp : RunningApp {
   SavePanel save_panel{QString::fromStdString(dir.path().string())};
   NoPicker picker;
+  PrintDialog print_dialog;
 
   bool boot(const std::string& base_url, int width = 1300, int height = 900) {
     return RunningApp::boot(
@@ -141,7 +152,7 @@ struct ExportingApp : RunningApp {
           deps.export_gateway = std::make_shared<CoreExportGateway>(
               bridge_core_xlsx(),
               [](const std::optional<std::string>&) { return Future<std::optional<QByteArray>>::ready(std::nullopt); });
-          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker);
+          deps.file_gateway = std::make_shared<PlatformFileGateway>(&save_panel, &picker, &print_dialog);
         },
         width, height);
   }

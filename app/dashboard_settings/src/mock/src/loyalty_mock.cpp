@@ -2,6 +2,7 @@
 // optional rows of branches that run a programme of their own; built-in
 // defaults when neither exists.
 #include "palvo/api/loyalty_demo.h"
+#include "palvo/api/qr_demo.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include "palvo/app/mock/mock_ids.h"
 #include "palvo/app/mock/seed.h"
@@ -457,8 +458,9 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
     r.require_cap("loyalty.members.list");
     if (q.branch_id) r.require_branch(*q.branch_id);
     const std::string org = r.org_id().value_or("");
-    const Instant to = r.db->clock.now;
-    const Instant from = to - std::chrono::seconds(2592000);
+    const Instant to = r.q_date_time("to").value_or(r.db->clock.now);
+    const Instant from = r.q_date_time("from").value_or(to - std::chrono::seconds(2592000));
+    if (!(from < to)) throw MockHttpError(MockResponse::bad_request("`from` must be before `to`"));
     const bool visits = in_force(*r.db, org, q.branch_id).mode == "visits";
     api::LoyaltyAnalytics out{.from = from, .to = to};
     std::map<std::string, api::TopReward> tally;
@@ -489,9 +491,20 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
       }
     }
     out.redeemed_units = out.redemptions;
+    if (r.db->has_table("orders")) {
+      for (const Row& o : r.db->table("orders").view()) {
+        if (o.find("loyalty_redemption_refused") == nullptr) continue;
+        const auto at = parse_iso(text_of(o, "created_at").value_or(""));
+        if (!at || *at < from || *at >= to) continue;
+        if (q.branch_id && text_of(o, "branch_id") != q.branch_id) continue;
+        out.refused_redemptions += 1;
+      }
+    }
     for (auto& [k, t] : tally) out.top_rewards.push_back(t);
-    std::stable_sort(out.top_rewards.begin(), out.top_rewards.end(),
-                     [](const api::TopReward& a, const api::TopReward& b) { return a.redemptions > b.redemptions; });
+    std::stable_sort(out.top_rewards.begin(), out.top_rewards.end(), [](const api::TopReward& a, const api::TopReward& b) {
+      return a.redemptions != b.redemptions ? a.redemptions > b.redemptions : a.name < b.name;
+    });
+    if (out.top_rewards.size() > 10) out.top_rewards.resize(10);
     out.liability.currency = visits ? "visits" : "points";
     for (const Row& c : r.db->table("customers").view()) {
       const Json* member = c.find("is_member");
@@ -507,6 +520,262 @@ void register_loyalty_analytics_mocks(MockServer& server, MockDb&) {
           static_cast<double>(visits ? out.liability.outstanding_visits : out.liability.outstanding_points)));
     }
     return demo::Answer<api::LoyaltyAnalytics>(std::move(out));
+  });
+}
+
+}  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+
+namespace {
+
+constexpr const char* kLoyaltySite = "https://rewards.palvo.app";
+// The demo's wallet issuer and its loyalty class.
+constexpr const char* kWalletIssuer = "3388000000022917462";
+constexpr const char* kWalletClass = "bean-club";
+// The first name the birthday preview greets.
+constexpr const char* kSampleName = "Nour";
+
+std::string trimmed(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string replace_all(std::string text, const std::string& from, const std::string& to) {
+  for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size())) {
+    text.replace(at, from.size(), to);
+  }
+  return text;
+}
+
+std::string birthday_text(const Json& body, bool arabic) {
+  auto text = [&](const char* key) -> std::optional<std::string> {
+    const Json* v = body.is_object() ? body.find(key) : nullptr;
+    if (v == nullptr || !v->is_string()) return std::nullopt;
+    return v->text();
+  };
+  std::optional<std::string> tmpl = arabic ? text("birthday_message_ar") : text("birthday_message");
+  if (arabic && !tmpl) tmpl = text("birthday_message");
+  if (tmpl && !trimmed(*tmpl).empty()) return replace_all(trimmed(*tmpl), "{name}", kSampleName);
+  const std::string program = text("program_name").value_or("");
+  std::optional<int64_t> amount;
+  if (const Json* v = body.is_object() ? body.find("birthday_reward_amount") : nullptr; v && v->is_integer()) {
+    amount = v->as_i64();
+  }
+  const bool visits = text("mode") == std::optional<std::string>("visits");
+  const std::string name = kSampleName;
+  if (arabic) {
+    const std::string unit = visits ? "أختام" : "نقطة";
+    if (!amount) return "كل سنة وأنت طيب يا " + name + "! 🎉 نتمنى لك يوماً سعيداً من " + program + ".";
+    return "كل سنة وأنت طيب يا " + name + "! 🎉 أضفنا " + std::to_string(*amount) + " " + unit + " إلى بطاقتك في " +
+           program + " — تعال واستمتع بشيء على حسابنا.";
+  }
+  const std::string unit = visits ? "stamps" : "points";
+  if (!amount) return "Happy birthday, " + name + "! 🎉 Everyone at " + program + " is thinking of you today.";
+  return "Happy birthday, " + name + "! 🎉 We've put " + std::to_string(*amount) + " " + unit + " on your " + program +
+         " card — come and enjoy something on us.";
+}
+
+// The organisation's own public site, without its final "/", when it has a slug.
+std::optional<std::string> shop_origin(MockDb& db, const std::string& org) {
+  if (!db.has_table("orgs")) return std::nullopt;
+  const Row* row = db.table("orgs").find(org);
+  if (row == nullptr) return std::nullopt;
+  auto slug = text_of(*row, "slug");
+  if (!slug || trimmed(*slug).empty()) return std::nullopt;
+  std::string s = trimmed(*slug);
+  for (auto& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return "https://" + s + ".palvo.app";
+}
+
+bool active(const Row& row) {
+  const Json* v = row.find("is_active");
+  return v != nullptr && v->is_bool() && v->as_bool();
+}
+
+// Active branches of the organisation that have both coordinates.
+int64_t geofenced(MockDb& db, const std::string& org) {
+  int64_t n = 0;
+  for (const Row& b : db.table("branches").view()) {
+    const Json* lat = b.find("latitude");
+    const Json* lng = b.find("longitude");
+    if (text_of(b, "org_id") == org && active(b) && lat && lat->is_number() && lng && lng->is_number()) ++n;
+  }
+  return n;
+}
+
+Json locations(MockDb& db, const std::string& org, int64_t limit) {
+  Json out = Json::array();
+  for (const Row& b : db.table("branches").view()) {
+    if (static_cast<int64_t>(out.items().size()) >= limit) break;
+    if (text_of(b, "org_id") != org || !active(b)) continue;
+    Json at = Json::object();
+    const Json* lat = b.find("latitude");
+    const Json* lng = b.find("longitude");
+    at.add("latitude", lat ? *lat : Json());
+    at.add("longitude", lng ? *lng : Json());
+    out.push(std::move(at));
+  }
+  return out;
+}
+
+Json google_object(MockDb& db, const Row& member, const std::string& org, int64_t limit) {
+  const std::string id = text_of(member, "id").value_or("");
+  Json balance = Json::object();
+  balance.add("int", int_of(member, "visits_balance"));
+  Json points = Json::object();
+  points.add("label", "Stamps");
+  points.add("balance", std::move(balance));
+  Json out = Json::object();
+  out.add("id", std::string(kWalletIssuer) + ".member-" + id);
+  out.add("classId", std::string(kWalletIssuer) + "." + kWalletClass);
+  out.add("state", "ACTIVE");
+  out.add("accountId", id);
+  out.add("accountName", text_of(member, "name").value_or(""));
+  out.add("loyaltyPoints", std::move(points));
+  out.add("locations", locations(db, org, limit));
+  return out;
+}
+
+// JSON text indented by two spaces a level, as the wallet service's API shows it.
+void write_indented(const Json& v, int depth, std::string& out) {
+  const std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
+  const std::string end(static_cast<size_t>(depth) * 2, ' ');
+  if (v.is_object() && !v.members().empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [k, m] : v.members()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += pad + palvo::json::write(Json(k)) + ": ";
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "}";
+  } else if (v.is_array() && !v.items().empty()) {
+    out += "[\n";
+    bool first = true;
+    for (const auto& m : v.items()) {
+      if (!first) out += ",\n";
+      first = false;
+      out += pad;
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "]";
+  } else {
+    out += palvo::json::write(v);
+  }
+}
+
+std::string indented(const Json& v) {
+  std::string out;
+  write_indented(v, 0, out);
+  return out;
+}
+
+const Row& wallet_member(MockRequest& r) {
+  const Row* row = r.db->table("customers").find(r.param("id"));
+  const Json* member = row ? row->find("is_member") : nullptr;
+  if (row == nullptr || member == nullptr || !member->is_bool() || !member->as_bool()) {
+    throw MockHttpError(MockResponse::not_found("Member not found"));
+  }
+  return *row;
+}
+
+std::string wallet_org(MockRequest& r) {
+  auto org = r.org_id();
+  if (!org || org->empty()) throw MockHttpError(MockResponse::bad_request("Pick an organisation first"));
+  return *org;
+}
+
+}  // namespace
+
+void register_loyalty_extras_mocks(MockServer& server, MockDb&) {
+  namespace demo = api::loyalty_demo;
+  namespace qr = api::qr_demo;
+  qr::branch_loyalty_qr(server, [](MockRequest& r, const std::string& id) {
+    r.require_cap("loyalty.read");
+    const Row* branch = r.db->table("branches").find(id);
+    if (branch == nullptr) throw MockHttpError(MockResponse::not_found("Branch not found"));
+    r.require_branch(id);
+    const std::string org = text_of(*branch, "org_id").value_or("");
+    if (!in_force(*r.db, org, id).enabled) {
+      throw MockHttpError(MockResponse::conflict("The loyalty program is switched off for this branch"));
+    }
+    const std::string url = shop_origin(*r.db, org).value_or(kLoyaltySite) + "/join/" + id;
+    return qr::Answer<api::QrResponse>(mock_qr_response("branch_loyalty:" + id, "branch_loyalty", url));
+  });
+  qr::org_loyalty_qr(server, [](MockRequest& r, const std::string& id) {
+    r.require_cap("loyalty.read");
+    r.require_same_org(id);
+    if (!in_force(*r.db, id, std::nullopt).enabled) {
+      throw MockHttpError(MockResponse::conflict("The loyalty program is switched off for this organisation"));
+    }
+    const auto shop = shop_origin(*r.db, id);
+    const std::string url = shop ? *shop + "/rewards" : std::string(kLoyaltySite) + "/join/org/" + id;
+    return qr::Answer<api::QrResponse>(mock_qr_response("org_loyalty:" + id, "org_loyalty", url));
+  });
+  // Read from the body as sent, whatever of the programme it carries: a
+  // template that is present but blank differs from an absent one.
+  server.on("POST", "/loyalty/birthday-preview", [](MockRequest& r) {
+    r.require_cap("loyalty.use");
+    const Json body = r.json();
+    return MockResponse::ok(
+        api::BirthdayPreview{.ar = birthday_text(body, true), .en = birthday_text(body, false)}.to_json());
+  });
+  demo::get_loyalty_wallet_status(server, [](MockRequest& r, const demo::GetLoyaltyWalletStatusQuery& q) {
+    r.require_cap("loyalty.use");
+    r.require_platform();
+    if (q.branch_id) r.require_branch(*q.branch_id);
+    api::WalletStatus out;
+    out.apns = {.configured = false, .missing = {"LOYALTY_APNS_KEY_ID", "LOYALTY_APNS_KEY_FILE"}};
+    out.apple = {.configured = true};
+    out.google = {.configured = true,
+                  .detail = std::string("Issuer ") + kWalletIssuer + " answered; class " + kWalletClass +
+                            " is UNDER_REVIEW.",
+                  .reachable = true};
+    return demo::Answer<api::WalletStatus>(std::move(out));
+  });
+  on_if_absent(server, "GET", "/loyalty/members/{id}/google-object", [](MockRequest& r) {
+    const std::string org = wallet_org(r);
+    r.require_platform();
+    const Row& member = wallet_member(r);
+    const int64_t expected = geofenced(*r.db, org);
+    const int64_t stored = text_of(member, "id") == MockSeed::customer_id(3) ? 0 : expected;
+    api::GoogleObjectDump out{.expected_locations = expected,
+                              .object = google_object(*r.db, member, org, stored),
+                              .stored_locations = stored};
+    return MockResponse::ok(out.to_json());
+  });
+  on_if_absent(server, "POST", "/loyalty/members/{id}/google-refresh", [](MockRequest& r) {
+    const std::string org = wallet_org(r);
+    r.require_platform();
+    const Row& member = wallet_member(r);
+    const int64_t expected = geofenced(*r.db, org);
+    Json object = google_object(*r.db, member, org, expected);
+    Json klass = Json::object();
+    klass.add("id", std::string(kWalletIssuer) + "." + kWalletClass);
+    std::string program;
+    for (const auto& s : SetupSeed::loyalty_settings()) {
+      if (!s.branch_id) {
+        program = s.program_name;
+        break;
+      }
+    }
+    klass.add("programName", program);
+    klass.add("reviewStatus", "UNDER_REVIEW");
+    klass.add("locations", *object.find("locations"));
+    api::GoogleRefreshReport out;
+    out.steps = {{.body = indented(klass), .status = 200, .step = "loyaltyClass.patch"},
+                 {.body = R"({"error": {"code": 404, "message": "Resource not found."}})", .status = 404,
+                  .step = "loyaltyObject.get"},
+                 {.body = indented(object), .status = 200, .step = "loyaltyObject.insert"}};
+    out.class_ = std::move(klass);
+    out.class_locations = expected;
+    out.object = std::move(object);
+    out.object_locations = expected;
+    out.sent_locations = expected;
+    return MockResponse::ok(out.to_json());
   });
 }
 

@@ -129,6 +129,7 @@ void register_setup_mocks(MockServer& server, MockDb& db) {
   register_loyalty_earning_mocks(server, db);
   register_loyalty_members_mocks(server, db);
   register_loyalty_analytics_mocks(server, db);
+  register_loyalty_extras_mocks(server, db);
   register_qr_mocks(server, db);
   register_links_mocks(server, db);
   register_whatsapp_mocks(server, db);

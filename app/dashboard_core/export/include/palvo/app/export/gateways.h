@@ -16,6 +16,7 @@
 #include <functional>
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ namespace palvo::app {
 
 class FileSelectorService;
 class FilePickerService;
+class PrintingService;
 
 // One sheet of a read workbook; cells are JSON null, booleans, numbers or texts.
 struct SheetData {
@@ -50,6 +52,13 @@ class FileGateway {
                                                         const std::string& mime_type) = 0;
   virtual Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>& extensions) = 0;
   virtual Future<std::optional<PickedFile>> pick_image() = 0;
+  // Hands a finished PDF to the print dialog under the job name; completes
+  // when the dialog is done. Fails where the platform has no printing.
+  virtual Future<Done> print_pdf(const QByteArray& pdf, const std::string& job_name) {
+    (void)pdf;
+    (void)job_name;
+    return Future<Done>::failed_with(std::runtime_error("printing is not available here"));
+  }
 };
 
 // The specification as it travels to the writer: JSON text without the logo,
@@ -116,16 +125,18 @@ std::optional<SaveTypeGroup> save_type_group(const std::string& file_name, const
 // The host's dialogs: save panel, file picker and open panel.
 class PlatformFileGateway final : public FileGateway {
  public:
-  PlatformFileGateway(FileSelectorService* selector, FilePickerService* picker)
-      : selector_(selector), picker_(picker) {}
+  PlatformFileGateway(FileSelectorService* selector, FilePickerService* picker, PrintingService* printer = nullptr)
+      : selector_(selector), picker_(picker), printer_(printer) {}
   Future<std::optional<std::string>> save_bytes(const QByteArray& bytes, const std::string& file_name,
                                                 const std::string& mime_type) override;
   Future<std::optional<PickedFile>> pick_file(const std::vector<std::string>& extensions) override;
   Future<std::optional<PickedFile>> pick_image() override;
+  Future<Done> print_pdf(const QByteArray& pdf, const std::string& job_name) override;
 
  private:
   FileSelectorService* selector_;
   FilePickerService* picker_;
+  PrintingService* printer_;
 };
 
 extern Provider<std::shared_ptr<ExportGateway>> exportGatewayProvider;

@@ -69,6 +69,8 @@ void register_loyalty_members_mocks(MockServer& server, MockDb& db);
 void register_loyalty_rewards_mocks(MockServer& server, MockDb& db);
 void register_loyalty_earning_mocks(MockServer& server, MockDb& db);
 void register_loyalty_analytics_mocks(MockServer& server, MockDb& db);
+// The loyalty sign-up codes, the birthday message preview and the wallet pass checks.
+void register_loyalty_extras_mocks(MockServer& server, MockDb& db);
 
 // A six-character short code that depends on the key alone.
 std::string mock_short_code(const std::string& key);
