@@ -15,9 +15,19 @@ Flickable {
 
     BranchesPageModel { id: model }
 
-    function openBranch(id, kind) {
-        dialog.subject = id.length > 0 ? model.branch(id) : ({ kind: kind })
-        dialog.open()
+    // The open dialog lives in the address: "edit" is "new", "new-warehouse" or a branch id.
+    AdminLocation { id: where; shell: page.shell }
+    function openBranch(id, kind) { where.set("edit", id.length > 0 ? id : (kind === "warehouse" ? "new-warehouse" : "new")) }
+    Connections {
+        target: model
+        function onListChanged() { Qt.callLater(editLink.sync) }
+        function onPermissionsChanged() { Qt.callLater(editLink.sync) }
+    }
+    AdminDialogLink {
+        id: editLink
+        state: where; key: "edit"; popup: dialog
+        resolve: (v) => model.dialogFor(v)
+        prepare: (subject) => { dialog.subject = subject }
     }
 
     Column {
