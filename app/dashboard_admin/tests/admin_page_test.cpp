@@ -22,6 +22,9 @@
 #include "palvo/testing/app/fakes.h"
 #include "palvo/testing/app/page_view.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <QDir>
@@ -54,6 +57,7 @@ struct AdminWorld {
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(stringsProvider,
                      std::shared_ptr<const Strings>(load_dash_strings(
                          qt_asset_reader(), {{"admin",
@@ -181,6 +185,15 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       QMetaObject::invokeMethod(model, "issueCode", Q_ARG(QString, "pos"), Q_ARG(QString, ""));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("devicesIssuedCode"), "close");
+      view.pump();
+      // The clients view, as its switch writes it into the address.
+      QMetaObject::invokeMethod(view.find("devices-view"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("clients"))));
+      view.pump();
+      EXPECT_EQ(model->property("view").toString(), "clients");
+      ASSERT_TRUE(view.find("clients-table"));
+      EXPECT_TRUE(view.find("clients-table")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }
 }

@@ -53,7 +53,7 @@ Flickable {
                 spacing: 8
                 DashButton {
                     objectName: "branches-new-warehouse"
-                    visible: model.canCreate
+                    visible: model.canCreate && model.orgId.length > 0
                     variant: Kit.Outline
                     icon.name: "warehouse"
                     text: Tr.lang.t("branches.newWarehouse")
@@ -62,7 +62,7 @@ Flickable {
                 }
                 DashButton {
                     objectName: "branches-new"
-                    visible: model.canCreate
+                    visible: model.canCreate && model.orgId.length > 0
                     icon.name: "plus"
                     text: Tr.lang.t("common.new")
                     onHoveredChanged: if (hovered) model.warm()
@@ -71,7 +71,17 @@ Flickable {
             }
         }
 
+        // A platform user who has not picked an organisation picks one first.
+        DashEmptyState {
+            objectName: "branches-pick-org"
+            visible: model.orgId.length === 0
+            width: body.width
+            icon: "git-branch"
+            title: Tr.lang.t("branches.pickOrg")
+            message: Tr.lang.t("branches.pickOrgDescription")
+        }
         Flow {
+            visible: model.orgId.length > 0
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 36) / 4
@@ -82,6 +92,7 @@ Flickable {
         }
 
         DashCard {
+            visible: model.orgId.length > 0
             width: body.width
             Column {
                 width: parent.width

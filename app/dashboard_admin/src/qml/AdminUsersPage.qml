@@ -65,7 +65,7 @@ Flickable {
                 id: newUser
                 objectName: "users-new"
                 anchors.right: parent.right
-                visible: model.canCreate
+                visible: model.canCreate && model.orgId.length > 0
                 icon.name: "plus"
                 text: Tr.lang.t("common.new")
                 onClicked: page.openUser("")
@@ -73,7 +73,16 @@ Flickable {
         }
 
         AdminAccessTabs { width: body.width; shell: page.shell; current: "users"; showReview: model.canReview }
+        // A platform user who has not picked an organisation picks one first.
+        DashEmptyState {
+            objectName: "users-pick-org"
+            visible: model.orgId.length === 0
+            width: body.width
+            icon: "users"
+            title: Tr.lang.t("users.pickOrg")
+        }
         Flow {
+            visible: model.orgId.length > 0
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 36) / 4
@@ -84,6 +93,7 @@ Flickable {
         }
 
         DashCard {
+            visible: model.orgId.length > 0
             width: body.width
             Column {
                 width: parent.width

@@ -1,6 +1,7 @@
 #include "shared/admin_helpers.h"
 
 #include "palvo/api/api_model.h"
+#include "palvo/app/display/display_providers.h"
 #include "palvo/app/scaffold/routes.h"
 
 #include <array>
@@ -105,6 +106,10 @@ std::optional<ConflictTarget> provision_conflict_target(const std::exception_ptr
   if (sentence.find("slug") != std::string::npos) return ConflictTarget{"slug", org_error_words(error, words), 0};
   if (sentence.find("email") != std::string::npos) return ConflictTarget{"email", org_error_words(error, words), 2};
   return std::nullopt;
+}
+
+std::string business_stamp(Container& container, std::chrono::sys_time<std::chrono::microseconds> at) {
+  return container.read(formatProvider).fmt_stamp(LooseValue(Instant(at)));
 }
 
 std::optional<std::string> query_param(const std::string& location, const std::string& name) {

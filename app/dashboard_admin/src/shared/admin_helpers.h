@@ -4,12 +4,14 @@
 // shared link reopens the same state), and tax rates as fractions and percents.
 
 #include "palvo/app/services/words.h"
+#include "palvo/app/state/container.h"
 
 #include <QObject>
 #include <QString>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <exception>
 #include <optional>
 #include <string>
@@ -37,6 +39,10 @@ struct ConflictTarget {
   friend bool operator==(const ConflictTarget&, const ConflictTarget&) = default;
 };
 std::optional<ConflictTarget> provision_conflict_target(const std::exception_ptr& error, const Words& words);
+
+// The formatter's stamp of an instant in the business's time zone and the
+// interface language: the time alone for today, else the day and the time.
+std::string business_stamp(Container& container, std::chrono::sys_time<std::chrono::microseconds> at);
 
 // ---- Location query state ----
 using QueryChanges = std::vector<std::pair<std::string, std::optional<std::string>>>;
