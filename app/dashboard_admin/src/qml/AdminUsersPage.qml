@@ -79,7 +79,7 @@ Flickable {
             visible: model.orgId.length === 0
             width: body.width
             icon: "users"
-            title: Tr.lang.t("users.pickOrg")
+            title: Tr.lang.t("access.pickOrg")
         }
         Flow {
             visible: model.orgId.length > 0
