@@ -10,6 +10,9 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::admin::devices_test {
@@ -25,6 +28,9 @@ struct DevicesWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(zoneRulesProvider, app::testing::native_rules());
+    c->override_value(preferencesProvider,
+                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     MyAuthz a;
     a.user_id = mock::persona_user_id(persona);
     a.capabilities = mock::persona_capability_list(persona);
@@ -74,16 +80,58 @@ TEST(DevicesPage, ListsMaskedCodesAndShowsANewOneOnce) {
   w.settle();
   EXPECT_EQ(page->codes()->get(0).value("state").toString(), "revoked");
 
-  // The clients still on old routes, then every client seen.
-  EXPECT_EQ(page->clients()->count(), 3);
-  page->setLegacyOnly(false);
-  w.settle();
-  EXPECT_EQ(page->clients()->count(), 11);
-
   const QString first = page->devices()->get(0).value("id").toString();
   page->setRetired(first, true);
   w.settle();
   EXPECT_TRUE(page->devices()->get(page->devices()->count() - 1).value("retired").toBool());
+}
+
+TEST(DevicesSearch, TheAddressGivesTheViewTheWindowAndTheFilter) {
+  struct Case {
+    const char* location;
+    DevicesSearch expected;
+  };
+  const std::vector<Case> cases = {
+      {"/devices", {false, 14, true}},
+      {"/devices?view=clients", {true, 14, true}},
+      {"/devices?view=Clients", {false, 14, true}},
+      {"/devices?view=devices&days=30", {false, 30, true}},
+      {"/devices?days=5", {false, 14, true}},
+      {"/devices?days=abc", {false, 14, true}},
+      {"/devices?days=90&all=true", {false, 90, false}},
+      {"/devices?all=TRUE", {false, 14, true}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(DevicesSearch::parse(c.location), c.expected) << c.location;
+}
+
+TEST(DevicesPage, TheClientsViewFollowsItsWindowAndFilter) {
+  DevicesWorld w;
+  auto page = w.make();
+  // Every branch (none in scope): the clients still making old calls, then every client seen.
+  page->setLocation("/devices?view=clients");
+  w.settle();
+  EXPECT_EQ(page->view(), "clients");
+  EXPECT_TRUE(page->clientsAllBranches());
+  EXPECT_EQ(page->clients()->count(), 3);
+  EXPECT_EQ(page->clientsSeen(), 3);
+  EXPECT_EQ(page->clientsOnLegacy(), 3);
+  for (int i = 0; i < page->clients()->count(); ++i) {
+    const QVariantMap row = page->clients()->get(i);
+    EXPECT_TRUE(row.value("legacy").toBool());
+    EXPECT_FALSE(row.value("legacyAt").toString().isEmpty());
+    EXPECT_FALSE(row.value("branch").toString().isEmpty());
+  }
+  page->setLocation("/devices?view=clients&all=true");
+  w.settle();
+  EXPECT_EQ(page->clients()->count(), 11);
+  EXPECT_EQ(page->clientsSeen(), 11);
+  EXPECT_EQ(page->clientsOnLegacy(), 3);
+  EXPECT_GE(page->clientVersions(), 1);
+  // A longer window never shows fewer clients.
+  page->setLocation("/devices?view=clients&all=true&days=90");
+  w.settle();
+  EXPECT_EQ(page->days(), 90);
+  EXPECT_GE(page->clientsSeen(), 11);
 }
 
 TEST(DevicesPage, CodesStayHiddenFromThoseWhoMayNotChangeTheBranch) {

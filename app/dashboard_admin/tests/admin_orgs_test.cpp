@@ -44,11 +44,11 @@ struct OrgsWorld {
 };
 
 TEST(OrgsRules, PercentsAndFractions) {
-  EXPECT_EQ(percent_to_fraction("14"), 0.14);
-  EXPECT_EQ(percent_to_fraction(" 12.5 "), 0.125);
-  EXPECT_EQ(percent_to_fraction("abc"), std::nullopt);
-  EXPECT_EQ(fraction_to_percent(0.14), "14");
-  EXPECT_EQ(fraction_to_percent(0.125), "12.5");
+  EXPECT_EQ(percent_text_to_fraction("14"), 0.14);
+  EXPECT_EQ(percent_text_to_fraction(" 12.5 "), 0.125);
+  EXPECT_EQ(percent_text_to_fraction("abc"), std::nullopt);
+  EXPECT_EQ(fraction_to_percent_text(0.14), "14");
+  EXPECT_EQ(fraction_to_percent_text(0.125), "12.5");
 }
 
 TEST(OrgsPage, RetiringAnOrganisationNeedsItsShortNameTyped) {

@@ -25,6 +25,9 @@
 #include "palvo/testing/app/native_rules.h"
 #include "palvo/testing/app/page_view.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
@@ -58,6 +61,7 @@ struct AdminWorld {
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(stringsProvider,
                      std::shared_ptr<const Strings>(load_dash_strings(
                          qt_asset_reader(), {{"admin",
@@ -85,6 +89,7 @@ class AdminView : public app::testing::PageView {
       : PageView(w.container, [&w] { w.clock.run_pending(); },
                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_admin}) {}
+  using PageView::load;
   QQuickItem* load(int width = 1280, int height = 1400, const char* page = "AdminRolesPage") {
     return PageView::load(surface("import Palvo.Kit\nimport Palvo.Admin",
                                   QByteArray("DashOverlayMirroring {} ") + page + " { anchors.fill: parent }"),
@@ -185,6 +190,15 @@ TEST(AdminDevicesPage, ScreenshotsOfTheDevicesAndANewCode) {
       QMetaObject::invokeMethod(model, "issueCode", Q_ARG(QString, "pos"), Q_ARG(QString, ""));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-code-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("devicesIssuedCode"), "close");
+      view.pump();
+      // The clients view, as its switch writes it into the address.
+      QMetaObject::invokeMethod(view.find("devices-view"), "changed", Q_ARG(QVariant, QVariant(QStringLiteral("clients"))));
+      view.pump();
+      EXPECT_EQ(model->property("view").toString(), "clients");
+      ASSERT_TRUE(view.find("clients-table"));
+      EXPECT_TRUE(view.find("clients-table")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/device-clients-" + tag + ".png"));
     }
   }
 }
@@ -267,6 +281,109 @@ TEST(AdminUsersPage, ScreenshotsOfTheListAndItsDialogs) {
   }
 }
 
+
+// A stand-in for the shell: its location and navigation to another one.
+QByteArray with_shell(const QByteArray& page, const QString& location) {
+  return "DashOverlayMirroring {} QtObject { id: fakeShell; objectName: \"fakeShell\"; property string location: \"" +
+         location.toUtf8() + "\"; function navigate(l) { location = l } } " + page +
+         " { anchors.fill: parent; shell: fakeShell }";
+}
+
+QString shell_location(AdminView& view) {
+  for (QObject* o : view.root->children()) {
+    if (o->objectName() == "fakeShell") return o->property("location").toString();
+  }
+  return {};
+}
+
+void set_shell_location(AdminView& view, const QString& location) {
+  for (QObject* o : view.root->children()) {
+    if (o->objectName() == "fakeShell") o->setProperty("location", location);
+  }
+}
+
+bool shown(AdminView& view, const char* popup) {
+  QObject* p = view.root->findChild<QObject*>(popup);
+  return p && p->property("visible").toBool();
+}
+
+TEST(AdminUsersPage, TheAddressOpensAndClosesItsDialogs) {
+  AdminWorld w;
+  AdminView view(w);
+  const QString teller = QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"));
+  ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin",
+                                          with_shell("AdminUsersPage", "/access/users?branchId=b1&edit=" + teller +
+                                                                           "&branches=" + teller)),
+                        1280, 1000));
+  view.pump();
+  // Both parameters open their dialog once the list has the person.
+  EXPECT_TRUE(shown(view, "adminUserDialog"));
+  EXPECT_TRUE(shown(view, "adminBranchAccessDialog"));
+  // Closing a dialog takes its parameter out of the address and leaves the rest.
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUserDialog"), "close");
+  view.pump();
+  EXPECT_EQ(shell_location(view), "/access/users?branchId=b1&branches=" + teller);
+  // Going back to an address without the parameter closes the other one, without writing it again.
+  set_shell_location(view, "/access/users?branchId=b1");
+  view.pump();
+  EXPECT_FALSE(shown(view, "adminBranchAccessDialog"));
+  EXPECT_EQ(shell_location(view), "/access/users?branchId=b1");
+  // A person the list does not hold opens nothing, and the parameter stays.
+  set_shell_location(view, "/access/users?access=nobody");
+  view.pump();
+  EXPECT_FALSE(shown(view, "adminPersonAccessSheet"));
+  EXPECT_EQ(shell_location(view), "/access/users?access=nobody");
+  // The row's buttons write the address, which opens the sheet.
+  set_shell_location(view, "/access/users?branchId=b1&preset=last7");
+  view.pump();
+  QMetaObject::invokeMethod(view.find("user-access-" + teller), "clicked");
+  view.pump();
+  EXPECT_EQ(shell_location(view), "/access/users?branchId=b1&preset=last7&access=" + teller);
+  EXPECT_TRUE(shown(view, "adminPersonAccessSheet"));
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminPersonAccessSheet"), "close");
+  view.pump();
+  // Another tab of the section keeps the scope only.
+  set_shell_location(view, "/access/users?branchId=b1&edit=new&preset=last7");
+  view.pump();
+  QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminUserDialog"), "close");
+  set_shell_location(view, "/access/users?branchId=b1&edit=x&preset=last7");
+  QMetaObject::invokeMethod(view.find("adminAccessTabs"), "select", Q_ARG(QVariant, QVariant(QStringLiteral("roles"))));
+  EXPECT_EQ(shell_location(view), "/access/roles?branchId=b1&preset=last7");
+}
+
+TEST(AdminBranchesAndOrgsPages, TheirEditParameterOpensTheDialog) {
+  {
+    AdminWorld w;
+    AdminView view(w);
+    const QString zamalek = QString::fromStdString(mock::SeedIds::zamalek());
+    ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin",
+                                            with_shell("AdminBranchesPage", "/branches?edit=" + zamalek)),
+                          1280, 900));
+    view.pump();
+    ASSERT_TRUE(shown(view, "adminBranchDialog"));
+    EXPECT_EQ(view.root->findChild<QObject*>("adminBranchDialog")->property("subject").toMap().value("id").toString(), zamalek);
+    QMetaObject::invokeMethod(view.root->findChild<QObject*>("adminBranchDialog"), "close");
+    view.pump();
+    EXPECT_EQ(shell_location(view), "/branches");
+    set_shell_location(view, "/branches?edit=new-warehouse");
+    view.pump();
+    ASSERT_TRUE(shown(view, "adminBranchDialog"));
+    EXPECT_EQ(view.root->findChild<QObject*>("adminBranchDialog")->property("subject").toMap().value("kind").toString(), "warehouse");
+  }
+  {
+    AdminWorld w("en", true);
+    AdminView view(w);
+    ASSERT_TRUE(view.load(AdminView::surface("import Palvo.Kit\nimport Palvo.Admin", with_shell("AdminOrgsPage", "/orgs?edit=new")),
+                          1280, 900));
+    view.pump();
+    EXPECT_TRUE(shown(view, "adminProvisionDialog"));
+    EXPECT_FALSE(shown(view, "adminOrgDialog"));
+    set_shell_location(view, "/orgs?edit=" + QString::fromStdString(mock::SeedIds::cafe_org()));
+    view.pump();
+    EXPECT_FALSE(shown(view, "adminProvisionDialog"));
+    EXPECT_TRUE(shown(view, "adminOrgDialog"));
+  }
+}
 
 // ---- the branch layout builder ----
 

@@ -11,6 +11,9 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/testing/app/fakes.h"
 
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
+
 #include <gtest/gtest.h>
 
 namespace palvo::app::admin::review_test {
@@ -31,6 +34,7 @@ struct ReviewWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_admin_mocks(*server, *db);
     c->override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c->override_value(zoneRulesProvider, app::testing::native_rules());
     c->override_value(noticeSinkProvider, std::shared_ptr<NoticeSink>(notices));
     c->override_value(preferencesProvider,
                       std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));

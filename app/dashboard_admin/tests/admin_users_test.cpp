@@ -85,6 +85,39 @@ TEST(UsersPage, AManagerCannotOpenTheEditorOrDelete) {
   EXPECT_FALSE(none->canEdit());
 }
 
+TEST(UsersPage, AnAddressOpensOnlyTheDialogsThePersonMayUse) {
+  const QString owner = QString::fromStdString(mock::persona_user_id(mock::Persona::owner));
+  const QString teller = QString::fromStdString(mock::SeedIds::user("zamalek-teller-2"));
+  struct Case {
+    mock::Persona persona;
+    const char* key;
+    QString value;
+    bool opens;
+  };
+  const std::vector<Case> cases = {
+      {mock::Persona::owner, "edit", "new", true},
+      {mock::Persona::owner, "edit", teller, true},
+      {mock::Persona::owner, "edit", "no-such-user", false},  // waits: the parameter stays
+      {mock::Persona::owner, "branches", teller, true},
+      {mock::Persona::owner, "branches", owner, false},       // an owner is tied to no branch
+      {mock::Persona::owner, "access", teller, true},
+      {mock::Persona::owner, "unknown", teller, false},
+      {mock::Persona::owner, "edit", "", false},
+      {mock::Persona::limited, "edit", teller, false},        // may not edit accounts
+      {mock::Persona::limited, "edit", "new", false},         // nor create them
+      {mock::Persona::limited, "access", teller, false},      // nor read permissions
+  };
+  for (const auto& c : cases) {
+    UsersWorld w(c.persona);
+    auto page = w.make<UsersPageModel>();
+    const QVariantMap found = page->dialogFor(c.key, c.value);
+    EXPECT_EQ(found.contains("subject"), c.opens) << c.key << "=" << c.value.toStdString();
+    if (c.opens && c.value != "new") {
+      EXPECT_EQ(found.value("subject").toMap().value("id").toString(), c.value);
+    }
+  }
+}
+
 TEST(UserDialog, ChecksEachFieldByRole) {
   UsersWorld w;
   auto form = w.make<UserDialogModel>();

@@ -75,6 +75,19 @@ void UsersPageModel::rebuild() {
   emit listChanged();
 }
 
+QVariantMap UsersPageModel::dialogFor(const QString& key, const QString& value) const {
+  if (value.isEmpty()) return {};
+  if (key == "edit" && value == "new") return can("staff.users.create") ? QVariantMap{{"subject", QVariantMap()}} : QVariantMap();
+  const auto at = std::find_if(users_.begin(), users_.end(), [&](const api::UserPublic& u) { return qstr(u.id) == value; });
+  if (at == users_.end()) return {};
+  bool allowed = false;
+  if (key == "edit") allowed = canEdit();
+  else if (key == "branches") allowed = assignable_role(at->role.wire());
+  else if (key == "access") allowed = canSeeAccess();
+  if (!allowed) return {};
+  return {{"subject", user(value)}};
+}
+
 QVariantMap UsersPageModel::user(const QString& id) const {
   for (const auto& u : users_) {
     if (qstr(u.id) == id) {

@@ -25,6 +25,7 @@ class UsersPageModel : public ScreenModel {
   Q_PROPERTY(int branchManagers READ branchManagers NOTIFY listChanged)
   Q_PROPERTY(int tellers READ tellers NOTIFY listChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canReview READ canReview NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
   Q_PROPERTY(bool canSeeAccess READ canSeeAccess NOTIFY permissionsChanged)
@@ -41,10 +42,16 @@ class UsersPageModel : public ScreenModel {
   int branchManagers() const { return count("branch_manager"); }
   int tellers() const { return count("teller"); }
   bool canEdit() const { return can("staff.users.edit"); }
+  bool canCreate() const { return can("staff.users.create"); }
   bool canDelete() const { return can("staff.users.delete"); }
   bool canSeeAccess() const { return can("staff.permissions.read"); }
 
   Q_INVOKABLE QVariantMap user(const QString& id) const;
+  // What a dialog parameter of the location opens ("edit": "new" or a user id,
+  // "branches" or "access": a user id): {"subject": the user} when it may open
+  // now; empty while the user is not in the list, or when the signed-in person
+  // may not use that dialog (an address cannot open what the page would not offer).
+  Q_INVOKABLE QVariantMap dialogFor(const QString& key, const QString& value) const;
   Q_INVOKABLE void deleteUser(const QString& id);
   Q_INVOKABLE void retry();
 

@@ -77,6 +77,17 @@ void BranchesPageModel::rebuild() {
   emit listChanged();
 }
 
+QVariantMap BranchesPageModel::dialogFor(const QString& value) const {
+  if (value == "new" || value == "new-warehouse") {
+    if (!canCreate()) return {};
+    return {{"subject", QVariantMap{{"kind", value == "new" ? "branch" : "warehouse"}}}};
+  }
+  if (value.isEmpty() || !canEdit()) return {};
+  QVariantMap found = branch(value);
+  if (found.isEmpty()) return {};
+  return {{"subject", found}};
+}
+
 QVariantMap BranchesPageModel::branch(const QString& id) const {
   for (const auto& b : list_) {
     if (qs(b.id) != id) continue;

@@ -43,6 +43,10 @@ class BranchesPageModel : public ScreenModel {
   const std::vector<api::Branch>& list() const { return list_; }
 
   Q_INVOKABLE QVariantMap branch(const QString& id) const;
+  // What the location's "edit" opens: "new" (a branch), "new-warehouse", or a
+  // branch id. {"subject": ...} when it may open now; empty while the branch is
+  // not in the list or when the signed-in person may not create or edit.
+  Q_INVOKABLE QVariantMap dialogFor(const QString& value) const;
   Q_INVOKABLE void deleteBranch(const QString& id);
   Q_INVOKABLE void warm();
 

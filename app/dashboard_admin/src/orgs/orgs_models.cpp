@@ -1,5 +1,7 @@
 #include "orgs/orgs_models.h"
 
+#include "shared/admin_helpers.h"
+
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -21,18 +23,14 @@ FutureProvider<std::vector<api::Org>> adminOrgsProvider("adminOrgsProvider", [](
   return ref.read(apiProvider)->orgs().list_orgs();
 });
 
-std::optional<double> percent_to_fraction(const std::string& text) {
+std::optional<double> percent_text_to_fraction(const std::string& text) {
   bool ok = false;
   const double x = QString::fromStdString(text).trimmed().toDouble(&ok);
   if (!ok || !std::isfinite(x)) return std::nullopt;
-  return std::round(x * 100.0) / 10000.0;
+  return percent_to_fraction(x);
 }
 
-std::string fraction_to_percent(double fraction) {
-  std::ostringstream out;
-  out << std::round(fraction * 1000000.0) / 10000.0;
-  return out.str();
-}
+std::string fraction_to_percent_text(double fraction) { return js_number(fraction_to_percent(fraction)); }
 
 OrgsPageModel::OrgsPageModel(QObject* parent)
     : ScreenModel(parent), rows_({"id", "name", "slug", "currency", "taxText", "active"}, "id") {}
@@ -53,12 +51,20 @@ void OrgsPageModel::reload() {
                       {"name", qo(o.name)},
                       {"slug", qo(o.slug.value_or(""))},
                       {"currency", qo(o.currency_code)},
-                      {"taxText", qo(fraction_to_percent(o.tax_rate) + "%")},
+                      {"taxText", qo(fraction_to_percent_text(o.tax_rate) + "%")},
                       {"active", o.is_active}});
     }
     rows_.setRows(std::move(rows));
     emit listChanged();
   });
+}
+
+QVariantMap OrgsPageModel::dialogFor(const QString& value) const {
+  if (value.isEmpty() || !platform()) return {};
+  if (value == "new") return {{"subject", QVariantMap()}};
+  QVariantMap found = org(value);
+  if (found.isEmpty()) return {};
+  return {{"subject", found}};
 }
 
 QVariantMap OrgsPageModel::org(const QString& id) const {
@@ -68,8 +74,8 @@ QVariantMap OrgsPageModel::org(const QString& id) const {
             {"name", qo(o.name)},
             {"slug", qo(o.slug.value_or(""))},
             {"currency", qo(o.currency_code)},
-            {"taxRate", qo(fraction_to_percent(o.tax_rate))},
-            {"serviceCharge", qo(fraction_to_percent(o.service_charge_rate))},
+            {"taxRate", qo(fraction_to_percent_text(o.tax_rate))},
+            {"serviceCharge", qo(fraction_to_percent_text(o.service_charge_rate))},
             {"receiptFooter", qo(o.receipt_footer.value_or(""))},
             {"taxInclusive", o.tax_inclusive},
             {"active", o.is_active}};
@@ -135,7 +141,7 @@ std::string OrgDialogModel::problem(const std::string& field) const {
   if (field == "currency") return currency_.empty() ? "common.requiredField" : "";
   const std::string& text = field == "taxRate" ? tax_rate_ : service_charge_;
   if (text.empty()) return "";
-  const auto f = percent_to_fraction(text);
+  const auto f = percent_text_to_fraction(text);
   return f && *f >= 0 && *f <= 1 ? "" : "orgs.percentRange";
 }
 
@@ -150,8 +156,8 @@ void OrgDialogModel::save() {
   body.name = name_;
   body.slug = slug_;
   body.currency_code = currency_;
-  body.tax_rate = percent_to_fraction(tax_rate_).value_or(0);
-  body.service_charge_rate = percent_to_fraction(service_charge_).value_or(0);
+  body.tax_rate = percent_text_to_fraction(tax_rate_).value_or(0);
+  body.service_charge_rate = percent_text_to_fraction(service_charge_).value_or(0);
   body.tax_inclusive = tax_inclusive_;
   body.is_active = active_;
   if (!footer_.empty()) body.receipt_footer = footer_;
@@ -189,7 +195,7 @@ std::string ProvisionModel::problem(const std::string& field) const {
     return trimmed.isEmpty() ? "common.requiredField" : "";
   }
   if (field == "taxRate") {
-    const auto f = percent_to_fraction(value);
+    const auto f = percent_text_to_fraction(value);
     return f && *f >= 0 && *f <= 1 ? "" : "orgs.percentRange";
   }
   if (field == "email") return trimmed.contains('@') ? "" : "common.invalidEmail";
@@ -216,7 +222,7 @@ void ProvisionModel::save() {
   body.template_ = v("template");
   body.currency_code = v("currency");
   body.timezone = v("timezone");
-  body.tax_rate = percent_to_fraction(v("taxRate")).value_or(0);
+  body.tax_rate = percent_text_to_fraction(v("taxRate")).value_or(0);
   body.branch.name = v("branchName");
   if (!v("address").empty()) body.branch.address = v("address");
   if (!v("phone").empty()) body.branch.phone = v("phone");

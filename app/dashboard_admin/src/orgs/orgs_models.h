@@ -16,9 +16,9 @@ namespace palvo::app::admin {
 extern FutureProvider<std::vector<api::Org>> adminOrgsProvider;
 
 // Typed percent text ("14", "12.5") as a fraction; none when it does not read as a number.
-std::optional<double> percent_to_fraction(const std::string& text);
+std::optional<double> percent_text_to_fraction(const std::string& text);
 // A fraction as percent text without trailing zeros (0.14: "14").
-std::string fraction_to_percent(double fraction);
+std::string fraction_to_percent_text(double fraction);
 
 class OrgsPageModel : public ScreenModel {
   Q_OBJECT
@@ -44,6 +44,10 @@ class OrgsPageModel : public ScreenModel {
   bool deleteReady() const { return !deleting_.empty() && typed_ == deleting_slug_; }
 
   Q_INVOKABLE QVariantMap org(const QString& id) const;
+  // What the location's "edit" opens: "new" (the provisioning wizard) or an
+  // organisation id. {"subject": ...} when it may open now (for the platform
+  // only); empty while the organisation is not in the list.
+  Q_INVOKABLE QVariantMap dialogFor(const QString& value) const;
   Q_INVOKABLE void askDelete(const QString& id);
   // Retires the organisation asked about, only once its short name was typed.
   Q_INVOKABLE void confirmDelete();

@@ -15,9 +15,19 @@ Flickable {
 
     BranchesPageModel { id: model }
 
-    function openBranch(id, kind) {
-        dialog.subject = id.length > 0 ? model.branch(id) : ({ kind: kind })
-        dialog.open()
+    // The open dialog lives in the address: "edit" is "new", "new-warehouse" or a branch id.
+    AdminLocation { id: where; shell: page.shell }
+    function openBranch(id, kind) { where.set("edit", id.length > 0 ? id : (kind === "warehouse" ? "new-warehouse" : "new")) }
+    Connections {
+        target: model
+        function onListChanged() { Qt.callLater(editLink.sync) }
+        function onPermissionsChanged() { Qt.callLater(editLink.sync) }
+    }
+    AdminDialogLink {
+        id: editLink
+        state: where; key: "edit"; popup: dialog
+        resolve: (v) => model.dialogFor(v)
+        prepare: (subject) => { dialog.subject = subject }
     }
 
     Column {
@@ -43,7 +53,7 @@ Flickable {
                 spacing: 8
                 DashButton {
                     objectName: "branches-new-warehouse"
-                    visible: model.canCreate
+                    visible: model.canCreate && model.orgId.length > 0
                     variant: Kit.Outline
                     icon.name: "warehouse"
                     text: Tr.lang.t("branches.newWarehouse")
@@ -52,7 +62,7 @@ Flickable {
                 }
                 DashButton {
                     objectName: "branches-new"
-                    visible: model.canCreate
+                    visible: model.canCreate && model.orgId.length > 0
                     icon.name: "plus"
                     text: Tr.lang.t("common.new")
                     onHoveredChanged: if (hovered) model.warm()
@@ -61,7 +71,17 @@ Flickable {
             }
         }
 
+        // A platform user who has not picked an organisation picks one first.
+        DashEmptyState {
+            objectName: "branches-pick-org"
+            visible: model.orgId.length === 0
+            width: body.width
+            icon: "git-branch"
+            title: Tr.lang.t("branches.pickOrg")
+            message: Tr.lang.t("branches.pickOrgDescription")
+        }
         Flow {
+            visible: model.orgId.length > 0
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 36) / 4
@@ -72,6 +92,7 @@ Flickable {
         }
 
         DashCard {
+            visible: model.orgId.length > 0
             width: body.width
             Column {
                 width: parent.width

@@ -14,7 +14,9 @@ Flickable {
     contentHeight: body.implicitHeight + 48
     clip: true
 
-    DevicesPageModel { id: model; onIssuedCodeChanged: if (model.issuedCode.length > 0) issued.open() }
+    // The view, the window and the legacy-only filter live in the address.
+    AdminLocation { id: where; shell: page.shell }
+    DevicesPageModel { id: model; location: where.location; onIssuedCodeChanged: if (model.issuedCode.length > 0) issued.open() }
 
     Column {
         id: body
@@ -28,13 +30,24 @@ Flickable {
             Text { width: parent.width; text: Tr.lang.t("devices.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
             Text { width: parent.width; text: Tr.lang.t("devices.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
         }
+        DashSegmentedControl {
+            objectName: "devices-view"
+            visible: model.canEdit
+            options: [{ value: "devices", label: Tr.lang.t("devices.tabDevices") },
+                      { value: "clients", label: Tr.lang.t("devices.clients.title") }]
+            value: model.view
+            onChanged: (v) => where.set("view", v === "clients" ? "clients" : "")
+            onIntent: (v) => { if (v === "clients") model.warmClients(model.days, model.legacyOnly) }
+        }
         DashFormField {
+            visible: model.view === "devices"
             width: Math.min(320, body.width)
             label: Tr.lang.t("devices.branch")
             DashSelect { objectName: "devices-branch"; width: parent.width; options: model.branchOptions; value: model.shownBranch; onChanged: (v) => model.shownBranch = v }
         }
 
         DashCard {
+            visible: model.view === "devices"
             width: body.width
             Column {
                 width: parent.width
@@ -67,7 +80,15 @@ Flickable {
                             Column {
                                 anchors.verticalCenter: parent.verticalCenter
                                 Text { text: device.label.length > 0 ? device.label : "—"; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
-                                Text { text: Tr.lang.t("devices.kinds." + device.kind, device.kind) + " · " + device.version + " · " + device.lastSeen; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                // The kind, the app and the last sighting as separate pieces, so the
+                                // stamp keeps its order beside a left-to-right version in Arabic.
+                                Row {
+                                    spacing: 6
+                                    Text { text: Tr.lang.t("devices.kinds." + device.kind, device.kind); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                    Text { visible: device.version.length > 0; text: device.version; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText; LayoutMirroring.enabled: false }
+                                    Text { text: "·"; font: Theme.small; color: Theme.textMuted }
+                                    Text { text: device.lastSeen; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                }
                             }
                         }
                         Row {
@@ -91,7 +112,7 @@ Flickable {
         }
 
         DashCard {
-            visible: model.canEdit
+            visible: model.canEdit && model.view === "devices"
             width: body.width
             Column {
                 width: parent.width
@@ -159,43 +180,164 @@ Flickable {
             }
         }
 
-        // The app versions the devices report, to find tills that still use old routes.
+        // The client programs seen in the window, to find tills that still call old routes.
+        Flow {
+            objectName: "clients-kpis"
+            visible: model.canEdit && model.view === "clients"
+            width: body.width
+            spacing: 12
+            readonly property real cardWidth: (body.width - 24) / 3
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.seen"); value: model.clientsSeen; loading: model.clientsLoading }
+            DashStatCard {
+                width: parent.cardWidth
+                label: Tr.lang.t("devices.clients.onLegacy")
+                value: model.clientsOnLegacy
+                tone: model.clientsOnLegacy === 0 ? Theme.Success : Theme.Warning
+                loading: model.clientsLoading
+            }
+            DashStatCard { width: parent.cardWidth; label: Tr.lang.t("devices.clients.versions"); value: model.clientVersions; loading: model.clientsLoading }
+        }
         DashCard {
-            visible: model.canEdit
+            objectName: "clients-table"
+            visible: model.canEdit && model.view === "clients"
             width: body.width
             Column {
                 width: parent.width
                 spacing: 6
-                Item {
+                Flow {
                     width: parent.width
-                    height: 32
-                    Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    spacing: 16
+                    DashFormField {
+                        width: 132
+                        label: Tr.lang.t("devices.clients.window")
+                        DashSelect {
+                            objectName: "clients-window"
+                            width: parent.width
+                            options: [7, 14, 30, 90].map(d => ({ value: d, label: Tr.lang.t("devices.clients.lastDays", "", {}, d) }))
+                            value: model.days
+                            onChanged: (v) => where.set("days", v === 14 ? "" : String(v))
+                            onIntent: (v) => model.warmClients(v, model.legacyOnly)
+                        }
+                    }
                     Row {
-                        anchors.right: parent.right
+                        objectName: "clients-legacy-only"
                         spacing: 8
-                        DashSwitch { objectName: "devices-legacy-only"; value: model.legacyOnly; label: Tr.lang.t("devices.legacyOnly"); onChanged: (on) => model.legacyOnly = on }
-                        Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
+                        topPadding: 22
+                        DashSwitch {
+                            value: model.legacyOnly
+                            label: Tr.lang.t("devices.clients.legacyOnly")
+                            onChanged: (on) => where.set("all", on ? "" : "true")
+                        }
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("devices.clients.legacyOnly"); font: Theme.small; color: Theme.textSecondary }
                     }
                 }
-                Text { visible: model.clients.count === 0; text: Tr.lang.t("devices.noClients"); font: Theme.small; color: Theme.textMuted }
+                DashEmptyState {
+                    visible: !model.clientsLoading && model.clients.count === 0
+                    width: parent.width
+                    icon: model.legacyOnly ? "check-circle-2" : "history"
+                    title: model.legacyOnly ? Tr.lang.t("devices.clients.noLegacy") : Tr.lang.t("devices.clients.none")
+                    message: Tr.lang.t(model.legacyOnly ? "devices.clients.noLegacyHint" : "devices.clients.noneHint", "", {}, model.days)
+                }
                 Repeater {
                     model: model.clients
                     delegate: Item {
                         id: client
+                        required property int index
                         required property string client
                         required property string branch
                         required property string device
+                        required property string version
                         required property string lastSeen
                         required property bool legacy
+                        required property string legacyAt
+                        required property string legacyKind
+                        required property int moreKinds
+                        required property string legacyPath
+                        objectName: "client-row-" + index
                         width: parent.width
-                        height: 32
-                        Text { anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: client.client; font: Theme.mono; color: Theme.textPrimary }
+                        height: Math.max(48, facts.implicitHeight + 12)
+                        Rectangle { visible: client.index > 0; width: parent.width; height: 1; color: Theme.divider }
                         Row {
+                            anchors.left: parent.left
+                            anchors.verticalCenter: parent.verticalCenter
+                            spacing: 16
+                            Column {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: client.width * 0.30
+                                Text {
+                                    width: parent.width
+                                    text: client.device.length > 0 ? client.device : Tr.lang.t("devices.clients.unregistered")
+                                    font: client.device.length > 0 ? Theme.mono : Theme.bodyStrong
+                                    color: Theme.textPrimary
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    LayoutMirroring.enabled: false
+                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                                }
+                                // The client's own identification reads left to right in both languages.
+                                Text {
+                                    width: parent.width
+                                    text: client.client.length > 0 ? client.client : "—"
+                                    font: Theme.small; color: Theme.textSecondary
+                                    elide: Text.ElideRight
+                                    textFormat: Text.PlainText
+                                    LayoutMirroring.enabled: false
+                                    horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                                }
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: client.width * 0.16
+                                visible: model.clientsAllBranches
+                                text: client.branch.length > 0 ? client.branch : "—"
+                                font: Theme.body; color: Theme.textPrimary
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: client.width * 0.12
+                                text: client.version.length > 0 ? client.version : "—"
+                                font: Theme.mono; color: client.version.length > 0 ? Theme.textPrimary : Theme.textMuted
+                                textFormat: Text.PlainText
+                                LayoutMirroring.enabled: false
+                                horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                            }
+                        }
+                        Column {
+                            id: facts
                             anchors.right: parent.right
                             anchors.verticalCenter: parent.verticalCenter
-                            spacing: 12
-                            Text { text: client.branch + " · " + client.device + " · " + client.lastSeen; font: Theme.small; color: Theme.textMuted }
-                            DashBadge { visible: client.legacy; label: Tr.lang.t("devices.oldRoutes"); tone: Theme.Warning }
+                            width: parent.width * 0.36
+                            spacing: 2
+                            Row {
+                                anchors.right: parent.right
+                                spacing: 8
+                                Text { anchors.verticalCenter: parent.verticalCenter; text: client.lastSeen; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                                DashBadge {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: client.legacy ? Tr.lang.t("devices.clients.legacy") : Tr.lang.t("devices.clients.upToDate")
+                                    tone: client.legacy ? Theme.Warning : Theme.Success
+                                }
+                            }
+                            Text {
+                                visible: client.legacy
+                                anchors.right: parent.right
+                                text: client.legacyAt + (client.legacyKind.length > 0 ? " · " + client.legacyKind : "")
+                                      + (client.moreKinds > 0 ? "  +" + Kit.lang.number(client.moreKinds) : "")
+                                font: Theme.small; color: Theme.textSecondary
+                                textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: client.legacyPath.length > 0
+                                anchors.right: parent.right
+                                width: Math.min(implicitWidth, parent.width)
+                                text: client.legacyPath
+                                font: Theme.mono; color: Theme.textSecondary
+                                elide: Text.ElideRight
+                                textFormat: Text.PlainText
+                                LayoutMirroring.enabled: false
+                            }
                         }
                     }
                 }

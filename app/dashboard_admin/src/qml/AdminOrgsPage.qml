@@ -16,7 +16,26 @@ Flickable {
 
     OrgsPageModel { id: model }
 
-    function openOrg(id) { dialog.subject = model.org(id); dialog.open() }
+    // The open dialog lives in the address: "edit" is "new" (the wizard) or an organisation id.
+    AdminLocation { id: where; shell: page.shell }
+    function openOrg(id) { where.set("edit", id) }
+    function resync() { editLink.sync(); newLink.sync() }
+    Connections {
+        target: model
+        function onListChanged() { Qt.callLater(page.resync) }
+        function onPermissionsChanged() { Qt.callLater(page.resync) }
+    }
+    AdminDialogLink {
+        id: editLink
+        state: where; key: "edit"; popup: dialog
+        resolve: (v) => v === "new" ? ({}) : model.dialogFor(v)
+        prepare: (subject) => { dialog.subject = subject }
+    }
+    AdminDialogLink {
+        id: newLink
+        state: where; key: "edit"; popup: provision
+        resolve: (v) => v === "new" ? model.dialogFor(v) : ({})
+    }
     function askDelete(id) { model.askDelete(id); retire.open() }
 
     Column {
@@ -43,7 +62,7 @@ Flickable {
             visible: model.platform
             icon.name: "plus"
             text: Tr.lang.t("common.new")
-            onClicked: provision.open()
+            onClicked: page.openOrg("new")
         }
         }
         Flow {

@@ -17,6 +17,12 @@ Flickable {
 
     RolesPageModel { id: model }
 
+    // The chosen role lives in the address ("role"), so a reload or a shared link shows it again.
+    AdminLocation { id: where; shell: page.shell }
+    readonly property string roleParam: where.param("role")
+    onRoleParamChanged: model.selectedId = roleParam
+    Component.onCompleted: if (roleParam.length > 0) model.selectedId = roleParam
+
     Column {
         id: body
         x: 24; y: 24
@@ -111,7 +117,7 @@ Flickable {
                                 Text { width: parent.width; text: title; elide: Text.ElideRight; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
                                 Text { width: parent.width; text: subtitle; elide: Text.ElideRight; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                             }
-                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: model.selectedId = id }
+                            MouseArea { id: area; anchors.fill: parent; hoverEnabled: true; onClicked: where.set("role", id) }
                         }
                     }
                 }
@@ -221,7 +227,7 @@ Flickable {
         }
     }
 
-    AdminRoleDialog { id: dialog; onSavedRole: (id) => model.selectedId = id }
+    AdminRoleDialog { id: dialog; onSavedRole: (id) => where.set("role", id) }
     DashConfirmDialog {
         id: confirm
         title: Tr.lang.t("access.deleteRoleTitle")

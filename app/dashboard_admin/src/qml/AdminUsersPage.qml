@@ -15,7 +15,34 @@ Flickable {
 
     UsersPageModel { id: model }
 
-    function openUser(id) { userDialog.subject = id.length > 0 ? model.user(id) : ({}); userDialog.open() }
+    // The open dialogs live in the address: "edit" ("new" or a user id),
+    // "branches" and "access" (a user id).
+    AdminLocation { id: where; shell: page.shell }
+    function openUser(id) { where.set("edit", id.length > 0 ? id : "new") }
+    function resync() { editLink.sync(); branchesLink.sync(); accessLink.sync() }
+    Connections {
+        target: model
+        function onListChanged() { Qt.callLater(page.resync) }
+        function onPermissionsChanged() { Qt.callLater(page.resync) }
+    }
+    AdminDialogLink {
+        id: editLink
+        state: where; key: "edit"; popup: userDialog
+        resolve: (v) => model.dialogFor("edit", v)
+        prepare: (subject) => { userDialog.subject = subject }
+    }
+    AdminDialogLink {
+        id: branchesLink
+        state: where; key: "branches"; popup: branchDialog
+        resolve: (v) => model.dialogFor("branches", v)
+        prepare: (subject) => { branchDialog.subject = subject }
+    }
+    AdminDialogLink {
+        id: accessLink
+        state: where; key: "access"; popup: accessSheet
+        resolve: (v) => model.dialogFor("access", v)
+        prepare: (subject) => { accessSheet.subject = subject }
+    }
 
     Column {
         id: body
@@ -38,6 +65,7 @@ Flickable {
                 id: newUser
                 objectName: "users-new"
                 anchors.right: parent.right
+                visible: model.canCreate && model.orgId.length > 0
                 icon.name: "plus"
                 text: Tr.lang.t("common.new")
                 onClicked: page.openUser("")
@@ -45,7 +73,16 @@ Flickable {
         }
 
         AdminAccessTabs { width: body.width; shell: page.shell; current: "users"; showReview: model.canReview }
+        // A platform user who has not picked an organisation picks one first.
+        DashEmptyState {
+            objectName: "users-pick-org"
+            visible: model.orgId.length === 0
+            width: body.width
+            icon: "users"
+            title: Tr.lang.t("access.pickOrg")
+        }
         Flow {
+            visible: model.orgId.length > 0
             width: body.width
             spacing: 12
             readonly property real cardWidth: (body.width - 36) / 4
@@ -56,6 +93,7 @@ Flickable {
         }
 
         DashCard {
+            visible: model.orgId.length > 0
             width: body.width
             Column {
                 width: parent.width
@@ -139,14 +177,14 @@ Flickable {
                                 visible: model.canSeeAccess
                                 icon.name: "shield"
                                 label: Tr.lang.t("users.permissions")
-                                onClicked: { accessSheet.subject = model.user(row.id); accessSheet.open() }
+                                onClicked: where.set("access", row.id)
                             }
                             DashIconButton {
                                 objectName: "user-branches-" + row.id
                                 visible: row.assignable
                                 icon.name: "git-branch"
                                 label: Tr.lang.t("users.assignBranches")
-                                onClicked: { branchDialog.subject = model.user(row.id); branchDialog.open() }
+                                onClicked: where.set("branches", row.id)
                             }
                             DashIconButton {
                                 objectName: "user-edit-" + row.id

@@ -1,22 +1,18 @@
 #include "review/review_model.h"
 
+#include "shared/admin_helpers.h"
+
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
-#include <QDateTime>
-#include <QTimeZone>
 #include <map>
 
 namespace palvo::app::admin {
 
 namespace {
 QString qr(const std::string& s) { return QString::fromStdString(s); }
-QString when(api::DateTime t) {
-  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t.time_since_epoch()).count();
-  return QDateTime::fromMSecsSinceEpoch(ms, QTimeZone::utc()).toString("yyyy-MM-dd HH:mm");
-}
 }  // namespace
 
 FutureProvider<std::vector<api::ReplayFlag>> reviewFlagsProvider("reviewFlagsProvider", [](Ref& ref) {
@@ -80,7 +76,7 @@ void ReviewPageModel::rebuild() {
                     {"what", qr(what)},
                     {"tone", qr(tone)},
                     {"permission", meta && !cap.detail_key.empty() ? qr(meta->label(lang())) : qr(f.capability)},
-                    {"when", when(f.occurred_at)},
+                    {"when", qr(business_stamp(*container(), f.occurred_at))},
                     {"reviewed", f.reviewed_at.has_value()},
                     {"chosen", chosen_.count(f.id) > 0 && !f.reviewed_at},
                     {"busy", in_flight_.count(f.id) > 0}});
