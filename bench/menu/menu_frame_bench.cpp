@@ -81,8 +81,9 @@ struct Dashboard : bench::ShellWindow {
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
     c.override_value(zoneRulesProvider, testing::native_rules());
     // The pages on their routes, as the program's start registers them.
+    const AreaModule home = overview::area_module(), items = menu::area_module();
     c.override_value(shell::dashAreasProvider,
-                     shell::areas_with_screens({overview::overview_screens(), menu::menu_screens()}));
+                     shell::areas_with_screens({{home.id, home.pages}, {items.id, items.pages}}));
     open({palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
           palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_shell,
           palvo::qml::register_palvo_dashboard_overview, palvo::qml::register_palvo_dashboard_catalog_menu}, 1280, 900);

@@ -7,6 +7,9 @@
 #include <QPalette>
 #include <QQmlEngine>
 
+#include <map>
+#include <tuple>
+
 namespace palvo::design {
 
 namespace {
@@ -86,8 +89,40 @@ void Theme::recompute(bool animate) {
   if (changed) emit darkChanged();
 }
 
+namespace {
+
+// Every label, button and cell of a page asks for one of a few fonts. Copies of
+// one QFont share its private data, and with it the font engine resolved on its
+// first use; a QFont built afresh for each text is resolved again for each.
+// The theme is used on the UI thread only. The fonts are let go before the
+// application takes the font database down.
+using FontKey = std::tuple<bool, int, double, bool, double>;
+std::map<FontKey, QFont>& madeFonts() {
+  static std::map<FontKey, QFont> fonts;
+  return fonts;
+}
+bool g_fonts_released_at_exit = false;
+
+QFont fontOf(const TextStyle& style) {
+  if (!g_fonts_released_at_exit) {
+    qAddPostRoutine([] {
+      madeFonts().clear();
+      g_fonts_released_at_exit = false;
+    });
+    g_fonts_released_at_exit = true;
+  }
+  const FontKey key{style.mono, style.weight, style.size, style.letterSpacing.has_value(),
+                    style.letterSpacing.value_or(0)};
+  auto& fonts = madeFonts();
+  auto it = fonts.find(key);
+  if (it == fonts.end()) it = fonts.emplace(key, style.font()).first;
+  return it->second;
+}
+
+}  // namespace
+
 #define PALVO_FONT_DEF(name, style) \
-  QFont Theme::name##Font() const { return style().font(); }
+  QFont Theme::name##Font() const { return fontOf(style()); }
 PALVO_FONT_DEF(body, dash_type::body)
 PALVO_FONT_DEF(bodyMedium, dash_type::bodyMedium)
 PALVO_FONT_DEF(bodyStrong, dash_type::bodyStrong)
@@ -115,7 +150,7 @@ QFont Theme::font(const QString& style, double size, int weight) const {
   auto s = styleByName(style.toStdString()).value_or(dash_type::body());
   if (size > 0) s = s.withSize(size);
   if (weight > 0) s = s.withWeight(weight);
-  return s.font();
+  return fontOf(s);
 }
 
 double Theme::lineHeight(const QString& style) const {
@@ -123,7 +158,7 @@ double Theme::lineHeight(const QString& style) const {
   return s && s->height ? *s->height : 1.0;
 }
 
-QFont Theme::statFigure(double size) const { return dash_type::statFigure(size).font(); }
+QFont Theme::statFigure(double size) const { return fontOf(dash_type::statFigure(size)); }
 
 QFont Theme::withLetterSpacing(const QFont& font, double px) const {
   QFont f = font;
