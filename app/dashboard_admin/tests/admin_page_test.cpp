@@ -628,6 +628,7 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
     EXPECT_EQ(text_of(row), p["text"].toString()) << i;
   }
   EXPECT_FALSE(s.view.find(QStringLiteral("bb-problem-%1").arg(problems.size())));
+  EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-checks-light-en.png"));
   // Pressing the printer's problem selects exactly that printer.
   int printer_row = -1;
   for (int i = 0; i < problems.size(); ++i) {
@@ -821,6 +822,12 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         s.view.pump();
         EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + name + "-" + tag + ".png"));
       }
+      // Two pieces chosen, then back to the Bar section.
+      s.model->select(QString::fromStdString(pieces[0].second));
+      s.model->select(QString::fromStdString(pieces[1].second), true);
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-many-" + tag + ".png"));
+      s.model->select(QString::fromStdString(pieces[2].second));
       // Remove the busy Bar section and review.
       s.model->removeSelection();
       QObject* review = s.view.root->findChild<QObject*>("bb-review");
