@@ -668,6 +668,38 @@ TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
   EXPECT_FALSE(shown(s.view, "bb-unrouted"));
 }
 
+TEST(AdminBranchBuilder, UnroutedChipsReadTheArabicNameOnlyWhenItIsAText) {
+  // Juice's Arabic name is a number, Bakery has none: both read their own name.
+  auto prepare = [](mock::MockDb& db) {
+    mock::Json juice = mock::Json::object();
+    juice.add("ar", 5);
+    mock::set_member(db.table("categories").get(mock::MockSeed::category_id("juice")), "name_translations", juice);
+    mock::Json bakery = mock::Json::object();
+    bakery.add("en", "Bakery");
+    mock::set_member(db.table("categories").get(mock::MockSeed::category_id("bakery")), "name_translations", bakery);
+  };
+  const struct {
+    std::string lang;
+    const char* category;
+    QString shown;
+  } cases[] = {
+      {"ar", "tea", QStringLiteral("شاي وأكثر")}, {"ar", "juice", "Fresh Juice"}, {"ar", "bakery", "Bakery"},
+      {"en", "tea", "Tea & More"},                 {"en", "juice", "Fresh Juice"},
+  };
+  for (const auto& c : cases) {
+    BuilderScreen s("heliopolis", c.lang, prepare);
+    ASSERT_TRUE(s.model && s.model->plan());
+    QString name;
+    for (const QVariant& v : s.model->summary()["unroutedCategories"].toList()) {
+      if (v.toMap()["id"].toString().toStdString() == mock::MockSeed::category_id(c.category)) name = v.toMap()["name"].toString();
+    }
+    EXPECT_EQ(name, c.shown) << c.lang << " " << c.category;
+    QQuickItem* chip = s.view.find(QString::fromStdString("bb-unrouted-" + mock::MockSeed::category_id(c.category)));
+    ASSERT_TRUE(chip) << c.category;
+    EXPECT_EQ(text_of(chip), c.shown);
+  }
+}
+
 TEST(AdminBranchBuilder, ManySelectedRemovesThemAllInOneStep) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.model && s.model->plan());
