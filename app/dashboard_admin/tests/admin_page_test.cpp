@@ -638,6 +638,23 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   press_item(s.view, s.view.find(QStringLiteral("bb-problem-%1").arg(printer_row)));
   ASSERT_EQ(s.model->selection().size(), 1u);
   EXPECT_EQ(*s.model->selection().begin(), bar_printer);
+
+  // Without its till the plan loses the kitchen-tickets group (printers stay),
+  // and the "no till" problem names no piece: pressing it does nothing.
+  s.model->select(QString::fromStdString(layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+  s.model->removeSelection();
+  s.view.pump(2);
+  ASSERT_FALSE(s.model->plan()->printers.empty());
+  EXPECT_FALSE(shown(s.view, "bb-kitchen-chits"));
+  int pieceless = 0;
+  const QVariantList now = s.model->problems();
+  for (int i = 0; i < now.size(); ++i) {
+    if (!now[i].toMap()["key"].toString().isEmpty()) continue;
+    ++pieceless;
+    press_item(s.view, s.view.find(QStringLiteral("bb-problem-%1").arg(i)));
+    EXPECT_TRUE(s.model->selection().empty()) << i;
+  }
+  EXPECT_GE(pieceless, 1);
 }
 
 TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
