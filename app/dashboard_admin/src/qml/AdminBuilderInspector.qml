@@ -319,29 +319,29 @@ Rectangle {
                             onChanged: (v) => builder.setPrinterField("connection", v)
                         }
                     }
-                    DashTextField {
+                    CommitField {
                         objectName: "bb-ip"
                         visible: panel.piece.connection === "network"
                         width: parent.width
+                        pieceKey: panel.piece.key !== undefined ? panel.piece.key : ""
                         label: Tr.lang.t("builder.field.ip")
                         mono: true
                         textDirection: Kit.LeftToRight
                         value: panel.piece.ip !== undefined ? panel.piece.ip : ""
                         enabled: panel.editable
-                        onSubmitted: (t) => builder.setPrinterField("ip", t)
-                        onChanged: (t) => { ipTimer.pending = t; ipTimer.restart() }
-                        Timer { id: ipTimer; property string pending; interval: 600; onTriggered: builder.setPrinterField("ip", pending) }
+                        onCommit: (t) => builder.setPrinterField("ip", t)
                     }
-                    DashTextField {
+                    CommitField {
                         objectName: "bb-port"
                         visible: panel.piece.connection === "network"
                         width: parent.width
+                        pieceKey: panel.piece.key !== undefined ? panel.piece.key : ""
                         label: Tr.lang.t("builder.field.port")
                         mono: true
                         textDirection: Kit.LeftToRight
-                        value: panel.piece.port !== undefined ? panel.piece.port : ""
+                        value: panel.piece.port !== undefined ? String(panel.piece.port) : ""
                         enabled: panel.editable
-                        onSubmitted: (t) => builder.setPrinterField("port", t)
+                        onCommit: (t) => builder.setPrinterField("port", t)
                     }
                     DashFormField {
                         width: parent.width
