@@ -33,7 +33,10 @@
 #include <QAbstractItemModel>
 #include <QDir>
 #include <QImage>
+#include <QKeyEvent>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QQuickWindow>
 
 namespace palvo::app::admin {
 namespace {
@@ -675,6 +678,267 @@ TEST(AdminBranchBuilder, EachCardSaysWhatThePieceIsAndHowItStands) {
   EXPECT_EQ(s.model->card_face(bar_printer).detail, "No address");
 }
 
+// A press (and release) at the middle of an item, as a person's click.
+void press_item(AdminView& view, QQuickItem* item) {
+  ASSERT_TRUE(item);
+  QQuickWindow* w = item->window();
+  const QPointF at = item->mapToScene(QPointF(item->width() / 2, item->height() / 2));
+  QMouseEvent press(QEvent::MouseButtonPress, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &press);
+  QMouseEvent release(QEvent::MouseButtonRelease, at, at, w->mapToGlobal(at), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(w, &release);
+  view.pump(2);
+}
+
+QString text_of(QQuickItem* item) {
+  for (QQuickItem* c : item->findChildren<QQuickItem*>()) {
+    if (c->isVisible() && c->property("text").isValid() && !c->property("text").toString().isEmpty()) return c->property("text").toString();
+  }
+  return {};
+}
+
+bool shown(AdminView& view, const char* name) {
+  QQuickItem* item = view.find(name);
+  return item && item->isVisible();
+}
+
+TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string bar_printer = layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"));
+  EXPECT_TRUE(shown(s.view, "bb-summary"));
+  EXPECT_FALSE(shown(s.view, "bb-many"));
+  EXPECT_TRUE(shown(s.view, "bb-kitchen-chits")) << "the plan has a till";
+  EXPECT_TRUE(shown(s.view, "bb-locked-hint"));
+  EXPECT_EQ(s.model->problems().isEmpty(), shown(s.view, "bb-all-good"));
+
+  // Locked: the kitchen-tickets row does nothing.
+  const bool chits = s.model->plan()->till_prints_kitchen;
+  press_item(s.view, s.view.find("bb-till-chits-row"));
+  EXPECT_EQ(s.model->plan()->till_prints_kitchen, chits);
+
+  // Editing: the row flips the value, the lock hint goes.
+  s.model->setEditing(true);
+  s.view.pump(2);
+  EXPECT_FALSE(shown(s.view, "bb-locked-hint"));
+  press_item(s.view, s.view.find("bb-till-chits-row"));
+  EXPECT_EQ(s.model->plan()->till_prints_kitchen, !chits);
+
+  // A printer without an address and an unnamed handheld: the rows follow the
+  // model's order (must-fix first), keyed by their place.
+  s.model->select(QString::fromStdString(bar_printer));
+  s.model->setPrinterField("ip", "");
+  s.model->addPiece("waiter");
+  s.model->setName("");
+  s.model->clearSelection();
+  s.view.pump(2);
+  const QVariantList problems = s.model->problems();
+  ASSERT_GE(problems.size(), 1);
+  EXPECT_FALSE(shown(s.view, "bb-all-good"));
+  bool seen_warning = false;
+  for (int i = 0; i < problems.size(); ++i) {
+    const QVariantMap p = problems[i].toMap();
+    if (!p["blocking"].toBool()) seen_warning = true;
+    EXPECT_FALSE(seen_warning && p["blocking"].toBool()) << "must-fix after a warning at " << i;
+    QQuickItem* row = s.view.find(QStringLiteral("bb-problem-%1").arg(i));
+    ASSERT_TRUE(row) << i;
+    EXPECT_EQ(text_of(row), p["text"].toString()) << i;
+  }
+  EXPECT_FALSE(s.view.find(QStringLiteral("bb-problem-%1").arg(problems.size())));
+  EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-checks-light-en.png"));
+  // Pressing the printer's problem selects exactly that printer.
+  int printer_row = -1;
+  for (int i = 0; i < problems.size(); ++i) {
+    if (problems[i].toMap()["key"].toString().toStdString() == bar_printer) printer_row = i;
+  }
+  ASSERT_GE(printer_row, 0);
+  press_item(s.view, s.view.find(QStringLiteral("bb-problem-%1").arg(printer_row)));
+  ASSERT_EQ(s.model->selection().size(), 1u);
+  EXPECT_EQ(*s.model->selection().begin(), bar_printer);
+
+  // Without its till the plan loses the kitchen-tickets group (printers stay),
+  // and the "no till" problem names no piece: pressing it does nothing.
+  s.model->select(QString::fromStdString(layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+  s.model->removeSelection();
+  s.view.pump(2);
+  ASSERT_FALSE(s.model->plan()->printers.empty());
+  EXPECT_FALSE(shown(s.view, "bb-kitchen-chits"));
+  int pieceless = 0;
+  const QVariantList now = s.model->problems();
+  for (int i = 0; i < now.size(); ++i) {
+    if (!now[i].toMap()["key"].toString().isEmpty()) continue;
+    ++pieceless;
+    press_item(s.view, s.view.find(QStringLiteral("bb-problem-%1").arg(i)));
+    EXPECT_TRUE(s.model->selection().empty()) << i;
+  }
+  EXPECT_GE(pieceless, 1);
+}
+
+TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string bar = layout::piece_key(layout::PieceKind::section, mock::BranchPlanSeed::station_id("heliopolis", "bar"));
+  // Every category routed: no group.
+  auto unrouted = [&] { return s.model->summary()["unroutedCategories"].toList(); };
+  const qsizetype before = unrouted().size();
+  EXPECT_EQ(shown(s.view, "bb-unrouted"), before > 0);
+  // Taking the Bar's categories away leaves them to the default section, Bar.
+  s.model->select(QString::fromStdString(bar));
+  for (const auto& id : s.model->plan()->section(bar.substr(8))->category_ids) s.model->routeCategory(QString::fromStdString(id), false);
+  s.model->clearSelection();
+  s.view.pump(2);
+  EXPECT_GT(unrouted().size(), before);
+  EXPECT_TRUE(shown(s.view, "bb-unrouted"));
+  EXPECT_EQ(s.model->summary()["defaultSection"].toString(), "Bar");
+  EXPECT_NE(text_of(s.view.find("bb-unrouted")).size(), 0);
+  // Without any section there is no group, even with nothing routed.
+  for (const auto& sec : std::vector(s.model->plan()->sections)) {
+    s.model->select(QString::fromStdString(layout::piece_key(layout::PieceKind::section, sec.id)));
+    s.model->removeSelection();
+  }
+  s.view.pump(2);
+  EXPECT_TRUE(unrouted().isEmpty());
+  EXPECT_FALSE(shown(s.view, "bb-unrouted"));
+}
+
+TEST(AdminBranchBuilder, UnroutedChipsReadTheArabicNameOnlyWhenItIsAText) {
+  // Juice's Arabic name is a number, Bakery has none: both read their own name.
+  auto prepare = [](mock::MockDb& db) {
+    mock::Json juice = mock::Json::object();
+    juice.add("ar", 5);
+    mock::set_member(db.table("categories").get(mock::MockSeed::category_id("juice")), "name_translations", juice);
+    mock::Json bakery = mock::Json::object();
+    bakery.add("en", "Bakery");
+    mock::set_member(db.table("categories").get(mock::MockSeed::category_id("bakery")), "name_translations", bakery);
+  };
+  const struct {
+    std::string lang;
+    const char* category;
+    QString shown;
+  } cases[] = {
+      {"ar", "tea", QStringLiteral("شاي وأكثر")}, {"ar", "juice", "Fresh Juice"}, {"ar", "bakery", "Bakery"},
+      {"en", "tea", "Tea & More"},                 {"en", "juice", "Fresh Juice"},
+  };
+  for (const auto& c : cases) {
+    BuilderScreen s("heliopolis", c.lang, prepare);
+    ASSERT_TRUE(s.model && s.model->plan());
+    QString name;
+    for (const QVariant& v : s.model->summary()["unroutedCategories"].toList()) {
+      if (v.toMap()["id"].toString().toStdString() == mock::MockSeed::category_id(c.category)) name = v.toMap()["name"].toString();
+    }
+    EXPECT_EQ(name, c.shown) << c.lang << " " << c.category;
+    QQuickItem* chip = s.view.find(QString::fromStdString("bb-unrouted-" + mock::MockSeed::category_id(c.category)));
+    ASSERT_TRUE(chip) << c.category;
+    EXPECT_EQ(text_of(chip), c.shown);
+  }
+}
+
+TEST(AdminBranchBuilder, ManySelectedRemovesThemAllInOneStep) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  const QString counter = QString::fromStdString(layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter")));
+  const QString printer = QString::fromStdString(layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar")));
+  s.model->select(counter);
+  s.model->select(printer, true);
+  s.view.pump(2);
+  EXPECT_TRUE(shown(s.view, "bb-many"));
+  EXPECT_FALSE(shown(s.view, "bb-summary"));
+  EXPECT_FALSE(shown(s.view, "bb-remove")) << "locked";
+  EXPECT_NE(text_of(s.view.find("bb-many")).size(), 0);
+  bool count_shown = false;
+  for (QQuickItem* c : s.view.find("bb-many")->findChildren<QQuickItem*>()) {
+    count_shown = count_shown || c->property("text").toString() == "2 pieces selected";
+  }
+  EXPECT_TRUE(count_shown);
+
+  s.model->setEditing(true);
+  s.view.pump(2);
+  ASSERT_TRUE(shown(s.view, "bb-remove"));
+  const size_t devices = s.model->plan()->devices.size(), printers = s.model->plan()->printers.size();
+  QMetaObject::invokeMethod(s.view.find("bb-remove"), "clicked");
+  s.view.pump(2);
+  EXPECT_EQ(s.model->plan()->devices.size(), devices - 1);
+  EXPECT_EQ(s.model->plan()->printers.size(), printers - 1);
+  EXPECT_TRUE(shown(s.view, "bb-summary"));
+  s.model->undo();
+  EXPECT_EQ(s.model->plan()->devices.size(), devices);
+  EXPECT_EQ(s.model->plan()->printers.size(), printers);
+}
+
+TEST(AdminBranchBuilder, TheNameFieldCommitsOnEnterOrLeavingOnlyWhenChanged) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string counter = layout::piece_key(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"));
+  s.model->select(QString::fromStdString(counter));
+  s.view.pump(2);
+  QQuickItem* field = s.view.find("bb-name");
+  ASSERT_TRUE(field);
+  auto* input = field->property("editor").value<QQuickItem*>();
+  ASSERT_TRUE(input);
+  QQuickItem* editor = input->property("input").value<QQuickItem*>();
+  ASSERT_TRUE(editor);
+  QQuickWindow* w = field->window();
+  const std::string original = s.model->plan()->device(counter.substr(7))->name;
+  auto key = [&](int k, const QString& text = {}) {
+    QKeyEvent press(QEvent::KeyPress, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &press);
+    QKeyEvent release(QEvent::KeyRelease, k, Qt::NoModifier, text);
+    QCoreApplication::sendEvent(w, &release);
+  };
+  auto type = [&](const QString& text) {
+    key(Qt::Key_End);
+    for (QChar c : text) key(0, QString(c));
+    s.view.pump(1);
+  };
+  auto leave = [&] {
+    editor->setFocus(false);
+    field->forceActiveFocus();
+    s.view.find("bb-inspector")->forceActiveFocus();
+    s.view.pump(1);
+  };
+  auto steps = [&] { return s.model->canUndo(); };
+  ASSERT_FALSE(steps());
+
+  // Focus in and out without typing: nothing.
+  editor->forceActiveFocus();
+  s.view.pump(1);
+  leave();
+  EXPECT_FALSE(steps());
+
+  // Typing several characters keeps the field and commits nothing yet.
+  editor->forceActiveFocus();
+  type(" X");
+  EXPECT_TRUE(editor->hasActiveFocus());
+  EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original);
+  // Typing back to the value and leaving: nothing.
+  key(Qt::Key_Backspace);
+  key(Qt::Key_Backspace);
+  s.view.pump(1);
+  leave();
+  EXPECT_FALSE(steps());
+
+  // Enter commits once; leaving afterwards with the same text does not again.
+  editor->forceActiveFocus();
+  type("Z");
+  key(Qt::Key_Return);
+  s.view.pump(1);
+  EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original + "Z");
+  leave();
+  s.model->undo();
+  EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original);
+  EXPECT_FALSE(steps()) << "one step only";
+  s.view.pump(1);
+  EXPECT_EQ(editor->property("text").toString().toStdString(), original) << "undo brings the plan's name back";
+
+  // Leaving commits too.
+  editor->forceActiveFocus();
+  type("Q");
+  leave();
+  EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original + "Q");
+}
+
 TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.canvas && s.model && s.model->plan());
@@ -724,6 +988,12 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
         s.view.pump();
         EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-" + name + "-" + tag + ".png"));
       }
+      // Two pieces chosen, then back to the Bar section.
+      s.model->select(QString::fromStdString(pieces[0].second));
+      s.model->select(QString::fromStdString(pieces[1].second), true);
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-many-" + tag + ".png"));
+      s.model->select(QString::fromStdString(pieces[2].second));
       // Remove the busy Bar section and review.
       s.model->removeSelection();
       QObject* review = s.view.root->findChild<QObject*>("bb-review");

@@ -305,11 +305,7 @@ QVariantMap BranchBuilderModel::selected() const {
               elsewhere = name_or_unnamed(*plan, {PieceKind::section, other.id});
             }
           }
-          std::string name = c.name;
-          if (const Json* tr = c.name_translations.is_object() ? c.name_translations.find(lang()) : nullptr;
-              tr && tr->is_string() && !tr->text().empty()) {
-            name = tr->text();
-          }
+          const std::string name = category_name(c);
           categories.push_back(
               QVariantMap{{"id", to_q(c.id)}, {"name", to_q(name)}, {"here", here}, {"elsewhere", to_q(elsewhere)}});
         }
@@ -319,6 +315,14 @@ QVariantMap BranchBuilderModel::selected() const {
     }
   }
   return out;
+}
+
+std::string BranchBuilderModel::category_name(const api::PlanCategory& c) const {
+  // The Arabic name when the interface is Arabic and the category has one as
+  // a text; every other case reads the category's own name.
+  if (lang().rfind("ar", 0) != 0 || !c.name_translations.is_object()) return c.name;
+  const Json* tr = c.name_translations.find("ar");
+  return tr && tr->is_string() ? tr->text() : c.name;
 }
 
 QVariantMap BranchBuilderModel::summary() const {
@@ -334,7 +338,32 @@ QVariantMap BranchBuilderModel::summary() const {
     for (const auto& c : view_->categories) category_ids.push_back(c.id);
   }
   const std::string mode = routing_mode_for(*plan);
+  // The categories no section takes, in the menu's order, in the language's
+  // name when the category has one.
+  QVariantList unrouted;
+  if (!plan->sections.empty() && view_) {
+    const auto missing = unrouted_categories(*plan, category_ids);
+    const std::set<std::string> missing_ids(missing.begin(), missing.end());
+    for (const auto& c : view_->categories) {
+      if (missing_ids.count(c.id)) unrouted.push_back(QVariantMap{{"id", to_q(c.id)}, {"name", to_q(category_name(c))}});
+    }
+  }
+  std::string default_name = "\u2014";
+  for (const auto& s : plan->sections) {
+    if (s.is_default) {
+      default_name = name_or_unnamed(*plan, {PieceKind::section, s.id});
+      break;
+    }
+  }
+  const bool has_pos = std::any_of(plan->devices.begin(), plan->devices.end(), [](const auto& d) { return d.kind == "pos"; });
+  const std::string setup_key = setup ? "builder.setup." + std::string(setup_name(*setup)) : std::string();
   return QVariantMap{{"tills", tills},
+                     {"setupTitle", setup ? qtext(setup_key) : QString()},
+                     {"setupBody", setup ? qtext(setup_key + "Body") : QString()},
+                     {"hasPos", has_pos},
+                     {"hasSections", !plan->sections.empty()},
+                     {"unroutedCategories", unrouted},
+                     {"defaultSection", to_q(default_name)},
                      {"handhelds", handhelds},
                      {"screens", screens},
                      {"printers", static_cast<int>(plan->printers.size())},

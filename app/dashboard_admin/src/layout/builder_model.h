@@ -47,6 +47,7 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(QVariantList legend READ legend NOTIFY languageChanged)
   Q_PROPERTY(QVariantMap selected READ selected NOTIFY changed)
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
+  Q_PROPERTY(int selectionCount READ selectionCount NOTIFY changed)
   Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
   Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
@@ -75,6 +76,7 @@ class BranchBuilderModel : public ScreenModel {
   QVariantList legend() const;
   QVariantMap selected() const;
   QVariantMap summary() const;
+  int selectionCount() const { return static_cast<int>(selection_.size()); }
   QVariantList versions() const { return versions_; }
   QVariantMap review() const;
   QString issuedCode() const { return QString::fromStdString(issued_code_); }
@@ -159,6 +161,7 @@ class BranchBuilderModel : public ScreenModel {
   void after_change();
   layout::PlanPtr localized(const api::BranchPlanView& view) const;
   std::string problem_text(const layout::Problem& p) const;
+  std::string category_name(const api::PlanCategory& c) const;
   std::string name_or_unnamed(const layout::BuilderPlan& plan, const layout::PieceRef& ref) const;
   const layout::BuilderPrinter* selected_printer() const;
   std::optional<layout::PieceRef> single_selected() const;
