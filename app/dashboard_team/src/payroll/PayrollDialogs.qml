@@ -5,7 +5,8 @@ import Palvo.Scaffold
 import Palvo.Team
 
 // The money dialogs of the payroll page: marking a payslip paid, reopening an
-// approved month, recording a salary advance and logging an expense advance.
+// approved month, recording a salary advance, logging an expense advance, and
+// rejecting or stopping a pay line.
 // Each stays open with its problem shown until its write went through; a
 // failure after it closed is still reported by the page's write routine.
 Item {
@@ -21,11 +22,19 @@ Item {
     }
     function openReopen() { reopen.reason = ""; reopen.error = ""; reopen.open() }
     function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.error = ""; advance.open() }
+    // Rejecting a pending pay line or stopping a monthly one, each with a reason.
+    function openLineReason(mode, line) {
+        lineReason.mode = mode
+        lineReason.line = line
+        lineReason.reason = ""
+        lineReason.error = ""
+        lineReason.open()
+    }
     function openExpense() { expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"; expense.error = ""; expense.open() }
 
     Connections {
         target: dialogs.model
-        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close() }
+        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close() }
     }
 
     component Frame: DashDialog {
@@ -82,6 +91,24 @@ Item {
             value: markPaid.method
             onChanged: (value) => markPaid.method = value
         }
+    }
+
+    Frame {
+        id: lineReason
+        objectName: "lineReasonDialog"
+        property string mode: "reject"
+        property var line: ({})
+        property string reason
+        heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
+                                 : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
+        subheading: Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : "kelmo.rejectWhyHint")
+        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : "common.reject")
+        destructive: true
+        onConfirmed: {
+            error = mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
+                                    : dialogs.model.rejectLine(line.kind, line.id, reason)
+        }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text }
     }
 
     Frame {
