@@ -496,6 +496,38 @@ TEST(PayrollPageModel, PayLinesApproveRejectAndStop) {
   EXPECT_EQ(mock::text_of(*p.w.db->table("adjustments").find("monthly-1"), "stop_reason"), std::optional<std::string>("Paid back"));
 }
 
+TEST(PayrollPageModel, AddingAPayLine) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  const size_t before = p.w.db->table("adjustments").length();
+  struct Case {
+    const char* person;
+    const char* kind;
+    const char* amount;
+    const char* reason;
+    const char* error;
+  };
+  const Case refused[] = {{"", "bonus", "100", "why", "kelmo.pickPerson"},
+                          {"A16", "bonus", "", "why", "kelmo.amountRequired"},
+                          {"A16", "deduction", "1.234", "why", "kelmo.amountTwoDecimals"},
+                          {"A16", "bonus", "100", "  ", "kelmo.reasonRequired"}};
+  for (const auto& c : refused) {
+    const QString person = *c.person ? QString::fromStdString(a16) : QString();
+    EXPECT_EQ(p.model.addPayLine(person, c.kind, c.amount, c.reason, false).toStdString(), p.model.text(c.error)) << c.error;
+  }
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("adjustments").length(), before);
+  EXPECT_TRUE(p.model.addPayLine(QString::fromStdString(a16), "deduction", "75.50", " Broken tray ", true).isEmpty());
+  p.w.settle();
+  ASSERT_EQ(p.w.db->table("adjustments").length(), before + 1);
+  const Json& added = p.w.db->table("adjustments").view().back();
+  EXPECT_EQ(mock::int_of(added, "amount_piastres"), 7550);
+  EXPECT_EQ(mock::text_of(added, "reason"), std::optional<std::string>("Broken tray"));
+  EXPECT_EQ(mock::text_of(added, "effective_date"), std::optional<std::string>("2026-10-01"));
+  const std::string key = "payline-deduction-" + mock::text_of(added, "id").value_or("");
+  EXPECT_FALSE(line_of(p.model, key).isEmpty());
+}
+
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {
   PayrollWorld p(mock::Persona::limited);
   EXPECT_FALSE(p.model.rejectLine("bonus", "x", "why").isEmpty());

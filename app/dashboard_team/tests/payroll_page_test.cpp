@@ -133,6 +133,14 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-reject-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("lineReasonDialog"), "close");
       view.pump();
+      // Adding a line.
+      ASSERT_TRUE(view.find("payrollAddPayLine"));
+      EXPECT_TRUE(view.find("payrollAddPayLine")->isVisible());
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-add-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payLineDialog"), "close");
+      view.pump();
       // Approving from the row: the line leaves the pending state.
       QMetaObject::invokeMethod(approve, "clicked");
       view.pump();

@@ -30,11 +30,12 @@ Item {
         lineReason.error = ""
         lineReason.open()
     }
+    function openPayLine() { payLine.person = ""; payLine.kind = "bonus"; payLine.amount = ""; payLine.reason = ""; payLine.monthly = false; payLine.error = ""; payLine.open() }
     function openExpense() { expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"; expense.error = ""; expense.open() }
 
     Connections {
         target: dialogs.model
-        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close() }
+        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close(); payLine.close() }
     }
 
     component Frame: DashDialog {
@@ -91,6 +92,32 @@ Item {
             value: markPaid.method
             onChanged: (value) => markPaid.method = value
         }
+    }
+
+    Frame {
+        id: payLine
+        objectName: "payLineDialog"
+        property string person
+        property string kind: "bonus"
+        property string amount
+        property string reason
+        property bool monthly: false
+        heading: Tr.lang.t("kelmo.addPayLine")
+        subheading: Tr.lang.t("kelmo.addPayLineHint")
+        confirmLabel: Tr.lang.t("common.save")
+        onConfirmed: error = dialogs.model.addPayLine(person, kind, amount, reason, monthly)
+        DashSelectField { objectName: "payLinePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: payLine.person; onChanged: (value) => payLine.person = value }
+        DashSegmentedControl {
+            objectName: "payLineKind"
+            width: parent.width
+            expand: true
+            options: [ { value: "bonus", label: Tr.lang.t("kelmo.bonus") }, { value: "deduction", label: Tr.lang.t("kelmo.deduction") } ]
+            value: payLine.kind
+            onChanged: (value) => payLine.kind = value
+        }
+        DashTextField { objectName: "payLineAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => payLine.amount = text }
+        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: payLine.reason; maxLength: 500; onChanged: (text) => payLine.reason = text }
+        DashCheckboxField { objectName: "payLineMonthly"; width: parent.width; title: Tr.lang.t("kelmo.everyMonth"); description: Tr.lang.t("kelmo.everyMonthHint"); value: payLine.monthly; onChanged: (on) => payLine.monthly = on }
     }
 
     Frame {

@@ -802,6 +802,36 @@ void PayrollPageModel::retryLines() {
   container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
 }
 
+QString PayrollPageModel::addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
+                                     const QString& reason, bool recurring) {
+  const std::string k = kind.toStdString();
+  if (k != "bonus" && k != "deduction") return qtext("errors.unknown");
+  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) return qtext("errors.unauthorized");
+  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) return qtext(typed.error);
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::NewAdjustment body;
+  body.employee_id = employeeId.toStdString();
+  body.kind = k;
+  body.amount_piastres = *typed.piastres;
+  body.explicit_nulls.insert("percent_of_base");
+  body.reason = why;
+  body.recurring = recurring;
+  // The first month whose payroll is still open to changes.
+  body.effective_date =
+      payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt, today()) + "-01";
+  write<api::Adjustment>([body](api::DashboardApi& a) { return a.staff().create_adjustment(body); }, {"/staff"},
+                         [this](const api::Adjustment& added) {
+                           notify(added.status == "pending" ? NoticeKind::Info : NoticeKind::Success,
+                                  qtext(added.status == "pending" ? "kelmo.payLinePending" : "kelmo.payLineAdded"));
+                           emit written();
+                         },
+                         WriteNotice::none());
+  return {};
+}
+
 void PayrollPageModel::approveLine(const QString& kind, const QString& id) {
   if (!canRun()) return;
   api::DecidePay body;

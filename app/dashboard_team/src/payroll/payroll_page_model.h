@@ -143,6 +143,9 @@ class PayrollPageModel : public ScreenModel {
   // Pay lines: approving sends at once; rejecting and stopping need a reason
   // and return the text of what is wrong ("" when sent).
   Q_INVOKABLE void retryLines();
+  // A bonus or deduction of a fixed amount for the month still open to changes.
+  Q_INVOKABLE QString addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
+                                 const QString& reason, bool recurring);
   Q_INVOKABLE void approveLine(const QString& kind, const QString& id);
   Q_INVOKABLE QString rejectLine(const QString& kind, const QString& id, const QString& reason);
   Q_INVOKABLE QString stopLine(const QString& kind, const QString& id, const QString& reason);
