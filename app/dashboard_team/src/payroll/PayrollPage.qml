@@ -200,7 +200,7 @@ DashPageScaffold {
             visible: gate.open && pay.tab === "lines"
             width: parent.width
             spacing: 12
-            DashButton { objectName: "payrollAddPayLine"; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
+            DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
             DashErrorState {
                 visible: pay.linesError.length > 0
                 width: parent.width
