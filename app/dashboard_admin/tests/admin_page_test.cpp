@@ -697,7 +697,7 @@ QString text_of(QQuickItem* item) {
   return {};
 }
 
-bool shown(AdminView& view, const char* name) {
+bool item_shown(AdminView& view, const char* name) {
   QQuickItem* item = view.find(name);
   return item && item->isVisible();
 }
@@ -706,11 +706,11 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.model && s.model->plan());
   const std::string bar_printer = layout::piece_key(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("bar"));
-  EXPECT_TRUE(shown(s.view, "bb-summary"));
-  EXPECT_FALSE(shown(s.view, "bb-many"));
-  EXPECT_TRUE(shown(s.view, "bb-kitchen-chits")) << "the plan has a till";
-  EXPECT_TRUE(shown(s.view, "bb-locked-hint"));
-  EXPECT_EQ(s.model->problems().isEmpty(), shown(s.view, "bb-all-good"));
+  EXPECT_TRUE(item_shown(s.view, "bb-summary"));
+  EXPECT_FALSE(item_shown(s.view, "bb-many"));
+  EXPECT_TRUE(item_shown(s.view, "bb-kitchen-chits")) << "the plan has a till";
+  EXPECT_TRUE(item_shown(s.view, "bb-locked-hint"));
+  EXPECT_EQ(s.model->problems().isEmpty(), item_shown(s.view, "bb-all-good"));
 
   // Locked: the kitchen-tickets row does nothing.
   const bool chits = s.model->plan()->till_prints_kitchen;
@@ -720,7 +720,7 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   // Editing: the row flips the value, the lock hint goes.
   s.model->setEditing(true);
   s.view.pump(2);
-  EXPECT_FALSE(shown(s.view, "bb-locked-hint"));
+  EXPECT_FALSE(item_shown(s.view, "bb-locked-hint"));
   press_item(s.view, s.view.find("bb-till-chits-row"));
   EXPECT_EQ(s.model->plan()->till_prints_kitchen, !chits);
 
@@ -734,7 +734,7 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   s.view.pump(2);
   const QVariantList problems = s.model->problems();
   ASSERT_GE(problems.size(), 1);
-  EXPECT_FALSE(shown(s.view, "bb-all-good"));
+  EXPECT_FALSE(item_shown(s.view, "bb-all-good"));
   bool seen_warning = false;
   for (int i = 0; i < problems.size(); ++i) {
     const QVariantMap p = problems[i].toMap();
@@ -762,7 +762,7 @@ TEST(AdminBranchBuilder, TheSummaryListsChecksInOrderAndAProblemPicksItsPiece) {
   s.model->removeSelection();
   s.view.pump(2);
   ASSERT_FALSE(s.model->plan()->printers.empty());
-  EXPECT_FALSE(shown(s.view, "bb-kitchen-chits"));
+  EXPECT_FALSE(item_shown(s.view, "bb-kitchen-chits"));
   int pieceless = 0;
   const QVariantList now = s.model->problems();
   for (int i = 0; i < now.size(); ++i) {
@@ -782,14 +782,14 @@ TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
   // Every category routed: no group.
   auto unrouted = [&] { return s.model->summary()["unroutedCategories"].toList(); };
   const qsizetype before = unrouted().size();
-  EXPECT_EQ(shown(s.view, "bb-unrouted"), before > 0);
+  EXPECT_EQ(item_shown(s.view, "bb-unrouted"), before > 0);
   // Taking the Bar's categories away leaves them to the default section, Bar.
   s.model->select(QString::fromStdString(bar));
   for (const auto& id : s.model->plan()->section(bar.substr(8))->category_ids) s.model->routeCategory(QString::fromStdString(id), false);
   s.model->clearSelection();
   s.view.pump(2);
   EXPECT_GT(unrouted().size(), before);
-  EXPECT_TRUE(shown(s.view, "bb-unrouted"));
+  EXPECT_TRUE(item_shown(s.view, "bb-unrouted"));
   EXPECT_EQ(s.model->summary()["defaultSection"].toString(), "Bar");
   EXPECT_NE(text_of(s.view.find("bb-unrouted")).size(), 0);
   // Without any section there is no group, even with nothing routed.
@@ -799,7 +799,7 @@ TEST(AdminBranchBuilder, UnroutedCategoriesNameTheDefaultSectionOrADash) {
   }
   s.view.pump(2);
   EXPECT_TRUE(unrouted().isEmpty());
-  EXPECT_FALSE(shown(s.view, "bb-unrouted"));
+  EXPECT_FALSE(item_shown(s.view, "bb-unrouted"));
 }
 
 TEST(AdminBranchBuilder, UnroutedChipsReadTheArabicNameOnlyWhenItIsAText) {
@@ -842,9 +842,9 @@ TEST(AdminBranchBuilder, ManySelectedRemovesThemAllInOneStep) {
   s.model->select(counter);
   s.model->select(printer, true);
   s.view.pump(2);
-  EXPECT_TRUE(shown(s.view, "bb-many"));
-  EXPECT_FALSE(shown(s.view, "bb-summary"));
-  EXPECT_FALSE(shown(s.view, "bb-remove")) << "locked";
+  EXPECT_TRUE(item_shown(s.view, "bb-many"));
+  EXPECT_FALSE(item_shown(s.view, "bb-summary"));
+  EXPECT_FALSE(item_shown(s.view, "bb-remove")) << "locked";
   EXPECT_NE(text_of(s.view.find("bb-many")).size(), 0);
   bool count_shown = false;
   for (QQuickItem* c : s.view.find("bb-many")->findChildren<QQuickItem*>()) {
@@ -854,13 +854,13 @@ TEST(AdminBranchBuilder, ManySelectedRemovesThemAllInOneStep) {
 
   s.model->setEditing(true);
   s.view.pump(2);
-  ASSERT_TRUE(shown(s.view, "bb-remove"));
+  ASSERT_TRUE(item_shown(s.view, "bb-remove"));
   const size_t devices = s.model->plan()->devices.size(), printers = s.model->plan()->printers.size();
   QMetaObject::invokeMethod(s.view.find("bb-remove"), "clicked");
   s.view.pump(2);
   EXPECT_EQ(s.model->plan()->devices.size(), devices - 1);
   EXPECT_EQ(s.model->plan()->printers.size(), printers - 1);
-  EXPECT_TRUE(shown(s.view, "bb-summary"));
+  EXPECT_TRUE(item_shown(s.view, "bb-summary"));
   s.model->undo();
   EXPECT_EQ(s.model->plan()->devices.size(), devices);
   EXPECT_EQ(s.model->plan()->printers.size(), printers);

@@ -151,6 +151,81 @@ TEST(PayrollLogic, PayLinesOfAPayslip) {
   EXPECT_EQ(few[1].piastres, 700);
 }
 
+TEST(PayrollLogic, PayLineRows) {
+  EXPECT_EQ(percent_text(10.0), "10");
+  EXPECT_EQ(percent_text(12.5), "12.5");
+  EXPECT_EQ(percent_text(0.1), "0.1");
+  const std::string today = "2026-10-15";
+  struct Case {
+    const char* name;
+    const char* kind;
+    const char* status;
+    bool recurring;
+    std::optional<std::string> ends_on;
+    std::optional<double> percent;
+    bool run, record;
+    std::vector<std::string> badges;
+    std::optional<std::string> percent_text;
+    int64_t piastres;
+    bool approve, stop;
+    const char* tone;
+  };
+  const Case cases[] = {
+      // Payroll runners decide pending lines; they cannot stop.
+      {"run only", "bonus", "pending", false, {}, {}, true, false, {"kelmo.bonus"}, {}, 5000, true, false, "warning"},
+      // Recorders stop open-ended approved monthly lines; they cannot decide.
+      {"record only", "deduction", "pending", false, {}, {}, false, true, {"kelmo.deduction"}, {}, -5000, false, false, "warning"},
+      {"open monthly", "deduction", "approved", true, {}, {}, false, true, {"kelmo.deduction", "kelmo.monthly"}, {}, -5000, false, true, "success"},
+      {"ended yesterday", "bonus", "approved", true, "2026-10-14", {}, true, true, {"kelmo.bonus", "kelmo.stopped"}, {}, 5000, false, false, "success"},
+      {"ends next month", "bonus", "approved", true, "2026-11-30", {}, true, true, {"kelmo.bonus", "kelmo.monthlyUntil"}, {}, 5000, false, false, "success"},
+      {"percent bonus", "bonus", "rejected", false, {}, 12.5, true, true, {"kelmo.bonus"}, "12.5", 0, false, false, "danger"},
+      {"percent deduction", "deduction", "odd", false, {}, 10.0, true, true, {"kelmo.deduction"}, "10", 0, false, false, "neutral"},
+  };
+  for (const auto& c : cases) {
+    api::Adjustment a;
+    a.id = "x1";
+    a.kind = c.kind;
+    a.employee_name = "Mona";
+    a.status = c.status;
+    a.recurring = c.recurring;
+    a.ends_on = c.ends_on;
+    a.percent_of_base = c.percent;
+    a.amount_piastres = 5000;
+    a.source = "manual";
+    const PayLineRow r = pay_line_row(a, today, c.run, c.record);
+    std::vector<std::string> keys;
+    for (const auto& b : r.badges) keys.push_back(b.key);
+    EXPECT_EQ(keys, c.badges) << c.name;
+    EXPECT_EQ(r.percent, c.percent_text) << c.name;
+    EXPECT_EQ(r.signed_piastres, c.piastres) << c.name;
+    EXPECT_EQ(r.can_approve, c.approve) << c.name;
+    EXPECT_EQ(r.can_stop, c.stop) << c.name;
+    EXPECT_STREQ(pay_line_tone(r.status), c.tone) << c.name;
+    EXPECT_EQ(r.key, std::string("payline-") + c.kind + "-x1");
+  }
+  // A rule-made deduction: its source badge, its reason by code; a rejection's note only when given.
+  api::Adjustment late;
+  late.id = "l1";
+  late.kind = "deduction";
+  late.source = "late_penalty";
+  late.reason = "Late by 20 minutes";
+  late.reason_code = "late";
+  late.reason_vars = Json::object().add("minutes", 20);
+  late.status = "rejected";
+  late.decision_note = "";
+  PayLineRow r = pay_line_row(late, today, true, true);
+  ASSERT_EQ(r.badges.size(), 2u);
+  EXPECT_EQ(r.badges[1].key, "kelmo.ruleSource_late");
+  EXPECT_EQ(r.reason.key, "kelmo.reason_late");
+  EXPECT_EQ(r.reason.plain, "Late by 20 minutes");
+  EXPECT_FALSE(r.rejected_note.has_value());
+  late.decision_note = "Was on an errand";
+  late.source = "carry";
+  r = pay_line_row(late, today, true, true);
+  EXPECT_EQ(r.badges[1].key, "kelmo.ruleSource_carry");
+  EXPECT_EQ(r.rejected_note, std::optional<std::string>("Was on an errand"));
+}
+
 TEST(PayrollLogic, TypedMoneyIsReadExactly) {
   struct Case {
     const char* typed;
@@ -338,6 +413,128 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   EXPECT_EQ(mock::int_of(p.w.db->table("salary_advances").view().back(), "amount_piastres"), 100050);
   p.w.settle();
   EXPECT_EQ(p.model.advances().size(), listed + 1);
+}
+
+QVariantMap line_of(const PayrollPageModel& m, const std::string& key) {
+  for (const auto& v : m.payLines())
+    if (v.toMap()["key"].toString().toStdString() == key) return v.toMap();
+  return {};
+}
+
+// A seeded pay line again under another id, with one flag and its status set.
+Json copy_of(mock::MockDb& db, const std::string& id, const char* new_id, const char* flag, bool on, const char* status) {
+  const Json line = *db.table("adjustments").find(id);
+  Json copy = Json::object();
+  for (const auto& [k, v] : line.members())
+    if (k != "id" && k != flag && k != "status") copy.add(k, v);
+  copy.add("id", new_id);
+  copy.add(flag, on);
+  copy.add("status", status);
+  return copy;
+}
+
+TEST(PayrollPageModel, PayLinesApproveRejectAndStop) {
+  PayrollWorld p;
+  const auto lines = p.model.payLines();
+  ASSERT_FALSE(lines.isEmpty());
+  EXPECT_FALSE(p.model.linesLoading());
+  const std::string bonus = "payline-bonus-" + mock::TeamSeedIds::adjustment(mock::SeedIds::person_key("A16") + "-bonus");
+  QVariantMap row = line_of(p.model, bonus);
+  ASSERT_FALSE(row.isEmpty());
+  EXPECT_TRUE(row["canApprove"].toBool());
+  EXPECT_EQ(row["statusLabel"].toString(), p.model.qtext("kelmo.adj_pending"));
+  EXPECT_FALSE(row["figure"].toString().startsWith(QChar(0x2212)));
+  EXPECT_TRUE(row["meta"].toString().contains("AC repair"));
+  // A deduction's amount is shown negative.
+  const std::string cups = "payline-deduction-" + mock::TeamSeedIds::adjustment(mock::SeedIds::person_key("A14") + "-cups");
+  EXPECT_TRUE(line_of(p.model, cups)["figure"].toString().contains(QChar(0x2212)));
+
+  p.model.approveLine(row["kind"].toString(), row["id"].toString());
+  p.w.settle();
+  row = line_of(p.model, bonus);
+  EXPECT_EQ(row["status"].toString(), "approved");
+  EXPECT_FALSE(row["canApprove"].toBool());
+  ASSERT_FALSE(p.w.notices->successes.empty());
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("staff.decisionSaved"));
+  // Approving it again is refused by the service and reported; nothing changes.
+  const size_t errors = p.w.notices->errors.size();
+  p.model.approveLine(row["kind"].toString(), row["id"].toString());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
+  EXPECT_EQ(line_of(p.model, bonus)["status"].toString(), "approved");
+
+  // Rejecting needs a reason, and shows it after.
+  p.w.db->table("adjustments").insert(copy_of(*p.w.db, mock::TeamSeedIds::adjustment(mock::SeedIds::person_key("A16") + "-bonus"),
+                                              "pending-2", "recurring", false, "pending"));
+  p.model.refetch();
+  p.w.settle();
+  const std::string other = "payline-bonus-pending-2";
+  row = line_of(p.model, other);
+  ASSERT_TRUE(row["canApprove"].toBool());
+  EXPECT_EQ(p.model.rejectLine(row["kind"].toString(), row["id"].toString(), "  ").toStdString(),
+            p.model.text("kelmo.reasonRequired"));
+  p.w.settle();
+  EXPECT_EQ(line_of(p.model, other)["status"].toString(), "pending");
+  EXPECT_TRUE(p.model.rejectLine(row["kind"].toString(), row["id"].toString(), " Not agreed ").isEmpty());
+  p.w.settle();
+  row = line_of(p.model, other);
+  EXPECT_EQ(row["status"].toString(), "rejected");
+  EXPECT_TRUE(row["meta"].toString().endsWith(p.model.qtext("kelmo.rejectedWhy", Json::object().add("reason", "Not agreed"))));
+
+  // A running monthly deduction can be stopped, with a reason.
+  p.w.db->table("adjustments").insert(copy_of(*p.w.db, mock::TeamSeedIds::adjustment(mock::SeedIds::person_key("A14") + "-cups"),
+                                              "monthly-1", "recurring", true, "approved"));
+  p.model.refetch();
+  p.w.settle();
+  row = line_of(p.model, "payline-deduction-monthly-1");
+  ASSERT_TRUE(row["canStop"].toBool());
+  EXPECT_TRUE(row["badges"].toStringList().contains(p.model.qtext("kelmo.monthly")));
+  EXPECT_TRUE(p.model.stopLine("deduction", "monthly-1", "Paid back").isEmpty());
+  p.w.settle();
+  row = line_of(p.model, "payline-deduction-monthly-1");
+  EXPECT_FALSE(row["canStop"].toBool());
+  EXPECT_EQ(mock::text_of(*p.w.db->table("adjustments").find("monthly-1"), "stop_reason"), std::optional<std::string>("Paid back"));
+}
+
+TEST(PayrollPageModel, AddingAPayLine) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  const size_t before = p.w.db->table("adjustments").length();
+  struct Case {
+    const char* person;
+    const char* kind;
+    const char* amount;
+    const char* reason;
+    const char* error;
+  };
+  const Case refused[] = {{"", "bonus", "100", "why", "kelmo.pickPerson"},
+                          {"A16", "bonus", "", "why", "kelmo.amountRequired"},
+                          {"A16", "deduction", "1.234", "why", "kelmo.amountTwoDecimals"},
+                          {"A16", "bonus", "100", "  ", "kelmo.reasonRequired"}};
+  for (const auto& c : refused) {
+    const QString person = *c.person ? QString::fromStdString(a16) : QString();
+    EXPECT_EQ(p.model.addPayLine(person, c.kind, c.amount, c.reason, false).toStdString(), p.model.text(c.error)) << c.error;
+  }
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("adjustments").length(), before);
+  EXPECT_TRUE(p.model.addPayLine(QString::fromStdString(a16), "deduction", "75.50", " Broken tray ", true).isEmpty());
+  p.w.settle();
+  ASSERT_EQ(p.w.db->table("adjustments").length(), before + 1);
+  const Json& added = p.w.db->table("adjustments").view().back();
+  EXPECT_EQ(mock::int_of(added, "amount_piastres"), 7550);
+  EXPECT_EQ(mock::text_of(added, "reason"), std::optional<std::string>("Broken tray"));
+  EXPECT_EQ(mock::text_of(added, "effective_date"), std::optional<std::string>("2026-10-01"));
+  const std::string key = "payline-deduction-" + mock::text_of(added, "id").value_or("");
+  EXPECT_FALSE(line_of(p.model, key).isEmpty());
+}
+
+TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {
+  PayrollWorld p(mock::Persona::limited);
+  EXPECT_FALSE(p.model.rejectLine("bonus", "x", "why").isEmpty());
+  if (!p.model.canRecord()) {
+    EXPECT_FALSE(p.model.stopLine("bonus", "x", "why").isEmpty());
+  }
+  for (const auto& v : p.model.payLines()) EXPECT_FALSE(v.toMap()["canApprove"].toBool());
 }
 
 TEST(PayrollPageModel, WritesFollowTheCapabilities) {

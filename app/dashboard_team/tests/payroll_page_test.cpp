@@ -101,5 +101,53 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+// The pay lines tab: the month's bonuses and deductions, a pending one with its
+// decision buttons, and the reject dialog; in both themes and languages.
+TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      PayrollView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* model = view.root->findChild<QObject*>("payrollModel");
+      ASSERT_TRUE(model);
+      model->setProperty("tab", "lines");
+      view.pump();
+      ASSERT_TRUE(view.find("payLinesTab"));
+      EXPECT_TRUE(view.find("payLinesTab")->isVisible());
+      EXPECT_FALSE(view.find("payslipsTable")->isVisible());
+      const std::string pending =
+          "payline-bonus-" + mock::TeamSeedIds::adjustment(mock::SeedIds::person_key("A16") + "-bonus");
+      auto* row = view.find(QString::fromStdString(pending));
+      ASSERT_TRUE(row);
+      auto* approve = view.find(QString::fromStdString("approve-" + pending));
+      ASSERT_TRUE(approve);
+      EXPECT_TRUE(approve->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-lines-" + tag + ".png"));
+      auto* reject = view.find(QString::fromStdString("reject-" + pending));
+      ASSERT_TRUE(reject);
+      QMetaObject::invokeMethod(reject, "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-reject-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("lineReasonDialog"), "close");
+      view.pump();
+      // Adding a line.
+      ASSERT_TRUE(view.find("payrollAddPayLine"));
+      EXPECT_TRUE(view.find("payrollAddPayLine")->isVisible());
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-add-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payLineDialog"), "close");
+      view.pump();
+      // Approving from the row: the line leaves the pending state.
+      QMetaObject::invokeMethod(approve, "clicked");
+      view.pump();
+      EXPECT_FALSE(view.find(QString::fromStdString("approve-" + pending))->isVisible());
+    }
+  }
+}
+
 }  // namespace payroll_view_test
 }  // namespace palvo::app::team

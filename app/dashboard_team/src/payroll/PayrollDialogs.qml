@@ -5,7 +5,8 @@ import Palvo.Scaffold
 import Palvo.Team
 
 // The money dialogs of the payroll page: marking a payslip paid, reopening an
-// approved month, recording a salary advance and logging an expense advance.
+// approved month, recording a salary advance, logging an expense advance, and
+// rejecting or stopping a pay line.
 // Each stays open with its problem shown until its write went through; a
 // failure after it closed is still reported by the page's write routine.
 Item {
@@ -21,11 +22,20 @@ Item {
     }
     function openReopen() { reopen.reason = ""; reopen.error = ""; reopen.open() }
     function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.error = ""; advance.open() }
+    // Rejecting a pending pay line or stopping a monthly one, each with a reason.
+    function openLineReason(mode, line) {
+        lineReason.mode = mode
+        lineReason.line = line
+        lineReason.reason = ""
+        lineReason.error = ""
+        lineReason.open()
+    }
+    function openPayLine() { payLine.person = ""; payLine.kind = "bonus"; payLine.amount = ""; payLine.reason = ""; payLine.monthly = false; payLine.error = ""; payLine.open() }
     function openExpense() { expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"; expense.error = ""; expense.open() }
 
     Connections {
         target: dialogs.model
-        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close() }
+        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close(); payLine.close() }
     }
 
     component Frame: DashDialog {
@@ -82,6 +92,50 @@ Item {
             value: markPaid.method
             onChanged: (value) => markPaid.method = value
         }
+    }
+
+    Frame {
+        id: payLine
+        objectName: "payLineDialog"
+        property string person
+        property string kind: "bonus"
+        property string amount
+        property string reason
+        property bool monthly: false
+        heading: Tr.lang.t("kelmo.addPayLine")
+        subheading: Tr.lang.t("kelmo.addPayLineHint")
+        confirmLabel: Tr.lang.t("common.save")
+        onConfirmed: error = dialogs.model.addPayLine(person, kind, amount, reason, monthly)
+        DashSelectField { objectName: "payLinePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: payLine.person; onChanged: (value) => payLine.person = value }
+        DashSegmentedControl {
+            objectName: "payLineKind"
+            width: parent.width
+            expand: true
+            options: [ { value: "bonus", label: Tr.lang.t("kelmo.bonus") }, { value: "deduction", label: Tr.lang.t("kelmo.deduction") } ]
+            value: payLine.kind
+            onChanged: (value) => payLine.kind = value
+        }
+        DashTextField { objectName: "payLineAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => payLine.amount = text }
+        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: payLine.reason; maxLength: 500; onChanged: (text) => payLine.reason = text }
+        DashCheckboxField { objectName: "payLineMonthly"; width: parent.width; title: Tr.lang.t("kelmo.everyMonth"); description: Tr.lang.t("kelmo.everyMonthHint"); value: payLine.monthly; onChanged: (on) => payLine.monthly = on }
+    }
+
+    Frame {
+        id: lineReason
+        objectName: "lineReasonDialog"
+        property string mode: "reject"
+        property var line: ({})
+        property string reason
+        heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
+                                 : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
+        subheading: Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : "kelmo.rejectWhyHint")
+        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : "common.reject")
+        destructive: true
+        onConfirmed: {
+            error = mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
+                                    : dialogs.model.rejectLine(line.kind, line.id, reason)
+        }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text }
     }
 
     Frame {

@@ -14,7 +14,7 @@ DashPageScaffold {
     title: Tr.lang.t("kelmo.payroll")
     subtitle: pay.subtitle
 
-    PayrollPageModel { id: pay }
+    PayrollPageModel { id: pay; objectName: "payrollModel" }
 
     actions: Component {
         Row {
@@ -148,6 +148,7 @@ DashPageScaffold {
             width: parent.width
             tabs: [
                 { value: "payslips", label: Tr.lang.t("kelmo.payslips") },
+                { value: "lines", label: Tr.lang.t("kelmo.payLines") },
                 { value: "advances", label: Tr.lang.t("kelmo.salaryAdvances") },
                 { value: "expenses", label: Tr.lang.t("kelmo.expenseAdvances") },
                 { value: "history", label: Tr.lang.t("kelmo.history") }
@@ -191,6 +192,89 @@ DashPageScaffold {
             icon: "banknote"
             title: Tr.lang.t("kelmo.noPayslips")
             message: Tr.lang.t("kelmo.noPayslipsHint")
+        }
+
+        // Bonuses and deductions of the month.
+        Column {
+            objectName: "payLinesTab"
+            visible: gate.open && pay.tab === "lines"
+            width: parent.width
+            spacing: 12
+            DashButton { objectName: "payrollAddPayLine"; anchors.left: parent.left; visible: pay.canRecord; icon.name: "plus"; text: Tr.lang.t("kelmo.addPayLine"); onClicked: dialogs.openPayLine() }
+            DashErrorState {
+                visible: pay.linesError.length > 0
+                width: parent.width
+                title: Tr.lang.t("kelmo.payLinesLoadError")
+                message: pay.linesError
+                canRetry: true
+                onRetry: pay.retryLines()
+            }
+            DashListSkeletonRow { visible: pay.linesLoading; width: parent.width }
+            DashEmptyState {
+                objectName: "payLinesEmpty"
+                visible: !pay.linesLoading && pay.linesError.length === 0 && pay.payLines.length === 0
+                width: parent.width
+                icon: "receipt-text"
+                title: Tr.lang.t("kelmo.noPayLines")
+                message: Tr.lang.t("kelmo.noPayLinesHint")
+            }
+            DashListCard {
+                visible: pay.payLines.length > 0
+                width: parent.width
+                Repeater {
+                    model: pay.payLines
+                    delegate: DashListRow {
+                        id: lineRow
+                        required property var modelData
+                        objectName: modelData.key
+                        title: modelData.title
+                        subtitle: modelData.meta
+                        trailing: Component {
+                            Row {
+                                spacing: 8
+                                Repeater {
+                                    model: lineRow.modelData.badges
+                                    delegate: DashBadge { required property string modelData; label: modelData; tone: Theme.Neutral; anchors.verticalCenter: parent ? parent.verticalCenter : undefined }
+                                }
+                                Text { text: lineRow.modelData.figure; font: Theme.mono; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                                DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    compact: true
+                                    label: lineRow.modelData.statusLabel
+                                    tone: lineRow.modelData.tone === "warning" ? Theme.Warning : lineRow.modelData.tone === "success" ? Theme.Success : lineRow.modelData.tone === "danger" ? Theme.Danger : Theme.Neutral
+                                }
+                                DashButton {
+                                    objectName: "approve-" + lineRow.modelData.key
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: lineRow.modelData.canApprove
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("common.approve")
+                                    onClicked: pay.approveLine(lineRow.modelData.kind, lineRow.modelData.id)
+                                }
+                                DashIconButton {
+                                    objectName: "reject-" + lineRow.modelData.key
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: lineRow.modelData.canApprove
+                                    icon.name: "x"
+                                    iconSize: 16
+                                    label: Tr.lang.t("common.reject")
+                                    onClicked: dialogs.openLineReason("reject", lineRow.modelData)
+                                }
+                                DashButton {
+                                    objectName: "stop-" + lineRow.modelData.key
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    visible: lineRow.modelData.canStop
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.stop")
+                                    onClicked: dialogs.openLineReason("stop", lineRow.modelData)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
 
         // Salary advances.

@@ -3,6 +3,7 @@
 #include "palvo/app/team/team_text.h"
 
 #include <algorithm>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 
@@ -463,6 +464,69 @@ std::string safe_file_name(const std::string& name, const std::string& fallback)
     out.resize(cut);
   }
   return out.empty() ? fallback : out;
+}
+
+std::string percent_text(double value) {
+  if (!std::isfinite(value)) return "0";
+  if (value == std::floor(value) && std::fabs(value) < 1e15) return std::to_string(static_cast<int64_t>(value));
+  char buf[64];
+  const auto r = std::to_chars(buf, buf + sizeof buf, value);
+  return std::string(buf, r.ptr);
+}
+
+namespace {
+TextPart keyed(std::string key, Json vars = Json::object()) {
+  TextPart p;
+  p.key = std::move(key);
+  p.vars = std::move(vars);
+  return p;
+}
+}  // namespace
+
+PayLineRow pay_line_row(const api::Adjustment& a, const std::string& today, bool may_run, bool may_record) {
+  PayLineRow row;
+  row.key = "payline-" + a.kind + "-" + a.id;
+  row.id = a.id;
+  row.kind = a.kind;
+  row.title = a.employee_name;
+  row.status = a.status;
+  const bool bonus = a.kind == "bonus";
+  row.badges.push_back(keyed(bonus ? "kelmo.bonus" : "kelmo.deduction"));
+  static const char* const kSources[] = {"late_penalty", "absence", "left_mid_shift", "excused_unpaid", "carry"};
+  for (const char* s : kSources) {
+    if (a.source != s) continue;
+    // The late rule's badge is named "late"; the others by their source.
+    row.badges.push_back(keyed(a.source == "late_penalty" ? std::string("kelmo.ruleSource_late") : "kelmo.ruleSource_" + a.source));
+  }
+  if (a.recurring) {
+    const bool stopped = a.ends_on && *a.ends_on < today;
+    if (stopped) row.badges.push_back(keyed("kelmo.stopped"));
+    else if (!a.ends_on) row.badges.push_back(keyed("kelmo.monthly"));
+    else row.badges.push_back(keyed("kelmo.monthlyUntil", Json::object().add("date", *a.ends_on)));
+  }
+  if (auto k = reason_key(a.reason_code.value_or(""))) {
+    row.reason.key = *k;
+    if (a.reason_vars && a.reason_vars->is_object()) row.reason.vars = *a.reason_vars;
+  }
+  row.reason.plain = a.reason;
+  row.effective_date = a.effective_date;
+  if (a.status == "rejected" && a.decision_note && !a.decision_note->empty()) row.rejected_note = a.decision_note;
+  if (a.percent_of_base) {
+    row.percent = percent_text(*a.percent_of_base);
+  } else {
+    const int64_t amount = a.amount_piastres.value_or(0);
+    row.signed_piastres = bonus ? amount : -amount;
+  }
+  row.can_approve = may_run && a.status == "pending";
+  row.can_stop = may_record && a.recurring && !a.ends_on && a.status == "approved";
+  return row;
+}
+
+const char* pay_line_tone(const std::string& status) {
+  if (status == "pending") return "warning";
+  if (status == "approved") return "success";
+  if (status == "rejected") return "danger";
+  return "neutral";
 }
 
 }  // namespace palvo::app::team::payroll

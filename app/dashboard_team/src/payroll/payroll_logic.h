@@ -130,6 +130,34 @@ struct PayLists {
 };
 PayLists pay_lists(const std::vector<SlipRow>& rows, const std::map<std::string, api::Employee>& people);
 
+// A percentage as text without its sign: "10" for 10.0, "12.5" for 12.5.
+std::string percent_text(double value);
+
+// One bonus or deduction of the month as the pay lines tab shows it. Keys
+// are text keys with their values; the page translates them.
+struct TextPart {
+  std::string key;  // empty: `plain` is shown as it is
+  Json vars = Json::object();
+  std::string plain;
+};
+struct PayLineRow {
+  std::string key;  // "payline-<kind>-<id>"
+  std::string id, kind, title, status;
+  std::vector<TextPart> badges;
+  TextPart reason;
+  std::string effective_date;
+  std::optional<std::string> rejected_note;
+  std::optional<std::string> percent;  // "12.5" when a share of the base salary
+  int64_t signed_piastres = 0;         // negative for a deduction
+  bool can_approve = false;            // approve and reject
+  bool can_stop = false;
+};
+// `today` is the business date as ISO text; `may_run` approves and rejects,
+// `may_record` adds and stops.
+PayLineRow pay_line_row(const api::Adjustment& a, const std::string& today, bool may_run, bool may_record);
+// The tone of a pay line's status: "warning", "success", "danger" or "neutral".
+const char* pay_line_tone(const std::string& status);
+
 // A file name made safe: no folders, no leading dots, no control characters,
 // at most 80 characters; `fallback` when nothing is left.
 std::string safe_file_name(const std::string& name, const std::string& fallback);

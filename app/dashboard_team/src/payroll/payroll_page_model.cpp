@@ -68,6 +68,13 @@ FutureFamily<PayrollKey, std::vector<api::ExpenseAdvance>> payrollExpensesProvid
           key.item.empty() ? std::nullopt : std::optional<std::string>(key.item));
     });
 
+FutureFamily<PayrollKey, std::vector<api::Adjustment>> payrollAdjustmentsProvider(
+    "payrollAdjustmentsProvider", [](Ref& ref, const PayrollKey& /*key*/) {
+      web_cache(ref);
+      ref.watch(realtimeEpochProvider, std::string("/staff/adjustments"));
+      return ref.read(apiProvider)->staff().list_adjustments();
+    });
+
 PayrollPageModel::PayrollPageModel(QObject* parent)
     : ScreenModel(parent),
       slips_({"id", "name", "base", "salaryMissing", "ot", "bonuses", "deductions", "advance", "net", "carries",
@@ -85,6 +92,8 @@ void PayrollPageModel::reload() {
   older_slips_.reset();
   people_.clear();
   list_error_.clear();
+  adjustments_.reset();
+  lines_error_.clear();
   if (container() != nullptr && tab_ == "payslips" && !month_) {
     // The tab and month come back from the page's memory.
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
@@ -94,8 +103,25 @@ void PayrollPageModel::reload() {
     if (m && !m->empty()) month_ = m;
   }
   readable_ = can_any({"hr.payroll.read", "hr.payroll.run"});
+  // Bonuses and deductions may be read by those who record them, without payroll access.
+  if (!org().empty() && (readable_ || canRecord()))
+    follow(payrollAdjustmentsProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::Adjustment>>& v) {
+    const auto words = container()->read(wordsProvider);
+    if (v.has_value()) {
+      // A refresh that failed keeps the list shown and says so.
+      if (v.has_error() && !v.retrying && adjustments_) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words)));
+      adjustments_ = *v.value;
+      lines_error_.clear();
+    } else if (v.has_error() && !v.retrying) {
+      lines_error_ = q(attendance_error_text(v.error, *words));
+    } else {
+      lines_error_.clear();
+    }
+    emit linesChanged();
+  });
   if (org().empty() || !readable_) {
     rebuild();
+    emit linesChanged();
     return;
   }
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
@@ -224,6 +250,19 @@ std::string PayrollPageModel::date_text(const std::string& date) const {
   } catch (const std::exception&) {
   }
   return date;
+}
+
+std::string PayrollPageModel::today() const {
+  try {
+    if (container() != nullptr) {
+      const WallClock w = container()->read(formatProvider).cairo_now();
+      char buf[32];
+      std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
+      return buf;
+    }
+  } catch (const std::exception&) {
+  }
+  return {};
 }
 
 std::string PayrollPageModel::month_label(const std::string& start, const std::string& end) const {
@@ -541,20 +580,12 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
   if (what.empty()) return qtext("kelmo.purposeRequired");
   const std::string how = via.toStdString();
   if (how != "safe" && how != "bank") return qtext("kelmo.viaRequired");
-  std::string today;
-  try {
-    const WallClock w = container()->read(formatProvider).cairo_now();
-    char buf[32];
-    std::snprintf(buf, sizeof buf, "%04d-%02d-%02d", w.year, w.month, w.day);
-    today = buf;
-  } catch (const std::exception&) {
-  }
   api::NewExpenseAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
   body.purpose = what;
   body.via = how;
-  body.given_on = today;
+  body.given_on = today();
   if (!branch().empty()) body.branch_id = branch();
   write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
@@ -723,6 +754,118 @@ void PayrollPageModel::exportLists() {
     exporting_ = false;
     emit exportingChanged();
   });
+}
+
+QVariantList PayrollPageModel::payLines() const {
+  QVariantList out;
+  if (!adjustments_) return out;
+  const std::string day = today();
+  const auto part = [this](const payroll::TextPart& p) {
+    if (p.key.empty()) return p.plain;
+    const std::string t = text(p.key, p.vars);
+    return t == p.key ? p.plain : t;
+  };
+  for (const auto& a : *adjustments_) {
+    payroll::PayLineRow r = payroll::pay_line_row(a, day, canRun(), canRecord());
+    QStringList badges;
+    for (auto b : r.badges) {
+      if (b.key == "kelmo.monthlyUntil") b.vars = Json::object().add("date", date_text(a.ends_on.value_or("")));
+      badges.append(q(part(b)));
+    }
+    std::vector<std::string> meta;
+    if (const std::string why = part(r.reason); !why.empty()) meta.push_back(why);
+    if (!r.effective_date.empty()) meta.push_back(date_text(r.effective_date));
+    if (r.rejected_note) meta.push_back(text("kelmo.rejectedWhy", Json::object().add("reason", *r.rejected_note)));
+    std::string joined;
+    for (const auto& m : meta) joined += (joined.empty() ? "" : " · ") + m;
+    const std::string status_key = "kelmo.adj_" + r.status;
+    const std::string status = text(status_key);
+    out.append(QVariantMap{{"key", q(r.key)},
+                           {"id", q(r.id)},
+                           {"kind", q(r.kind)},
+                           {"title", q(r.title)},
+                           {"badges", badges},
+                           {"meta", q(joined)},
+                           {"figure", r.percent ? q(*r.percent + "%") : q(money(r.signed_piastres))},
+                           {"status", q(r.status)},
+                           {"statusLabel", q(status == status_key ? r.status : status)},
+                           {"tone", QString::fromLatin1(payroll::pay_line_tone(r.status))},
+                           {"canApprove", r.can_approve},
+                           {"canStop", r.can_stop},
+                           {"name", q(a.reason)}});
+  }
+  return out;
+}
+
+void PayrollPageModel::retryLines() {
+  if (container() == nullptr || org().empty()) return;
+  container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
+}
+
+QString PayrollPageModel::addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
+                                     const QString& reason, bool recurring) {
+  const std::string k = kind.toStdString();
+  if (k != "bonus" && k != "deduction") return qtext("errors.unknown");
+  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) return qtext("errors.unauthorized");
+  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) return qtext(typed.error);
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::NewAdjustment body;
+  body.employee_id = employeeId.toStdString();
+  body.kind = k;
+  body.amount_piastres = *typed.piastres;
+  body.explicit_nulls.insert("percent_of_base");
+  body.reason = why;
+  body.recurring = recurring;
+  // The first month whose payroll is still open to changes.
+  body.effective_date =
+      payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt, today()) + "-01";
+  write<api::Adjustment>([body](api::DashboardApi& a) { return a.staff().create_adjustment(body); }, {"/staff"},
+                         [this](const api::Adjustment& added) {
+                           notify(added.status == "pending" ? NoticeKind::Info : NoticeKind::Success,
+                                  qtext(added.status == "pending" ? "kelmo.payLinePending" : "kelmo.payLineAdded"));
+                           emit written();
+                         },
+                         WriteNotice::none());
+  return {};
+}
+
+void PayrollPageModel::approveLine(const QString& kind, const QString& id) {
+  if (!canRun()) return;
+  api::DecidePay body;
+  body.approve = true;
+  const std::string k = kind.toStdString(), i = id.toStdString();
+  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().decide_adjustment(body, k, i); }, {"/staff"}, {},
+                         WriteNotice{"staff.decisionSaved", Json::object()});
+}
+
+QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, const QString& reason) {
+  if (!canRun()) return qtext("errors.unauthorized");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::DecidePay body;
+  body.approve = false;
+  body.reason = why;
+  const std::string k = kind.toStdString(), i = id.toStdString();
+  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().decide_adjustment(body, k, i); }, {"/staff"},
+                         [this](const api::Adjustment&) { emit written(); },
+                         WriteNotice{"staff.decisionSaved", Json::object()});
+  return {};
+}
+
+QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const QString& reason) {
+  if (!canRecord()) return qtext("errors.unauthorized");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::StopAdjustment body;
+  body.reason = why;
+  const std::string k = kind.toStdString(), i = id.toStdString();
+  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().stop_adjustment(body, k, i); }, {"/staff"},
+                         [this](const api::Adjustment&) { emit written(); },
+                         WriteNotice{"kelmo.lineStopped", Json::object()});
+  return {};
 }
 
 }  // namespace palvo::app::team

@@ -39,6 +39,7 @@ extern FutureFamily<PayrollKey, api::CurrentPayroll> payrollCurrentProvider;
 extern FutureFamily<PayrollKey, payroll::OlderSlips> payrollOlderSlipsProvider;
 extern FutureFamily<PayrollKey, std::vector<api::SalaryAdvance>> payrollAdvancesProvider;
 extern FutureFamily<PayrollKey, std::vector<api::ExpenseAdvance>> payrollExpensesProvider;
+extern FutureFamily<PayrollKey, std::vector<api::Adjustment>> payrollAdjustmentsProvider;
 
 class PayrollPageModel : public ScreenModel {
   Q_OBJECT
@@ -47,6 +48,7 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool canDecide READ canDecide NOTIFY permissionsChanged)
   Q_PROPERTY(bool canLog READ canLog NOTIFY permissionsChanged)
   Q_PROPERTY(bool canCorrect READ canCorrect NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canRecord READ canRecord NOTIFY permissionsChanged)
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY viewChanged)
   Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY shownChanged)
   Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
@@ -69,6 +71,9 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList advances READ advances NOTIFY listsChanged)
   Q_PROPERTY(QVariantList expenses READ expenses NOTIFY listsChanged)
   Q_PROPERTY(QVariantList people READ people NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList payLines READ payLines NOTIFY linesChanged)
+  Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
+  Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
@@ -78,6 +83,7 @@ class PayrollPageModel : public ScreenModel {
   bool canDecide() const { return can("hr.advances.decide"); }
   bool canLog() const { return can("hr.expense_advances.log"); }
   bool canCorrect() const { return can("hr.deductions.create"); }
+  bool canRecord() const { return can_any({"hr.adjustments.create", "hr.deductions.create"}); }
   QString tab() const { return QString::fromStdString(tab_); }
   void setTab(const QString& tab);
   bool hasPeriod() const { return shown_.period.has_value(); }
@@ -104,6 +110,10 @@ class PayrollPageModel : public ScreenModel {
   QVariantList expenses() const;
   QVariantList people() const;
   bool exporting() const { return exporting_; }
+  // The month's bonuses and deductions, in the service's order.
+  QVariantList payLines() const;
+  bool linesLoading() const { return !adjustments_ && lines_error_.isEmpty(); }
+  QString linesError() const { return lines_error_; }
 
   // The month to show: an older period id, or empty for the current month.
   Q_INVOKABLE void openMonth(const QString& id);
@@ -130,6 +140,15 @@ class PayrollPageModel : public ScreenModel {
   Q_INVOKABLE void savePayslip(const QString& employeeId);
   Q_INVOKABLE void exportCsv();
   Q_INVOKABLE void exportLists();
+  // Pay lines: approving sends at once; rejecting and stopping need a reason
+  // and return the text of what is wrong ("" when sent).
+  Q_INVOKABLE void retryLines();
+  // A bonus or deduction of a fixed amount for the month still open to changes.
+  Q_INVOKABLE QString addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
+                                 const QString& reason, bool recurring);
+  Q_INVOKABLE void approveLine(const QString& kind, const QString& id);
+  Q_INVOKABLE QString rejectLine(const QString& kind, const QString& id, const QString& reason);
+  Q_INVOKABLE QString stopLine(const QString& kind, const QString& id, const QString& reason);
 
   const payroll::PayrollShown& shown() const { return shown_; }
   // The printable payslip of one person of the shown month; none when not shown.
@@ -141,6 +160,7 @@ class PayrollPageModel : public ScreenModel {
   void viewChanged();
   void shownChanged();
   void listsChanged();
+  void linesChanged();
   void exportingChanged();
   // A dialog's write finished well: the page closes the dialog.
   void written();
@@ -152,6 +172,7 @@ class PayrollPageModel : public ScreenModel {
   void rebuild();
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
+  std::string today() const;
   std::string month_label(const std::string& start, const std::string& end) const;
   void remember() const;
 
@@ -163,6 +184,8 @@ class PayrollPageModel : public ScreenModel {
   std::map<std::string, api::Employee> people_;
   std::optional<std::vector<api::SalaryAdvance>> advances_;
   std::optional<std::vector<api::ExpenseAdvance>> expenses_;
+  std::optional<std::vector<api::Adjustment>> adjustments_;
+  QString lines_error_;
   payroll::PayrollShown shown_;
   QString list_error_;
   RecordListModel slips_;
