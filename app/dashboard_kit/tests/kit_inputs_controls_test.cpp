@@ -302,10 +302,13 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   // "switched": shown in English, then the language changes with the table open.
   // "grown-*": shown with one column, then given a second (a column that
   // follows a permission arrives after the first layout).
-  for (const char* lang : {"en", "ar", "switched", "grown-en", "grown-ar"}) {
+  // "widened-*": given its full width after the first layout, as a page
+  // laying itself out does (the grid's own estimate of its width lags).
+  for (const char* lang : {"en", "ar", "switched", "grown-en", "grown-ar", "widened-en", "widened-ar"}) {
     const bool switched = QByteArray(lang) == "switched";
     const bool grown = QByteArray(lang).startsWith("grown");
-    const bool rtl = QByteArray(lang) != "en" && QByteArray(lang) != "grown-en";
+    const bool widened = QByteArray(lang).startsWith("widened");
+    const bool rtl = QByteArray(lang).endsWith("ar") || switched;
     KitHarness h(QString::fromLatin1(switched || !rtl ? "en" : "ar"));
     auto* model = rowsModel(3, &h.harness.engine());
     ASSERT_TRUE(h.load(R"(
@@ -320,6 +323,12 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     settle(h);
     if (grown) {
       table->setProperty("columns", columns);
+      settle(h);
+    }
+    if (widened) {
+      table->setProperty("columns", QVariantList{QVariantMap{{"id", "name"}, {"label", "Name"}, {"flex", 3}},
+                                                 QVariantMap{{"id", "price"}, {"label", "Price"}, {"numeric", true}, {"flex", 2}}});
+      table->setWidth(880);
       settle(h);
     }
     // Cells the grid released (a reset, a layout again) wait for deletion, not drawn.
@@ -364,6 +373,12 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     // The name column comes first in the reading direction.
     EXPECT_EQ(cells[0].left() > cells[1].left(), rtl) << lang;
     ASSERT_FALSE(slot_rects.empty()) << lang;
+    // Every slot lies inside the table.
+    const QRectF bounds = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
+    for (const QRectF& slot : slot_rects) {
+      EXPECT_GE(slot.left(), bounds.left() - 0.5) << lang;
+      EXPECT_LE(slot.right(), bounds.right() + 0.5) << lang;
+    }
     // The slot closes the row: past the price's header on the reading side.
     const QRectF& price = headers[QStringLiteral("PRICE")];
     if (rtl) {
