@@ -334,10 +334,6 @@ Column {
             // left, its right end. Its width is known as its columns load, so
             // it keeps to that start until the user moves it.
             property bool keepRowStart: true
-            // The columns' own width: the view's estimate runs ahead of it while
-            // columns are laid out, and a mirrored grid started from a wrong
-            // right end hid the row's end (its trailing slot) past the left edge.
-            contentWidth: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0)
             function toRowStart() { contentX = tableState.mirrored ? Math.max(0, contentWidth - width) : 0 }
             onContentWidthChanged: if (keepRowStart) toRowStart()
             onMovementStarted: keepRowStart = false
