@@ -334,8 +334,14 @@ Column {
             // left, its right end. Its width is known as its columns load, so
             // it keeps to that start until the user moves it.
             property bool keepRowStart: true
-            function toRowStart() { contentX = tableState.mirrored ? Math.max(0, contentWidth - width) : 0 }
+            // Columns that fit have nothing to scroll in either direction: the
+            // view's estimate of its content width can run ahead of them while
+            // they are laid out, and a mirrored grid started from that end hid
+            // the row's end (its trailing slot) past the table's left edge.
+            readonly property bool fits: table.widths.reduce((sum, w) => sum + w, 0) + (table.trailing ? table.trailingWidth : 0) <= width + 0.5
+            function toRowStart() { contentX = tableState.mirrored && !fits ? Math.max(0, contentWidth - width) : 0 }
             onContentWidthChanged: if (keepRowStart) toRowStart()
+            onFitsChanged: if (keepRowStart) toRowStart()
             onMovementStarted: keepRowStart = false
             // One pointer handler pair for the whole grid: the row under the pointer.
             function rowAt(pos) { const c = cellAtPosition(pos.x, pos.y, true); return c.y }
