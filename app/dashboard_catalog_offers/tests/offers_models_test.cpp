@@ -16,6 +16,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <set>
 #include <tuple>
 
@@ -1005,6 +1006,22 @@ TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {
         view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
         view.pump();
         EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/discounts-" + tag + ".png"));
+        // Each row's status pill stands inside the table, in both directions.
+        QQuickItem* table = view.find("discountsTable");
+        ASSERT_TRUE(table);
+        const QRectF bounds = table->mapRectToScene(QRectF(0, 0, table->width(), table->height()));
+        int pills = 0;
+        std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+          if (item->objectName().startsWith("discountToggle-") && item->isVisible()) {
+            const QRectF r = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
+            EXPECT_GE(r.left(), bounds.left() - 0.5) << tag.toStdString();
+            EXPECT_LE(r.right(), bounds.right() + 0.5) << tag.toStdString();
+            ++pills;
+          }
+          for (QQuickItem* child : item->childItems()) walk(child);
+        };
+        walk(table);
+        EXPECT_GT(pills, 0) << tag.toStdString();
         QMetaObject::invokeMethod(view.find("discountsNew"), "clicked");
         view.pump(10);
         EXPECT_TRUE(view.root->findChild<QObject*>("discountDialog"));
