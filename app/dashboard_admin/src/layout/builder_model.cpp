@@ -328,16 +328,11 @@ std::string BranchBuilderModel::category_name(const api::PlanCategory& c) const 
 QVariantMap BranchBuilderModel::summary() const {
   const PlanPtr& plan = draft_.plan();
   if (!plan) return {};
-  int tills = 0, handhelds = 0, screens = 0;
-  for (const auto& d : plan->devices) {
-    (d.kind == "pos" ? tills : d.kind == "waiter" ? handhelds : screens) += 1;
-  }
   const auto setup = setup_of(*plan);
   std::vector<std::string> category_ids;
   if (view_) {
     for (const auto& c : view_->categories) category_ids.push_back(c.id);
   }
-  const std::string mode = routing_mode_for(*plan);
   // The categories no section takes, in the menu's order, in the language's
   // name when the category has one.
   QVariantList unrouted;
@@ -357,20 +352,12 @@ QVariantMap BranchBuilderModel::summary() const {
   }
   const bool has_pos = std::any_of(plan->devices.begin(), plan->devices.end(), [](const auto& d) { return d.kind == "pos"; });
   const std::string setup_key = setup ? "builder.setup." + std::string(setup_name(*setup)) : std::string();
-  return QVariantMap{{"tills", tills},
-                     {"setupTitle", setup ? qtext(setup_key) : QString()},
+  return QVariantMap{{"setupTitle", setup ? qtext(setup_key) : QString()},
                      {"setupBody", setup ? qtext(setup_key + "Body") : QString()},
                      {"hasPos", has_pos},
                      {"hasSections", !plan->sections.empty()},
                      {"unroutedCategories", unrouted},
                      {"defaultSection", to_q(default_name)},
-                     {"handhelds", handhelds},
-                     {"screens", screens},
-                     {"printers", static_cast<int>(plan->printers.size())},
-                     {"sections", static_cast<int>(plan->sections.size())},
-                     {"setup", setup ? qtext("builder.setup." + std::string(setup_name(*setup))) : QString()},
-                     {"routing", qtext("builder.routing." + mode)},
-                     {"unrouted", static_cast<int>(unrouted_categories(*plan, category_ids).size())},
                      {"tillPrintsKitchen", plan->till_prints_kitchen}};
 }
 
