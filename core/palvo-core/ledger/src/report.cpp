@@ -96,10 +96,6 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
   }
   const int64_t opening_cash = i(f.till, "opening_cash");
 
-  struct Loaded {
-    tr::Sale sale;
-    std::optional<std::string> server_id;
-  };
   // The till's orders whose own create command still waits in the queue.
   std::unordered_set<std::string> queued_creates;
   {
@@ -114,13 +110,17 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
       queued_creates.insert(st->as_text(0));
     }
   }
-  std::vector<Loaded> orders;
   // Each order with its payment legs in one pass (an order's rows come
-  // together; legs are put in idx order below). The amounts the report needs
-  // from the order's JSON are taken by SQLite's own JSON reader; a row whose
-  // JSON SQLite refuses sends the whole read down the slower path of parsing
-  // every order here.
-  std::vector<std::vector<int64_t>> leg_idx;
+  // together). The amounts the report needs from the order's JSON are taken
+  // by SQLite's own JSON reader; a row whose JSON SQLite refuses sends the
+  // whole read down the slower path of parsing every order here. The orders
+  // are read into flat arrays (a shift holds thousands): the sales, their
+  // server ids beside them, and every leg's idx in reading order with the
+  // offset of each order's first one, so that no per-order array is made.
+  std::vector<tr::Sale> read;
+  std::vector<std::optional<std::string>> server_ids;
+  std::vector<int64_t> leg_idx;
+  std::vector<size_t> first_leg;
   {
     auto st = c.prepare("SELECT COUNT(*) FROM ledger_orders WHERE till_id=?1");
     if (!st) return st.error();
@@ -129,12 +129,16 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     if (!r) return r.error();
     const auto n = static_cast<size_t>(std::max<int64_t>(0, st->as_int64(0)));
     st->reset();
-    orders.reserve(n);
-    leg_idx.reserve(n);
+    read.reserve(n);
+    server_ids.reserve(n);
+    first_leg.reserve(n);
+    leg_idx.reserve(n + n / 2);
   }
   for (const bool in_sql : {true, false}) {
-    orders.clear();
+    read.clear();
+    server_ids.clear();
     leg_idx.clear();
+    first_leg.clear();
     auto st = c.prepare(
         in_sql ? std::string_view(
                      "SELECT o.okey, o.status, o.payment_method, o.total_amount, o.tip_amount, o.tip_payment_method,\n"
@@ -167,7 +171,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         st->reset();
         return okey.error();
       }
-      if (orders.empty() || orders.back().sale.order_key != *okey) {
+      if (read.empty() || read.back().order_key != *okey) {
         auto status = st->text(1);
         auto pm = st->text(2);
         auto total = st->int64(3);
@@ -181,7 +185,7 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
           st->reset();
           return read_error(c);
         }
-        Loaded l;
+        tr::Sale& sale = read.emplace_back();
         if (in_sql) {
           // [tax, service charge, waived amount, waived by]: integers count
           // only as JSON integers within int64, the waiver only as a
@@ -194,29 +198,28 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
             const json::Value* v = at(n);
             return v != nullptr ? v->as_i64().value_or(0) : int64_t{0};
           };
-          l.sale.tax_amount = whole(0);
-          l.sale.service_charge_amount = whole(1);
-          l.sale.service_charge_waived_amount = whole(2);
+          sale.tax_amount = whole(0);
+          sale.service_charge_amount = whole(1);
+          sale.service_charge_waived_amount = whole(2);
           const json::Value* by = at(3);
-          l.sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
+          sale.service_charge_waived = by != nullptr && by->is_string() && !by->text().empty();
         } else {
           json::Value oj = parse_or_null(st->as_text(10));
-          l.sale.tax_amount = i(oj, "tax_amount");
-          l.sale.service_charge_amount = i(oj, "service_charge_amount");
-          l.sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
-          l.sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
+          sale.tax_amount = i(oj, "tax_amount");
+          sale.service_charge_amount = i(oj, "service_charge_amount");
+          sale.service_charge_waived_amount = i(oj, "service_charge_waived_amount");
+          sale.service_charge_waived = s(oj, "service_charge_waived_by").has_value();
         }
-        l.sale.order_key = std::move(*okey);
-        l.sale.status = std::move(*status);
-        l.sale.payment_method = std::move(*pm);
-        l.sale.tip_payment_method = std::move(*tpm);
-        l.sale.total_amount = *total;
-        l.sale.tip_amount = *tip;
-        l.sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(l.sale.order_key) != 0;
-        l.sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
-        l.server_id = std::move(*sid);
-        orders.push_back(std::move(l));
-        leg_idx.emplace_back();
+        sale.order_key = std::move(*okey);
+        sale.status = std::move(*status);
+        sale.payment_method = std::move(*pm);
+        sale.tip_payment_method = std::move(*tpm);
+        sale.total_amount = *total;
+        sale.tip_amount = *tip;
+        sale.local_only = *sseq == 0 && *acked == 0 && queued_creates.count(sale.order_key) != 0;
+        sale.tip_cash = !*tic ? tr::TipCash::ByName : (**tic != 0 ? tr::TipCash::Yes : tr::TipCash::No);
+        server_ids.push_back(std::move(*sid));
+        first_leg.push_back(leg_idx.size());
       }
       if (st->is_null(14)) continue;  // an order without payment legs
       auto method = st->text(11);
@@ -227,16 +230,17 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
         return read_error(c);
       }
       const bool is_cash = *cash ? **cash != 0 : *method == "cash";
-      orders.back().sale.legs.push_back(tr::Leg{std::move(*method), *amount, is_cash});
-      leg_idx.back().push_back(st->as_int64(14));
+      read.back().legs.push_back(tr::Leg{std::move(*method), *amount, is_cash});
+      leg_idx.push_back(st->as_int64(14));
     }
     if (!refused) break;
   }
   // Each order's legs in idx order.
-  for (size_t at = 0; at < orders.size(); ++at) {
-    auto& legs = orders[at].sale.legs;
-    const auto& idx = leg_idx[at];
-    if (legs.size() < 2 || std::is_sorted(idx.begin(), idx.end())) continue;
+  for (size_t at = 0; at < read.size(); ++at) {
+    auto& legs = read[at].legs;
+    const auto idx = leg_idx.begin() + static_cast<std::ptrdiff_t>(first_leg[at]);
+    const auto idx_end = idx + static_cast<std::ptrdiff_t>(legs.size());
+    if (legs.size() < 2 || std::is_sorted(idx, idx_end)) continue;
     std::vector<size_t> order(legs.size());
     for (size_t n = 0; n < order.size(); ++n) order[n] = n;
     std::sort(order.begin(), order.end(), [&](size_t x, size_t y) { return idx[x] < idx[y]; });
@@ -245,18 +249,13 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     for (size_t n : order) sorted_legs.push_back(std::move(legs[n]));
     legs = std::move(sorted_legs);
   }
-  // In key order, as the till rules expect; sorting positions here is cheaper
-  // than having SQLite sort the shift through a temporary tree.
-  {
-    std::vector<size_t> pos(orders.size());
-    for (size_t n = 0; n < pos.size(); ++n) pos[n] = n;
-    std::sort(pos.begin(), pos.end(),
-              [&](size_t x, size_t y) { return orders[x].sale.order_key < orders[y].sale.order_key; });
-    std::vector<Loaded> in_order;
-    in_order.reserve(orders.size());
-    for (size_t n : pos) in_order.push_back(std::move(orders[n]));
-    orders = std::move(in_order);
-  }
+  // The sales go to the till rules in key order; sorting positions here (and
+  // moving each sale once, below) is cheaper than having SQLite sort the shift
+  // through a temporary tree.
+  std::vector<size_t> key_order(read.size());
+  for (size_t n = 0; n < key_order.size(); ++n) key_order[n] = n;
+  std::sort(key_order.begin(), key_order.end(),
+            [&](size_t x, size_t y) { return read[x].order_key < read[y].order_key; });
   std::vector<tr::MovementRow> rows;
   {
     auto st = c.prepare("SELECT ckey, server_id, amount, kind, corrects_id, created_at, raw FROM ledger_cash WHERE till_id=?1");
@@ -352,15 +351,15 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
     }
   }
   std::vector<tr::Sale> sales;
-  sales.reserve(orders.size());
-  for (auto& l : orders) {
-    if (l.sale.status != "refunded" && l.sale.status != "voided") {
-      std::vector<std::string> candidates;
-      if (l.server_id) candidates.push_back(*l.server_id);
-      candidates.push_back(l.sale.order_key);
-      for (const auto& cand : candidates) {
-        if (refunded_keys.count(cand) == 0) continue;
-        auto sp = split_of(cand);
+  sales.reserve(read.size());
+  for (const size_t at : key_order) {
+    tr::Sale& sale = read[at];
+    if (!refunded_keys.empty() && sale.status != "refunded" && sale.status != "voided") {
+      const std::optional<std::string>& server_id = server_ids[at];
+      const std::string* candidates[] = {server_id ? &*server_id : nullptr, &sale.order_key};
+      for (const std::string* cand : candidates) {
+        if (cand == nullptr || refunded_keys.count(*cand) == 0) continue;
+        auto sp = split_of(*cand);
         if (!sp) return sp.error();
         int64_t tax = 0;
         int64_t sc = 0;
@@ -369,13 +368,13 @@ Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_
           sc = money::sat_add(sc, v.second);
         }
         if (tax != 0 || sc != 0) {
-          l.sale.refunded_tax = tax;
-          l.sale.refunded_service_charge = sc;
+          sale.refunded_tax = tax;
+          sale.refunded_service_charge = sc;
           break;
         }
       }
     }
-    sales.push_back(std::move(l.sale));
+    sales.push_back(std::move(sale));
   }
   std::vector<tr::Method> tm;
   tm.reserve(methods.size());
