@@ -82,6 +82,21 @@ Result<std::map<std::string, std::pair<int64_t, int64_t>>> refund_splits(Connect
 }
 
 Result<std::optional<TillFigures>> compute(Connection& c, std::string_view till_id, const std::vector<Method>& methods) {
+  // The report's many reads share one snapshot: its figures agree with each
+  // other, and SQLite takes its read lock once rather than for every
+  // statement (a shift with refunds runs hundreds of them).
+  struct ReadSnapshot {
+    Connection& conn;
+    bool began = false;
+    explicit ReadSnapshot(Connection& c) : conn(c) {
+      if (!conn.in_transaction()) began = static_cast<bool>(conn.exec("BEGIN"));
+    }
+    ~ReadSnapshot() {
+      if (began) (void)conn.exec("COMMIT");
+    }
+    ReadSnapshot(const ReadSnapshot&) = delete;
+    ReadSnapshot& operator=(const ReadSnapshot&) = delete;
+  } snapshot(c);
   TillFigures f;
   {
     auto st = c.prepare("SELECT raw, complete, srv_seq FROM ledger_tills WHERE id=?1");
