@@ -2,8 +2,14 @@
 // same rows with raw SQLite in one transaction (goal: within 2x; decoding the
 // answer is timed on its own), and draining 1,000
 // queued commands to a loopback service (goal: the drain's own CPU time
-// under 20% of the wall time). Prints the ratios.
+// under 20% of the wall time). Prints the ratios. Beside the drain, its
+// floor: the least a drain must do for each command, by hand with raw
+// libcurl and raw SQLite (one POST on a kept-alive connection to the same
+// service, and the two commits that mark the command sent and then done),
+// with its CPU share measured the same way. On loopback the sending thread
+// also pays the kernel's work for both ends of the connection.
 #include <benchmark/benchmark.h>
+#include <curl/curl.h>
 #include <sqlite3.h>
 #include <time.h>
 #include <unistd.h>
@@ -155,6 +161,77 @@ void BM_Drain1000(benchmark::State& state) {
   state.counters["own_cpu_share"] = g_drain_share;
 }
 
+double g_floor_share = -1;
+
+size_t discard_body(char*, size_t size, size_t n, void*) { return size * n; }
+
+void BM_DrainFloor1000(benchmark::State& state) {
+  queue::testing::FakeCloud cloud;
+  double cpu_total = 0, wall_total = 0;
+  int run = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path path = scratch_dir() / ("floor" + std::to_string(run++) + ".db");
+    sqlite3* db = nullptr;
+    sqlite3_open(path.c_str(), &db);
+    sqlite3_exec(db,
+                 "PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL;"
+                 "CREATE TABLE q(id TEXT PRIMARY KEY, status TEXT NOT NULL, payload TEXT NOT NULL, answer TEXT);",
+                 nullptr, nullptr, nullptr);
+    sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kRows; ++i) {
+      const std::string sql = "INSERT INTO q VALUES('f" + std::to_string(run) + "-" + std::to_string(i) +
+                              R"(','pending','{"request":{"order_id":"o1","amount":500}}',NULL))";
+      sqlite3_exec(db, sql.c_str(), nullptr, nullptr, nullptr);
+    }
+    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    sqlite3_stmt* next = nullptr;
+    sqlite3_stmt* sent = nullptr;
+    sqlite3_stmt* done = nullptr;
+    sqlite3_prepare_v2(db, "SELECT id, payload FROM q WHERE status='pending' ORDER BY id LIMIT 1", -1, &next, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE q SET status='inflight' WHERE id=?1", -1, &sent, nullptr);
+    sqlite3_prepare_v2(db, "UPDATE q SET status='done', answer=?2 WHERE id=?1", -1, &done, nullptr);
+    CURL* curl = curl_easy_init();
+    const std::string url = cloud.server.base_url() + "/sync/replay";
+    std::string answer;
+    state.ResumeTiming();
+    const auto t0 = std::chrono::steady_clock::now();
+    const double c0 = thread_cpu_ms();
+    for (;;) {
+      if (sqlite3_step(next) != SQLITE_ROW) break;
+      const std::string id = reinterpret_cast<const char*>(sqlite3_column_text(next, 0));
+      const std::string body = reinterpret_cast<const char*>(sqlite3_column_text(next, 1));
+      sqlite3_reset(next);
+      sqlite3_bind_text(sent, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_step(sent);
+      sqlite3_reset(sent);
+      curl_slist* headers = curl_slist_append(nullptr, ("Idempotency-Key: " + id).c_str());
+      headers = curl_slist_append(headers, "Content-Type: application/json");
+      curl_easy_setopt(curl, CURLOPT_URL, url.c_str());
+      curl_easy_setopt(curl, CURLOPT_HTTPHEADER, headers);
+      curl_easy_setopt(curl, CURLOPT_POSTFIELDS, body.c_str());
+      curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, discard_body);
+      curl_easy_perform(curl);
+      curl_slist_free_all(headers);
+      sqlite3_bind_text(done, 1, id.c_str(), -1, SQLITE_TRANSIENT);
+      sqlite3_bind_text(done, 2, "srv", -1, SQLITE_STATIC);
+      sqlite3_step(done);
+      sqlite3_reset(done);
+    }
+    cpu_total += thread_cpu_ms() - c0;
+    wall_total += std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - t0).count();
+    state.PauseTiming();
+    curl_easy_cleanup(curl);
+    sqlite3_finalize(next);
+    sqlite3_finalize(sent);
+    sqlite3_finalize(done);
+    sqlite3_close(db);
+    state.ResumeTiming();
+  }
+  g_floor_share = wall_total > 0 ? cpu_total / wall_total : -1;
+  state.counters["own_cpu_share"] = g_floor_share;
+}
+
 // Reading the answer into a page, apart from applying it.
 void BM_DecodePage(benchmark::State& state) {
   const std::string text = page_text(7);
@@ -168,6 +245,7 @@ BENCHMARK(BM_DecodePage)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyPage_Sync)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_ApplyPage_Raw)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Drain1000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_DrainFloor1000)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 class RatioReporter : public benchmark::ConsoleReporter {
  public:
@@ -186,6 +264,10 @@ class RatioReporter : public benchmark::ConsoleReporter {
     if (g_drain_share >= 0) {
       std::printf("drain of %d commands: own CPU share %.1f%% of the wall time (goal under 20%%) %s\n", kRows,
                   g_drain_share * 100, g_drain_share < 0.2 ? "met" : "NOT MET");
+    }
+    if (g_floor_share >= 0) {
+      std::printf("floor of the drain (raw libcurl and SQLite, the same 1000 commands): own CPU share %.1f%%\n",
+                  g_floor_share * 100);
     }
   }
 

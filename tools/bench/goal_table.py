@@ -49,7 +49,9 @@ def from_sentences(text):
     drain = re.search(r"drain of \d+ commands: own CPU share ([\d.]+)%", text)
     if drain:
         share = float(drain.group(1))
-        found[GOALS[9][0]] = (f"{share:.1f}%", share <= 20)
+        floor = re.search(r"floor of the drain .*own CPU share ([\d.]+)%", text)
+        now = f"{share:.1f}%" + (f" (floor {float(floor.group(1)):.1f}%)" if floor else "")
+        found[GOALS[9][0]] = (now, share <= 20)
     return found
 
 
