@@ -4,7 +4,10 @@
 // the workbook description made and written) against writing the same
 // description with the workbook writer alone. The in-process demo's own
 // time inside the export (its handlers making the four answers) is measured
-// apart and printed, with the ratio the export has without it.
+// apart and printed, with the ratio the export has without it. The export's
+// floor is printed too: the writer plus only reading the service's answers
+// into records (the pages' JSON parsed and decoded, nothing else), which any
+// export of these items has to do.
 #include <benchmark/benchmark.h>
 
 #include "items/items_export.h"
@@ -199,6 +202,56 @@ struct Paired {
   double alone_ms = 0;
 };
 
+// Keeps every answer the export was given, in order, so that reading them
+// into records can be timed on its own.
+class RecordingTransport final : public ApiTransport {
+ public:
+  explicit RecordingTransport(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    auto answer = inner_->send(request);
+    answer.on_complete([this](const Future<ApiResponse>& f) {
+      if (f.has_value()) answers.push_back(f.get());
+    });
+    return answer;
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::vector<ApiResponse> answers;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
+// The floor: the writer alone plus decoding the export's answers, timed in
+// turns with the writer; the median ratio of (writer + decoding) to writer.
+double floor_ratio(int pairs) {
+  ExportWorld w;
+  auto recording = std::make_shared<RecordingTransport>(w.server);
+  std::string spec;
+  fetch_menu_items(api_with_headers(recording), w.query).on_complete([&](const auto& f) { spec = w.spec_json(f.get()); });
+  w.settle();
+  std::vector<ApiResponse> pages;
+  for (const auto& a : recording->answers) {
+    if (a.body.find("\"total_pages\"") != std::string::npos) pages.push_back(a);
+  }
+  using Clock = std::chrono::steady_clock;
+  const auto ms = [](Clock::duration d) { return std::chrono::duration<double, std::milli>(d).count(); };
+  std::vector<double> ratios;
+  for (int i = 0; i < pairs + 3; ++i) {
+    const auto a = Clock::now();
+    size_t decoded = 0;
+    for (const auto& page : pages) {
+      decoded += api::decode_record<api::PaginatedMenuItems>(page, "list_menu_catalog").data.size();
+    }
+    benchmark::DoNotOptimize(decoded);
+    const auto b = Clock::now();
+    benchmark::DoNotOptimize(palvo::workbook::xlsx_write(spec, std::nullopt));
+    const auto c = Clock::now();
+    if (i < 3) continue;
+    ratios.push_back((ms(b - a) + ms(c - b)) / ms(c - b));
+  }
+  return median(ratios);
+}
+
 Paired paired_ratio(int pairs) {
   ExportWorld w;
   auto timed = std::make_shared<TimedTransport>(w.server);
@@ -270,6 +323,7 @@ int main(int argc, char** argv) {
     std::printf("timed in turns, medians of 31 pairs: export %.2f ms, writer alone %.2f ms, ratio %.2f, without the "
                 "demo's handlers %.2f\n",
                 p.export_ms, p.alone_ms, p.ratio, p.ratio_without_demo);
+    std::printf("floor: the writer plus decoding the answers alone, %.2f of the writer alone\n", floor_ratio(31));
   }
   return 0;
 }
