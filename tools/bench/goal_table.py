@@ -45,7 +45,9 @@ def from_sentences(text):
     export = re.search(r"medians of \d+ pairs: export ([\d.]+) ms, writer alone ([\d.]+) ms, ratio ([\d.]+)", text)
     if export:
         e, w, ratio = (float(x) for x in export.groups())
-        found[GOALS[8][0]] = (f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x", ratio <= 1.3)
+        floor = re.search(r"floor: the writer plus decoding the answers alone, ([\d.]+) of the writer", text)
+        now = f"{e:.1f} vs {w:.1f} ms, {ratio:.2f}x" + (f" (floor {float(floor.group(1)):.2f}x)" if floor else "")
+        found[GOALS[8][0]] = (now, ratio <= 1.3)
     drain = re.search(r"drain of \d+ commands: own CPU share ([\d.]+)%", text)
     if drain:
         share = float(drain.group(1))
