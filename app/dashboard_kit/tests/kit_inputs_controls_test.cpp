@@ -100,6 +100,44 @@ TEST(KitControlsLoadTest, EveryControlLoadsInBothLanguagesWithoutWarnings) {
   }
 }
 
+// A title starts at the row's start whatever its own script: a Latin name in
+// an Arabic row sits at the right, an Arabic one in an English row at the left.
+TEST(DashListRowTest, TitlesStartAtTheRowsStartInEitherDirection) {
+  const struct {
+    const char* language;
+    const char* title;
+    bool at_right;
+  } cases[] = {{"ar", "Sara Adel", true}, {"ar", "سارة عادل", true}, {"en", "Sara Adel", false}, {"en", "سارة عادل", false}};
+  for (const auto& c : cases) {
+    KitHarness h(QString::fromLatin1(c.language));
+    ASSERT_TRUE(h.load(QStringLiteral("DashListCard { width: 400; DashListRow { objectName: \"row\"; width: 400; title: \"%1\"; value: \"12\" } }")
+                           .arg(QString::fromUtf8(c.title)),
+                       420, 200));
+    QQuickItem* row = h.find("row");
+    ASSERT_NE(row, nullptr);
+    QQuickItem* title = nullptr;
+    for (QQuickItem* t : row->findChildren<QQuickItem*>()) {
+      if (t->property("text").toString() == QString::fromUtf8(c.title) &&
+          QString::fromLatin1(t->metaObject()->className()).startsWith(QLatin1String("PalvoClippedText"))) {
+        title = t;
+      }
+    }
+    ASSERT_NE(title, nullptr) << c.language << " " << c.title;
+    // Where the painted line starts: the box's right end less the line when
+    // the text is laid out to the right.
+    const double box = title->width();
+    const double line = title->property("contentWidth").toDouble();
+    ASSERT_GT(box, line + 50) << c.language << " " << c.title;
+    const bool right = title->property("effectiveHorizontalAlignment").toInt() == Qt::AlignRight;
+    const QPointF start = title->mapToItem(row, QPointF(right ? box - line : 0, 0));
+    if (c.at_right) {
+      EXPECT_GT(start.x(), row->width() / 2) << c.language << " " << c.title;
+    } else {
+      EXPECT_LT(start.x(), row->width() / 2) << c.language << " " << c.title;
+    }
+  }
+}
+
 TEST(DashTextInputTest, ClearButtonReportsEmptyAndTheOwnerDecides) {
   KitHarness h;
   ASSERT_TRUE(h.load(R"(

@@ -15,6 +15,10 @@ Text {
         || (!overflowVisible && (contentWidth > width + 0.5 || contentHeight > height + 0.5))
 
     textFormat: Text.PlainText
+    // Set, so that the page's mirroring puts every line at the start of its
+    // box: left to the text's own direction, a Latin name in an Arabic page
+    // (or an Arabic one in an English page) sat at the box's far end.
+    horizontalAlignment: Text.AlignLeft
     elide: Text.ElideRight
     maximumLineCount: 1
     wrapMode: maximumLineCount > 1 ? Text.Wrap : Text.NoWrap
