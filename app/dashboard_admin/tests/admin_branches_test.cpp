@@ -127,5 +127,31 @@ TEST(BranchDialog, ChecksThenCreatesABranchWithItsTillSettings) {
   EXPECT_EQ(page->active(), 4);
 }
 
+// A refused save reads in the administration's words: the service's sentence
+// without its technical prefix, and the status's words where the sentence is
+// English in the Arabic interface or there is none.
+TEST(BranchDialog, ARefusedSaveReadsInTheAreasWords) {
+  const struct {
+    int status;
+    const char* sentence;
+    const char* toast;
+  } cases[] = {{409, "Conflict: a branch already has this name", "a branch already has this name"},
+               {429, "Too many requests", "errors.tooManyRequests"},
+               {500, "", "errors.server"}};
+  for (const auto& c : cases) {
+    BranchWorld w;
+    const int status = c.status;
+    const std::string sentence = c.sentence;
+    w.server->on("POST", "/branches",
+                 [status, sentence](mock::MockRequest&) { return mock::MockResponse::error(status, sentence); });
+    auto form = w.make<BranchDialogModel>();
+    form->start({{"kind", "branch"}});
+    form->setName("Garden City");
+    form->save();
+    w.settle();
+    EXPECT_EQ(w.notices->seen, (std::vector<std::string>{c.toast})) << c.status;
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::admin::branches_test

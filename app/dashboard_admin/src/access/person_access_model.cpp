@@ -1,4 +1,5 @@
 #include "access/person_access_model.h"
+#include "shared/admin_helpers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -23,7 +24,7 @@ FutureProvider<api::UserAccess> userAccessProvider("userAccessProvider", [](Ref&
   return ref.read(apiProvider)->authz().user_access(user, scope);
 });
 
-PersonAccessModel::PersonAccessModel(QObject* parent) : ScreenModel(parent) {}
+PersonAccessModel::PersonAccessModel(QObject* parent) : ScreenModel(parent) { use_failure_words(&org_error_words); }
 
 void PersonAccessModel::setUserId(const QString& id) {
   if (user_ == id.toStdString()) return;

@@ -1,4 +1,5 @@
 #include "access/role_dialog_model.h"
+#include "shared/admin_helpers.h"
 
 namespace palvo::app::admin {
 
@@ -14,7 +15,7 @@ std::string trim(const std::string& s) {
 }
 }  // namespace
 
-RoleDialogModel::RoleDialogModel(QObject* parent) : FormModel(parent) {}
+RoleDialogModel::RoleDialogModel(QObject* parent) : FormModel(parent) { use_failure_words(&org_error_words); }
 
 void RoleDialogModel::setRoleId(const QString& id) {
   role_id_ = id.toStdString();

@@ -1,4 +1,5 @@
 #include "access/roles_page_model.h"
+#include "shared/admin_helpers.h"
 
 namespace palvo::app::admin {
 
@@ -8,6 +9,7 @@ QString q(const std::string& s) { return QString::fromStdString(s); }
 
 RolesPageModel::RolesPageModel(QObject* parent)
     : ScreenModel(parent), roles_({"id", "title", "subtitle", "selected"}, "id") {
+  use_failure_words(&org_error_words);
   connect(this, &ScreenModel::permissionsChanged, this, [this] { rebuild(); });
 }
 

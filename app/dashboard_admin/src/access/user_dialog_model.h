@@ -3,6 +3,7 @@
 // person may give), phone, PIN, e-mail, password and, when editing, whether
 // the account is active. A password, when typed, has at least 8 characters.
 
+#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
 
 #include "palvo/app/scaffold/form_model.h"
@@ -27,7 +28,7 @@ class UserDialogModel : public FormModel {
   Q_PROPERTY(QVariantList roleOptions READ roleOptions NOTIFY formChanged)
 
  public:
-  explicit UserDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit UserDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
 
   // Fills the form from an account ({id, name, email, phone, role, active}); an empty map: a new account.
   Q_INVOKABLE void start(const QVariantMap& user);

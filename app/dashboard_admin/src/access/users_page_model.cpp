@@ -1,4 +1,5 @@
 #include "access/users_page_model.h"
+#include "shared/admin_helpers.h"
 
 #include "palvo/app/services/permissions.h"
 
@@ -32,7 +33,9 @@ std::string signed_in_role(const ScreenModel& screen, Container* container) {
 
 UsersPageModel::UsersPageModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "active", "assignable"}, "id") {}
+      rows_({"id", "name", "initials", "email", "phone", "role", "roleLabel", "active", "assignable"}, "id") {
+  use_failure_words(&org_error_words);
+}
 
 void UsersPageModel::setSearch(const QString& text) {
   search_ = text.trimmed().toLower().toStdString();

@@ -3,6 +3,7 @@
 // role, and deleting an account. Creating and editing go through the user
 // dialog, branches through the branch access dialog.
 
+#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
@@ -79,7 +80,7 @@ class BranchAccessModel : public ScreenModel {
   Q_PROPERTY(QVariantList branches READ branches NOTIFY branchesChanged)
 
  public:
-  explicit BranchAccessModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  explicit BranchAccessModel(QObject* parent = nullptr) : ScreenModel(parent) { use_failure_words(&org_error_words); }
   QString userId() const { return QString::fromStdString(user_); }
   void setUserId(const QString& id);
   QString userOrg() const { return QString::fromStdString(user_org_); }

@@ -1,4 +1,5 @@
 #include "branches/branches_models.h"
+#include "shared/admin_helpers.h"
 
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -28,7 +29,9 @@ FutureProvider<std::vector<std::string>> branchTimezonesProvider("branchTimezone
 });
 
 BranchesPageModel::BranchesPageModel(QObject* parent)
-    : ScreenModel(parent), rows_({"id", "name", "address", "phone", "warehouse", "active", "printer"}, "id") {}
+    : ScreenModel(parent), rows_({"id", "name", "address", "phone", "warehouse", "active", "printer"}, "id") {
+  use_failure_words(&org_error_words);
+}
 
 void BranchesPageModel::setSearch(const QString& text) {
   search_ = text.trimmed().toLower().toStdString();

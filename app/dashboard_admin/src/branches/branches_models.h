@@ -2,6 +2,7 @@
 // The branches page (branches and warehouses of the organisation, their
 // counts, deleting one) and the branch dialog that creates or edits one.
 
+#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
 
 #include "palvo/app/scaffold/form_model.h"
@@ -80,7 +81,7 @@ class BranchDialogModel : public FormModel {
   Q_PROPERTY(QVariantList timezones READ timezones NOTIFY formChanged)
 
  public:
-  explicit BranchDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit BranchDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
 
   // From a branch ({id, name, kind, ...} as the page gives it), or {kind} for a new one.
   Q_INVOKABLE void start(const QVariantMap& branch);

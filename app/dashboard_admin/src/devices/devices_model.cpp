@@ -82,7 +82,9 @@ DevicesPageModel::DevicesPageModel(QObject* parent)
       codes_({"id", "masked", "label", "kind", "state", "expires"}, "id"),
       clients_({"key", "client", "branch", "device", "version", "lastSeen", "legacy", "legacyAt", "legacyKind",
                 "moreKinds", "legacyPath"},
-               "key") {}
+               "key") {
+  use_failure_words(&org_error_words);
+}
 
 QString DevicesPageModel::stamp(api::DateTime at) const {
   return container() ? qd(business_stamp(*container(), at)) : QString();

@@ -33,7 +33,9 @@ std::optional<double> percent_text_to_fraction(const std::string& text) {
 std::string fraction_to_percent_text(double fraction) { return js_number(fraction_to_percent(fraction)); }
 
 OrgsPageModel::OrgsPageModel(QObject* parent)
-    : ScreenModel(parent), rows_({"id", "name", "slug", "currency", "taxText", "active"}, "id") {}
+    : ScreenModel(parent), rows_({"id", "name", "slug", "currency", "taxText", "active"}, "id") {
+  use_failure_words(&org_error_words);
+}
 
 int OrgsPageModel::active() const {
   return static_cast<int>(std::count_if(list_.begin(), list_.end(), [](const api::Org& o) { return o.is_active; }));

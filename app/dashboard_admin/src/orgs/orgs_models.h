@@ -2,6 +2,7 @@
 // The platform's organisations: the list, changing one, and retiring one,
 // which asks for its short name typed out.
 
+#include "shared/admin_helpers.h"
 #include "shared/access_data.h"
 
 #include "palvo/api/orgs_api.h"
@@ -78,7 +79,7 @@ class OrgDialogModel : public FormModel {
   Q_PROPERTY(bool active READ active WRITE setActive NOTIFY formChanged)
 
  public:
-  explicit OrgDialogModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit OrgDialogModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
   Q_INVOKABLE void start(const QVariantMap& org);
   Q_INVOKABLE void save();
   bool check();
@@ -125,7 +126,7 @@ class ProvisionModel : public FormModel {
   Q_PROPERTY(QVariantMap values READ values NOTIFY formChanged)
 
  public:
-  explicit ProvisionModel(QObject* parent = nullptr) : FormModel(parent) {}
+  explicit ProvisionModel(QObject* parent = nullptr) : FormModel(parent) { use_failure_words(&org_error_words); }
   // Fields: name, slug, template, currency, timezone, taxRate, branchName, address, phone,
   // ownerName, email, password, pin.
   QVariantMap values() const { return values_; }

@@ -191,8 +191,9 @@ std::string ScreenModel::text(const std::string& key, const Json& args) const {
 }
 
 QString ScreenModel::error_text(const std::exception_ptr& error) const {
-  if (auto w = words_of(container())) return QString::fromStdString(error_message(error, *w));
-  return QString::fromStdString(error_message(error, BuiltInWords()));
+  const auto words_for = [&](const Words& w) { return failure_words_ ? failure_words_(error, w) : error_message(error, w); };
+  if (auto w = words_of(container())) return QString::fromStdString(words_for(*w));
+  return QString::fromStdString(words_for(BuiltInWords()));
 }
 
 void ScreenModel::notify(NoticeKind kind, const QString& text) {
@@ -217,13 +218,15 @@ std::function<void(std::exception_ptr)> ScreenModel::write_done(Invalidates inva
   std::shared_ptr<RealtimeBus> bus = container() ? container()->read(realtimeBusProvider) : nullptr;
   std::shared_ptr<NoticeSink> sink = notice_sink_for(this, container());
   std::shared_ptr<Words> words = words_of(container());
-  return [bus, sink, words, invalidates = std::move(invalidates), notice = std::move(notice)](std::exception_ptr error) {
+  const FailureWords failure_words = failure_words_ ? failure_words_ : &error_message;
+  return [bus, sink, words, failure_words, invalidates = std::move(invalidates),
+          notice = std::move(notice)](std::exception_ptr error) {
     if (!error && bus && !invalidates.empty()) bus->invalidate(invalidates);
     if (!sink) return;
     if (error) {
       if (!notice.report_failure) return;
       sink->notice(NoticeKind::Error,
-                   QString::fromStdString(words ? error_message(error, *words) : error_message(error, BuiltInWords())));
+                   QString::fromStdString(words ? failure_words(error, *words) : failure_words(error, BuiltInWords())));
     } else if (!notice.key.empty()) {
       sink->notice(NoticeKind::Success, QString::fromStdString(words ? words->text(notice.key, notice.key, notice.args)
                                                                      : fill_placeholders(notice.key, notice.args)));

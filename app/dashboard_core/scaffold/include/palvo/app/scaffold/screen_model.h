@@ -113,6 +113,13 @@ class ScreenModel : public ViewModel {
   // Moves a screen that follows the scope to `next` (after it held on).
   void move_to_branch(const std::string& next);
 
+  // The words of a failure, for an area whose failures read in its own words
+  // (its own codes and statuses): used by error_text(), by notify_error() and
+  // by the outcome of every write made afterwards. A plain function, so that a
+  // write's outcome can still use it when the screen is gone.
+  using FailureWords = std::string (*)(const std::exception_ptr& error, const Words& words);
+  void use_failure_words(FailureWords words) { failure_words_ = words; }
+
   api::DashboardApi& api() const;
   std::shared_ptr<api::DashboardApi> api_ptr() const;
 
@@ -209,6 +216,7 @@ class ScreenModel : public ViewModel {
   std::vector<Subscription> scoped_;
   bool content_shown_ = false;
   int writes_in_flight_ = 0;
+  FailureWords failure_words_ = nullptr;
   bool reloading_ = false;
 };
 
