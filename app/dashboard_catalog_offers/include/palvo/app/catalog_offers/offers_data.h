@@ -140,4 +140,14 @@ std::pair<std::string, std::string> validate_discount(const std::string& kind, c
 // The largest fixed amount a discount may take, in pounds.
 inline constexpr int64_t kMaxFixedPounds = 10'000'000;
 
+// What a gated offers page shows: "loading" while the permissions load,
+// "error" when loading them failed, "open" for a user holding one of
+// `capabilities`, else "refused".
+std::string offers_gate(bool loaded, bool failed, bool allowed);
+
+// A picture's type from its first bytes (PNG, JPEG or WebP); none for anything else.
+std::optional<std::string> picture_type(std::string_view bytes);
+// The largest picture a combo takes.
+inline constexpr int64_t kMaxPictureBytes = 5'242'880;
+
 }  // namespace palvo::app::offers
