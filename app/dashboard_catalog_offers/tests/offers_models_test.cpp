@@ -1182,6 +1182,12 @@ TEST(OffersPages, EmptyListReadOnlyEditorAndFailedPermissions) {
       EXPECT_TRUE(notice->isVisible()) << lang;
       EXPECT_FALSE(view.find("comboName") && view.find("comboName")->isVisible()) << lang;
       EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-no-permissions-" + tag + ".png"));
+      OffersView list(w);
+      ASSERT_TRUE(list.load_page("CombosPage { anchors.fill: parent }"));
+      list.pump(5);
+      ASSERT_TRUE(list.find("combosAccessError")) << lang;
+      EXPECT_TRUE(list.find("combosAccessError")->isVisible()) << lang;
+      EXPECT_FALSE(list.find("combosTable")->isVisible()) << lang;
     }
   }
 }

@@ -14,6 +14,9 @@ Item {
     property var shell: null
 
     CombosListModel { id: combos }
+    // The permissions decide: the list's loading rows while they load, a
+    // notice with a retry when they failed, the refusal without the menu's reading.
+    readonly property bool open: combos.gate === "open"
 
     DashPageScaffold {
         id: frame
@@ -22,6 +25,7 @@ Item {
         subtitle: Tr.lang.t("combos.subtitle")
         actions: Component { Row {
             spacing: 8
+            visible: page.open
             DashButton {
                 objectName: "combosChannels"
                 visible: combos.canOpenChannels && combos.canRead
@@ -44,16 +48,25 @@ Item {
         Column {
             width: parent.width
             spacing: 16
+            DashErrorState {
+                objectName: "combosAccessError"
+                visible: combos.gate === "error"
+                width: parent.width
+                title: Tr.lang.t("combos.accessLoadError")
+                message: combos.gateError
+                canRetry: true
+                onRetry: combos.retryPermissions()
+            }
             DashEmptyState {
                 objectName: "combosNoAccess"
-                visible: !combos.canRead
+                visible: combos.gate === "refused"
                 width: parent.width
                 icon: "lock"
                 title: Tr.lang.t("combos.title")
                 message: Tr.lang.t("combos.noAccess")
             }
             Flow {
-                visible: combos.canRead
+                visible: page.open
                 width: parent.width
                 spacing: 8
                 DashSearchInput {
@@ -89,7 +102,7 @@ Item {
             DashDataTable {
                 id: table
                 objectName: "combosTable"
-                visible: combos.canRead
+                visible: page.open || combos.gate === "loading"
                 width: parent.width
                 source: combos.rows
                 rowKeyRole: "id"
@@ -100,7 +113,7 @@ Item {
                 hideColumnsMenu: false
                 rowsPressable: true
                 rowLabel: (record) => record.name
-                loading: combos.status === ViewModel.Loading || combos.correcting
+                loading: combos.gate === "loading" || combos.status === ViewModel.Loading || combos.correcting
                 error: combos.status === ViewModel.Error ? combos.errorText : ""
                 canRetry: true
                 emptyTitle: combos.filtered ? Tr.lang.t("combos.emptyFiltered") : Tr.lang.t("combos.empty")
