@@ -970,11 +970,15 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   QQuickItem* name = view.find("slotName0");
   QQuickItem* input = text_box(name);
   ASSERT_TRUE(input);
+  // The save bar says where the draft stands.
+  ASSERT_TRUE(view.find("comboSaveState"));
+  EXPECT_EQ(view.find("comboSaveState")->property("text").toString(), "Not saved yet");
   view.harness.window()->requestActivate();
   input->forceActiveFocus();
   for (auto key : {Qt::Key_M, Qt::Key_A, Qt::Key_I, Qt::Key_N}) QTest::keyClick(view.harness.window(), key);
   view.pump();
   EXPECT_EQ(editor->draft().slots_[0].name, "main");
+  EXPECT_EQ(view.find("comboSaveState")->property("text").toString(), "Unsaved changes");
   EXPECT_EQ(view.find("slotName0"), name) << "the field stays the one typed in";
 
   editor->setChoiceId(0, 0, QString::fromStdString(mock::MockSeed::menu_item_id("latte")));
@@ -1160,7 +1164,11 @@ TEST(OffersPages, EmptyListReadOnlyEditorAndFailedPermissions) {
       auto* pill = view.find("comboReadOnly");
       ASSERT_TRUE(pill) << lang;
       EXPECT_TRUE(pill->isVisible()) << lang;
-      EXPECT_FALSE(view.find("comboSave")->isVisible()) << lang;
+      EXPECT_FALSE(view.find("comboSaveBar")->isVisible()) << lang;
+      for (const char* field : {"comboName", "comboNameAr", "comboPrice", "comboActive", "comboImage"}) {
+        ASSERT_TRUE(view.find(field)) << field;
+        EXPECT_FALSE(view.find(field)->isEnabled()) << field << " " << lang;
+      }
       EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-reader-" + tag + ".png"));
     }
     {

@@ -67,21 +67,6 @@ Item {
             Row {
                 spacing: 8
                 visible: page.shown === "editor"
-                Text {
-                    visible: editor.dirty && editor.canEdit
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Tr.lang.t("combos.editor.unsaved")
-                    font: Theme.small; color: Theme.textSecondary
-                    Accessible.role: Accessible.AlertMessage
-                }
-                DashButton {
-                    objectName: "comboDiscard"
-                    visible: editor.dirty && !editor.isNew && editor.canEdit
-                    enabled: !editor.saving
-                    variant: Kit.Ghost; size: Kit.Compact
-                    text: Tr.lang.t("combos.editor.discard")
-                    onClicked: editor.discard()
-                }
                 DashButton {
                     objectName: "comboDelete"
                     visible: !editor.isNew && editor.canEdit && editor.canRead
@@ -92,14 +77,6 @@ Item {
                         deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.name })
                         deleteConfirm.open()
                     }
-                }
-                DashButton {
-                    objectName: "comboSave"
-                    visible: editor.canEdit && editor.canRead
-                    size: Kit.Compact
-                    text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
-                    loading: editor.saving
-                    onClicked: editor.save()
                 }
             }
         }
@@ -183,22 +160,25 @@ Item {
                                 width: parent.half
                                 label: Tr.lang.t("combos.editor.name")
                                 error: editor.nameError
-                                DashTextInput { objectName: "comboName"; width: parent.width; value: editor.name; onEdited: (t) => editor.name = t }
+                                DashTextInput { objectName: "comboName"; width: parent.width; enabled: editor.canEdit; value: editor.name; onEdited: (t) => editor.name = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("bilingualField.arabicLabel", "", { label: Tr.lang.t("combos.editor.name") })
-                                DashTextInput { objectName: "comboNameAr"; width: parent.width; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t }
+                                DashTextInput { objectName: "comboNameAr"; width: parent.width; enabled: editor.canEdit; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.col.price")
                                 error: editor.priceError
-                                DashTextInput { objectName: "comboPrice"; width: parent.width; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t }
+                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }
                             DashSwitchField {
+                                objectName: "comboActive"
                                 width: parent.half
+                                enabled: editor.canEdit
                                 title: Tr.lang.t("common.active")
+                                description: Tr.lang.t("combos.activeHint")
                                 value: editor.active
                                 onChanged: (on) => editor.active = on
                             }
@@ -348,6 +328,57 @@ Item {
                 }
             }
         }
+        // Room under the last field, so that the save bar never covers it.
+        Item { width: 1; height: editor.canEdit ? 96 : 0 }
+        }
+    }
+
+    // Saving: what the draft's state is, discarding, and the save itself,
+    // floating over the page's foot for a user who may change the combo.
+    Rectangle {
+        id: saveBar
+        objectName: "comboSaveBar"
+        visible: page.shown === "editor" && editor.canEdit
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
+        height: barRow.implicitHeight + 16
+        radius: height / 2
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.divider
+        Row {
+            id: barRow
+            anchors.centerIn: parent
+            spacing: 12
+            Text {
+                objectName: "comboSaveState"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, saveBar.parent.width - 320)
+                elide: Text.ElideRight
+                text: editor.dirty ? Tr.lang.t("combos.editor.unsaved")
+                    : editor.isNew ? Tr.lang.t("combos.notSavedYet") : Tr.lang.t("combos.allSaved")
+                font: Theme.small; color: Theme.textSecondary
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            DashButton {
+                objectName: "comboDiscard"
+                visible: editor.dirty && !editor.isNew
+                enabled: !editor.saving
+                variant: Kit.Ghost; size: Kit.Compact
+                text: Tr.lang.t("combos.editor.discard")
+                onClicked: editor.discard()
+            }
+            DashButton {
+                objectName: "comboSave"
+                size: Kit.Compact
+                enabled: !editor.saving && (editor.dirty || editor.isNew)
+                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                loading: editor.saving
+                onClicked: editor.save()
+            }
         }
     }
 
