@@ -79,25 +79,28 @@ Item {
     // The deal's name with its Arabic name under it.
     Component {
         id: nameCell
-        Column {
+        Item {
             id: nameBox
             readonly property var rec: parent && parent.record ? parent.record : ({})
-            topPadding: (height - implicitHeight) / 2
-            Text {
-                width: nameBox.width
-                text: nameBox.rec.name || ""
-                font: Theme.bodyStrong; color: Theme.textPrimary
-                elide: Text.ElideRight; textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
-            }
-            Text {
-                objectName: "dealArabicName"
-                visible: (nameBox.rec.arName || "").length > 0 && nameBox.rec.arName !== nameBox.rec.name
-                width: nameBox.width
-                text: nameBox.rec.arName || ""
-                font: Theme.small; color: Theme.textSecondary
-                elide: Text.ElideRight; textFormat: Text.PlainText
-                horizontalAlignment: Text.AlignLeft
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                Text {
+                    width: parent.width
+                    text: nameBox.rec.name || ""
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Text {
+                    objectName: "dealArabicName"
+                    visible: (nameBox.rec.arName || "").length > 0 && nameBox.rec.arName !== nameBox.rec.name
+                    width: parent.width
+                    text: nameBox.rec.arName || ""
+                    font: Theme.small; color: Theme.textSecondary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                }
             }
         }
     }
@@ -109,6 +112,7 @@ Item {
             readonly property var rec: parent && parent.record ? parent.record : ({})
             spacing: 6
             DashStatusPill {
+                id: activePill
                 anchors.verticalCenter: parent.verticalCenter
                 label: statusBox.rec.statusText || ""
                 tone: statusBox.rec.active ? Theme.Success : Theme.Neutral
@@ -119,6 +123,8 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 compact: true
                 tone: Theme.Info
+                // Cut with an ellipsis rather than running into the row's buttons.
+                width: Math.max(0, Math.min(implicitWidth, statusBox.width - activePill.width - statusBox.spacing))
                 label: statusBox.rec.exceptionsText || ""
             }
         }
