@@ -11,6 +11,7 @@
 #include "palvo/app/design/theme.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/workbook/reader.h"
 #include "palvo/workbook/writer.h"
 
@@ -554,6 +555,39 @@ TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
   fresh.settle();
   EXPECT_TRUE(fresh.container->exists(offersMenuItemsProvider, org));
   EXPECT_FALSE(fresh.container->exists(comboProvider, std::string("new")));
+  // The editor's back button warms the list as it would open: its remembered search and filter.
+  list->setSearch("cookie");
+  list->setFilter("active", "true");
+  fresh.settle();
+  list.reset();
+  const CombosQuery remembered = remembered_combos_query(*fresh.container, org);
+  EXPECT_EQ(remembered.q, std::optional<std::string>("cookie"));
+  EXPECT_EQ(remembered.is_active, std::optional<bool>(true));
+  EXPECT_EQ(remembered.page, 1);
+  // The back button's warm-up reads that page (here one the list never showed).
+  OffersWorld back;
+  back.container->read(dashListMemoryProvider)
+      ->remember("menu.combos", MemoValues{{"search", std::string("brunch")},
+                                           {"page", int64_t{0}},
+                                           {"filter.active", std::string("false")},
+                                           {"filter.category", std::string()}});
+  const CombosQuery wanted = remembered_combos_query(*back.container, org);
+  EXPECT_EQ(wanted.q, std::optional<std::string>("brunch"));
+  EXPECT_EQ(wanted.is_active, std::optional<bool>(false));
+  EXPECT_EQ(wanted.category_id, std::nullopt);
+  ASSERT_FALSE(back.container->exists(combosListProvider, wanted.key_text()));
+  auto editor = attached<ComboEditorModel>(back);
+  editor->setComboId("new");
+  editor->warmList();
+  back.settle();
+  EXPECT_TRUE(back.container->exists(combosListProvider, wanted.key_text()));
+  // Nothing remembered: the first page, unfiltered.
+  OffersWorld other;
+  const CombosQuery plain = remembered_combos_query(*other.container, org);
+  EXPECT_EQ(plain.q, std::nullopt);
+  EXPECT_EQ(plain.category_id, std::nullopt);
+  EXPECT_EQ(plain.is_active, std::nullopt);
+  EXPECT_EQ(plain.page, 1);
   // A filter option warms its first page: choosing it shows the rows at once.
   combos->warmFilter("active", "false");
   w.settle();

@@ -460,6 +460,10 @@ void ComboEditorModel::save() {
             WriteNotice{isNew() ? "combos.created" : "combos.saved"});
 }
 
+void ComboEditorModel::warmList() {
+  if (attached()) warm_combos_list(*container(), org());
+}
+
 void ComboEditorModel::go(const QString& location) {
   if (attached()) container()->notifier(routerLocationProvider).go(location.toStdString());
 }

@@ -164,6 +164,8 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void remove();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
+  // Warms the list the back button returns to.
+  Q_INVOKABLE void warmList();
   // Goes to another page of the program (the branch prices, the sales channels).
   Q_INVOKABLE void go(const QString& location);
 

@@ -63,6 +63,7 @@ Item {
              : page.shown === "refused" && editor.isNew ? Tr.lang.t("combos.new") : Tr.lang.t("combos.title")
         canGoBack: true
         onBack: editor.backToList()
+        onBackIntent: editor.warmList()
         actions: Component {
             Row {
                 spacing: 8

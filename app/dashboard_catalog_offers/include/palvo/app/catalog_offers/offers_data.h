@@ -87,6 +87,10 @@ int compare_names(const std::string& a, const std::string& b);
 // What deleting a combo changes.
 const std::vector<std::string>& combo_delete_prefixes();
 
+// The page of the combos list that would open now: its remembered search,
+// filters and page (the first page, unfiltered, when nothing is remembered).
+CombosQuery remembered_combos_query(Container& container, const std::string& org_id);
+// Warms that page and the categories of its filter.
 void warm_combos_list(Container& container, const std::string& org_id);
 void warm_discounts(Container& container, const std::string& org_id);
 
