@@ -1104,6 +1104,11 @@ TEST(ComboEditor, APictureIsCheckedThenSentAfterTheSave) {
     EXPECT_EQ(editor->imageName().toStdString(), taken ? std::string("pic ") + c.name + ".bin" : "first.png") << c.name;
     EXPECT_TRUE(editor->dirty()) << c.name;
   }
+  // Discarding drops the picked picture with the other changes.
+  editor->discard();
+  EXPECT_TRUE(editor->imageName().isEmpty());
+  EXPECT_FALSE(editor->dirty());
+  editor->set_image("first.png", png);
   editor->save();
   w.settle();
   EXPECT_EQ(uploads, 1);

@@ -75,7 +75,7 @@ Item {
                     icon.name: "trash-2"
                     text: Tr.lang.t("common.delete")
                     onClicked: {
-                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.name })
+                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.pageTitle })
                         deleteConfirm.open()
                     }
                 }
