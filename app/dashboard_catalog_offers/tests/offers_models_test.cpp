@@ -946,6 +946,7 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   w.settle();
   EXPECT_EQ(fresh->nameError(), "This field is required");
   EXPECT_EQ(w.db->table("combo_specs").length(), before);
+  EXPECT_EQ(w.notices->seen.back(), "3:Some fields need fixing before the combo can be saved.");
   ComboDraft d = fresh->draft();
   d.name = "Lunch pair";
   d.price = "95.5";

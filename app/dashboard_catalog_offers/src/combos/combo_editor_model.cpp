@@ -413,6 +413,7 @@ void ComboEditorModel::save() {
   if (!validate_combo(draft_).empty()) {
     show_errors_ = true;
     emit errorsShown();
+    notify(NoticeKind::Error, qtext("combos.fixErrors"));
     emit refused();
     return;
   }
