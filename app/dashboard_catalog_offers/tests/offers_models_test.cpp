@@ -11,6 +11,7 @@
 #include "palvo/app/design/theme.h"
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/export/gateways.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/workbook/reader.h"
 #include "palvo/workbook/writer.h"
 
@@ -463,6 +464,77 @@ TEST(CombosList, ShowsFiltersAndDeletes) {
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
 }
 
+// What the list's drawn cells read: the picture, the "fixed" badge, the Arabic
+// name, the margin without its warnings, the warnings' pill and the status tone.
+TEST(CombosList, RowsCarryWhatTheCellsDraw) {
+  for (const char* lang : {"en", "ar"}) {
+    OffersWorld w(mock::Persona::owner, lang);
+    auto list = attached<CombosListModel>(w);
+    ASSERT_EQ(list->rows()->count(), 6);
+    int fixed = 0, warned = 0, arabic = 0;
+    for (int i = 0; i < list->rows()->count(); ++i) {
+      const QVariantMap row = list->rows()->get(i);
+      const mock::Row* stored = w.db->table("menu_items").find(row.value("id").toString().toStdString());
+      ASSERT_NE(stored, nullptr);
+      // The name as stored, whatever the language; the Arabic one under it.
+      EXPECT_EQ(row.value("name").toString().toStdString(), mock::text_of(*stored, "name").value_or(""));
+      const Json* tr = mock::member(*stored, "name_translations");
+      const std::string ar = tr ? mock::text_of(*tr, "ar").value_or("") : "";
+      EXPECT_EQ(row.value("arName").toString().toStdString(), ar);
+      arabic += ar.empty() ? 0 : 1;
+      EXPECT_EQ(row.value("image").toString().toStdString(), mock::text_of(*stored, "image_url").value_or(""));
+      fixed += row.value("fixed").toBool() ? 1 : 0;
+      const int warnings = row.value("warnings").toInt();
+      warned += warnings > 0 ? 1 : 0;
+      EXPECT_EQ(row.value("warningText").toString().isEmpty(), warnings == 0) << lang;
+      EXPECT_FALSE(row.value("margin").toString().contains(QStringLiteral(" · "))) << lang;
+      const int tone = row.value("statusTone").toInt();
+      const std::string status = row.value("status").toString().toStdString();
+      const std::string expected = tone == 2 ? "combos.availableNow" : tone == 1 ? "combos.notNow" : "common.inactive";
+      EXPECT_EQ(status, w.container->read(tProvider)(expected)) << lang;
+    }
+    EXPECT_GT(fixed, 0);
+    EXPECT_LT(fixed, 6);
+    EXPECT_GT(arabic, 0);
+    (void)warned;
+  }
+}
+
+// A gated offers page: the skeleton while the permissions load, a notice
+// with a retry when they failed, the page for a reader, the refusal otherwise.
+TEST(OffersGate, WhatAGatedPageShows) {
+  struct Case {
+    bool loaded, failed, allowed;
+    const char* shown;
+  };
+  for (const Case& c : {Case{false, false, false, "loading"}, Case{false, false, true, "loading"},
+                        Case{false, true, true, "error"}, Case{true, false, true, "open"},
+                        Case{true, false, false, "refused"}}) {
+    EXPECT_EQ(offers_gate(c.loaded, c.failed, c.allowed), c.shown);
+  }
+  OffersWorld w;
+  auto list = attached<CombosListModel>(w);
+  auto editor = attached<ComboEditorModel>(w);
+  EXPECT_EQ(list->gate(), "open");
+  EXPECT_EQ(editor->gate(), "open");
+  // The permissions fail to load: both pages say so, with the service's words.
+  w.server->on("GET", "/authz/me", [](mock::MockRequest& r) -> mock::MockResponse {
+    r.fail(mock::MockResponse::error(503, "Permissions are resting"));
+    return mock::MockResponse::ok(Json::object());
+  });
+  (void)w.container->notifier(authzProvider).refresh();
+  w.settle();
+  EXPECT_EQ(list->gate(), "error");
+  EXPECT_EQ(editor->gate(), "error");
+  EXPECT_EQ(editor->gateError(), "Permissions are resting");
+  // The service is back: a retry opens the pages.
+  mock::register_core_mocks(*w.server, *w.db);
+  editor->retryPermissions();
+  w.settle();
+  EXPECT_EQ(list->gate(), "open");
+  EXPECT_EQ(editor->gate(), "open");
+}
+
 TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
   OffersWorld w;
   auto combos = attached<CombosListModel>(w);
@@ -474,6 +546,48 @@ TEST(CombosList, IntentsWarmWhatTheyLeadTo) {
   EXPECT_TRUE(w.container->exists(comboProvider, warmed));
   EXPECT_TRUE(w.container->read(comboProvider, warmed).has_value());
   EXPECT_FALSE(w.container->exists(comboProvider, cold)) << "only what the pointer rests on is fetched";
+  // "New combo" warms the menu the editor offers, and no combo.
+  OffersWorld fresh;
+  auto list = attached<CombosListModel>(fresh);
+  const std::string org = list->org();
+  EXPECT_FALSE(fresh.container->exists(offersMenuItemsProvider, org));
+  list->warmEditor("new");
+  fresh.settle();
+  EXPECT_TRUE(fresh.container->exists(offersMenuItemsProvider, org));
+  EXPECT_FALSE(fresh.container->exists(comboProvider, std::string("new")));
+  // The editor's back button warms the list as it would open: its remembered search and filter.
+  list->setSearch("cookie");
+  list->setFilter("active", "true");
+  fresh.settle();
+  list.reset();
+  const CombosQuery remembered = remembered_combos_query(*fresh.container, org);
+  EXPECT_EQ(remembered.q, std::optional<std::string>("cookie"));
+  EXPECT_EQ(remembered.is_active, std::optional<bool>(true));
+  EXPECT_EQ(remembered.page, 1);
+  // The back button's warm-up reads that page (here one the list never showed).
+  OffersWorld back;
+  back.container->read(dashListMemoryProvider)
+      ->remember("menu.combos", MemoValues{{"search", std::string("brunch")},
+                                           {"page", int64_t{0}},
+                                           {"filter.active", std::string("false")},
+                                           {"filter.category", std::string()}});
+  const CombosQuery wanted = remembered_combos_query(*back.container, org);
+  EXPECT_EQ(wanted.q, std::optional<std::string>("brunch"));
+  EXPECT_EQ(wanted.is_active, std::optional<bool>(false));
+  EXPECT_EQ(wanted.category_id, std::nullopt);
+  ASSERT_FALSE(back.container->exists(combosListProvider, wanted.key_text()));
+  auto editor = attached<ComboEditorModel>(back);
+  editor->setComboId("new");
+  editor->warmList();
+  back.settle();
+  EXPECT_TRUE(back.container->exists(combosListProvider, wanted.key_text()));
+  // Nothing remembered: the first page, unfiltered.
+  OffersWorld other;
+  const CombosQuery plain = remembered_combos_query(*other.container, org);
+  EXPECT_EQ(plain.q, std::nullopt);
+  EXPECT_EQ(plain.category_id, std::nullopt);
+  EXPECT_EQ(plain.is_active, std::nullopt);
+  EXPECT_EQ(plain.page, 1);
   // A filter option warms its first page: choosing it shows the rows at once.
   combos->warmFilter("active", "false");
   w.settle();
@@ -502,7 +616,8 @@ TEST(DealsPage, ListsRulesPoolsAndStatusAndDeletes) {
   const QVariantMap second = deals->rows()->get(1);
   EXPECT_EQ(second.value("rule").toString(), "Buy 2, get 1 free");
   EXPECT_EQ(second.value("pool").toString(), "Any Hot Coffee → Chocolate Chip Cookie");
-  EXPECT_EQ(second.value("statusText").toString(), "Active · 1 branch exception");
+  EXPECT_EQ(second.value("statusText").toString(), "Active");
+  EXPECT_EQ(second.value("exceptionsText").toString(), "1 branch exception");
   const QVariantMap third = deals->rows()->get(2);
   EXPECT_EQ(third.value("rule").toString(), "Buy 1, get 1 at 50% off");
   EXPECT_EQ(third.value("pool").toString(), "Iced Latte (Large)");
@@ -831,6 +946,7 @@ TEST(ComboEditor, ReadsShowsEconomicsAndSavesANewCombo) {
   w.settle();
   EXPECT_EQ(fresh->nameError(), "This field is required");
   EXPECT_EQ(w.db->table("combo_specs").length(), before);
+  EXPECT_EQ(w.notices->seen.back(), "3:Some fields need fixing before the combo can be saved.");
   ComboDraft d = fresh->draft();
   d.name = "Lunch pair";
   d.price = "95.5";
@@ -889,11 +1005,15 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   QQuickItem* name = view.find("slotName0");
   QQuickItem* input = text_box(name);
   ASSERT_TRUE(input);
+  // The save bar says where the draft stands.
+  ASSERT_TRUE(view.find("comboSaveState"));
+  EXPECT_EQ(view.find("comboSaveState")->property("text").toString(), "Not saved yet");
   view.harness.window()->requestActivate();
   input->forceActiveFocus();
   for (auto key : {Qt::Key_M, Qt::Key_A, Qt::Key_I, Qt::Key_N}) QTest::keyClick(view.harness.window(), key);
   view.pump();
   EXPECT_EQ(editor->draft().slots_[0].name, "main");
+  EXPECT_EQ(view.find("comboSaveState")->property("text").toString(), "Unsaved changes");
   EXPECT_EQ(view.find("slotName0"), name) << "the field stays the one typed in";
 
   editor->setChoiceId(0, 0, QString::fromStdString(mock::MockSeed::menu_item_id("latte")));
@@ -916,6 +1036,108 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   view.pump(10);
   EXPECT_GT(frame->property("contentY").toReal(), 100) << "the third slot's name is brought into view";
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
+}
+
+// The page's title follows the language; a combo without a name is "untitled".
+TEST(ComboEditor, TheTitleFollowsTheLanguage) {
+  const std::string id = mock::OffersSeed::combo_id("coffee-cookie");
+  std::string arabic;
+  for (const char* lang : {"en", "ar"}) {
+    OffersWorld w(mock::Persona::owner, lang);
+    arabic = mock::text_of(*mock::member(*w.db->table("menu_items").find(id), "name_translations"), "ar").value_or("");
+    ASSERT_FALSE(arabic.empty());
+    auto editor = attached<ComboEditorModel>(w);
+    editor->setComboId(QString::fromStdString(id));
+    w.settle();
+    EXPECT_EQ(editor->pageTitle().toStdString(), lang == std::string("ar") ? arabic : "Coffee & Cookie");
+    editor->setNameAr("  ");
+    EXPECT_EQ(editor->pageTitle(), "Coffee & Cookie") << lang;
+    editor->setName(" ");
+    EXPECT_EQ(editor->pageTitle().toStdString(), w.container->read(tProvider)("combos.untitled")) << lang;
+    auto fresh = attached<ComboEditorModel>(w);
+    fresh->setComboId("new");
+    EXPECT_EQ(fresh->pageTitle().toStdString(), w.container->read(tProvider)("combos.new")) << lang;
+  }
+}
+
+// A picture is checked when picked (a refused one leaves the one before), makes
+// the combo unsaved, and is sent after the combo itself; when it does not go up
+// the combo stays saved and the user is told.
+TEST(ComboEditor, APictureIsCheckedThenSentAfterTheSave) {
+  const std::string png("\x89PNG\r\n\x1a\n" "rest", 12);
+  const std::string jpeg("\xff\xd8\xff\xe0" "rest", 8);
+  const std::string webp("RIFF\0\0\0\0WEBPVP8 ", 16);
+  struct Case {
+    const char* name;
+    std::string bytes;
+    const char* error;  // "" for a picture taken
+  };
+  const std::vector<Case> cases{{"png", png, ""},
+                                {"jpeg", jpeg, ""},
+                                {"webp", webp, ""},
+                                {"text", "hello there", "combos.imageNotSupported"},
+                                {"empty", "", "combos.imageUnreadable"},
+                                {"too large", png + std::string(kMaxPictureBytes, 'x'), "combos.imageTooLarge"},
+                                {"riff without webp", std::string("RIFF\0\0\0\0WAVE", 12), "combos.imageNotSupported"}};
+  OffersWorld w;
+  int uploads = 0;
+  std::string sent_name;
+  w.server->on("POST", "/uploads/menu-items/{menu_item_id}", [&](mock::MockRequest& r) -> mock::MockResponse {
+    ++uploads;
+    if (const auto* f = r.file("image")) sent_name = f->file_name;
+    Json out = Json::object();
+    out.add("image_url", Json());
+    out.add("asset_job_id", "job");
+    out.add("status", "processing");
+    return mock::MockResponse::ok(out);
+  });
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie")));
+  w.settle();
+  for (const Case& c : cases) {
+    editor->clearImage();
+    editor->set_image("first.png", png);
+    const bool taken = editor->set_image(std::string("pic \"") + c.name + "\"\r\n.bin", c.bytes);
+    EXPECT_EQ(taken, std::string(c.error).empty()) << c.name;
+    EXPECT_EQ(editor->imageError().toStdString(),
+              std::string(c.error).empty() ? "" : w.container->read(tProvider)(c.error)) << c.name;
+    // A refused file leaves the picture picked before; a taken one's name loses its quotes and breaks.
+    EXPECT_EQ(editor->imageName().toStdString(), taken ? std::string("pic ") + c.name + ".bin" : "first.png") << c.name;
+    EXPECT_TRUE(editor->dirty()) << c.name;
+  }
+  // Discarding drops the picked picture with the other changes.
+  editor->discard();
+  EXPECT_TRUE(editor->imageName().isEmpty());
+  EXPECT_FALSE(editor->dirty());
+  editor->set_image("first.png", png);
+  editor->save();
+  w.settle();
+  EXPECT_EQ(uploads, 1);
+  EXPECT_EQ(sent_name, "first.png");  // the last refused file left it in place
+  EXPECT_FALSE(editor->dirty());
+  EXPECT_TRUE(editor->imageName().isEmpty());
+  // The upload fails: the combo's own change is kept, and the message says the picture was not.
+  w.server->on("POST", "/uploads/menu-items/{menu_item_id}", [&](mock::MockRequest& r) -> mock::MockResponse {
+    ++uploads;
+    r.fail(mock::MockResponse::error(500, "Storage is full"));
+    return mock::MockResponse::ok(Json::object());
+  });
+  editor->setName("Coffee & Two Cookies");
+  editor->set_image("second.png", png);
+  editor->save();
+  w.settle();
+  EXPECT_EQ(uploads, 2);
+  EXPECT_FALSE(editor->dirty());
+  const std::string id = mock::OffersSeed::combo_id("coffee-cookie");
+  EXPECT_EQ(mock::text_of(*w.db->table("menu_items").find(id), "name"), std::optional<std::string>("Coffee & Two Cookies"));
+  bool told = false;
+  for (const auto& n : w.notices->seen) told |= n.find("Storage is full") != std::string::npos;
+  EXPECT_TRUE(told);
+  // A reader picks nothing.
+  OffersWorld reader(mock::Persona::limited);
+  auto seen = attached<ComboEditorModel>(reader);
+  EXPECT_FALSE(seen->set_image("a.png", png));
+  EXPECT_TRUE(seen->imageName().isEmpty());
 }
 
 TEST(ComboEditor, DescribesDiscardsAndDeletes) {
@@ -946,6 +1168,76 @@ TEST(ComboEditor, DescribesDiscardsAndDeletes) {
   w.settle();
   EXPECT_FALSE(mock::is_none(mock::member(*w.db->table("menu_items").find(id), "deleted_at")));
   EXPECT_EQ(w.notices->seen.back(), "0:Combo deleted");
+}
+
+// The states around the pages: an empty list offers "New combo" to an
+// editor; a reader sees the combo marked read only; the permissions failing
+// to load show a notice with a retry instead of the editor.
+TEST(OffersPages, EmptyListReadOnlyEditorAndFailedPermissions) {
+  for (const char* lang : {"en", "ar"}) {
+    const bool dark = lang == std::string("ar");
+    const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+    {
+      OffersWorld w(mock::Persona::owner, lang);
+      auto list = attached<CombosListModel>(w);
+      while (list->rows()->count() > 0) {
+        list->remove(list->rows()->get(0).value("id").toString());
+        w.settle();
+      }
+      OffersView view(w);
+      ASSERT_TRUE(view.load_page("CombosPage { anchors.fill: parent }"));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      auto* action = view.find("combosEmptyNew");
+      ASSERT_TRUE(action) << lang;
+      EXPECT_TRUE(action->isVisible()) << lang;
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combos-empty-" + tag + ".png"));
+    }
+    {
+      OffersWorld w(mock::Persona::limited, lang);
+      OffersView view(w);
+      const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                               mock::OffersSeed::combo_id("coffee-cookie") + "\" }";
+      ASSERT_TRUE(view.load_page(body.c_str()));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      auto* pill = view.find("comboReadOnly");
+      ASSERT_TRUE(pill) << lang;
+      EXPECT_TRUE(pill->isVisible()) << lang;
+      EXPECT_FALSE(view.find("comboSaveBar")->isVisible()) << lang;
+      for (const char* field : {"comboName", "comboNameAr", "comboPrice", "comboActive", "comboImage"}) {
+        ASSERT_TRUE(view.find(field)) << field;
+        EXPECT_FALSE(view.find(field)->isEnabled()) << field << " " << lang;
+      }
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-reader-" + tag + ".png"));
+    }
+    {
+      OffersWorld w(mock::Persona::owner, lang);
+      w.server->on("GET", "/authz/me", [](mock::MockRequest& r) -> mock::MockResponse {
+        r.fail(mock::MockResponse::error(503, "Permissions are resting"));
+        return mock::MockResponse::ok(Json::object());
+      });
+      (void)w.container->notifier(authzProvider).refresh();
+      w.settle();
+      OffersView view(w);
+      const std::string body = "ComboEditorPage { anchors.fill: parent; comboId: \"" +
+                               mock::OffersSeed::combo_id("coffee-cookie") + "\" }";
+      ASSERT_TRUE(view.load_page(body.c_str()));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      auto* notice = view.find("comboEditorError");
+      ASSERT_TRUE(notice) << lang;
+      EXPECT_TRUE(notice->isVisible()) << lang;
+      EXPECT_FALSE(view.find("comboName") && view.find("comboName")->isVisible()) << lang;
+      EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-no-permissions-" + tag + ".png"));
+      OffersView list(w);
+      ASSERT_TRUE(list.load_page("CombosPage { anchors.fill: parent }"));
+      list.pump(5);
+      ASSERT_TRUE(list.find("combosAccessError")) << lang;
+      EXPECT_TRUE(list.find("combosAccessError")->isVisible()) << lang;
+      EXPECT_FALSE(list.find("combosTable")->isVisible()) << lang;
+    }
+  }
 }
 
 TEST(OffersPages, ScreenshotsInBothThemesAndLanguages) {

@@ -34,6 +34,10 @@ Column {
     property string searchHint
     property Component toolbar: null
     property Component trailing: null        // built with {row: shownRow, record}
+    // Cells a page draws itself: {columnId: Component}, each built with
+    // {row: shownRow, record} inside the cell's padding; the column's text
+    // stays what phone cards, the row's label and the text value read.
+    property var cellViews: null
     // Replaces the default phone card; built with {record, row: shownRow}.
     property Component phoneCard: null
     property real trailingWidth: 0
@@ -42,6 +46,10 @@ Column {
     property var loadMore: null              // {hasMore, loading}
     property real viewHeight: 0              // > 0: the rows scroll inside this height
     property string emptyTitle: Kit.lang.text("common.noResults")
+    property string emptyMessage
+    property string emptyIcon: "search"
+    // An action under the empty state (e.g. the page's "new" button).
+    property Component emptyAction: null
     // Cards instead of the grid; follows the window unless set (previews).
     property bool phone: Theme.isPhone(Window.window ? Window.window.width : width)
     // Column facts read once per change, not per cell.
@@ -182,7 +190,15 @@ Column {
             visible: active
             anchors.centerIn: parent
             width: parent.width - 32
-            sourceComponent: DashEmptyState { title: table.emptyTitle; icon: "search" }
+            sourceComponent: table.emptyAction ? emptyWithAction : emptyPlain
+            Component { id: emptyPlain; DashEmptyState { title: table.emptyTitle; message: table.emptyMessage; icon: table.emptyIcon } }
+            Component {
+                id: emptyWithAction
+                DashEmptyState {
+                    title: table.emptyTitle; message: table.emptyMessage; icon: table.emptyIcon
+                    Loader { objectName: "tableEmptyAction"; sourceComponent: table.emptyAction }
+                }
+            }
         }
         // Header row, scrolled with the grid.
         Item {
@@ -368,19 +384,33 @@ Column {
                 tableState.shownCount  // re-read whenever the shown rows change
                 return table.activeKey !== undefined ? tableState.shownRowOfKey(table.activeKey) : -1
             }
-            // Without a trailing view no cell carries its (idle) loader.
-            delegate: table.trailing ? trailingCell : plainCell
+            // Without a trailing view or drawn cells no cell carries their (idle) loaders.
+            delegate: table.trailing || table.cellViews ? trailingCell : plainCell
             Component { id: plainCell; GridCell {} }
             Component {
                 id: trailingCell
                 GridCell {
                     id: cell
                     // The slot sits at the row's end: its right, or its left right to left.
-                    readonly property real slot: cell.logicalColumn === table.lastColumn ? table.trailingWidth : 0
+                    readonly property real slot: cell.logicalColumn === table.lastColumn && table.trailing ? table.trailingWidth : 0
+                    readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
+                                                ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
                     rightPadding: 8 + (tableState.mirrored ? 0 : slot)
                     leftPadding: 8 + (tableState.mirrored ? slot : 0)
+                    text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
                     Loader {
-                        active: cell.logicalColumn === table.lastColumn
+                        objectName: "cellView"
+                        active: cell.view !== null
+                        x: cell.leftPadding
+                        width: cell.width - cell.leftPadding - cell.rightPadding
+                        height: cell.height
+                        sourceComponent: cell.view
+                        property int row: cell.shownRow
+                        // Read again when the row's text changes (a reused cell, another page).
+                        property var record: { cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
+                    }
+                    Loader {
+                        active: cell.logicalColumn === table.lastColumn && table.trailing !== null
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         width: table.trailingWidth

@@ -29,6 +29,8 @@ Column {
         DashIconButton {
             id: backButton
             objectName: "pageBack"
+            // Anchored, not placed, so that right to left it stands at the right end.
+            anchors.left: parent.left
             visible: header.canGoBack
             icon.name: Kit.lang.backwardChevron()
             label: Kit.lang.text("common.back")

@@ -34,6 +34,8 @@ Flickable {
     readonly property real pullThreshold: 72
     readonly property bool pullable: refreshController !== null && !fill
     signal back()
+    // The pointer rests on, or focus reaches, the back button: the page behind may be warmed.
+    signal backIntent()
     signal refresh()
 
     function lookUp(name) {
@@ -158,6 +160,7 @@ Flickable {
             width: parent.width
             refreshing: page.refreshing || (page.refreshController !== null && page.refreshController.busy)
             onBack: page.back()
+            onBackIntent: page.backIntent()
             onRefresh: page.headerRefresh()
         }
         Item {

@@ -16,6 +16,7 @@
 #include <chrono>
 #include <functional>
 #include <map>
+#include <set>
 #include <vector>
 
 namespace palvo::kit {
@@ -424,6 +425,80 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     } else {
       EXPECT_GE(slot_rects.front().left(), price.right()) << lang;
     }
+  }
+}
+
+// The back button stands at the header's start in both directions, and the
+// title beside it inside the header (right to left it had stayed at the left
+// edge and pushed the title out of the window).
+TEST(DashPageHeaderTest, BackButtonAndTitleFollowTheDirection) {
+  for (const bool rtl : {false, true}) {
+    KitHarness h(QString::fromLatin1(rtl ? "ar" : "en"));
+    ASSERT_TRUE(h.load(QString(R"(
+      Item { width: 600; height: 100; LayoutMirroring.enabled: %1; LayoutMirroring.childrenInherit: true
+        DashPageHeader { objectName: "h"; width: 600; title: "Orders"; canGoBack: true
+          actions: Component { Rectangle { width: 80; height: 30 } } } })").arg(rtl ? "true" : "false"),
+                       700, 300));
+    auto* back = findItem(h.root, "pageBack");
+    auto* title = findItem(h.root, "pageTitle");
+    ASSERT_TRUE(back && title);
+    settle(h);
+    const QRectF b = back->mapRectToScene(QRectF(0, 0, back->width(), back->height()));
+    const QRectF t = title->mapRectToScene(QRectF(0, 0, title->width(), title->height()));
+    if (rtl) {
+      EXPECT_NEAR(b.right(), 600, 0.5);
+      EXPECT_LE(t.right(), b.left());
+    } else {
+      EXPECT_NEAR(b.left(), 0, 0.5);
+      EXPECT_GE(t.left(), b.right());
+    }
+    EXPECT_GE(t.left(), 0);
+    EXPECT_LE(t.right(), 600);
+  }
+}
+
+// A page may draw a column's cells itself (pills, pictures): the view gets
+// its row's record and the cell's own text steps aside; the other columns and
+// the trailing slot stay as they were. An empty table shows the page's action.
+TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(3, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 60
+        trailing: Component { Rectangle { objectName: "slot"; width: 60; height: 20 } }
+        cellViews: ({ name: drawn })
+        Component { id: drawn; Text { objectName: "drawn"; text: "<" + record.name + ">" } }
+        emptyTitle: "Nothing"; emptyMessage: "Add one"
+        emptyAction: Component { Rectangle { objectName: "emptyNew"; width: 80; height: 30 } }
+        columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
+                       900, 600));
+    auto* table = h.find("t");
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    std::set<QString> drawn;
+    std::map<int, QString> first_row_text;
+    int slot_count = 0;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName() == "drawn") drawn.insert(item->property("text").toString());
+      if (item->objectName() == "slot") ++slot_count;
+      if (item->property("logicalColumn").isValid() && item->property("shownRow").toInt() == 0)
+        first_row_text[item->property("logicalColumn").toInt()] = item->property("text").toString();
+      for (auto* child : item->childItems()) walk(child);
+    };
+    walk(h.harness.window()->contentItem());
+    EXPECT_EQ(drawn, (std::set<QString>{"<Item 0>", "<Item 1>", "<Item 2>"})) << lang;
+    EXPECT_EQ(first_row_text[0], QString()) << lang;   // the drawn column shows no text of its own
+    EXPECT_FALSE(first_row_text[1].isEmpty()) << lang;  // the others keep theirs
+    EXPECT_EQ(slot_count, 3) << lang;
+    EXPECT_EQ(findItem(h.root, "emptyNew"), nullptr) << lang;
+    model->clear();
+    settle(h);
+    auto* action = findItem(h.root, "emptyNew");
+    ASSERT_NE(action, nullptr) << lang;
+    EXPECT_TRUE(action->isVisible()) << lang;
   }
 }
 

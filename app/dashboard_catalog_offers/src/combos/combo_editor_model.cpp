@@ -1,12 +1,17 @@
 #include "combo_editor_model.h"
 
+#include "palvo/api/uploads_api.h"
 #include "palvo/app/bridge/rules.h"
+#include "palvo/app/export/gateways.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/json.h"
+
+#include <QFile>
+#include <QFileInfo>
 
 namespace palvo::app::offers {
 
@@ -44,8 +49,103 @@ Json econ_args(std::initializer_list<std::pair<const char*, Json>> list) {
 
 }  // namespace
 
+void ComboEditorModel::attached_once(Container& c) {
+  keep(c.listen(
+      authzProvider,
+      [this](const Authz& a) {
+        gate_ = offers_gate(a.loaded(), a.error() != nullptr, a.can("menu.items.read"));
+        gate_error_ = a.error() ? error_text(a.error()) : QString();
+        emit gateChanged();
+      },
+      true));
+}
+
+void ComboEditorModel::retryPermissions() {
+  if (attached()) (void)container()->notifier(authzProvider).refresh();
+}
+
+void ComboEditorModel::retry() {
+  if (attached() && !isNew()) container()->invalidate(comboProvider, id_);
+}
+
+namespace {
+std::string trimmed(const std::string& s) {
+  const auto a = s.find_first_not_of(" \t\r\n");
+  if (a == std::string::npos) return {};
+  return s.substr(a, s.find_last_not_of(" \t\r\n") - a + 1);
+}
+}  // namespace
+
+// In Arabic the combo's Arabic name when it has one, as every other list of
+// the program names a record; otherwise its name.
+QString ComboEditorModel::pageTitle() const {
+  std::string t = lang() == "ar" ? trimmed(draft_.name_ar) : std::string();
+  if (t.empty()) t = trimmed(draft_.name);
+  if (!t.empty()) return QString::fromStdString(t);
+  return qtext(isNew() ? "combos.new" : "combos.untitled");
+}
+
+void ComboEditorModel::chooseImage() {
+  if (!attached() || !canEdit()) return;
+  std::shared_ptr<FileGateway> files;
+  try {
+    files = container()->read(fileGatewayProvider);
+  } catch (const std::exception&) {
+    files = nullptr;  // no picker in this build: nothing changes
+  }
+  if (!files) return;
+  files->pick_image().on_complete(guarded([this](const Future<std::optional<PickedFile>>& picked) {
+    if (picked.has_error()) {
+      image_error_ = "combos.imageUnreadable";
+      emit draftChanged();
+      return;
+    }
+    if (const auto& file = picked.get()) set_image(file->name, file->bytes.toStdString());
+  }));
+}
+
+bool ComboEditorModel::pickImage(const QString& path) {
+  if (QFileInfo(path).size() > kMaxPictureBytes) return set_image("", std::string(kMaxPictureBytes + 1, '\0'));
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly)) return set_image("", std::string());
+  return set_image(QFileInfo(path).fileName().toStdString(), file.read(kMaxPictureBytes + 1).toStdString());
+}
+
+// A refused file leaves a picture picked before in place.
+bool ComboEditorModel::set_image(const std::string& file_name, std::string bytes) {
+  if (!canEdit()) return false;
+  image_error_.clear();
+  const auto type = picture_type(bytes);
+  if (static_cast<int64_t>(bytes.size()) > kMaxPictureBytes) {
+    image_error_ = "combos.imageTooLarge";
+  } else if (bytes.empty()) {
+    image_error_ = "combos.imageUnreadable";
+  } else if (!type) {
+    image_error_ = "combos.imageNotSupported";
+  }
+  if (image_error_.empty()) {
+    // The name goes into the upload's part header: no quotes or line breaks.
+    std::string name;
+    for (char ch : file_name) {
+      if (ch != '"' && ch != '\r' && ch != '\n') name += ch;
+    }
+    image_ = Picture{name.empty() ? std::string("image") : name, std::move(bytes), *type};
+  }
+  emit draftChanged();
+  return image_error_.empty();
+}
+
+void ComboEditorModel::clearImage() {
+  image_.reset();
+  image_error_.clear();
+  emit draftChanged();
+}
+
 void ComboEditorModel::setComboId(const QString& id) {
   id_ = id.toStdString();
+  image_.reset();
+  image_error_.clear();
+  image_url_.clear();
   draft_ = ComboDraft::empty();
   base_ = draft_;
   seed_ = draft_.fingerprint();
@@ -94,6 +194,8 @@ void ComboEditorModel::setDescriptionAr(const QString& v) {
 
 void ComboEditorModel::discard() {
   draft_ = base_;
+  image_.reset();
+  image_error_.clear();
   show_errors_ = false;
   clear_edited();
   emit errorsShown();
@@ -183,7 +285,12 @@ void ComboEditorModel::reload() {
     return;
   }
   watch(comboProvider, id_, [this](const AsyncValue<api::Combo>& v) {
-    if (!v.has_value() || v.is_loading() || edited()) return;
+    if (!v.has_value() || v.is_loading()) return;
+    image_url_ = v.value->image_url.value_or("");
+    if (edited() || image_) {
+      emit draftChanged();
+      return;
+    }
     draft_ = ComboDraft::from_wire(*v.value);
     base_ = draft_;
     seed_ = draft_.fingerprint();
@@ -306,6 +413,7 @@ void ComboEditorModel::save() {
   if (!validate_combo(draft_).empty()) {
     show_errors_ = true;
     emit errorsShown();
+    notify(NoticeKind::Error, qtext("combos.fixErrors"));
     emit refused();
     return;
   }
@@ -320,8 +428,30 @@ void ComboEditorModel::save() {
                   return Done{};
                 });
               },
+              combo_delete_prefixes()},
+             {"image",
+              [this, made] {
+                // A picture that does not go up leaves the saved combo saved: the user is told and may pick it again.
+                if (!image_) return Future<Done>::ready(Done{});
+                api::UploadImageMultipart upload{ApiFilePart{"image", image_->file_name, image_->bytes, image_->content_type}};
+                Future<api::UploadResponse> call;
+                try {
+                  call = api().uploads().upload_menu_item_image(upload, *made);
+                } catch (...) {
+                  call = Future<api::UploadResponse>::failed(std::current_exception());
+                }
+                return call.then([](const api::UploadResponse&) { return Done{}; })
+                    .recover([this, g = guard()](std::exception_ptr error) {
+                      if (g.alive()) {
+                        notify(NoticeKind::Error,
+                               qtext("combos.imageFailed", Json::object().add("error", error_text(error).toStdString())));
+                      }
+                      return Done{};
+                    });
+              },
               combo_delete_prefixes()}},
             [this, made] {
+              image_.reset();
               seed_ = draft_.fingerprint();
               base_ = draft_;
               clear_edited();
@@ -329,6 +459,14 @@ void ComboEditorModel::save() {
               emit saved(QString::fromStdString(*made));
             },
             WriteNotice{isNew() ? "combos.created" : "combos.saved"});
+}
+
+void ComboEditorModel::warmList() {
+  if (attached()) warm_combos_list(*container(), org());
+}
+
+void ComboEditorModel::go(const QString& location) {
+  if (attached()) container()->notifier(routerLocationProvider).go(location.toStdString());
 }
 
 void ComboEditorModel::backToList() {

@@ -58,6 +58,15 @@ class ComboEditorModel : public FormModel {
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   // The editor is shown only to a user who may read the menu.
   Q_PROPERTY(bool canRead READ canRead NOTIFY permissionsChanged)
+  // "loading" (the permissions), "error", "open" or "refused".
+  Q_PROPERTY(QString gate READ gate NOTIFY gateChanged)
+  Q_PROPERTY(QString gateError READ gateError NOTIFY gateChanged)
+  // The page's title: the combo's name in the language shown, else "new" or "untitled".
+  Q_PROPERTY(QString pageTitle READ pageTitle NOTIFY draftChanged)
+  // The stored picture, and the one picked to be sent with the next save.
+  Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY draftChanged)
+  Q_PROPERTY(QString imageName READ imageName NOTIFY draftChanged)
+  Q_PROPERTY(QString imageError READ imageError NOTIFY draftChanged)
 
  public:
   explicit ComboEditorModel(QObject* parent = nullptr);
@@ -86,7 +95,7 @@ class ComboEditorModel : public FormModel {
   bool active() const { return draft_.is_active; }
   void setActive(bool v);
   bool fixed() const { return is_fixed_draft(draft_.slots_); }
-  bool dirty() const { return draft_.fingerprint() != seed_; }
+  bool dirty() const { return image_.has_value() || draft_.fingerprint() != seed_; }
   QVariantList slotRows() const;
   int windowCount() const { return static_cast<int>(draft_.windows.size()); }
   QString nameError() const;
@@ -99,6 +108,22 @@ class ComboEditorModel : public FormModel {
   QString econError() const { return econ_error_; }
   bool canEdit() const { return can("menu.combos.edit"); }
   bool canRead() const { return can("menu.items.read"); }
+  QString gate() const { return QString::fromStdString(gate_); }
+  QString gateError() const { return gate_error_; }
+  QString pageTitle() const;
+  QString imageUrl() const { return QString::fromStdString(image_url_); }
+  QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
+  QString imageError() const { return image_error_.empty() ? QString() : qtext(image_error_); }
+  // Asks for the permissions again after they failed to load.
+  Q_INVOKABLE void retryPermissions();
+  // Reads the combo again after it failed to load.
+  Q_INVOKABLE void retry();
+  // The picture: picked from the platform's dialog, or from a file (checked:
+  // PNG, JPEG or WebP by its first bytes, at most 5 MiB); sent after the combo is saved.
+  Q_INVOKABLE void chooseImage();
+  Q_INVOKABLE bool pickImage(const QString& path);
+  bool set_image(const std::string& file_name, std::string bytes);
+  Q_INVOKABLE void clearImage();
 
   const ComboDraft& draft() const { return draft_; }
   // Replaces the draft (the slot and window editors hand back a whole new one).
@@ -139,6 +164,10 @@ class ComboEditorModel : public FormModel {
   Q_INVOKABLE void remove();
   // Back to the list, remembered as the editor's origin.
   Q_INVOKABLE void backToList();
+  // Warms the list the back button returns to.
+  Q_INVOKABLE void warmList();
+  // Goes to another page of the program (the branch prices, the sales channels).
+  Q_INVOKABLE void go(const QString& location);
 
  signals:
   void draftChanged();
@@ -149,9 +178,11 @@ class ComboEditorModel : public FormModel {
   void saved(const QString& id);
   // A save was refused by the checks: the page brings the first field in error into view.
   void refused();
+  void gateChanged();
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
 
  private:
   void changed();
@@ -179,6 +210,13 @@ class ComboEditorModel : public FormModel {
   Subscription econ_sub_;
   TimerHandle econ_timer_;
   QString econ_error_;
+  std::string gate_ = "loading";
+  QString gate_error_;
+  struct Picture {
+    std::string file_name, bytes, content_type;
+  };
+  std::optional<Picture> image_;
+  std::string image_error_, image_url_;
 };
 
 }  // namespace palvo::app::offers

@@ -24,9 +24,25 @@ Json count_args(int64_t n) {
 CombosListModel::CombosListModel(QObject* parent)
     : ListScreenModel("menu.combos",
                       {{.name = "category", .default_value = ""}, {.name = "active", .default_value = "", .allowed = {"true", "false"}}},
-                      {"id", "name", "arName", "category", "price", "slots", "margin", "warnings", "status",
-                       "statusTone", "fixed"},
+                      {"id", "name", "arName", "image", "category", "price", "slots", "margin", "warnings",
+                       "warningText", "status", "statusTone", "fixed"},
                       "id", parent) {}
+
+void CombosListModel::attached_once(Container& c) {
+  ListScreenModel::attached_once(c);
+  keep(c.listen(
+      authzProvider,
+      [this](const Authz& a) {
+        gate_ = offers_gate(a.loaded(), a.error() != nullptr, a.can("menu.items.read"));
+        gate_error_ = a.error() ? error_text(a.error()) : QString();
+        emit gateChanged();
+      },
+      true));
+}
+
+void CombosListModel::retryPermissions() {
+  if (attached()) (void)container()->notifier(authzProvider).refresh();
+}
 
 bool CombosListModel::filtered() const {
   return !search_text().empty() || filter_value("category") || filter_value("active");
@@ -89,25 +105,26 @@ void CombosListModel::show(const api::PaginatedCombos& answer) {
     if (c.category_id) {
       if (auto it = category_names_.find(*c.category_id); it != category_names_.end()) category = it->second;
     }
-    std::string status = "common.inactive", tone = "neutral";
+    // The tones as the theme numbers them: neutral, accent, success.
+    std::string status = "common.inactive";
+    int tone = 0;
     if (c.is_active) {
       status = c.available_now ? "combos.availableNow" : "combos.notNow";
-      tone = c.available_now ? "success" : "accent";
+      tone = c.available_now ? 2 : 1;
     }
     rows.push_back({{"id", QString::fromStdString(c.id)},
-                    {"name", QString::fromStdString(translated_name(c.name, c.name_translations, lang()))},
+                    {"name", QString::fromStdString(c.name)},
                     {"arName", QString::fromStdString(arabic_of(c.name_translations))},
+                    {"image", QString::fromStdString(c.image_url.value_or(""))},
                     {"category", QString::fromStdString(category)},
                     {"price", QString::fromStdString(format.fmt_money(static_cast<double>(c.price)))},
                     {"slots", QString::number(c.slot_count)},
-                    {"margin", QString::fromStdString(
-                                   (c.warning_count > 0
-                                        ? text("combos.warningCount", count_args(c.warning_count)) + " · "
-                                        : std::string()) +
-                                   fmt_rate(format, c.margin_default))},
+                    {"margin", QString::fromStdString(fmt_rate(format, c.margin_default))},
                     {"warnings", static_cast<int>(c.warning_count)},
+                    {"warningText", c.warning_count > 0 ? qtext("combos.warningCount", count_args(c.warning_count))
+                                                        : QString()},
                     {"status", qtext(status)},
-                    {"statusTone", QString::fromStdString(tone)},
+                    {"statusTone", tone},
                     {"fixed", c.is_fixed}});
   }
   show_page(std::move(rows), answer.total, answer.total_pages);

@@ -21,6 +21,9 @@ class CombosListModel : public ListScreenModel {
   Q_PROPERTY(bool canOpenChannels READ canOpenChannels NOTIFY permissionsChanged)
   Q_PROPERTY(bool filtered READ filtered NOTIFY queryChanged)
   Q_PROPERTY(bool correcting READ correcting NOTIFY pagingChanged)
+  // "loading" (the permissions), "error", "open" or "refused".
+  Q_PROPERTY(QString gate READ gate NOTIFY gateChanged)
+  Q_PROPERTY(QString gateError READ gateError NOTIFY gateChanged)
 
  public:
   explicit CombosListModel(QObject* parent = nullptr);
@@ -31,6 +34,10 @@ class CombosListModel : public ListScreenModel {
   bool canOpenChannels() const { return can_any({"org.settings.read", "menu.combos.edit"}); }
   bool filtered() const;
   bool correcting() const { return correcting_; }
+  QString gate() const { return QString::fromStdString(gate_); }
+  QString gateError() const { return gate_error_; }
+  // Asks for the permissions again after they failed to load.
+  Q_INVOKABLE void retryPermissions();
 
   // Goes to the editor of a combo ("new" for a new one), remembering the list as its origin.
   Q_INVOKABLE void open(const QString& id);
@@ -53,9 +60,11 @@ class CombosListModel : public ListScreenModel {
 
  signals:
   void optionsChanged();
+  void gateChanged();
 
  protected:
   void reload() override;
+  void attached_once(Container& container) override;
 
  private:
   void show(const api::PaginatedCombos& answer);
@@ -63,6 +72,8 @@ class CombosListModel : public ListScreenModel {
   std::map<std::string, std::string> category_names_;
   std::map<std::string, std::string> shown_names_;
   bool correcting_ = false;
+  std::string gate_ = "loading";
+  QString gate_error_;
 };
 
 }  // namespace palvo::app::offers

@@ -47,7 +47,7 @@ std::string deal_rule_text(const std::function<std::string(const std::string&, c
 }
 
 DealsPageModel::DealsPageModel(QObject* parent)
-    : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "active", "exceptions"},
+    : ListScreenModel("menu.deals", {}, {"id", "name", "arName", "rule", "pool", "when", "statusText", "exceptionsText", "active", "exceptions"},
                       "id", parent) {
   // "new" waits for the permissions as an id waits for the list.
   connect(this, &DealsPageModel::permissionsChanged, this, [this] { sync_edit(); });
@@ -173,18 +173,19 @@ void DealsPageModel::rebuild() {
     const auto& d = deals_[i];
     std::string pool = pool_text(d.pool);
     if (!d.reward_pool.empty()) pool += " → " + pool_text(d.reward_pool);
-    std::string status = text(d.is_active ? "common.active" : "common.inactive");
-    if (!d.branch_overrides.empty()) {
-      status += " · " + text("deals.branchExceptions",
-                             deal_args({{"count", Json(static_cast<int64_t>(d.branch_overrides.size()))}}));
-    }
+    const std::string status = text(d.is_active ? "common.active" : "common.inactive");
+    const std::string exceptions =
+        d.branch_overrides.empty()
+            ? std::string()
+            : text("deals.branchExceptions", deal_args({{"count", Json(static_cast<int64_t>(d.branch_overrides.size()))}}));
     rows.push_back({{"id", QString::fromStdString(d.id)},
-                    {"name", QString::fromStdString(translated_name(d.name, d.name_translations, lang()))},
+                    {"name", QString::fromStdString(d.name)},
                     {"arName", QString::fromStdString(arabic_of(d.name_translations))},
                     {"rule", QString::fromStdString(deal_rule_text(tr, format, d))},
                     {"pool", QString::fromStdString(pool)},
                     {"when", QString::fromStdString(when_text(d))},
                     {"statusText", QString::fromStdString(status)},
+                    {"exceptionsText", QString::fromStdString(exceptions)},
                     {"active", d.is_active},
                     {"exceptions", static_cast<int>(d.branch_overrides.size())}});
   }

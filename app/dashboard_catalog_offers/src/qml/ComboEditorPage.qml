@@ -18,6 +18,15 @@ Item {
         id: editor
         onRefused: Qt.callLater(page.scrollToFirstInvalid)
     }
+    // What the page shows: the skeleton while the permissions or the combo
+    // load, a notice when either failed or the user may not read the menu,
+    // else the editor.
+    readonly property string shown: editor.gate === "loading" ? "skeleton"
+                                  : editor.gate === "error" ? "accessError"
+                                  : editor.gate === "refused" ? "refused"
+                                  : editor.isNew ? "editor"
+                                  : editor.status === ViewModel.Error ? "loadError"
+                                  : editor.status === ViewModel.Ready ? "editor" : "skeleton"
 
     // After a refused save the first field marked in error, in the order the
     // page lays them out, is brought to the middle of the view.
@@ -49,28 +58,16 @@ Item {
         id: frame
         objectName: "comboEditorFrame"
         anchors.fill: parent
-        title: editor.isNew ? Tr.lang.t("combos.new") : (editor.name.length > 0 ? editor.name : Tr.lang.t("combos.title"))
-        subtitle: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice")
+        title: page.shown === "editor" ? editor.pageTitle
+             : page.shown === "skeleton" ? ""
+             : page.shown === "refused" && editor.isNew ? Tr.lang.t("combos.new") : Tr.lang.t("combos.title")
         canGoBack: true
         onBack: editor.backToList()
+        onBackIntent: editor.warmList()
         actions: Component {
             Row {
                 spacing: 8
-                Text {
-                    visible: editor.dirty && editor.canEdit
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: Tr.lang.t("combos.editor.unsaved")
-                    font: Theme.small; color: Theme.textSecondary
-                    Accessible.role: Accessible.AlertMessage
-                }
-                DashButton {
-                    objectName: "comboDiscard"
-                    visible: editor.dirty && !editor.isNew && editor.canEdit
-                    enabled: !editor.saving
-                    variant: Kit.Ghost; size: Kit.Compact
-                    text: Tr.lang.t("combos.editor.discard")
-                    onClicked: editor.discard()
-                }
+                visible: page.shown === "editor"
                 DashButton {
                     objectName: "comboDelete"
                     visible: !editor.isNew && editor.canEdit && editor.canRead
@@ -78,69 +75,111 @@ Item {
                     icon.name: "trash-2"
                     text: Tr.lang.t("common.delete")
                     onClicked: {
-                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.name })
+                        deleteConfirm.title = Tr.lang.t("combos.deleteTitle", "", { name: editor.pageTitle })
                         deleteConfirm.open()
                     }
-                }
-                DashButton {
-                    objectName: "comboSave"
-                    visible: editor.canEdit && editor.canRead
-                    size: Kit.Compact
-                    text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
-                    loading: editor.saving
-                    onClicked: editor.save()
                 }
             }
         }
 
+        Column {
+            objectName: "comboEditorSkeleton"
+            visible: page.shown === "skeleton"
+            width: parent.width
+            spacing: 24
+            DashSkeleton { width: 224; height: 28 }
+            DashSkeleton { width: parent.width; height: 176 }
+            DashSkeleton { width: parent.width; height: 288 }
+        }
+        DashErrorState {
+            objectName: "comboEditorError"
+            visible: page.shown === "accessError" || page.shown === "loadError"
+            width: parent.width
+            title: page.shown === "accessError" ? Tr.lang.t("combos.accessLoadError") : Tr.lang.t("combos.loadError")
+            message: page.shown === "accessError" ? editor.gateError : editor.errorText
+            canRetry: true
+            onRetry: page.shown === "accessError" ? editor.retryPermissions() : editor.retry()
+        }
         DashEmptyState {
             objectName: "comboEditorNoAccess"
-            visible: !editor.canRead
+            visible: page.shown === "refused"
             width: parent.width
             icon: "lock"
             title: Tr.lang.t("common.restrictedTitle")
             message: Tr.lang.t("common.restrictedBody", "", { title: Tr.lang.t("combos.title") })
         }
+        Column {
+        visible: page.shown === "editor"
+        width: parent.width
+        spacing: 16
+        // The kind of combo, whether it is on sale, and whether this user may change it.
+        Flow {
+            objectName: "comboStatusPills"
+            width: parent.width
+            spacing: 8
+            DashStatusPill { label: editor.fixed ? Tr.lang.t("combos.editor.kindFixed") : Tr.lang.t("combos.editor.kindChoice"); tone: Theme.Info }
+            DashStatusPill { visible: !editor.active; label: Tr.lang.t("common.inactive"); tone: Theme.Neutral }
+            DashStatusPill { objectName: "comboReadOnly"; visible: !editor.canEdit; label: Tr.lang.t("combos.readOnly"); tone: Theme.Neutral; icon: "lock" }
+        }
         Flow {
             id: body
-            visible: editor.canRead
             width: parent.width
-            spacing: 16
-            readonly property bool wide: width >= 960
+            spacing: 24
+            readonly property bool wide: width >= 1024
             Column {
-                width: body.wide ? body.width - 360 - 16 : body.width
-                spacing: 16
+                width: body.wide ? body.width - 320 - 24 : body.width
+                spacing: 24
                 DashCard {
                     width: parent.width
                     insets: 16
                     Column {
+                        id: general
                         width: parent.width - 32
-                        spacing: 12
-                        Text { text: Tr.lang.t("combos.editor.details"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        spacing: 16
+                        SectionTitle { width: parent.width; title: Tr.lang.t("combos.sections.general") }
                         Flow {
-                            width: parent.width
+                        width: parent.width
+                        spacing: 24
+                        DashImageUploader {
+                            id: imageField
+                            objectName: "comboImage"
+                            width: 200
+                            enabled: editor.canEdit
+                            imageUrl: editor.imageUrl
+                            maxBytes: 5242880
+                            hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("combos.imageHint")
+                            error: editor.imageError
+                            canRemove: editor.imageName.length > 0
+                            onPickRequested: editor.chooseImage()
+                            onRemoveRequested: { editor.clearImage(); imageField.removeFinished(true, "") }
+                        }
+                        Flow {
+                            width: general.width >= 640 ? general.width - 200 - 24 : general.width
                             spacing: 12
                             readonly property real half: width >= 560 ? (width - 12) / 2 : width
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.editor.name")
                                 error: editor.nameError
-                                DashTextInput { objectName: "comboName"; width: parent.width; value: editor.name; onEdited: (t) => editor.name = t }
+                                DashTextInput { objectName: "comboName"; width: parent.width; enabled: editor.canEdit; value: editor.name; onEdited: (t) => editor.name = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("bilingualField.arabicLabel", "", { label: Tr.lang.t("combos.editor.name") })
-                                DashTextInput { objectName: "comboNameAr"; width: parent.width; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t }
+                                DashTextInput { objectName: "comboNameAr"; width: parent.width; enabled: editor.canEdit; value: editor.nameAr; textDirection: Kit.RightToLeft; onEdited: (t) => editor.nameAr = t; onSubmitted: editor.save() }
                             }
                             DashFormField {
                                 width: parent.half
                                 label: Tr.lang.t("combos.col.price")
                                 error: editor.priceError
-                                DashTextInput { objectName: "comboPrice"; width: parent.width; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t }
+                                DashTextInput { objectName: "comboPrice"; width: parent.width; enabled: editor.canEdit; value: editor.price; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; onEdited: (t) => editor.price = t; onSubmitted: editor.save() }
                             }
                             DashSwitchField {
+                                objectName: "comboActive"
                                 width: parent.half
+                                enabled: editor.canEdit
                                 title: Tr.lang.t("common.active")
+                                description: Tr.lang.t("combos.activeHint")
                                 value: editor.active
                                 onChanged: (on) => editor.active = on
                             }
@@ -178,6 +217,7 @@ Item {
                                 }
                             }
                         }
+                        }
                     }
                 }
                 DashCard {
@@ -186,16 +226,35 @@ Item {
                     Column {
                         width: parent.width - 32
                         spacing: 8
-                        Text { text: Tr.lang.t("combos.editor.slots"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                        SectionTitle { width: parent.width; title: Tr.lang.t("combos.sections.slots"); description: Tr.lang.t("combos.sections.slotsDesc") }
                         SlotsEditor { objectName: "slotsEditor"; width: parent.width; editor: editor }
-                        Text { text: Tr.lang.t("combos.windows.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+                    }
+                }
+                DashCard {
+                    width: parent.width
+                    insets: 16
+                    Column {
+                        width: parent.width - 32
+                        spacing: 8
+                        SectionTitle { width: parent.width; title: Tr.lang.t("combos.sections.availability"); description: Tr.lang.t("combos.sections.availabilityDesc") }
                         WindowsEditor { objectName: "comboWindows"; width: parent.width; form: editor; canEdit: editor.canEdit }
+                    }
+                }
+                DashCard {
+                    width: parent.width
+                    insets: 16
+                    Column {
+                        width: parent.width - 32
+                        spacing: 8
+                        SectionTitle { width: parent.width; title: Tr.lang.t("combos.sections.branches") }
+                        LinkRow { objectName: "comboPricingLink"; width: parent.width; label: Tr.lang.t("combos.branches.pricing"); hint: Tr.lang.t("combos.branches.pricingHint"); path: "/menu/pricing" }
+                        LinkRow { objectName: "comboChannelsLink"; width: parent.width; label: Tr.lang.t("combos.branches.channels"); hint: Tr.lang.t("combos.branches.channelsHint"); path: "/settings/combos" }
                     }
                 }
             }
             DashCard {
                 objectName: "comboEconomics"
-                width: body.wide ? 360 : body.width
+                width: body.wide ? 320 : body.width
                 insets: 16
                 Column {
                     width: parent.width - 32
@@ -269,6 +328,90 @@ Item {
                     }
                 }
             }
+        }
+        // Room under the last field, so that the save bar never covers it.
+        Item { width: 1; height: editor.canEdit ? 96 : 0 }
+        }
+    }
+
+    // Saving: what the draft's state is, discarding, and the save itself,
+    // floating over the page's foot for a user who may change the combo.
+    Rectangle {
+        id: saveBar
+        objectName: "comboSaveBar"
+        visible: page.shown === "editor" && editor.canEdit
+        anchors.horizontalCenter: parent.horizontalCenter
+        anchors.bottom: parent.bottom
+        anchors.bottomMargin: 16
+        width: Math.min(parent.width - 32, barRow.implicitWidth + 32)
+        height: barRow.implicitHeight + 16
+        radius: height / 2
+        color: Theme.surface
+        border.width: 1
+        border.color: Theme.divider
+        Row {
+            id: barRow
+            anchors.centerIn: parent
+            spacing: 12
+            Text {
+                objectName: "comboSaveState"
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, saveBar.parent.width - 320)
+                elide: Text.ElideRight
+                text: editor.dirty ? Tr.lang.t("combos.editor.unsaved")
+                    : editor.isNew ? Tr.lang.t("combos.notSavedYet") : Tr.lang.t("combos.allSaved")
+                font: Theme.small; color: Theme.textSecondary
+                Accessible.role: Accessible.AlertMessage
+                Accessible.name: text
+            }
+            DashButton {
+                objectName: "comboDiscard"
+                visible: editor.dirty && !editor.isNew
+                enabled: !editor.saving
+                variant: Kit.Ghost; size: Kit.Compact
+                text: Tr.lang.t("combos.editor.discard")
+                onClicked: editor.discard()
+            }
+            DashButton {
+                objectName: "comboSave"
+                size: Kit.Compact
+                enabled: !editor.saving && (editor.dirty || editor.isNew)
+                text: editor.isNew ? Tr.lang.t("common.create") : Tr.lang.t("common.save")
+                loading: editor.saving
+                onClicked: editor.save()
+            }
+        }
+    }
+
+    // A section's title, announced as a heading, with its description under it.
+    component SectionTitle: Column {
+        property string title
+        property string description
+        spacing: 4
+        Text { width: parent.width; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading; elide: Text.ElideRight }
+        Text { visible: parent.description.length > 0; width: Math.min(parent.width, 640); text: parent.description; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap }
+    }
+    // A card leading to another page: its label, a hint line and the forward arrow.
+    component LinkRow: DashCard {
+        id: link
+        property string label
+        property string hint
+        property string path
+        insets: 12
+        tappable: true
+        semanticLabel: label + ", " + hint
+        onTapped: editor.go(path)
+        Item {
+            width: link.width - 24
+            height: Math.max(texts.implicitHeight, 20)
+            Column {
+                id: texts
+                width: parent.width - 28
+                spacing: 2
+                Text { width: parent.width; text: link.label; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight }
+                Text { width: parent.width; text: link.hint; font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight }
+            }
+            DashIcon { anchors.right: parent.right; anchors.verticalCenter: parent.verticalCenter; name: Kit.lang.arrowForward(); size: 16; color: Theme.textSecondary }
         }
     }
 

@@ -14,6 +14,9 @@ Item {
     property var shell: null
 
     CombosListModel { id: combos }
+    // The permissions decide: the list's loading rows while they load, a
+    // notice with a retry when they failed, the refusal without the menu's reading.
+    readonly property bool open: combos.gate === "open"
 
     DashPageScaffold {
         id: frame
@@ -22,12 +25,13 @@ Item {
         subtitle: Tr.lang.t("combos.subtitle")
         actions: Component { Row {
             spacing: 8
+            visible: page.open
             DashButton {
                 objectName: "combosChannels"
                 visible: combos.canOpenChannels && combos.canRead
                 variant: Kit.Ghost; size: Kit.Compact
                 text: Tr.lang.t("combos.channelsLink")
-                trailingIcon: Kit.arrowForward
+                trailingIcon: Kit.lang.arrowForward()
                 onClicked: combos.go("/settings/combos")
             }
             DashButton {
@@ -37,22 +41,32 @@ Item {
                 icon.name: "plus"
                 text: Tr.lang.t("combos.new")
                 onClicked: combos.open("new")
+                onIntent: combos.warmEditor("new")
             }
         } }
 
         Column {
             width: parent.width
             spacing: 16
+            DashErrorState {
+                objectName: "combosAccessError"
+                visible: combos.gate === "error"
+                width: parent.width
+                title: Tr.lang.t("combos.accessLoadError")
+                message: combos.gateError
+                canRetry: true
+                onRetry: combos.retryPermissions()
+            }
             DashEmptyState {
                 objectName: "combosNoAccess"
-                visible: !combos.canRead
+                visible: combos.gate === "refused"
                 width: parent.width
                 icon: "lock"
                 title: Tr.lang.t("combos.title")
                 message: Tr.lang.t("combos.noAccess")
             }
             Flow {
-                visible: combos.canRead
+                visible: page.open
                 width: parent.width
                 spacing: 8
                 DashSearchInput {
@@ -88,7 +102,7 @@ Item {
             DashDataTable {
                 id: table
                 objectName: "combosTable"
-                visible: combos.canRead
+                visible: page.open || combos.gate === "loading"
                 width: parent.width
                 source: combos.rows
                 rowKeyRole: "id"
@@ -99,10 +113,14 @@ Item {
                 hideColumnsMenu: false
                 rowsPressable: true
                 rowLabel: (record) => record.name
-                loading: combos.status === ViewModel.Loading || combos.correcting
+                loading: combos.gate === "loading" || combos.status === ViewModel.Loading || combos.correcting
                 error: combos.status === ViewModel.Error ? combos.errorText : ""
                 canRetry: true
                 emptyTitle: combos.filtered ? Tr.lang.t("combos.emptyFiltered") : Tr.lang.t("combos.empty")
+                emptyMessage: combos.filtered ? "" : Tr.lang.t("combos.emptyHint")
+                emptyIcon: "utensils-crossed"
+                emptyAction: combos.canEdit && !combos.filtered ? emptyNew : null
+                cellViews: ({ name: nameCell, margin: marginCell, status: statusCell })
                 columns: [
                     { id: "name", label: Tr.lang.t("combos.col.name"), flex: 5, minWidth: 300, phoneRole: "title" },
                     { id: "category", label: Tr.lang.t("combos.col.category"), flex: 2, minWidth: 140, hideable: true },
@@ -119,17 +137,102 @@ Item {
                 onPageIntent: (p) => combos.warmPage(p)
                 onRetry: combos.retry()
             }
-            Text {
-                objectName: "combosEmptyHint"
-                visible: combos.canRead && combos.status === ViewModel.Ready && combos.empty && !combos.filtered
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: Tr.lang.t("combos.emptyHint")
-                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
-            }
         }
     }
 
+    Component {
+        id: emptyNew
+        DashButton {
+            objectName: "combosEmptyNew"
+            icon.name: "plus"
+            text: Tr.lang.t("combos.new")
+            onClicked: combos.open("new")
+            onIntent: combos.warmEditor("new")
+        }
+    }
+    // The name: the picture, the name with a "fixed" badge, the Arabic name under it.
+    Component {
+        id: nameCell
+        Row {
+            id: nameRow
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            spacing: 12
+            ComboThumb { anchors.verticalCenter: parent.verticalCenter; source: nameRow.rec.image || "" }
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: nameRow.width - 52
+                Row {
+                    width: parent.width
+                    spacing: 6
+                    Text {
+                        id: nameText
+                        width: Math.min(implicitWidth, parent.width - (fixedBadge.visible ? fixedBadge.width + 6 : 0))
+                        text: nameRow.rec.name || ""
+                        font: Theme.bodyStrong; color: Theme.textPrimary
+                        elide: Text.ElideRight; textFormat: Text.PlainText
+                    }
+                    DashBadge {
+                        id: fixedBadge
+                        objectName: "comboFixedBadge"
+                        visible: nameRow.rec.fixed === true
+                        anchors.verticalCenter: nameText.verticalCenter
+                        label: Tr.lang.t("combos.fixed")
+                    }
+                }
+                Text {
+                    objectName: "comboArabicName"
+                    visible: (nameRow.rec.arName || "").length > 0 && nameRow.rec.arName !== nameRow.rec.name
+                    width: parent.width
+                    text: nameRow.rec.arName || ""
+                    font: Theme.small; color: Theme.textSecondary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+    }
+    // The margin at the default choices, after a pill counting the price check's warnings.
+    Component {
+        id: marginCell
+        Item {
+            id: marginBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            Row {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+                DashStatusPill {
+                    objectName: "comboWarningsPill"
+                    visible: (marginBox.rec.warnings || 0) > 0
+                    anchors.verticalCenter: parent.verticalCenter
+                    compact: true
+                    tone: Theme.Warning
+                    icon: "alert-triangle"
+                    label: marginBox.rec.warningText || ""
+                }
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: Kit.lang.dashFigure(marginBox.rec.margin || "")
+                    font: Theme.mono; color: Theme.textPrimary
+                }
+            }
+        }
+    }
+    Component {
+        id: statusCell
+        Item {
+            id: statusBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            DashStatusPill {
+                objectName: "comboStatusPill"
+                anchors.left: parent.left
+                anchors.verticalCenter: parent.verticalCenter
+                width: Math.min(implicitWidth, statusBox.width)
+                label: statusBox.rec.status || ""
+                tone: statusBox.rec.statusTone || 0
+            }
+        }
+    }
     Component {
         id: rowActions
         Row {

@@ -47,6 +47,10 @@ Item {
                 error: deals.status === ViewModel.Error ? deals.errorText : ""
                 canRetry: true
                 emptyTitle: Tr.lang.t("deals.empty")
+                emptyMessage: Tr.lang.t("deals.emptyHint")
+                emptyIcon: "badge-percent"
+                emptyAction: deals.canEdit && deals.orgId.length > 0 ? emptyNew : null
+                cellViews: ({ name: nameCell, statusText: statusCell })
                 columns: [
                     { id: "name", label: Tr.lang.t("deals.col.name"), flex: 3, minWidth: 200, phoneRole: "title" },
                     { id: "rule", label: Tr.lang.t("deals.col.rule"), flex: 3, minWidth: 180, hideable: true },
@@ -60,16 +64,71 @@ Item {
                 onPageRequested: (p) => deals.page = p
                 onRetry: deals.retry()
             }
-            Text {
-                visible: deals.loaded && deals.empty
-                width: parent.width
-                horizontalAlignment: Text.AlignHCenter
-                text: Tr.lang.t("deals.emptyHint")
-                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap
-            }
         }
     }
 
+    Component {
+        id: emptyNew
+        DashButton {
+            objectName: "dealsEmptyNew"
+            icon.name: "plus"
+            text: Tr.lang.t("deals.add")
+            onClicked: page.openDialog("new")
+        }
+    }
+    // The deal's name with its Arabic name under it.
+    Component {
+        id: nameCell
+        Item {
+            id: nameBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                Text {
+                    width: parent.width
+                    text: nameBox.rec.name || ""
+                    font: Theme.bodyStrong; color: Theme.textPrimary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                }
+                Text {
+                    objectName: "dealArabicName"
+                    visible: (nameBox.rec.arName || "").length > 0 && nameBox.rec.arName !== nameBox.rec.name
+                    width: parent.width
+                    text: nameBox.rec.arName || ""
+                    font: Theme.small; color: Theme.textSecondary
+                    elide: Text.ElideRight; textFormat: Text.PlainText
+                    horizontalAlignment: Text.AlignLeft
+                }
+            }
+        }
+    }
+    // Active or not, and a second pill counting the branch exceptions.
+    Component {
+        id: statusCell
+        Row {
+            id: statusBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            spacing: 6
+            DashStatusPill {
+                id: activePill
+                anchors.verticalCenter: parent.verticalCenter
+                label: statusBox.rec.statusText || ""
+                tone: statusBox.rec.active ? Theme.Success : Theme.Neutral
+            }
+            DashStatusPill {
+                objectName: "dealExceptionsPill"
+                visible: (statusBox.rec.exceptions || 0) > 0
+                anchors.verticalCenter: parent.verticalCenter
+                compact: true
+                tone: Theme.Info
+                // Cut with an ellipsis rather than running into the row's buttons.
+                width: Math.max(0, Math.min(implicitWidth, statusBox.width - activePill.width - statusBox.spacing))
+                label: statusBox.rec.exceptionsText || ""
+            }
+        }
+    }
     Component {
         id: rowActions
         Row {

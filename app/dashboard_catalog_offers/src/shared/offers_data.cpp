@@ -1,6 +1,7 @@
 #include "palvo/app/catalog_offers/offers_data.h"
 
 #include "palvo/app/format/number.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -228,10 +229,28 @@ const std::vector<std::string>& combo_delete_prefixes() {
   return list;
 }
 
+CombosQuery remembered_combos_query(Container& container, const std::string& org_id) {
+  CombosQuery q{.org_id = org_id, .category_id = std::nullopt, .is_active = std::nullopt, .page = 1, .q = std::nullopt};
+  std::shared_ptr<DashListMemory> memory;
+  try {
+    memory = container.read(dashListMemoryProvider);
+  } catch (const std::exception&) {
+    memory = nullptr;  // no memory here: the list opens on its first page
+  }
+  if (!memory) return q;
+  const DashMemo memo = memory->recall("menu.combos");
+  if (auto search = memo.string("search")) q.q = *search;
+  if (auto category = memo.string("filter.category")) q.category_id = *category;
+  if (auto active = memo.string("filter.active"); active && (*active == "true" || *active == "false")) {
+    q.is_active = *active == "true";
+  }
+  q.page = std::clamp<int64_t>(memo.get_or<int64_t>("page", 0), 0, 1'000'000) + 1;
+  return q;
+}
+
 void warm_combos_list(Container& container, const std::string& org_id) {
   if (org_id.empty()) return;
-  prefetch(container, combosListProvider,
-           CombosQuery{.org_id = org_id, .category_id = std::nullopt, .is_active = std::nullopt, .page = 1, .q = std::nullopt});
+  prefetch(container, combosListProvider, remembered_combos_query(container, org_id));
   prefetch(container, offersCategoriesProvider, org_id);
 }
 
@@ -388,6 +407,19 @@ std::pair<std::string, std::string> validate_discount(const std::string& kind, c
     value_error = "discounts.valueTooLarge";
   }
   return {name_error, value_error};
+}
+
+std::string offers_gate(bool loaded, bool failed, bool allowed) {
+  if (!loaded) return failed ? "error" : "loading";
+  return allowed ? "open" : "refused";
+}
+
+std::optional<std::string> picture_type(std::string_view b) {
+  const auto at = [&](std::string_view sig, size_t from) { return b.size() >= from + sig.size() && b.substr(from, sig.size()) == sig; };
+  if (at("\x89PNG\r\n\x1a\n", 0)) return "image/png";
+  if (at("\xff\xd8\xff", 0)) return "image/jpeg";
+  if (at("RIFF", 0) && at("WEBP", 8)) return "image/webp";
+  return std::nullopt;
 }
 
 }  // namespace palvo::app::offers

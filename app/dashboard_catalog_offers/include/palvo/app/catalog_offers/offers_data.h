@@ -87,6 +87,10 @@ int compare_names(const std::string& a, const std::string& b);
 // What deleting a combo changes.
 const std::vector<std::string>& combo_delete_prefixes();
 
+// The page of the combos list that would open now: its remembered search,
+// filters and page (the first page, unfiltered, when nothing is remembered).
+CombosQuery remembered_combos_query(Container& container, const std::string& org_id);
+// Warms that page and the categories of its filter.
 void warm_combos_list(Container& container, const std::string& org_id);
 void warm_discounts(Container& container, const std::string& org_id);
 
@@ -139,5 +143,15 @@ std::pair<std::string, std::string> validate_discount(const std::string& kind, c
                                                       std::string_view value);
 // The largest fixed amount a discount may take, in pounds.
 inline constexpr int64_t kMaxFixedPounds = 10'000'000;
+
+// What a gated offers page shows: "loading" while the permissions load,
+// "error" when loading them failed, "open" for a user holding one of
+// `capabilities`, else "refused".
+std::string offers_gate(bool loaded, bool failed, bool allowed);
+
+// A picture's type from its first bytes (PNG, JPEG or WebP); none for anything else.
+std::optional<std::string> picture_type(std::string_view bytes);
+// The largest picture a combo takes.
+inline constexpr int64_t kMaxPictureBytes = 5'242'880;
 
 }  // namespace palvo::app::offers
