@@ -1104,6 +1104,12 @@ TEST(ComboEditor, APictureIsCheckedThenSentAfterTheSave) {
     // A refused file leaves the picture picked before; a taken one's name loses its quotes and breaks.
     EXPECT_EQ(editor->imageName().toStdString(), taken ? std::string("pic ") + c.name + ".bin" : "first.png") << c.name;
     EXPECT_TRUE(editor->dirty()) << c.name;
+    // The picked picture is shown from its own bytes before it goes up.
+    const std::string& shown = taken ? c.bytes : png;
+    EXPECT_EQ(editor->pickedImageUrl().toStdString(),
+              "data:image/" + std::string(taken ? c.name : "png") + ";base64," +
+                  QByteArray::fromStdString(shown).toBase64().toStdString())
+        << c.name;
   }
   // Discarding drops the picked picture with the other changes.
   editor->discard();

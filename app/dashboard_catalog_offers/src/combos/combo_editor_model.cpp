@@ -135,6 +135,13 @@ bool ComboEditorModel::set_image(const std::string& file_name, std::string bytes
   return image_error_.empty();
 }
 
+QString ComboEditorModel::pickedImageUrl() const {
+  if (!image_) return {};
+  return QStringLiteral("data:%1;base64,%2")
+      .arg(QString::fromStdString(image_->content_type),
+           QString::fromLatin1(QByteArray::fromStdString(image_->bytes).toBase64()));
+}
+
 void ComboEditorModel::clearImage() {
   image_.reset();
   image_error_.clear();

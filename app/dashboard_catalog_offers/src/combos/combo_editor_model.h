@@ -66,6 +66,8 @@ class ComboEditorModel : public FormModel {
   // The stored picture, and the one picked to be sent with the next save.
   Q_PROPERTY(QString imageUrl READ imageUrl NOTIFY draftChanged)
   Q_PROPERTY(QString imageName READ imageName NOTIFY draftChanged)
+  // The picked picture itself (a data address), shown before it goes up.
+  Q_PROPERTY(QString pickedImageUrl READ pickedImageUrl NOTIFY draftChanged)
   Q_PROPERTY(QString imageError READ imageError NOTIFY draftChanged)
 
  public:
@@ -113,6 +115,7 @@ class ComboEditorModel : public FormModel {
   QString pageTitle() const;
   QString imageUrl() const { return QString::fromStdString(image_url_); }
   QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
+  QString pickedImageUrl() const;
   QString imageError() const { return image_error_.empty() ? QString() : qtext(image_error_); }
   // Asks for the permissions again after they failed to load.
   Q_INVOKABLE void retryPermissions();

@@ -146,6 +146,7 @@ Item {
                             width: 200
                             enabled: editor.canEdit
                             imageUrl: editor.imageUrl
+                            localUrl: editor.pickedImageUrl
                             maxBytes: 5242880
                             hint: editor.imageName.length > 0 ? editor.imageName : Tr.lang.t("combos.imageHint")
                             error: editor.imageError
