@@ -17,6 +17,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_admin.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -408,6 +409,9 @@ struct BuilderScreen {
                          const std::function<void(mock::MockDb&)>& prepare = {})
       : world(lang) {
     if (prepare) prepare(*world.db);
+    // The seeded devices were last seen minutes before the demo's instant.
+    world.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            mock::MockClock::default_now().time_since_epoch()).count());
     world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
     world.clock.run_pending();
     if (!view.load(1280, 860, "AdminBranchSetupPage")) return;
@@ -937,6 +941,283 @@ TEST(AdminBranchBuilder, TheNameFieldCommitsOnEnterOrLeavingOnlyWhenChanged) {
   type("Q");
   leave();
   EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original + "Q");
+}
+
+QStringList option_labels(const QVariant& options) {
+  QStringList out;
+  for (const QVariant& o : options.toList()) out << o.toMap()["label"].toString();
+  return out;
+}
+
+void choose(AdminView& view, const char* control, const QVariant& value) {
+  QQuickItem* item = view.find(control);
+  ASSERT_TRUE(item) << control;
+  QMetaObject::invokeMethod(item, "changed", Q_ARG(QVariant, value));
+  view.pump(2);
+}
+
+std::string key_of(layout::PieceKind kind, const std::string& id) { return layout::piece_key(kind, id); }
+
+TEST(AdminBranchBuilder, TheDeviceInspectorBindsEachRegisteredDeviceToOneSlot) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter"), screen_id = mock::BranchPlanSeed::slot_id("screen");
+  const std::string t1 = mock::AdminSeed::device_id("heliopolis", "T1");
+  const QString counter = QString::fromStdString(key_of(layout::PieceKind::device, counter_id));
+  const QString screen = QString::fromStdString(key_of(layout::PieceKind::device, screen_id));
+
+  // Each slot offers only the registered devices of its kind; its own has no suffix.
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Counter 1"}));
+  EXPECT_EQ(s.model->selected()["kicker"].toString(), "Till");
+  EXPECT_TRUE(item_shown(s.view, "bb-receipts"));
+  EXPECT_FALSE(item_shown(s.view, "bb-shows-sections"));
+  // At the demo's instant the till was seen 12 minutes ago, the screen 3.
+  EXPECT_EQ(s.model->selected()["presence"].toString(), "offline");
+  EXPECT_TRUE(s.model->selected()["presenceText"].toString().startsWith("Counter 1 was last seen ")) << s.model->selected()["presenceText"].toString().toStdString();
+  s.model->select(screen);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Kitchen screen"}));
+  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "Online as Kitchen screen");
+  EXPECT_FALSE(item_shown(s.view, "bb-receipts"));
+  EXPECT_TRUE(item_shown(s.view, "bb-shows-sections"));
+  // The presence follows the application's clock, once a minute.
+  s.world.clock.advance(8 * 60 * 1000);
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["presence"].toString(), "offline");
+  EXPECT_EQ(s.model->card_face(screen.toStdString()).tone, layout::Presence::offline);
+
+  // Locked: the controls are there but disabled, and no remove button.
+  EXPECT_FALSE(item_shown(s.view, "bb-remove-piece"));
+  ASSERT_TRUE(s.view.find("bb-device-select"));
+  EXPECT_FALSE(s.view.find("bb-device-select")->isEnabled());
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_TRUE(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids.empty());
+
+  // Editing: the kitchen screen also shows the Kitchen section, then not again.
+  s.model->setEditing(true);
+  s.view.pump(2);
+  EXPECT_TRUE(item_shown(s.view, "bb-remove-piece"));
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_EQ(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids,
+            std::vector<std::string>{screen_id});
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_TRUE(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids.empty());
+
+  // A second till: the counter's device is offered with the slot holding it,
+  // and binding it here takes it from there in one step.
+  s.model->addPiece("pos");
+  const std::string second = s.model->plan()->devices.back().id;
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Counter 1 \u00b7 in Counter 1"}));
+  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "No device set up in this place yet");
+  choose(s.view, "bb-device-select", QString::fromStdString(t1));
+  EXPECT_EQ(s.model->plan()->device(second)->device_id, t1);
+  EXPECT_FALSE(s.model->plan()->device(counter_id)->device_id.has_value());
+  s.model->undo();
+  EXPECT_FALSE(s.model->plan()->device(second)->device_id.has_value());
+  EXPECT_EQ(s.model->plan()->device(counter_id)->device_id, t1);
+
+  // Receipts: "no printer" clears the slot's receipt printer; choosing one sets it.
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["receiptOptions"]), (QStringList{"No printer", "Receipt printer"}));
+  choose(s.view, "bb-receipt-select", "__none__");
+  EXPECT_FALSE(s.model->plan()->device(counter_id)->receipt_printer_id.has_value());
+  choose(s.view, "bb-receipt-select", QString::fromStdString(mock::BranchPlanSeed::printer_id("receipt")));
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, mock::BranchPlanSeed::printer_id("receipt"));
+  // Without receipt printers the group holds its note.
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("receipt"))));
+  s.model->removeSelection();
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->selected()["receiptOptions"].toList().isEmpty());
+  EXPECT_FALSE(item_shown(s.view, "bb-receipt-select"));
+}
+
+TEST(AdminBranchBuilder, ThePrinterInspectorEditsConnectionBrandPaperAndWhatItServes) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string bar_id = mock::BranchPlanSeed::printer_id("bar");
+  auto bar = [&] { return *s.model->plan()->printer(bar_id); };
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::printer, bar_id)));
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["kicker"].toString(), "Kitchen printer");
+
+  // Port and connection: usb drops the port and keeps the address; back on
+  // the network the port is 9100 again.
+  s.model->setPrinterField("port", "9101");
+  EXPECT_EQ(bar().port, 9101);
+  choose(s.view, "bb-connection", "usb");
+  EXPECT_EQ(bar().connection, "usb");
+  EXPECT_FALSE(bar().port.has_value());
+  EXPECT_EQ(bar().ip, "192.168.1.60");
+  EXPECT_FALSE(item_shown(s.view, "bb-ip"));
+  EXPECT_TRUE(item_shown(s.view, "bb-host-select"));
+  // Any slot can host it, kitchen screens too.
+  EXPECT_EQ(option_labels(s.model->selected()["hostOptions"]), (QStringList{"Choose a device", "Counter 1", "Kitchen screen"}));
+  choose(s.view, "bb-host-select", QString::fromStdString(mock::BranchPlanSeed::slot_id("screen")));
+  EXPECT_EQ(bar().host_device_id, mock::BranchPlanSeed::slot_id("screen"));
+  choose(s.view, "bb-host-select", "__none__");
+  EXPECT_FALSE(bar().host_device_id.has_value());
+  choose(s.view, "bb-connection", "network");
+  EXPECT_EQ(bar().port, 9100);
+  EXPECT_TRUE(item_shown(s.view, "bb-ip"));
+
+  // Typed fields as the service should get them.
+  const struct {
+    const char* field;
+    const char* typed;
+    std::optional<std::string> ip;
+    std::optional<int64_t> port;
+  } cases[] = {
+      {"ip", "  10.0.0.7 ", "10.0.0.7", 9100}, {"ip", "   ", std::nullopt, 9100},
+      {"port", " 631 ", std::nullopt, 631},    {"port", "65536", std::nullopt, 9100},
+      {"port", "65535", std::nullopt, 65535},  {"port", "letters", std::nullopt, 9100},
+  };
+  for (const auto& c : cases) {
+    s.model->setPrinterField(c.field, c.typed);
+    EXPECT_EQ(bar().ip, c.ip) << c.field << " " << c.typed;
+    EXPECT_EQ(bar().port, c.port) << c.field << " " << c.typed;
+  }
+  // Brand and paper.
+  choose(s.view, "bb-brand", "__none__");
+  EXPECT_FALSE(bar().brand.has_value());
+  choose(s.view, "bb-brand", "star");
+  EXPECT_EQ(bar().brand, "star");
+  choose(s.view, "bb-paper", 58);
+  EXPECT_EQ(bar().paper_mm, 58);
+
+  // A kitchen printer prints for sections: the Kitchen section gains it.
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  press_item(s.view, s.view.find("bb-serves-1"));
+  EXPECT_EQ(s.model->plan()->section(kitchen)->printer_ids.back(), bar_id);
+  press_item(s.view, s.view.find("bb-serves-1"));
+  EXPECT_NE(s.model->plan()->section(kitchen)->printer_ids.back(), bar_id);
+
+  // A new receipt printer takes the till from the other in one step.
+  s.model->addPiece("receiptPrinter");
+  const std::string fresh = s.model->plan()->printers.back().id;
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["serveRows"].toList().size(), 1);
+  EXPECT_FALSE(s.model->selected()["serveRows"].toList()[0].toMap()["checked"].toBool());
+  press_item(s.view, s.view.find("bb-serves-0"));
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter");
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, fresh);
+  s.model->undo();
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, mock::BranchPlanSeed::printer_id("receipt"));
+  // Locked: every control disabled, no remove button.
+  s.model->setEditing(false);
+  s.view.pump(2);
+  EXPECT_FALSE(item_shown(s.view, "bb-remove-piece"));
+  for (const char* name : {"bb-connection", "bb-brand", "bb-paper", "bb-serves-0"}) {
+    ASSERT_TRUE(s.view.find(name)) << name;
+    EXPECT_FALSE(s.view.find(name)->isEnabled()) << name;
+  }
+}
+
+TEST(AdminBranchBuilder, TheSectionInspectorRoutesCategoriesAndChoosesOutputs) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string bar = mock::BranchPlanSeed::station_id("heliopolis", "bar");
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, bar)));
+  s.view.pump(2);
+  QVariantMap panel = s.model->selected();
+  const auto total = panel["categories"].toList().size();
+  ASSERT_GE(total, 3);
+  // Bar holds 2 of them: the select-all row is mixed, with "2 of N".
+  EXPECT_EQ(panel["allState"].toString(), "mixed");
+  EXPECT_EQ(panel["allDetail"].toString(), QStringLiteral("2 of %1").arg(total));
+  // Kitchen's category reads where it is.
+  bool in_kitchen = false;
+  for (const QVariant& c : panel["categories"].toList()) in_kitchen = in_kitchen || c.toMap()["detail"].toString() == "In Kitchen";
+  EXPECT_TRUE(in_kitchen);
+  // Outputs: the screen first, then the kitchen printers.
+  QStringList outputs;
+  for (const QVariant& o : panel["outputRows"].toList()) outputs << o.toMap()["label"].toString() + "/" + o.toMap()["detail"].toString();
+  EXPECT_EQ(outputs, (QStringList{"Kitchen screen/Kitchen screen", "Bar printer/Kitchen printer", "Kitchen printer/Kitchen printer"}));
+  EXPECT_TRUE(item_shown(s.view, "bb-cooking"));
+  EXPECT_TRUE(item_shown(s.view, "bb-is-default"));
+  EXPECT_FALSE(item_shown(s.view, "bb-make-default"));
+  EXPECT_FALSE(item_shown(s.view, "bb-item-overrides"));
+
+  // Select all: every category here, none left in Kitchen; then none anywhere.
+  press_item(s.view, s.view.find("bb-select-all"));
+  EXPECT_EQ(static_cast<qsizetype>(s.model->plan()->section(bar)->category_ids.size()), total);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->category_ids.empty());
+  EXPECT_EQ(s.model->selected()["allState"].toString(), "checked");
+  press_item(s.view, s.view.find("bb-select-all"));
+  EXPECT_TRUE(s.model->plan()->section(bar)->category_ids.empty());
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->category_ids.empty());
+  EXPECT_EQ(s.model->selected()["allState"].toString(), "unchecked");
+  s.model->undo();
+  EXPECT_EQ(static_cast<qsizetype>(s.model->plan()->section(bar)->category_ids.size()), total) << "one step each";
+
+  // An output row adds the link at the end and takes it away again.
+  press_item(s.view, s.view.find("bb-output-2"));
+  EXPECT_EQ(s.model->plan()->section(bar)->printer_ids.back(), mock::BranchPlanSeed::printer_id("kitchen"));
+  press_item(s.view, s.view.find("bb-output-0"));
+  EXPECT_TRUE(s.model->plan()->section(bar)->screen_ids.empty());
+
+  // The other section: no cooking warning, a "make default" button.
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, kitchen)));
+  s.view.pump(2);
+  EXPECT_FALSE(item_shown(s.view, "bb-cooking"));
+  ASSERT_TRUE(item_shown(s.view, "bb-make-default"));
+  QMetaObject::invokeMethod(s.view.find("bb-make-default"), "clicked");
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->is_default);
+  EXPECT_FALSE(s.model->plan()->section(bar)->is_default);
+}
+
+TEST(AdminBranchBuilder, ItemRoutingIsOneLinkAwayWhenItemsOverrideTheSections) {
+  BuilderScreen s("zamalek");
+  ASSERT_TRUE(s.model && s.model->plan());
+  std::vector<std::string> went;
+  s.world.container->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& to) { went.push_back(to); });
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, mock::BranchPlanSeed::station_id("zamalek", "kitchen"))));
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["itemOverrides"].toString(), "1 item goes elsewhere by its own routing.");
+  ASSERT_TRUE(item_shown(s.view, "bb-item-routing"));
+  // Locked, the link still works.
+  QMetaObject::invokeMethod(s.view.find("bb-item-routing"), "clicked");
+  s.view.pump(2);
+  EXPECT_EQ(went, std::vector<std::string>{"/settings/kitchen-routing"});
+  s.world.container->notifier(routerLocationProvider).clear_navigator(&went);
+}
+
+TEST(AdminBranchBuilder, DefaultPrinterNamesAreSavedInTheServicesWordsAfterALanguageSwitch) {
+  for (const std::string first : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", first);
+    ASSERT_TRUE(s.model && s.model->plan());
+    s.model->setEditing(true);
+    s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+    s.model->setName("Front till");
+    ASSERT_TRUE(s.model->dirty());
+    // The other language: the edits stay, and the untouched printers are no change.
+    s.world.container->notifier(localeProvider).set(first == "en" ? "ar" : "en");
+    s.world.clock.run_pending();
+    s.view.pump(4);
+    ASSERT_TRUE(s.model->dirty());
+    const QVariantList rows = s.model->review()["rows"].toList();
+    ASSERT_EQ(rows.size(), 1) << first;
+    EXPECT_EQ(rows[0].toMap()["names"].toString(), "Front till") << first;
+    s.model->save();
+    s.settle();
+    s.view.pump(4);
+    EXPECT_FALSE(s.model->dirty()) << first;
+    // The service holds its own words for the printers nobody renamed.
+    std::set<std::string> stored;
+    const std::string branch = mock::MockSeed::branch_id_of("heliopolis");
+    for (const mock::Row& r : s.world.db->table("branch_printers").view()) {
+      if (mock::text_of(r, "branch_id") == branch) stored.insert(std::string(mock::text_of(r, "name").value_or("")));
+    }
+    EXPECT_EQ(stored, (std::set<std::string>{"Receipt printer", "Bar printer", "Kitchen printer"})) << first;
+  }
 }
 
 TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {

@@ -18,10 +18,10 @@ Item {
 
     BranchBuilderModel { id: builder }
 
-    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible; onActivated: builder.undo() }
-    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible; onActivated: builder.redo() }
+    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.undo() }
+    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.redo() }
     Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.removeSelection() }
-    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible; onActivated: review.open() }
+    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible && !page.typing; onActivated: review.open() }
     Shortcut { sequence: "Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 10 : -10, 0) }
     Shortcut { sequence: "Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -10 : 10, 0) }
     Shortcut { sequence: "Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -10) }
@@ -30,9 +30,18 @@ Item {
     Shortcut { sequence: "Shift+Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -1 : 1, 0) }
     Shortcut { sequence: "Shift+Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -1) }
     Shortcut { sequence: "Shift+Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 1) }
-    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(1.25) }
-    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(0.8) }
-    readonly property bool typing: inspector.activeFocus || (Window.activeFocusItem && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
+    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(1.25) }
+    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(0.8) }
+    // The builder's keys stay away from the inspector's controls and from any
+    // text being typed.
+    readonly property bool typing: page.inside(Window.activeFocusItem, inspector)
+                                   || (Window.activeFocusItem !== null && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
+    function inside(item, ancestor) {
+        for (let i = item; i; i = i.parent) {
+            if (i === ancestor) return true
+        }
+        return false
+    }
 
     Column {
         id: head
@@ -126,7 +135,7 @@ Item {
             DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
             DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
             DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
-            DashIconButton { objectName: "bb-remove"; icon.name: "trash-2"; label: Tr.lang.t("builder.remove"); enabled: builder.selected.key !== undefined; onClicked: builder.removeSelection() }
+            DashIconButton { objectName: "bb-remove"; icon.name: "trash-2"; label: Tr.lang.t("builder.remove"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
             DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
             DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
             DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
@@ -268,6 +277,7 @@ Item {
         AdminBuilderInspector {
             id: inspector
             builder: builder
+            shell: page.shell
             anchors.right: parent.right
             anchors.top: parent.top; anchors.bottom: parent.bottom
             width: page.wide ? 320 : 0
