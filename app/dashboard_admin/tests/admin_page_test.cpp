@@ -1250,6 +1250,123 @@ TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   EXPECT_TRUE(image.save(shots_dir() + "/builder-canvas-pixels.png"));
 }
 
+// Pointer input on the canvas at a point given in the plan's world (the view
+// is set to scale 1 with the world's (-40, -40) at the canvas's corner).
+struct CanvasPointer {
+  BuilderScreen& s;
+  QPointF at(double wx, double wy) const {
+    return s.canvas->mapToScene(QPointF((wx - s.canvas->originX()) * s.canvas->viewScale(),
+                                        (wy - s.canvas->originY()) * s.canvas->viewScale()));
+  }
+  void send(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    QQuickWindow* w = s.canvas->window();
+    QMouseEvent e(type, scene, scene, w->mapToGlobal(scene), button, held, mods);
+    QCoreApplication::sendEvent(w, &e);
+  }
+  // Press at one world point, move through the others (in world points as
+  // they were at the press), release at the last.
+  void drag(std::vector<QPointF> world, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
+    std::vector<QPointF> scene;
+    for (const QPointF& p : world) scene.push_back(at(p.x(), p.y()));
+    send(QEvent::MouseButtonPress, scene.front(), button, button, mods);
+    for (size_t i = 1; i < scene.size(); ++i) send(QEvent::MouseMove, scene[i], Qt::NoButton, button, mods);
+    send(QEvent::MouseButtonRelease, scene.back(), button, Qt::NoButton, mods);
+    s.view.pump(2);
+  }
+  void click(double wx, double wy, Qt::KeyboardModifiers mods = Qt::NoModifier) { drag({{wx, wy}}, mods); }
+  void wheel(double wx, double wy, int dy, Qt::KeyboardModifiers mods) {
+    const QPointF scene = at(wx, wy);
+    QQuickWindow* w = s.canvas->window();
+    QWheelEvent e(scene, w->mapToGlobal(scene), QPoint(), QPoint(0, dy), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    s.view.pump(2);
+  }
+};
+
+TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setView(1, -40, -40);
+  s.view.pump(2);
+  CanvasPointer ptr{s};
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter"), screen_id = mock::BranchPlanSeed::slot_id("screen");
+  const std::string counter = key_of(layout::PieceKind::device, counter_id);
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  auto counter_at = [&] {
+    const auto* d = s.model->plan()->device(counter_id);
+    return QPointF(d->x, d->y);
+  };
+
+  // Locked: a press and drag on a card selects it and pans; ports take nothing.
+  ptr.drag({{108, 38}, {128, 48}, {148, 58}});
+  EXPECT_EQ(s.model->selection(), std::set<std::string>{counter});
+  EXPECT_EQ(counter_at(), QPointF(0, 0));
+  EXPECT_DOUBLE_EQ(s.canvas->originX(), -80);
+  s.canvas->setView(1, -40, -40);
+  ptr.drag({{556, 222}, {790, 38}});
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  // A right-button press does nothing.
+  s.model->clearSelection();
+  ptr.drag({{108, 38}}, Qt::NoModifier, Qt::RightButton);
+  EXPECT_TRUE(s.model->selection().empty());
+
+  s.model->setEditing(true);
+  s.view.pump(2);
+  s.canvas->setView(1, -40, -40);
+  // A drag lands on the 10-unit grid, Alt in whole units; one undo step each.
+  const struct {
+    Qt::KeyboardModifiers mods;
+    QPointF to;
+  } drags[] = {{Qt::NoModifier, {10, 10}}, {Qt::AltModifier, {13, 7}}};
+  for (const auto& d : drags) {
+    ptr.drag({{108, 38}, {112, 40}, {121, 45}}, d.mods);
+    EXPECT_EQ(counter_at(), d.to);
+    s.model->undo();
+    EXPECT_EQ(counter_at(), QPointF(0, 0));
+  }
+  // Shift takes a selected piece out of the selection and moves nothing.
+  s.model->select(QString::fromStdString(counter));
+  ptr.drag({{108, 38}, {140, 60}}, Qt::ShiftModifier);
+  EXPECT_TRUE(s.model->selection().empty());
+  EXPECT_EQ(counter_at(), QPointF(0, 0));
+
+  // From the Kitchen section's port (middle of its right edge) to the screen: a shows link.
+  ptr.drag({{556 + 10, 232 - 8}, {700, 100}, {790, 38}});
+  EXPECT_EQ(s.model->plan()->section(kitchen)->screen_ids, std::vector<std::string>{screen_id});
+  // From the till's port to a section: no such link, a toast says so.
+  const auto before = s.model->plan();
+  ptr.drag({{216, 38}, {448, 232}});
+  EXPECT_EQ(s.model->plan(), before);
+  QAbstractItemModel* toasts = s.view.harness.engine().singletonInstance<QAbstractItemModel*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(toasts);
+  EXPECT_GE(toasts->rowCount(), 1);
+
+  // Clicking on a line selects it: its pill names the kind and removes it.
+  const auto route = layout::route_between({"s", 340, 180, 216, 104}, {"d", 680, 0, 216, 76});
+  ptr.click(route.mid.x, route.mid.y + 3);
+  ASSERT_TRUE(s.model->linkSelected());
+  s.view.pump(2);
+  ASSERT_TRUE(item_shown(s.view, "bb-link-pill"));
+  EXPECT_EQ(s.canvas->pillLabel(), "Shows on");
+  QMetaObject::invokeMethod(s.view.find("bb-remove-link"), "clicked");
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  EXPECT_FALSE(item_shown(s.view, "bb-link-pill"));
+
+  // Ctrl with the wheel zooms about the pointer (a notch up: by e); the wheel alone pans.
+  s.canvas->setView(1, -40, -40);
+  const QPointF anchor_before = ptr.at(300, 300);
+  ptr.wheel(300, 300, 120, Qt::ControlModifier);
+  EXPECT_NEAR(s.canvas->viewScale(), std::exp(1.0), 1e-9);
+  EXPECT_NEAR(ptr.at(300, 300).x(), anchor_before.x(), 1e-6);
+  ptr.wheel(300, 300, 120 * 3, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), BuilderCanvas::kMaxScale);
+  s.canvas->setView(1, -40, -40);
+  ptr.wheel(300, 300, -120, Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(s.canvas->originY(), 60);
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), 1);
+}
+
 TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
   for (const bool dark : {false, true}) {
     for (const std::string lang : {"en", "ar"}) {

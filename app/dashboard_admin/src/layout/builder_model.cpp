@@ -793,7 +793,11 @@ bool BranchBuilderModel::link(const QString& fromKey, const QString& toKey) {
   } catch (const PlanFormatError&) {
     return false;
   }
-  if (!link_kind_for(*draft_.plan(), from, to)) return false;
+  if (!link_kind_for(*draft_.plan(), from, to)) {
+    // Dropped on a piece that cannot take this link: say so.
+    if (from.key() != to.key()) notify(NoticeKind::Info, qtext("builder.cantLink"));
+    return false;
+  }
   edit([from, to](const PlanPtr& p) { return add_link(p, from, to); });
   return true;
 }
@@ -949,6 +953,20 @@ void BranchBuilderModel::routeAllCategories() {
   edit([ids, target](const PlanPtr& p) { return route_categories(p, ids, target); });
 }
 
+void BranchBuilderModel::retryPlan() {
+  if (container() && !branch().empty()) container()->invalidate(branchPlanProvider, branch());
+}
+
+QString BranchBuilderModel::counts() const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return {};
+  Json a = Json::object();
+  a.add("devices", static_cast<int64_t>(plan->devices.size()));
+  a.add("printers", static_cast<int64_t>(plan->printers.size()));
+  a.add("sections", static_cast<int64_t>(plan->sections.size()));
+  return qtext("builder.counts", a);
+}
+
 void BranchBuilderModel::openItemRouting() {
   if (container()) container()->notifier(routerLocationProvider).go("/settings/kitchen-routing");
 }
@@ -992,7 +1010,8 @@ void BranchBuilderModel::select(const QString& key, bool add) {
 }
 
 void BranchBuilderModel::selectLink(int index) {
-  selection_.clear();
+  // Choosing a link clears the pieces; choosing none leaves them alone.
+  if (index >= 0) selection_.clear();
   if (index < 0) {
     selected_link_.reset();
   } else {

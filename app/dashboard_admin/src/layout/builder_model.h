@@ -49,6 +49,8 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
   Q_PROPERTY(int selectionCount READ selectionCount NOTIFY changed)
   Q_PROPERTY(bool linkSelected READ linkSelected NOTIFY changed)
+  Q_PROPERTY(QString counts READ counts NOTIFY changed)
+  Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY changed)
   Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
   Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
@@ -80,6 +82,8 @@ class BranchBuilderModel : public ScreenModel {
   QVariantMap summary() const;
   int selectionCount() const { return static_cast<int>(selection_.size()); }
   bool linkSelected() const { return selected_link_.has_value(); }
+  QString counts() const;
+  bool hasPlan() const { return draft_.plan() != nullptr; }
   QVariantList versions() const { return versions_; }
   QVariantMap review() const;
   QString issuedCode() const { return QString::fromStdString(issued_code_); }
@@ -111,6 +115,8 @@ class BranchBuilderModel : public ScreenModel {
   // already, to no section.
   Q_INVOKABLE void routeAllCategories();
   Q_INVOKABLE void openItemRouting();
+  // Reads the branch's plan again after a failed first load.
+  Q_INVOKABLE void retryPlan();
   Q_INVOKABLE void setDefaultSection();
   Q_INVOKABLE void setTillPrintsKitchen(bool on);
   Q_INVOKABLE void routeCategory(const QString& categoryId, bool here);

@@ -165,20 +165,38 @@ Item {
         anchors.bottom: parent.bottom; anchors.bottomMargin: 24
         x: 24; width: page.width - 48
 
+        // Beside the inspector on wide windows, above it on narrow ones.
         Rectangle {
             id: canvasFrame
             anchors.left: parent.left
-            anchors.right: inspector.left; anchors.rightMargin: 12
-            anchors.top: parent.top; anchors.bottom: parent.bottom
+            anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 12 : 0
+            anchors.top: parent.top
+            height: page.wide ? parent.height : Math.round(parent.height * 0.55)
             radius: 12
             clip: true
             color: Theme.surfaceSunken
             border.width: 1; border.color: Theme.divider
 
+            // Until the plan has come, a placeholder; a failed first read, the error and a retry.
+            DashSkeleton {
+                objectName: "bb-skeleton"
+                visible: !builder.hasPlan && builder.status === ViewModel.Loading
+                anchors.fill: parent; anchors.margins: 12
+            }
+            DashErrorState {
+                objectName: "bb-error"
+                visible: !builder.hasPlan && builder.status === ViewModel.Error
+                anchors.centerIn: parent
+                width: parent.width - 48
+                message: builder.errorText
+                canRetry: true
+                onRetry: builder.retryPlan()
+            }
+
             BuilderCanvas {
                 id: canvas
                 objectName: "bb-canvas"
-                visible: !builder.empty
+                visible: builder.hasPlan && !builder.empty
                 anchors.fill: parent; anchors.margins: 1
                 LayoutMirroring.enabled: false
                 model: builder
@@ -191,6 +209,37 @@ Item {
                 dangerColor: Theme.danger
                 warningColor: Theme.warning
                 successColor: Theme.success
+            }
+
+            // The selected link: its kind, and while editing a button that removes it.
+            Item {
+                objectName: "bb-link-pill"
+                visible: canvas.visible && canvas.pillLabel.length > 0
+                x: canvas.x + canvas.pillAt.x - 90; y: canvas.y + canvas.pillAt.y - 22
+                width: 180; height: 44
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: pillRow.implicitWidth + (pillRemove.visible ? 12 : 24); height: 28
+                    radius: 14
+                    color: Theme.surface
+                    border.width: 1; border.color: Theme.divider
+                    Row {
+                        id: pillRow
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: canvas.pillLabel; font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        DashIconButton {
+                            id: pillRemove
+                            objectName: "bb-remove-link"
+                            visible: builder.editing
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "x"
+                            iconSize: 14
+                            label: Tr.lang.t("builder.removeLink")
+                            onClicked: builder.unlinkSelected()
+                        }
+                    }
+                }
             }
 
             // The setup picker stands in for the canvas while the plan is empty.
@@ -245,9 +294,23 @@ Item {
                 }
             }
 
+            // How many pieces of each kind, at the end of the bottom edge.
+            Rectangle {
+                objectName: "bb-counts"
+                visible: builder.hasPlan && !builder.empty
+                // Above the legend when both do not fit on one line.
+                readonly property bool besideLegend: legendPanel.width + width + 28 <= canvasFrame.width
+                anchors.right: parent.right; anchors.rightMargin: 10
+                anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 10 : 48
+                width: countsText.implicitWidth + 20; height: 30; radius: 8
+                color: Theme.background; border.width: 1; border.color: Theme.divider
+                Text { id: countsText; anchors.centerIn: parent; text: builder.counts; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+
             // The legend of link kinds, at the start of the bottom edge.
             Rectangle {
-                visible: !builder.empty
+                id: legendPanel
+                visible: builder.hasPlan && !builder.empty
                 anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
                 width: legendRow.implicitWidth + 20; height: 30; radius: 8
                 color: Theme.background; border.width: 1; border.color: Theme.divider
@@ -279,9 +342,9 @@ Item {
             builder: builder
             shell: page.shell
             anchors.right: parent.right
-            anchors.top: parent.top; anchors.bottom: parent.bottom
-            width: page.wide ? 320 : 0
-            visible: page.wide
+            anchors.top: page.wide ? parent.top : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 12
+            anchors.bottom: parent.bottom
+            width: page.wide ? 320 : parent.width
         }
     }
 
