@@ -406,7 +406,7 @@ struct BuilderScreen {
   BuilderCanvas* canvas = nullptr;
 
   explicit BuilderScreen(const std::string& branch_key, const std::string& lang = "en",
-                         const std::function<void(mock::MockDb&)>& prepare = {})
+                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280)
       : world(lang) {
     if (prepare) prepare(*world.db);
     // The seeded devices were last seen minutes before the demo's instant.
@@ -414,7 +414,7 @@ struct BuilderScreen {
                             mock::MockClock::default_now().time_since_epoch()).count());
     world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
     world.clock.run_pending();
-    if (!view.load(1280, 860, "AdminBranchSetupPage")) return;
+    if (!view.load(width, 860, "AdminBranchSetupPage")) return;
     model = find_object<BranchBuilderModel>(view);
     canvas = find_object<BuilderCanvas>(view);
     settle();
@@ -1250,6 +1250,36 @@ TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   EXPECT_TRUE(image.save(shots_dir() + "/builder-canvas-pixels.png"));
 }
 
+TEST(AdminBranchBuilder, SetupCodesAreForSavedSlotsAndWorkWhileLocked) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  ASSERT_TRUE(s.model->saved());
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+  s.view.pump(2);
+  ASSERT_FALSE(s.model->editing());
+  ASSERT_TRUE(item_shown(s.view, "bb-get-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-save-for-code"));
+  QMetaObject::invokeMethod(s.view.find("bb-get-code"), "clicked");
+  s.settle();
+  s.view.pump(4);
+  ASSERT_TRUE(item_shown(s.view, "bb-slot-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-get-code")) << "one code per showing";
+  EXPECT_EQ(s.view.find("bb-code-text")->property("text").toString(), s.model->issuedCode());
+  EXPECT_FALSE(s.model->issuedExpiry().isEmpty());
+  EXPECT_FALSE(s.model->canUndo()) << "a code is no edit";
+  // A slot only in the draft: the note, and nothing is asked for.
+  s.model->setEditing(true);
+  s.model->addPiece("pos");
+  s.view.pump(2);
+  EXPECT_TRUE(item_shown(s.view, "bb-save-for-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-get-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-slot-code"));
+  const size_t codes = s.world.db->table("activation_codes").view().size();
+  s.model->issueSetupCode();
+  s.view.pump(4);
+  EXPECT_EQ(s.world.db->table("activation_codes").view().size(), codes);
+}
+
 // Pointer input on the canvas at a point given in the plan's world (the view
 // is set to scale 1 with the world's (-40, -40) at the canvas's corner).
 struct CanvasPointer {
@@ -1412,6 +1442,28 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       QMetaObject::invokeMethod(leave, "ask", Q_ARG(QVariant, true));
       s.view.pump();
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-leave-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(AdminBranchBuilder, NarrowScreenshotsOfANewSlotAndAKitchenScreen) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      BuilderScreen s("heliopolis", lang, {}, 600);
+      ASSERT_TRUE(s.model && s.model->plan());
+      s.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      s.model->setEditing(true);
+      s.model->addPiece("pos");
+      s.view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      // Under the canvas on a narrow window.
+      QQuickItem* inspector = s.view.find("bb-inspector");
+      ASSERT_TRUE(inspector && inspector->isVisible());
+      EXPECT_GT(inspector->mapToScene(QPointF(0, 0)).y(), s.canvas->mapToScene(QPointF(0, s.canvas->height())).y());
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-new-till-" + tag + ".png"));
+      s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("screen"))));
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-screen-" + tag + ".png"));
     }
   }
 }

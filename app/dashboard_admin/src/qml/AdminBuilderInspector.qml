@@ -293,20 +293,40 @@ Rectangle {
                             objectName: "bb-presence"
                             width: parent.width
                             spacing: 8
-                            Rectangle {
+                            // Online filled green, offline faded, not set up a dashed ring.
+                            Item {
                                 anchors.verticalCenter: parent.verticalCenter
-                                width: 10; height: 10; radius: 5
-                                color: panel.piece.presence === "online" ? Theme.success
-                                     : panel.piece.presence === "offline" ? Theme.textMuted : Theme.transparent
-                                border.width: panel.piece.presence === "unclaimed" ? 1 : 0
-                                border.color: Theme.textMuted
+                                width: 8; height: 8
+                                Rectangle {
+                                    anchors.fill: parent; radius: 4
+                                    visible: panel.piece.presence !== "unclaimed"
+                                    color: panel.piece.presence === "online" ? Theme.success : Theme.alpha(Theme.textMuted, 0.6)
+                                }
+                                Canvas {
+                                    id: dashedDot
+                                    anchors.fill: parent
+                                    visible: panel.piece.presence === "unclaimed"
+                                    readonly property color stroke: Theme.textMuted
+                                    onStrokeChanged: requestPaint()
+                                    onPaint: {
+                                        const g = getContext("2d")
+                                        g.reset()
+                                        g.strokeStyle = stroke
+                                        g.lineWidth = 1
+                                        g.setLineDash([2, 2])
+                                        g.beginPath()
+                                        g.arc(4, 4, 3.5, 0, 2 * Math.PI)
+                                        g.stroke()
+                                    }
+                                }
                             }
                             Text {
                                 objectName: "bb-presence-text"
                                 width: parent.width - 18
                                 text: panel.piece.presenceText !== undefined ? panel.piece.presenceText : ""
                                 horizontalAlignment: Text.AlignLeft
-                                font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                                font: Theme.small; color: panel.piece.presence === "online" ? Theme.success : Theme.textSecondary
+                                wrapMode: Text.Wrap; textFormat: Text.PlainText
                             }
                         }
                         Column {
