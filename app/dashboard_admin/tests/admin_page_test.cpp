@@ -1383,6 +1383,15 @@ TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
   EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
   EXPECT_FALSE(item_shown(s.view, "bb-link-pill"));
 
+  // Each card has a focusable stand-in that announces it; focusing one chooses it.
+  const std::string receipt = key_of(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("receipt"));
+  QQuickItem* stand_in = s.view.find(QString::fromStdString("bb-card-" + receipt));
+  ASSERT_TRUE(stand_in);
+  EXPECT_EQ(stand_in->property("card").toMap()["label"].toString(), "Receipt printer, Receipt printer, 192.168.1.40");
+  stand_in->forceActiveFocus();
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selection(), std::set<std::string>{receipt});
+
   // Ctrl with the wheel zooms about the pointer (a notch up: by e); the wheel alone pans.
   s.canvas->setView(1, -40, -40);
   const QPointF anchor_before = ptr.at(300, 300);

@@ -54,6 +54,7 @@ void BuilderCanvas::setModel(BranchBuilderModel* model) {
     connect(model_, &BranchBuilderModel::changed, this, [this] {
       fit_once();
       emit pillChanged();
+      if (!dragging()) emit cardsChanged();
       update();
     });
   }
@@ -90,6 +91,7 @@ void BuilderCanvas::setView(double scale, double origin_x, double origin_y) {
   still_valid_ = false;
   emit viewChanged();
   emit pillChanged();
+  emit cardsChanged();
   update();
 }
 
@@ -207,6 +209,27 @@ QString BuilderCanvas::pillLabel() const {
   if (!model_ || !model_->plan() || !model_->selected_link() || pillAt().isNull()) return {};
   const auto links = links_of(*model_->plan());
   return link_label(links[*model_->selected_link()].kind);
+}
+
+QVariantList BuilderCanvas::cards() const {
+  QVariantList out;
+  if (!model_ || !model_->plan()) return out;
+  for (const auto& b : boxes_of(*model_->plan())) {
+    const BranchBuilderModel::CardFace face = model_->card_face(b.key);
+    QStringList said;
+    for (const QString& t : {face.title, face.subtitle, face.detail, face.presence}) {
+      if (!t.isEmpty()) said << t;
+    }
+    const QPointF at = to_screen(b.x, b.y);
+    out.push_back(QVariantMap{{"key", QString::fromStdString(b.key)},
+                              {"x", at.x()},
+                              {"y", at.y()},
+                              {"width", b.width * scale_},
+                              {"height", b.height * scale_},
+                              {"label", said.join(", ")},
+                              {"selected", model_->selection().count(b.key) > 0}});
+  }
+  return out;
 }
 
 void BuilderCanvas::update_cursor() { setCursor(link_from_.empty() ? Qt::OpenHandCursor : Qt::CrossCursor); }
@@ -343,11 +366,13 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
     update_cursor();
     update();
   }
-  if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
+  const bool dragged = gesture_ == Gesture::move && gesture_started_;
+  if (dragged && model_) model_->end_drag();
   gesture_ = Gesture::none;
   drag_start_.clear();
   still_valid_ = false;
   still_layer_ = QImage();
+  if (dragged) emit cardsChanged();
   update();
 }
 

@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QVariantList>
 
 namespace palvo::app::admin {
 
@@ -26,6 +27,10 @@ class BuilderCanvas : public QQuickPaintedItem {
   // and what it says; no label: no pill.
   Q_PROPERTY(QPointF pillAt READ pillAt NOTIFY pillChanged)
   Q_PROPERTY(QString pillLabel READ pillLabel NOTIFY pillChanged)
+  // Each card on screen ({key, x, y, width, height, label, selected}) for the
+  // page's focusable, announced stand-ins over the painted cards; not renewed
+  // during a drag.
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
   Q_PROPERTY(QColor backgroundColor MEMBER background_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor surfaceColor MEMBER surface_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor borderColor MEMBER border_ NOTIFY coloursChanged)
@@ -56,6 +61,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   void zoom_about(double factor, QPointF anchor_world);
   QPointF pillAt() const;
   QString pillLabel() const;
+  QVariantList cards() const;
   // The link hovered by the mouse, for its tip (none: no tip).
   std::optional<size_t> hovered_link() const { return tip_link_; }
   // Fits every card in view (the empty plan's area when there is none).
@@ -72,6 +78,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   void linkingChanged();
   void coloursChanged();
   void pillChanged();
+  void cardsChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -95,6 +102,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   bool accepts(const std::string& key) const;
   QString link_label(layout::LinkKind kind) const;
   void update_cursor();
+  bool dragging() const { return gesture_ == Gesture::move && gesture_started_; }
   // What a pass paints: everything, all but the cards being dragged (and their
   // links), or only those.
   enum class Pass { all, still, moving };

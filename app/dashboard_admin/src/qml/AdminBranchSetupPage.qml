@@ -211,6 +211,39 @@ Item {
                 successColor: Theme.success
             }
 
+            // A focusable, announced stand-in over each painted card: Tab moves
+            // through the pieces and focusing one chooses it.
+            Item {
+                x: canvas.x; y: canvas.y
+                width: canvas.width; height: canvas.height
+                visible: canvas.visible
+                clip: true
+                Accessible.role: Accessible.Pane
+                Accessible.name: Tr.lang.t("builder.canvasAria")
+                Repeater {
+                    model: canvas.cards.length
+                    delegate: Item {
+                        required property int index
+                        readonly property var card: canvas.cards[index] || ({})
+                        objectName: "bb-card-" + (card.key || "")
+                        x: card.x || 0; y: card.y || 0
+                        width: card.width || 0; height: card.height || 0
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.label || ""
+                        Accessible.selected: card.selected === true
+                        onActiveFocusChanged: { if (activeFocus && card.selected !== true) builder.select(card.key, false) }
+                        Rectangle {
+                            anchors.fill: parent; anchors.margins: -3
+                            visible: parent.activeFocus
+                            radius: 14
+                            color: Theme.transparent
+                            border.width: 2; border.color: Theme.primary
+                        }
+                    }
+                }
+            }
+
             // The selected link: its kind, and while editing a button that removes it.
             Item {
                 objectName: "bb-link-pill"
