@@ -38,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::admin {
 namespace {
@@ -1404,6 +1405,42 @@ TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
   ptr.wheel(300, 300, -120, Qt::NoModifier);
   EXPECT_DOUBLE_EQ(s.canvas->originY(), 60);
   EXPECT_DOUBLE_EQ(s.canvas->viewScale(), 1);
+}
+
+TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setView(1, -40, -40);
+  s.view.pump(2);
+  QQuickWindow* w = s.canvas->window();
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPointF mid = s.canvas->mapToScene(QPointF(300, 250));
+  // The pinch is recognised after the fingers have moved a few pixels (until
+  // then the first finger pans as a mouse would): the world point under the
+  // midpoint when it starts is the one that stays put.
+  QPointF world_before;
+  bool pinched = false;
+  QObject::connect(s.canvas, &BuilderCanvas::pinchingChanged, s.canvas, [&] {
+    if (!s.canvas->pinching()) return;
+    pinched = true;
+    world_before = QPointF(s.canvas->originX(), s.canvas->originY()) + QPointF(300, 250) / s.canvas->viewScale();
+  });
+  auto at = [&](double dx) { return QPoint(static_cast<int>(mid.x() + dx), static_cast<int>(mid.y())); };
+  QTest::touchEvent(w, touch).press(0, at(-40), w).press(1, at(40), w);
+  s.view.pump(1);
+  for (int step = 1; step <= 8; ++step) {
+    QTest::touchEvent(w, touch).move(0, at(-40 - step * 10), w).move(1, at(40 + step * 10), w);
+    s.view.pump(1);
+  }
+  QTest::touchEvent(w, touch).release(0, at(-120), w).release(1, at(120), w);
+  s.view.pump(2);
+  ASSERT_TRUE(pinched);
+  EXPECT_FALSE(s.canvas->pinching());
+  EXPECT_GT(s.canvas->viewScale(), 1.5);
+  // The world point under the fingers' midpoint stays under it.
+  const QPointF under = QPointF(s.canvas->originX(), s.canvas->originY()) + QPointF(300, 250) / s.canvas->viewScale();
+  EXPECT_NEAR(under.x(), world_before.x(), 2.0);
+  EXPECT_NEAR(under.y(), world_before.y(), 2.0);
 }
 
 TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {

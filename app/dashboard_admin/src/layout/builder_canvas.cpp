@@ -100,6 +100,32 @@ void BuilderCanvas::zoomBy(double factor) {
   zoom_about(factor, to_world({width() / 2, height() / 2}));
 }
 
+void BuilderCanvas::setPinching(bool on) {
+  if (pinching_ == on) return;
+  pinching_ = on;
+  if (on) {
+    if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
+    gesture_ = Gesture::none;
+    link_from_.clear();
+    link_target_.clear();
+    drag_start_.clear();
+    still_valid_ = false;
+    still_layer_ = QImage();
+    update_cursor();
+    emit cardsChanged();
+    update();
+  }
+  emit pinchingChanged();
+}
+
+void BuilderCanvas::pinchStep(double factor, QPointF from, QPointF to) {
+  if (from != to) {
+    user_view_ = true;
+    setView(scale_, origin_x_ + (from.x() - to.x()) / scale_, origin_y_ + (from.y() - to.y()) / scale_);
+  }
+  if (factor > 0 && factor != 1) zoom_about(factor, to_world(to));
+}
+
 void BuilderCanvas::zoom_about(double factor, QPointF anchor) {
   if (!std::isfinite(factor) || factor <= 0) return;
   const double next = std::clamp(scale_ * factor, kMinScale, kMaxScale);
@@ -268,6 +294,7 @@ void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
     e->ignore();
     return;
   }
+  if (pinching_) return;
   forceActiveFocus();
   press_ = last_ = e->position();
   gesture_started_ = false;
@@ -322,6 +349,7 @@ void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
 }
 
 void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
+  if (pinching_) return;
   const QPointF delta = e->position() - last_;
   last_ = e->position();
   switch (gesture_) {

@@ -31,6 +31,9 @@ class BuilderCanvas : public QQuickPaintedItem {
   // page's focusable, announced stand-ins over the painted cards; not renewed
   // during a drag.
   Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+  // True while two fingers pinch: the pointer gesture under way stops (a drag
+  // keeps where it got to, a link being drawn is dropped).
+  Q_PROPERTY(bool pinching READ pinching WRITE setPinching NOTIFY pinchingChanged)
   Q_PROPERTY(QColor backgroundColor MEMBER background_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor surfaceColor MEMBER surface_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor borderColor MEMBER border_ NOTIFY coloursChanged)
@@ -53,9 +56,14 @@ class BuilderCanvas : public QQuickPaintedItem {
   double originX() const { return origin_x_; }
   double originY() const { return origin_y_; }
   bool linking() const { return linking_; }
+  bool pinching() const { return pinching_; }
+  void setPinching(bool on);
   void setLinking(bool on);
 
   Q_INVOKABLE void zoomBy(double factor);
+  // A two-finger pinch's steps: the picture follows the fingers' midpoint (a
+  // screen point on the canvas) and zooms about it.
+  Q_INVOKABLE void pinchStep(double factor, QPointF from, QPointF to);
   // Zooms about a world point, which keeps its place on the screen; the scale
   // stays within kMinScale..kMaxScale and an unchanged scale changes nothing.
   void zoom_about(double factor, QPointF anchor_world);
@@ -79,6 +87,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   void coloursChanged();
   void pillChanged();
   void cardsChanged();
+  void pinchingChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
@@ -118,6 +127,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   double origin_x_ = -40;
   double origin_y_ = -40;
   bool linking_ = false;
+  bool pinching_ = false;
   bool fitted_ = false;
   bool user_view_ = false;  // the user panned or zoomed: no refit on resize
   Gesture gesture_ = Gesture::none;

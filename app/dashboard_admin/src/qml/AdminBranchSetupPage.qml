@@ -200,6 +200,7 @@ Item {
                 anchors.fill: parent; anchors.margins: 1
                 LayoutMirroring.enabled: false
                 model: builder
+                pinching: pinch.active
                 backgroundColor: Theme.surfaceSunken
                 surfaceColor: Theme.surface
                 borderColor: Theme.divider
@@ -220,6 +221,28 @@ Item {
                 clip: true
                 Accessible.role: Accessible.Pane
                 Accessible.name: Tr.lang.t("builder.canvasAria")
+                // Two fingers on a touch screen pan and zoom about their midpoint
+                // (one finger works as the mouse does).
+                PinchHandler {
+                    id: pinch
+                    objectName: "bb-pinch"
+                    target: null
+                    acceptedDevices: PointerDevice.TouchScreen
+                    property real lastScale: 1
+                    property point lastCentre
+                    onActiveChanged: { lastScale = 1; lastCentre = centroid.position }
+                    onActiveScaleChanged: {
+                        if (!active) return
+                        canvas.pinchStep(activeScale / lastScale, lastCentre, centroid.position)
+                        lastScale = activeScale
+                        lastCentre = centroid.position
+                    }
+                    onCentroidChanged: {
+                        if (!active) return
+                        canvas.pinchStep(1, lastCentre, centroid.position)
+                        lastCentre = centroid.position
+                    }
+                }
                 Repeater {
                     model: canvas.cards.length
                     delegate: Item {
