@@ -56,7 +56,7 @@ Item {
                 id: titleText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("builder.title") + (builder.dirty ? "  •" : "")
+                text: Tr.lang.t("builder.title")
                 font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
             Row {
@@ -65,6 +65,17 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
+                // Unsaved edits, said where the save button is.
+                Row {
+                    objectName: "bb-unsaved"
+                    visible: builder.dirty
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: Tr.lang.t("builder.unsaved")
+                    DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                    Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                }
                 DashButton {
                     objectName: "bb-history"
                     variant: Kit.Ghost
@@ -129,16 +140,32 @@ Item {
 
         Row {
             id: toolbar
+            objectName: "bb-toolbar"
             visible: builder.hasBranch && builder.editing && !builder.empty
             spacing: 6
-            DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
-            DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
-            DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
-            DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
-            DashIconButton { objectName: "bb-remove"; icon.name: "trash-2"; label: Tr.lang.t("builder.remove"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
-            DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-            DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
-            DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+            Row {
+                id: toolButtons
+                spacing: 6
+                DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
+                DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+                DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+                DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
+                DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
+                DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+                DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+            }
+            // What the canvas takes, for a window wide enough to say it.
+            Text {
+                objectName: "bb-hint"
+                visible: page.width >= 1024
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 8
+                width: Math.max(0, head.width - toolButtons.width - toolbar.spacing)
+                text: Tr.lang.t("builder.hint")
+                horizontalAlignment: Text.AlignRight
+                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+            }
         }
     }
 
@@ -415,14 +442,36 @@ Item {
         contentItem: Column {
             spacing: 2
             Repeater {
-                model: ["pos", "waiter", "kitchen", "receiptPrinter", "kitchenPrinter", "section"]
-                delegate: DashButton {
-                    required property string modelData
-                    objectName: "bb-add-" + modelData
-                    variant: Kit.Ghost; size: Kit.Compact
-                    width: 200
-                    text: Tr.lang.t("builder.addPiece." + modelData)
-                    onClicked: { builder.addPiece(modelData, canvas.visibleWorld()); addMenu.close() }
+                // Front of house, then the kitchen side, each under its label.
+                model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
+                        { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
+                        { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
+                        { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
+                        { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
+                        { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
+                delegate: Item {
+                    required property var modelData
+                    required property int index
+                    width: 220
+                    height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
+                    Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
+                    Text {
+                        id: groupLabel
+                        visible: modelData.group !== undefined
+                        x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                        text: modelData.group ? Tr.lang.t(modelData.group) : ""
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        id: addRow
+                        visible: modelData.what !== undefined
+                        objectName: "bb-add-" + (modelData.what || "")
+                        variant: Kit.Ghost; size: Kit.Compact
+                        width: parent.width
+                        icon.name: modelData.icon || ""
+                        text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                        onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                    }
                 }
             }
         }
