@@ -76,6 +76,14 @@ Item {
                     DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
                     Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
                 }
+                // The view's zoom, locked or not.
+                Row {
+                    visible: !builder.empty && builder.hasPlan
+                    anchors.verticalCenter: parent.verticalCenter
+                    DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                    DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+                    DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+                }
                 DashButton {
                     objectName: "bb-history"
                     variant: Kit.Ghost
@@ -151,9 +159,6 @@ Item {
                 DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
                 DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
                 DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
-                DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-                DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
-                DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
             }
             // What the canvas takes, for a window wide enough to say it.
             Text {
