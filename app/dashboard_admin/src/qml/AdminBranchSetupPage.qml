@@ -120,6 +120,15 @@ Item {
             }
         }
 
+        Text {
+            objectName: "bb-subtitle"
+            visible: builder.hasBranch
+            width: parent.width
+            text: Tr.lang.t("builder.subtitle")
+            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+        }
+
         Rectangle {
             objectName: "bb-overtaken"
             visible: builder.overtaken
