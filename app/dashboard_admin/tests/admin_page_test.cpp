@@ -17,6 +17,7 @@
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/qml_register/palvo_app_scaffold.h"
 #include "palvo/qml_register/palvo_dashboard_admin.h"
 #include "palvo/qml_register/palvo_dashboard_kit.h"
@@ -37,6 +38,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QQuickWindow>
+#include <QTest>
 
 namespace palvo::app::admin {
 namespace {
@@ -405,12 +407,15 @@ struct BuilderScreen {
   BuilderCanvas* canvas = nullptr;
 
   explicit BuilderScreen(const std::string& branch_key, const std::string& lang = "en",
-                         const std::function<void(mock::MockDb&)>& prepare = {})
+                         const std::function<void(mock::MockDb&)>& prepare = {}, int width = 1280)
       : world(lang) {
     if (prepare) prepare(*world.db);
+    // The seeded devices were last seen minutes before the demo's instant.
+    world.clock.set_now(std::chrono::duration_cast<std::chrono::milliseconds>(
+                            mock::MockClock::default_now().time_since_epoch()).count());
     world.container->notifier(scopeProvider).set_branch(mock::MockSeed::branch_id_of(branch_key));
     world.clock.run_pending();
-    if (!view.load(1280, 860, "AdminBranchSetupPage")) return;
+    if (!view.load(width, 860, "AdminBranchSetupPage")) return;
     model = find_object<BranchBuilderModel>(view);
     canvas = find_object<BuilderCanvas>(view);
     settle();
@@ -939,6 +944,283 @@ TEST(AdminBranchBuilder, TheNameFieldCommitsOnEnterOrLeavingOnlyWhenChanged) {
   EXPECT_EQ(s.model->plan()->device(counter.substr(7))->name, original + "Q");
 }
 
+QStringList option_labels(const QVariant& options) {
+  QStringList out;
+  for (const QVariant& o : options.toList()) out << o.toMap()["label"].toString();
+  return out;
+}
+
+void choose(AdminView& view, const char* control, const QVariant& value) {
+  QQuickItem* item = view.find(control);
+  ASSERT_TRUE(item) << control;
+  QMetaObject::invokeMethod(item, "changed", Q_ARG(QVariant, value));
+  view.pump(2);
+}
+
+std::string key_of(layout::PieceKind kind, const std::string& id) { return layout::piece_key(kind, id); }
+
+TEST(AdminBranchBuilder, TheDeviceInspectorBindsEachRegisteredDeviceToOneSlot) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter"), screen_id = mock::BranchPlanSeed::slot_id("screen");
+  const std::string t1 = mock::AdminSeed::device_id("heliopolis", "T1");
+  const QString counter = QString::fromStdString(key_of(layout::PieceKind::device, counter_id));
+  const QString screen = QString::fromStdString(key_of(layout::PieceKind::device, screen_id));
+
+  // Each slot offers only the registered devices of its kind; its own has no suffix.
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Counter 1"}));
+  EXPECT_EQ(s.model->selected()["kicker"].toString(), "Till");
+  EXPECT_TRUE(item_shown(s.view, "bb-receipts"));
+  EXPECT_FALSE(item_shown(s.view, "bb-shows-sections"));
+  // At the demo's instant the till was seen 12 minutes ago, the screen 3.
+  EXPECT_EQ(s.model->selected()["presence"].toString(), "offline");
+  EXPECT_TRUE(s.model->selected()["presenceText"].toString().startsWith("Counter 1 was last seen ")) << s.model->selected()["presenceText"].toString().toStdString();
+  s.model->select(screen);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Kitchen screen"}));
+  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "Online as Kitchen screen");
+  EXPECT_FALSE(item_shown(s.view, "bb-receipts"));
+  EXPECT_TRUE(item_shown(s.view, "bb-shows-sections"));
+  // The presence follows the application's clock, once a minute.
+  s.world.clock.advance(8 * 60 * 1000);
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["presence"].toString(), "offline");
+  EXPECT_EQ(s.model->card_face(screen.toStdString()).tone, layout::Presence::offline);
+
+  // Locked: the controls are there but disabled, and no remove button.
+  EXPECT_FALSE(item_shown(s.view, "bb-remove-piece"));
+  ASSERT_TRUE(s.view.find("bb-device-select"));
+  EXPECT_FALSE(s.view.find("bb-device-select")->isEnabled());
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_TRUE(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids.empty());
+
+  // Editing: the kitchen screen also shows the Kitchen section, then not again.
+  s.model->setEditing(true);
+  s.view.pump(2);
+  EXPECT_TRUE(item_shown(s.view, "bb-remove-piece"));
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_EQ(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids,
+            std::vector<std::string>{screen_id});
+  press_item(s.view, s.view.find("bb-shows-1"));
+  EXPECT_TRUE(s.model->plan()->section(mock::BranchPlanSeed::station_id("heliopolis", "kitchen"))->screen_ids.empty());
+
+  // A second till: the counter's device is offered with the slot holding it,
+  // and binding it here takes it from there in one step.
+  s.model->addPiece("pos");
+  const std::string second = s.model->plan()->devices.back().id;
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["deviceOptions"]), (QStringList{"No device", "Counter 1 \u00b7 in Counter 1"}));
+  EXPECT_EQ(s.model->selected()["presenceText"].toString(), "No device set up in this place yet");
+  choose(s.view, "bb-device-select", QString::fromStdString(t1));
+  EXPECT_EQ(s.model->plan()->device(second)->device_id, t1);
+  EXPECT_FALSE(s.model->plan()->device(counter_id)->device_id.has_value());
+  s.model->undo();
+  EXPECT_FALSE(s.model->plan()->device(second)->device_id.has_value());
+  EXPECT_EQ(s.model->plan()->device(counter_id)->device_id, t1);
+
+  // Receipts: "no printer" clears the slot's receipt printer; choosing one sets it.
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_EQ(option_labels(s.model->selected()["receiptOptions"]), (QStringList{"No printer", "Receipt printer"}));
+  choose(s.view, "bb-receipt-select", "__none__");
+  EXPECT_FALSE(s.model->plan()->device(counter_id)->receipt_printer_id.has_value());
+  choose(s.view, "bb-receipt-select", QString::fromStdString(mock::BranchPlanSeed::printer_id("receipt")));
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, mock::BranchPlanSeed::printer_id("receipt"));
+  // Without receipt printers the group holds its note.
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("receipt"))));
+  s.model->removeSelection();
+  s.model->select(counter);
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->selected()["receiptOptions"].toList().isEmpty());
+  EXPECT_FALSE(item_shown(s.view, "bb-receipt-select"));
+}
+
+TEST(AdminBranchBuilder, ThePrinterInspectorEditsConnectionBrandPaperAndWhatItServes) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string bar_id = mock::BranchPlanSeed::printer_id("bar");
+  auto bar = [&] { return *s.model->plan()->printer(bar_id); };
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::printer, bar_id)));
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["kicker"].toString(), "Kitchen printer");
+
+  // Port and connection: usb drops the port and keeps the address; back on
+  // the network the port is 9100 again.
+  s.model->setPrinterField("port", "9101");
+  EXPECT_EQ(bar().port, 9101);
+  choose(s.view, "bb-connection", "usb");
+  EXPECT_EQ(bar().connection, "usb");
+  EXPECT_FALSE(bar().port.has_value());
+  EXPECT_EQ(bar().ip, "192.168.1.60");
+  EXPECT_FALSE(item_shown(s.view, "bb-ip"));
+  EXPECT_TRUE(item_shown(s.view, "bb-host-select"));
+  // Any slot can host it, kitchen screens too.
+  EXPECT_EQ(option_labels(s.model->selected()["hostOptions"]), (QStringList{"Choose a device", "Counter 1", "Kitchen screen"}));
+  choose(s.view, "bb-host-select", QString::fromStdString(mock::BranchPlanSeed::slot_id("screen")));
+  EXPECT_EQ(bar().host_device_id, mock::BranchPlanSeed::slot_id("screen"));
+  choose(s.view, "bb-host-select", "__none__");
+  EXPECT_FALSE(bar().host_device_id.has_value());
+  choose(s.view, "bb-connection", "network");
+  EXPECT_EQ(bar().port, 9100);
+  EXPECT_TRUE(item_shown(s.view, "bb-ip"));
+
+  // Typed fields as the service should get them.
+  const struct {
+    const char* field;
+    const char* typed;
+    std::optional<std::string> ip;
+    std::optional<int64_t> port;
+  } cases[] = {
+      {"ip", "  10.0.0.7 ", "10.0.0.7", 9100}, {"ip", "   ", std::nullopt, 9100},
+      {"port", " 631 ", std::nullopt, 631},    {"port", "65536", std::nullopt, 9100},
+      {"port", "65535", std::nullopt, 65535},  {"port", "letters", std::nullopt, 9100},
+  };
+  for (const auto& c : cases) {
+    s.model->setPrinterField(c.field, c.typed);
+    EXPECT_EQ(bar().ip, c.ip) << c.field << " " << c.typed;
+    EXPECT_EQ(bar().port, c.port) << c.field << " " << c.typed;
+  }
+  // Brand and paper.
+  choose(s.view, "bb-brand", "__none__");
+  EXPECT_FALSE(bar().brand.has_value());
+  choose(s.view, "bb-brand", "star");
+  EXPECT_EQ(bar().brand, "star");
+  choose(s.view, "bb-paper", 58);
+  EXPECT_EQ(bar().paper_mm, 58);
+
+  // A kitchen printer prints for sections: the Kitchen section gains it.
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  press_item(s.view, s.view.find("bb-serves-1"));
+  EXPECT_EQ(s.model->plan()->section(kitchen)->printer_ids.back(), bar_id);
+  press_item(s.view, s.view.find("bb-serves-1"));
+  EXPECT_NE(s.model->plan()->section(kitchen)->printer_ids.back(), bar_id);
+
+  // A new receipt printer takes the till from the other in one step.
+  s.model->addPiece("receiptPrinter");
+  const std::string fresh = s.model->plan()->printers.back().id;
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["serveRows"].toList().size(), 1);
+  EXPECT_FALSE(s.model->selected()["serveRows"].toList()[0].toMap()["checked"].toBool());
+  press_item(s.view, s.view.find("bb-serves-0"));
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter");
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, fresh);
+  s.model->undo();
+  EXPECT_EQ(s.model->plan()->device(counter_id)->receipt_printer_id, mock::BranchPlanSeed::printer_id("receipt"));
+  // Locked: every control disabled, no remove button.
+  s.model->setEditing(false);
+  s.view.pump(2);
+  EXPECT_FALSE(item_shown(s.view, "bb-remove-piece"));
+  for (const char* name : {"bb-connection", "bb-brand", "bb-paper", "bb-serves-0"}) {
+    ASSERT_TRUE(s.view.find(name)) << name;
+    EXPECT_FALSE(s.view.find(name)->isEnabled()) << name;
+  }
+}
+
+TEST(AdminBranchBuilder, TheSectionInspectorRoutesCategoriesAndChoosesOutputs) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  s.model->setEditing(true);
+  const std::string bar = mock::BranchPlanSeed::station_id("heliopolis", "bar");
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, bar)));
+  s.view.pump(2);
+  QVariantMap panel = s.model->selected();
+  const auto total = panel["categories"].toList().size();
+  ASSERT_GE(total, 3);
+  // Bar holds 2 of them: the select-all row is mixed, with "2 of N".
+  EXPECT_EQ(panel["allState"].toString(), "mixed");
+  EXPECT_EQ(panel["allDetail"].toString(), QStringLiteral("2 of %1").arg(total));
+  // Kitchen's category reads where it is.
+  bool in_kitchen = false;
+  for (const QVariant& c : panel["categories"].toList()) in_kitchen = in_kitchen || c.toMap()["detail"].toString() == "In Kitchen";
+  EXPECT_TRUE(in_kitchen);
+  // Outputs: the screen first, then the kitchen printers.
+  QStringList outputs;
+  for (const QVariant& o : panel["outputRows"].toList()) outputs << o.toMap()["label"].toString() + "/" + o.toMap()["detail"].toString();
+  EXPECT_EQ(outputs, (QStringList{"Kitchen screen/Kitchen screen", "Bar printer/Kitchen printer", "Kitchen printer/Kitchen printer"}));
+  EXPECT_TRUE(item_shown(s.view, "bb-cooking"));
+  EXPECT_TRUE(item_shown(s.view, "bb-is-default"));
+  EXPECT_FALSE(item_shown(s.view, "bb-make-default"));
+  EXPECT_FALSE(item_shown(s.view, "bb-item-overrides"));
+
+  // Select all: every category here, none left in Kitchen; then none anywhere.
+  press_item(s.view, s.view.find("bb-select-all"));
+  EXPECT_EQ(static_cast<qsizetype>(s.model->plan()->section(bar)->category_ids.size()), total);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->category_ids.empty());
+  EXPECT_EQ(s.model->selected()["allState"].toString(), "checked");
+  press_item(s.view, s.view.find("bb-select-all"));
+  EXPECT_TRUE(s.model->plan()->section(bar)->category_ids.empty());
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->category_ids.empty());
+  EXPECT_EQ(s.model->selected()["allState"].toString(), "unchecked");
+  s.model->undo();
+  EXPECT_EQ(static_cast<qsizetype>(s.model->plan()->section(bar)->category_ids.size()), total) << "one step each";
+
+  // An output row adds the link at the end and takes it away again.
+  press_item(s.view, s.view.find("bb-output-2"));
+  EXPECT_EQ(s.model->plan()->section(bar)->printer_ids.back(), mock::BranchPlanSeed::printer_id("kitchen"));
+  press_item(s.view, s.view.find("bb-output-0"));
+  EXPECT_TRUE(s.model->plan()->section(bar)->screen_ids.empty());
+
+  // The other section: no cooking warning, a "make default" button.
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, kitchen)));
+  s.view.pump(2);
+  EXPECT_FALSE(item_shown(s.view, "bb-cooking"));
+  ASSERT_TRUE(item_shown(s.view, "bb-make-default"));
+  QMetaObject::invokeMethod(s.view.find("bb-make-default"), "clicked");
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->is_default);
+  EXPECT_FALSE(s.model->plan()->section(bar)->is_default);
+}
+
+TEST(AdminBranchBuilder, ItemRoutingIsOneLinkAwayWhenItemsOverrideTheSections) {
+  BuilderScreen s("zamalek");
+  ASSERT_TRUE(s.model && s.model->plan());
+  std::vector<std::string> went;
+  s.world.container->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& to) { went.push_back(to); });
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::section, mock::BranchPlanSeed::station_id("zamalek", "kitchen"))));
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selected()["itemOverrides"].toString(), "1 item goes elsewhere by its own routing.");
+  ASSERT_TRUE(item_shown(s.view, "bb-item-routing"));
+  // Locked, the link still works.
+  QMetaObject::invokeMethod(s.view.find("bb-item-routing"), "clicked");
+  s.view.pump(2);
+  EXPECT_EQ(went, std::vector<std::string>{"/settings/kitchen-routing"});
+  s.world.container->notifier(routerLocationProvider).clear_navigator(&went);
+}
+
+TEST(AdminBranchBuilder, DefaultPrinterNamesAreSavedInTheServicesWordsAfterALanguageSwitch) {
+  for (const std::string first : {"en", "ar"}) {
+    BuilderScreen s("heliopolis", first);
+    ASSERT_TRUE(s.model && s.model->plan());
+    s.model->setEditing(true);
+    s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+    s.model->setName("Front till");
+    ASSERT_TRUE(s.model->dirty());
+    // The other language: the edits stay, and the untouched printers are no change.
+    s.world.container->notifier(localeProvider).set(first == "en" ? "ar" : "en");
+    s.world.clock.run_pending();
+    s.view.pump(4);
+    ASSERT_TRUE(s.model->dirty());
+    const QVariantList rows = s.model->review()["rows"].toList();
+    ASSERT_EQ(rows.size(), 1) << first;
+    EXPECT_EQ(rows[0].toMap()["names"].toString(), "Front till") << first;
+    s.model->save();
+    s.settle();
+    s.view.pump(4);
+    EXPECT_FALSE(s.model->dirty()) << first;
+    // The service holds its own words for the printers nobody renamed.
+    std::set<std::string> stored;
+    const std::string branch = mock::MockSeed::branch_id_of("heliopolis");
+    for (const mock::Row& r : s.world.db->table("branch_printers").view()) {
+      if (mock::text_of(r, "branch_id") == branch) stored.insert(std::string(mock::text_of(r, "name").value_or("")));
+    }
+    EXPECT_EQ(stored, (std::set<std::string>{"Receipt printer", "Bar printer", "Kitchen printer"})) << first;
+  }
+}
+
 TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   BuilderScreen s("heliopolis");
   ASSERT_TRUE(s.canvas && s.model && s.model->plan());
@@ -967,6 +1249,198 @@ TEST(AdminBranchBuilder, TheCanvasPaintsTheGridCardsAndLinks) {
   for (int dy = -1; dy <= 1; ++dy) on_link = on_link || near(image.pixelColor(mx, my + dy), primary);
   EXPECT_TRUE(on_link) << image.pixelColor(mx, my).name().toStdString();
   EXPECT_TRUE(image.save(shots_dir() + "/builder-canvas-pixels.png"));
+}
+
+TEST(AdminBranchBuilder, SetupCodesAreForSavedSlotsAndWorkWhileLocked) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.model && s.model->plan());
+  ASSERT_TRUE(s.model->saved());
+  s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("counter"))));
+  s.view.pump(2);
+  ASSERT_FALSE(s.model->editing());
+  ASSERT_TRUE(item_shown(s.view, "bb-get-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-save-for-code"));
+  QMetaObject::invokeMethod(s.view.find("bb-get-code"), "clicked");
+  s.settle();
+  s.view.pump(4);
+  ASSERT_TRUE(item_shown(s.view, "bb-slot-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-get-code")) << "one code per showing";
+  EXPECT_EQ(s.view.find("bb-code-text")->property("text").toString(), s.model->issuedCode());
+  EXPECT_FALSE(s.model->issuedExpiry().isEmpty());
+  EXPECT_FALSE(s.model->canUndo()) << "a code is no edit";
+  // A slot only in the draft: the note, and nothing is asked for.
+  s.model->setEditing(true);
+  s.model->addPiece("pos");
+  s.view.pump(2);
+  EXPECT_TRUE(item_shown(s.view, "bb-save-for-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-get-code"));
+  EXPECT_FALSE(item_shown(s.view, "bb-slot-code"));
+  const size_t codes = s.world.db->table("activation_codes").view().size();
+  s.model->issueSetupCode();
+  s.view.pump(4);
+  EXPECT_EQ(s.world.db->table("activation_codes").view().size(), codes);
+}
+
+// Pointer input on the canvas at a point given in the plan's world (the view
+// is set to scale 1 with the world's (-40, -40) at the canvas's corner).
+struct CanvasPointer {
+  BuilderScreen& s;
+  QPointF at(double wx, double wy) const {
+    return s.canvas->mapToScene(QPointF((wx - s.canvas->originX()) * s.canvas->viewScale(),
+                                        (wy - s.canvas->originY()) * s.canvas->viewScale()));
+  }
+  void send(QEvent::Type type, QPointF scene, Qt::MouseButton button, Qt::MouseButtons held, Qt::KeyboardModifiers mods) {
+    QQuickWindow* w = s.canvas->window();
+    QMouseEvent e(type, scene, scene, w->mapToGlobal(scene), button, held, mods);
+    QCoreApplication::sendEvent(w, &e);
+  }
+  // Press at one world point, move through the others (in world points as
+  // they were at the press), release at the last.
+  void drag(std::vector<QPointF> world, Qt::KeyboardModifiers mods = Qt::NoModifier, Qt::MouseButton button = Qt::LeftButton) {
+    std::vector<QPointF> scene;
+    for (const QPointF& p : world) scene.push_back(at(p.x(), p.y()));
+    send(QEvent::MouseButtonPress, scene.front(), button, button, mods);
+    for (size_t i = 1; i < scene.size(); ++i) send(QEvent::MouseMove, scene[i], Qt::NoButton, button, mods);
+    send(QEvent::MouseButtonRelease, scene.back(), button, Qt::NoButton, mods);
+    s.view.pump(2);
+  }
+  void click(double wx, double wy, Qt::KeyboardModifiers mods = Qt::NoModifier) { drag({{wx, wy}}, mods); }
+  void wheel(double wx, double wy, int dy, Qt::KeyboardModifiers mods) {
+    const QPointF scene = at(wx, wy);
+    QQuickWindow* w = s.canvas->window();
+    QWheelEvent e(scene, w->mapToGlobal(scene), QPoint(), QPoint(0, dy), Qt::NoButton, mods, Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(w, &e);
+    s.view.pump(2);
+  }
+};
+
+TEST(AdminBranchBuilder, TheCanvasSelectsDragsLinksAndZoomsByPointer) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setView(1, -40, -40);
+  s.view.pump(2);
+  CanvasPointer ptr{s};
+  const std::string counter_id = mock::BranchPlanSeed::slot_id("counter"), screen_id = mock::BranchPlanSeed::slot_id("screen");
+  const std::string counter = key_of(layout::PieceKind::device, counter_id);
+  const std::string kitchen = mock::BranchPlanSeed::station_id("heliopolis", "kitchen");
+  auto counter_at = [&] {
+    const auto* d = s.model->plan()->device(counter_id);
+    return QPointF(d->x, d->y);
+  };
+
+  // Locked: a press and drag on a card selects it and pans; ports take nothing.
+  ptr.drag({{108, 38}, {128, 48}, {148, 58}});
+  EXPECT_EQ(s.model->selection(), std::set<std::string>{counter});
+  EXPECT_EQ(counter_at(), QPointF(0, 0));
+  EXPECT_DOUBLE_EQ(s.canvas->originX(), -80);
+  s.canvas->setView(1, -40, -40);
+  ptr.drag({{556, 222}, {790, 38}});
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  // A right-button press does nothing.
+  s.model->clearSelection();
+  ptr.drag({{108, 38}}, Qt::NoModifier, Qt::RightButton);
+  EXPECT_TRUE(s.model->selection().empty());
+
+  s.model->setEditing(true);
+  s.view.pump(2);
+  s.canvas->setView(1, -40, -40);
+  // A drag lands on the 10-unit grid, Alt in whole units; one undo step each.
+  const struct {
+    Qt::KeyboardModifiers mods;
+    QPointF to;
+  } drags[] = {{Qt::NoModifier, {10, 10}}, {Qt::AltModifier, {13, 7}}};
+  for (const auto& d : drags) {
+    ptr.drag({{108, 38}, {112, 40}, {121, 45}}, d.mods);
+    EXPECT_EQ(counter_at(), d.to);
+    s.model->undo();
+    EXPECT_EQ(counter_at(), QPointF(0, 0));
+  }
+  // Shift takes a selected piece out of the selection and moves nothing.
+  s.model->select(QString::fromStdString(counter));
+  ptr.drag({{108, 38}, {140, 60}}, Qt::ShiftModifier);
+  EXPECT_TRUE(s.model->selection().empty());
+  EXPECT_EQ(counter_at(), QPointF(0, 0));
+
+  // From the Kitchen section's port (middle of its right edge) to the screen: a shows link.
+  ptr.drag({{556 + 10, 232 - 8}, {700, 100}, {790, 38}});
+  EXPECT_EQ(s.model->plan()->section(kitchen)->screen_ids, std::vector<std::string>{screen_id});
+  // From the till's port to a section: no such link, a toast says so.
+  const auto before = s.model->plan();
+  ptr.drag({{216, 38}, {448, 232}});
+  EXPECT_EQ(s.model->plan(), before);
+  QAbstractItemModel* toasts = s.view.harness.engine().singletonInstance<QAbstractItemModel*>(qmlTypeId("Palvo.Kit", 1, 0, "Toasts"));
+  ASSERT_TRUE(toasts);
+  EXPECT_GE(toasts->rowCount(), 1);
+
+  // Clicking on a line selects it: its pill names the kind and removes it.
+  const auto route = layout::route_between({"s", 340, 180, 216, 104}, {"d", 680, 0, 216, 76});
+  ptr.click(route.mid.x, route.mid.y + 3);
+  ASSERT_TRUE(s.model->linkSelected());
+  s.view.pump(2);
+  ASSERT_TRUE(item_shown(s.view, "bb-link-pill"));
+  EXPECT_EQ(s.canvas->pillLabel(), "Shows on");
+  QMetaObject::invokeMethod(s.view.find("bb-remove-link"), "clicked");
+  s.view.pump(2);
+  EXPECT_TRUE(s.model->plan()->section(kitchen)->screen_ids.empty());
+  EXPECT_FALSE(item_shown(s.view, "bb-link-pill"));
+
+  // Each card has a focusable stand-in that announces it; focusing one chooses it.
+  const std::string receipt = key_of(layout::PieceKind::printer, mock::BranchPlanSeed::printer_id("receipt"));
+  QQuickItem* stand_in = s.view.find(QString::fromStdString("bb-card-" + receipt));
+  ASSERT_TRUE(stand_in);
+  EXPECT_EQ(stand_in->property("card").toMap()["label"].toString(), "Receipt printer, Receipt printer, 192.168.1.40");
+  stand_in->forceActiveFocus();
+  s.view.pump(2);
+  EXPECT_EQ(s.model->selection(), std::set<std::string>{receipt});
+
+  // Ctrl with the wheel zooms about the pointer (a notch up: by e); the wheel alone pans.
+  s.canvas->setView(1, -40, -40);
+  const QPointF anchor_before = ptr.at(300, 300);
+  ptr.wheel(300, 300, 120, Qt::ControlModifier);
+  EXPECT_NEAR(s.canvas->viewScale(), std::exp(1.0), 1e-9);
+  EXPECT_NEAR(ptr.at(300, 300).x(), anchor_before.x(), 1e-6);
+  ptr.wheel(300, 300, 120 * 3, Qt::ControlModifier);
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), BuilderCanvas::kMaxScale);
+  s.canvas->setView(1, -40, -40);
+  ptr.wheel(300, 300, -120, Qt::NoModifier);
+  EXPECT_DOUBLE_EQ(s.canvas->originY(), 60);
+  EXPECT_DOUBLE_EQ(s.canvas->viewScale(), 1);
+}
+
+TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
+  BuilderScreen s("heliopolis");
+  ASSERT_TRUE(s.canvas && s.model && s.model->plan());
+  s.canvas->setView(1, -40, -40);
+  s.view.pump(2);
+  QQuickWindow* w = s.canvas->window();
+  QPointingDevice* touch = QTest::createTouchDevice();
+  const QPointF mid = s.canvas->mapToScene(QPointF(300, 250));
+  // The pinch is recognised after the fingers have moved a few pixels (until
+  // then the first finger pans as a mouse would): the world point under the
+  // midpoint when it starts is the one that stays put.
+  QPointF world_before;
+  bool pinched = false;
+  QObject::connect(s.canvas, &BuilderCanvas::pinchingChanged, s.canvas, [&] {
+    if (!s.canvas->pinching()) return;
+    pinched = true;
+    world_before = QPointF(s.canvas->originX(), s.canvas->originY()) + QPointF(300, 250) / s.canvas->viewScale();
+  });
+  auto at = [&](double dx) { return QPoint(static_cast<int>(mid.x() + dx), static_cast<int>(mid.y())); };
+  QTest::touchEvent(w, touch).press(0, at(-40), w).press(1, at(40), w);
+  s.view.pump(1);
+  for (int step = 1; step <= 8; ++step) {
+    QTest::touchEvent(w, touch).move(0, at(-40 - step * 10), w).move(1, at(40 + step * 10), w);
+    s.view.pump(1);
+  }
+  QTest::touchEvent(w, touch).release(0, at(-120), w).release(1, at(120), w);
+  s.view.pump(2);
+  ASSERT_TRUE(pinched);
+  EXPECT_FALSE(s.canvas->pinching());
+  EXPECT_GT(s.canvas->viewScale(), 1.5);
+  // The world point under the fingers' midpoint stays under it.
+  const QPointF under = QPointF(s.canvas->originX(), s.canvas->originY()) + QPointF(300, 250) / s.canvas->viewScale();
+  EXPECT_NEAR(under.x(), world_before.x(), 2.0);
+  EXPECT_NEAR(under.y(), world_before.y(), 2.0);
 }
 
 TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
@@ -1014,6 +1488,28 @@ TEST(AdminBranchBuilder, ScreenshotsOfTheBuilderInspectorsAndReview) {
       QMetaObject::invokeMethod(leave, "ask", Q_ARG(QVariant, true));
       s.view.pump();
       EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-leave-" + tag + ".png"));
+    }
+  }
+}
+
+TEST(AdminBranchBuilder, NarrowScreenshotsOfANewSlotAndAKitchenScreen) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      BuilderScreen s("heliopolis", lang, {}, 600);
+      ASSERT_TRUE(s.model && s.model->plan());
+      s.view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      s.model->setEditing(true);
+      s.model->addPiece("pos");
+      s.view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      // Under the canvas on a narrow window.
+      QQuickItem* inspector = s.view.find("bb-inspector");
+      ASSERT_TRUE(inspector && inspector->isVisible());
+      EXPECT_GT(inspector->mapToScene(QPointF(0, 0)).y(), s.canvas->mapToScene(QPointF(0, s.canvas->height())).y());
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-new-till-" + tag + ".png"));
+      s.model->select(QString::fromStdString(key_of(layout::PieceKind::device, mock::BranchPlanSeed::slot_id("screen"))));
+      s.view.pump();
+      EXPECT_TRUE(s.view.harness.save_png(shots_dir() + "/builder-narrow-screen-" + tag + ".png"));
     }
   }
 }

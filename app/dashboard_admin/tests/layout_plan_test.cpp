@@ -186,6 +186,49 @@ TEST(LayoutPlanWire, LocalisesOnlyTheServicesDefaultNames) {
   EXPECT_EQ(localize_server_names(plain, "R", rename), plain);
 }
 
+TEST(LayoutPlanWire, DefaultNamesGoBackInTheServicesWordsUnlessEdited) {
+  BuilderPlan own;
+  own.printers = {printer("r", "receipt", "network", "Receipt printer"), printer("k", "kitchen", "network", "Kitchen printer")};
+  const PlanPtr arabic = localize_server_names(share(own), "طابعة الإيصالات", [](const std::string& s) { return s; });
+  const auto given_ar = localized_names(own, *arabic);
+  ASSERT_EQ(given_ar.size(), 1u);
+  EXPECT_EQ(given_ar.at("r"), "طابعة الإيصالات");
+  std::map<std::string, GivenName> given{{"r", {"Receipt printer", {"طابعة الإيصالات", "Receipts"}}}};
+  const struct {
+    const char* shown;
+    const char* sent;
+  } cases[] = {
+      {"طابعة الإيصالات", "Receipt printer"},  // given in Arabic, never edited
+      {"Receipts", "Receipt printer"},         // given in another language
+      {"Front receipts", "Front receipts"},    // typed by the user
+      {"Receipt printer", "Receipt printer"},
+  };
+  for (const auto& c : cases) {
+    BuilderPlan shown = own;
+    shown.printers[0].name = c.shown;
+    const PlanPtr in = share(shown);
+    const PlanPtr out = restore_server_names(in, given);
+    EXPECT_EQ(out->printers[0].name, c.sent) << c.shown;
+    EXPECT_EQ(out->printers[1].name, "Kitchen printer");
+    if (std::string(c.shown) == c.sent) {
+      EXPECT_EQ(out, in) << "unchanged plans stay the same object";
+    }
+  }
+}
+
+TEST(LayoutPlanWire, PortsReadFromTypedText) {
+  const struct {
+    const char* text;
+    int port;
+  } cases[] = {
+      {"631", 631},   {"  631  ", 631}, {"+631", 631},     {"65535", 65535}, {"1", 1},
+      {"0", 9100},    {"-5", 9100},     {"65536", 9100},   {"abc", 9100},    {"", 9100},
+      {"   ", 9100},  {"80/tcp", 80},   {"9101x", 9101},   {"99999999999999999999", 9100},
+      {"+", 9100},    {"\t42", 42},     {"4 2", 4},
+  };
+  for (const auto& c : cases) EXPECT_EQ(parse_port(c.text), c.port) << '"' << c.text << '"';
+}
+
 TEST(LayoutPlanWire, ServicePlansAreMadeSafeForTheCanvas) {
   BuilderPlan p = *sample();
   p.devices[0].x = std::numeric_limits<double>::infinity();

@@ -8,6 +8,9 @@
 #include <QPainterPath>
 #include <QQuickWindow>
 
+#include <QCursor>
+#include <QNativeGestureEvent>
+
 #include <cmath>
 
 namespace palvo::app::admin {
@@ -32,20 +35,13 @@ LinkStyle style_of(LinkKind kind) {
   return {{}, false, 1.5};
 }
 
-double distance_to_segment(QPointF p, QPointF a, QPointF b) {
-  const QPointF ab = b - a;
-  const double len2 = ab.x() * ab.x() + ab.y() * ab.y();
-  double t = len2 > 0 ? ((p - a).x() * ab.x() + (p - a).y() * ab.y()) / len2 : 0;
-  t = std::clamp(t, 0.0, 1.0);
-  const QPointF d = p - (a + t * ab);
-  return std::sqrt(d.x() * d.x() + d.y() * d.y());
-}
-
 }  // namespace
 
 BuilderCanvas::BuilderCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton);
+  setAcceptHoverEvents(true);
   setAntialiasing(true);
+  setCursor(Qt::OpenHandCursor);
   connect(this, &BuilderCanvas::coloursChanged, this, [this] { update(); });
 }
 
@@ -57,6 +53,8 @@ void BuilderCanvas::setModel(BranchBuilderModel* model) {
   if (model_) {
     connect(model_, &BranchBuilderModel::changed, this, [this] {
       fit_once();
+      emit pillChanged();
+      if (!dragging()) emit cardsChanged();
       update();
     });
   }
@@ -72,6 +70,8 @@ void BuilderCanvas::fit_once() {
 }
 
 void BuilderCanvas::geometryChange(const QRectF& now, const QRectF& before) {
+  // The page settles its layout in steps (the toolbar, the inspector): until
+  // the user pans or zooms, the plan is fitted to the size it ends with.
   QQuickPaintedItem::geometryChange(now, before);
   if (!user_view_) fitted_ = false;
   fit_once();
@@ -90,22 +90,57 @@ void BuilderCanvas::setView(double scale, double origin_x, double origin_y) {
   origin_y_ = origin_y;
   still_valid_ = false;
   emit viewChanged();
+  emit pillChanged();
+  emit cardsChanged();
   update();
 }
 
 void BuilderCanvas::zoomBy(double factor) {
   // Around the middle of the canvas.
-  user_view_ = true;
-  const QPointF mid = to_world({width() / 2, height() / 2});
+  zoom_about(factor, to_world({width() / 2, height() / 2}));
+}
+
+void BuilderCanvas::setPinching(bool on) {
+  if (pinching_ == on) return;
+  pinching_ = on;
+  if (on) {
+    if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
+    gesture_ = Gesture::none;
+    link_from_.clear();
+    link_target_.clear();
+    drag_start_.clear();
+    still_valid_ = false;
+    still_layer_ = QImage();
+    update_cursor();
+    emit cardsChanged();
+    update();
+  }
+  emit pinchingChanged();
+}
+
+void BuilderCanvas::pinchStep(double factor, QPointF from, QPointF to) {
+  if (from != to) {
+    user_view_ = true;
+    setView(scale_, origin_x_ + (from.x() - to.x()) / scale_, origin_y_ + (from.y() - to.y()) / scale_);
+  }
+  if (factor > 0 && factor != 1) zoom_about(factor, to_world(to));
+}
+
+void BuilderCanvas::zoom_about(double factor, QPointF anchor) {
+  if (!std::isfinite(factor) || factor <= 0) return;
   const double next = std::clamp(scale_ * factor, kMinScale, kMaxScale);
-  setView(next, mid.x() - width() / 2 / next, mid.y() - height() / 2 / next);
+  if (next == scale_) return;
+  user_view_ = true;
+  const double k = scale_ / next;
+  setView(next, anchor.x() - (anchor.x() - origin_x_) * k, anchor.y() - (anchor.y() - origin_y_) * k);
 }
 
 void BuilderCanvas::fit() {
+  // Every card with a margin of at least 80 canvas units around them.
   const auto boxes = model_ && model_->plan() ? boxes_of(*model_->plan()) : std::vector<PieceBox>{};
+  if (boxes.empty() || width() <= 0 || height() <= 0) return;
   const Bounds b = bounds_of(boxes);
-  if (width() <= 0 || height() <= 0 || b.width <= 0 || b.height <= 0) return;
-  const double s = std::clamp(std::min(width() / b.width, height() / b.height), kMinScale, 1.5);
+  const double s = std::clamp(std::min(width() / (b.width + 160), height() / (b.height + 160)), kMinScale, kMaxScale);
   setView(s, b.x + b.width / 2 - width() / 2 / s, b.y + b.height / 2 - height() / 2 / s);
 }
 
@@ -129,42 +164,175 @@ std::optional<PieceBox> BuilderCanvas::card_at(QPointF w) const {
 }
 
 std::optional<size_t> BuilderCanvas::link_at(QPointF w) const {
+  // The nearest line within 7 screen pixels, measured to 33 points along each
+  // curve; on equal distances the later link wins.
   if (!model_ || !model_->plan()) return std::nullopt;
   const auto& plan = *model_->plan();
   std::map<std::string, PieceBox> by_key;
   for (const auto& b : boxes_of(plan)) by_key.emplace(b.key, b);
   const auto links = links_of(plan);
-  const double reach = 6 / scale_;
+  double best = 7 / scale_;
+  std::optional<size_t> found;
   for (size_t i = 0; i < links.size(); ++i) {
     auto a = by_key.find(links[i].from.key()), b = by_key.find(links[i].to.key());
     if (a == by_key.end() || b == by_key.end()) continue;
     const Route r = route_between(a->second, b->second);
-    Point prev = r.p1;
-    for (int k = 1; k <= 24; ++k) {
-      const Point next = bezier_at(r, k / 24.0);
-      if (distance_to_segment(w, {prev.x, prev.y}, {next.x, next.y}) <= reach) return i;
-      prev = next;
+    double nearest = std::numeric_limits<double>::infinity();
+    for (int k = 0; k <= 32; ++k) {
+      const Point at = bezier_at(r, k / 32.0);
+      nearest = std::min(nearest, std::hypot(w.x() - at.x, w.y() - at.y));
     }
+    if (nearest <= best) {
+      best = nearest;
+      found = i;
+    }
+  }
+  return found;
+}
+
+std::optional<std::string> BuilderCanvas::port_at(QPointF screen) const {
+  if (!model_ || !model_->plan() || !model_->editing()) return std::nullopt;
+  const auto boxes = boxes_of(*model_->plan());
+  for (auto it = boxes.rbegin(); it != boxes.rend(); ++it) {
+    const QPointF port = to_screen(it->x + it->width, it->y + it->height / 2);
+    if (std::hypot(screen.x() - port.x(), screen.y() - port.y()) <= 22) return it->key;
   }
   return std::nullopt;
 }
 
+bool BuilderCanvas::accepts(const std::string& key) const {
+  if (link_from_.empty() || key == link_from_ || !model_ || !model_->plan()) return false;
+  try {
+    return link_kind_for(*model_->plan(), PieceRef::parse(link_from_), PieceRef::parse(key)).has_value();
+  } catch (const PlanFormatError&) {
+    return false;
+  }
+}
+
+QString BuilderCanvas::link_label(LinkKind kind) const {
+  const char* name = kind == LinkKind::shows ? "shows" : kind == LinkKind::prints ? "prints" : kind == LinkKind::receipt ? "receipt" : "host";
+  for (const QVariant& v : model_ ? model_->legend() : QVariantList()) {
+    if (v.toMap()["kind"].toString() == QLatin1String(name)) return v.toMap()["label"].toString();
+  }
+  return {};
+}
+
+QPointF BuilderCanvas::pillAt() const {
+  if (!model_ || !model_->plan() || !model_->selected_link()) return {};
+  const auto links = links_of(*model_->plan());
+  if (*model_->selected_link() >= links.size()) return {};
+  std::optional<PieceBox> a, b;
+  for (const auto& box : boxes_of(*model_->plan())) {
+    if (box.key == links[*model_->selected_link()].from.key()) a = box;
+    if (box.key == links[*model_->selected_link()].to.key()) b = box;
+  }
+  if (!a || !b) return {};
+  const Route r = route_between(*a, *b);
+  return to_screen(r.mid.x, r.mid.y);
+}
+
+QString BuilderCanvas::pillLabel() const {
+  if (!model_ || !model_->plan() || !model_->selected_link() || pillAt().isNull()) return {};
+  const auto links = links_of(*model_->plan());
+  return link_label(links[*model_->selected_link()].kind);
+}
+
+QVariantList BuilderCanvas::cards() const {
+  QVariantList out;
+  if (!model_ || !model_->plan()) return out;
+  for (const auto& b : boxes_of(*model_->plan())) {
+    const BranchBuilderModel::CardFace face = model_->card_face(b.key);
+    QStringList said;
+    for (const QString& t : {face.title, face.subtitle, face.detail, face.presence}) {
+      if (!t.isEmpty()) said << t;
+    }
+    const QPointF at = to_screen(b.x, b.y);
+    out.push_back(QVariantMap{{"key", QString::fromStdString(b.key)},
+                              {"x", at.x()},
+                              {"y", at.y()},
+                              {"width", b.width * scale_},
+                              {"height", b.height * scale_},
+                              {"label", said.join(", ")},
+                              {"selected", model_->selection().count(b.key) > 0}});
+  }
+  return out;
+}
+
+void BuilderCanvas::update_cursor() { setCursor(link_from_.empty() ? Qt::OpenHandCursor : Qt::CrossCursor); }
+
+void BuilderCanvas::hoverMoveEvent(QHoverEvent* e) {
+  std::optional<size_t> link;
+  const QPointF w = to_world(e->position());
+  if (!card_at(w)) link = link_at(w);
+  if (link == tip_link_ && (!link || e->position() == tip_at_)) return;
+  tip_link_ = link;
+  tip_at_ = e->position();
+  update();
+}
+
+void BuilderCanvas::hoverLeaveEvent(QHoverEvent*) {
+  if (!tip_link_) return;
+  tip_link_.reset();
+  update();
+}
+
+bool BuilderCanvas::event(QEvent* e) {
+  // A trackpad pinch zooms about the point under the fingers.
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      zoom_about(1 + g->value(), to_world(g->position()));
+      return true;
+    }
+  }
+  return QQuickPaintedItem::event(e);
+}
+
 void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
+  // Only the primary button alone does anything.
+  if (e->buttons() != Qt::LeftButton) {
+    e->ignore();
+    return;
+  }
+  if (pinching_) return;
   forceActiveFocus();
   press_ = last_ = e->position();
   gesture_started_ = false;
+  if (tip_link_) {
+    tip_link_.reset();
+    update();
+  }
   if (!model_) return;
   const QPointF w = to_world(e->position());
-  if (auto card = card_at(w)) {
-    if ((linking_ || (e->modifiers() & Qt::ShiftModifier)) && model_->editing()) {
-      gesture_ = Gesture::link;
-      link_from_ = card->key;
-      link_end_ = w;
+  const bool shift = e->modifiers() & Qt::ShiftModifier;
+  // A port starts a link; so does any card while link drawing is switched on.
+  std::optional<std::string> from = port_at(e->position());
+  const auto card = card_at(w);
+  if (!from && card && linking_ && model_->editing()) from = card->key;
+  if (from) {
+    gesture_ = Gesture::link;
+    link_from_ = *from;
+    link_end_ = w;
+    link_target_.clear();
+    update_cursor();
+    update();
+    return;
+  }
+  if (card) {
+    model_->selectLink(-1);
+    // Shift (or Ctrl) adds or takes away a piece and starts nothing.
+    if (shift || (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier))) {
+      model_->select(QString::fromStdString(card->key), true);
+      gesture_ = Gesture::none;
       return;
     }
-    const bool add = e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier);
-    if (add || !model_->selection().count(card->key)) model_->select(QString::fromStdString(card->key), add);
-    gesture_ = model_->editing() ? Gesture::move : Gesture::none;
+    if (!model_->selection().count(card->key)) model_->select(QString::fromStdString(card->key), false);
+    if (!model_->editing()) {
+      gesture_ = Gesture::pan;
+      return;
+    }
+    gesture_ = Gesture::move;
+    drag_press_world_ = w;
     drag_start_.clear();
     for (const auto& b : boxes_of(*model_->plan())) {
       if (model_->selection().count(b.key)) drag_start_[b.key] = {b.x, b.y};
@@ -176,11 +344,12 @@ void BuilderCanvas::mousePressEvent(QMouseEvent* e) {
     gesture_ = Gesture::none;
     return;
   }
-  model_->clearSelection();
+  if (!shift) model_->clearSelection();
   gesture_ = Gesture::pan;
 }
 
 void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
+  if (pinching_) return;
   const QPointF delta = e->position() - last_;
   last_ = e->position();
   switch (gesture_) {
@@ -189,22 +358,27 @@ void BuilderCanvas::mouseMoveEvent(QMouseEvent* e) {
       setView(scale_, origin_x_ - delta.x() / scale_, origin_y_ - delta.y() / scale_);
       break;
     case Gesture::move: {
-      const QPointF moved = (e->position() - press_) / scale_;
+      // From the press: on the 10-unit grid, or in whole units with Alt.
+      const QPointF moved = to_world(e->position()) - drag_press_world_;
       if (!gesture_started_) {
-        if (std::hypot(moved.x(), moved.y()) * scale_ < 3) return;
         gesture_started_ = true;
         still_valid_ = false;
         model_->begin_drag();
       }
+      const bool fine = e->modifiers() & Qt::AltModifier;
+      auto place = [fine](double v) { return fine ? std::floor(v + 0.5) : std::floor(v / 10 + 0.5) * 10; };
       Positions next;
-      for (const auto& [key, at] : drag_start_) next[key] = {at.first + moved.x(), at.second + moved.y()};
+      for (const auto& [key, at] : drag_start_) next[key] = {place(at.first + moved.x()), place(at.second + moved.y())};
       model_->drag_to(next);
       break;
     }
-    case Gesture::link:
+    case Gesture::link: {
       link_end_ = to_world(e->position());
+      const auto card = card_at(link_end_);
+      link_target_ = card ? card->key : std::string();
       update();
       break;
+    }
     case Gesture::none:
       break;
   }
@@ -216,23 +390,31 @@ void BuilderCanvas::mouseReleaseEvent(QMouseEvent* e) {
       model_->link(QString::fromStdString(link_from_), QString::fromStdString(card->key));
     }
     link_from_.clear();
+    link_target_.clear();
+    update_cursor();
     update();
   }
-  if (gesture_ == Gesture::move && gesture_started_ && model_) model_->end_drag();
+  const bool dragged = gesture_ == Gesture::move && gesture_started_;
+  if (dragged && model_) model_->end_drag();
   gesture_ = Gesture::none;
   drag_start_.clear();
   still_valid_ = false;
   still_layer_ = QImage();
+  if (dragged) emit cardsChanged();
   update();
 }
 
 void BuilderCanvas::wheelEvent(QWheelEvent* e) {
-  const double steps = e->angleDelta().y() / 120.0;
-  if (steps == 0) return;
+  // In pixels, positive downwards (a wheel notch is 100 pixels).
+  const QPointF d = !e->pixelDelta().isNull() ? -QPointF(e->pixelDelta()) : -QPointF(e->angleDelta()) * (100.0 / 120.0);
+  if (d.isNull()) return;
+  if (e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier)) {
+    // Scrolling down 100 pixels zooms out by e, about the pointer.
+    zoom_about(std::exp(-d.y() * 0.01), to_world(e->position()));
+    return;
+  }
   user_view_ = true;
-  const QPointF anchor = to_world(e->position());
-  const double next = std::clamp(scale_ * std::pow(1.25, steps), kMinScale, kMaxScale);
-  setView(next, anchor.x() - e->position().x() / next, anchor.y() - e->position().y() / next);
+  setView(scale_, origin_x_ + d.x() / scale_, origin_y_ + d.y() / scale_);
 }
 
 void BuilderCanvas::paint(QPainter* painter) {
@@ -280,8 +462,28 @@ void BuilderCanvas::paint_scene(QPainter& p, Pass pass) {
   paint_links(p, plan, boxes, pass);
   for (const auto& b : boxes) {
     const bool moving = drag_start_.count(b.key) > 0;
-    if (pass == Pass::all || (pass == Pass::moving) == moving) paint_card(p, b);
+    if (pass == Pass::all || (pass == Pass::moving) == moving) {
+      // While a link is drawn: rings on the pieces that can take it (strong
+      // under the pointer), the others faded.
+      const bool drawing = !link_from_.empty();
+      const bool accepted = drawing && accepts(b.key);
+      p.save();
+      if (drawing && !accepted && b.key != link_from_) p.setOpacity(0.4);
+      if (accepted) {
+        const double u = scale_;
+        const QRectF r(to_screen(b.x, b.y), QSizeF(b.width * u, b.height * u));
+        QColor ring = primary_;
+        if (link_target_ != b.key) ring.setAlphaF(0.35f);
+        const double band = (link_target_ == b.key ? 3 : 2) * u;
+        p.setPen(QPen(ring, band));
+        p.setBrush(Qt::NoBrush);
+        p.drawRoundedRect(r.adjusted(-band / 2, -band / 2, band / 2, band / 2), 12 * u + band / 2, 12 * u + band / 2);
+      }
+      paint_card(p, b);
+      p.restore();
+    }
   }
+  if (pass != Pass::still) paint_overlays(p, boxes);
   if (pass != Pass::still && !link_from_.empty()) {
     for (const auto& b : boxes) {
       if (b.key != link_from_) continue;
@@ -344,6 +546,32 @@ void BuilderCanvas::paint_links(QPainter& p, const BuilderPlan& plan, const std:
     p.setPen(Qt::NoPen);
     p.setBrush(colour);
     p.drawPolygon(head);
+  }
+}
+
+void BuilderCanvas::paint_overlays(QPainter& p, const std::vector<PieceBox>& boxes) {
+  // Ports, while editing: an 11-pixel ring at the middle of each card's right
+  // edge, the same size at every zoom.
+  if (model_->editing()) {
+    p.setPen(QPen(primary_, 1.75));
+    p.setBrush(surface_);
+    for (const auto& b : boxes) p.drawEllipse(to_screen(b.x + b.width, b.y + b.height / 2), 5.5, 5.5);
+  }
+  // The hovered link's kind beside the pointer.
+  if (tip_link_ && model_->plan()) {
+    const auto links = links_of(*model_->plan());
+    if (*tip_link_ >= links.size()) return;
+    const QString label = link_label(links[*tip_link_].kind);
+    QFont f = p.font();
+    f.setPixelSize(12);
+    p.setFont(f);
+    const QFontMetricsF fm(f);
+    const QRectF chip(tip_at_ + QPointF(12, 12), QSizeF(fm.horizontalAdvance(label) + 24, 28));
+    p.setPen(QPen(border_, 1));
+    p.setBrush(surface_);
+    p.drawRoundedRect(chip.adjusted(0.5, 0.5, -0.5, -0.5), 14, 14);
+    p.setPen(text_);
+    p.drawText(chip, Qt::AlignCenter, label);
   }
 }
 

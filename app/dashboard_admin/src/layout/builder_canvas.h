@@ -11,6 +11,7 @@
 #include <QImage>
 #include <QPointer>
 #include <QQuickPaintedItem>
+#include <QVariantList>
 
 namespace palvo::app::admin {
 
@@ -22,6 +23,17 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_PROPERTY(double originX READ originX NOTIFY viewChanged)
   Q_PROPERTY(double originY READ originY NOTIFY viewChanged)
   Q_PROPERTY(bool linking READ linking WRITE setLinking NOTIFY linkingChanged)
+  // Where the selected link's pill stands (screen point of the curve's middle)
+  // and what it says; no label: no pill.
+  Q_PROPERTY(QPointF pillAt READ pillAt NOTIFY pillChanged)
+  Q_PROPERTY(QString pillLabel READ pillLabel NOTIFY pillChanged)
+  // Each card on screen ({key, x, y, width, height, label, selected}) for the
+  // page's focusable, announced stand-ins over the painted cards; not renewed
+  // during a drag.
+  Q_PROPERTY(QVariantList cards READ cards NOTIFY cardsChanged)
+  // True while two fingers pinch: the pointer gesture under way stops (a drag
+  // keeps where it got to, a link being drawn is dropped).
+  Q_PROPERTY(bool pinching READ pinching WRITE setPinching NOTIFY pinchingChanged)
   Q_PROPERTY(QColor backgroundColor MEMBER background_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor surfaceColor MEMBER surface_ NOTIFY coloursChanged)
   Q_PROPERTY(QColor borderColor MEMBER border_ NOTIFY coloursChanged)
@@ -33,7 +45,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   Q_PROPERTY(QColor successColor MEMBER success_ NOTIFY coloursChanged)
 
  public:
-  static constexpr double kMinScale = 0.25;
+  static constexpr double kMinScale = 0.1;
   static constexpr double kMaxScale = 4.0;
 
   explicit BuilderCanvas(QQuickItem* parent = nullptr);
@@ -44,9 +56,22 @@ class BuilderCanvas : public QQuickPaintedItem {
   double originX() const { return origin_x_; }
   double originY() const { return origin_y_; }
   bool linking() const { return linking_; }
+  bool pinching() const { return pinching_; }
+  void setPinching(bool on);
   void setLinking(bool on);
 
   Q_INVOKABLE void zoomBy(double factor);
+  // A two-finger pinch's steps: the picture follows the fingers' midpoint (a
+  // screen point on the canvas) and zooms about it.
+  Q_INVOKABLE void pinchStep(double factor, QPointF from, QPointF to);
+  // Zooms about a world point, which keeps its place on the screen; the scale
+  // stays within kMinScale..kMaxScale and an unchanged scale changes nothing.
+  void zoom_about(double factor, QPointF anchor_world);
+  QPointF pillAt() const;
+  QString pillLabel() const;
+  QVariantList cards() const;
+  // The link hovered by the mouse, for its tip (none: no tip).
+  std::optional<size_t> hovered_link() const { return tip_link_; }
   // Fits every card in view (the empty plan's area when there is none).
   Q_INVOKABLE void fit();
   // The part of the plan's world the canvas shows now.
@@ -60,12 +85,18 @@ class BuilderCanvas : public QQuickPaintedItem {
   void viewChanged();
   void linkingChanged();
   void coloursChanged();
+  void pillChanged();
+  void cardsChanged();
+  void pinchingChanged();
 
  protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseMoveEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
+  void hoverMoveEvent(QHoverEvent* event) override;
+  void hoverLeaveEvent(QHoverEvent* event) override;
+  bool event(QEvent* event) override;
   void geometryChange(const QRectF& now, const QRectF& before) override;
 
  private:
@@ -73,12 +104,21 @@ class BuilderCanvas : public QQuickPaintedItem {
   QPointF to_screen(double x, double y) const;
   std::optional<layout::PieceBox> card_at(QPointF world) const;
   std::optional<size_t> link_at(QPointF world) const;
+  // The piece whose port (the middle of its right edge) lies within 22 screen
+  // pixels of a screen point, topmost first; none while locked.
+  std::optional<std::string> port_at(QPointF screen) const;
+  // Whether a link being drawn could end on this piece.
+  bool accepts(const std::string& key) const;
+  QString link_label(layout::LinkKind kind) const;
+  void update_cursor();
+  bool dragging() const { return gesture_ == Gesture::move && gesture_started_; }
   // What a pass paints: everything, all but the cards being dragged (and their
   // links), or only those.
   enum class Pass { all, still, moving };
   void paint_scene(QPainter& p, Pass pass);
   void paint_links(QPainter& p, const layout::BuilderPlan& plan, const std::vector<layout::PieceBox>& boxes, Pass pass);
   void paint_card(QPainter& p, const layout::PieceBox& box);
+  void paint_overlays(QPainter& p, const std::vector<layout::PieceBox>& boxes);
   void fit_once();
 
   enum class Gesture { none, pan, move, link };
@@ -87,6 +127,7 @@ class BuilderCanvas : public QQuickPaintedItem {
   double origin_x_ = -40;
   double origin_y_ = -40;
   bool linking_ = false;
+  bool pinching_ = false;
   bool fitted_ = false;
   bool user_view_ = false;  // the user panned or zoomed: no refit on resize
   Gesture gesture_ = Gesture::none;
@@ -95,6 +136,10 @@ class BuilderCanvas : public QQuickPaintedItem {
   QPointF last_;
   std::string link_from_;
   QPointF link_end_;
+  std::string link_target_;  // the piece under the pointer while a link is drawn
+  QPointF drag_press_world_;
+  std::optional<size_t> tip_link_;
+  QPointF tip_at_;
   layout::Positions drag_start_;
   // While cards are dragged, everything else is painted once into this layer
   // and each frame paints only the dragged cards and their links over it.

@@ -2,6 +2,7 @@
 
 #include "palvo/api/devices_api.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
@@ -29,8 +30,24 @@ Json named(const std::string& name) {
   return args;
 }
 
-api::DateTime system_now() {
-  return std::chrono::time_point_cast<std::chrono::microseconds>(std::chrono::system_clock::now());
+// Presence follows the builder's clock: once a minute is enough for "seen
+// 3 minutes ago" and for the ten minutes after which a device counts as offline.
+constexpr int64_t kTickMs = 60 * 1000;
+constexpr const char* kNone = "__none__";
+
+api::DateTime clock_now(const Clock& clock) {
+  return api::DateTime(std::chrono::milliseconds(clock.now_ms()));
+}
+
+bool contains_id(const std::vector<std::string>& ids, const std::string& id) {
+  return std::find(ids.begin(), ids.end(), id) != ids.end();
+}
+
+// The registered device kind that can fill a slot of this kind.
+std::string registered_kind(const std::string& slot_kind) { return slot_kind == "kitchen" ? "kds" : slot_kind; }
+
+std::string display_name(const api::PlanRegisteredDevice& d) {
+  return d.label && !d.label->empty() ? *d.label : d.code;
 }
 
 QString saved_stamp(api::DateTime t) {
@@ -61,14 +78,26 @@ FutureProvider<std::vector<api::PlanVersionView>> planVersionsProvider("planVers
   return ref.read(apiProvider)->branch_plan().list_versions(ref.key());
 });
 
-BranchBuilderModel::BranchBuilderModel(QObject* parent) : ScreenModel(parent), now_(system_now()) {
+BranchBuilderModel::BranchBuilderModel(QObject* parent) : ScreenModel(parent) {
   draft_.set_listener([this] { after_change(); });
-  clock_.setInterval(60 * 1000);
-  connect(&clock_, &QTimer::timeout, this, [this] { set_now(system_now()); });
-  clock_.start();
 }
 
-void BranchBuilderModel::attached_once(Container&) {}
+BranchBuilderModel::~BranchBuilderModel() { ticker_.cancel(); }
+
+void BranchBuilderModel::attached_once(Container& container) {
+  now_ = clock_now(container.clock());
+  ticker_ = container.clock().schedule(kTickMs, [this, g = guard()] {
+    if (g.alive()) tick();
+  });
+}
+
+void BranchBuilderModel::tick() {
+  if (!container()) return;
+  set_now(clock_now(container()->clock()));
+  ticker_ = container()->clock().schedule(kTickMs, [this, g = guard()] {
+    if (g.alive()) tick();
+  });
+}
 
 void BranchBuilderModel::set_now(api::DateTime now) {
   now_ = now;
@@ -97,6 +126,7 @@ void BranchBuilderModel::reload() {
     selection_.clear();
     selected_link_.reset();
     editing_ = false;
+    given_names_.clear();
     versions_.clear();
     emit versionsChanged();
   }
@@ -127,6 +157,24 @@ void BranchBuilderModel::reload() {
   });
 }
 
+void BranchBuilderModel::remember_names(const api::BranchPlanView& view, const BuilderPlan& shown) {
+  // The names given to the service's default printers, in every language
+  // shown so far, so that a save sends the service's own words for them.
+  try {
+    const BuilderPlan own = guard_service_plan(from_wire(view.plan));
+    for (const auto& [id, name] : localized_names(own, shown)) {
+      GivenName& g = given_names_[id];
+      g.service = own.printer(id)->name;
+      g.given.insert(name);
+    }
+  } catch (const std::exception&) {
+  }
+}
+
+PlanPtr BranchBuilderModel::for_service(const PlanPtr& plan) const {
+  return restore_server_names(plan, given_names_);
+}
+
 PlanPtr BranchBuilderModel::localized(const api::BranchPlanView& view) const {
   const PlanPtr plan = share(guard_service_plan(from_wire(view.plan)));
   return localize_server_names(plan, text("builder.kind.receiptPrinter"), [this](const std::string& section) {
@@ -147,6 +195,7 @@ void BranchBuilderModel::take_view(const api::BranchPlanView& view) {
   }
   plan_error_.clear();
   view_ = view;
+  remember_names(view, *plan);
   registered_.clear();
   for (const auto& d : view.devices) registered_[d.id] = d;
   draft_.receive(plan, view.version);
@@ -240,80 +289,206 @@ const BuilderPrinter* BranchBuilderModel::selected_printer() const {
   return draft_.plan()->printer(ref->id);
 }
 
+QString BranchBuilderModel::counted(const std::string& key, int64_t n) const {
+  Json a = Json::object();
+  a.add("count", n);
+  return qtext(key, a);
+}
+
 QVariantMap BranchBuilderModel::selected() const {
   const auto ref = single_selected();
   const PlanPtr& plan = draft_.plan();
   if (!ref || !plan) return {};
+  QVariantMap out;
+  switch (ref->kind) {
+    case PieceKind::device:
+      if (const auto* d = plan->device(ref->id)) out = device_panel(*plan, *d);
+      break;
+    case PieceKind::printer:
+      if (const auto* p = plan->printer(ref->id)) out = printer_panel(*plan, *p);
+      break;
+    case PieceKind::section:
+      if (const auto* s = plan->section(ref->id)) out = section_panel(*plan, *s);
+      break;
+  }
+  if (out.isEmpty()) return out;  // the piece is gone: an empty panel
   QVariantList findings;
   for (const auto& p : problems_) {
     if (p.piece && *p.piece == *ref) findings.push_back(QVariantMap{{"text", to_q(problem_text(p))}, {"blocking", p.blocking}});
   }
-  QVariantMap out{{"key", to_q(ref->key())}, {"kind", to_q(std::string(kind_name(ref->kind)))}, {"findings", findings}};
-  switch (ref->kind) {
-    case PieceKind::device: {
-      const auto* d = plan->device(ref->id);
-      if (!d) return {};
-      out["name"] = to_q(d->name);
-      out["subtitle"] = qtext(kind_key(d->kind));
-      out["deviceKind"] = to_q(d->kind);
-      const Presence pr = presence_of(d->device_id, registered_, now_);
-      out["presence"] = pr == Presence::online ? "online" : pr == Presence::offline ? "offline" : "unclaimed";
-      out["presenceText"] = qtext(pr == Presence::online    ? "builder.presence.online"
-                                  : pr == Presence::offline ? "builder.presence.offline"
-                                                            : "builder.presence.unclaimed");
-      const auto* receipt = d->receipt_printer_id ? plan->printer(*d->receipt_printer_id) : nullptr;
-      out["receiptPrinter"] = receipt ? to_q(name_or_unnamed(*plan, {PieceKind::printer, receipt->id})) : QString();
-      QStringList sections;
-      for (const auto& s : plan->sections) {
-        if (std::find(s.screen_ids.begin(), s.screen_ids.end(), d->id) != s.screen_ids.end()) {
-          sections << to_q(name_or_unnamed(*plan, {PieceKind::section, s.id}));
-        }
-      }
-      out["sections"] = sections.join(", ");
-      out["savedSlot"] = draft_.base() && draft_.base()->plan && draft_.base()->plan->device(d->id) != nullptr;
-      break;
+  out["key"] = to_q(ref->key());
+  out["kind"] = to_q(std::string(kind_name(ref->kind)));
+  out["findings"] = findings;
+  return out;
+}
+
+QVariantMap BranchBuilderModel::device_panel(const BuilderPlan& plan, const BuilderDevice& d) const {
+  const QString self = to_q(piece_key(PieceKind::device, d.id));
+  QVariantMap out{{"kicker", qtext(kind_key(d.kind))}, {"name", to_q(d.name)}, {"deviceKind", to_q(d.kind)}};
+  // Receipts: the plan's receipt printers, "no printer" first.
+  if (d.front()) {
+    QVariantList options{QVariantMap{{"value", kNone}, {"label", qtext("builder.noPrinter")}}};
+    for (const auto& p : plan.printers) {
+      if (p.role == "receipt") options.push_back(QVariantMap{{"value", to_q(p.id)}, {"label", to_q(p.name)}});
     }
-    case PieceKind::printer: {
-      const auto* p = plan->printer(ref->id);
-      if (!p) return {};
-      out["name"] = to_q(p->name);
-      out["subtitle"] = qtext(role_key(p->role));
-      out["role"] = to_q(p->role);
-      out["connection"] = to_q(p->connection);
-      out["ip"] = to_q(p->ip.value_or(""));
-      out["port"] = p->port ? QString::number(*p->port) : QString();
-      out["paper"] = QString::number(p->paper_mm);
-      out["brand"] = to_q(p->brand.value_or(""));
-      const auto* host = p->host_device_id ? plan->device(*p->host_device_id) : nullptr;
-      out["host"] = host ? to_q(name_or_unnamed(*plan, {PieceKind::device, host->id})) : QString();
-      break;
+    out["receiptOptions"] = options.size() > 1 ? options : QVariantList();
+    out["receiptValue"] = to_q(d.receipt_printer_id.value_or(kNone));
+  }
+  // Kitchen screen: the sections it shows.
+  if (d.kind == "kitchen") {
+    QVariantList rows;
+    for (const auto& s : plan.sections) {
+      rows.push_back(QVariantMap{{"from", to_q(piece_key(PieceKind::section, s.id))},
+                                 {"to", self},
+                                 {"label", to_q(s.name)},
+                                 {"checked", contains_id(s.screen_ids, d.id)}});
     }
-    case PieceKind::section: {
-      const auto* s = plan->section(ref->id);
-      if (!s) return {};
-      out["name"] = to_q(s->name);
-      out["subtitle"] = qtext("builder.kind.section");
-      out["isDefault"] = s->is_default;
-      QVariantList categories;
-      if (view_) {
-        for (const auto& c : view_->categories) {
-          const bool here = std::find(s->category_ids.begin(), s->category_ids.end(), c.id) != s->category_ids.end();
-          std::string elsewhere;
-          for (const auto& other : plan->sections) {
-            if (other.id != s->id &&
-                std::find(other.category_ids.begin(), other.category_ids.end(), c.id) != other.category_ids.end()) {
-              elsewhere = name_or_unnamed(*plan, {PieceKind::section, other.id});
-            }
-          }
-          const std::string name = category_name(c);
-          categories.push_back(
-              QVariantMap{{"id", to_q(c.id)}, {"name", to_q(name)}, {"here", here}, {"elsewhere", to_q(elsewhere)}});
-        }
+    out["sectionRows"] = rows;
+  }
+  // Presence of the registered device that claimed the slot.
+  const Presence pr = presence_of(d.device_id, registered_, now_);
+  out["presence"] = pr == Presence::online ? "online" : pr == Presence::offline ? "offline" : "unclaimed";
+  if (pr == Presence::unclaimed) {
+    out["presenceText"] = qtext("builder.notSetUp");
+  } else {
+    const auto& r = registered_.at(*d.device_id);
+    Json a = Json::object();
+    a.add("code", display_name(r));
+    if (pr == Presence::offline && container()) a.add("when", container()->read(formatProvider).fmt_stamp(r.last_seen_at, now_));
+    out["presenceText"] = qtext(pr == Presence::online ? "builder.onlineAs" : "builder.lastSeen", a);
+  }
+  // Binding: the branch's registered devices of the slot's kind; one held by
+  // another slot says which.
+  QVariantList devices;
+  if (view_) {
+    for (const auto& r : view_->devices) {
+      if (r.kind != registered_kind(d.kind)) continue;
+      QString label = to_q(display_name(r));
+      const BuilderDevice* holder = nullptr;
+      for (const auto& other : plan.devices) {
+        if (other.id != d.id && other.device_id == r.id) holder = &other;
       }
-      out["categories"] = categories;
-      break;
+      if (holder) {
+        Json a = Json::object();
+        a.add("name", holder->name);
+        label += " \u00b7 " + qtext("builder.inPlace", a);
+      }
+      devices.push_back(QVariantMap{{"value", to_q(r.id)}, {"label", label}});
     }
   }
+  if (!devices.isEmpty()) devices.prepend(QVariantMap{{"value", kNone}, {"label", qtext("builder.noDevice")}});
+  out["deviceOptions"] = devices;
+  out["deviceValue"] = d.device_id ? to_q(*d.device_id) : QString(kNone);
+  // A code only for a slot of the saved plan the service holds.
+  bool saved_slot = false;
+  if (view_ && view_->saved) {
+    try {
+      saved_slot = from_wire(view_->plan).device(d.id) != nullptr;
+    } catch (const std::exception&) {
+    }
+  }
+  out["savedSlot"] = saved_slot;
+  return out;
+}
+
+QVariantMap BranchBuilderModel::printer_panel(const BuilderPlan& plan, const BuilderPrinter& p) const {
+  const QString self = to_q(piece_key(PieceKind::printer, p.id));
+  QVariantMap out{{"kicker", qtext(role_key(p.role))},
+                  {"name", to_q(p.name)},
+                  {"role", to_q(p.role)},
+                  {"connection", to_q(p.connection)},
+                  {"ip", to_q(p.ip.value_or(""))},
+                  {"port", QString::number(p.port.value_or(9100))},
+                  {"paper", static_cast<int>(p.paper_mm)},
+                  {"brand", to_q(p.brand.value_or(kNone))}};
+  QVariantList hosts{QVariantMap{{"value", kNone}, {"label", qtext("builder.pickDevice")}}};
+  for (const auto& d : plan.devices) hosts.push_back(QVariantMap{{"value", to_q(d.id)}, {"label", to_q(d.name)}});
+  out["hostOptions"] = hosts;
+  out["hostValue"] = to_q(p.host_device_id.value_or(kNone));
+  QVariantList rows;
+  if (p.role == "kitchen") {
+    for (const auto& s : plan.sections) {
+      rows.push_back(QVariantMap{{"from", to_q(piece_key(PieceKind::section, s.id))},
+                                 {"to", self},
+                                 {"label", to_q(s.name)},
+                                 {"checked", contains_id(s.printer_ids, p.id)}});
+    }
+  } else {
+    for (const auto& d : plan.devices) {
+      if (!d.front()) continue;
+      rows.push_back(QVariantMap{{"from", to_q(piece_key(PieceKind::device, d.id))},
+                                 {"to", self},
+                                 {"label", to_q(d.name)},
+                                 {"checked", d.receipt_printer_id == p.id}});
+    }
+  }
+  out["serveRows"] = rows;
+  return out;
+}
+
+QVariantMap BranchBuilderModel::section_panel(const BuilderPlan& plan, const BuilderSection& s) const {
+  const QString self = to_q(piece_key(PieceKind::section, s.id));
+  QVariantMap out{{"kicker", qtext("builder.kind.section")}, {"name", to_q(s.name)}, {"isDefault", s.is_default}};
+  int64_t cooking = 0, overrides = 0;
+  if (view_) {
+    for (const auto& c : view_->open_items) {
+      if (c.section_id == s.id) cooking = c.count;
+    }
+    for (const auto& c : view_->item_overrides) {
+      if (c.section_id == s.id) overrides = c.count;
+    }
+  }
+  out["cooking"] = cooking > 0 ? counted("builder.cookingNow", cooking) : QString();
+  out["itemOverrides"] = overrides > 0 ? counted("builder.itemOverrides", overrides) : QString();
+  // Outputs: kitchen screens, then kitchen printers.
+  QVariantList outputs;
+  for (const auto& d : plan.devices) {
+    if (d.kind != "kitchen") continue;
+    outputs.push_back(QVariantMap{{"from", self},
+                                  {"to", to_q(piece_key(PieceKind::device, d.id))},
+                                  {"label", to_q(d.name)},
+                                  {"detail", qtext("builder.kind.kitchen")},
+                                  {"checked", contains_id(s.screen_ids, d.id)}});
+  }
+  for (const auto& p : plan.printers) {
+    if (p.role != "kitchen") continue;
+    outputs.push_back(QVariantMap{{"from", self},
+                                  {"to", to_q(piece_key(PieceKind::printer, p.id))},
+                                  {"label", to_q(p.name)},
+                                  {"detail", qtext("builder.kind.kitchenPrinter")},
+                                  {"checked", contains_id(s.printer_ids, p.id)}});
+  }
+  out["outputRows"] = outputs;
+  // Categories: which section owns each (the last section listing it).
+  std::map<std::string, std::string> owner;
+  for (const auto& other : plan.sections) {
+    for (const auto& id : other.category_ids) owner[id] = other.name;
+  }
+  QVariantList categories;
+  int here_count = 0;
+  if (view_) {
+    for (const auto& c : view_->categories) {
+      const bool here = contains_id(s.category_ids, c.id);
+      here_count += here ? 1 : 0;
+      QString detail;
+      const auto it = owner.find(c.id);
+      if (!here && it != owner.end() && !it->second.empty()) {
+        Json a = Json::object();
+        a.add("name", it->second);
+        detail = qtext("builder.inSection", a);
+      }
+      categories.push_back(
+          QVariantMap{{"id", to_q(c.id)}, {"name", to_q(category_name(c))}, {"here", here}, {"detail", detail}});
+    }
+  }
+  const auto total = static_cast<int>(categories.size());
+  out["categories"] = categories;
+  // The select-all row: checked, unchecked or mixed (undefined for the box).
+  out["allState"] = here_count == total ? "checked" : here_count == 0 ? "unchecked" : "mixed";
+  Json counts = Json::object();
+  counts.add("here", here_count);
+  counts.add("total", total);
+  out["allDetail"] = qtext("builder.categoriesHere", counts);
   return out;
 }
 
@@ -364,14 +539,15 @@ QVariantMap BranchBuilderModel::summary() const {
 QVariantMap BranchBuilderModel::review() const {
   const PlanPtr& plan = draft_.plan();
   if (!plan || !view_) return {};
-  const BuilderPlan saved = [&] {
-    try {
-      return *localized(*view_);
-    } catch (const std::exception&) {
-      return BuilderPlan{};
-    }
-  }();
-  const PlanDiff diff = diff_plans(saved, *plan);
+  // Compared in the service's words: a default name the user never edited is
+  // no change, whichever language it was shown in.
+  BuilderPlan saved, saved_own;
+  try {
+    saved_own = guard_service_plan(from_wire(view_->plan));
+    saved = *localized(*view_);
+  } catch (const std::exception&) {
+  }
+  const PlanDiff diff = diff_plans(saved_own, *for_service(plan));
   auto names = [&](const std::vector<PieceRef>& refs, const BuilderPlan& from) {
     QStringList out;
     for (const auto& r : refs) out << to_q(name_or_unnamed(from, r));
@@ -428,11 +604,6 @@ BranchBuilderModel::CardFace BranchBuilderModel::card_face(const std::string& ke
   }
   face.title = to_q(name_or_unnamed(*plan, ref));
   face.problem = finding_at(key);
-  auto counted = [this](const std::string& k, size_t n) {
-    Json a = Json::object();
-    a.add("count", static_cast<int64_t>(n));
-    return qtext(k, a);
-  };
   switch (ref.kind) {
     case PieceKind::device: {
       const auto* d = plan->device(ref.id);
@@ -481,10 +652,10 @@ BranchBuilderModel::CardFace BranchBuilderModel::card_face(const std::string& ke
       const auto* s = plan->section(ref.id);
       if (!s) break;
       face.icon = "chef-hat";
-      face.subtitle = counted("builder.categoriesCount", s->category_ids.size());
+      face.subtitle = counted("builder.categoriesCount", static_cast<int64_t>(s->category_ids.size()));
       if (view_) {
         for (const auto& c : view_->open_items) {
-          if (c.section_id == s->id && c.count >= 1) face.detail = counted("builder.cookingCount", static_cast<size_t>(c.count));
+          if (c.section_id == s->id && c.count >= 1) face.detail = counted("builder.cookingCount", c.count);
         }
       }
       if (s->is_default) face.badge = qtext("builder.defaultBadge");
@@ -622,7 +793,11 @@ bool BranchBuilderModel::link(const QString& fromKey, const QString& toKey) {
   } catch (const PlanFormatError&) {
     return false;
   }
-  if (!link_kind_for(*draft_.plan(), from, to)) return false;
+  if (!link_kind_for(*draft_.plan(), from, to)) {
+    // Dropped on a piece that cannot take this link: say so.
+    if (from.key() != to.key()) notify(NoticeKind::Info, qtext("builder.cantLink"));
+    return false;
+  }
   edit([from, to](const PlanPtr& p) { return add_link(p, from, to); });
   return true;
 }
@@ -665,23 +840,25 @@ void BranchBuilderModel::setPrinterField(const QString& field, const QString& va
   const std::string v = value.toStdString();
   const std::string f = field.toStdString();
   if (f == "connection" && (v == "network" || v == "usb" || v == "bluetooth")) {
+    // A network printer keeps its port (9100 when it had none); the others
+    // have none. The address and the host stay for a switch back.
     p.connection = v;
+    p.port = v == "network" ? std::optional<int64_t>(current->port.value_or(9100)) : std::nullopt;
   } else if (f == "ip") {
-    p.ip = v.empty() ? std::nullopt : std::optional<std::string>(v);
+    const std::string trimmed = trim_text(v);
+    p.ip = trimmed.empty() ? std::nullopt : std::optional<std::string>(trimmed);
   } else if (f == "port") {
+    p.port = parse_port(v);
+  } else if (f == "paper") {
     bool ok = false;
-    const int port = value.trimmed().toInt(&ok);
-    if (value.trimmed().isEmpty()) {
-      p.port.reset();
-    } else if (ok && port >= 1 && port <= 65535) {
-      p.port = port;
-    } else {
-      return;  // the field shows its own error; the plan keeps the last good port
-    }
-  } else if (f == "paper" && (v == "58" || v == "80")) {
-    p.paper_mm = std::stoi(v);
+    const int mm = value.toInt(&ok);
+    if (!ok || (mm != 58 && mm != 80)) return;
+    p.paper_mm = mm;
   } else if (f == "brand") {
-    p.brand = v.empty() ? std::nullopt : std::optional<std::string>(v);
+    p.brand = v.empty() || v == kNone ? std::nullopt : std::optional<std::string>(v);
+  } else if (f == "host") {
+    if (v != kNone && (!draft_.plan() || !draft_.plan()->device(v))) return;
+    p.host_device_id = v == kNone ? std::nullopt : std::optional<std::string>(v);
   } else {
     return;
   }
@@ -693,6 +870,105 @@ void BranchBuilderModel::setPrinterField(const QString& field, const QString& va
     }
     return share(std::move(next));
   });
+}
+
+void BranchBuilderModel::toggleLink(const QString& fromKey, const QString& toKey, bool on) {
+  if (!draft_.plan()) return;
+  PieceRef from, to;
+  try {
+    from = PieceRef::parse(fromKey.toStdString());
+    to = PieceRef::parse(toKey.toStdString());
+  } catch (const PlanFormatError&) {
+    return;
+  }
+  const auto kind = link_kind_for(*draft_.plan(), from, to);
+  if (!kind) return;
+  if (on) {
+    edit([from, to](const PlanPtr& p) { return add_link(p, from, to); });
+    return;
+  }
+  // The link as the plan lists it (its ends in the plan's own direction).
+  for (const auto& l : links_of(*draft_.plan())) {
+    if (l.kind != *kind) continue;
+    const bool same = (l.from.id == from.id && l.to.id == to.id) || (l.from.id == to.id && l.to.id == from.id);
+    if (same) {
+      edit([l](const PlanPtr& p) { return remove_link(p, l); });
+      return;
+    }
+  }
+}
+
+void BranchBuilderModel::setReceiptPrinter(const QString& printerId) {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::device || !draft_.plan()) return;
+  if (printerId == kNone) {
+    edit([id = ref->id](const PlanPtr& p) {
+      const auto* d = p->device(id);
+      if (!d || !d->receipt_printer_id) return p;
+      BuilderPlan next = *p;
+      for (auto& x : next.devices) {
+        if (x.id == id) x.receipt_printer_id.reset();
+      }
+      return share(std::move(next));
+    });
+    return;
+  }
+  const PieceRef printer{PieceKind::printer, printerId.toStdString()};
+  edit([from = *ref, printer](const PlanPtr& p) { return add_link(p, from, printer); });
+}
+
+void BranchBuilderModel::bindDevice(const QString& deviceId) {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::device || !draft_.plan()) return;
+  const std::string v = deviceId.toStdString();
+  const std::optional<std::string> bound = v == kNone ? std::nullopt : std::optional<std::string>(v);
+  if (bound && !registered_.count(*bound)) return;
+  edit([slot = ref->id, bound](const PlanPtr& p) {
+    BuilderPlan next = *p;
+    bool changed = false;
+    for (auto& d : next.devices) {
+      const std::optional<std::string> want = d.id == slot ? bound : (bound && d.device_id == bound ? std::nullopt : d.device_id);
+      if (want != d.device_id) {
+        d.device_id = want;
+        changed = true;
+      }
+    }
+    return changed ? share(std::move(next)) : p;
+  });
+}
+
+void BranchBuilderModel::routeAllCategories() {
+  const auto ref = single_selected();
+  if (!ref || ref->kind != PieceKind::section || !draft_.plan() || !view_) return;
+  const auto* s = draft_.plan()->section(ref->id);
+  if (!s) return;
+  std::vector<std::string> ids;
+  bool all_here = true;
+  for (const auto& c : view_->categories) {
+    ids.push_back(c.id);
+    all_here = all_here && contains_id(s->category_ids, c.id);
+  }
+  if (ids.empty()) return;
+  const std::optional<std::string> target = all_here ? std::nullopt : std::optional<std::string>(s->id);
+  edit([ids, target](const PlanPtr& p) { return route_categories(p, ids, target); });
+}
+
+void BranchBuilderModel::retryPlan() {
+  if (container() && !branch().empty()) container()->invalidate(branchPlanProvider, branch());
+}
+
+QString BranchBuilderModel::counts() const {
+  const PlanPtr& plan = draft_.plan();
+  if (!plan) return {};
+  Json a = Json::object();
+  a.add("devices", static_cast<int64_t>(plan->devices.size()));
+  a.add("printers", static_cast<int64_t>(plan->printers.size()));
+  a.add("sections", static_cast<int64_t>(plan->sections.size()));
+  return qtext("builder.counts", a);
+}
+
+void BranchBuilderModel::openItemRouting() {
+  if (container()) container()->notifier(routerLocationProvider).go("/settings/kitchen-routing");
 }
 
 void BranchBuilderModel::setDefaultSection() {
@@ -734,7 +1010,8 @@ void BranchBuilderModel::select(const QString& key, bool add) {
 }
 
 void BranchBuilderModel::selectLink(int index) {
-  selection_.clear();
+  // Choosing a link clears the pieces; choosing none leaves them alone.
+  if (index >= 0) selection_.clear();
   if (index < 0) {
     selected_link_.reset();
   } else {
@@ -764,7 +1041,7 @@ void BranchBuilderModel::save() {
   api::SavePlanRequest body;
   body.branch_id = branch();
   body.expected_version = draft_.base()->version;
-  body.plan = to_wire(draft_.plan() ? *draft_.plan() : BuilderPlan{});
+  body.plan = to_wire(draft_.plan() ? *for_service(draft_.plan()) : BuilderPlan{});
   saving_ = true;
   emit changed();
   write<api::BranchPlanView>(
@@ -776,7 +1053,8 @@ void BranchBuilderModel::save() {
         for (const auto& d : view.devices) registered_[d.id] = d;
         PlanPtr plan;
         try {
-          plan = share(guard_service_plan(from_wire(view.plan)));
+          plan = localized(view);
+          remember_names(view, *plan);
         } catch (const std::exception&) {
           plan = draft_.plan();
         }
@@ -876,15 +1154,19 @@ void BranchBuilderModel::issueSetupCode() {
   const auto ref = single_selected();
   if (!canIssueCodes() || !ref || ref->kind != PieceKind::device || !draft_.base()) return;
   // A code can be made only for a slot the service knows: a saved one.
-  if (!draft_.base()->plan || !draft_.base()->plan->device(ref->id)) return;
+  if (!selected()["savedSlot"].toBool()) return;
   api::CreateActivationCodeRequest body;
   body.branch_id = branch();
   body.slot_id = ref->id;
   write<api::ActivationCode>(
       [body](api::DashboardApi& a) { return a.devices().create_code(body); }, {"/devices"},
-      [this](const api::ActivationCode& c) {
+      [this, slot = ref->key()](const api::ActivationCode& c) {
+        // The slot's panel went away meanwhile (another piece chosen): the code goes too.
+        const auto now_selected = single_selected();
+        if (!now_selected || now_selected->key() != slot) return;
         issued_code_ = c.code;
-        issued_expiry_ = saved_stamp(c.expires_at).toStdString();
+        // Against the formatter's own clock: a time today, a date otherwise.
+        issued_expiry_ = container()->read(formatProvider).fmt_stamp(c.expires_at);
         emit changed();
       },
       WriteNotice::none());

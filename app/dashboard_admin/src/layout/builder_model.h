@@ -13,8 +13,8 @@
 
 #include "palvo/api/branch_plan_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/state/clock.h"
 
-#include <QTimer>
 #include <QVariantList>
 #include <QVariantMap>
 
@@ -48,6 +48,9 @@ class BranchBuilderModel : public ScreenModel {
   Q_PROPERTY(QVariantMap selected READ selected NOTIFY changed)
   Q_PROPERTY(QVariantMap summary READ summary NOTIFY changed)
   Q_PROPERTY(int selectionCount READ selectionCount NOTIFY changed)
+  Q_PROPERTY(bool linkSelected READ linkSelected NOTIFY changed)
+  Q_PROPERTY(QString counts READ counts NOTIFY changed)
+  Q_PROPERTY(bool hasPlan READ hasPlan NOTIFY changed)
   Q_PROPERTY(QVariantList versions READ versions NOTIFY versionsChanged)
   Q_PROPERTY(QVariantMap review READ review NOTIFY changed)
   Q_PROPERTY(QString issuedCode READ issuedCode NOTIFY changed)
@@ -56,6 +59,7 @@ class BranchBuilderModel : public ScreenModel {
 
  public:
   explicit BranchBuilderModel(QObject* parent = nullptr);
+  ~BranchBuilderModel() override;
 
   bool hasBranch() const { return !branch().empty(); }
   QString planError() const { return plan_error_; }
@@ -77,6 +81,9 @@ class BranchBuilderModel : public ScreenModel {
   QVariantMap selected() const;
   QVariantMap summary() const;
   int selectionCount() const { return static_cast<int>(selection_.size()); }
+  bool linkSelected() const { return selected_link_.has_value(); }
+  QString counts() const;
+  bool hasPlan() const { return draft_.plan() != nullptr; }
   QVariantList versions() const { return versions_; }
   QVariantMap review() const;
   QString issuedCode() const { return QString::fromStdString(issued_code_); }
@@ -94,7 +101,22 @@ class BranchBuilderModel : public ScreenModel {
   Q_INVOKABLE void nudge(double dx, double dy);
   Q_INVOKABLE bool link(const QString& fromKey, const QString& toKey);
   Q_INVOKABLE void setName(const QString& name);
+  // connection, ip, port, brand, paper or host of the selected printer ("__none__"
+  // stands for no brand or no host).
   Q_INVOKABLE void setPrinterField(const QString& field, const QString& value);
+  // Adds (on) or removes the link between two pieces, whichever kind it is.
+  Q_INVOKABLE void toggleLink(const QString& fromKey, const QString& toKey, bool on);
+  // The selected till's or handheld's receipt printer ("__none__": none).
+  Q_INVOKABLE void setReceiptPrinter(const QString& printerId);
+  // Binds a registered device to the selected slot, taking it from any other
+  // slot in the same step ("__none__": unbinds).
+  Q_INVOKABLE void bindDevice(const QString& deviceId);
+  // Every branch category to the selected section, or, when all are there
+  // already, to no section.
+  Q_INVOKABLE void routeAllCategories();
+  Q_INVOKABLE void openItemRouting();
+  // Reads the branch's plan again after a failed first load.
+  Q_INVOKABLE void retryPlan();
   Q_INVOKABLE void setDefaultSection();
   Q_INVOKABLE void setTillPrintsKitchen(bool on);
   Q_INVOKABLE void routeCategory(const QString& categoryId, bool here);
@@ -137,8 +159,10 @@ class BranchBuilderModel : public ScreenModel {
   void begin_drag();
   void drag_to(const layout::Positions& positions);
   void end_drag();
-  // Screen clock for presence (the builder refreshes it every minute).
+  // Screen clock for presence (the builder refreshes it every minute from the
+  // application's clock).
   void set_now(api::DateTime now);
+  api::DateTime now() const { return now_; }
 
  signals:
   void changed();
@@ -160,6 +184,15 @@ class BranchBuilderModel : public ScreenModel {
   void edit(const layout::PlanEdit& e);
   void after_change();
   layout::PlanPtr localized(const api::BranchPlanView& view) const;
+  // The plan as the service should get it: default printer names the user
+  // never edited go back in the service's own words, whatever the language.
+  layout::PlanPtr for_service(const layout::PlanPtr& plan) const;
+  void remember_names(const api::BranchPlanView& view, const layout::BuilderPlan& shown);
+  void tick();
+  QVariantMap device_panel(const layout::BuilderPlan& plan, const layout::BuilderDevice& d) const;
+  QVariantMap printer_panel(const layout::BuilderPlan& plan, const layout::BuilderPrinter& p) const;
+  QVariantMap section_panel(const layout::BuilderPlan& plan, const layout::BuilderSection& s) const;
+  QString counted(const std::string& key, int64_t n) const;
   std::string problem_text(const layout::Problem& p) const;
   std::string category_name(const api::PlanCategory& c) const;
   std::string name_or_unnamed(const layout::BuilderPlan& plan, const layout::PieceRef& ref) const;
@@ -176,7 +209,9 @@ class BranchBuilderModel : public ScreenModel {
   std::vector<api::PlanVersionView> version_views_;
   std::map<std::string, api::PlanRegisteredDevice> registered_;
   api::DateTime now_{};
-  QTimer clock_;
+  TimerHandle ticker_;
+  // Printer id to the service's name and the names the builder gave it.
+  std::map<std::string, layout::GivenName> given_names_;
   QString plan_error_;
   bool editing_ = false;
   bool saving_ = false;

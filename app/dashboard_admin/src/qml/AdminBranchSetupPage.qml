@@ -18,10 +18,10 @@ Item {
 
     BranchBuilderModel { id: builder }
 
-    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible; onActivated: builder.undo() }
-    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible; onActivated: builder.redo() }
+    Shortcut { sequences: [StandardKey.Undo]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.undo() }
+    Shortcut { sequences: [StandardKey.Redo, "Ctrl+Shift+Z"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.redo() }
     Shortcut { sequences: [StandardKey.Delete, "Backspace"]; enabled: builder.editing && !review.visible && !page.typing; onActivated: builder.removeSelection() }
-    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible; onActivated: review.open() }
+    Shortcut { sequences: [StandardKey.Save]; enabled: builder.dirty && builder.blockingCount === 0 && !builder.saving && !review.visible && !page.typing; onActivated: review.open() }
     Shortcut { sequence: "Left"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? 10 : -10, 0) }
     Shortcut { sequence: "Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -10 : 10, 0) }
     Shortcut { sequence: "Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -10) }
@@ -30,9 +30,18 @@ Item {
     Shortcut { sequence: "Shift+Right"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(Tr.rightToLeft ? -1 : 1, 0) }
     Shortcut { sequence: "Shift+Up"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, -1) }
     Shortcut { sequence: "Shift+Down"; enabled: builder.editing && !page.typing; onActivated: builder.nudge(0, 1) }
-    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(1.25) }
-    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty; onActivated: canvas.zoomBy(0.8) }
-    readonly property bool typing: inspector.activeFocus || (Window.activeFocusItem && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
+    Shortcut { sequence: "Ctrl+="; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(1.25) }
+    Shortcut { sequence: "Ctrl+-"; enabled: builder.hasBranch && !builder.empty && !page.typing; onActivated: canvas.zoomBy(0.8) }
+    // The builder's keys stay away from the inspector's controls and from any
+    // text being typed.
+    readonly property bool typing: page.inside(Window.activeFocusItem, inspector)
+                                   || (Window.activeFocusItem !== null && Window.activeFocusItem.hasOwnProperty("cursorPosition"))
+    function inside(item, ancestor) {
+        for (let i = item; i; i = i.parent) {
+            if (i === ancestor) return true
+        }
+        return false
+    }
 
     Column {
         id: head
@@ -47,7 +56,7 @@ Item {
                 id: titleText
                 anchors.left: parent.left
                 anchors.verticalCenter: parent.verticalCenter
-                text: Tr.lang.t("builder.title") + (builder.dirty ? "  •" : "")
+                text: Tr.lang.t("builder.title")
                 font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
             }
             Row {
@@ -56,6 +65,25 @@ Item {
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
+                // Unsaved edits, said where the save button is.
+                Row {
+                    objectName: "bb-unsaved"
+                    visible: builder.dirty
+                    anchors.verticalCenter: parent.verticalCenter
+                    spacing: 6
+                    Accessible.role: Accessible.AlertMessage
+                    Accessible.name: Tr.lang.t("builder.unsaved")
+                    DashIcon { name: "circle-dot"; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                    Text { visible: page.wide; text: Tr.lang.t("builder.unsaved"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+                }
+                // The view's zoom, locked or not.
+                Row {
+                    visible: !builder.empty && builder.hasPlan
+                    anchors.verticalCenter: parent.verticalCenter
+                    DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
+                    DashIconButton { objectName: "bb-fit"; icon.name: "maximize-2"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+                    DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
+                }
                 DashButton {
                     objectName: "bb-history"
                     variant: Kit.Ghost
@@ -92,6 +120,15 @@ Item {
             }
         }
 
+        Text {
+            objectName: "bb-subtitle"
+            visible: builder.hasBranch
+            width: parent.width
+            text: Tr.lang.t("builder.subtitle")
+            font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+        }
+
         Rectangle {
             objectName: "bb-overtaken"
             visible: builder.overtaken
@@ -120,16 +157,29 @@ Item {
 
         Row {
             id: toolbar
+            objectName: "bb-toolbar"
             visible: builder.hasBranch && builder.editing && !builder.empty
             spacing: 6
-            DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
-            DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
-            DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
-            DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
-            DashIconButton { objectName: "bb-remove"; icon.name: "trash-2"; label: Tr.lang.t("builder.remove"); enabled: builder.selected.key !== undefined; onClicked: builder.removeSelection() }
-            DashIconButton { objectName: "bb-zoom-out"; icon.name: "minus"; label: Tr.lang.t("builder.zoomOut"); onClicked: canvas.zoomBy(0.8) }
-            DashIconButton { objectName: "bb-zoom-in"; icon.name: "plus"; label: Tr.lang.t("builder.zoomIn"); onClicked: canvas.zoomBy(1.25) }
-            DashIconButton { objectName: "bb-fit"; icon.name: "scan"; label: Tr.lang.t("builder.fit"); onClicked: canvas.fit() }
+            Row {
+                id: toolButtons
+                spacing: 6
+                DashButton { objectName: "bb-add"; variant: Kit.Outline; size: Kit.Compact; icon.name: "plus"; text: Tr.lang.t("builder.add"); onClicked: addMenu.visible ? addMenu.close() : addMenu.open() }
+                DashIconButton { objectName: "bb-undo"; icon.name: "undo-2"; label: Tr.lang.t("builder.undo"); enabled: builder.canUndo; onClicked: builder.undo() }
+                DashIconButton { objectName: "bb-redo"; icon.name: "redo-2"; label: Tr.lang.t("builder.redo"); enabled: builder.canRedo; onClicked: builder.redo() }
+                DashIconButton { objectName: "bb-link"; icon.name: "link"; label: Tr.lang.t("builder.linkMode"); color: canvas.linking ? Theme.infoSoft : Theme.transparent; onClicked: canvas.linking = !canvas.linking }
+                DashIconButton { objectName: "bb-remove-tool"; icon.name: "trash-2"; label: Tr.lang.t("builder.removePiece"); enabled: builder.selectionCount > 0 || builder.linkSelected; onClicked: builder.removeSelection() }
+            }
+            // What the canvas takes, for a window wide enough to say it.
+            Text {
+                objectName: "bb-hint"
+                visible: page.width >= 1024
+                anchors.verticalCenter: parent.verticalCenter
+                leftPadding: 8
+                width: Math.max(0, head.width - toolButtons.width - toolbar.spacing)
+                text: Tr.lang.t("builder.hint")
+                horizontalAlignment: Text.AlignRight
+                font: Theme.small; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
+            }
         }
     }
 
@@ -156,23 +206,42 @@ Item {
         anchors.bottom: parent.bottom; anchors.bottomMargin: 24
         x: 24; width: page.width - 48
 
+        // Beside the inspector on wide windows, above it on narrow ones.
         Rectangle {
             id: canvasFrame
             anchors.left: parent.left
-            anchors.right: inspector.left; anchors.rightMargin: 12
-            anchors.top: parent.top; anchors.bottom: parent.bottom
+            anchors.right: page.wide ? inspector.left : parent.right; anchors.rightMargin: page.wide ? 12 : 0
+            anchors.top: parent.top
+            height: page.wide ? parent.height : Math.round(parent.height * 0.55)
             radius: 12
             clip: true
             color: Theme.surfaceSunken
             border.width: 1; border.color: Theme.divider
 
+            // Until the plan has come, a placeholder; a failed first read, the error and a retry.
+            DashSkeleton {
+                objectName: "bb-skeleton"
+                visible: !builder.hasPlan && builder.status === ViewModel.Loading
+                anchors.fill: parent; anchors.margins: 12
+            }
+            DashErrorState {
+                objectName: "bb-error"
+                visible: !builder.hasPlan && builder.status === ViewModel.Error
+                anchors.centerIn: parent
+                width: parent.width - 48
+                message: builder.errorText
+                canRetry: true
+                onRetry: builder.retryPlan()
+            }
+
             BuilderCanvas {
                 id: canvas
                 objectName: "bb-canvas"
-                visible: !builder.empty
+                visible: builder.hasPlan && !builder.empty
                 anchors.fill: parent; anchors.margins: 1
                 LayoutMirroring.enabled: false
                 model: builder
+                pinching: pinch.active
                 backgroundColor: Theme.surfaceSunken
                 surfaceColor: Theme.surface
                 borderColor: Theme.divider
@@ -182,6 +251,92 @@ Item {
                 dangerColor: Theme.danger
                 warningColor: Theme.warning
                 successColor: Theme.success
+            }
+
+            // A focusable, announced stand-in over each painted card: Tab moves
+            // through the pieces and focusing one chooses it.
+            Item {
+                x: canvas.x; y: canvas.y
+                width: canvas.width; height: canvas.height
+                visible: canvas.visible
+                clip: true
+                Accessible.role: Accessible.Pane
+                Accessible.name: Tr.lang.t("builder.canvasAria")
+                // Two fingers on a touch screen pan and zoom about their midpoint
+                // (one finger works as the mouse does).
+                PinchHandler {
+                    id: pinch
+                    objectName: "bb-pinch"
+                    target: null
+                    acceptedDevices: PointerDevice.TouchScreen
+                    property real lastScale: 1
+                    property point lastCentre
+                    onActiveChanged: { lastScale = 1; lastCentre = centroid.position }
+                    onActiveScaleChanged: {
+                        if (!active) return
+                        canvas.pinchStep(activeScale / lastScale, lastCentre, centroid.position)
+                        lastScale = activeScale
+                        lastCentre = centroid.position
+                    }
+                    onCentroidChanged: {
+                        if (!active) return
+                        canvas.pinchStep(1, lastCentre, centroid.position)
+                        lastCentre = centroid.position
+                    }
+                }
+                Repeater {
+                    model: canvas.cards.length
+                    delegate: Item {
+                        required property int index
+                        readonly property var card: canvas.cards[index] || ({})
+                        objectName: "bb-card-" + (card.key || "")
+                        x: card.x || 0; y: card.y || 0
+                        width: card.width || 0; height: card.height || 0
+                        activeFocusOnTab: true
+                        Accessible.role: Accessible.Button
+                        Accessible.name: card.label || ""
+                        Accessible.selected: card.selected === true
+                        onActiveFocusChanged: { if (activeFocus && card.selected !== true) builder.select(card.key, false) }
+                        Rectangle {
+                            anchors.fill: parent; anchors.margins: -3
+                            visible: parent.activeFocus
+                            radius: 14
+                            color: Theme.transparent
+                            border.width: 2; border.color: Theme.primary
+                        }
+                    }
+                }
+            }
+
+            // The selected link: its kind, and while editing a button that removes it.
+            Item {
+                objectName: "bb-link-pill"
+                visible: canvas.visible && canvas.pillLabel.length > 0
+                x: canvas.x + canvas.pillAt.x - 90; y: canvas.y + canvas.pillAt.y - 22
+                width: 180; height: 44
+                Rectangle {
+                    anchors.centerIn: parent
+                    width: pillRow.implicitWidth + (pillRemove.visible ? 12 : 24); height: 28
+                    radius: 14
+                    color: Theme.surface
+                    border.width: 1; border.color: Theme.divider
+                    Row {
+                        id: pillRow
+                        x: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text { anchors.verticalCenter: parent.verticalCenter; text: canvas.pillLabel; font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                        DashIconButton {
+                            id: pillRemove
+                            objectName: "bb-remove-link"
+                            visible: builder.editing
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "x"
+                            iconSize: 14
+                            label: Tr.lang.t("builder.removeLink")
+                            onClicked: builder.unlinkSelected()
+                        }
+                    }
+                }
             }
 
             // The setup picker stands in for the canvas while the plan is empty.
@@ -236,9 +391,23 @@ Item {
                 }
             }
 
+            // How many pieces of each kind, at the end of the bottom edge.
+            Rectangle {
+                objectName: "bb-counts"
+                visible: builder.hasPlan && !builder.empty
+                // Above the legend when both do not fit on one line.
+                readonly property bool besideLegend: legendPanel.width + width + 28 <= canvasFrame.width
+                anchors.right: parent.right; anchors.rightMargin: 10
+                anchors.bottom: parent.bottom; anchors.bottomMargin: besideLegend ? 10 : 48
+                width: countsText.implicitWidth + 20; height: 30; radius: 8
+                color: Theme.background; border.width: 1; border.color: Theme.divider
+                Text { id: countsText; anchors.centerIn: parent; text: builder.counts; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+
             // The legend of link kinds, at the start of the bottom edge.
             Rectangle {
-                visible: !builder.empty
+                id: legendPanel
+                visible: builder.hasPlan && !builder.empty
                 anchors.left: parent.left; anchors.bottom: parent.bottom; anchors.margins: 10
                 width: legendRow.implicitWidth + 20; height: 30; radius: 8
                 color: Theme.background; border.width: 1; border.color: Theme.divider
@@ -268,10 +437,11 @@ Item {
         AdminBuilderInspector {
             id: inspector
             builder: builder
+            shell: page.shell
             anchors.right: parent.right
-            anchors.top: parent.top; anchors.bottom: parent.bottom
-            width: page.wide ? 320 : 0
-            visible: page.wide
+            anchors.top: page.wide ? parent.top : canvasFrame.bottom; anchors.topMargin: page.wide ? 0 : 12
+            anchors.bottom: parent.bottom
+            width: page.wide ? 320 : parent.width
         }
     }
 
@@ -286,14 +456,36 @@ Item {
         contentItem: Column {
             spacing: 2
             Repeater {
-                model: ["pos", "waiter", "kitchen", "receiptPrinter", "kitchenPrinter", "section"]
-                delegate: DashButton {
-                    required property string modelData
-                    objectName: "bb-add-" + modelData
-                    variant: Kit.Ghost; size: Kit.Compact
-                    width: 200
-                    text: Tr.lang.t("builder.addPiece." + modelData)
-                    onClicked: { builder.addPiece(modelData, canvas.visibleWorld()); addMenu.close() }
+                // Front of house, then the kitchen side, each under its label.
+                model: [{ group: "builder.frontOfHouse" }, { what: "pos", icon: "monitor", kind: "builder.kind.pos" },
+                        { what: "waiter", icon: "tablet-smartphone", kind: "builder.kind.waiter" },
+                        { what: "receiptPrinter", icon: "receipt-text", kind: "builder.kind.receiptPrinter" },
+                        { group: "builder.kitchenSide" }, { what: "section", icon: "chef-hat", kind: "builder.kind.section" },
+                        { what: "kitchen", icon: "layout-grid", kind: "builder.kind.kitchen" },
+                        { what: "kitchenPrinter", icon: "printer", kind: "builder.kind.kitchenPrinter" }]
+                delegate: Item {
+                    required property var modelData
+                    required property int index
+                    width: 220
+                    height: modelData.group ? groupLabel.implicitHeight + (index > 0 ? 14 : 6) : addRow.implicitHeight
+                    Rectangle { visible: modelData.group !== undefined && index > 0; y: 4; width: parent.width; height: 1; color: Theme.divider }
+                    Text {
+                        id: groupLabel
+                        visible: modelData.group !== undefined
+                        x: 8; anchors.bottom: parent.bottom; anchors.bottomMargin: 2
+                        text: modelData.group ? Tr.lang.t(modelData.group) : ""
+                        font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                    }
+                    DashButton {
+                        id: addRow
+                        visible: modelData.what !== undefined
+                        objectName: "bb-add-" + (modelData.what || "")
+                        variant: Kit.Ghost; size: Kit.Compact
+                        width: parent.width
+                        icon.name: modelData.icon || ""
+                        text: modelData.kind ? Tr.lang.t(modelData.kind) : ""
+                        onClicked: { addMenu.close(); builder.addPiece(modelData.what, canvas.visibleWorld()) }
+                    }
                 }
             }
         }

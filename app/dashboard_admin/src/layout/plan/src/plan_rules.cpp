@@ -170,6 +170,45 @@ PlanPtr localize_server_names(const PlanPtr& plan, const std::string& receipt_na
   return next ? share(std::move(*next)) : plan;
 }
 
+std::map<std::string, std::string> localized_names(const BuilderPlan& service, const BuilderPlan& localized) {
+  std::map<std::string, std::string> out;
+  for (const auto& p : localized.printers) {
+    const auto* own = service.printer(p.id);
+    if (own && own->name != p.name) out.emplace(p.id, p.name);
+  }
+  return out;
+}
+
+PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, GivenName>& given) {
+  if (!plan) return plan;
+  std::optional<BuilderPlan> next;
+  for (size_t i = 0; i < plan->printers.size(); ++i) {
+    const auto& p = plan->printers[i];
+    const auto it = given.find(p.id);
+    if (it == given.end() || p.name == it->second.service || !it->second.given.count(p.name)) continue;
+    if (!next) next = *plan;
+    next->printers[i].name = it->second.service;
+  }
+  return next ? share(std::move(*next)) : plan;
+}
+
+int parse_port(std::string_view text) {
+  constexpr int kDefault = 9100;
+  size_t i = 0;
+  while (i < text.size() && (text[i] == ' ' || (text[i] >= '\t' && text[i] <= '\r'))) ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == '+' || text[i] == '-')) negative = text[i++] == '-';
+  const size_t start = i;
+  long long value = 0;
+  while (i < text.size() && text[i] >= '0' && text[i] <= '9') {
+    // Past six digits the value is out of range whatever follows.
+    if (value <= 1'000'000) value = value * 10 + (text[i] - '0');
+    ++i;
+  }
+  if (i == start || negative) return kDefault;
+  return value >= 1 && value <= 65535 ? static_cast<int>(value) : kDefault;
+}
+
 BuilderPlan guard_service_plan(BuilderPlan plan) {
   if (plan.piece_count() > kMaxPieces) throw PlanFormatError("the plan holds too many pieces to show");
   auto place = [](double& v) {

@@ -9,6 +9,7 @@
 
 #include <functional>
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -32,6 +33,23 @@ std::string routing_mode_for(const BuilderPlan& plan);
 // object when no name changes.
 PlanPtr localize_server_names(const PlanPtr& plan, const std::string& receipt_name,
                               const std::function<std::string(const std::string&)>& section_printer_name);
+
+// The names localize_server_names gave, printer id to the service's own name,
+// for every printer whose name it changed.
+std::map<std::string, std::string> localized_names(const BuilderPlan& service, const BuilderPlan& localized);
+// The service's own names back on the printers whose name is still one the
+// builder gave them (`given`: printer id to the names given in any language
+// and the service's name); a name the user typed stays. The same object when
+// nothing changes.
+struct GivenName {
+  std::string service;
+  std::set<std::string> given;
+};
+PlanPtr restore_server_names(const PlanPtr& plan, const std::map<std::string, GivenName>& given);
+
+// A printer port typed as text: the leading (optionally signed) digits after
+// any white space, when they make 1..65535; 9100 for anything else.
+int parse_port(std::string_view text);
 
 // Limits on what the canvas takes from the service.
 inline constexpr size_t kMaxPieces = 2000;
