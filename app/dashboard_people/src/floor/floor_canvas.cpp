@@ -173,7 +173,7 @@ std::optional<std::string> chip_text_for(const std::optional<std::string>& ticke
   if (!text) return std::nullopt;
   const QString q = QString::fromStdString(*text);
   if (q.size() <= chars) return text;
-  return (q.left(chars - 1) + QStringLiteral("\xE2\x80\xA6")).toStdString();
+  return (q.left(chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
 }
 
 void paint_floor(QPainter& p, double width, double height, const FloorPaintInput& in) {

@@ -334,7 +334,7 @@ QVariantMap FloorPageModel::inspector() const {
   for (const auto& t : sel) seats += t.seats;
   QVariantMap m{{"kind", sel.size() == 1 ? "one" : "many"},
                 {"seatsTotal", qtext("people.floor.seatsTotal", Json::object().add("count", seats))},
-                {"rotation", QStringLiteral("\xE2\x80\x94")}};
+                {"rotation", QString::fromUtf8("\xE2\x80\x94")}};
   if (sel.size() > 1) {
     m["title"] = qtext("people.floor.selectedCount", Json::object().add("count", static_cast<int64_t>(sel.size())));
     return m;
@@ -867,7 +867,7 @@ QVariantList FloorPageModel::candidates(const QString& transferId) const {
         if (t.section_id == s.id) section = fq(s.name);
       }
       QString line = fq(std::to_string(t.seats)) + " " + qtext("people.floor.seatsShort");
-      if (!section.isEmpty()) line += QStringLiteral(" \xC2\xB7 ") + section;
+      if (!section.isEmpty()) line += QString::fromUtf8(" \xC2\xB7 ") + section;
       out.push_back(QVariantMap{{"id", fq(t.id)}, {"label", fq(t.label)}, {"line", line}});
     }
   }

@@ -209,6 +209,11 @@ std::string serialize_tables(const std::vector<CopyRow>& rows, const std::vector
 // is refused as a whole, so a paste never creates some tables and not others.
 ClipboardRead parse_clipboard(const std::string& text) {
   ClipboardRead out;
+  const auto refuse = [&out](const char* why) {
+    out.tables.clear();
+    out.refusal = why;
+    return out;
+  };
   if (text.empty()) return out;
   const auto parsed = json::parse(text);
   if (!parsed.ok()) return out;
@@ -219,10 +224,7 @@ ClipboardRead parse_clipboard(const std::string& text) {
   if (!kind || !kind->is_string() || kind->text() != "palvo.floor.tables.v1") return out;
   if (!tables || !tables->is_array() || tables->items().empty()) return out;
   out.floor = true;
-  if (tables->items().size() > kMaxPastedTables) {
-    out.refusal = "tooMany";
-    return out;
-  }
+  if (tables->items().size() > kMaxPastedTables) return refuse("tooMany");
   for (const json::Value& e : tables->items()) {
     if (!e.is_object()) continue;
     const json::Value* dx = e.find("dx");
@@ -233,10 +235,7 @@ ClipboardRead parse_clipboard(const std::string& text) {
     if (const json::Value* l = e.find("label"); l && !l->is_null()) t.label = l->is_string() ? l->text() : json::write(*l);
     if (const json::Value* s = e.find("seats"); s && s->is_number()) {
       const double d = s->as_double().value_or(std::nan(""));
-      if (!floor_finite_in(d, 0, static_cast<double>(kMaxSeats))) {
-        out.refusal = "seats";
-        return out;
-      }
+      if (!floor_finite_in(d, 0, static_cast<double>(kMaxSeats))) return refuse("seats");
       t.seats = static_cast<int64_t>(d);
     }
     if (const json::Value* s = e.find("shape"); s && s->is_string()) t.shape = s->text();
@@ -248,20 +247,12 @@ ClipboardRead parse_clipboard(const std::string& text) {
     t.h = h && h->is_number() ? h->as_double().value_or(std::nan("")) : t.w;
     const json::Value* rot = e.find("rot");
     t.rot = rot && rot->is_number() ? rot->as_double().value_or(std::nan("")) : 0;
-    if (!floor_finite_in(t.w, 1e-9, kMaxTableSide) || !floor_finite_in(t.h, 1e-9, kMaxTableSide)) {
-      out.refusal = "size";
-      return out;
-    }
-    if (!floor_finite_in(t.dx, -kMaxOffset, kMaxOffset) || !floor_finite_in(t.dy, -kMaxOffset, kMaxOffset) ||
-        !std::isfinite(t.rot)) {
-      out.refusal = "size";
-      return out;
-    }
+    if (!floor_finite_in(t.w, 1e-9, kMaxTableSide) || !floor_finite_in(t.h, 1e-9, kMaxTableSide) ||
+        !floor_finite_in(t.dx, -kMaxOffset, kMaxOffset) || !floor_finite_in(t.dy, -kMaxOffset, kMaxOffset) ||
+        !std::isfinite(t.rot))
+      return refuse("size");
     t.rot = normalize_angle(t.rot);
-    if (t.label.size() > kMaxLabelLength) {
-      out.refusal = "label";
-      return out;
-    }
+    if (t.label.size() > kMaxLabelLength) return refuse("label");
     out.tables.push_back(std::move(t));
   }
   if (out.tables.empty()) out.floor = false;
