@@ -580,7 +580,7 @@ void FloorPageModel::fit_to_shown(bool notify) {
   for (const auto& t : shown_) geos.push_back(geometry_ ? geometry_->geo_of(t) : geo_of_table(t));
   const FloorRect r = bounds_of(geos);
   view_ = fit_view(r, canvas_w_, canvas_h_);
-  if (!laid_out_) pending_fit_ = r;
+  fitted_ = r;
   ++view_revision_;
   if (notify) emit viewChanged();
 }
@@ -593,15 +593,16 @@ void FloorPageModel::layout(double width, double height) {
   if (!(width > 0) || !(height > 0) || !std::isfinite(width) || !std::isfinite(height)) return;
   canvas_w_ = width;
   canvas_h_ = height;
-  const bool first = !laid_out_;
-  laid_out_ = true;
-  if (first && pending_fit_) view_ = fit_view(*pending_fit_, width, height);
-  pending_fit_.reset();
+  if (fitted_) {
+    view_ = fit_view(*fitted_, width, height);
+    ++view_revision_;
+  }
 }
 
 void FloorPageModel::set_view(const FloorView& v) {
   if (v == view_) return;
   view_ = v;
+  fitted_.reset();
   ++view_revision_;
   emit viewChanged();
 }

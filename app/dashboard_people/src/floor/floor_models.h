@@ -197,8 +197,9 @@ class FloorPageModel : public ScreenModel {
   std::shared_ptr<FloorGeometry> geometry_;
   std::string geometry_branch_;
   FloorView view_{0, 0, 1};
-  bool laid_out_ = false;
-  std::optional<FloorRect> pending_fit_;
+  // The area the view was last fitted to; it follows the canvas's size until
+  // the user pans or zooms.
+  std::optional<FloorRect> fitted_;
   double canvas_w_ = 900, canvas_h_ = 600;
   std::string fit_key_;
   int view_revision_ = 0;

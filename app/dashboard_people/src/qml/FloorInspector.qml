@@ -33,6 +33,7 @@ Column {
             objectName: "floor-inspector-title"
             width: parent.width - seatsTotal.width
             elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
             textFormat: Text.PlainText
             text: info.title || ""
             font: Theme.bodyStrong; color: Theme.textPrimary
@@ -172,7 +173,7 @@ Column {
     Row {
         visible: inspector.one && (info.sittingNow || "").length > 0
         width: parent.width
-        Text { width: parent.width - sitting.width; text: Tr.lang.t("people.floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
+        Text { width: parent.width - sitting.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("people.floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
         Text { id: sitting; objectName: "floor-sitting-now"; textFormat: Text.PlainText; text: info.sittingNow || ""; font: Theme.bodyMedium; color: Theme.textPrimary }
     }
 
@@ -219,9 +220,10 @@ Column {
                 width: inspector.width
                 height: 44
                 Column {
+                    anchors.left: parent.left
                     width: parent.width - endSlot.width - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { width: parent.width; elide: Text.ElideRight; textFormat: Text.PlainText; text: modelData.name; font: modelData.linked ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary }
+                    Text { width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText; text: modelData.name; font: modelData.linked ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary }
                     Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted }
                 }
                 Item {

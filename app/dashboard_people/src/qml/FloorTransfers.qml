@@ -40,14 +40,17 @@ Column {
             border.color: Theme.border
             Column {
                 id: entry
-                x: 8; y: 8
-                width: parent.width - buttons.width - 24
+                anchors.left: parent.left
+                anchors.right: buttons.left
+                anchors.leftMargin: 8
+                anchors.rightMargin: 8
+                y: 8
                 spacing: 2
                 Row {
                     spacing: 4
                     width: parent.width
                     DashIcon { name: card.modelData.openTicket ? "receipt-text" : "circle-pause"; size: 14; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; Accessible.name: card.modelData.kind }
-                    Text { width: parent.width - 18; elide: Text.ElideRight; textFormat: Text.PlainText; text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
+                    Text { width: parent.width - 18; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText; text: card.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
                 }
                 Flow {
                     width: parent.width
@@ -65,6 +68,7 @@ Column {
                     maximumLineCount: 2
                     wrapMode: Text.Wrap
                     elide: Text.ElideRight
+                    horizontalAlignment: Text.AlignLeft
                     textFormat: Text.PlainText
                     text: card.modelData.note
                     font: Theme.meta; color: Theme.textMuted
