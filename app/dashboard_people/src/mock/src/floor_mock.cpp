@@ -157,11 +157,60 @@ Row& transfer_or_404(const MockRequest& r) {
   return *row;
 }
 
+// The row with its next booking: the earliest confirmed or seated booking on
+// the table that has not ended and starts within a day.
+Json with_booking(MockDb& db, const Row& row, Instant now) {
+  const std::string id = text_of(row, "id").value_or("");
+  const Row* best = nullptr;
+  std::optional<Instant> best_start;
+  for (const Row& b : db.table("bookings").view()) {
+    const auto st = text_of(b, "status");
+    if (st != "confirmed" && st != "seated") continue;
+    const Json* ids = member(b, "table_ids");
+    if (ids == nullptr || !ids->is_array()) continue;
+    if (std::none_of(ids->items().begin(), ids->items().end(),
+                     [&](const Json& v) { return v.is_string() && v.text() == id; }))
+      continue;
+    const auto starts = parse_iso(text_of(b, "starts_at").value_or(""));
+    const auto ends = parse_iso(text_of(b, "ends_at").value_or(""));
+    if (!starts || !ends || !(*ends > now) || !(*starts < now + std::chrono::hours(24))) continue;
+    if (!best_start || *starts < *best_start) {
+      best = &b;
+      best_start = starts;
+    }
+  }
+  Json out = Json::object();
+  for (const auto& [k, v] : row.members()) {
+    if (k != "next_booking") out.add(k, v);
+  }
+  if (best == nullptr) {
+    out.add("next_booking", Json());
+    return out;
+  }
+  Json hint = Json::object();
+  hint.add("booking_id", text_of(*best, "id").value_or(""));
+  for (const char* k : {"status", "guest_name", "party_size", "starts_at", "ends_at", "held_from"}) {
+    if (const Json* v = member(*best, k)) hint.add(k, *v);
+  }
+  out.add("next_booking", std::move(hint));
+  return out;
+}
+
 }  // namespace
 
 void register_floor_mocks(MockServer& server, MockDb& db) {
   load_bookings_seed(db);
   load_floor_live(db);
+
+  // The tables as stored, each with its next booking; this replaces any
+  // read-only stand-in another demo module put on the route first.
+  server.on("GET", "/floor/tables", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_read);
+    const std::string branch = branch_in_query(r);
+    Json list = Json::array();
+    for (const Row* t : branch_tables(*r.db, branch)) list.push(with_booking(*r.db, *t, r.now()));
+    return MockResponse::ok(list);
+  });
 
   server.on("POST", "/floor/sections", [](MockRequest& r) {
     r.require_cap(cap::floor_layout_create);
