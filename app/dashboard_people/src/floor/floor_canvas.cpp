@@ -37,17 +37,30 @@ QPointF floor_turn(QPointF v, double a) {
   return {v.x() * std::cos(a) - v.y() * std::sin(a), v.x() * std::sin(a) + v.y() * std::cos(a)};
 }
 
-void floor_text_at(QPainter& p, const QString& text, double size, int weight, const QColor& colour, QPointF baseline_centre,
-             bool rtl) {
-  if (size <= 0.5) return;  // far zoomed out: no texts
-  QFont f = p.font();
-  f.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
-  f.setWeight(static_cast<QFont::Weight>(weight));
-  p.setFont(f);
+// One text style of the plane at the view's scale, made once per paint.
+struct FloorFont {
+  QFont font;
+  QFontMetricsF metrics{QFont()};
+  bool shown = true;
+  FloorFont(const QFont& base, double size, int weight) : font(base) {
+    shown = size > 0.5;  // far zoomed out: no texts
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    metrics = QFontMetricsF(font);
+  }
+};
+
+struct FloorFonts {
+  FloorFont label, seats, chip;
+  FloorFonts(const QFont& base, double s) : label(base, 18 * s, 700), seats(base, 12 * s, 400), chip(base, 13 * s, 600) {}
+};
+
+void floor_text_at(QPainter& p, const QString& text, const FloorFont& f, const QColor& colour,
+                   QPointF baseline_centre) {
+  if (!f.shown) return;
+  p.setFont(f.font);
   p.setPen(colour);
-  p.setLayoutDirection(rtl ? Qt::RightToLeft : Qt::LeftToRight);
-  const QFontMetricsF m(f);
-  p.drawText(QPointF(baseline_centre.x() - m.horizontalAdvance(text) / 2, baseline_centre.y()), text);
+  p.drawText(QPointF(baseline_centre.x() - f.metrics.horizontalAdvance(text) / 2, baseline_centre.y()), text);
 }
 
 QPainterPath floor_shape_path(const std::string& shape, double w, double h, double s) {
@@ -59,7 +72,7 @@ QPainterPath floor_shape_path(const std::string& shape, double w, double h, doub
   return path;
 }
 
-void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, double s) {
+void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts, double s) {
   const FloorPalette& pal = in.palette;
   const double w = v.geo.w, h = v.geo.h;
   const TableTone tone = v.tone();
@@ -99,11 +112,11 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
   p.drawPath(top);
   // The label, and below it the seats unless the table is small.
   const bool compact = h < 64 || w < 72;
-  floor_text_at(p, QString::fromStdString(v.label), 18 * s, 700, pal.text,
-          QPointF(w * s / 2, h * s / 2 + (compact ? 6 : -2) * s), in.rtl);
+  floor_text_at(p, QString::fromStdString(v.label), fonts.label, pal.text,
+                QPointF(w * s / 2, h * s / 2 + (compact ? 6 : -2) * s));
   if (!compact)
-    floor_text_at(p, QString::number(v.seats) + " " + in.seats_word, 12 * s, 400, pal.text2,
-            QPointF(w * s / 2, h * s / 2 + 16 * s), in.rtl);
+    floor_text_at(p, QString::number(v.seats) + " " + in.seats_word, fonts.seats, pal.text2,
+                  QPointF(w * s / 2, h * s / 2 + 16 * s));
   if (const auto chip = chip_text_for(v.ticket, v.booking, tone, w)) {
     const QString text = QString::fromStdString(*chip);
     const double cw = std::min(std::max(w - 12, 48.0), 8.0 * static_cast<double>(text.size()) + 18);
@@ -111,7 +124,7 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
     p.setPen(QPen(tc, 1.5 * s));
     p.setBrush(pal.surface);
     p.drawRoundedRect(r, 12 * s, 12 * s);
-    floor_text_at(p, text, 13 * s, 600, pal.text, QPointF(w * s / 2, (h + 3) * s), in.rtl);
+    floor_text_at(p, text, fonts.chip, pal.text, QPointF(w * s / 2, (h + 3) * s));
   }
 }
 
@@ -181,6 +194,8 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
   const double s = v.zoom;
   p.setRenderHint(QPainter::Antialiasing, true);
   p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setLayoutDirection(in.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  const FloorFonts fonts(p.font(), s);
   // The grid, every 50 world units, only where the canvas shows it.
   p.setPen(QPen(floor_alpha(in.palette.border, 0.5), 1));
   for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
@@ -197,7 +212,7 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
     p.translate((g.x + g.w / 2 - v.x) * s, (g.y + g.h / 2 - v.y) * s);
     p.rotate(g.rot);
     p.translate(-g.w * s / 2, -g.h * s / 2);
-    floor_paint_glyph(p, t, in, s);
+    floor_paint_glyph(p, t, in, fonts, s);
     if (in.selection.contains(t.id)) {
       QPen pen(in.palette.primary, 2);
       pen.setDashPattern({3, 2});  // 6 and 4 pixels at a pen of 2

@@ -62,7 +62,12 @@ void FloorGeometry::set_geo(const std::vector<GeoItem>& items) {
 }
 
 void FloorGeometry::begin_gesture() {
-  history_ = push_history(history_, overlay_);
+  // As push_history, in place: the store owns its history, so the hundred
+  // kept states are not copied on every gesture.
+  history_.past.push_back(overlay_);
+  if (history_.past.size() > kHistoryCap)
+    history_.past.erase(history_.past.begin(), history_.past.end() - static_cast<std::ptrdiff_t>(kHistoryCap));
+  history_.future.clear();
   notify();
 }
 
@@ -75,12 +80,22 @@ void FloorGeometry::redo() {
 }
 
 void FloorGeometry::step(bool undo) {
-  auto r = undo ? apply_undo(history_, overlay_) : apply_redo(history_, overlay_);
-  if (!r) return;
-  for (const auto& [id, g] : r->second) mark_dirty(id);
+  // As apply_undo and apply_redo, in place.
+  auto& source = undo ? history_.past : history_.future;
+  if (source.empty()) return;
+  GeoOverlay restored;
+  if (undo) {
+    restored = std::move(source.back());
+    source.pop_back();
+    history_.future.insert(history_.future.begin(), overlay_);
+  } else {
+    restored = std::move(source.front());
+    source.erase(source.begin());
+    history_.past.push_back(overlay_);
+  }
+  for (const auto& [id, g] : restored) mark_dirty(id);
   for (const auto& [id, g] : overlay_) mark_dirty(id);
-  history_ = std::move(r->first);
-  overlay_ = std::move(r->second);
+  overlay_ = std::move(restored);
   schedule();
 }
 
