@@ -194,6 +194,11 @@ TEST(PeopleEndToEnd, FloorAddMoveUndoRedoSaveAndMoveAParty) {
   floor->fulfil(ticket, tiles[0].toMap().value("id").toString());
   ASSERT_TRUE(app.wait([&] { return floor->transfers().size() == 1; }));
   ASSERT_TRUE(app.wait([&] { return find("T1") && find("T1")->status == "dirty"; }));
+  // The refetches the move started (transfers, open tickets) end before the
+  // app is taken down: a request still under way then finds its transport gone.
+  ASSERT_TRUE(app.wait([&] { return !floor->loading() && !floor->busy(); }));
+  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  app.wait([&] { return std::chrono::steady_clock::now() > quiet; });
 }
 
 }  // namespace
