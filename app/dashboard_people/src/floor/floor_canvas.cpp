@@ -196,7 +196,9 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
   p.setRenderHint(QPainter::TextAntialiasing, true);
   p.setLayoutDirection(in.rtl ? Qt::RightToLeft : Qt::LeftToRight);
   const FloorFonts fonts(p.font(), s);
-  // The grid, every 50 world units, only where the canvas shows it.
+  // The grid, every 50 world units, only where the canvas shows it; its lines
+  // are straight and one pixel wide, drawn without smoothing.
+  p.setRenderHint(QPainter::Antialiasing, false);
   p.setPen(QPen(floor_alpha(in.palette.border, 0.5), 1));
   for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
     const double sx = (x - v.x) * s;
@@ -206,6 +208,7 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
     const double sy = (y - v.y) * s;
     p.drawLine(QPointF(0, sy), QPointF(width, sy));
   }
+  p.setRenderHint(QPainter::Antialiasing, true);
   for (const FloorVisual& t : in.visuals) {
     const GeoItem& g = t.geo;
     p.save();
