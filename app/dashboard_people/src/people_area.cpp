@@ -10,7 +10,8 @@ AreaModule area_module() {
   AreaModule m;
   m.id = "sell";
   m.pages = {{"/customers", "qrc:/qt/qml/Palvo/People/CustomersPage.qml"},
-             {"/bookings", "qrc:/qt/qml/Palvo/People/BookingsPage.qml"}};
+             {"/bookings", "qrc:/qt/qml/Palvo/People/BookingsPage.qml"},
+             {"/floor", "qrc:/qt/qml/Palvo/People/FloorPage.qml"}};
   m.warm_ups = {{"/customers", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
                    prefetch(warm.container(), customersListProvider, CustomersKey{});
@@ -19,9 +20,16 @@ AreaModule area_module() {
                    if (!scope.org_id || !scope.branch_id) return;
                    prefetch(warm.container(), bookingSettingsProvider, *scope.branch_id);
                    prefetch(warm.container(), floorTablesProvider, *scope.branch_id);
+                 }},
+                {"/floor", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
+                   if (!scope.org_id || !scope.branch_id) return;
+                   prefetch(warm.container(), floorTablesProvider, *scope.branch_id);
+                   prefetch(warm.container(), floorSectionsProvider, *scope.branch_id);
                  }}};
   m.texts = area_text_files("dashboard_people");
-  m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read", "bookings.create", "bookings.edit", "floor.layout.read"};
+  m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read", "bookings.create", "bookings.edit", "floor.layout.read",
+                    "floor.layout.create", "floor.layout.edit", "floor.layout.delete", "floor.transfers.edit",
+                    "customers.merge"};
   return m;
 }
 

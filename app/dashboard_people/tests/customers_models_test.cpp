@@ -3,7 +3,10 @@
 // customer sheet with its figures, details, addresses and bookings.
 
 #include "customers_models.h"
+#include "merge/merge_model.h"
 #include "people_harness.h"
+
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -292,6 +295,59 @@ TEST(CustomersHelpers, LedgerAmountsAreSignedWithTheirUnit) {
     e.currency = c.currency;
     EXPECT_EQ(ledger_amount(e, tr), c.shown);
   }
+}
+
+// The merge dialog's direction: a member always stays; the open customer is
+// folded into the picked one otherwise. The merge goes to the service once.
+TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
+  PeopleWorld w;
+  const auto& rows = w.db->table("customers").view();
+  const auto is_member = [](const mock::Row& c) {
+    const Json* m = c.find("is_member");
+    return m != nullptr && m->is_bool() && m->as_bool();
+  };
+  std::string member, member_name, other, other_name, third;
+  for (const auto& c : rows) {
+    const std::string id = mock::text_of(c, "id").value_or("");
+    if (is_member(c) && member.empty()) {
+      member = id;
+      member_name = mock::text_of(c, "name").value_or("");
+    } else if (!is_member(c) && other.empty()) {
+      other = id;
+      other_name = mock::text_of(c, "name").value_or("");
+    } else if (!is_member(c) && third.empty()) {
+      third = id;
+    }
+  }
+  ASSERT_FALSE(member.empty() || other.empty() || third.empty());
+  auto m = w.make<MergeModel>();
+  ASSERT_TRUE(m->allowed());
+  m->start(QString::fromStdString(member), QString::fromStdString(member_name), true);
+  w.settle();
+  ASSERT_FALSE(m->candidates().isEmpty());
+  for (const auto& c : m->candidates()) EXPECT_NE(c.toMap()["id"].toString().toStdString(), member);
+
+  // Searching waits for the typing to pause, then lists the matches.
+  m->setQuery(QString::fromStdString(other_name));
+  w.settle();
+  w.clock.advance(300);
+  w.settle();
+  bool listed = false;
+  for (const auto& c : m->candidates()) listed = listed || c.toMap()["id"].toString().toStdString() == other;
+  ASSERT_TRUE(listed);
+  m->pick(QString::fromStdString(other));
+  EXPECT_TRUE(m->reversed());
+  EXPECT_EQ(m->notes().size(), 2);  // the member stays; what happens
+  EXPECT_TRUE(m->submitLabel().contains(QString::fromStdString(member_name)));
+
+  QSignalSpy merged(m.get(), &MergeModel::merged);
+  m->submit();
+  m->submit();  // a second press while the first runs sends nothing more
+  w.settle();
+  ASSERT_EQ(merged.count(), 1);
+  EXPECT_EQ(merged.at(0).at(0).toString().toStdString(), member);
+  EXPECT_EQ(w.db->table("customers").find(other), nullptr);
+  EXPECT_NE(w.db->table("customers_merged").find(other), nullptr);
 }
 
 }  // namespace

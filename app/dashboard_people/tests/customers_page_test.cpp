@@ -2,6 +2,7 @@
 // customer sheet, and pictures of both in both themes and both languages.
 
 #include "customers_models.h"
+#include "merge/merge_model.h"
 #include "people_harness.h"
 
 #include <QQuickItem>
@@ -39,6 +40,21 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
       ASSERT_TRUE(sheet);
       EXPECT_TRUE(sheet->property("opened").toBool());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-" + tag + ".png"));
+
+      // The merge dialog from the sheet, with a second customer picked.
+      QObject* merge = page->findChild<QObject*>("mergeDialog");
+      ASSERT_TRUE(merge);
+      QMetaObject::invokeMethod(merge, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))),
+                                Q_ARG(QVariant, QStringLiteral("Customer")), Q_ARG(QVariant, false));
+      view.pump(16);
+      EXPECT_TRUE(merge->property("opened").toBool());
+      auto* form = merge->findChild<MergeModel*>();
+      ASSERT_TRUE(form);
+      ASSERT_FALSE(form->candidates().isEmpty());
+      form->pick(form->candidates().at(0).toMap().value("id").toString());
+      view.pump(8);
+      EXPECT_FALSE(form->notes().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-merge-" + tag + ".png"));
     }
   }
 }

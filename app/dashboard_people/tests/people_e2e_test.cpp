@@ -7,6 +7,8 @@
 #include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "customers_models.h"
+#include "floor/floor_canvas.h"
+#include "floor/floor_models.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
@@ -123,6 +125,80 @@ TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {
   bookings->setFilter("all");
   ASSERT_TRUE(app.wait([&] { return status() == "completed"; }));
   EXPECT_EQ(bookings->date(), day);
+}
+
+TEST(PeopleEndToEnd, FloorAddMoveUndoRedoSaveAndMoveAParty) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  testing::RunningApp app;
+  ASSERT_TRUE(app.boot(service.base_url(), [](BootDeps&) {}, 1300, 900));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; })) << app.shell()->location().toStdString();
+  const QString floor_at = QString::fromStdString("/floor?branchId=" + mock::SeedIds::heliopolis());
+  app.shell()->navigate(floor_at);
+  ASSERT_TRUE(app.wait([&] { return app.control("floorPage") != nullptr; })) << app.shell()->location().toStdString();
+  auto* floor = app.control("floorPage")->findChild<people::FloorPageModel*>();
+  ASSERT_TRUE(floor);
+  ASSERT_TRUE(app.wait([&] { return floor->tablesLoaded() && floor->shownCount() > 0; }))
+      << floor->tablesError().toStdString();
+  const auto find = [&](const std::string& label) -> const people::FloorVisual* {
+    for (const auto& v : floor->visuals()) {
+      if (v.label == label) return &v;
+    }
+    return nullptr;
+  };
+
+  floor->toggleEditing();
+  ASSERT_TRUE(floor->editing());
+  ASSERT_TRUE(floor->addTable("T77", "4", "rect", "").isEmpty());
+  ASSERT_TRUE(app.wait([&] { return find("T77") != nullptr; }));
+  const people::GeoItem start = find("T77")->geo;
+
+  // Dragged on the canvas by 40 units to the right.
+  auto* canvas = qobject_cast<people::FloorCanvas*>(app.control("floor-canvas"));
+  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(app.wait([&] { return canvas->isVisible() && canvas->width() > 0; }));
+  const people::FloorView v = floor->view();
+  const QPointF at((start.x + start.w / 2 - v.x) * v.zoom, (start.y + start.h / 2 - v.y) * v.zoom);
+  canvas->press(at, false);
+  canvas->move(at + QPointF(40 * v.zoom, 0));
+  canvas->release();
+  const double moved = people::snap_to(true, start.x + 40);
+  EXPECT_EQ(find("T77")->geo.x, moved);
+  floor->undo();
+  EXPECT_EQ(find("T77")->geo.x, start.x);
+  floor->redo();
+  EXPECT_EQ(find("T77")->geo.x, moved);
+  floor->flush();
+  ASSERT_TRUE(app.wait([&] { return floor->saveState() == "saved"; })) << floor->saveState().toStdString();
+
+  // Away and back: a new page reads the floor again.
+  app.shell()->navigate("/customers");
+  ASSERT_TRUE(app.wait([&] { return app.control("customersPage") != nullptr; }));
+  app.shell()->navigate(floor_at);
+  ASSERT_TRUE(app.wait([&] { return app.control("floorPage") != nullptr; }));
+  floor = app.control("floorPage")->findChild<people::FloorPageModel*>();
+  ASSERT_TRUE(floor);
+  ASSERT_TRUE(app.wait([&] { return floor->tablesLoaded() && find("T77") != nullptr; }));
+  EXPECT_EQ(find("T77")->geo.x, moved);
+
+  // The party waiting at T1 goes to a free table from the queue.
+  ASSERT_TRUE(app.wait([&] { return floor->transfers().size() == 2; }));
+  const QString ticket = QString::fromStdString(mock::mock_uuid("floor-transfer:heliopolis:1"));
+  const QVariantList tiles = floor->candidates(ticket);
+  ASSERT_FALSE(tiles.isEmpty());
+  floor->fulfil(ticket, tiles[0].toMap().value("id").toString());
+  ASSERT_TRUE(app.wait([&] { return floor->transfers().size() == 1; }));
+  ASSERT_TRUE(app.wait([&] { return find("T1") && find("T1")->status == "dirty"; }));
+  // The refetches the move started (transfers, open tickets) end before the
+  // app is taken down: a request still under way then finds its transport gone.
+  ASSERT_TRUE(app.wait([&] { return !floor->loading() && !floor->busy(); }));
+  const auto quiet = std::chrono::steady_clock::now() + std::chrono::milliseconds(800);
+  app.wait([&] { return std::chrono::steady_clock::now() > quiet; });
 }
 
 }  // namespace

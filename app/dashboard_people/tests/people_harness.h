@@ -70,6 +70,7 @@ struct PeopleWorld {
     mock::register_core_mocks(*server, *db);
     mock::register_people_mocks(*server, *db);
     mock::register_bookings_mocks(*server, *db);
+    mock::register_floor_mocks(*server, *db);
     SessionInfo s;
     s.user.id = mock::persona_user_id(persona);
     s.user.name = "Demo";

@@ -145,7 +145,13 @@ Future<ApiResponse> OfflineTransport::send(const ApiRequest& request) {
   }
   auto cache = cache_;
   auto host = host_;
-  auto self_zone = [this](const std::string& path) { return zone(path); };
+  // Holds what it reads, not the transport: an answer may come after the
+  // transport was replaced (a new sign-in or scope builds another one).
+  auto self_zone = [cache, host](const std::string& path) -> std::optional<std::string> {
+    auto known = cache->zone_of(path);
+    if (!known) return std::nullopt;
+    return host->zone_for(known->branch_id);
+  };
   return inner_->send(request)
       .then([cache, host, scope, call](const ApiResponse& response) {
         host->reached_server();

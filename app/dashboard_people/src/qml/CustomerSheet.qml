@@ -53,7 +53,7 @@ DashSidePanel {
                 Column {
                     id: head
                     anchors.left: parent.left
-                    width: parent.width - 48
+                    width: parent.width - 48 - (mergeButton.visible ? 44 : 0)
                     spacing: 4
                     Row {
                         width: parent.width
@@ -83,6 +83,17 @@ DashSidePanel {
                     }
                 }
                 DashIconButton {
+                    id: mergeButton
+                    objectName: "customerMerge"
+                    visible: model.loaded && merge.allowed
+                    anchors.right: closeButton.left
+                    icon.name: "git-merge"
+                    variant: Kit.Ghost
+                    label: Tr.lang.t("people.merge.open")
+                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
+                }
+                DashIconButton {
+                    id: closeButton
                     objectName: "customerSheetClose"
                     anchors.right: parent.right
                     icon.name: "x"
@@ -529,5 +540,9 @@ DashSidePanel {
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
     PointsAdjustDialog { id: adjust }
+    MergeDialog {
+        id: merge
+        onMergedInto: (id) => model.customerId = id
+    }
     LeaveProgrammeDialog { id: leave }
 }

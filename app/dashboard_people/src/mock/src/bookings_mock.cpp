@@ -124,7 +124,9 @@ int weekday_of(const Ymd& p) {
 
 // ---- The floor a branch books on ---------------------------------------------------------------------
 
-Json table_row(const SeedFloorTable& t, int index_in_section) {
+// Each section of a branch has its own band of the plane (the first at the
+// top), so the whole floor shown at once has no table over another.
+Json table_row(const SeedFloorTable& t, int index_in_section, int section_band) {
   const bool round = std::string_view(t.shape) == "circle";
   const double size = round ? 72 : (t.seats >= 6 ? 140 : 100);
   Json row = Json::object();
@@ -137,7 +139,7 @@ Json table_row(const SeedFloorTable& t, int index_in_section) {
   row.add("is_active", t.active);
   row.add("section_id", t.section ? Json(section_id(t.branch, t.section)) : Json());
   row.add("pos_x", 40.0 + (index_in_section % 4) * 170.0);
-  row.add("pos_y", 40.0 + (index_in_section / 4) * 170.0);
+  row.add("pos_y", 40.0 + (index_in_section / 4) * 170.0 + section_band * 360.0);
   row.add("width", size);
   row.add("height", round ? size : 72.0);
   row.add("rotation", 0.0);
@@ -153,11 +155,15 @@ void load_floor(MockDb& db) {
   MockTable& tables = db.table("floor_tables");
   MockTable& sections = db.table("floor_sections");
   std::map<std::string, int> per_section;
+  std::map<std::string, int> bands;  // "branch:section" to its band within the branch
+  std::map<std::string, int> bands_of_branch;
   std::set<std::string> made_sections;
   for (const SeedFloorTable& t : seed_floor_tables()) {
     if (t.retired) continue;  // taken off the floor before the demo day
     const std::string sec = t.section ? t.section : "";
-    const Json full = table_row(t, per_section[std::string(t.branch) + ":" + sec]++);
+    const std::string key = std::string(t.branch) + ":" + sec;
+    if (!bands.contains(key)) bands[key] = bands_of_branch[t.branch]++;
+    const Json full = table_row(t, per_section[key]++, bands[key]);
     const std::string id = text_of(full, "id").value_or("");
     if (Row* existing = tables.find(id)) {
       for (const auto& [k, v] : full.members()) {

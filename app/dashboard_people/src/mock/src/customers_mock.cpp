@@ -11,6 +11,8 @@
 #include "palvo/capabilities.h"
 
 #include <algorithm>
+#include <set>
+#include <tuple>
 #include <cctype>
 #include <chrono>
 #include <map>
@@ -313,6 +315,24 @@ struct People {
 
   static Json out(const Json& row) { return api::Customer::from_json(row).to_json(); }
 
+  // The id and every id merged into it, directly or through other merged ids.
+  // A merge history that comes back on itself (a damaged table) is refused
+  // rather than walked for ever.
+  std::vector<std::string> chain(const MockRequest& r, const std::string& id) const {
+    std::vector<std::string> ids{id};
+    std::set<std::string> seen{id};
+    for (size_t i = 0; i < ids.size(); ++i) {
+      const std::string at = ids[i];
+      for (const Row& m : db->table("customers_merged").view()) {
+        if (text_of(m, "merged_into") != std::optional<std::string>(at)) continue;
+        const std::string next = text_of(m, "id").value_or("");
+        if (!seen.insert(next).second) r.conflict("The merge history of this customer loops back on itself");
+        ids.push_back(next);
+      }
+    }
+    return ids;
+  }
+
   std::string branch_name(const std::string& id) const {
     const Row* b = db->table("branches").find(id);
     return b ? text_of(*b, "name").value_or("") : "";
@@ -477,9 +497,11 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_addresses_view);
     const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    const auto ids = h->chain(r, id);
     Json list = Json::array();
     for (const Row& a : h->db->table("customer_addresses").view()) {
-      if (text_of(a, "customer_id") == std::optional<std::string>(id)) list.push(a);
+      const auto owner = text_of(a, "customer_id");
+      if (owner && std::find(ids.begin(), ids.end(), *owner) != ids.end()) list.push(a);
     }
     return MockResponse::ok(list);
   });
@@ -488,13 +510,15 @@ void register_people_mocks(MockServer& server, MockDb& db) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
     const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    const auto ids = h->chain(r, id);
     const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(20), 1, 200);
     const int64_t offset = std::max<int64_t>(r.q_int("offset").value_or(0), 0);
     std::vector<const Json*> mine;
     // The bookings table is the bookings demo's; until it has rows the list is empty.
     if (h->db->has_table("bookings")) {
       for (const Row& b : h->db->table("bookings").view()) {
-        if (text_of(b, "customer_id") == std::optional<std::string>(id)) mine.push_back(&b);
+        const auto owner = text_of(b, "customer_id");
+        if (owner && std::find(ids.begin(), ids.end(), *owner) != ids.end()) mine.push_back(&b);
       }
     }
     std::sort(mine.begin(), mine.end(), [](const Json* a, const Json* b) {
@@ -505,6 +529,111 @@ void register_people_mocks(MockServer& server, MockDb& db) {
       list.push(*mine[i]);
     return MockResponse::ok(list);
   });
+  // A duplicate folded into the customer that stays: a member always stays.
+  server.on("POST", "/customers/{id}/merge", [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_merge);
+    const Json body = r.json();
+    const auto into = body.is_object() ? text_of(body, "into") : std::nullopt;
+    if (!into) r.bad_request("Json deserialize error: missing field `into`");
+    const std::string from_id = r.param("id");
+    if (*into == from_id) r.bad_request("A customer cannot be merged into itself");
+    MockTable& customers = h->db->table("customers");
+    Row* from = customers.find(from_id);
+    if (from == nullptr || text_of(*from, "org_id") != std::optional<std::string>(org))
+      r.fail(MockResponse::not_found("Customer not found"));
+    Row* to = customers.find(*into);
+    if (to == nullptr || text_of(*to, "org_id") != std::optional<std::string>(org))
+      r.fail(MockResponse::not_found("Customer to keep not found"));
+    const auto is_member = [](const Json& c) {
+      const Json* m = c.find("is_member");
+      return m != nullptr && m->is_bool() && m->as_bool();
+    };
+    if (is_member(*from) && !is_member(*to))
+      r.conflict(text_of(*from, "name").value_or("") +
+                     " is a loyalty member and must be the customer that stays; merge the other way (" + *into +
+                     " into " + from_id + ")",
+                 std::string("CUSTOMER_MERGE_MEMBER_SURVIVES"));
+    const std::string now = iso(r.now());
+    if (is_member(*from) && is_member(*to)) {
+      const int64_t d = int_of(*from, "visits_balance");
+      if (d != 0) {
+        MockTable& ledger = h->db->table("loyalty_ledger");
+        for (const auto& [who, points, other] :
+             {std::tuple{from_id, -d, *into}, std::tuple{*into, d, from_id}}) {
+          Json e = Json::object();
+          e.add("id", h->db->new_id("loyalty_ledger"));
+          e.add("customer_id", who);
+          e.add("kind", "adjust");
+          e.add("source", "merge");
+          e.add("currency", "visits");
+          e.add("points", points);
+          e.add("branch_id", SeedIds::heliopolis());
+          e.add("branch_name", "Heliopolis");
+          e.add("note", "Merged with member " + other);
+          e.add("created_at", now);
+          e.add("created_by", persona_user_id(r.persona));
+          ledger.insert(e, false);
+        }
+        put(*to, "visits_balance", int_of(*to, "visits_balance") + d);
+      }
+      if (Row* m = h->db->table("loyalty_members").first_where(
+              [&](const Row& row) { return text_of(row, "customer_id") == std::optional<std::string>(from_id); }))
+        put(*m, "left_at", now);
+    }
+    if (!text_of(*to, "phone") && text_of(*from, "phone")) put(*to, "phone", *text_of(*from, "phone"));
+    if (!text_of(*to, "notes") && text_of(*from, "notes")) put(*to, "notes", *text_of(*from, "notes"));
+    put(*to, "orders_count", int_of(*to, "orders_count") + int_of(*from, "orders_count"));
+    put(*to, "total_spent", int_of(*to, "total_spent") + int_of(*from, "total_spent"));
+    const auto last_from = text_of(*from, "last_order_at");
+    const auto last_to = text_of(*to, "last_order_at");
+    if (last_from && (!last_to || *last_to < *last_from)) put(*to, "last_order_at", *last_from);
+    put(*to, "updated_at", now);
+    for (Row& o : h->db->table("orders").rows()) {
+      if (text_of(o, "customer_id") == std::optional<std::string>(from_id)) put(o, "customer_id", *into);
+    }
+    h->db->table("orders").reindex();
+    Json copy = *from;
+    put(copy, "merged_into", *into);
+    put(copy, "merged_at", now);
+    h->db->table("customers_merged").put(copy);
+    const Json kept = *to;
+    customers.remove(from_id);
+    return MockResponse::ok(h->detail(kept));
+  });
+
+  // A customer and everything merged into it, gone; the merged copies go too,
+  // so an erased person leaves nothing behind under an old id.
+  server.on("POST", "/customers/{id}/erase", [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_erase);
+    const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    for (const std::string& each : h->chain(r, id)) {
+      h->db->table("customers").remove(each);
+      h->db->table("customers_merged").remove(each);
+      Json erased = Json::object();
+      erased.add("id", each);
+      h->db->table("customers_erased").put(erased);
+      const auto mine = [&each](const Row& row) { return text_of(row, "customer_id") == std::optional<std::string>(each); };
+      h->db->table("customer_addresses").remove_where(mine);
+      h->db->table("loyalty_members").remove_where(mine);
+      for (Row& o : h->db->table("orders").rows()) {
+        if (mine(o)) put(o, "customer_name", Json());
+      }
+      h->db->table("orders").reindex();
+      if (h->db->has_table("bookings")) {
+        for (Row& b : h->db->table("bookings").rows()) {
+          if (mine(b)) {
+            put(b, "guest_name", "");
+            put(b, "guest_phone", "");
+          }
+        }
+        h->db->table("bookings").reindex();
+      }
+    }
+    return MockResponse::empty();
+  });
+
   // The loyalty reads the customer sheet needs, unless the loyalty area serves them.
   auto settings_of = [h](const std::string& org, const std::optional<std::string>& branch) {
     const Json* org_row = nullptr;

@@ -40,6 +40,23 @@ class CustomersDemo : public ::testing::Test {
     if (parsed.ok()) out.body = parsed.value();
     return out;
   }
+  Reply post(const std::string& path, std::optional<Json> body = std::nullopt) {
+    ApiRequest r{"POST", path, {}, std::move(body), {}, {}};
+    const MockResponse m = server->dispatch(r, Persona::owner);
+    Reply out{m.status, Json()};
+    auto parsed = json::parse(m.body);
+    if (parsed.ok()) out.body = parsed.value();
+    return out;
+  }
+  static Json into(const std::string& id) {
+    Json b = Json::object();
+    b.add("into", id);
+    return b;
+  }
+  static bool member_of(const Json& c) {
+    const Json* m = c.find("is_member");
+    return m != nullptr && m->is_bool() && m->as_bool();
+  }
   static std::string t(const Json& row, const char* key) { return text_of(row, key).value_or(""); }
   const Json& row_at(size_t i) { return db->table("customers").view()[i]; }
 
@@ -222,6 +239,54 @@ TEST_F(CustomersDemo, AMemberReadsWithTheSettingsOfTheBranch) {
     EXPECT_EQ(none.error(), "Not found: Member not found");
     break;
   }
+}
+
+// A member always stays; a merge is followed through the chain, and an erase
+// takes the whole chain with its merged copies.
+TEST_F(CustomersDemo, MergeKeepsTheMemberAndEraseTakesTheWholeChain) {
+  std::vector<std::string> members, others;
+  for (const Row& c : db->table("customers").view()) (member_of(c) ? members : others).push_back(t(c, "id"));
+  ASSERT_GE(members.size(), 1u);
+  ASSERT_GE(others.size(), 2u);
+  const std::string m = members[0], a = others[0], b = others[1];
+
+  const Reply refused = post("/customers/" + m + "/merge", into(a));
+  EXPECT_EQ(refused.status, 409);
+  EXPECT_EQ(t(refused.body, "code"), "CUSTOMER_MERGE_MEMBER_SURVIVES");
+  EXPECT_EQ(post("/customers/" + a + "/merge", into(a)).error(), "Bad request: A customer cannot be merged into itself");
+  EXPECT_EQ(post("/customers/" + a + "/merge", Json::object()).status, 400);
+
+  // a into b, then b into the member: the member's chain is m, b, a.
+  const size_t a_addresses = get("/customers/" + a + "/addresses").body.items().size();
+  ASSERT_EQ(post("/customers/" + a + "/merge", into(b)).status, 200);
+  const Reply kept = post("/customers/" + b + "/merge", into(m));
+  ASSERT_EQ(kept.status, 200);
+  EXPECT_EQ(t(*kept.body.find("customer"), "id"), m);
+  EXPECT_EQ(get("/customers/" + a).status, 404);
+  EXPECT_GE(get("/customers/" + m + "/addresses").body.items().size(), a_addresses);
+
+  ASSERT_EQ(post("/customers/" + m + "/erase").status, 204);
+  for (const std::string& id : {m, a, b}) {
+    EXPECT_EQ(db->table("customers").find(id), nullptr) << id;
+    EXPECT_EQ(db->table("customers_merged").find(id), nullptr) << id;
+    EXPECT_NE(db->table("customers_erased").find(id), nullptr) << id;
+    for (const Row& addr : db->table("customer_addresses").view()) EXPECT_NE(t(addr, "customer_id"), id);
+  }
+}
+
+// A damaged merge history that loops ends with an error instead of hanging.
+TEST_F(CustomersDemo, AMergeHistoryThatLoopsIsRefused) {
+  const std::string live = t(row_at(0), "id");
+  for (const auto& [id, into_id] : {std::pair<std::string, std::string>{"ghost-1", live}, {live, "ghost-1"}}) {
+    Json copy = Json::object();
+    copy.add("id", id);
+    copy.add("merged_into", into_id);
+    db->table("customers_merged").insert(copy, false);
+  }
+  const Reply r = get("/customers/" + live + "/addresses");
+  EXPECT_EQ(r.status, 409);
+  EXPECT_EQ(post("/customers/" + live + "/erase").status, 409);
+  EXPECT_NE(db->table("customers").find(live), nullptr);
 }
 
 }  // namespace

@@ -40,5 +40,8 @@ std::optional<std::vector<std::string>> mock_best_fit(const std::vector<MockTabl
 // Once per database: the floor, the bookings and the booking rules.
 void load_bookings_seed(MockDb& db);
 void register_bookings_mocks(MockServer& server, MockDb& db);
+// The floor's writes (sections, tables, layout saves with their version check),
+// the open tickets at the tables and the table transfers, with their seed.
+void register_floor_mocks(MockServer& server, MockDb& db);
 
 }  // namespace palvo::app::mock

@@ -1,0 +1,515 @@
+#include "floor_canvas.h"
+
+#include <QFont>
+#include <QFontMetricsF>
+#include <QLinearGradient>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QWheelEvent>
+
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
+namespace palvo::app::people {
+
+namespace {
+
+constexpr double kFloorPi = std::numbers::pi;
+
+QColor floor_alpha(QColor c, double a) {
+  c.setAlphaF(static_cast<float>(a));
+  return c;
+}
+
+QColor floor_tone_colour(const FloorPalette& p, TableTone t) {
+  switch (t) {
+    case TableTone::held: return p.warning;
+    case TableTone::seated: return p.primary;
+    case TableTone::dirty: return p.danger;
+    case TableTone::available: break;
+  }
+  return p.success;
+}
+
+QPointF floor_turn(QPointF v, double a) {
+  return {v.x() * std::cos(a) - v.y() * std::sin(a), v.x() * std::sin(a) + v.y() * std::cos(a)};
+}
+
+// One text style of the plane at the view's scale, made once per paint.
+struct FloorFont {
+  QFont font;
+  QFontMetricsF metrics{QFont()};
+  bool shown = true;
+  FloorFont(const QFont& base, double size, int weight) : font(base) {
+    shown = size > 0.5;  // far zoomed out: no texts
+    font.setPixelSize(std::max(1, static_cast<int>(std::lround(size))));
+    font.setWeight(static_cast<QFont::Weight>(weight));
+    metrics = QFontMetricsF(font);
+  }
+};
+
+struct FloorFonts {
+  FloorFont label, seats, chip;
+  FloorFonts(const QFont& base, double s) : label(base, 18 * s, 700), seats(base, 12 * s, 400), chip(base, 13 * s, 600) {}
+};
+
+void floor_text_at(QPainter& p, const QString& text, const FloorFont& f, const QColor& colour,
+                   QPointF baseline_centre) {
+  if (!f.shown) return;
+  p.setFont(f.font);
+  p.setPen(colour);
+  p.drawText(QPointF(baseline_centre.x() - f.metrics.horizontalAdvance(text) / 2, baseline_centre.y()), text);
+}
+
+QPainterPath floor_shape_path(const std::string& shape, double w, double h, double s) {
+  QPainterPath path;
+  if (shape == "circle")
+    path.addEllipse(QRectF(0, 0, w * s, h * s));
+  else
+    path.addRoundedRect(QRectF(0, 0, w * s, h * s), 10 * s, 10 * s);
+  return path;
+}
+
+void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts, double s) {
+  const FloorPalette& pal = in.palette;
+  const double w = v.geo.w, h = v.geo.h;
+  const TableTone tone = v.tone();
+  const QColor tc = floor_tone_colour(pal, tone);
+  // Seats, under everything else.
+  const double L = std::clamp(0.26 * std::min(w, h), 10.0, 28.0), depth = 0.42 * L;
+  p.setPen(Qt::NoPen);
+  p.setBrush(tone == TableTone::available ? floor_alpha(pal.text2, 0.35) : floor_alpha(tc, 0.55));
+  for (const SeatSlot& slot : seat_slots(v.shape, v.seats, w, h)) {
+    p.save();
+    p.translate(slot.x * s, slot.y * s);
+    p.rotate(slot.angle);
+    p.drawRoundedRect(QRectF(-L * s / 2, -depth * s / 2, L * s, depth * s), depth * s / 2, depth * s / 2);
+    p.restore();
+  }
+  const QPainterPath top = floor_shape_path(v.shape, w, h, s);
+  // A soft shadow, then the top with its tone tint and sheen.
+  p.fillPath(top.translated(0, 1.5 * s), floor_alpha(pal.text, 0.10));
+  p.fillPath(top, pal.surface);
+  if (tone != TableTone::available) p.fillPath(top, floor_alpha(tc, tone == TableTone::seated ? 0.22 : 0.10));
+  QLinearGradient sheen(0, 0, 0, h * s);
+  sheen.setColorAt(0, floor_alpha(pal.text, 0.05));
+  sheen.setColorAt(0.55, floor_alpha(pal.text, 0));
+  sheen.setColorAt(1, floor_alpha(pal.text, 0.06));
+  p.fillPath(top, sheen);
+  if (tone == TableTone::dirty) {
+    p.save();
+    p.setClipPath(top);
+    p.setPen(QPen(floor_alpha(pal.danger, 0.28), 2.5 * s));
+    for (double d = -(w + h) * s; d < (w + h) * s; d += 8 * s) p.drawLine(QPointF(d, 0), QPointF(d + h * s, h * s));
+    p.restore();
+  }
+  QPen outline(tone == TableTone::available ? pal.border : tc, (tone == TableTone::available ? 1.5 : 2) * s);
+  if (tone == TableTone::held) outline.setDashPattern({6.0 / 2, 4.0 / 2});
+  p.setPen(outline);
+  p.setBrush(Qt::NoBrush);
+  p.drawPath(top);
+  // The label, and below it the seats unless the table is small.
+  const bool compact = h < 64 || w < 72;
+  floor_text_at(p, QString::fromStdString(v.label), fonts.label, pal.text,
+                QPointF(w * s / 2, h * s / 2 + (compact ? 6 : -2) * s));
+  if (!compact)
+    floor_text_at(p, QString::number(v.seats) + " " + in.seats_word, fonts.seats, pal.text2,
+                  QPointF(w * s / 2, h * s / 2 + 16 * s));
+  if (const auto chip = chip_text_for(v.ticket, v.booking, tone, w)) {
+    const QString text = QString::fromStdString(*chip);
+    const double cw = std::min(std::max(w - 12, 48.0), 8.0 * static_cast<double>(text.size()) + 18);
+    const QRectF r(w * s / 2 - cw * s / 2, (h - 14) * s, cw * s, 24 * s);
+    p.setPen(QPen(tc, 1.5 * s));
+    p.setBrush(pal.surface);
+    p.drawRoundedRect(r, 12 * s, 12 * s);
+    floor_text_at(p, text, fonts.chip, pal.text, QPointF(w * s / 2, (h + 3) * s));
+  }
+}
+
+}  // namespace
+
+FloorPalette FloorPalette::of(const QObject* theme) {
+  FloorPalette p;
+  const auto c = [theme](const char* name, QColor fallback) {
+    if (theme == nullptr) return fallback;
+    const QVariant v = theme->property(name);
+    return v.isValid() ? v.value<QColor>() : fallback;
+  };
+  p.background = c("background", QColor(0xFAFAFA));
+  p.surface = c("surface", QColor(0xFFFFFF));
+  p.border = c("border", QColor(0xD0D0D0));
+  p.text = c("textPrimary", QColor(0x111111));
+  p.text2 = c("textSecondary", QColor(0x555555));
+  p.primary = c("primary", QColor(0x2F6FEB));
+  p.success = c("success", QColor(0x1F9D55));
+  p.warning = c("warning", QColor(0xD97706));
+  p.danger = c("danger", QColor(0xDC2626));
+  return p;
+}
+
+std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double w, double h) {
+  std::vector<SeatSlot> out;
+  if (count < 1 || count > 12) return out;
+  const double L = std::clamp(0.26 * std::min(w, h), 10.0, 28.0), depth = 0.42 * L;
+  const double o = 4 + depth / 2;
+  if (shape == "circle") {
+    for (int64_t i = 0; i < count; ++i) {
+      const double t = static_cast<double>(i) * 2 * kFloorPi / static_cast<double>(count) - kFloorPi / 2;
+      out.push_back({t * 180 / kFloorPi + 90, std::cos(t) * (w / 2 + o) + w / 2, std::sin(t) * (h / 2 + o) + h / 2});
+    }
+    return out;
+  }
+  const int64_t half = count / 2;
+  const int64_t top =
+      std::clamp(static_cast<int64_t>(std::floor(static_cast<double>(half) * w / (w + h) + 0.5)), int64_t{0}, half);
+  const int64_t bottom = top + ((count % 2 == 1 && w < h) ? 1 : 0);
+  const int64_t left = half - top;
+  const int64_t right = left + ((count % 2 == 1 && w >= h) ? 1 : 0);
+  const auto side = [&](int64_t n, auto place) {
+    for (int64_t j = 0; j < n; ++j) place((static_cast<double>(j) + 0.5) / static_cast<double>(n));
+  };
+  side(top, [&](double t) { out.push_back({0, t * w, -o}); });
+  side(bottom, [&](double t) { out.push_back({0, t * w, h + o}); });
+  side(left, [&](double t) { out.push_back({90, -o, t * h}); });
+  side(right, [&](double t) { out.push_back({90, w + o, t * h}); });
+  return out;
+}
+
+std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
+                                         const std::optional<std::string>& booking, TableTone tone, double w) {
+  const double width = std::max(w - 12, 48.0);
+  const auto chars = static_cast<qsizetype>(std::max(std::floor((width - 16) / 8), 3.0));
+  std::optional<std::string> text = ticket;
+  if (!text && tone != TableTone::dirty) text = booking;
+  if (!text) return std::nullopt;
+  const QString q = QString::fromStdString(*text);
+  if (q.size() <= chars) return text;
+  return (q.left(chars - 1) + QString::fromUtf8("\xE2\x80\xA6")).toStdString();
+}
+
+void paint_floor(QPainter& p, double width, double height, const FloorPaintInput& in) {
+  const FloorView& v = in.view;
+  const double s = v.zoom;
+  p.setRenderHint(QPainter::Antialiasing, true);
+  p.setRenderHint(QPainter::TextAntialiasing, true);
+  p.setLayoutDirection(in.rtl ? Qt::RightToLeft : Qt::LeftToRight);
+  const FloorFonts fonts(p.font(), s);
+  // The grid, every 50 world units, only where the canvas shows it; its lines
+  // are straight and one pixel wide, drawn without smoothing.
+  p.setRenderHint(QPainter::Antialiasing, false);
+  p.setPen(QPen(floor_alpha(in.palette.border, 0.5), 1));
+  for (double x = std::floor(v.x / 50) * 50; x <= v.x + width / s; x += 50) {
+    const double sx = (x - v.x) * s;
+    p.drawLine(QPointF(sx, 0), QPointF(sx, height));
+  }
+  for (double y = std::floor(v.y / 50) * 50; y <= v.y + height / s; y += 50) {
+    const double sy = (y - v.y) * s;
+    p.drawLine(QPointF(0, sy), QPointF(width, sy));
+  }
+  p.setRenderHint(QPainter::Antialiasing, true);
+  for (const FloorVisual& t : in.visuals) {
+    const GeoItem& g = t.geo;
+    p.save();
+    p.translate((g.x + g.w / 2 - v.x) * s, (g.y + g.h / 2 - v.y) * s);
+    p.rotate(g.rot);
+    p.translate(-g.w * s / 2, -g.h * s / 2);
+    floor_paint_glyph(p, t, in, fonts, s);
+    if (in.selection.contains(t.id)) {
+      QPen pen(in.palette.primary, 2);
+      pen.setDashPattern({3, 2});  // 6 and 4 pixels at a pen of 2
+      p.setPen(pen);
+      p.setBrush(Qt::NoBrush);
+      p.drawRect(QRectF(-4 * s, -4 * s, (g.w + 8) * s, (g.h + 8) * s));
+    }
+    p.restore();
+  }
+  if (in.handles) {
+    const GeoItem& g = *in.handles;
+    p.save();
+    p.translate((g.x + g.w / 2 - v.x) * s, (g.y + g.h / 2 - v.y) * s);
+    p.rotate(g.rot);
+    p.setPen(QPen(in.palette.primary, 1.5));
+    p.setBrush(in.palette.background);
+    for (const auto& [cx, cy] : {std::pair{-1, -1}, {1, -1}, {1, 1}, {-1, 1}})
+      p.drawRoundedRect(QRectF(cx * g.w * s / 2 - 6, cy * g.h * s / 2 - 6, 12, 12), 2, 2);
+    p.drawLine(QPointF(0, -g.h * s / 2), QPointF(0, -g.h * s / 2 - 28));
+    p.drawEllipse(QPointF(0, -g.h * s / 2 - 28), 6, 6);
+    p.restore();
+  }
+  if (in.marquee) {
+    const FloorRect r = normalized_rect(*in.marquee);
+    const QRectF box(QPointF((r.left - v.x) * s, (r.top - v.y) * s),
+                     QPointF((r.left + r.width - v.x) * s, (r.top + r.height - v.y) * s));
+    p.setPen(QPen(in.palette.primary, 1));
+    p.setBrush(floor_alpha(in.palette.primary, 0.08));
+    p.drawRect(box);
+  }
+}
+
+// ---- The item --------------------------------------------------------------------------------------
+
+FloorCanvas::FloorCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
+  setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+  setAntialiasing(true);
+}
+
+void FloorCanvas::setPage(FloorPageModel* page) {
+  if (page_ == page) return;
+  if (page_) disconnect(page_, nullptr, this, nullptr);
+  page_ = page;
+  if (page_) {
+    connect(page_, &FloorPageModel::viewChanged, this, [this] { update(); });
+    connect(page_, &FloorPageModel::floorChanged, this, [this] { update(); });
+    page_->layout(width(), height());
+  }
+  emit pageChanged();
+  update();
+}
+
+void FloorCanvas::setTheme(QObject* theme) {
+  if (theme_ == theme) return;
+  if (theme_) disconnect(theme_, nullptr, this, nullptr);
+  theme_ = theme;
+  if (theme_) connect(theme_, SIGNAL(paletteChanged()), this, SLOT(update()));
+  emit themeChanged();
+  update();
+}
+
+void FloorCanvas::geometryChange(const QRectF& next, const QRectF& old) {
+  QQuickPaintedItem::geometryChange(next, old);
+  if (page_) page_->layout(next.width(), next.height());
+  update();
+}
+
+FloorPaintInput FloorCanvas::paint_input() const {
+  FloorPaintInput in;
+  in.palette = FloorPalette::of(theme_);
+  if (!page_) return in;
+  in.view = page_->view();
+  in.visuals = page_->visuals();
+  in.selection = page_->selection();
+  in.handles = page_->handles();
+  in.marquee = marquee_;
+  in.seats_word = page_->qtext("people.floor.seatsShort");
+  in.rtl = page_->rightToLeft();
+  return in;
+}
+
+void FloorCanvas::paint(QPainter* painter) {
+  paint_floor(*painter, width(), height(), paint_input());
+}
+
+QPointF FloorCanvas::to_world(QPointF p) const {
+  const FloorView& v = page_->view();
+  return {v.x + p.x() / v.zoom, v.y + p.y() / v.zoom};
+}
+
+QPointF FloorCanvas::to_screen(double x, double y) const {
+  const FloorView& v = page_->view();
+  return {(x - v.x) * v.zoom, (y - v.y) * v.zoom};
+}
+
+const FloorVisual* FloorCanvas::table_at(QPointF p) const {
+  const auto& vs = page_->visuals();
+  for (auto it = vs.rbegin(); it != vs.rend(); ++it) {
+    const GeoItem& g = it->geo;
+    const QPointF l = floor_turn(p - QPointF(g.x + g.w / 2, g.y + g.h / 2), -g.rot * kFloorPi / 180);
+    if (it->shape == "circle") {
+      const double a = g.w / 2, b = g.h / 2;
+      if (a > 0 && b > 0 && (l.x() / a) * (l.x() / a) + (l.y() / b) * (l.y() / b) <= 1) return &*it;
+    } else if (std::abs(l.x()) <= g.w / 2 && std::abs(l.y()) <= g.h / 2) {
+      return &*it;
+    }
+  }
+  return nullptr;
+}
+
+bool FloorCanvas::handle_at(QPointF screen) {
+  const auto h = page_->handles();
+  if (!h) return false;
+  const GeoItem& g = *h;
+  const double a = g.rot * kFloorPi / 180, z = page_->view().zoom;
+  const QPointF c(g.x + g.w / 2, g.y + g.h / 2);
+  const QPointF rot = c + floor_turn(QPointF(0, -g.h / 2 - 28 / z), a);
+  const QPointF rs = to_screen(rot.x(), rot.y());
+  if (std::hypot(rs.x() - screen.x(), rs.y() - screen.y()) <= 12) {
+    gesture_ = Gesture::rotate;
+    target_ = g.id;
+    anchor_ = c;
+    return true;
+  }
+  for (const auto& [sx, sy] : {std::pair{-1.0, -1.0}, {1.0, -1.0}, {1.0, 1.0}, {-1.0, 1.0}}) {
+    const QPointF corner = c + floor_turn(QPointF(sx * g.w / 2, sy * g.h / 2), a);
+    const QPointF cs = to_screen(corner.x(), corner.y());
+    if (std::abs(cs.x() - screen.x()) <= 12 && std::abs(cs.y() - screen.y()) <= 12) {
+      gesture_ = Gesture::resize;
+      target_ = g.id;
+      sx_ = sx;
+      sy_ = sy;
+      rad_ = a;
+      anchor_ = c + floor_turn(QPointF(-sx * g.w / 2, -sy * g.h / 2), a);
+      return true;
+    }
+  }
+  return false;
+}
+
+void FloorCanvas::press(QPointF at, bool shift, bool middle) {
+  if (!page_) return;
+  const QPointF p = to_world(at);
+  const bool editing = page_->editing();
+  if (editing && !middle) {
+    if (handle_at(at)) {
+      page_->begin_gesture();
+      return;
+    }
+    if (const FloorVisual* t = table_at(p)) {
+      auto sel = page_->selection();
+      if (shift) {
+        if (!sel.erase(t->id)) sel.insert(t->id);
+        page_->set_selection(sel);
+        return;
+      }
+      if (!sel.contains(t->id)) page_->set_selection({t->id});
+      page_->begin_gesture();
+      gesture_ = Gesture::drag;
+      start_ = p;
+      dragged_.clear();
+      for (const auto& v : page_->visuals()) {
+        if (page_->selection().contains(v.id)) dragged_.push_back(v.geo);
+      }
+      return;
+    }
+  }
+  if (!editing || middle) {
+    // Locked, a tap on a table selects it (the inspector shows it); any drag pans.
+    if (!editing && !middle) {
+      const FloorVisual* t = table_at(p);
+      page_->set_selection(t ? std::set<std::string>{t->id} : std::set<std::string>{});
+    }
+    gesture_ = Gesture::pan;
+    last_ = at;
+    return;
+  }
+  if (!shift) page_->set_selection({});
+  marquee_add_ = shift;
+  gesture_ = Gesture::marquee;
+  start_ = p;
+}
+
+void FloorCanvas::move(QPointF at, bool alt) {
+  if (!page_ || gesture_ == Gesture::none) return;
+  const QPointF q = to_world(at);
+  const bool snap = !alt;
+  switch (gesture_) {
+    case Gesture::pan: {
+      const QPointF d = last_ - at;
+      last_ = at;
+      if (d.x() != 0 || d.y() != 0) {
+        FloorView v = page_->view();
+        v.x += d.x() / v.zoom;
+        v.y += d.y() / v.zoom;
+        page_->set_view(v);
+      }
+      break;
+    }
+    case Gesture::marquee:
+      marquee_ = FloorRect{start_.x(), start_.y(), q.x() - start_.x(), q.y() - start_.y()};
+      update();
+      break;
+    case Gesture::drag: {
+      std::vector<GeoItem> moved;
+      for (GeoItem g : dragged_) {
+        g.x = snap_to(snap, g.x + q.x() - start_.x());
+        g.y = snap_to(snap, g.y + q.y() - start_.y());
+        moved.push_back(g);
+      }
+      page_->set_geo(moved);
+      break;
+    }
+    case Gesture::rotate: {
+      for (const auto& v : page_->visuals()) {
+        if (v.id != target_) continue;
+        double a = std::atan2(q.y() - anchor_.y(), q.x() - anchor_.x()) * 180 / kFloorPi + 90;
+        if (snap) a = std::floor(a / 15 + 0.5) * 15;
+        GeoItem g = v.geo;
+        g.rot = normalize_angle(a);
+        page_->set_geo({g});
+      }
+      break;
+    }
+    case Gesture::resize: {
+      for (const auto& v : page_->visuals()) {
+        if (v.id != target_) continue;
+        const QPointF d = floor_turn(q - anchor_, -rad_);
+        const double w = std::max(24.0, snap_to(snap, std::abs(d.x())));
+        const double h = std::max(24.0, snap_to(snap, std::abs(d.y())));
+        const QPointF c = anchor_ + floor_turn(QPointF(sx_ * w / 2, sy_ * h / 2), rad_);
+        GeoItem g = v.geo;
+        g.w = w;
+        g.h = h;
+        g.x = c.x() - w / 2;
+        g.y = c.y() - h / 2;
+        page_->set_geo({g});
+      }
+      break;
+    }
+    case Gesture::none: break;
+  }
+}
+
+void FloorCanvas::release() {
+  const Gesture was = gesture_;
+  gesture_ = Gesture::none;
+  if (was == Gesture::marquee && marquee_ && page_) {
+    std::vector<GeoItem> geos;
+    for (const auto& v : page_->visuals()) geos.push_back(v.geo);
+    std::set<std::string> sel = marquee_add_ ? page_->selection() : std::set<std::string>{};
+    for (const auto& id : marquee_hits(*marquee_, geos)) sel.insert(id);
+    page_->set_selection(sel);
+  }
+  if (marquee_) {
+    marquee_.reset();
+    update();
+  }
+}
+
+void FloorCanvas::wheel(QPointF at, double dx, double dy, bool zoom_modifier) {
+  if (!page_) return;
+  if (zoom_modifier) {
+    const QPointF p = to_world(at);
+    page_->set_view(zoom_at(page_->view(), std::exp(-dy * 0.01), p.x(), p.y()));
+    return;
+  }
+  FloorView v = page_->view();
+  v.x += dx / v.zoom;
+  v.y += dy / v.zoom;
+  page_->set_view(v);
+}
+
+void FloorCanvas::mousePressEvent(QMouseEvent* e) {
+  forceActiveFocus();
+  press(e->position(), e->modifiers() & Qt::ShiftModifier, e->buttons() == Qt::MiddleButton);
+  e->accept();
+}
+
+void FloorCanvas::mouseMoveEvent(QMouseEvent* e) {
+  move(e->position(), e->modifiers() & Qt::AltModifier);
+  e->accept();
+}
+
+void FloorCanvas::mouseReleaseEvent(QMouseEvent* e) {
+  release();
+  e->accept();
+}
+
+void FloorCanvas::wheelEvent(QWheelEvent* e) {
+  // A wheel step is 120 units; the plane pans by about 100 pixels a step.
+  const QPointF d = QPointF(e->angleDelta()) * (100.0 / 120.0);
+  wheel(e->position(), -d.x(), -d.y(), e->modifiers() & (Qt::ControlModifier | Qt::MetaModifier));
+  e->accept();
+}
+
+}  // namespace palvo::app::people

@@ -1,0 +1,99 @@
+#pragma once
+// The floor's plane: a grid, every shown table drawn with its seats, tone,
+// label and chip, the dashed outline of selected tables, the handles of the
+// one selected table while editing and the marquee. Pointer input pans and
+// zooms, selects, and while editing moves, resizes and turns tables; the
+// canvas changes nothing itself, it hands selections and geometry to the page.
+
+#include "floor_models.h"
+
+#include <QColor>
+#include <QPointF>
+#include <QPointer>
+#include <QQuickPaintedItem>
+
+#include <optional>
+
+class QPainter;
+
+namespace palvo::app::people {
+
+struct FloorPalette {
+  QColor background, surface, border, text, text2, primary, success, warning, danger;
+  static FloorPalette of(const QObject* theme);
+};
+
+struct FloorPaintInput {
+  FloorView view;
+  std::vector<FloorVisual> visuals;
+  std::set<std::string> selection;
+  std::optional<GeoItem> handles;
+  std::optional<FloorRect> marquee;
+  FloorPalette palette;
+  QString seats_word;
+  bool rtl = false;
+};
+
+void paint_floor(QPainter& p, double width, double height, const FloorPaintInput& in);
+// Where the seats of a table go: (angle in degrees, x, y) relative to the unrotated top-left corner.
+struct SeatSlot {
+  double angle, x, y;
+};
+std::vector<SeatSlot> seat_slots(const std::string& shape, int64_t count, double w, double h);
+std::optional<std::string> chip_text_for(const std::optional<std::string>& ticket,
+                                         const std::optional<std::string>& booking, TableTone tone, double w);
+
+class FloorCanvas : public QQuickPaintedItem {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(palvo::app::people::FloorPageModel* page READ page WRITE setPage NOTIFY pageChanged)
+  Q_PROPERTY(QObject* theme READ theme WRITE setTheme NOTIFY themeChanged)
+
+ public:
+  explicit FloorCanvas(QQuickItem* parent = nullptr);
+  FloorPageModel* page() const { return page_; }
+  void setPage(FloorPageModel* page);
+  QObject* theme() const { return theme_; }
+  void setTheme(QObject* theme);
+  void paint(QPainter* painter) override;
+  FloorPaintInput paint_input() const;
+
+  // Pointer steps in item coordinates, as the events give them (tests drive these too).
+  void press(QPointF at, bool shift, bool middle = false);
+  void move(QPointF at, bool alt = false);
+  void release();
+  void wheel(QPointF at, double dx, double dy, bool zoom_modifier);
+
+ signals:
+  void pageChanged();
+  void themeChanged();
+
+ protected:
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void geometryChange(const QRectF& next, const QRectF& old) override;
+
+ private:
+  enum class Gesture { none, pan, marquee, drag, resize, rotate };
+  QPointF to_world(QPointF p) const;
+  QPointF to_screen(double x, double y) const;
+  const FloorVisual* table_at(QPointF world) const;
+  bool handle_at(QPointF screen);
+
+  QPointer<FloorPageModel> page_;
+  QPointer<QObject> theme_;
+  Gesture gesture_ = Gesture::none;
+  QPointF last_;
+  QPointF start_;
+  std::vector<GeoItem> dragged_;
+  std::optional<FloorRect> marquee_;
+  bool marquee_add_ = false;
+  // Resize and rotate: the table, the corner's signs, its rotation and the fixed point.
+  std::string target_;
+  double sx_ = 1, sy_ = 1, rad_ = 0;
+  QPointF anchor_;
+};
+
+}  // namespace palvo::app::people

@@ -1,0 +1,444 @@
+// The floor demo: sections and tables made, changed and removed, many tables'
+// positions saved at once with a check that nobody changed them meanwhile,
+// the open tickets at the tables, and the table transfers waiting to be
+// fulfilled or cancelled.
+
+#include "palvo/api/floor_transfers_api.h"
+#include "palvo/api/reservations_api.h"
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/people/bookings_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+
+namespace palvo::app::mock {
+
+namespace {
+
+std::string floor_lower_text(std::string s) {
+  std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+  return s;
+}
+
+std::string floor_trim(const std::string& s) {
+  const auto b = s.find_first_not_of(" \t\r\n");
+  if (b == std::string::npos) return {};
+  return s.substr(b, s.find_last_not_of(" \t\r\n") - b + 1);
+}
+
+std::string branch_in_query(const MockRequest& r) {
+  const auto b = r.q("branch_id");
+  if (!b || b->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
+  r.require_branch(*b);
+  return *b;
+}
+
+std::string branch_in_body(const MockRequest& r) {
+  const Json body = r.json();
+  const auto b = body.is_object() ? text_of(body, "branch_id") : std::nullopt;
+  if (!b) r.bad_request("Json deserialize error: branch_id");
+  r.require_branch(*b);
+  return *b;
+}
+
+std::vector<const Row*> branch_tables(MockDb& db, const std::string& branch) {
+  std::vector<const Row*> rows;
+  for (const Row& t : db.table("floor_tables").view()) {
+    if (text_of(t, "branch_id") == std::optional<std::string>(branch)) rows.push_back(&t);
+  }
+  std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) {
+    return floor_lower_text(text_of(*a, "label").value_or("")) < floor_lower_text(text_of(*b, "label").value_or(""));
+  });
+  return rows;
+}
+
+void valid_shape(const MockRequest& r, const std::string& shape) {
+  if (shape != "rect" && shape != "circle") r.bad_request("shape must be 'rect' or 'circle'");
+}
+
+Json ticket_row(const std::string& branch_key, const std::string& label, const std::string& ref,
+                const std::string& customer, int64_t guests, const std::string& opened_at) {
+  Json t = Json::object();
+  t.add("id", mock_uuid("open-ticket:" + branch_key + ":" + label));
+  t.add("branch_id", MockSeed::branch_id_of(branch_key));
+  t.add("table_id", MockSeed::floor_table_id(branch_key, label));
+  t.add("ticket_ref", ref);
+  t.add("customer_name", customer);
+  t.add("guest_count", guests);
+  t.add("status", "open");
+  t.add("opened_at", opened_at);
+  t.add("opened_by", SeedIds::user("manager-heliopolis"));
+  t.add("items", Json::array());
+  t.add("subtotal", int64_t{0});
+  return t;
+}
+
+Json transfer_row(const std::string& n, const std::optional<std::string>& from, const std::string& kind,
+                  const std::optional<std::string>& label, const std::optional<std::string>& target_table,
+                  const std::optional<std::string>& target_section, const std::optional<std::string>& note,
+                  const std::string& status, const std::string& created) {
+  Json t = Json::object();
+  t.add("id", mock_uuid("floor-transfer:heliopolis:" + n));
+  t.add("branch_id", MockSeed::branch_id_of("heliopolis"));
+  t.add("created_at", created);
+  t.add("updated_at", created);
+  t.add("from_table_id", from ? Json(*from) : Json());
+  t.add("occupant_id", mock_uuid("occupant:" + n));
+  t.add("occupant_kind", kind);
+  t.add("occupant_label", label ? Json(*label) : Json());
+  t.add("target_table_id", target_table ? Json(*target_table) : Json());
+  t.add("target_section_id", target_section ? Json(*target_section) : Json());
+  t.add("note", note ? Json(*note) : Json());
+  t.add("status", status);
+  return t;
+}
+
+// The open tickets at heliopolis's tables and three transfers, two still waiting.
+void load_floor_live(MockDb& db) {
+  MockTable& tickets = db.table("open_tickets");
+  std::string seated_guest = "Guest";
+  if (tickets.is_empty()) {
+    // The party the bookings seed seated at T1 this morning holds its ticket.
+    const Row* b = db.table("bookings").find(
+        mock_uuid("booking:heliopolis:" + MockClock::cairo_date(db.seed().now()) + ":2"));
+    if (b != nullptr) seated_guest = text_of(*b, "guest_name").value_or(seated_guest);
+    tickets.insert(ticket_row("heliopolis", "T1", "T-1042", seated_guest,
+                              b != nullptr ? int_of(*b, "party_size") : 3,
+                              b != nullptr ? text_of(*b, "seated_at").value_or(db.now_iso()) : db.now_iso()),
+                   false);
+  } else if (const Row* first = tickets.first_where([](const Row&) { return true; })) {
+    seated_guest = text_of(*first, "customer_name").value_or(seated_guest);
+  }
+  MockTable& transfers = db.table("floor_transfers");
+  if (transfers.is_empty()) {
+    const auto ago = [&](int minutes) { return iso(db.clock.now - std::chrono::minutes(minutes)); };
+    const std::string t1 = MockSeed::floor_table_id("heliopolis", "T1");
+    std::optional<std::string> section;
+    for (const Row& t : db.table("floor_tables").view()) {
+      if (text_of(t, "branch_id") == MockSeed::branch_id_of("heliopolis") && text_of(t, "section_id")) {
+        section = text_of(t, "section_id");
+        break;
+      }
+    }
+    transfers.insert(transfer_row("1", t1, "open_ticket", seated_guest, std::nullopt, section,
+                                  std::string("Wants a quieter corner away from the door."), "waiting", ago(4)),
+                     false);
+    transfers.insert(transfer_row("2", std::nullopt, "held_order", std::nullopt, std::nullopt, std::nullopt,
+                                  std::nullopt, "waiting", ago(11)),
+                     false);
+    transfers.insert(transfer_row("3", t1, "open_ticket", std::string("Omar Adel"), std::nullopt, std::nullopt,
+                                  std::nullopt, "fulfilled", ago(90)),
+                     false);
+  }
+}
+
+Row& table_or_404(const MockRequest& r, const std::string& what) {
+  Row* row = r.db->table("floor_tables").find(r.param("id"));
+  if (row == nullptr) r.not_found(what);
+  r.require_branch(text_of(*row, "branch_id").value_or(""));
+  return *row;
+}
+
+Row& section_or_404(const MockRequest& r) {
+  Row* row = r.db->table("floor_sections").find(r.param("id"));
+  if (row == nullptr) r.not_found("Section not found");
+  r.require_branch(text_of(*row, "branch_id").value_or(""));
+  return *row;
+}
+
+Row& transfer_or_404(const MockRequest& r) {
+  Row* row = r.db->table("floor_transfers").find(r.param("id"));
+  if (row == nullptr) r.not_found("Transfer not found");
+  r.require_branch(text_of(*row, "branch_id").value_or(""));
+  return *row;
+}
+
+// The row with its next booking: the earliest confirmed or seated booking on
+// the table that has not ended and starts within a day.
+Json with_booking(MockDb& db, const Row& row, Instant now) {
+  const std::string id = text_of(row, "id").value_or("");
+  const Row* best = nullptr;
+  std::optional<Instant> best_start;
+  for (const Row& b : db.table("bookings").view()) {
+    const auto st = text_of(b, "status");
+    if (st != "confirmed" && st != "seated") continue;
+    const Json* ids = member(b, "table_ids");
+    if (ids == nullptr || !ids->is_array()) continue;
+    if (std::none_of(ids->items().begin(), ids->items().end(),
+                     [&](const Json& v) { return v.is_string() && v.text() == id; }))
+      continue;
+    const auto starts = parse_iso(text_of(b, "starts_at").value_or(""));
+    const auto ends = parse_iso(text_of(b, "ends_at").value_or(""));
+    if (!starts || !ends || !(*ends > now) || !(*starts < now + std::chrono::hours(24))) continue;
+    if (!best_start || *starts < *best_start) {
+      best = &b;
+      best_start = starts;
+    }
+  }
+  Json out = Json::object();
+  for (const auto& [k, v] : row.members()) {
+    if (k != "next_booking") out.add(k, v);
+  }
+  if (best == nullptr) {
+    out.add("next_booking", Json());
+    return out;
+  }
+  Json hint = Json::object();
+  hint.add("booking_id", text_of(*best, "id").value_or(""));
+  for (const char* k : {"status", "guest_name", "party_size", "starts_at", "ends_at", "held_from"}) {
+    if (const Json* v = member(*best, k)) hint.add(k, *v);
+  }
+  out.add("next_booking", std::move(hint));
+  return out;
+}
+
+}  // namespace
+
+void register_floor_mocks(MockServer& server, MockDb& db) {
+  load_bookings_seed(db);
+  load_floor_live(db);
+
+  // The tables as stored, each with its next booking; this replaces any
+  // read-only stand-in another demo module put on the route first.
+  server.on("GET", "/floor/tables", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_read);
+    const std::string branch = branch_in_query(r);
+    Json list = Json::array();
+    for (const Row* t : branch_tables(*r.db, branch)) list.push(with_booking(*r.db, *t, r.now()));
+    return MockResponse::ok(list);
+  });
+
+  server.on("POST", "/floor/sections", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_create);
+    const std::string branch = branch_in_body(r);
+    const auto body = r.body_as([](const Json& j) { return api::CreateSectionRequest::from_json(j); });
+    const std::string name = floor_trim(body.name);
+    if (name.empty()) r.bad_request("Section name is required");
+    Json row = Json::object();
+    row.add("id", r.db->new_id("floor_sections"));
+    row.add("org_id", SeedIds::cafe_org());
+    row.add("branch_id", branch);
+    row.add("name", name);
+    row.add("ordering", body.ordering.value_or(0));
+    row.add("canvas_w", body.canvas_w.value_or(1000));
+    row.add("canvas_h", body.canvas_h.value_or(700));
+    row.add("created_at", iso(r.now()));
+    row.add("updated_at", iso(r.now()));
+    return MockResponse::created(r.db->table("floor_sections").insert(row, false));
+  });
+
+  server.on("PATCH", "/floor/sections/{id}", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_edit);
+    Row& s = section_or_404(r);
+    const auto body = r.body_as([](const Json& j) { return api::UpdateSectionRequest::from_json(j); });
+    if (body.name && floor_trim(*body.name).empty()) r.bad_request("Section name cannot be empty");
+    Json patch = Json::object();
+    if (body.name) patch.add("name", floor_trim(*body.name));
+    if (body.ordering) patch.add("ordering", *body.ordering);
+    if (body.canvas_w) patch.add("canvas_w", *body.canvas_w);
+    if (body.canvas_h) patch.add("canvas_h", *body.canvas_h);
+    patch.add("updated_at", iso(r.now()));
+    return MockResponse::ok(r.db->table("floor_sections").update(text_of(s, "id").value_or(""), patch));
+  });
+
+  server.on("DELETE", "/floor/sections/{id}", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_delete);
+    Row& s = section_or_404(r);
+    const std::string id = text_of(s, "id").value_or("");
+    // Tables never go with their section: they stay, without one.
+    for (Row& t : r.db->table("floor_tables").rows()) {
+      if (text_of(t, "section_id") == std::optional<std::string>(id)) set_member(t, "section_id", Json());
+    }
+    r.db->table("floor_tables").reindex();
+    r.db->table("floor_sections").remove(id);
+    return MockResponse::empty();
+  });
+
+  server.on("POST", "/floor/tables", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_create);
+    const std::string branch = branch_in_body(r);
+    const auto body = r.body_as([](const Json& j) { return api::CreateFloorTableRequest::from_json(j); });
+    const std::string label = floor_trim(body.label);
+    if (label.empty()) r.bad_request("Table label is required");
+    const std::string shape = body.shape.value_or("rect");
+    valid_shape(r, shape);
+    Json row = Json::object();
+    row.add("id", r.db->new_id("floor_tables"));
+    row.add("org_id", SeedIds::cafe_org());
+    row.add("branch_id", branch);
+    row.add("section_id", body.section_id ? Json(*body.section_id) : Json());
+    row.add("label", label);
+    row.add("seats", body.seats.value_or(2));
+    row.add("shape", shape);
+    row.add("pos_x", body.pos_x ? Json(*body.pos_x) : Json(0));
+    row.add("pos_y", body.pos_y ? Json(*body.pos_y) : Json(0));
+    row.add("width", body.width ? Json(*body.width) : Json(80));
+    row.add("height", body.height ? Json(*body.height) : Json(80));
+    row.add("rotation", body.rotation ? Json(*body.rotation) : Json(0));
+    row.add("is_active", true);
+    row.add("status", "free");
+    row.add("created_at", iso(r.now()));
+    row.add("updated_at", iso(r.now()));
+    return MockResponse::created(r.db->table("floor_tables").insert(row, false));
+  });
+
+  server.on("PATCH", "/floor/tables/{id}", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_edit);
+    Row& t = table_or_404(r, "Table not found");
+    const auto body = r.body_as([](const Json& j) { return api::UpdateFloorTableRequest::from_json(j); });
+    if (body.shape) valid_shape(r, *body.shape);
+    if (body.label && floor_trim(*body.label).empty()) r.bad_request("Table label cannot be empty");
+    Json patch = Json::object();
+    if (body.label) patch.add("label", floor_trim(*body.label));
+    if (body.section_id) patch.add("section_id", *body.section_id);
+    if (body.seats) patch.add("seats", *body.seats);
+    if (body.shape) patch.add("shape", *body.shape);
+    if (body.pos_x) patch.add("pos_x", *body.pos_x);
+    if (body.pos_y) patch.add("pos_y", *body.pos_y);
+    if (body.width) patch.add("width", *body.width);
+    if (body.height) patch.add("height", *body.height);
+    if (body.rotation) patch.add("rotation", *body.rotation);
+    if (body.is_active) patch.add("is_active", *body.is_active);
+    patch.add("updated_at", iso(r.now()));
+    return MockResponse::ok(r.db->table("floor_tables").update(text_of(t, "id").value_or(""), patch));
+  });
+
+  server.on("DELETE", "/floor/tables/{id}", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_delete);
+    Row& t = table_or_404(r, "Table not found");
+    const std::string id = text_of(t, "id").value_or("");
+    for (const Row& tk : r.db->table("open_tickets").view()) {
+      const auto st = text_of(tk, "status");
+      if (text_of(tk, "table_id") == std::optional<std::string>(id) && (st == "open" || st == "ready"))
+        r.conflict("Cannot delete a table with a live open ticket \xE2\x80\x94 settle or move it first.");
+    }
+    r.db->table("floor_tables").remove(id);
+    return MockResponse::empty();
+  });
+
+  // All or nothing: when any named table changed since its editor read it, nothing is written.
+  server.on("PUT", "/floor/layout", [](MockRequest& r) {
+    r.require_cap(cap::floor_layout_edit);
+    const std::string branch = branch_in_body(r);
+    const auto body = r.body_as([](const Json& j) { return api::SaveLayoutRequest::from_json(j); });
+    MockTable& tables = r.db->table("floor_tables");
+    std::vector<std::string> stale;
+    for (const auto& p : body.tables) {
+      const Row* t = tables.find(p.id);
+      if (t == nullptr || text_of(*t, "branch_id") != std::optional<std::string>(branch) || !p.expected_updated_at)
+        continue;
+      const auto stored = parse_iso(text_of(*t, "updated_at").value_or(""));
+      if (!stored || *stored != *p.expected_updated_at) stale.push_back(text_of(*t, "label").value_or(""));
+    }
+    if (!stale.empty()) {
+      std::sort(stale.begin(), stale.end(),
+                [](const auto& a, const auto& b) { return floor_lower_text(a) < floor_lower_text(b); });
+      std::string names;
+      for (const auto& s : stale) names += (names.empty() ? "" : ", ") + s;
+      r.conflict("The layout changed while you were editing: " + names +
+                 ". Nothing was saved. Reload the floor to pick up the current positions, then reapply your changes.");
+    }
+    for (const auto& p : body.tables) {
+      const Row* t = tables.find(p.id);
+      if (t == nullptr || text_of(*t, "branch_id") != std::optional<std::string>(branch)) continue;
+      Json patch = Json::object();
+      patch.add("section_id", p.section_id ? Json(*p.section_id) : Json());
+      patch.add("pos_x", p.pos_x);
+      patch.add("pos_y", p.pos_y);
+      patch.add("width", p.width);
+      patch.add("height", p.height);
+      patch.add("rotation", p.rotation);
+      patch.add("updated_at", iso(r.now()));
+      tables.update(p.id, patch);
+    }
+    Json list = Json::array();
+    for (const Row* t : branch_tables(*r.db, branch)) {
+      Json copy = Json::object();
+      for (const auto& [k, v] : t->members()) {
+        if (k != "next_booking") copy.add(k, v);
+      }
+      list.push(std::move(copy));
+    }
+    return MockResponse::ok(list);
+  });
+
+  if (!server.handles("GET", "/open-tickets")) {
+    server.on("GET", "/open-tickets", [](MockRequest& r) {
+      r.require_cap(cap::tickets_read);
+      const std::string branch = branch_in_query(r);
+      Json list = Json::array();
+      for (const Row& t : r.db->table("open_tickets").view()) {
+        if (text_of(t, "branch_id") == std::optional<std::string>(branch)) list.push(t);
+      }
+      return MockResponse::ok(list);
+    });
+  }
+
+  server.on("GET", "/floor/transfers", [](MockRequest& r) {
+    r.require_cap(cap::floor_transfers_read);
+    const std::string branch = branch_in_query(r);
+    Json list = Json::array();
+    for (const Row& t : r.db->table("floor_transfers").view()) {
+      if (text_of(t, "branch_id") == std::optional<std::string>(branch)) list.push(t);
+    }
+    Json out = Json::object();
+    out.add("server_time", iso(r.now()));
+    out.add("transfers", std::move(list));
+    return MockResponse::ok(out);
+  });
+
+  server.on("POST", "/floor/transfers/{id}/cancel", [](MockRequest& r) {
+    r.require_cap(cap::floor_transfers_edit);
+    Row& t = transfer_or_404(r);
+    if (text_of(t, "status") != std::optional<std::string>("waiting")) r.conflict("This transfer is no longer waiting");
+    Json patch = Json::object();
+    patch.add("status", "cancelled");
+    patch.add("resolved_at", iso(r.now()));
+    patch.add("updated_at", iso(r.now()));
+    return MockResponse::ok(r.db->table("floor_transfers").update(text_of(t, "id").value_or(""), patch));
+  });
+
+  server.on("POST", "/floor/transfers/{id}/fulfill", [](MockRequest& r) {
+    r.require_cap(cap::floor_transfers_edit);
+    Row& t = transfer_or_404(r);
+    const auto body = r.body_as([](const Json& j) { return api::FulfillTransferRequest::from_json(j); });
+    if (text_of(t, "status") != std::optional<std::string>("waiting")) r.conflict("This transfer is no longer waiting");
+    MockTable& tables = r.db->table("floor_tables");
+    const Row* target = tables.find(body.table_id);
+    if (target == nullptr || text_of(*target, "branch_id") != text_of(t, "branch_id")) r.not_found("Table not found");
+    if (text_of(*target, "status") != std::optional<std::string>("free")) r.conflict("That table is not free");
+    const bool ticket = text_of(t, "occupant_kind") == std::optional<std::string>("open_ticket");
+    if (ticket) r.require_cap(cap::tickets_edit);
+    const std::string now = iso(r.now());
+    // The party moves: its old table waits to be cleared, the new one is taken.
+    if (const auto from = text_of(t, "from_table_id")) {
+      if (tables.find(*from)) {
+        Json freed = Json::object();
+        freed.add("status", "dirty");
+        freed.add("updated_at", now);
+        tables.update(*from, freed);
+      }
+      for (Row& tk : r.db->table("open_tickets").rows()) {
+        if (text_of(tk, "table_id") == from) set_member(tk, "table_id", body.table_id);
+      }
+      r.db->table("open_tickets").reindex();
+    }
+    Json taken = Json::object();
+    taken.add("status", "seated");
+    taken.add("seated_at", now);
+    taken.add("updated_at", now);
+    tables.update(body.table_id, taken);
+    Json patch = Json::object();
+    patch.add("status", "fulfilled");
+    patch.add("fulfilled_table_id", body.table_id);
+    patch.add("resolved_at", now);
+    patch.add("updated_at", now);
+    return MockResponse::ok(r.db->table("floor_transfers").update(text_of(t, "id").value_or(""), patch));
+  });
+}
+
+}  // namespace palvo::app::mock

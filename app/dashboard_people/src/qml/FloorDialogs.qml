@@ -1,0 +1,280 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// The floor page's dialogs: a new table, a new or renamed section, fulfilling
+// a transfer onto a free table, and the confirmations of deleting tables, a
+// section, or cancelling a transfer.
+Item {
+    id: dialogs
+    property FloorPageModel floor
+
+    function openAddTable() {
+        if (!floor.canAdd) return
+        addTable.tried = false
+        addTable.label = floor.suggestedLabel
+        addTable.seats = "2"
+        addTable.shape = "rect"
+        addTable.section = floor.activeSection.id || ""
+        addTable.open()
+    }
+    function openSection(id, name) {
+        section.sectionId = id
+        section.name = name
+        section.tried = false
+        section.open()
+    }
+    function openFulfil(transfer) {
+        fulfil.transfer = transfer
+        fulfil.chosen = ""
+        fulfil.open()
+    }
+    function confirmDelete() {
+        const n = floor.deletableCount()
+        if (n === 0) return
+        confirm.action = "delete"
+        confirm.title = Tr.lang.t("people.floor.deleteTitle", "", { count: n })
+        confirm.message = Tr.lang.t("people.floor.deleteBody")
+        confirm.confirmLabel = Tr.lang.t("people.floor.delete")
+        confirm.cancelLabel = Tr.lang.t("people.floor.cancel")
+        confirm.open()
+    }
+    function confirmRemoveSection(id, name) {
+        const n = floor.sectionTableCount(id)
+        confirm.action = "section"
+        confirm.subject = id
+        confirm.title = Tr.lang.t("people.floor.deleteSectionTitle", "", { name: name })
+        confirm.message = n === 0 ? Tr.lang.t("people.floor.deleteSectionBody")
+                                  : Tr.lang.t("people.floor.deleteSectionBodyTables", "", { count: n })
+        confirm.confirmLabel = Tr.lang.t("people.floor.delete")
+        confirm.cancelLabel = Tr.lang.t("people.floor.cancel")
+        confirm.open()
+    }
+    function confirmCancelTransfer(t) {
+        confirm.action = "transfer"
+        confirm.subject = t.id
+        confirm.title = Tr.lang.t("people.floor.cancelTransferTitle")
+        confirm.message = Tr.lang.t("people.floor.cancelTransferDescription", "", { name: t.party })
+        confirm.confirmLabel = Tr.lang.t("people.floor.cancelTransfer")
+        confirm.cancelLabel = Tr.lang.t("people.floor.keepWaiting")
+        confirm.open()
+    }
+
+    DashConfirmDialog {
+        id: confirm
+        objectName: "floor-confirm"
+        property string action
+        property string subject
+        destructive: true
+        onAnswered: (yes) => {
+            if (!yes) return
+            if (action === "delete") dialogs.floor.deleteSelection()
+            else if (action === "section") dialogs.floor.removeSection(subject)
+            else if (action === "transfer") dialogs.floor.cancelTransfer(subject)
+        }
+    }
+
+    // A new table: a suggested label, seats, shape and section; placed under the section's tables.
+    DashDialog {
+        id: addTable
+        objectName: "floor-add-dialog"
+        maxWidth: 384
+        property string label
+        property string seats: "2"
+        property string shape: "rect"
+        property string section
+        property bool tried: false
+        readonly property string seatsError: tried ? dialogs.floor.seatsError(seats) : ""
+        closePolicy: dialogs.floor.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
+        function submit() {
+            tried = true
+            const fault = dialogs.floor.addTable(label, seats, shape, section)
+            if (fault.length === 0) tried = false
+        }
+        Connections { target: dialogs.floor; function onTableAdded() { addTable.close() } }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text { text: Tr.lang.t("people.floor.newTable"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.tableHint"); font: Theme.small; color: Theme.textMuted }
+            DashTextField {
+                objectName: "floor-add-label"
+                width: parent.width - 48
+                label: Tr.lang.t("people.floor.tableLabel")
+                placeholder: "T1"
+                maxLength: 40
+                value: addTable.label
+                autofocus: true
+                errorText: addTable.tried && addTable.label.trim().length === 0 ? Tr.lang.t("people.floor.required") : ""
+                onChanged: (t) => addTable.label = t
+                onSubmitted: addTable.submit()
+            }
+            Row {
+                spacing: 12
+                width: parent.width - 48
+                DashTextField {
+                    objectName: "floor-add-seats"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("people.floor.seats")
+                    value: addTable.seats
+                    textDirection: Kit.LeftToRight
+                    inputMethodHints: Qt.ImhDigitsOnly
+                    errorText: addTable.seatsError
+                    onChanged: (t) => addTable.seats = t
+                    onSubmitted: addTable.submit()
+                }
+                DashSelectField {
+                    objectName: "floor-add-shape"
+                    width: (parent.width - 12) / 2
+                    label: Tr.lang.t("people.floor.shape")
+                    options: [{ value: "rect", label: Tr.lang.t("people.floor.shapeRect") },
+                              { value: "circle", label: Tr.lang.t("people.floor.shapeCircle") }]
+                    value: addTable.shape
+                    onChanged: (v) => addTable.shape = v || "rect"
+                }
+            }
+            DashSelectField {
+                objectName: "floor-add-section"
+                width: parent.width - 48
+                label: Tr.lang.t("people.floor.section")
+                options: dialogs.floor.sectionOptions
+                value: addTable.section
+                onChanged: (v) => addTable.section = v || ""
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton { objectName: "floor-add-submit"; text: Tr.lang.t("people.floor.addTable"); loading: dialogs.floor.busy; onClicked: addTable.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); enabled: !dialogs.floor.busy; onClicked: addTable.close() }
+            }
+        }
+    }
+
+    // A new section, or a section's new name.
+    DashDialog {
+        id: section
+        objectName: "floor-section-dialog"
+        maxWidth: 384
+        property string sectionId
+        property string name
+        property bool tried: false
+        closePolicy: dialogs.floor.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape
+        function submit() {
+            tried = true
+            dialogs.floor.saveSection(sectionId, name)
+        }
+        Connections { target: dialogs.floor; function onSectionSaved() { section.close() } }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text { text: Tr.lang.t(section.sectionId.length > 0 ? "people.floor.sectionSettings" : "people.floor.newSection"); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.sectionHint"); font: Theme.small; color: Theme.textMuted }
+            DashTextField {
+                objectName: "floor-section-name"
+                width: parent.width - 48
+                label: Tr.lang.t("people.floor.sectionName")
+                placeholder: Tr.lang.t("people.floor.sectionNamePlaceholder")
+                maxLength: 60
+                value: section.name
+                autofocus: true
+                errorText: section.tried && section.name.trim().length === 0 ? Tr.lang.t("people.floor.required") : ""
+                onChanged: (t) => section.name = t
+                onSubmitted: section.submit()
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton { objectName: "floor-section-submit"; text: Tr.lang.t("people.floor.save"); loading: dialogs.floor.busy; onClicked: section.submit() }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); enabled: !dialogs.floor.busy; onClicked: section.close() }
+            }
+        }
+    }
+
+    // Fulfilling a transfer: the free tables it may go to, one chosen.
+    DashDialog {
+        id: fulfil
+        objectName: "floor-fulfil-dialog"
+        property var transfer: ({})
+        property string chosen
+        readonly property var tiles: transfer.id ? dialogs.floor.candidates(transfer.id) : []
+        readonly property int columns: dialogs.width >= 640 || (parent && parent.width >= 640) ? 3 : 2
+        Connections { target: dialogs.floor; function onTransferDone() { fulfil.close() } }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; textFormat: Text.PlainText; text: Tr.lang.t("people.floor.moveParty", "", { name: fulfil.transfer.party || "" }); font: Theme.paneTitle; color: Theme.textPrimary }
+            Text { width: parent.width - 48; wrapMode: Text.Wrap; text: Tr.lang.t("people.floor.moveDescription"); font: Theme.small; color: Theme.textMuted }
+            Rectangle {
+                visible: fulfil.tiles.length === 0
+                width: parent.width - 48; height: 64
+                radius: 8
+                color: Theme.transparent
+                border.color: Theme.border
+                Text { anchors.centerIn: parent; text: Tr.lang.t("people.floor.noMatchingTables"); font: Theme.body; color: Theme.textMuted }
+            }
+            Flickable {
+                visible: fulfil.tiles.length > 0
+                width: parent.width - 48
+                height: Math.min(grid.height, 288)
+                contentHeight: grid.height
+                clip: true
+                Grid {
+                    id: grid
+                    width: parent.width
+                    columns: fulfil.columns
+                    spacing: 8
+                    Repeater {
+                        model: fulfil.tiles
+                        delegate: DashPressable {
+                            id: tile
+                            required property var modelData
+                            objectName: "floor-candidate-" + modelData.id
+                            readonly property bool chosenTile: fulfil.chosen === modelData.id
+                            width: (grid.width - (fulfil.columns - 1) * 8) / fulfil.columns
+                            height: 56
+                            announceChecked: true
+                            checked: chosenTile
+                            Accessible.name: modelData.label + ", " + modelData.line
+                            onActivated: fulfil.chosen = chosenTile ? "" : modelData.id
+                            background: Rectangle {
+                                radius: 8
+                                color: tile.chosenTile || tile.hovered ? Theme.alpha(Theme.primary, 0.08) : Theme.surface
+                                border.width: tile.chosenTile ? 2 : 1
+                                border.color: tile.chosenTile ? Theme.primary : Theme.border
+                            }
+                            contentItem: Column {
+                                padding: 8
+                                Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.label; font: Theme.bodyStrong; color: Theme.textPrimary }
+                                Text { width: tile.width - 16; elide: Text.ElideRight; textFormat: Text.PlainText; text: tile.modelData.line; font: Theme.meta; color: Theme.textMuted }
+                            }
+                        }
+                    }
+                }
+            }
+            Row {
+                spacing: 8
+                layoutDirection: Qt.RightToLeft
+                width: parent.width - 48
+                DashButton {
+                    objectName: "floor-fulfil-confirm"
+                    text: Tr.lang.t("people.floor.confirmMove")
+                    enabled: fulfil.chosen.length > 0
+                    loading: dialogs.floor.busy
+                    onClicked: if (!dialogs.floor.busy) dialogs.floor.fulfil(fulfil.transfer.id, fulfil.chosen)
+                }
+                DashButton { variant: Kit.Outline; text: Tr.lang.t("people.floor.cancel"); onClicked: fulfil.close() }
+            }
+        }
+    }
+}

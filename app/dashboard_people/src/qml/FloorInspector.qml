@@ -1,0 +1,241 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// The selection: one table's label, seats, shape, place and rotation, who sits
+// there now and its recent sittings; several tables' count, seats and rotation;
+// or a hint. Label and seats are sent when a field is left or submitted.
+Column {
+    id: inspector
+    objectName: "floor-inspector"
+    property FloorPageModel floor
+    property var shell: null
+    readonly property var info: floor ? floor.inspector : ({})
+    readonly property var hist: floor ? floor.history : ({})
+    readonly property bool one: info.kind === "one"
+    spacing: 12
+
+    Text {
+        objectName: "floor-inspector-hint"
+        visible: info.kind === "none"
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: info.hint || ""
+        font: Theme.meta; color: Theme.textMuted
+    }
+
+    Row {
+        visible: info.kind !== "none"
+        width: parent.width
+        Text {
+            objectName: "floor-inspector-title"
+            width: parent.width - seatsTotal.width
+            elide: Text.ElideRight
+            horizontalAlignment: Text.AlignLeft
+            textFormat: Text.PlainText
+            text: info.title || ""
+            font: Theme.bodyStrong; color: Theme.textPrimary
+        }
+        Text { id: seatsTotal; text: info.seatsTotal || ""; font: Theme.meta; color: Theme.textMuted }
+    }
+    Text {
+        visible: info.kind === "many"
+        width: parent.width
+        wrapMode: Text.Wrap
+        text: Tr.lang.t("people.floor.multiHint")
+        font: Theme.meta; color: Theme.textMuted
+    }
+
+    // Label and seats, committed on leaving the field or Enter.
+    Row {
+        visible: inspector.one
+        width: parent.width
+        spacing: 8
+        Column {
+            width: parent.width - 80
+            spacing: 4
+            Text { text: Tr.lang.t("people.floor.tableLabel"); font: Theme.meta; color: Theme.textMuted }
+            DashTextInput {
+                id: labelInput
+                objectName: "floor-label"
+                width: parent.width
+                property string committed: ""
+                value: info.label || ""
+                maxLength: 40
+                placeholder: Tr.lang.t("people.floor.tableLabel")
+                function commit() {
+                    const v = labelInput.input.text
+                    if (v === (info.label || "") || v === committed) return
+                    committed = v
+                    inspector.floor.patchLabel(info.id, v)
+                }
+                onSubmitted: commit()
+                onFocusShown: (f) => { if (f) committed = ""; else commit() }
+            }
+        }
+        Column {
+            width: 72
+            spacing: 4
+            Text { text: Tr.lang.t("people.floor.seats"); font: Theme.meta; color: Theme.textMuted }
+            DashTextInput {
+                id: seatsInput
+                objectName: "floor-seats"
+                width: parent.width
+                property string committed: ""
+                property bool invalid: false
+                value: info.seats || ""
+                textDirection: Kit.LeftToRight
+                inputMethodHints: Qt.ImhDigitsOnly
+                placeholder: Tr.lang.t("people.floor.seats")
+                function commit() {
+                    const v = seatsInput.input.text
+                    if (v === (info.seats || "") || v === committed) return
+                    committed = v
+                    invalid = !inspector.floor.patchSeats(info.id, v)
+                }
+                onEdited: invalid = false
+                onSubmitted: commit()
+                onFocusShown: (f) => { if (f) committed = ""; else commit() }
+            }
+        }
+    }
+    Text {
+        objectName: "floor-seats-error"
+        visible: inspector.one && seatsInput.invalid
+        text: Tr.lang.t("people.floor.errSeats")
+        font: Theme.meta; color: Theme.errorText
+        Accessible.role: Accessible.AlertMessage
+    }
+
+    Column {
+        visible: inspector.one
+        width: parent.width
+        spacing: 4
+        Text { text: Tr.lang.t("people.floor.shape"); font: Theme.meta; color: Theme.textMuted }
+        DashSegmentedControl {
+            objectName: "floor-shape"
+            width: parent.width
+            expand: true
+            enabled: inspector.floor ? inspector.floor.editing : false
+            semanticLabel: Tr.lang.t("people.floor.shape")
+            options: [{ value: "rect", label: Tr.lang.t("people.floor.shapeRect") },
+                      { value: "circle", label: Tr.lang.t("people.floor.shapeCircle") }]
+            value: info.shape || "rect"
+            onChanged: (v) => inspector.floor.patchShape(info.id, v)
+        }
+    }
+    Text {
+        objectName: "floor-geometry"
+        visible: inspector.one
+        text: info.geometry || ""
+        font: Theme.mono; color: Theme.textSecondary
+        LayoutMirroring.enabled: false
+    }
+    Text { visible: inspector.one; text: info.section || ""; font: Theme.meta; color: Theme.textMuted }
+
+    // Rotation, for one or several tables.
+    Row {
+        visible: info.kind !== "none"
+        width: parent.width
+        spacing: 8
+        Text {
+            width: parent.width - 2 * 44 - angle.width - 24
+            anchors.verticalCenter: parent.verticalCenter
+            text: Tr.lang.t("people.floor.rotation")
+            font: Theme.body; color: Theme.textPrimary
+        }
+        DashIconButton {
+            objectName: "floor-rotate-ccw"
+            icon.name: "rotate-ccw"
+            label: Tr.lang.t("people.floor.rotateCcw")
+            enabled: inspector.floor ? inspector.floor.editing : false
+            onClicked: inspector.floor.rotate(-15)
+        }
+        Text {
+            id: angle
+            objectName: "floor-angle"
+            anchors.verticalCenter: parent.verticalCenter
+            text: info.rotation || ""
+            font: Theme.mono; color: Theme.textPrimary
+            LayoutMirroring.enabled: false
+        }
+        DashIconButton {
+            objectName: "floor-rotate-cw"
+            icon.name: "rotate-cw"
+            label: Tr.lang.t("people.floor.rotateCw")
+            enabled: inspector.floor ? inspector.floor.editing : false
+            onClicked: inspector.floor.rotate(15)
+        }
+    }
+
+    Row {
+        visible: inspector.one && (info.sittingNow || "").length > 0
+        width: parent.width
+        Text { width: parent.width - sitting.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("people.floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
+        Text { id: sitting; objectName: "floor-sitting-now"; textFormat: Text.PlainText; text: info.sittingNow || ""; font: Theme.bodyMedium; color: Theme.textPrimary }
+    }
+
+    // The table's recent sittings.
+    Column {
+        visible: inspector.one
+        width: parent.width
+        spacing: 8
+        Text { text: Tr.lang.t("people.floor.history.title"); font: Theme.bodyStrong; color: Theme.textPrimary }
+        DashSkeleton { visible: hist.state === "loading"; width: parent.width; height: 40 }
+        Text {
+            objectName: "floor-history-note"
+            visible: hist.state === "failed" || hist.state === "empty"
+            text: Tr.lang.t(hist.state === "failed" ? "people.floor.history.failed" : "people.floor.history.empty")
+            font: Theme.meta; color: Theme.textMuted
+        }
+        Grid {
+            visible: hist.state === "ready"
+            columns: 2
+            spacing: 8
+            Repeater {
+                model: hist.state === "ready" ? hist.figures : []
+                delegate: Rectangle {
+                    required property var modelData
+                    width: (inspector.width - 8) / 2
+                    height: 56
+                    radius: 8
+                    color: Theme.transparent
+                    border.color: Theme.border
+                    Column {
+                        x: 8; y: 6
+                        width: parent.width - 16
+                        Text { text: modelData.label; font: Theme.meta; color: Theme.textMuted; elide: Text.ElideRight; width: parent.width }
+                        Text { text: modelData.value; font: Theme.monoStrong; color: Theme.textPrimary; fontSizeMode: Text.HorizontalFit; width: parent.width }
+                    }
+                }
+            }
+        }
+        Text { visible: hist.state === "ready"; text: Tr.lang.t("people.floor.history.bills"); font: Theme.bodyStrong; color: Theme.textPrimary }
+        Repeater {
+            model: hist.state === "ready" ? hist.rows : []
+            delegate: Item {
+                required property var modelData
+                width: inspector.width
+                height: 44
+                Column {
+                    anchors.left: parent.left
+                    width: parent.width - endSlot.width - 8
+                    anchors.verticalCenter: parent.verticalCenter
+                    Text { width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText; text: modelData.name; font: modelData.linked ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary }
+                    Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted }
+                }
+                Item {
+                    id: endSlot
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: modelData.amount !== undefined ? amount.implicitWidth : pill.width
+                    height: 24
+                    Text { id: amount; visible: modelData.amount !== undefined; anchors.verticalCenter: parent.verticalCenter; text: modelData.amount || ""; font: Theme.mono; color: Theme.textPrimary }
+                    DashStatusPill { id: pill; visible: modelData.amount === undefined; compact: true; label: modelData.pill || ""; tone: modelData.pillTone || 0 }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,149 @@
+import QtQuick
+import QtQuick.Templates as T
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// Folds the open customer and a second one, picked from a searched list, into
+// one record; a loyalty member always stays.
+DashDialog {
+    id: dialog
+    objectName: "mergeDialog"
+    property string customerName
+    readonly property bool allowed: form.allowed
+    signal mergedInto(string id)
+    closePolicy: form.busy ? T.Popup.NoAutoClose : T.Popup.CloseOnEscape | T.Popup.CloseOnPressOutside
+
+    function show(id, name, member) {
+        customerName = name
+        form.start(id, name, member)
+        open()
+    }
+
+    MergeModel {
+        id: form
+        onMerged: (id) => { dialog.mergedInto(id); dialog.finish(true) }
+    }
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 12
+        Text { width: parent.width - 48; text: Tr.lang.t("people.merge.title"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text {
+            width: parent.width - 48
+            wrapMode: Text.Wrap
+            textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+            text: Tr.lang.t("people.merge.body", "", { name: dialog.customerName })
+            font: Theme.small; color: Theme.textMuted
+        }
+        Text { text: Tr.lang.t("people.merge.with"); font: Theme.bodyMedium; color: Theme.textPrimary }
+        DashTextInput {
+            objectName: "merge-search"
+            width: parent.width - 48
+            leadingIcon: "search"
+            placeholder: Tr.lang.t("people.merge.searchPlaceholder")
+            value: form.query
+            onEdited: (t) => form.query = t
+        }
+        Rectangle {
+            width: parent.width - 48
+            height: 220
+            radius: 8
+            color: Theme.transparent
+            border.color: Theme.border
+            ListView {
+                id: list
+                objectName: "merge-options"
+                anchors.fill: parent
+                anchors.margins: 1
+                clip: true
+                model: form.candidates
+                delegate: DashPressable {
+                    id: option
+                    required property var modelData
+                    objectName: "merge-option-" + modelData.id
+                    LayoutMirroring.enabled: Tr.rightToLeft
+                    LayoutMirroring.childrenInherit: true
+                    width: list.width
+                    height: 48
+                    checked: modelData.picked
+                    announceChecked: true
+                    Accessible.name: modelData.name
+                    onActivated: form.pick(modelData.id)
+                    background: Rectangle { color: option.modelData.picked || option.hovered ? Theme.alpha(Theme.primary, 0.08) : Theme.transparent }
+                    contentItem: Item {
+                        Column {
+                            anchors.left: parent.left
+                            anchors.leftMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            width: parent.width - 48
+                            Row {
+                                spacing: 4
+                                Text { textFormat: Text.PlainText; text: option.modelData.name; font: Theme.body; color: Theme.textPrimary }
+                                DashIcon { visible: option.modelData.member; name: "star"; size: 12; color: Theme.warning; anchors.verticalCenter: parent.verticalCenter }
+                            }
+                            Text { textFormat: Text.PlainText; text: option.modelData.phone; font: Theme.meta; color: Theme.textMuted; LayoutMirroring.enabled: false }
+                        }
+                        DashIcon {
+                            visible: option.modelData.picked
+                            anchors.right: parent.right
+                            anchors.rightMargin: 12
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "check"; size: 16; color: Theme.primary
+                        }
+                    }
+                }
+                Text {
+                    anchors.centerIn: parent
+                    visible: list.count === 0
+                    text: Tr.lang.t(form.searching ? "people.merge.loading" : "people.merge.noResults")
+                    font: Theme.body; color: Theme.textSecondary
+                }
+            }
+        }
+        Rectangle {
+            objectName: "merge-notes"
+            visible: form.pickedId.length > 0
+            width: parent.width - 48
+            height: notesColumn.height + 16
+            radius: 8
+            color: Theme.alpha(Theme.warning, 0.08)
+            border.color: Theme.alpha(Theme.warning, 0.4)
+            Column {
+                id: notesColumn
+                x: 8; y: 8
+                width: parent.width - 16
+                spacing: 4
+                Repeater {
+                    model: form.notes
+                    delegate: Text {
+                        required property var modelData
+                        width: notesColumn.width
+                        wrapMode: Text.Wrap
+                        horizontalAlignment: Text.AlignLeft
+                        textFormat: Text.PlainText
+                        text: modelData
+                        font: Theme.small; color: Theme.textPrimary
+                    }
+                }
+            }
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: parent.width - 48
+            DashButton {
+                objectName: "merge-submit"
+                text: form.submitLabel
+                enabled: form.pickedId.length > 0
+                loading: form.busy
+                onClicked: form.submit()
+            }
+            DashButton { variant: Kit.Outline; text: Tr.lang.t("people.merge.cancel"); enabled: !form.busy; onClicked: dialog.close() }
+        }
+    }
+}

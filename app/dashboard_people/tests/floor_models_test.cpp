@@ -1,0 +1,199 @@
+// The floor page's view-model over the demo: the live floor (areas, capacity,
+// transfers), the capability gates, a table added, moved, undone, redone,
+// saved and read back, the paste (refused values, unique labels), a transfer
+// fulfilled, the inspector's commits, and a failed read shown as an error.
+
+#include "floor/floor_models.h"
+#include "people_harness.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleWorld;
+
+std::unique_ptr<FloorPageModel> floor_of(PeopleWorld& w, const std::string& branch = mock::SeedIds::heliopolis()) {
+  w.branch(branch);
+  auto m = w.make<FloorPageModel>();
+  m->layout(900, 600);
+  // The first page of a run also waits for the session's permissions.
+  for (int i = 0; i < 20 && !m->tablesLoaded() && m->tablesError().isEmpty(); ++i) w.settle();
+  return m;
+}
+
+const FloorVisual* visual(const FloorPageModel& m, const std::string& label) {
+  for (const auto& v : m.visuals()) {
+    if (v.label == label) return &v;
+  }
+  return nullptr;
+}
+
+TEST(FloorModel, TheLiveFloorWithAreasCapacityAndTransfers) {
+  PeopleWorld w;
+  auto m = floor_of(w);
+  ASSERT_TRUE(m->tablesLoaded());
+  EXPECT_TRUE(m->tablesError().isEmpty());
+  EXPECT_GT(m->shownCount(), 3);
+  const QVariantList chips = m->chips();
+  ASSERT_GE(chips.size(), 2);
+  EXPECT_TRUE(chips[0].toMap()["selected"].toBool());
+  const FloorVisual* t1 = visual(*m, "T1");
+  ASSERT_TRUE(t1);
+  EXPECT_EQ(t1->tone(), TableTone::seated);
+  EXPECT_TRUE(t1->ticket.has_value());
+  EXPECT_TRUE(m->capacityText().contains(" of ")) << m->capacityText().toStdString();
+
+  const QVariantList transfers = m->transfers();
+  ASSERT_EQ(transfers.size(), 2);  // the fulfilled one is not listed
+  // Oldest first: the held order (11 minutes) before the ticket (4 minutes).
+  EXPECT_EQ(transfers[0].toMap()["name"].toString(), m->qtext("people.floor.unnamedParty"));
+  EXPECT_EQ(transfers[0].toMap()["from"].toString(), m->qtext("people.floor.noTable"));
+  EXPECT_EQ(transfers[0].toMap()["to"].toString(), m->qtext("people.floor.anyFreeTable"));
+  EXPECT_EQ(transfers[1].toMap()["from"].toString(), "T1");
+  EXPECT_EQ(transfers[1].toMap()["toIcon"].toString(), "layout-grid");
+
+  // Choosing a section shows only its tables; an unknown one falls back to all.
+  const QString section = chips[1].toMap()["id"].toString();
+  m->setArea(section);
+  EXPECT_LT(m->shownCount(), static_cast<int>(m->visuals().size()) + 100);
+  for (const auto& t : m->shown()) EXPECT_EQ(t.section_id, std::optional<std::string>(section.toStdString()));
+  m->setArea("no-such-section");
+  EXPECT_EQ(m->area(), QString());
+}
+
+// Capabilities gate every write: without them the page stays a live view.
+TEST(FloorModel, WritesNeedTheirCapabilities) {
+  // A till person of zamalek sees its floor.
+  PeopleWorld w(mock::Persona::voider);
+  auto m = floor_of(w, mock::SeedIds::zamalek());
+  ASSERT_TRUE(m->tablesLoaded());
+  ASSERT_FALSE(m->visuals().empty());
+  EXPECT_FALSE(m->canEditLayout());
+  m->toggleEditing();
+  EXPECT_FALSE(m->editing());
+  const size_t before = m->visuals().size();
+  EXPECT_EQ(m->addTable("T90", "4", "rect", ""), QStringLiteral("busy"));
+  m->set_selection({m->visuals().front().id});
+  m->nudge(1, 0, false);
+  EXPECT_EQ(m->deletableCount(), 0);
+  EXPECT_FALSE(m->canUndo());
+  EXPECT_EQ(m->visuals().size(), before);
+}
+
+// A failed read of the tables is an error with retry, never an empty floor.
+TEST(FloorModel, AFailedReadIsAnErrorNotAnEmptyFloor) {
+  PeopleWorld w;
+  bool down = true;
+  w.server->on("GET", "/floor/tables", [&down](mock::MockRequest& r) {
+    if (down) r.fail(mock::MockResponse::error(503, "Service unavailable"));
+    return mock::MockResponse::ok(Json::array());
+  });
+  auto m = floor_of(w);
+  EXPECT_FALSE(m->tablesLoaded());
+  EXPECT_FALSE(m->tablesError().isEmpty());
+  down = false;
+  m->retry();
+  w.settle();
+  EXPECT_TRUE(m->tablesLoaded());
+  EXPECT_TRUE(m->tablesError().isEmpty());
+  EXPECT_EQ(m->shownCount(), 0);
+}
+
+TEST(FloorModel, AddMoveUndoRedoSaveAndReadBack) {
+  PeopleWorld w;
+  auto m = floor_of(w);
+  m->toggleEditing();
+  ASSERT_TRUE(m->editing());
+  QSignalSpy added(m.get(), &FloorPageModel::tableAdded);
+  EXPECT_EQ(m->addTable("", "4", "rect", ""), QStringLiteral("label"));
+  EXPECT_EQ(m->addTable("T90", "100", "rect", ""), QStringLiteral("seats"));
+  EXPECT_EQ(m->addTable("T90", "4", "circle", ""), QString());
+  w.settle();
+  EXPECT_EQ(added.count(), 1);
+  const FloorVisual* made = visual(*m, "T90");
+  ASSERT_TRUE(made);
+  EXPECT_EQ(made->geo.w, 90);
+  const std::string id = made->id;
+  const GeoItem start = made->geo;
+
+  m->set_selection({id});
+  m->nudge(1, 0, false);
+  m->nudge(0, 1, true);
+  EXPECT_EQ(visual(*m, "T90")->geo.x, start.x + 10);
+  EXPECT_EQ(visual(*m, "T90")->geo.y, start.y + 1);
+  m->undo();
+  EXPECT_EQ(visual(*m, "T90")->geo.y, start.y);
+  m->redo();
+  EXPECT_EQ(visual(*m, "T90")->geo.y, start.y + 1);
+  EXPECT_EQ(m->saveState(), "pending");
+  w.clock.advance(600);
+  w.settle();
+  EXPECT_EQ(m->saveState(), "saved");
+
+  // Read back by a fresh page: the position was kept.
+  auto again = floor_of(w);
+  const FloorVisual* kept = visual(*again, "T90");
+  ASSERT_TRUE(kept);
+  EXPECT_EQ(kept->geo.x, start.x + 10);
+  EXPECT_EQ(kept->geo.y, start.y + 1);
+
+  // Inspector: the seats are checked before anything is sent.
+  EXPECT_FALSE(m->patchSeats(QString::fromStdString(id), "12.5"));
+  EXPECT_FALSE(m->patchSeats(QString::fromStdString(id), ""));
+  EXPECT_TRUE(m->patchSeats(QString::fromStdString(id), "12"));
+  m->patchLabel(QString::fromStdString(id), "  Window  ");
+  w.settle();
+  ASSERT_TRUE(visual(*m, "Window"));
+  EXPECT_EQ(visual(*m, "Window")->seats, 12);
+  // The inspector's own change does not make the next layout save a conflict.
+  m->nudge(1, 0, false);
+  w.clock.advance(600);
+  w.settle();
+  EXPECT_EQ(m->saveState(), "saved");
+}
+
+TEST(FloorModel, PasteRefusesImpossibleValuesAndKeepsLabelsUnique) {
+  PeopleWorld w;
+  auto m = floor_of(w);
+  m->toggleEditing();
+  QSignalSpy refused(m.get(), &FloorPageModel::pasteRefused);
+  const size_t before = m->visuals().size();
+  m->pasteText(R"({"kind":"palvo.floor.tables.v1","tables":[{"label":"X","seats":150,"dx":0,"dy":0,"w":90}]})");
+  w.settle();
+  EXPECT_EQ(refused.count(), 1);
+  EXPECT_EQ(m->visuals().size(), before);
+  EXPECT_TRUE(w.notices->has(NoticeKind::Error));
+
+  m->set_selection({visual(*m, "T2")->id});
+  const QString copied = m->copyText();
+  ASSERT_FALSE(copied.isEmpty());
+  m->pasteText(copied);
+  w.settle();
+  m->pasteText(copied);
+  w.settle();
+  EXPECT_TRUE(visual(*m, "T2 (2)"));
+  EXPECT_TRUE(visual(*m, "T2 (3)"));
+  EXPECT_EQ(m->selectedCount(), 1);  // the last paste's tables
+  // Both copies land on the same spot.
+  EXPECT_EQ(visual(*m, "T2 (2)")->geo.x, visual(*m, "T2 (3)")->geo.x);
+}
+
+TEST(FloorModel, TransferFulfilledOntoAFreeTable) {
+  PeopleWorld w;
+  auto m = floor_of(w);
+  const QString ticket = QString::fromStdString(mock::mock_uuid("floor-transfer:heliopolis:1"));
+  const QVariantList tiles = m->candidates(ticket);
+  ASSERT_FALSE(tiles.isEmpty());
+  QSignalSpy done(m.get(), &FloorPageModel::transferDone);
+  m->fulfil(ticket, tiles[0].toMap()["id"].toString());
+  w.settle();
+  EXPECT_EQ(done.count(), 1);
+  EXPECT_EQ(m->transfers().size(), 1);
+  EXPECT_EQ(visual(*m, "T1")->status, "dirty");
+}
+
+}  // namespace
+}  // namespace palvo::app::people

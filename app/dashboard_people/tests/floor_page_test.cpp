@@ -1,0 +1,213 @@
+// The floor page offscreen over the demo, pictured in both themes and both
+// languages (locked with a table selected, editing with the toolbar, the
+// add-table, section and fulfil dialogs); the canvas painted on a small plan
+// and read back by pixels; a drag on the canvas moves a table by whole grid
+// steps and is one undo step.
+
+#include "floor/floor_canvas.h"
+#include "floor/floor_models.h"
+#include "people_harness.h"
+
+#include <QImage>
+#include <QPainter>
+#include <QQuickItem>
+
+#include <gtest/gtest.h>
+
+namespace palvo::app::people {
+namespace {
+
+using testing::PeopleView;
+using testing::PeopleWorld;
+using testing::shots_dir;
+
+std::string id_of(const FloorPageModel& m, const std::string& label) {
+  for (const auto& v : m.visuals()) {
+    if (v.label == label) return v.id;
+  }
+  return {};
+}
+
+TEST(FloorPages, LockedEditingAndDialogsScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      w.branch(mock::SeedIds::heliopolis());
+      PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+
+      ASSERT_TRUE(view.load("FloorPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+      view.pump(12);
+      QQuickItem* page = view.find("page");
+      ASSERT_TRUE(page);
+      auto* model = page->findChild<FloorPageModel*>();
+      ASSERT_TRUE(model);
+      ASSERT_TRUE(model->tablesLoaded());
+      QQuickItem* canvas = view.find("floor-canvas");
+      ASSERT_TRUE(canvas);
+      EXPECT_TRUE(canvas->isVisible());
+      EXPECT_GT(canvas->width(), 400);
+      model->set_selection({id_of(*model, "T1")});
+      view.pump(8);
+      EXPECT_EQ(view.find("floor-inspector-title")->property("text").toString(), "T1");
+      EXPECT_TRUE(view.find("floor-transfers")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-locked-" + tag + ".png"));
+
+      model->toggleEditing();
+      model->set_selection({id_of(*model, "T2")});
+      view.pump(8);
+      EXPECT_TRUE(view.find("floor-toolbar")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-editing-" + tag + ".png"));
+
+      QObject* dialogs = page->findChild<QObject*>("floor-add-dialog")->parent();
+      QMetaObject::invokeMethod(dialogs, "openAddTable");
+      view.pump(12);
+      QObject* add = page->findChild<QObject*>("floor-add-dialog");
+      EXPECT_TRUE(add->property("opened").toBool());
+      EXPECT_EQ(add->property("label").toString(), model->suggestedLabel());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-add-table-" + tag + ".png"));
+      QMetaObject::invokeMethod(add, "close");
+      view.pump(8);
+
+      QMetaObject::invokeMethod(dialogs, "openSection", Q_ARG(QVariant, QString()), Q_ARG(QVariant, QString()));
+      view.pump(12);
+      QObject* section = page->findChild<QObject*>("floor-section-dialog");
+      EXPECT_TRUE(section->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-section-" + tag + ".png"));
+      QMetaObject::invokeMethod(section, "close");
+      view.pump(8);
+
+      const QVariantList transfers = model->transfers();
+      ASSERT_EQ(transfers.size(), 2);
+      QMetaObject::invokeMethod(dialogs, "openFulfil", Q_ARG(QVariant, transfers[1]));
+      view.pump(12);
+      QObject* fulfil = page->findChild<QObject*>("floor-fulfil-dialog");
+      EXPECT_TRUE(fulfil->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/floor-fulfil-" + tag + ".png"));
+      QMetaObject::invokeMethod(fulfil, "close");
+      view.pump(8);
+
+      // The language switched back and forth keeps the page and its editing state.
+      w.container->notifier(localeProvider).set(lang == "en" ? "ar" : "en");
+      view.pump(8);
+      w.container->notifier(localeProvider).set(lang);
+      view.pump(8);
+      EXPECT_TRUE(model->editing());
+      EXPECT_TRUE(canvas->isVisible());
+    }
+  }
+}
+
+TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { anchors.fill: parent }"));
+  view.pump(8);
+  QQuickItem* ask = view.find("floor-pick-branch");
+  ASSERT_TRUE(ask);
+  EXPECT_TRUE(ask->isVisible());
+}
+
+// A small plan painted offscreen: the grid, a free table, a seated one with
+// its chip, the selection outline and the handles, read back by pixels.
+TEST(FloorCanvasPaint, ASmallPlanByPixels) {
+  FloorPaintInput in;
+  in.palette = FloorPalette::of(nullptr);
+  in.view = {0, 0, 1};
+  FloorVisual free_table;
+  free_table.id = "a";
+  free_table.shape = "rect";
+  free_table.label = "T1";
+  free_table.status = "free";
+  free_table.seats = 4;
+  free_table.geo = {"a", 50, 50, 120, 80, 0};
+  FloorVisual seated = free_table;
+  seated.id = "b";
+  seated.label = "T2";
+  seated.ticket = "T-9";
+  seated.geo = {"b", 250, 50, 120, 80, 0};
+  in.visuals = {free_table, seated};
+  in.selection = {"a"};
+  in.handles = free_table.geo;
+  in.seats_word = "seats";
+  QImage img(420, 220, QImage::Format_ARGB32_Premultiplied);
+  img.fill(Qt::white);
+  {
+    QPainter p(&img);
+    paint_floor(p, 420, 220, in);
+  }
+  img.save(shots_dir() + "/floor-canvas-small.png");
+  const auto near = [](QColor a, QColor b, int tol) {
+    return std::abs(a.red() - b.red()) <= tol && std::abs(a.green() - b.green()) <= tol &&
+           std::abs(a.blue() - b.blue()) <= tol;
+  };
+  // A free table's top is the surface colour; a seated one is tinted with the primary.
+  EXPECT_TRUE(near(img.pixelColor(70, 70), in.palette.surface, 24)) << img.pixelColor(70, 70).name().toStdString();
+  const QColor seated_top = img.pixelColor(270, 70);
+  EXPECT_FALSE(near(seated_top, in.palette.surface, 10)) << seated_top.name().toStdString();
+  EXPECT_GT(seated_top.blue(), seated_top.red());
+  // The dashed outline 4 units outside the selected table, in the primary colour, somewhere along its top edge.
+  bool outline = false;
+  for (int x = 60; x < 160 && !outline; ++x) outline = near(img.pixelColor(x, 46), in.palette.primary, 60);
+  EXPECT_TRUE(outline);
+  // The corner handle's fill at the table's top-left corner; nothing of the sort by the unselected table.
+  EXPECT_TRUE(near(img.pixelColor(50, 50), in.palette.background, 30)) << img.pixelColor(50, 50).name().toStdString();
+  bool stray = false;
+  for (int x = 260; x < 360; ++x) stray = stray || near(img.pixelColor(x, 46), in.palette.primary, 40);
+  EXPECT_FALSE(stray);
+  // The grid line at world x 200 between the two tables.
+  bool grid = false;
+  for (int x = 198; x <= 201; ++x) grid = grid || !near(img.pixelColor(x, 175), Qt::white, 1);
+  EXPECT_TRUE(grid);
+  EXPECT_TRUE(near(img.pixelColor(225, 175), Qt::white, 1));
+}
+
+TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setSize(QSizeF(900, 600));
+  canvas.setPage(m.get());
+  m->set_view({0, 0, 1});
+  m->toggleEditing();
+  const FloorVisual* t = nullptr;
+  for (const auto& v : m->visuals()) {
+    if (v.label == "T3") t = &v;
+  }
+  ASSERT_TRUE(t);
+  const GeoItem start = t->geo;
+  const std::string id = t->id;
+  const QPointF at(start.x + start.w / 2, start.y + start.h / 2);
+  canvas.press(at, false);
+  canvas.move(at + QPointF(14, 3));
+  canvas.release();
+  const auto geo_of = [&] {
+    for (const auto& v : m->visuals()) {
+      if (v.id == id) return v.geo;
+    }
+    return GeoItem{};
+  };
+  EXPECT_EQ(m->selection(), std::set<std::string>{id});
+  EXPECT_EQ(geo_of().x, snap_to(true, start.x + 14));
+  EXPECT_EQ(geo_of().y, snap_to(true, start.y + 3));
+  m->undo();
+  EXPECT_EQ(geo_of().x, start.x);
+
+  // A marquee over empty plane selects what it covers; locked, a drag only pans.
+  canvas.press(QPointF(start.x - 30, start.y - 30), false);
+  canvas.move(QPointF(start.x + start.w + 30, start.y + start.h + 30));
+  canvas.release();
+  EXPECT_TRUE(m->selection().contains(id));
+  m->toggleEditing();
+  const FloorView before = m->view();
+  canvas.press(at, false);
+  canvas.move(at + QPointF(-40, 0));
+  canvas.release();
+  EXPECT_EQ(geo_of().x, start.x);
+  EXPECT_EQ(m->view().x, before.x + 40);
+}
+
+}  // namespace
+}  // namespace palvo::app::people
