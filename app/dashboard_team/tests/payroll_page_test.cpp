@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace palvo::app::team {
 namespace payroll_view_test {
@@ -33,6 +34,12 @@ class PayrollView : public app::testing::PageView {
                           width, height);
   }
 };
+
+// An item of the page or of a dialog or side panel over it (those stand in the window's overlay).
+QQuickItem* in_window(const PayrollView& view, const char* name) {
+  QQuickItem* top = view.root && view.root->window() ? view.root->window()->contentItem() : view.root;
+  return palvo::testing::find_item(top, QString::fromLatin1(name));
+}
 
 QString payroll_shots() {
   const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
@@ -76,6 +83,17 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A8"))));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-" + tag + ".png"));
+      // A deduction for this person: the dialog has no person field.
+      ASSERT_TRUE(in_window(view, "payslipAddDeduction"));
+      EXPECT_TRUE(in_window(view, "payslipAddBonus")->isVisible());
+      QMetaObject::invokeMethod(in_window(view, "payslipAddDeduction"), "clicked");
+      view.pump();
+      auto* line = view.root->findChild<QObject*>("payLineDialog");
+      EXPECT_TRUE(line->property("visible").toBool());
+      EXPECT_EQ(line->property("kind").toString(), "deduction");
+      EXPECT_FALSE(in_window(view, "payLinePerson")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-add-deduction-" + tag + ".png"));
+      QMetaObject::invokeMethod(line, "close");
       QMetaObject::invokeMethod(sheet, "close");
       view.pump();
 
@@ -136,10 +154,43 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       // Adding a line.
       ASSERT_TRUE(view.find("payrollAddPayLine"));
       EXPECT_TRUE(view.find("payrollAddPayLine")->isVisible());
-      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine");
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine", Q_ARG(QVariant, QString()),
+                                Q_ARG(QVariant, true));
       view.pump();
+      auto* dialog = view.root->findChild<QObject*>("payLineDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(in_window(view, "payLinePerson")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineMode")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_FALSE(in_window(view, "payLinePercent")->isVisible());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-add-" + tag + ".png"));
-      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payLineDialog"), "close");
+      // A percent of the salary keeps the typed figure; the month moves by its buttons.
+      dialog->setProperty("amount", "12.5");
+      dialog->setProperty("mode", "percent");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLinePercent")->isVisible());
+      EXPECT_EQ(dialog->property("month").toString(), "2026-10");
+      const QString october = in_window(view, "payLineMonthTitle")->property("text").toString();
+      QMetaObject::invokeMethod(in_window(view, "payLineMonthNext"), "activated");
+      view.pump();
+      EXPECT_EQ(dialog->property("month").toString(), "2026-11");
+      EXPECT_NE(in_window(view, "payLineMonthTitle")->property("text").toString(), october);
+      // Saving without a person or reason shows each field's own problem; nothing is sent.
+      QMetaObject::invokeMethod(dialog, "save");
+      view.pump();
+      EXPECT_TRUE(dialog->property("visible").toBool());
+      EXPECT_EQ(in_window(view, "payLineReason")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.reasonRequired", "")));
+      EXPECT_EQ(in_window(view, "payLinePerson")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.pickPerson", "")));
+      EXPECT_TRUE(in_window(view, "payLinePercent")->property("error").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-percent-" + tag + ".png"));
+      // A deduction is an amount only: the mode switch goes, the figure stays.
+      dialog->setProperty("kind", "deduction");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "payLineMode")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_EQ(dialog->property("amount").toString(), "12.5");
+      QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // Approving from the row: the line leaves the pending state.
       QMetaObject::invokeMethod(approve, "clicked");

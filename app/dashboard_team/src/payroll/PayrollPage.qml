@@ -297,12 +297,30 @@ DashPageScaffold {
                         trailing: Component {
                             Row {
                                 spacing: 8
-                                DashBadge { visible: modelData.overCap; label: Tr.lang.t("kelmo.overCap"); tone: Theme.Warning }
+                                // How the advance stands against its cap.
+                                Row {
+                                    objectName: "capNote-" + modelData.id
+                                    visible: modelData.capShown
+                                    spacing: 4
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashStatusPill { compact: true; label: modelData.capLabel; tone: modelData.withinCap ? Theme.Success : Theme.Warning }
+                                    Text { visible: modelData.capFigures.length > 0; text: modelData.capFigures; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                }
                                 Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                                 DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
                                     compact: true
                                     label: modelData.statusLabel
                                     tone: modelData.status === "pending" ? Theme.Warning : modelData.status === "approved" ? Theme.Success : modelData.status === "rejected" ? Theme.Danger : Theme.Neutral
+                                }
+                                DashButton {
+                                    objectName: "review-" + modelData.id
+                                    visible: modelData.canReview
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.review")
+                                    onClicked: dialogs.openReview(modelData.id)
                                 }
                             }
                         }
@@ -331,6 +349,17 @@ DashPageScaffold {
                         subtitle: modelData.meta
                         value: modelData.amount
                         figure: true
+                        trailing: modelData.canCorrect ? correctTag : null
+                        Component {
+                            id: correctTag
+                            DashButton {
+                                objectName: "correctTag-" + modelData.id
+                                variant: Kit.Ghost
+                                size: Kit.Compact
+                                text: Tr.lang.t("kelmo.correctTag")
+                                onClicked: dialogs.openCorrectTag(modelData)
+                            }
+                        }
                     }
                 }
             }
@@ -402,5 +431,5 @@ DashPageScaffold {
     }
 
     PayrollDialogs { id: dialogs; objectName: "payrollDialogs"; model: pay }
-    PayslipSheet { id: sheet; model: pay }
+    PayslipSheet { id: sheet; model: pay; dialogs: dialogs }
 }

@@ -5,12 +5,15 @@ import Palvo.Scaffold
 import Palvo.Team
 
 // One person's payslip in a side panel: the pay lines with their signs, the
-// net, and for a rule-made deduction of an open month the change and waive
-// corrections, each with its reason.
+// net, and while the month is open: adding a bonus or deduction for the
+// person, deleting a manual one, and changing, waiving or restoring a
+// rule-made deduction, each with its reason.
 DashSidePanel {
     id: sheet
     objectName: "payslipSheet"
     property var model: null
+    // The page's money dialogs: adding a bonus or deduction, restoring a waived one.
+    property var dialogs: null
     property string employeeId
     property var lines: []
     property var slip: ({})
@@ -55,6 +58,14 @@ DashSidePanel {
                 text: Tr.lang.t("kelmo.payslipPdf")
                 onClicked: sheet.model.savePayslip(sheet.employeeId)
             }
+            Flow {
+                objectName: "payslipAdd"
+                visible: sheet.model && sheet.model.slipEditable && (sheet.model.canAddBonus || sheet.model.canCorrect)
+                width: parent.width - 48
+                spacing: 8
+                DashButton { objectName: "payslipAddBonus"; visible: sheet.model && sheet.model.canAddBonus; variant: Kit.Outline; icon.name: "plus"; text: Tr.lang.t("kelmo.bonus"); onClicked: sheet.dialogs.openPayLine(sheet.employeeId, true) }
+                DashButton { objectName: "payslipAddDeduction"; visible: sheet.model && sheet.model.canCorrect; variant: Kit.Outline; icon.name: "plus"; text: Tr.lang.t("kelmo.deduction"); onClicked: sheet.dialogs.openPayLine(sheet.employeeId, false) }
+            }
             DashListCard {
                 width: parent.width - 48
                 Repeater {
@@ -67,15 +78,35 @@ DashSidePanel {
                         value: modelData.amount
                         figure: true
                         opacity: modelData.waived ? 0.6 : 1
-                        trailing: modelData.canCorrect ? correctButton : null
+                        trailing: modelData.canCorrect || modelData.canUnwaive || modelData.canRemove ? lineButtons : null
                         Component {
-                            id: correctButton
-                            DashButton {
-                                objectName: "correct-" + modelData.deductionId
-                                variant: Kit.Outline
-                                size: Kit.Compact
-                                text: Tr.lang.t("kelmo.override")
-                                onClicked: correct.ask(modelData)
+                            id: lineButtons
+                            Row {
+                                spacing: 4
+                                DashButton {
+                                    objectName: "correct-" + modelData.deductionId
+                                    visible: modelData.canCorrect
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.override")
+                                    onClicked: correct.ask(modelData)
+                                }
+                                DashIconButton {
+                                    objectName: "unwaive-" + modelData.unwaiveId
+                                    visible: modelData.canUnwaive
+                                    variant: Kit.Ghost
+                                    icon.name: "rotate-ccw"
+                                    label: Tr.lang.t("kelmo.unwaive")
+                                    onClicked: sheet.dialogs.openLineReason("unwaive", modelData)
+                                }
+                                DashIconButton {
+                                    objectName: "remove-" + modelData.removeId
+                                    visible: modelData.canRemove
+                                    variant: Kit.Ghost
+                                    icon.name: "trash-2"
+                                    label: Tr.lang.t("common.delete")
+                                    onClicked: removeConfirm.ask(modelData)
+                                }
                             }
                         }
                     }
@@ -87,6 +118,21 @@ DashSidePanel {
                 Text { objectName: "payslipNet"; width: parent.width / 2; text: sheet.slip.net || ""; font: Theme.monoStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
             }
         }
+    }
+
+    DashConfirmDialog {
+        id: removeConfirm
+        objectName: "removeLineConfirm"
+        property var line: ({})
+        function ask(l) {
+            line = l
+            title = Tr.lang.t("kelmo.deleteLineTitle", "", { line: l.label || "" })
+            open()
+        }
+        message: Tr.lang.t("kelmo.deleteLineHint")
+        confirmLabel: Tr.lang.t("common.delete")
+        destructive: true
+        onAnswered: (yes) => { if (yes && sheet.opened) sheet.model.deleteLine(line.removeKind, line.removeId) }
     }
 
     DashDialog {

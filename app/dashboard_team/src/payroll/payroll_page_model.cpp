@@ -10,6 +10,7 @@
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 
@@ -25,6 +26,24 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+
+// A failed payroll write carries the payroll's own text for it, so the
+// write's error toast (shown even after its dialog closed) reads that text.
+[[noreturn]] void throw_worded(const std::exception_ptr& error, const Words& words, payroll::ReasonFor reason_for,
+                               bool month_form) {
+  int status = 0;
+  std::optional<std::string> code;
+  std::optional<Json> details;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    status = e.status();
+    code = e.code();
+    details = e.details();
+  } catch (...) {
+  }
+  throw ApiException(status, code, payroll::pay_error_text(error, words, reason_for, month_form), details);
+}
 
 constexpr const char* kMemoryKey = "team.payroll";
 const char* const kTabs[] = {"payslips", "lines", "advances", "expenses", "history"};
@@ -135,6 +154,10 @@ void PayrollPageModel::reload() {
     people_.clear();
     for (const auto& e : *v.value) people_[e.id] = e;
     rebuild();
+  });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (v.has_value() && *v.value) branches_ = **v.value;
+    emit listsChanged();
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
     if (v.has_value()) advances_ = *v.value;
@@ -386,7 +409,20 @@ QVariantList PayrollPageModel::advances() const {
                            {"remaining", a.status == "approved"
                                              ? qtext("kelmo.remaining", Json::object().add("amount", money(a.remaining_piastres)))
                                              : QString()},
-                           {"overCap", (a.status == "pending" || a.status == "approved") && !a.within_cap}});
+                           // How the advance stands against its cap; the owner's wording for
+                           // those who run payroll everywhere.
+                           {"capShown", a.status == "pending" || a.status == "approved"},
+                           {"withinCap", a.within_cap},
+                           {"capLabel", qtext(a.within_cap ? "kelmo.withinCap"
+                                              : can_everywhere(container(), "hr.payroll.run") ? "kelmo.overCap"
+                                                                                               : "kelmo.overCapOwner")},
+                           {"capFigures", a.cap_piastres ? qtext("kelmo.capFigures", Json::object()
+                                                                                     .add("owed", money(a.outstanding_piastres))
+                                                                                     .add("cap", money(*a.cap_piastres)))
+                                                         : QString()},
+                           {"canReview", canDecide() && a.status == "pending"},
+                           {"amountText", q(payroll::pounds_text(a.amount_piastres))},
+                           {"installments", static_cast<int>(a.installments)}});
   }
   return out;
 }
@@ -403,7 +439,13 @@ QVariantList PayrollPageModel::expenses() const {
     std::string meta;
     for (const auto& p : parts)
       if (!p.empty()) meta += (meta.empty() ? "" : " · ") + p;
-    out.append(QVariantMap{{"id", q(e.id)}, {"title", q(e.employee_name)}, {"meta", q(meta)}, {"amount", q(money(e.amount_piastres))}});
+    out.append(QVariantMap{{"id", q(e.id)},
+                           {"title", q(e.employee_name)},
+                           {"employeeId", q(e.employee_id)},
+                           {"meta", q(meta)},
+                           {"amount", q(money(e.amount_piastres))},
+                           // Money taken from the till may be tagged to the wrong person: the owner corrects it.
+                           {"canCorrect", e.via == "till" && can_everywhere(container(), "hr.payroll.run")}});
   }
   return out;
 }
@@ -498,8 +540,13 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
   const std::string id = employeeId.toStdString();
   const auto row = std::find_if(shown_.rows.begin(), shown_.rows.end(), [&](const SlipRow& r) { return r.employee_id == id; });
   if (row == shown_.rows.end()) return out;
-  const bool open = shown_.phase == PayPhase::open;
+  const bool open = slipEditable();
   for (const auto& l : payroll::payslip_lines(*row, [this](int64_t p) { return money(p); })) {
+    // A rule-made or manual deduction, or a restorable one, is the deduction
+    // right's; a manual bonus is the bonus right's.
+    const bool touch = l.remove_kind == std::optional<std::string>("deduction") || l.from_rule || l.unwaive_id
+                           ? canCorrect()
+                           : canAddBonus();
     std::string label = l.text;
     if (l.label_key) {
       const std::string t = text(*l.label_key, l.vars);
@@ -516,6 +563,11 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
                            {"waived", l.waived},
                            {"note", q(note)},
                            {"canCorrect", open && canCorrect() && l.waive_id.has_value()},
+                           {"canUnwaive", open && canCorrect() && l.unwaive_id.has_value()},
+                           {"unwaiveId", q(l.unwaive_id.value_or(""))},
+                           {"canRemove", open && touch && l.remove_id.has_value()},
+                           {"removeKind", q(l.remove_kind.value_or(""))},
+                           {"removeId", q(l.remove_id.value_or(""))},
                            {"deductionId", q(l.waive_id.value_or(""))},
                            {"piastres", static_cast<double>(l.piastres)}});
   }
@@ -551,33 +603,92 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
   return {};
 }
 
-QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount, int installments,
+QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
+  if (!canCorrect()) return qtext("errors.unauthorized");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::WaiveDeductionRequest body;
+  body.reason = why;
+  const std::string line = id.toStdString();
+  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); },
+                                {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
+                                WriteNotice{"kelmo.unwaived", Json::object()});
+  return {};
+}
+
+void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {
+  const bool bonus = kind == "bonus";
+  if (!slipEditable() || !(bonus ? canAddBonus() : canCorrect()) || id.isEmpty()) return;
+  const std::string line = id.toStdString();
+  write<Done>([=](api::DashboardApi& a) { return bonus ? a.staff().delete_bonus(line) : a.staff().delete_deduction(line); },
+              {"/staff"}, {}, WriteNotice{"kelmo.lineDeleted", Json::object()});
+}
+
+QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
                                         const QString& reason) {
   if (!canDecide()) return qtext("errors.unauthorized");
   if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
   if (!typed.piastres) return qtext(typed.error);
-  if (installments < 1 || installments > 24) return qtext("kelmo.installmentsRange");
+  const auto count = payroll::whole_installments(installments);
+  if (!count) return qtext("kelmo.installmentsRange");
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
-  body.installments = installments;
+  body.installments = *count;
   const std::string why = trimmed(reason);
   if (!why.empty()) body.reason = why;
+  else body.explicit_nulls.insert("reason");
   write<api::SalaryAdvance>([body](api::DashboardApi& a) { return a.staff().record_advance(body); }, {"/staff"},
                             [this](const api::SalaryAdvance&) { emit written(); },
                             WriteNotice{"kelmo.advanceRecorded", Json::object()});
   return {};
 }
 
+QString PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                        const QString& note) {
+  if (!canDecide()) return qtext("errors.unauthorized");
+  if (!advances_) return qtext("errors.notFound");
+  const auto it = std::find_if(advances_->begin(), advances_->end(),
+                               [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
+  if (it == advances_->end()) return qtext("errors.notFound");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) return qtext(typed.error);
+  const auto count = payroll::whole_installments(installments);
+  if (!count) return qtext("kelmo.installmentsRange");
+  api::ReviewAdvance body;
+  body.approve = true;
+  // The requested amount stands unless another one was typed.
+  if (*typed.piastres != it->amount_piastres) body.amount_piastres = *typed.piastres;
+  else body.explicit_nulls.insert("amount_piastres");
+  body.installments = *count;
+  const std::string why = trimmed(note);
+  if (!why.empty()) body.note = why;
+  else body.explicit_nulls.insert("note");
+  const std::string advance = it->id;
+  auto words = words_in(container());
+  write<api::SalaryAdvance>(
+      [=](api::DashboardApi& a) {
+        return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
+          throw_worded(error, *words, payroll::ReasonFor::none, false);
+        });
+      },
+      {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
+  return {};
+}
+
 QString PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                     const QString& via) {
+                                     const QString& via, const QString& givenOn, const QString& branchId) {
   if (!canLog()) return qtext("errors.unauthorized");
   if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
   if (!typed.piastres) return qtext(typed.error);
   const std::string what = trimmed(purpose);
   if (what.empty()) return qtext("kelmo.purposeRequired");
+  const std::string day = givenOn.toStdString();
+  if (!payroll::is_month_text(day.substr(0, 7)) || day.size() != 10 || payroll::month_end(day) < day)
+    return qtext("kelmo.dateRequired");
+  if (branchId.isEmpty()) return qtext("kelmo.pickBranch");
   const std::string how = via.toStdString();
   if (how != "safe" && how != "bank") return qtext("kelmo.viaRequired");
   api::NewExpenseAdvance body;
@@ -585,12 +696,55 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
   body.amount_piastres = *typed.piastres;
   body.purpose = what;
   body.via = how;
-  body.given_on = today();
-  if (!branch().empty()) body.branch_id = branch();
+  body.given_on = day;
+  body.branch_id = branchId.toStdString();
   write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
   return {};
+}
+
+QString PayrollPageModel::correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                         const QString& reason) {
+  if (!can_everywhere(container(), "hr.payroll.run")) return qtext("errors.unauthorized");
+  if (!expenses_) return qtext("errors.notFound");
+  const auto it = std::find_if(expenses_->begin(), expenses_->end(),
+                               [&](const api::ExpenseAdvance& e) { return e.id == id.toStdString(); });
+  if (it == expenses_->end()) return qtext("errors.notFound");
+  const bool clear = mode == "clear";
+  const std::string to = employeeId.toStdString();
+  if (!clear && (to.empty() || to == it->employee_id)) return qtext("kelmo.pickSomeoneElse");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  const std::string advance = it->id;
+  auto words = words_in(container());
+  if (clear) {
+    write<Done>([=](api::DashboardApi& a) {
+                  return a.staff().clear_expense_advance(advance, why).recover([words](std::exception_ptr e) -> Done {
+                    throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+                  });
+                },
+                {"/staff"}, [this](const Done&) { emit written(); }, WriteNotice{"kelmo.tagCleared", Json::object()});
+  } else {
+    api::ReassignExpenseAdvance body;
+    body.employee_id = to;
+    body.reason = why;
+    write<api::ExpenseAdvance>(
+        [=](api::DashboardApi& a) {
+          return a.staff().reassign_expense_advance(body, advance).recover([words](std::exception_ptr e) -> api::ExpenseAdvance {
+            throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+          });
+        },
+        {"/staff"}, [this](const api::ExpenseAdvance&) { emit written(); }, WriteNotice{"kelmo.tagReassigned", Json::object()});
+  }
+  return {};
+}
+
+QVariantList PayrollPageModel::branches() const {
+  QVariantList out;
+  for (const auto& b : branches_)
+    if (b.is_active && b.kind != "warehouse") out.append(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+  return out;
 }
 
 std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::string& employee_id) const {
@@ -802,27 +956,78 @@ void PayrollPageModel::retryLines() {
   container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
 }
 
-QString PayrollPageModel::addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
-                                     const QString& reason, bool recurring) {
-  const std::string k = kind.toStdString();
-  if (k != "bonus" && k != "deduction") return qtext("errors.unknown");
-  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
-  const std::string why = trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+std::string PayrollPageModel::open_month() const {
+  return payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt,
+                                   today());
+}
+
+QString PayrollPageModel::payLineMonth() const { return q(open_month()); }
+
+QString PayrollPageModel::addMonths(const QString& month, int n) const {
+  return q(payroll::add_months(month.toStdString(), n));
+}
+
+QVariantList PayrollPageModel::payLinePeople() const {
+  // Nobody adds a bonus or a deduction to their own pay.
+  std::optional<std::string> self;
+  try {
+    if (container() != nullptr) self = container()->read(currentSessionUserIdProvider);
+  } catch (const std::exception&) {
+  }
+  QVariantList out;
+  for (const QVariant& v : people()) {
+    const auto it = people_.find(v.toMap().value("value").toString().toStdString());
+    if (self && it != people_.end() && it->second.user_id == self) continue;
+    out.append(v);
+  }
+  return out;
+}
+
+QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
+  const std::string k = form.value("kind").toString().toStdString();
+  const bool percent = k == "bonus" && form.value("mode").toString() == "percent";
+  QVariantMap problems;
+  if (k != "bonus" && k != "deduction") {
+    problems["form"] = qtext("errors.unknown");
+    return problems;
+  }
+  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) {
+    problems["form"] = qtext("errors.unauthorized");
+    return problems;
+  }
   api::NewAdjustment body;
-  body.employee_id = employeeId.toStdString();
+  body.employee_id = form.value("employeeId").toString().toStdString();
+  if (body.employee_id.empty()) problems["person"] = qtext("kelmo.pickPerson");
+  // One typed figure serves both modes: pounds, or a share of the base salary.
+  const std::string figure = form.value("amount").toString().toStdString();
+  if (percent) {
+    const auto share = payroll::read_percent(figure);
+    if (share) body.percent_of_base = *share;
+    else problems["amount"] = qtext("kelmo.amountRequired");
+    body.explicit_nulls.insert("amount_piastres");
+  } else {
+    const auto typed = payroll::read_money(figure);
+    if (typed.piastres) body.amount_piastres = *typed.piastres;
+    else problems["amount"] = qtext(typed.error);
+    body.explicit_nulls.insert("percent_of_base");
+  }
+  body.reason = trimmed(form.value("reason").toString());
+  if (body.reason.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
+  const std::string month = form.value("month").toString().toStdString();
+  if (!payroll::is_month_text(month)) problems["month"] = qtext("kelmo.monthRequired");
+  if (!problems.isEmpty()) return problems;
+  // One save at a time: a second press while the first is on its way sends nothing.
+  if (busy()) return {};
   body.kind = k;
-  body.amount_piastres = *typed.piastres;
-  body.explicit_nulls.insert("percent_of_base");
-  body.reason = why;
-  body.recurring = recurring;
-  // The first month whose payroll is still open to changes.
-  body.effective_date =
-      payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt, today()) + "-01";
-  write<api::Adjustment>([body](api::DashboardApi& a) { return a.staff().create_adjustment(body); }, {"/staff"},
+  body.recurring = form.value("recurring").toBool();
+  body.effective_date = month + "-01";
+  auto words = words_in(container());
+  write<api::Adjustment>([body, words](api::DashboardApi& a) {
+                           return a.staff().create_adjustment(body).recover([words](std::exception_ptr error) -> api::Adjustment {
+                             throw_worded(error, *words, payroll::ReasonFor::payLine, true);
+                           });
+                         },
+                         {"/staff"},
                          [this](const api::Adjustment& added) {
                            notify(added.status == "pending" ? NoticeKind::Info : NoticeKind::Success,
                                   qtext(added.status == "pending" ? "kelmo.payLinePending" : "kelmo.payLineAdded"));
@@ -849,9 +1054,14 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
   body.approve = false;
   body.reason = why;
   const std::string k = kind.toStdString(), i = id.toStdString();
-  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().decide_adjustment(body, k, i); }, {"/staff"},
-                         [this](const api::Adjustment&) { emit written(); },
-                         WriteNotice{"staff.decisionSaved", Json::object()});
+  auto words = words_in(container());
+  write<api::Adjustment>(
+      [=](api::DashboardApi& a) {
+        return a.staff().decide_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
+          throw_worded(error, *words, payroll::ReasonFor::decline, false);
+        });
+      },
+      {"/staff"}, [this](const api::Adjustment&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};
 }
 
@@ -862,7 +1072,14 @@ QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const
   api::StopAdjustment body;
   body.reason = why;
   const std::string k = kind.toStdString(), i = id.toStdString();
-  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().stop_adjustment(body, k, i); }, {"/staff"},
+  auto words = words_in(container());
+  write<api::Adjustment>(
+      [=](api::DashboardApi& a) {
+        return a.staff().stop_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
+          throw_worded(error, *words, payroll::ReasonFor::stopLine, false);
+        });
+      },
+      {"/staff"},
                          [this](const api::Adjustment&) { emit written(); },
                          WriteNotice{"kelmo.lineStopped", Json::object()});
   return {};

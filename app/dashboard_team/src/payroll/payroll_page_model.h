@@ -11,6 +11,7 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/scope.h"
 #include "payroll_logic.h"
 #include "payslip_pdf.h"
 
@@ -49,6 +50,8 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool canLog READ canLog NOTIFY permissionsChanged)
   Q_PROPERTY(bool canCorrect READ canCorrect NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRecord READ canRecord NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canAddBonus READ canAddBonus NOTIFY permissionsChanged)
+  Q_PROPERTY(bool slipEditable READ slipEditable NOTIFY shownChanged)
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY viewChanged)
   Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY shownChanged)
   Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
@@ -71,7 +74,10 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList advances READ advances NOTIFY listsChanged)
   Q_PROPERTY(QVariantList expenses READ expenses NOTIFY listsChanged)
   Q_PROPERTY(QVariantList people READ people NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY listsChanged)
   Q_PROPERTY(QVariantList payLines READ payLines NOTIFY linesChanged)
+  Q_PROPERTY(QString payLineMonth READ payLineMonth NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList payLinePeople READ payLinePeople NOTIFY shownChanged)
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
@@ -83,6 +89,9 @@ class PayrollPageModel : public ScreenModel {
   bool canDecide() const { return can("hr.advances.decide"); }
   bool canLog() const { return can("hr.expense_advances.log"); }
   bool canCorrect() const { return can("hr.deductions.create"); }
+  bool canAddBonus() const { return can("hr.adjustments.create"); }
+  // The payslips of the current month while it is open take bonuses and deductions.
+  bool slipEditable() const { return hasPeriod() && !shown_.older && shown_.phase == payroll::PayPhase::open; }
   bool canRecord() const { return can_any({"hr.adjustments.create", "hr.deductions.create"}); }
   QString tab() const { return QString::fromStdString(tab_); }
   void setTab(const QString& tab);
@@ -109,6 +118,8 @@ class PayrollPageModel : public ScreenModel {
   QVariantList advances() const;
   QVariantList expenses() const;
   QVariantList people() const;
+  // The organisation's active branches as select options.
+  QVariantList branches() const;
   bool exporting() const { return exporting_; }
   // The month's bonuses and deductions, in the service's order.
   QVariantList payLines() const;
@@ -132,10 +143,25 @@ class PayrollPageModel : public ScreenModel {
   // Each returns the text of what is wrong with the typed values ("" when sent).
   Q_INVOKABLE QString overrideDeduction(const QString& id, const QString& amount, const QString& reason);
   Q_INVOKABLE QString waiveDeduction(const QString& id, const QString& reason);
-  Q_INVOKABLE QString recordAdvance(const QString& employeeId, const QString& amount, int installments,
+  Q_INVOKABLE QString unwaiveDeduction(const QString& id, const QString& reason);
+  // Deletes a manual bonus or deduction of the open month (asked first by the page).
+  Q_INVOKABLE void deleteLine(const QString& kind, const QString& id);
+  // `installments`: a whole number from 1 to 24 (what the number field holds).
+  Q_INVOKABLE QString recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
                                     const QString& reason);
+  // Approves a requested salary advance, with another amount or number of
+  // installments when typed (the requested amount is sent as null when unchanged).
+  Q_INVOKABLE QString reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                    const QString& note);
+  // `givenOn` "YYYY-MM-DD", `branchId` where the money was handed over.
   Q_INVOKABLE QString logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                 const QString& via);
+                                 const QString& via, const QString& givenOn, const QString& branchId);
+  // Moves an expense advance taken from the till to the person who really got
+  // it ("reassign"), or clears it ("clear"), with a reason.
+  Q_INVOKABLE QString correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                     const QString& reason);
+  // The business date of today, "YYYY-MM-DD".
+  Q_INVOKABLE QString businessToday() const { return QString::fromStdString(today()); }
   // Saves one person's payslip as a PDF where the user chooses.
   Q_INVOKABLE void savePayslip(const QString& employeeId);
   Q_INVOKABLE void exportCsv();
@@ -143,9 +169,18 @@ class PayrollPageModel : public ScreenModel {
   // Pay lines: approving sends at once; rejecting and stopping need a reason
   // and return the text of what is wrong ("" when sent).
   Q_INVOKABLE void retryLines();
-  // A bonus or deduction of a fixed amount for the month still open to changes.
-  Q_INVOKABLE QString addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
-                                 const QString& reason, bool recurring);
+  // A bonus or deduction: "employeeId", "kind" ("bonus" or "deduction"),
+  // "mode" ("amount", or "percent" of the base salary for a bonus), "amount"
+  // (the typed figure), "reason", "month" ("YYYY-MM") and "recurring". The
+  // answer names each field's problem ("person", "amount", "reason", "month",
+  // or "form"); empty when sent.
+  Q_INVOKABLE QVariantMap addPayLine(const QVariantMap& form);
+  // The month a new pay line goes to unless the user picks another: the first
+  // month whose payroll is still open to changes.
+  QString payLineMonth() const;
+  Q_INVOKABLE QString addMonths(const QString& month, int n) const;
+  // The people a pay line may be added for: everyone but the signed-in user.
+  QVariantList payLinePeople() const;
   Q_INVOKABLE void approveLine(const QString& kind, const QString& id);
   Q_INVOKABLE QString rejectLine(const QString& kind, const QString& id, const QString& reason);
   Q_INVOKABLE QString stopLine(const QString& kind, const QString& id, const QString& reason);
@@ -173,6 +208,7 @@ class PayrollPageModel : public ScreenModel {
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
   std::string today() const;
+  std::string open_month() const;
   std::string month_label(const std::string& start, const std::string& end) const;
   void remember() const;
 
@@ -182,6 +218,7 @@ class PayrollPageModel : public ScreenModel {
   std::optional<payroll::OlderSlips> older_slips_;
   std::string older_key_;
   std::map<std::string, api::Employee> people_;
+  std::vector<BranchRecord> branches_;
   std::optional<std::vector<api::SalaryAdvance>> advances_;
   std::optional<std::vector<api::ExpenseAdvance>> expenses_;
   std::optional<std::vector<api::Adjustment>> adjustments_;
