@@ -376,7 +376,7 @@ class SentBodies final : public ApiTransport {
  public:
   explicit SentBodies(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   Future<ApiResponse> send(const ApiRequest& request) override {
-    if (request.body) sent_.push_back({request.method + " " + request.path, *request.body});
+    sent_.push_back({request.method + " " + request.path, request.body.value_or(Json())});
     return inner_->send(request);
   }
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
@@ -840,6 +840,26 @@ TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
   p.w.settle();
   EXPECT_TRUE(has(p.model.people()));
   EXPECT_FALSE(has(p.model.payLinePeople()));
+}
+
+TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
+  PayrollWorld p;
+  const size_t reads = p.sent->of("GET", "/staff/payroll/current").size();
+  ASSERT_GT(reads, 0u);
+  struct Step {
+    int64_t after_ms;
+    size_t more_reads;
+  };
+  // Measured from the last load: 29 s does nothing, 30 s reads again (and counts as a load).
+  const Step steps[] = {{29'000, 0}, {1'000, 1}, {29'999, 0}, {1, 1}};
+  size_t expected = reads;
+  for (const auto& step : steps) {
+    p.w.clock.advance(step.after_ms);
+    p.model.resumed();
+    p.w.settle();
+    expected += step.more_reads;
+    EXPECT_EQ(p.sent->of("GET", "/staff/payroll/current").size(), expected) << step.after_ms;
+  }
 }
 
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {

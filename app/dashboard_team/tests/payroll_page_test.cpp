@@ -82,6 +82,7 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(sheet);
       QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A8"))));
       view.pump();
+      EXPECT_FALSE(in_window(view, "payslipHint")->property("text").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-" + tag + ".png"));
       // A deduction for this person: the dialog has no person field.
       ASSERT_TRUE(in_window(view, "payslipAddDeduction"));
@@ -196,6 +197,67 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(approve, "clicked");
       view.pump();
       EXPECT_FALSE(view.find(QString::fromStdString("approve-" + pending))->isVisible());
+    }
+  }
+}
+
+// The salary advances tab with its cap notes and the review dialog, and the
+// expense advances tab with the log and correct-tag dialogs.
+TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      PayrollView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto* model = view.root->findChild<QObject*>("payrollModel");
+      ASSERT_TRUE(model);
+      model->setProperty("tab", "advances");
+      view.pump();
+      const QString a9 = QString::fromStdString(mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9")));
+      ASSERT_TRUE(in_window(view, ("capNote-" + a9).toLatin1().constData()));
+      EXPECT_TRUE(in_window(view, ("capNote-" + a9).toLatin1().constData())->isVisible());
+      auto* review = in_window(view, ("review-" + a9).toLatin1().constData());
+      ASSERT_TRUE(review);
+      EXPECT_TRUE(review->isVisible());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advances-" + tag + ".png"));
+      QMetaObject::invokeMethod(review, "clicked");
+      view.pump();
+      auto* dialog = view.root->findChild<QObject*>("reviewAdvanceDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("visible").toBool());
+      // The request's figures are shown to start from.
+      EXPECT_EQ(dialog->property("amount").toString(), "3000");
+      EXPECT_EQ(dialog->property("count").toInt(), 3);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-review-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+
+      model->setProperty("tab", "expenses");
+      view.pump();
+      const QString milk = QString::fromStdString(mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A2") + "-milk"));
+      auto* correct = in_window(view, ("correctTag-" + milk).toLatin1().constData());
+      ASSERT_TRUE(correct);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expenses-" + tag + ".png"));
+      QMetaObject::invokeMethod(correct, "clicked");
+      view.pump();
+      auto* tagDialog = view.root->findChild<QObject*>("correctTagDialog");
+      ASSERT_TRUE(tagDialog);
+      EXPECT_TRUE(tagDialog->property("visible").toBool());
+      EXPECT_TRUE(tagDialog->property("heading").toString().contains("Karim Adel")) << tagDialog->property("heading").toString().toStdString();
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-correct-" + tag + ".png"));
+      // Clearing needs no person: the person field goes.
+      tagDialog->setProperty("mode", "clear");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "correctTagPerson")->isVisible());
+      QMetaObject::invokeMethod(tagDialog, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openExpense");
+      view.pump();
+      EXPECT_TRUE(in_window(view, "expenseBranch")->isVisible());
+      EXPECT_FALSE(view.root->findChild<QObject*>("expenseDialog")->property("givenOn").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-dialog-" + tag + ".png"));
     }
   }
 }

@@ -34,7 +34,7 @@ Item {
         review.open()
     }
     function openCorrectTag(expenseRow) {
-        correctTag.expense = expenseRow
+        correctTag.record = expenseRow
         correctTag.mode = "reassign"
         correctTag.person = ""
         correctTag.reason = ""
@@ -294,7 +294,7 @@ Item {
         id: review
         objectName: "reviewAdvanceDialog"
         property string advanceId
-        property var advance: ({})
+        property var shown: ({})
         property string amount
         property var count
         property string note
@@ -305,11 +305,11 @@ Item {
             const list = dialogs.model.advances
             for (let i = 0; i < list.length; ++i) {
                 if (list[i].id !== advanceId) continue
-                advance = list[i]
-                if (!touched) { amount = advance.amountText; count = advance.installments }
+                shown = list[i]
+                if (!touched) { amount = shown.amountText; count = shown.installments }
             }
         }
-        heading: Tr.lang.t("kelmo.reviewAdvance", "", { name: advance.title || "" })
+        heading: Tr.lang.t("kelmo.reviewAdvance", "", { name: shown.title || "" })
         subheading: Tr.lang.t("kelmo.reviewAdvanceHint")
         confirmLabel: Tr.lang.t("common.approve")
         onConfirmed: error = dialogs.model.reviewAdvance(advanceId, amount, count, note)
@@ -321,14 +321,14 @@ Item {
     Frame {
         id: correctTag
         objectName: "correctTagDialog"
-        property var expense: ({})
+        property var record: ({})
         property string mode: "reassign"
         property string person
         property string reason
-        heading: Tr.lang.t("kelmo.correctTagTitle", "", { name: expense.title || "" })
+        heading: Tr.lang.t("kelmo.correctTagTitle", "", { name: record.title || "" })
         subheading: Tr.lang.t("kelmo.correctTagHint")
         confirmLabel: Tr.lang.t("common.save")
-        onConfirmed: error = dialogs.model.correctExpense(expense.id, mode, mode === "clear" ? "" : person, reason)
+        onConfirmed: error = dialogs.model.correctExpense(record.id, mode, mode === "clear" ? "" : person, reason)
         DashSegmentedControl {
             objectName: "correctTagMode"
             width: parent.width

@@ -32,7 +32,12 @@ DashSidePanel {
 
     Connections {
         target: sheet.model
-        function onShownChanged() { if (sheet.opened) sheet.refresh() }
+        function onShownChanged() {
+            if (!sheet.opened) return
+            sheet.refresh()
+            // The person left the month (after a reload): the sheet closes itself.
+            if (!sheet.slip.id && !sheet.model.firstLoad) sheet.close()
+        }
         function onWritten() { correct.close() }
     }
 
@@ -51,6 +56,7 @@ DashSidePanel {
                 Text { width: parent.width - 40; text: Tr.lang.t("kelmo.payslipTitle", "", { name: sheet.slip.name || "" }); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: sheet.close() }
             }
+            Text { objectName: "payslipHint"; width: parent.width - 48; text: sheet.slip.sheetHint || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             DashButton {
                 objectName: "payslipPdf"
                 variant: Kit.Outline
@@ -117,6 +123,7 @@ DashSidePanel {
                 Text { width: parent.width / 2; text: Tr.lang.t("kelmo.net"); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
                 Text { objectName: "payslipNet"; width: parent.width / 2; text: sheet.slip.net || ""; font: Theme.monoStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignRight; textFormat: Text.PlainText }
             }
+            Text { objectName: "payslipCarry"; visible: text.length > 0; width: parent.width - 48; text: sheet.slip.carryHint || ""; font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
         }
     }
 

@@ -11,10 +11,15 @@
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
 #include "../shared/team_calls.h"
+#include "../shared/team_reads.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace palvo::app::team {
@@ -104,6 +109,26 @@ PayrollPageModel::PayrollPageModel(QObject* parent)
     if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_) refresh_reads();
     else rebuild();
   });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive) resumed();
+    });
+  }
+}
+
+void PayrollPageModel::resumed() {
+  if (container() == nullptr || !last_loaded_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *last_loaded_ms_ < kResumeMs) return;
+  last_loaded_ms_ = now;
+  refetch();
+}
+
+void PayrollPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                      bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
 }
 
 void PayrollPageModel::reload() {
@@ -128,7 +153,7 @@ void PayrollPageModel::reload() {
     const auto words = container()->read(wordsProvider);
     if (v.has_value()) {
       // A refresh that failed keeps the list shown and says so.
-      if (v.has_error() && !v.retrying && adjustments_) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words)));
+      refresh_failed(watches_[3], v.error, true, v.retrying);
       adjustments_ = *v.value;
       lines_error_.clear();
     } else if (v.has_error() && !v.retrying) {
@@ -144,12 +169,15 @@ void PayrollPageModel::reload() {
     return;
   }
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
+    refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
+    if (v.has_value() && !last_loaded_ms_ && container() != nullptr) last_loaded_ms_ = container()->clock().now_ms();
     if (v.has_value()) current_ = *v.value;
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
                                                                  : QString();
     rebuild();
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     people_.clear();
     for (const auto& e : *v.value) people_[e.id] = e;
@@ -160,11 +188,13 @@ void PayrollPageModel::reload() {
     emit listsChanged();
   });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
+    refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
     emit listsChanged();
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
+           refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
            emit listsChanged();
          });
@@ -179,7 +209,9 @@ void PayrollPageModel::rebuild() {
       older_key_ = key;
       older_slips_.reset();
       follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
-        if (key != older_key_ || !v.has_value()) return;
+        if (key != older_key_) return;
+        refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+        if (!v.has_value()) return;
         older_slips_ = *v.value;
         rebuild();
       });
@@ -285,7 +317,15 @@ std::string PayrollPageModel::today() const {
     }
   } catch (const std::exception&) {
   }
-  return {};
+  // Without the zone rules: the application clock at Cairo's standard offset.
+  if (container() == nullptr) return {};
+  const auto at = std::chrono::sys_time<std::chrono::milliseconds>(
+      std::chrono::milliseconds(container()->clock().now_ms()) + std::chrono::hours(2));
+  const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(at)};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return buf;
 }
 
 std::string PayrollPageModel::month_label(const std::string& start, const std::string& end) const {
@@ -518,6 +558,11 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
         {"subtitle", q(text("kelmoOps.markPaidAmount", Json::object().add("amount", money(r.net_piastres)).add("name", r.name)) +
                        " " + text(first ? "kelmoOps.markPaidFirst" : "kelmo.markPaidHint"))},
         {"net", q(money(r.net_piastres))},
+        // The sheet's subtitle: figures still moving, or frozen once approved.
+        {"sheetHint", qtext(shown_.phase == PayPhase::open ? "kelmo.estimateHint" : "kelmo.frozenHint")},
+        {"carryHint", r.carry_out_piastres > 0
+                          ? qtext("kelmo.carryHint", Json::object().add("amount", money(r.carry_out_piastres)))
+                          : QString()},
     };
   }
   return {};
@@ -556,6 +601,8 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
     if (l.waived) note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
                                         : text("kelmo.lineWaived");
     else if (l.override_reason) note = text("kelmo.lineOverridden", Json::object().add("reason", *l.override_reason));
+    else if (l.from_rule) note = text("kelmo.ruleLine");
+    else if (l.remove_id) note = text("kelmo.manualLine");
     out.append(QVariantMap{{"key", q(l.key)},
                            {"label", q(label)},
                            {"amount", q(l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres))},

@@ -12,6 +12,7 @@
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
+#include "../shared/team_reads.h"
 #include "payroll_logic.h"
 #include "payslip_pdf.h"
 
@@ -19,6 +20,7 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <map>
 #include <optional>
 #include <string>
@@ -131,6 +133,10 @@ class PayrollPageModel : public ScreenModel {
   Q_INVOKABLE void retry();
   Q_INVOKABLE void go(const QString& path);
   Q_INVOKABLE void refetch();
+  // The program became the active one again: 30 s or more after the month
+  // was last loaded, every team read fetches again.
+  Q_INVOKABLE void resumed();
+  static constexpr int64_t kResumeMs = 30'000;
   // The confirmation text of approving the shown month.
   Q_INVOKABLE QString approveBody() const;
   Q_INVOKABLE void approve();
@@ -205,6 +211,8 @@ class PayrollPageModel : public ScreenModel {
 
  private:
   void rebuild();
+  // A background read of what the page already shows failed: one toast.
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
   std::string today() const;
@@ -228,6 +236,9 @@ class PayrollPageModel : public ScreenModel {
   RecordListModel slips_;
   bool exporting_ = false;
   bool readable_ = false;
+  std::optional<int64_t> last_loaded_ms_;
+  // current, people, older month, pay lines, advances, expenses
+  std::array<RefreshFailureWatch, 6> watches_;
 };
 
 }  // namespace palvo::app::team
