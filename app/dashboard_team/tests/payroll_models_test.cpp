@@ -842,6 +842,30 @@ TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
   EXPECT_FALSE(has(p.model.payLinePeople()));
 }
 
+TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {
+  PayrollWorld p;
+  QString settled;
+  for (const QVariant& v : p.model.history())
+    if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+  ASSERT_FALSE(settled.isEmpty());
+  EXPECT_TRUE(p.model.historySheet().isEmpty());
+  p.model.openHistory(settled);
+  p.w.settle();
+  QVariantMap sheet = p.model.historySheet();
+  EXPECT_FALSE(sheet["loading"].toBool());
+  EXPECT_EQ(sheet["subtitle"].toString(), p.model.qtext("kelmo.frozenHint"));
+  const QVariantList rows = sheet["rows"].toList();
+  ASSERT_FALSE(rows.isEmpty());
+  for (const QVariant& r : rows) {
+    EXPECT_FALSE(r.toMap()["title"].toString().isEmpty());
+    EXPECT_FALSE(r.toMap()["net"].toString().isEmpty());
+  }
+  // The page's own month is untouched.
+  EXPECT_FALSE(p.model.shown().older.has_value());
+  p.model.closeHistory();
+  EXPECT_TRUE(p.model.historySheet().isEmpty());
+}
+
 TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
   PayrollWorld p;
   const size_t reads = p.sent->of("GET", "/staff/payroll/current").size();

@@ -262,5 +262,37 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
   }
 }
 
+// A settled month of the history opens its payslips in a read-only sheet.
+TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      PayrollView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* model = view.root->findChild<QObject*>("payrollModel");
+      ASSERT_TRUE(model);
+      model->setProperty("tab", "history");
+      view.pump();
+      QString settled;
+      for (const QVariant& v : model->property("history").toList())
+        if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+      ASSERT_FALSE(settled.isEmpty());
+      auto* row = in_window(view, ("history-" + settled).toLatin1().constData());
+      ASSERT_TRUE(row);
+      QMetaObject::invokeMethod(row, "clicked");
+      view.pump();
+      auto* sheet = view.root->findChild<QObject*>("historySheet");
+      ASSERT_TRUE(sheet);
+      EXPECT_TRUE(sheet->property("visible").toBool());
+      EXPECT_FALSE(in_window(view, "historySheetHint")->property("text").toString().isEmpty());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/history-sheet-" + tag + ".png"));
+      // The page stays on the current month.
+      EXPECT_FALSE(in_window(view, "payrollApprove") == nullptr);
+    }
+  }
+}
+
 }  // namespace payroll_view_test
 }  // namespace palvo::app::team

@@ -383,7 +383,15 @@ DashPageScaffold {
                         title: modelData.title
                         subtitle: modelData.subtitle
                         pressable: true
-                        onClicked: pay.openMonth(modelData.id)
+                        // An unsettled month opens on the page; a settled one in its own sheet.
+                        onClicked: {
+                            if (modelData.unsettled) {
+                                pay.openMonth(modelData.id)
+                            } else {
+                                pay.openHistory(modelData.id)
+                                historySheet.open()
+                            }
+                        }
                         trailing: Component {
                             Row {
                                 spacing: 8
@@ -432,4 +440,59 @@ DashPageScaffold {
 
     PayrollDialogs { id: dialogs; objectName: "payrollDialogs"; model: pay }
     PayslipSheet { id: sheet; model: pay; dialogs: dialogs }
+
+    // A settled month's payslips, read only.
+    DashSidePanel {
+        id: historySheet
+        objectName: "historySheet"
+        panelWidth: 480
+        readonly property var sheet: pay.historySheet
+        onClosed: pay.closeHistory()
+        contentItem: Flickable {
+            contentHeight: historyBody.implicitHeight
+            clip: true
+            Column {
+                id: historyBody
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: parent.width
+                padding: 24
+                spacing: 16
+                Row {
+                    width: parent.width - 48
+                    Column {
+                        width: parent.width - 40
+                        spacing: 4
+                        Text { width: parent.width; text: historySheet.sheet.title || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        Text { objectName: "historySheetHint"; width: parent.width; text: historySheet.sheet.subtitle || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    }
+                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: historySheet.close() }
+                }
+                DashErrorState {
+                    visible: (historySheet.sheet.error || "").length > 0
+                    width: parent.width - 48
+                    title: Tr.lang.t("kelmo.payslipsLoadError")
+                    message: historySheet.sheet.error || ""
+                    canRetry: true
+                    onRetry: pay.retryHistory()
+                }
+                DashSkeleton { visible: historySheet.sheet.loading === true; width: parent.width - 48; height: 160 }
+                DashListCard {
+                    visible: (historySheet.sheet.rows || []).length > 0
+                    width: parent.width - 48
+                    Repeater {
+                        model: historySheet.sheet.rows || []
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "historySlip-" + modelData.id
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            value: modelData.net
+                            figure: true
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

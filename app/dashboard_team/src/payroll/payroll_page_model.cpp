@@ -433,6 +433,72 @@ QVariantList PayrollPageModel::history() const {
   return out;
 }
 
+void PayrollPageModel::openHistory(const QString& id) {
+  if (!shown_.current || container() == nullptr) return;
+  const auto& list = shown_.current->history;
+  const auto it = std::find_if(list.begin(), list.end(), [&](const api::PayrollPeriod& p) { return p.id == id.toStdString(); });
+  if (it == list.end()) return;
+  history_period_ = *it;
+  history_slips_.reset();
+  history_error_.clear();
+  const std::string key = "frozen:" + it->id;
+  follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
+    if (!history_period_ || "frozen:" + history_period_->id != key) return;
+    refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+    if (v.has_value()) {
+      if (const auto* frozen = std::get_if<std::vector<api::Payslip>>(&*v.value)) history_slips_ = *frozen;
+      history_error_.clear();
+    } else if (v.has_error() && !v.retrying) {
+      history_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    } else {
+      history_error_.clear();
+    }
+    emit historyChanged();
+  });
+  emit historyChanged();
+}
+
+void PayrollPageModel::closeHistory() {
+  history_period_.reset();
+  history_slips_.reset();
+  history_error_.clear();
+  emit historyChanged();
+}
+
+void PayrollPageModel::retryHistory() {
+  if (history_period_ && container() != nullptr)
+    container()->invalidate(payrollOlderSlipsProvider, PayrollKey{org(), "frozen:" + history_period_->id}.key_text());
+}
+
+QVariantMap PayrollPageModel::historySheet() const {
+  if (!history_period_) return {};
+  const std::string& status = history_period_->status;
+  const bool frozen = status == "generated" || status == "paid" || status == "closed";
+  QVariantList rows;
+  for (const auto& p : history_slips_.value_or(std::vector<api::Payslip>{})) {
+    std::string name = p.employee_name.value_or("");
+    if (name.empty()) {
+      const auto who = people_.find(p.employee_id);
+      name = who != people_.end() ? who->second.name : "—";
+    }
+    std::string paid;
+    if (p.paid_method && !p.paid_method->empty()) {
+      const std::string key = "kelmo.pay_" + *p.paid_method;
+      const std::string t = text(key);
+      paid = t == key ? *p.paid_method : t;
+    } else {
+      paid = text("kelmo.unpaid");
+    }
+    rows.append(QVariantMap{{"id", q(p.employee_id)}, {"title", q(name)}, {"subtitle", q(paid)}, {"net", q(money(p.net_piastres))}});
+  }
+  return QVariantMap{{"id", q(history_period_->id)},
+                     {"title", q(history_period_->name)},
+                     {"subtitle", qtext(frozen ? "kelmo.frozenHint" : "kelmo.neverApproved")},
+                     {"loading", !history_slips_ && history_error_.isEmpty()},
+                     {"error", history_error_},
+                     {"rows", rows}};
+}
+
 QVariantList PayrollPageModel::advances() const {
   QVariantList out;
   if (!advances_) return out;

@@ -83,6 +83,7 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(QVariantMap historySheet READ historySheet NOTIFY historyChanged)
 
  public:
   explicit PayrollPageModel(QObject* parent = nullptr);
@@ -131,6 +132,12 @@ class PayrollPageModel : public ScreenModel {
   // The month to show: an older period id, or empty for the current month.
   Q_INVOKABLE void openMonth(const QString& id);
   Q_INVOKABLE void retry();
+  // A settled month of the history in a read-only sheet of its payslips.
+  Q_INVOKABLE void openHistory(const QString& id);
+  Q_INVOKABLE void closeHistory();
+  Q_INVOKABLE void retryHistory();
+  // "title", "subtitle", "loading", "error" and "rows" (title, subtitle, net); empty when closed.
+  QVariantMap historySheet() const;
   Q_INVOKABLE void go(const QString& path);
   Q_INVOKABLE void refetch();
   // The program became the active one again: 30 s or more after the month
@@ -202,6 +209,7 @@ class PayrollPageModel : public ScreenModel {
   void shownChanged();
   void listsChanged();
   void linesChanged();
+  void historyChanged();
   void exportingChanged();
   // A dialog's write finished well: the page closes the dialog.
   void written();
@@ -237,6 +245,9 @@ class PayrollPageModel : public ScreenModel {
   bool exporting_ = false;
   bool readable_ = false;
   std::optional<int64_t> last_loaded_ms_;
+  std::optional<api::PayrollPeriod> history_period_;
+  std::optional<std::vector<api::Payslip>> history_slips_;
+  QString history_error_;
   // current, people, older month, pay lines, advances, expenses
   std::array<RefreshFailureWatch, 6> watches_;
 };
