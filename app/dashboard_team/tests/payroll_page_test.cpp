@@ -41,6 +41,15 @@ QQuickItem* in_window(const PayrollView& view, const char* name) {
   return palvo::testing::find_item(top, QString::fromLatin1(name));
 }
 
+// The first shown item whose name starts with `prefix` (and has more after it).
+QQuickItem* shown_with_prefix(QQuickItem* item, const QString& prefix) {
+  if (item == nullptr) return nullptr;
+  if (item->isVisible() && item->objectName().startsWith(prefix) && item->objectName().size() > prefix.size()) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* hit = shown_with_prefix(child, prefix)) return hit;
+  return nullptr;
+}
+
 QString payroll_shots() {
   const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
   QDir().mkpath(dir);
@@ -84,6 +93,29 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       EXPECT_FALSE(in_window(view, "payslipHint")->property("text").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-" + tag + ".png"));
+      // Changing a rule-made deduction opens on its current amount, as a positive figure.
+      auto* change = shown_with_prefix(view.root->window()->contentItem(), "correct-");
+      ASSERT_TRUE(change);
+      QMetaObject::invokeMethod(change, "clicked");
+      view.pump();
+      auto* overrideDialog = view.root->findChild<QObject*>("overrideDialog");
+      ASSERT_TRUE(overrideDialog);
+      EXPECT_TRUE(overrideDialog->property("visible").toBool());
+      const QString current = overrideDialog->property("amount").toString();
+      EXPECT_FALSE(current.isEmpty());
+      EXPECT_FALSE(current.startsWith('-'));
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-override-" + tag + ".png"));
+      QMetaObject::invokeMethod(overrideDialog, "close");
+      view.pump();
+      auto* waive = shown_with_prefix(view.root->window()->contentItem(), "waive-");
+      ASSERT_TRUE(waive);
+      QMetaObject::invokeMethod(waive, "clicked");
+      view.pump();
+      auto* reasonDialog = view.root->findChild<QObject*>("lineReasonDialog");
+      EXPECT_EQ(reasonDialog->property("mode").toString(), "waive");
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-waive-" + tag + ".png"));
+      QMetaObject::invokeMethod(reasonDialog, "close");
+      view.pump();
       // A deduction for this person: the dialog has no person field.
       ASSERT_TRUE(in_window(view, "payslipAddDeduction"));
       EXPECT_TRUE(in_window(view, "payslipAddBonus")->isVisible());

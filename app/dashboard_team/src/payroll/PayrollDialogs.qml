@@ -41,8 +41,8 @@ Item {
         correctTag.error = ""
         correctTag.open()
     }
-    // Rejecting a pending pay line, stopping a monthly one or restoring a
-    // waived deduction ("reject", "stop", "unwaive"), each with a reason.
+    // Rejecting a pending pay line, stopping a monthly one, or waiving or
+    // restoring a rule-made deduction ("reject", "stop", "waive", "unwaive"), each with a reason.
     function openLineReason(mode, line) {
         lineReason.mode = mode
         lineReason.line = line
@@ -246,17 +246,20 @@ Item {
         property string reason
         heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
                : mode === "unwaive" ? Tr.lang.t("kelmo.unwaiveTitle", "", { line: line.label || "" })
+               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle")
                : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
-        subheading: Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
-        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : "common.reject")
-        // Restoring a waived deduction undoes a kindness, not a harm: a plain button.
-        destructive: mode !== "unwaive"
+        subheading: mode === "waive" ? (line.label || "") + " · " + (line.amount || "")
+                  : Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
+        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : mode === "waive" ? "kelmo.waive" : "common.reject")
+        // Waiving or restoring a deduction is a correction, not a refusal: a plain button.
+        destructive: mode !== "unwaive" && mode !== "waive"
         onConfirmed: {
             error = mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
                   : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
+                  : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
                   : dialogs.model.rejectLine(line.kind, line.id, reason)
         }
-        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
     }
 
     Frame {

@@ -6,7 +6,7 @@ import Palvo.Team
 
 // One person's payslip in a side panel: the pay lines with their signs, the
 // net, and while the month is open: adding a bonus or deduction for the
-// person, deleting a manual one, and changing, waiving or restoring a
+// person, deleting a manual one, and waiving, changing or restoring a
 // rule-made deduction, each with its reason.
 DashSidePanel {
     id: sheet
@@ -35,6 +35,7 @@ DashSidePanel {
         function onShownChanged() {
             if (!sheet.opened) return
             sheet.refresh()
+            correct.follow()
             // The person left the month (after a reload): the sheet closes itself.
             if (!sheet.slip.id && !sheet.model.firstLoad) sheet.close()
         }
@@ -89,12 +90,20 @@ DashSidePanel {
                             id: lineButtons
                             Row {
                                 spacing: 4
-                                DashButton {
+                                DashIconButton {
+                                    objectName: "waive-" + modelData.deductionId
+                                    visible: modelData.canCorrect
+                                    variant: Kit.Ghost
+                                    icon.name: "undo-2"
+                                    label: Tr.lang.t("kelmo.waive")
+                                    onClicked: sheet.dialogs.openLineReason("waive", modelData)
+                                }
+                                DashIconButton {
                                     objectName: "correct-" + modelData.deductionId
                                     visible: modelData.canCorrect
-                                    variant: Kit.Outline
-                                    size: Kit.Compact
-                                    text: Tr.lang.t("kelmo.override")
+                                    variant: Kit.Ghost
+                                    icon.name: "pencil-line"
+                                    label: Tr.lang.t("kelmo.override")
                                     onClicked: correct.ask(modelData)
                                 }
                                 DashIconButton {
@@ -150,7 +159,16 @@ DashSidePanel {
         property string reason
         property string error
         maxWidth: 440
-        function ask(l) { line = l; amount = ""; reason = ""; error = ""; open() }
+        property bool touched: false
+        // Opens on the deduction's current amount (positive), which follows a
+        // refetch of the month until the user touches a field.
+        function ask(l) { line = l; touched = false; amount = l.amountText; reason = ""; error = ""; open() }
+        function follow() {
+            if (!opened || touched) return
+            for (let i = 0; i < sheet.lines.length; ++i)
+                if (sheet.lines[i].deductionId === line.deductionId) amount = sheet.lines[i].amountText
+        }
+        function save() { error = sheet.model.overrideDeduction(line.deductionId, amount, reason) }
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
@@ -158,16 +176,15 @@ DashSidePanel {
             spacing: 14
             Text { width: parent.width - 48; text: Tr.lang.t("kelmo.overrideTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Text { width: parent.width - 48; text: (correct.line.label || "") + " · " + (correct.line.amount || ""); font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
-            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => correct.amount = text }
-            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; onChanged: (text) => correct.reason = text }
+            DashTextField { objectName: "overrideAmount"; width: parent.width - 48; label: Tr.lang.t("kelmo.newAmount"); value: correct.amount; textDirection: Kit.LeftToRight; maxLength: 20; onChanged: (text) => { correct.touched = true; correct.amount = text }; onSubmitted: correct.save() }
+            DashTextField { objectName: "overrideReason"; width: parent.width - 48; label: Tr.lang.t("kelmo.reason"); value: correct.reason; maxLength: 500; onChanged: (text) => { correct.touched = true; correct.reason = text }; onSubmitted: correct.save() }
             Text { visible: correct.error.length > 0; width: parent.width - 48; text: correct.error; font: Theme.small; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
             Row {
                 spacing: 8
                 layoutDirection: Qt.RightToLeft
                 width: parent.width - 48
-                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); onClicked: correct.error = sheet.model.overrideDeduction(correct.line.deductionId, correct.amount, correct.reason) }
-                DashButton { objectName: "waiveSave"; text: Tr.lang.t("kelmo.waive"); variant: Kit.Outline; onClicked: correct.error = sheet.model.waiveDeduction(correct.line.deductionId, correct.reason) }
-                DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Ghost; onClicked: correct.close() }
+                DashButton { objectName: "overrideSave"; text: Tr.lang.t("kelmo.override"); loading: sheet.model && sheet.model.busy; onClicked: correct.save() }
+                DashButton { text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onClicked: correct.close() }
             }
         }
     }

@@ -682,6 +682,8 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
                            {"removeKind", q(l.remove_kind.value_or(""))},
                            {"removeId", q(l.remove_id.value_or(""))},
                            {"deductionId", q(l.waive_id.value_or(""))},
+                           // A deduction's amount as a positive figure, as the override field takes it.
+                           {"amountText", q(payroll::pounds_text(l.piastres < 0 ? -l.piastres : l.piastres))},
                            {"piastres", static_cast<double>(l.piastres)}});
   }
   return out;
