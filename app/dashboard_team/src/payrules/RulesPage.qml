@@ -460,12 +460,20 @@ DashPageScaffold {
                 font: Theme.body; color: Theme.errorText
             }
 
-            // The save bar.
+            // Room under the form for the save bar pinned over the page's bottom.
+            Item { visible: rules.canEdit; width: 1; height: 64 }
+
+            // The save bar: pinned to the bottom at the start side, over the
+            // scrolling page (a child of the page itself, not of its content).
             Rectangle {
                 objectName: "rules-save-bar"
-                visible: rules.canEdit
-                width: Math.min(parent.width, 880)
+                parent: page
+                visible: gate.open && rules.phase === "form" && rules.canEdit
+                width: Math.min(page.width - 2 * page.inset, 880)
                 height: 64
+                y: page.height - height
+                x: Tr.rightToLeft ? page.width - page.inset - width : page.inset
+                z: 2
                 radius: 12
                 color: Theme.surface
                 border.color: Theme.border
