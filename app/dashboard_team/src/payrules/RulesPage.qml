@@ -17,13 +17,7 @@ DashPageScaffold {
 
     RulesPageModel {
         id: rules
-        onConfirmRequested: {
-            let lines = []
-            for (const row of rules.confirmRows)
-                lines.push(row.change ? row.label + ": " + row.change : row.label)
-            confirm.message = Tr.lang.t("staff.rulesConfirmHint") + "\n\n" + lines.join("\n")
-            confirm.open()
-        }
+        onConfirmRequested: confirm.open()
     }
 
     actions: Component {
@@ -509,12 +503,70 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
+    // What the save will change: one line per rule, its label over its
+    // "before → after", then the rules a branch gives back to the business.
+    DashDialog {
         id: confirm
         objectName: "rulesConfirm"
+        maxWidth: 512
         title: rules.confirmTitle
-        confirmLabel: Tr.lang.t("staff.rulesConfirmSave")
-        onAnswered: (yes) => { if (yes) rules.confirmSave() }
+        onClosedWith: (r) => { if (r === true) rules.confirmSave() }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
+            Flickable {
+                width: parent.width - 48
+                height: Math.min(confirmLines.implicitHeight, 360)
+                contentHeight: confirmLines.implicitHeight
+                clip: true
+                Column {
+                    id: confirmLines
+                    width: parent.width
+                    spacing: 10
+                    Text { width: parent.width; text: Tr.lang.t("staff.rulesConfirmHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    Repeater {
+                        model: rules.confirmRows
+                        delegate: Column {
+                            required property var modelData
+                            objectName: "rulesConfirmRow"
+                            width: confirmLines.width
+                            spacing: 2
+                            Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
+                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        }
+                    }
+                }
+            }
+            // Side by side at the end when there is room, else stacked with the confirm button on top.
+            Item {
+                id: confirmButtons
+                readonly property bool narrow: (page.Window.window ? page.Window.window.width : page.width) < 640
+                width: parent.width - 48
+                height: narrow ? stacked.implicitHeight : sideBySide.implicitHeight
+                Row {
+                    id: sideBySide
+                    visible: !confirmButtons.narrow
+                    width: parent.width
+                    spacing: 8
+                    // Mirrored in Arabic with the rest of the card: the buttons stay at the end.
+                    layoutDirection: Qt.RightToLeft
+                    DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
+                    DashButton { objectName: "rulesConfirmCancel"; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
+                }
+                Column {
+                    id: stacked
+                    visible: confirmButtons.narrow
+                    width: parent.width
+                    spacing: 8
+                    DashButton { width: parent.width; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
+                    DashButton { width: parent.width; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
+                }
+            }
+        }
     }
 
     DashConfirmDialog {
