@@ -377,8 +377,17 @@ class SentBodies final : public ApiTransport {
   explicit SentBodies(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
   Future<ApiResponse> send(const ApiRequest& request) override {
     sent_.push_back({request.method + " " + request.path, request.body.value_or(Json())});
-    return inner_->send(request);
+    if (!hold || request.method == "GET") return inner_->send(request);
+    // A write kept on its way until released.
+    Promise<ApiResponse> answer;
+    held_.push_back({answer, inner_->send(request)});
+    return answer.future();
   }
+  void release() {
+    auto held = std::move(held_);
+    for (auto& [answer, inner] : held) answer.complete_from(inner);
+  }
+  bool hold = false;
   Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
   std::vector<Json> of(const std::string& method, const std::string& path) const {
     std::vector<Json> out;
@@ -390,6 +399,7 @@ class SentBodies final : public ApiTransport {
  private:
   std::shared_ptr<ApiTransport> inner_;
   std::vector<std::pair<std::string, Json>> sent_;
+  std::vector<std::pair<Promise<ApiResponse>, Future<ApiResponse>>> held_;
 };
 
 struct PayrollWorld {
@@ -840,6 +850,42 @@ TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
   p.w.settle();
   EXPECT_TRUE(has(p.model.people()));
   EXPECT_FALSE(has(p.model.payLinePeople()));
+}
+
+TEST(PayrollPageModel, ASecondSaveWhileTheFirstIsOnItsWaySendsNothing) {
+  const std::string a16 = mock::SeedIds::employee("A16");
+  const std::string a9 = mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9"));
+  struct Case {
+    const char* name;
+    std::function<void(PayrollPageModel&)> save;
+    const char* method;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"pay line",
+       [&](PayrollPageModel& m) { m.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips", "2026-10")); },
+       "POST", "/staff/adjustments"},
+      {"advance", [&](PayrollPageModel& m) { m.recordAdvance(QString::fromStdString(a16), "100", 2, "Rent"); }, "POST",
+       "/staff/advances/record"},
+      {"review", [&](PayrollPageModel& m) { m.reviewAdvance(QString::fromStdString(a9), "3000", 3, ""); }, "PATCH",
+       "/staff/advances/" + a9 + "/review"}};
+  for (const auto& c : cases) {
+    PayrollWorld p;
+    p.sent->hold = true;
+    c.save(p.model);
+    EXPECT_TRUE(p.model.busy()) << c.name;
+    c.save(p.model);  // pressed again before the first answer
+    p.w.settle();
+    EXPECT_EQ(p.sent->of(c.method, c.path).size(), 1u) << c.name;
+    p.sent->release();
+    p.w.settle();
+    EXPECT_FALSE(p.model.busy()) << c.name;
+    // Once answered, the next save goes out.
+    c.save(p.model);
+    EXPECT_EQ(p.sent->of(c.method, c.path).size(), 2u) << c.name;
+    p.sent->release();
+    p.w.settle();
+  }
 }
 
 TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {

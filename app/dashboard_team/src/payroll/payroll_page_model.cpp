@@ -698,6 +698,8 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
   api::OverrideDeductionRequest body;
   body.amount_piastres = *typed.piastres;
   body.reason = why;
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string line = id.toStdString();
   write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); },
                                 {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
@@ -711,6 +713,8 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string line = id.toStdString();
   write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }, {"/staff"},
                                 [this](const api::PayrollAdjustment&) { emit written(); },
@@ -724,6 +728,8 @@ QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& rea
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string line = id.toStdString();
   write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); },
                                 {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
@@ -754,6 +760,8 @@ QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString
   const std::string why = trimmed(reason);
   if (!why.empty()) body.reason = why;
   else body.explicit_nulls.insert("reason");
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   write<api::SalaryAdvance>([body](api::DashboardApi& a) { return a.staff().record_advance(body); }, {"/staff"},
                             [this](const api::SalaryAdvance&) { emit written(); },
                             WriteNotice{"kelmo.advanceRecorded", Json::object()});
@@ -780,6 +788,8 @@ QString PayrollPageModel::reviewAdvance(const QString& id, const QString& amount
   const std::string why = trimmed(note);
   if (!why.empty()) body.note = why;
   else body.explicit_nulls.insert("note");
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string advance = it->id;
   auto words = words_in(container());
   write<api::SalaryAdvance>(
@@ -813,6 +823,8 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
   body.via = how;
   body.given_on = day;
   body.branch_id = branchId.toStdString();
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
@@ -831,6 +843,8 @@ QString PayrollPageModel::correctExpense(const QString& id, const QString& mode,
   if (!clear && (to.empty() || to == it->employee_id)) return qtext("kelmo.pickSomeoneElse");
   const std::string why = trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string advance = it->id;
   auto words = words_in(container());
   if (clear) {
@@ -1168,6 +1182,8 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
   api::DecidePay body;
   body.approve = false;
   body.reason = why;
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
   auto words = words_in(container());
   write<api::Adjustment>(
@@ -1186,6 +1202,8 @@ QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::StopAdjustment body;
   body.reason = why;
+  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (busy()) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
   auto words = words_in(container());
   write<api::Adjustment>(
