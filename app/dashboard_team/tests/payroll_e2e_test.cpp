@@ -73,7 +73,7 @@ TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
     });
   }));
 
-  // Record a salary advance for someone (once the change above has its answer: one save at a time).
+  // Record a salary advance for someone, once the change above has its answer.
   ASSERT_TRUE(app.wait([&] { return !pay->busy(); }));
   const QString a16 = QString::fromStdString(mock::SeedIds::employee("A16"));
   const size_t advances = on_server(service, [](mock::MockDb& db) { return db.table("salary_advances").length(); });

@@ -888,6 +888,28 @@ TEST(PayrollPageModel, ASecondSaveWhileTheFirstIsOnItsWaySendsNothing) {
   }
 }
 
+TEST(PayrollPageModel, AnotherDialogMaySaveMeanwhile) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  p.sent->hold = true;
+  EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "100", 2, "Rent").isEmpty());
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips", "2026-10")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("POST", "/staff/advances/record").size(), 1u);
+  EXPECT_EQ(p.sent->of("POST", "/staff/adjustments").size(), 1u);
+  // A refused save frees its dialog too.
+  p.sent->hold = false;
+  p.sent->release();
+  p.w.settle();
+  const size_t errors = p.w.notices->errors.size();
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Late gift", "2026-09")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips again", "2026-10")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("POST", "/staff/adjustments").size(), 3u);
+}
+
 TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {
   PayrollWorld p;
   QString settled;

@@ -698,10 +698,10 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
   api::OverrideDeductionRequest body;
   body.amount_piastres = *typed.piastres;
   body.reason = why;
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("correct")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); },
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("correct", [=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); }),
                                 {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
                                 WriteNotice{"kelmo.overridden", Json::object()});
   return {};
@@ -713,10 +713,10 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }, {"/staff"},
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }), {"/staff"},
                                 [this](const api::PayrollAdjustment&) { emit written(); },
                                 WriteNotice{"kelmo.waived", Json::object()});
   return {};
@@ -728,10 +728,10 @@ QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& rea
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); },
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); }),
                                 {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
                                 WriteNotice{"kelmo.unwaived", Json::object()});
   return {};
@@ -760,9 +760,9 @@ QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString
   const std::string why = trimmed(reason);
   if (!why.empty()) body.reason = why;
   else body.explicit_nulls.insert("reason");
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
-  write<api::SalaryAdvance>([body](api::DashboardApi& a) { return a.staff().record_advance(body); }, {"/staff"},
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("advance")) return {};
+  write<api::SalaryAdvance>(track<api::SalaryAdvance>("advance", [body](api::DashboardApi& a) { return a.staff().record_advance(body); }), {"/staff"},
                             [this](const api::SalaryAdvance&) { emit written(); },
                             WriteNotice{"kelmo.advanceRecorded", Json::object()});
   return {};
@@ -788,16 +788,16 @@ QString PayrollPageModel::reviewAdvance(const QString& id, const QString& amount
   const std::string why = trimmed(note);
   if (!why.empty()) body.note = why;
   else body.explicit_nulls.insert("note");
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("review")) return {};
   const std::string advance = it->id;
   auto words = words_in(container());
   write<api::SalaryAdvance>(
-      [=](api::DashboardApi& a) {
+      track<api::SalaryAdvance>("review", [=](api::DashboardApi& a) {
         return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
           throw_worded(error, *words, payroll::ReasonFor::none, false);
         });
-      },
+      }),
       {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};
 }
@@ -823,9 +823,9 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
   body.via = how;
   body.given_on = day;
   body.branch_id = branchId.toStdString();
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
-  write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("expense")) return {};
+  write<api::ExpenseAdvance>(track<api::ExpenseAdvance>("expense", [body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }), {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
   return {};
@@ -843,27 +843,27 @@ QString PayrollPageModel::correctExpense(const QString& id, const QString& mode,
   if (!clear && (to.empty() || to == it->employee_id)) return qtext("kelmo.pickSomeoneElse");
   const std::string why = trimmed(reason);
   if (why.empty()) return qtext("kelmo.reasonRequired");
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("correctTag")) return {};
   const std::string advance = it->id;
   auto words = words_in(container());
   if (clear) {
-    write<Done>([=](api::DashboardApi& a) {
+    write<Done>(track<Done>("correctTag", [=](api::DashboardApi& a) {
                   return a.staff().clear_expense_advance(advance, why).recover([words](std::exception_ptr e) -> Done {
                     throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
                   });
-                },
+                }),
                 {"/staff"}, [this](const Done&) { emit written(); }, WriteNotice{"kelmo.tagCleared", Json::object()});
   } else {
     api::ReassignExpenseAdvance body;
     body.employee_id = to;
     body.reason = why;
     write<api::ExpenseAdvance>(
-        [=](api::DashboardApi& a) {
+        track<api::ExpenseAdvance>("correctTag", [=](api::DashboardApi& a) {
           return a.staff().reassign_expense_advance(body, advance).recover([words](std::exception_ptr e) -> api::ExpenseAdvance {
             throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
           });
-        },
+        }),
         {"/staff"}, [this](const api::ExpenseAdvance&) { emit written(); }, WriteNotice{"kelmo.tagReassigned", Json::object()});
   }
   return {};
@@ -1146,16 +1146,16 @@ QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
   if (!payroll::is_month_text(month)) problems["month"] = qtext("kelmo.monthRequired");
   if (!problems.isEmpty()) return problems;
   // One save at a time: a second press while the first is on its way sends nothing.
-  if (busy()) return {};
+  if (saving("payLine")) return {};
   body.kind = k;
   body.recurring = form.value("recurring").toBool();
   body.effective_date = month + "-01";
   auto words = words_in(container());
-  write<api::Adjustment>([body, words](api::DashboardApi& a) {
+  write<api::Adjustment>(track<api::Adjustment>("payLine", [body, words](api::DashboardApi& a) {
                            return a.staff().create_adjustment(body).recover([words](std::exception_ptr error) -> api::Adjustment {
                              throw_worded(error, *words, payroll::ReasonFor::payLine, true);
                            });
-                         },
+                         }),
                          {"/staff"},
                          [this](const api::Adjustment& added) {
                            notify(added.status == "pending" ? NoticeKind::Info : NoticeKind::Success,
@@ -1182,16 +1182,16 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
   api::DecidePay body;
   body.approve = false;
   body.reason = why;
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
   auto words = words_in(container());
   write<api::Adjustment>(
-      [=](api::DashboardApi& a) {
+      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
         return a.staff().decide_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
           throw_worded(error, *words, payroll::ReasonFor::decline, false);
         });
-      },
+      }),
       {"/staff"}, [this](const api::Adjustment&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};
 }
@@ -1202,16 +1202,16 @@ QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::StopAdjustment body;
   body.reason = why;
-  // One save at a time: a second press (or Enter) while the first is on its way sends nothing.
-  if (busy()) return {};
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
   auto words = words_in(container());
   write<api::Adjustment>(
-      [=](api::DashboardApi& a) {
+      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
         return a.staff().stop_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
           throw_worded(error, *words, payroll::ReasonFor::stopLine, false);
         });
-      },
+      }),
       {"/staff"},
                          [this](const api::Adjustment&) { emit written(); },
                          WriteNotice{"kelmo.lineStopped", Json::object()});

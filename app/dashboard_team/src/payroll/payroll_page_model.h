@@ -22,6 +22,8 @@
 
 #include <array>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -219,6 +221,30 @@ class PayrollPageModel : public ScreenModel {
 
  private:
   void rebuild();
+  // The saves of the page's dialogs on their way, by dialog: one at a time each.
+  bool saving(const char* dialog) const { return saving_->count(dialog) > 0; }
+  template <typename T>
+  std::function<Future<T>(api::DashboardApi&)> track(const char* dialog,
+                                                     std::function<Future<T>(api::DashboardApi&)> request) {
+    return [saving = saving_, dialog, request = std::move(request)](api::DashboardApi& a) {
+      saving->insert(dialog);
+      Future<T> call;
+      try {
+        call = request(a);
+      } catch (...) {
+        saving->erase(dialog);
+        throw;
+      }
+      return call.then([saving, dialog](T v) {
+                   saving->erase(dialog);
+                   return v;
+                 })
+          .recover([saving, dialog](std::exception_ptr e) -> T {
+            saving->erase(dialog);
+            std::rethrow_exception(e);
+          });
+    };
+  }
   // A background read of what the page already shows failed: one toast.
   void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   std::string money(int64_t piastres) const;
@@ -245,6 +271,7 @@ class PayrollPageModel : public ScreenModel {
   bool exporting_ = false;
   bool readable_ = false;
   std::optional<int64_t> last_loaded_ms_;
+  std::shared_ptr<std::set<std::string>> saving_ = std::make_shared<std::set<std::string>>();
   std::optional<api::PayrollPeriod> history_period_;
   std::optional<std::vector<api::Payslip>> history_slips_;
   QString history_error_;
