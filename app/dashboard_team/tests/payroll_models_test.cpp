@@ -917,6 +917,12 @@ TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {
     if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
   ASSERT_FALSE(settled.isEmpty());
   EXPECT_TRUE(p.model.historySheet().isEmpty());
+  // The pointer resting on the row starts reading its payslips.
+  const std::string path = "/staff/payroll/periods/" + settled.toStdString() + "/payslips";
+  EXPECT_TRUE(p.sent->of("GET", path).empty());
+  p.model.warmMonth(settled);
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("GET", path).size(), 1u);
   p.model.openHistory(settled);
   p.w.settle();
   QVariantMap sheet = p.model.historySheet();

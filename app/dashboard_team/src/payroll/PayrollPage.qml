@@ -106,6 +106,7 @@ DashPageScaffold {
                 body: modelData.body
                 actionLabel: Tr.lang.t("kelmo.unsettledOpen")
                 onAction: pay.openMonth(modelData.id)
+                onIntent: pay.warmMonth(modelData.id)
             }
         }
 
@@ -155,6 +156,7 @@ DashPageScaffold {
             ]
             selected: pay.tab
             onSelect: (value) => pay.tab = value
+            onIntent: (value) => pay.warmTab(value)
         }
 
         DashDataTable {
@@ -379,6 +381,7 @@ DashPageScaffold {
                     delegate: DashListRow {
                         required property var modelData
                         objectName: "history-" + modelData.id
+                        onIntent: pay.warmMonth(modelData.id)
                         variant: DashListRow.Nav
                         title: modelData.title
                         subtitle: modelData.subtitle

@@ -5,6 +5,7 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -431,6 +432,27 @@ QVariantList PayrollPageModel::history() const {
                            {"unsettled", unsettled}});
   }
   return out;
+}
+
+void PayrollPageModel::warmTab(const QString& tab) {
+  if (container() == nullptr || org().empty() || !can_any({"hr.payroll.read", "hr.payroll.run"})) return;
+  if (tab == "lines") prefetch(*container(), payrollAdjustmentsProvider, PayrollKey{org(), ""});
+  else if (tab == "advances") prefetch(*container(), payrollAdvancesProvider, PayrollKey{org(), ""});
+  else if (tab == "expenses") prefetch(*container(), payrollExpensesProvider, PayrollKey{org(), branch()});
+}
+
+void PayrollPageModel::warmMonth(const QString& id) {
+  if (container() == nullptr || org().empty() || !shown_.current) return;
+  const std::string want = id.toStdString();
+  auto warm = [&](const std::string& status) {
+    // An unsettled draft is previewed; anything else is read as frozen.
+    const std::string key = (status == "draft" ? "draft:" : "frozen:") + want;
+    prefetch(*container(), payrollOlderSlipsProvider, PayrollKey{org(), key});
+  };
+  for (const auto& u : shown_.unsettled)
+    if (u.period_id == want) return warm(u.status);
+  for (const auto& p : shown_.current->history)
+    if (p.id == want) return warm(payroll::is_unsettled_status(p.status) ? p.status : "paid");
 }
 
 void PayrollPageModel::openHistory(const QString& id) {

@@ -134,6 +134,9 @@ class PayrollPageModel : public ScreenModel {
   // The month to show: an older period id, or empty for the current month.
   Q_INVOKABLE void openMonth(const QString& id);
   Q_INVOKABLE void retry();
+  // The user shows the intent to open a tab or a month: its read starts ahead.
+  Q_INVOKABLE void warmTab(const QString& tab);
+  Q_INVOKABLE void warmMonth(const QString& id);
   // A settled month of the history in a read-only sheet of its payslips.
   Q_INVOKABLE void openHistory(const QString& id);
   Q_INVOKABLE void closeHistory();

@@ -30,6 +30,8 @@ DashPageScaffold {
                 options: rules.scopeOptions
                 value: rules.scope
                 onChanged: (v) => rules.setScope(v)
+                // Hovering a scope starts reading its rules, so choosing it shows them at once.
+                onIntent: (v) => rules.warmScope(v)
             }
             DashIconButton {
                 objectName: "rules-refresh"

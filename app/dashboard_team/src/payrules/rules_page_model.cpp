@@ -1,5 +1,7 @@
 #include "rules_page_model.h"
 
+#include "palvo/app/services/prefetch.h"
+
 #include <QCoreApplication>
 #include <QGuiApplication>
 
@@ -66,6 +68,12 @@ RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
       if (s == Qt::ApplicationActive) resumed();
     });
   }
+}
+
+void RulesPageModel::warmScope(const QString& value) {
+  if (container() == nullptr || org().empty() || !can_any({"hr.rules.edit", "hr.rules.view"})) return;
+  const std::string branch = value == "__business__" ? std::string() : value.toStdString();
+  prefetch(*container(), rulesSettingsProvider, PayrollKey{org(), branch});
 }
 
 void RulesPageModel::resumed() {

@@ -97,6 +97,8 @@ class RulesPageModel : public ScreenModel {
   // The program became the active one again: 30 s or more after the rules
   // last arrived, the branch list is read again, and a viewer's rules too.
   Q_INVOKABLE void resumed();
+  // The pointer rests on a scope of the select: its rules start loading.
+  Q_INVOKABLE void warmScope(const QString& value);
   static constexpr int64_t kResumeMs = 30'000;
 
   // For tests: the body the next save would send (none: nothing to send).
