@@ -285,12 +285,13 @@ Item {
         property var count: 1
         property string reason
         heading: Tr.lang.t("kelmo.recordAdvance")
+        subheading: Tr.lang.t("kelmo.recordAdvanceHint")
         confirmLabel: Tr.lang.t("kelmo.recordAdvance")
         onConfirmed: error = dialogs.model.recordAdvance(person, amount, count, reason)
         DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; onChanged: (value) => advance.person = value }
         DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); hint: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
-        DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
     }
 
     Frame {
@@ -352,7 +353,7 @@ Item {
         property string purpose
         property string via: "safe"
         heading: Tr.lang.t("kelmo.logExpense")
-        subheading: Tr.lang.t("kelmo.expenseNever")
+        subheading: Tr.lang.t("kelmo.logExpenseHint")
         confirmLabel: Tr.lang.t("kelmo.logExpense")
         property string givenOn
         property string branchId
