@@ -274,7 +274,7 @@ DashPageScaffold {
                 Column {
                     width: parent.width
                     spacing: 16
-                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint") }
+                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
                     Grid {
                         columns: page.wide ? 3 : 1
                         spacing: 12
@@ -582,12 +582,19 @@ DashPageScaffold {
     }
 
     component RulesHead: Column {
+        id: head
         property string title
         property string hint
+        property string icon
         width: parent ? parent.width : 0
         spacing: 4
-        Text { width: parent.width; wrapMode: Text.Wrap; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
-        Text { visible: parent.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.hint; font: Theme.body; color: Theme.textMuted }
+        Row {
+            width: parent.width
+            spacing: 8
+            DashIcon { visible: head.icon !== ""; name: head.icon; size: 18; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+        }
+        Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted }
     }
 
     component RulesNote: Rectangle {
