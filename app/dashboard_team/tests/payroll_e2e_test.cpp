@@ -77,7 +77,7 @@ TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
   ASSERT_TRUE(app.wait([&] { return !pay->busy(); }));
   const QString a16 = QString::fromStdString(mock::SeedIds::employee("A16"));
   const size_t advances = on_server(service, [](mock::MockDb& db) { return db.table("salary_advances").length(); });
-  EXPECT_EQ(pay->recordAdvance(a16, "900", 3, "School books"), QString());
+  EXPECT_TRUE(pay->recordAdvance(a16, "900", 3, "School books").isEmpty());
   ASSERT_TRUE(app.wait([&] {
     return on_server(service, [](mock::MockDb& db) { return db.table("salary_advances").length(); }) == advances + 1;
   }));

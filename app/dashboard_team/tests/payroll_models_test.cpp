@@ -485,6 +485,12 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   EXPECT_GT(listed, 0u);
 }
 
+// The only problem a save answered, as "field: text".
+std::string only_problem(const QVariantMap& problems) {
+  if (problems.size() != 1) return "problems: " + std::to_string(problems.size());
+  return problems.firstKey().toStdString() + ": " + problems.first().toString().toStdString();
+}
+
 TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   PayrollWorld p;
   const std::string a16 = mock::SeedIds::employee("A16");
@@ -493,15 +499,23 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   struct Case {
     const char* amount;
     QVariant installments;
+    const char* field;
     const char* error;
   };
-  const Case cases[] = {{"", 3, "kelmo.amountRequired"},           {"12.345", 3, "kelmo.amountTwoDecimals"},
-                        {"500", 0, "kelmo.installmentsRange"},     {"500", 25, "kelmo.installmentsRange"},
-                        {"500", 2.5, "kelmo.installmentsRange"},   {"500", QVariant(), "kelmo.installmentsRange"}};
+  const Case cases[] = {{"", 3, "amount", "kelmo.amountRequired"},
+                        {"12.345", 3, "amount", "kelmo.amountTwoDecimals"},
+                        {"500", 0, "installments", "kelmo.installmentsRange"},
+                        {"500", 25, "installments", "kelmo.installmentsRange"},
+                        {"500", 2.5, "installments", "kelmo.installmentsRange"},
+                        {"500", QVariant(), "installments", "kelmo.installmentsRange"}};
   for (const auto& c : cases) {
-    const QString error = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
-    EXPECT_EQ(error.toStdString(), p.model.qtext(c.error).toStdString()) << c.amount;
+    const QVariantMap problems = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
+    EXPECT_EQ(only_problem(problems), std::string(c.field) + ": " + p.model.text(c.error)) << c.amount;
   }
+  // Every field's problem at once.
+  const QVariantMap all = p.model.recordAdvance("", "", 0, "");
+  EXPECT_EQ(all.size(), 3);
+  EXPECT_EQ(all.value("person").toString(), p.model.qtext("kelmo.pickPerson"));
   p.w.settle();
   EXPECT_EQ(p.w.db->table("salary_advances").length(), before);
   EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "1,000.50", 2, "Rent").isEmpty());
@@ -544,8 +558,9 @@ TEST(PayrollPageModel, ReviewingARequestedAdvance) {
   EXPECT_FALSE(settled["capShown"].toBool());
   EXPECT_FALSE(settled["canReview"].toBool());
 
-  EXPECT_EQ(p.model.reviewAdvance(QString::fromStdString(a9), "3000", 0, "").toStdString(), p.model.text("kelmo.installmentsRange"));
-  EXPECT_EQ(p.model.reviewAdvance(QString::fromStdString(a9), "0", 3, "").toStdString(), p.model.text("kelmo.amountPositive"));
+  EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "3000", 0, "")),
+            "installments: " + p.model.text("kelmo.installmentsRange"));
+  EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "0", 3, "")), "amount: " + p.model.text("kelmo.amountPositive"));
   // The requested amount unchanged is sent as null; a blank note too.
   EXPECT_TRUE(p.model.reviewAdvance(QString::fromStdString(a9), "3,000.00", 6, " ").isEmpty());
   p.w.settle();
@@ -582,16 +597,17 @@ TEST(PayrollPageModel, ExpenseAdvancesLoggedAndCorrected) {
     const char* purpose;
     const char* given_on;
     QString branch;
+    const char* field;
     const char* error;
   };
-  const Case refused[] = {{"Ice", "", branch, "kelmo.dateRequired"},
-                          {"Ice", "2026-02-30", branch, "kelmo.dateRequired"},
-                          {"Ice", "2026-10-08", QString(), "kelmo.pickBranch"},
-                          {" ", "2026-10-08", branch, "kelmo.purposeRequired"}};
+  const Case refused[] = {{"Ice", "", branch, "givenOn", "kelmo.dateRequired"},
+                          {"Ice", "2026-02-30", branch, "givenOn", "kelmo.dateRequired"},
+                          {"Ice", "2026-10-08", QString(), "branch", "kelmo.pickBranch"},
+                          {" ", "2026-10-08", branch, "purpose", "kelmo.purposeRequired"}};
   const size_t before = p.w.db->table("expense_advances").length();
   for (const auto& c : refused)
-    EXPECT_EQ(p.model.logExpense(QString::fromStdString(a3), "50", c.purpose, "safe", c.given_on, c.branch).toStdString(),
-              p.model.text(c.error))
+    EXPECT_EQ(only_problem(p.model.logExpense(QString::fromStdString(a3), "50", c.purpose, "safe", c.given_on, c.branch)),
+              std::string(c.field) + ": " + p.model.text(c.error))
         << c.error;
   EXPECT_TRUE(p.model.logExpense(QString::fromStdString(a3), "50", " Ice ", "bank", "2026-10-06", branch).isEmpty());
   p.w.settle();
@@ -606,10 +622,10 @@ TEST(PayrollPageModel, ExpenseAdvancesLoggedAndCorrected) {
   const std::string plumber = mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A3") + "-plumber");
   EXPECT_TRUE(row_with_id(p.model.expenses(), milk)["canCorrect"].toBool());
   EXPECT_FALSE(row_with_id(p.model.expenses(), plumber)["canCorrect"].toBool());
-  EXPECT_EQ(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a2), "wrong").toStdString(),
-            p.model.text("kelmo.pickSomeoneElse"));
-  EXPECT_EQ(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a3), " ").toStdString(),
-            p.model.text("kelmo.reasonRequired"));
+  EXPECT_EQ(only_problem(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a2), "wrong")),
+            "person: " + p.model.text("kelmo.pickSomeoneElse"));
+  EXPECT_EQ(only_problem(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a3), " ")),
+            "reason: " + p.model.text("kelmo.reasonRequired"));
   EXPECT_TRUE(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a3), "Wrong name").isEmpty());
   p.w.settle();
   EXPECT_EQ(mock::text_of(*p.w.db->table("expense_advances").find(milk), "employee_id"), std::optional<std::string>(a3));
@@ -976,7 +992,7 @@ TEST(PayrollPageModel, WritesFollowTheCapabilities) {
   EXPECT_FALSE(p.model.recordAdvance("x", "100", 1, "").isEmpty());
   // Those who do not run payroll everywhere never correct an expense advance.
   for (const auto& e : p.model.expenses()) EXPECT_FALSE(e.toMap()["canCorrect"].toBool());
-  EXPECT_EQ(p.model.correctExpense("x", "clear", "", "why"), p.model.qtext("errors.unauthorized"));
+  EXPECT_EQ(p.model.correctExpense("x", "clear", "", "why").value("form"), p.model.qtext("errors.unauthorized"));
 }
 
 }  // namespace

@@ -289,6 +289,12 @@ TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(in_window(view, "expenseBranch")->isVisible());
       EXPECT_FALSE(view.root->findChild<QObject*>("expenseDialog")->property("givenOn").toString().isEmpty());
+      // Saving it empty marks each field with its own problem; nothing is sent.
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("expenseDialog"), "confirmed");
+      view.pump();
+      for (const char* field : {"expensePerson", "expenseAmount", "expensePurpose", "expenseBranch"})
+        EXPECT_FALSE(in_window(view, field)->property("error").toString().isEmpty()) << field;
+      EXPECT_TRUE(in_window(view, "expenseGivenOn")->property("error").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-dialog-" + tag + ".png"));
     }
   }

@@ -22,13 +22,14 @@ Item {
         markPaid.open()
     }
     function openReopen() { reopen.reason = ""; reopen.error = ""; reopen.open() }
-    function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.error = ""; advance.open() }
+    function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.problems = ({}); advance.error = ""; advance.open() }
     // Approving a requested salary advance: its amount and installments follow
     // the request while the user has not touched the form.
     function openReview(id) {
         review.advanceId = id
         review.touched = false
         review.note = ""
+        review.problems = ({})
         review.error = ""
         review.follow()
         review.open()
@@ -38,6 +39,7 @@ Item {
         correctTag.mode = "reassign"
         correctTag.person = ""
         correctTag.reason = ""
+        correctTag.problems = ({})
         correctTag.error = ""
         correctTag.open()
     }
@@ -67,7 +69,7 @@ Item {
     }
     function openExpense() {
         expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"
-        expense.givenOn = model.businessToday(); expense.branchId = ""; expense.error = ""
+        expense.givenOn = model.businessToday(); expense.branchId = ""; expense.problems = ({}); expense.error = ""
         expense.open()
     }
 
@@ -83,6 +85,9 @@ Item {
         property string subheading
         property string confirmLabel
         property string error
+        // Each field's problem by field, as the page model answers a save.
+        property var problems: ({})
+        function answer(p) { problems = p; error = p.form || "" }
         property bool destructive: false
         default property alias body: fields.data
         signal confirmed()
@@ -145,7 +150,6 @@ Item {
         property string reason
         property bool monthly: false
         property string chosenMonth
-        property var problems: ({})
         readonly property bool percent: kind === "bonus" && mode === "percent"
         readonly property string month: chosenMonth.length > 0 ? chosenMonth : (dialogs.model ? dialogs.model.payLineMonth : "")
         function save() {
@@ -287,10 +291,10 @@ Item {
         heading: Tr.lang.t("kelmo.recordAdvance")
         subheading: Tr.lang.t("kelmo.recordAdvanceHint")
         confirmLabel: Tr.lang.t("kelmo.recordAdvance")
-        onConfirmed: error = dialogs.model.recordAdvance(person, amount, count, reason)
-        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; onChanged: (value) => advance.person = value }
-        DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
+        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
+        DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
         DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
     }
 
@@ -316,9 +320,9 @@ Item {
         heading: Tr.lang.t("kelmo.reviewAdvance", "", { name: shown.title || "" })
         subheading: Tr.lang.t("kelmo.reviewAdvanceHint")
         confirmLabel: Tr.lang.t("common.approve")
-        onConfirmed: error = dialogs.model.reviewAdvance(advanceId, amount, count, note)
-        DashTextField { objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => { review.touched = true; review.amount = text }; onSubmitted: review.confirmed() }
-        DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
+        onConfirmed: answer(dialogs.model.reviewAdvance(advanceId, amount, count, note))
+        DashTextField { objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => { review.touched = true; review.amount = text }; onSubmitted: review.confirmed() }
+        DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
         DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
     }
 
@@ -332,7 +336,7 @@ Item {
         heading: Tr.lang.t("kelmo.correctTagTitle", "", { name: record.title || "" })
         subheading: Tr.lang.t("kelmo.correctTagHint")
         confirmLabel: Tr.lang.t("common.save")
-        onConfirmed: error = dialogs.model.correctExpense(record.id, mode, mode === "clear" ? "" : person, reason)
+        onConfirmed: answer(dialogs.model.correctExpense(record.id, mode, mode === "clear" ? "" : person, reason))
         DashSegmentedControl {
             objectName: "correctTagMode"
             width: parent.width
@@ -341,8 +345,8 @@ Item {
             value: correctTag.mode
             onChanged: (value) => correctTag.mode = value
         }
-        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; onChanged: (value) => correctTag.person = value }
-        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
+        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
+        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
     }
 
     Frame {
@@ -357,12 +361,12 @@ Item {
         confirmLabel: Tr.lang.t("kelmo.logExpense")
         property string givenOn
         property string branchId
-        onConfirmed: error = dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId)
-        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; onChanged: (value) => expense.person = value }
-        DashTextField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => expense.amount = text }
-        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
-        DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
-        DashSelectField { objectName: "expenseBranch"; width: parent.width; label: Tr.lang.t("kelmo.givenAt"); placeholder: Tr.lang.t("kelmo.pickBranch"); options: dialogs.model ? dialogs.model.branches : []; value: expense.branchId; onChanged: (value) => expense.branchId = value }
+        onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
+        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
+        DashTextField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => expense.amount = text }
+        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
+        DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
+        DashSelectField { objectName: "expenseBranch"; width: parent.width; label: Tr.lang.t("kelmo.givenAt"); placeholder: Tr.lang.t("kelmo.pickBranch"); options: dialogs.model ? dialogs.model.branches : []; value: expense.branchId; error: expense.problems.branch || ""; onChanged: (value) => expense.branchId = value }
         DashSegmentedControl {
             objectName: "expenseVia"
             width: parent.width

@@ -767,14 +767,16 @@ void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {
               {"/staff"}, {}, WriteNotice{"kelmo.lineDeleted", Json::object()});
 }
 
-QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
-                                        const QString& reason) {
-  if (!canDecide()) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount,
+                                            const QVariant& installments, const QString& reason) {
+  if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
+  QVariantMap problems;
+  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) return qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!problems.isEmpty()) return problems;
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
@@ -790,17 +792,19 @@ QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString
   return {};
 }
 
-QString PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
-                                        const QString& note) {
-  if (!canDecide()) return qtext("errors.unauthorized");
-  if (!advances_) return qtext("errors.notFound");
+QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                            const QString& note) {
+  if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
+  if (!advances_) return {{"form", qtext("errors.notFound")}};
   const auto it = std::find_if(advances_->begin(), advances_->end(),
                                [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
-  if (it == advances_->end()) return qtext("errors.notFound");
+  if (it == advances_->end()) return {{"form", qtext("errors.notFound")}};
+  QVariantMap problems;
   const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const auto count = payroll::whole_installments(installments);
-  if (!count) return qtext("kelmo.installmentsRange");
+  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!problems.isEmpty()) return problems;
   api::ReviewAdvance body;
   body.approve = true;
   // The requested amount stands unless another one was typed.
@@ -824,20 +828,22 @@ QString PayrollPageModel::reviewAdvance(const QString& id, const QString& amount
   return {};
 }
 
-QString PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                     const QString& via, const QString& givenOn, const QString& branchId) {
-  if (!canLog()) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                         const QString& via, const QString& givenOn, const QString& branchId) {
+  if (!canLog()) return {{"form", qtext("errors.unauthorized")}};
+  QVariantMap problems;
+  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string what = trimmed(purpose);
-  if (what.empty()) return qtext("kelmo.purposeRequired");
+  if (what.empty()) problems["purpose"] = qtext("kelmo.purposeRequired");
   const std::string day = givenOn.toStdString();
   if (!payroll::is_month_text(day.substr(0, 7)) || day.size() != 10 || payroll::month_end(day) < day)
-    return qtext("kelmo.dateRequired");
-  if (branchId.isEmpty()) return qtext("kelmo.pickBranch");
+    problems["givenOn"] = qtext("kelmo.dateRequired");
+  if (branchId.isEmpty()) problems["branch"] = qtext("kelmo.pickBranch");
   const std::string how = via.toStdString();
-  if (how != "safe" && how != "bank") return qtext("kelmo.viaRequired");
+  if (how != "safe" && how != "bank") problems["form"] = qtext("kelmo.viaRequired");
+  if (!problems.isEmpty()) return problems;
   api::NewExpenseAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
@@ -853,18 +859,20 @@ QString PayrollPageModel::logExpense(const QString& employeeId, const QString& a
   return {};
 }
 
-QString PayrollPageModel::correctExpense(const QString& id, const QString& mode, const QString& employeeId,
-                                         const QString& reason) {
-  if (!can_everywhere(container(), "hr.payroll.run")) return qtext("errors.unauthorized");
-  if (!expenses_) return qtext("errors.notFound");
+QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                             const QString& reason) {
+  if (!can_everywhere(container(), "hr.payroll.run")) return {{"form", qtext("errors.unauthorized")}};
+  if (!expenses_) return {{"form", qtext("errors.notFound")}};
   const auto it = std::find_if(expenses_->begin(), expenses_->end(),
                                [&](const api::ExpenseAdvance& e) { return e.id == id.toStdString(); });
-  if (it == expenses_->end()) return qtext("errors.notFound");
+  if (it == expenses_->end()) return {{"form", qtext("errors.notFound")}};
+  QVariantMap problems;
   const bool clear = mode == "clear";
   const std::string to = employeeId.toStdString();
-  if (!clear && (to.empty() || to == it->employee_id)) return qtext("kelmo.pickSomeoneElse");
+  if (!clear && (to.empty() || to == it->employee_id)) problems["person"] = qtext("kelmo.pickSomeoneElse");
   const std::string why = trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+  if (why.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
+  if (!problems.isEmpty()) return problems;
   // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
   if (saving("correctTag")) return {};
   const std::string advance = it->id;

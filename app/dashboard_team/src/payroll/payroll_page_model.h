@@ -165,19 +165,21 @@ class PayrollPageModel : public ScreenModel {
   // Deletes a manual bonus or deduction of the open month (asked first by the page).
   Q_INVOKABLE void deleteLine(const QString& kind, const QString& id);
   // `installments`: a whole number from 1 to 24 (what the number field holds).
-  Q_INVOKABLE QString recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
-                                    const QString& reason);
+  // These four answer each field's problem by the field ("person", "amount",
+  // "installments", "purpose", "givenOn", "branch", "reason", or "form"); empty when sent.
+  Q_INVOKABLE QVariantMap recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
+                                        const QString& reason);
   // Approves a requested salary advance, with another amount or number of
   // installments when typed (the requested amount is sent as null when unchanged).
-  Q_INVOKABLE QString reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
-                                    const QString& note);
+  Q_INVOKABLE QVariantMap reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                        const QString& note);
   // `givenOn` "YYYY-MM-DD", `branchId` where the money was handed over.
-  Q_INVOKABLE QString logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                 const QString& via, const QString& givenOn, const QString& branchId);
+  Q_INVOKABLE QVariantMap logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                     const QString& via, const QString& givenOn, const QString& branchId);
   // Moves an expense advance taken from the till to the person who really got
   // it ("reassign"), or clears it ("clear"), with a reason.
-  Q_INVOKABLE QString correctExpense(const QString& id, const QString& mode, const QString& employeeId,
-                                     const QString& reason);
+  Q_INVOKABLE QVariantMap correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                         const QString& reason);
   // The business date of today, "YYYY-MM-DD".
   Q_INVOKABLE QString businessToday() const { return QString::fromStdString(today()); }
   // Saves one person's payslip as a PDF where the user chooses.
