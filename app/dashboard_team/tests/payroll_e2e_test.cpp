@@ -73,13 +73,33 @@ TEST(PayrollEndToEnd, RunAMonthFromEstimateToPaidWithItsFiles) {
     });
   }));
 
-  // Record a salary advance for someone.
+  // Record a salary advance for someone, once the change above has its answer.
+  ASSERT_TRUE(app.wait([&] { return !pay->busy(); }));
   const QString a16 = QString::fromStdString(mock::SeedIds::employee("A16"));
   const size_t advances = on_server(service, [](mock::MockDb& db) { return db.table("salary_advances").length(); });
-  EXPECT_EQ(pay->recordAdvance(a16, "900", 3, "School books"), QString());
+  EXPECT_TRUE(pay->recordAdvance(a16, "900", 3, "School books").isEmpty());
   ASSERT_TRUE(app.wait([&] {
     return on_server(service, [](mock::MockDb& db) { return db.table("salary_advances").length(); }) == advances + 1;
   }));
+
+  // A bonus of a share of the salary, for the month after the open one.
+  ASSERT_TRUE(app.wait([&] { return !pay->busy(); }));
+  const size_t lines = on_server(service, [](mock::MockDb& db) { return db.table("adjustments").length(); });
+  const std::string next = pay->addMonths(pay->payLineMonth(), 1).toStdString();
+  ASSERT_FALSE(next.empty());
+  EXPECT_TRUE(pay->addPayLine(QVariantMap{{"employeeId", a16}, {"kind", "bonus"}, {"mode", "percent"}, {"amount", "12.5"},
+                                          {"reason", "Opened the new branch"}, {"month", QString::fromStdString(next)},
+                                          {"recurring", false}})
+                  .isEmpty());
+  ASSERT_TRUE(app.wait([&] {
+    return on_server(service, [&](mock::MockDb& db) {
+      if (db.table("adjustments").length() != lines + 1) return false;
+      const Json& row = db.table("adjustments").view().back();
+      return mock::text_of(row, "effective_date") == std::optional<std::string>(next + "-01") &&
+             row.find("percent_of_base")->as_double() == std::optional<double>(12.5) && row.find("amount_piastres")->is_null();
+    });
+  }));
+  ASSERT_TRUE(app.wait([&] { return !pay->busy(); }));
 
   // Approve, then pay one person by wallet.
   app.click("payrollApprove");

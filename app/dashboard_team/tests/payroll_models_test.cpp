@@ -5,6 +5,8 @@
 
 #include "payroll/payroll_logic.h"
 #include "payroll/payroll_page_model.h"
+#include "palvo/app/services/words.h"
+#include "palvo/app/team/team_text.h"
 
 #include <gtest/gtest.h>
 
@@ -69,6 +71,67 @@ TEST(PayrollLogic, MonthHelpers) {
   const Days days[] = {{"2026-10-08", "2026-10-08", 1}, {"2026-10-09", "2026-10-08", 2}, {"2026-10-07", "2026-10-08", 0},
                        {"2026-10-11", "2026-10-08", 4}, {"2027-01-01", "2026-12-31", 2}};
   for (const auto& d : days) EXPECT_EQ(days_still_to_come(d.end, d.today), d.left) << d.end;
+}
+
+TEST(PayrollLogic, MonthsMoveAndPercentsAreRead) {
+  struct Move {
+    const char* month;
+    int n;
+    const char* moved;
+  };
+  const Move moves[] = {{"2024-12", 1, "2025-01"}, {"2024-01", -1, "2023-12"}, {"0999-05", 1, "0999-06"},
+                        {"2024-05-17", 2, "2024-07"}, {"2024-03", -15, "2022-12"}, {"2024-3", 1, ""},
+                        {"2024-13", 1, ""},          {"24-03", 1, ""},            {"0000-01", -1, ""}};
+  for (const auto& m : moves) EXPECT_EQ(add_months(m.month, m.n), m.moved) << m.month << " " << m.n;
+  for (const char* month : {"2026-10", "0999-01"}) EXPECT_TRUE(is_month_text(month)) << month;
+  for (const char* month : {"2026-10-01", "2026-1", "2026-00", "26-10", "2026/10", ""}) EXPECT_FALSE(is_month_text(month)) << month;
+
+  struct Percent {
+    const char* typed;
+    std::optional<double> read;
+  };
+  const Percent percents[] = {{"10", 10.0},         {"12.5", 12.5},         {"100", 100.0},  {"0.5", 0.5},
+                              {"\xD9\xA1\xD9\xA2\xD9\xAB\xD9\xA5", 12.5}, {"0", std::nullopt}, {"100.5", std::nullopt},
+                              {"-5", std::nullopt}, {"", std::nullopt}, {"1e2", 100.0}, {"abc", std::nullopt}, {"nan", std::nullopt}};
+  for (const auto& c : percents) EXPECT_EQ(read_percent(c.typed), c.read) << c.typed;
+}
+
+TEST(PayrollLogic, RefusalsReadTheFormsOwnTexts) {
+  TeamWorld w;
+  const Words& words = *w.container->read(wordsProvider);
+  auto refusal = [](const char* code, Json vars) {
+    Json details = Json::object();
+    details.add("vars", std::move(vars));
+    return std::make_exception_ptr(ApiException(409, std::string(code), "refused", details));
+  };
+  const auto general = [&](const std::exception_ptr& e) { return attendance_error_text(e, words); };
+  struct Case {
+    const char* code;
+    Json vars;
+    ReasonFor reason_for;
+    bool month_form;
+    const char* key;  // empty: the general staff text
+  };
+  const Case cases[] = {
+      {"REASON_REQUIRED", Json::object(), ReasonFor::payLine, true, "errors.codes.REASON_REQUIRED_payLine"},
+      {"REASON_REQUIRED", Json::object(), ReasonFor::decline, false, "errors.codes.REASON_REQUIRED_decline"},
+      {"REASON_REQUIRED", Json::object(), ReasonFor::none, false, ""},
+      {"PERIOD_CLOSED", Json::object().add("paid", true), ReasonFor::payLine, true, "errors.codes.PERIOD_CLOSED_paid_month"},
+      {"PERIOD_CLOSED", Json::object().add("paid", false), ReasonFor::payLine, true, "errors.codes.PERIOD_CLOSED_month"},
+      // The advance dialogs have no month field.
+      {"PERIOD_CLOSED", Json::object().add("paid", true), ReasonFor::none, false, ""},
+      {"ADVANCE_OVER_CAP", Json::object().add("over_cap", true), ReasonFor::none, false, "errors.codes.ADVANCE_OVER_CAP_owner"},
+      {"ADVANCE_OVER_CAP", Json::object().add("over_cap", true).add("more_egp", 300), ReasonFor::none, false, ""},
+      {"ADVANCE_OVER_CAP", Json::object().add("over_cap", false), ReasonFor::none, false, ""}};
+  for (const auto& c : cases) {
+    const auto e = refusal(c.code, c.vars);
+    const std::string want = *c.key ? words.text(c.key, "") : general(e);
+    EXPECT_FALSE(want.empty());
+    EXPECT_EQ(pay_error_text(e, words, c.reason_for, c.month_form), want) << c.code << " " << c.key;
+  }
+  // A lost connection reads as the staff text for it.
+  const auto lost = std::make_exception_ptr(ApiException(0, std::nullopt, "down"));
+  EXPECT_EQ(pay_error_text(lost, words, ReasonFor::payLine, true), general(lost));
 }
 
 SlipRow slip(const char* id, std::optional<std::string> paid, int64_t net) {
@@ -308,10 +371,43 @@ TEST(PayrollLogic, FileNamesAreMadeSafe) {
 
 // ---- The page's view-model over the demo ---------------------------------------------------------------
 
+// Hands every request on to the demo and keeps its body, to read what was sent.
+class SentBodies final : public ApiTransport {
+ public:
+  explicit SentBodies(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent_.push_back({request.method + " " + request.path, request.body.value_or(Json())});
+    if (!hold || request.method == "GET") return inner_->send(request);
+    // A write kept on its way until released.
+    Promise<ApiResponse> answer;
+    held_.push_back({answer, inner_->send(request)});
+    return answer.future();
+  }
+  void release() {
+    auto held = std::move(held_);
+    for (auto& [answer, inner] : held) answer.complete_from(inner);
+  }
+  bool hold = false;
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  std::vector<Json> of(const std::string& method, const std::string& path) const {
+    std::vector<Json> out;
+    for (const auto& [where, body] : sent_)
+      if (where == method + " " + path) out.push_back(body);
+    return out;
+  }
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+  std::vector<std::pair<std::string, Json>> sent_;
+  std::vector<std::pair<Promise<ApiResponse>, Future<ApiResponse>>> held_;
+};
+
 struct PayrollWorld {
   TeamWorld w;
+  std::shared_ptr<SentBodies> sent = std::make_shared<SentBodies>(w.server);
   PayrollPageModel model;
   explicit PayrollWorld(mock::Persona persona = mock::Persona::owner) : w(persona) {
+    w.container->override_value(transportProvider, std::shared_ptr<ApiTransport>(sent));
     model.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
     model.attach(w.container);
     w.settle();
@@ -389,6 +485,12 @@ TEST(PayrollPageModel, ApproveMarkPaidAndExportTheCsv) {
   EXPECT_GT(listed, 0u);
 }
 
+// The only problem a save answered, as "field: text".
+std::string only_problem(const QVariantMap& problems) {
+  if (problems.size() != 1) return "problems: " + std::to_string(problems.size());
+  return problems.firstKey().toStdString() + ": " + problems.first().toString().toStdString();
+}
+
 TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   PayrollWorld p;
   const std::string a16 = mock::SeedIds::employee("A16");
@@ -396,15 +498,24 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   const auto listed = p.model.advances().size();
   struct Case {
     const char* amount;
-    int installments;
+    QVariant installments;
+    const char* field;
     const char* error;
   };
-  const Case cases[] = {{"", 3, "kelmo.amountRequired"}, {"12.345", 3, "kelmo.amountTwoDecimals"},
-                        {"500", 0, "kelmo.installmentsRange"}, {"500", 25, "kelmo.installmentsRange"}};
+  const Case cases[] = {{"", 3, "amount", "kelmo.amountRequired"},
+                        {"12.345", 3, "amount", "kelmo.amountTwoDecimals"},
+                        {"500", 0, "installments", "kelmo.installmentsRange"},
+                        {"500", 25, "installments", "kelmo.installmentsRange"},
+                        {"500", 2.5, "installments", "kelmo.installmentsRange"},
+                        {"500", QVariant(), "installments", "kelmo.installmentsRange"}};
   for (const auto& c : cases) {
-    const QString error = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
-    EXPECT_EQ(error.toStdString(), p.model.qtext(c.error).toStdString()) << c.amount;
+    const QVariantMap problems = p.model.recordAdvance(QString::fromStdString(a16), c.amount, c.installments, "");
+    EXPECT_EQ(only_problem(problems), std::string(c.field) + ": " + p.model.text(c.error)) << c.amount;
   }
+  // Every field's problem at once.
+  const QVariantMap all = p.model.recordAdvance("", "", 0, "");
+  EXPECT_EQ(all.size(), 3);
+  EXPECT_EQ(all.value("person").toString(), p.model.qtext("kelmo.pickPerson"));
   p.w.settle();
   EXPECT_EQ(p.w.db->table("salary_advances").length(), before);
   EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "1,000.50", 2, "Rent").isEmpty());
@@ -413,6 +524,117 @@ TEST(PayrollPageModel, TypedValuesAreCheckedBeforeAnythingIsSent) {
   EXPECT_EQ(mock::int_of(p.w.db->table("salary_advances").view().back(), "amount_piastres"), 100050);
   p.w.settle();
   EXPECT_EQ(p.model.advances().size(), listed + 1);
+  // 24 installments is the most; an empty purpose is sent as null.
+  const size_t bodies_before = p.sent->of("POST", "/staff/advances/record").size();
+  EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "240", 24, "  ").isEmpty());
+  p.w.settle();
+  const auto bodies = p.sent->of("POST", "/staff/advances/record");
+  ASSERT_EQ(bodies.size(), bodies_before + 1);
+  const Json& sent = bodies.back();
+  ASSERT_NE(sent.find("reason"), nullptr);
+  EXPECT_TRUE(sent.find("reason")->is_null());
+  EXPECT_EQ(mock::int_of(sent, "installments"), 24);
+}
+
+QVariantMap row_with_id(const QVariantList& rows, const std::string& id) {
+  for (const QVariant& v : rows)
+    if (v.toMap()["id"].toString().toStdString() == id) return v.toMap();
+  return {};
+}
+
+TEST(PayrollPageModel, ReviewingARequestedAdvance) {
+  PayrollWorld p;
+  const std::string a9 = mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9"));
+  QVariantMap row = row_with_id(p.model.advances(), a9);
+  ASSERT_TRUE(row["canReview"].toBool());
+  EXPECT_TRUE(row["capShown"].toBool());
+  EXPECT_EQ(row["amountText"].toString(), "3000");
+  EXPECT_EQ(row["installments"].toInt(), 3);
+  // The owner runs payroll everywhere: the owner's wording, and the cap's figures.
+  EXPECT_EQ(row["capLabel"].toString(), p.model.qtext(row["withinCap"].toBool() ? "kelmo.withinCap" : "kelmo.overCap"));
+  EXPECT_FALSE(row["capFigures"].toString().isEmpty());
+  // A settled advance has no cap note and no review.
+  const QVariantMap settled = row_with_id(p.model.advances(), mock::TeamSeedIds::advance(mock::SeedIds::person_key("A12")));
+  EXPECT_FALSE(settled["capShown"].toBool());
+  EXPECT_FALSE(settled["canReview"].toBool());
+
+  EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "3000", 0, "")),
+            "installments: " + p.model.text("kelmo.installmentsRange"));
+  EXPECT_EQ(only_problem(p.model.reviewAdvance(QString::fromStdString(a9), "0", 3, "")), "amount: " + p.model.text("kelmo.amountPositive"));
+  // The requested amount unchanged is sent as null; a blank note too.
+  EXPECT_TRUE(p.model.reviewAdvance(QString::fromStdString(a9), "3,000.00", 6, " ").isEmpty());
+  p.w.settle();
+  const auto bodies = p.sent->of("PATCH", "/staff/advances/" + a9 + "/review");
+  ASSERT_EQ(bodies.size(), 1u);
+  const Json& sent = bodies.back();
+  EXPECT_TRUE(sent.find("amount_piastres")->is_null());
+  EXPECT_TRUE(sent.find("note")->is_null());
+  EXPECT_TRUE(sent.find("approve")->as_bool());
+  EXPECT_EQ(sent.find("reason"), nullptr);
+  EXPECT_EQ(mock::int_of(sent, "installments"), 6);
+  row = row_with_id(p.model.advances(), a9);
+  EXPECT_EQ(row["status"].toString(), "approved");
+  EXPECT_FALSE(row["canReview"].toBool());
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("staff.decisionSaved"));
+
+  // Another amount is sent as typed.
+  const std::string a11 = mock::TeamSeedIds::advance(mock::SeedIds::person_key("A11"));
+  EXPECT_TRUE(p.model.reviewAdvance(QString::fromStdString(a11), "4500", 6, "Half now").isEmpty());
+  p.w.settle();
+  const auto bodies2 = p.sent->of("PATCH", "/staff/advances/" + a11 + "/review");
+  ASSERT_EQ(bodies2.size(), 1u);
+  const Json& sent2 = bodies2.back();
+  EXPECT_EQ(mock::int_of(sent2, "amount_piastres"), 450000);
+  EXPECT_EQ(mock::text_of(sent2, "note"), std::optional<std::string>("Half now"));
+}
+
+TEST(PayrollPageModel, ExpenseAdvancesLoggedAndCorrected) {
+  PayrollWorld p;
+  const std::string a2 = mock::SeedIds::employee("A2"), a3 = mock::SeedIds::employee("A3");
+  ASSERT_FALSE(p.model.branches().isEmpty());
+  const QString branch = p.model.branches().front().toMap()["value"].toString();
+  struct Case {
+    const char* purpose;
+    const char* given_on;
+    QString branch;
+    const char* field;
+    const char* error;
+  };
+  const Case refused[] = {{"Ice", "", branch, "givenOn", "kelmo.dateRequired"},
+                          {"Ice", "2026-02-30", branch, "givenOn", "kelmo.dateRequired"},
+                          {"Ice", "2026-10-08", QString(), "branch", "kelmo.pickBranch"},
+                          {" ", "2026-10-08", branch, "purpose", "kelmo.purposeRequired"}};
+  const size_t before = p.w.db->table("expense_advances").length();
+  for (const auto& c : refused)
+    EXPECT_EQ(only_problem(p.model.logExpense(QString::fromStdString(a3), "50", c.purpose, "safe", c.given_on, c.branch)),
+              std::string(c.field) + ": " + p.model.text(c.error))
+        << c.error;
+  EXPECT_TRUE(p.model.logExpense(QString::fromStdString(a3), "50", " Ice ", "bank", "2026-10-06", branch).isEmpty());
+  p.w.settle();
+  ASSERT_EQ(p.w.db->table("expense_advances").length(), before + 1);
+  const Json& logged = p.w.db->table("expense_advances").view().back();
+  EXPECT_EQ(mock::text_of(logged, "given_on"), std::optional<std::string>("2026-10-06"));
+  EXPECT_EQ(mock::text_of(logged, "branch_id"), std::optional<std::string>(branch.toStdString()));
+  EXPECT_EQ(mock::text_of(logged, "via"), std::optional<std::string>("bank"));
+
+  // Money from the till tagged to the wrong person: the owner moves or clears it.
+  const std::string milk = mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A2") + "-milk");
+  const std::string plumber = mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A3") + "-plumber");
+  EXPECT_TRUE(row_with_id(p.model.expenses(), milk)["canCorrect"].toBool());
+  EXPECT_FALSE(row_with_id(p.model.expenses(), plumber)["canCorrect"].toBool());
+  EXPECT_EQ(only_problem(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a2), "wrong")),
+            "person: " + p.model.text("kelmo.pickSomeoneElse"));
+  EXPECT_EQ(only_problem(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a3), " ")),
+            "reason: " + p.model.text("kelmo.reasonRequired"));
+  EXPECT_TRUE(p.model.correctExpense(QString::fromStdString(milk), "reassign", QString::fromStdString(a3), "Wrong name").isEmpty());
+  p.w.settle();
+  EXPECT_EQ(mock::text_of(*p.w.db->table("expense_advances").find(milk), "employee_id"), std::optional<std::string>(a3));
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.tagReassigned"));
+  // Clearing needs no person: one chosen before is ignored.
+  EXPECT_TRUE(p.model.correctExpense(QString::fromStdString(milk), "clear", QString::fromStdString(a3), "Never given").isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("expense_advances").find(milk), nullptr);
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.tagCleared"));
 }
 
 QVariantMap line_of(const PayrollPageModel& m, const std::string& key) {
@@ -496,36 +718,262 @@ TEST(PayrollPageModel, PayLinesApproveRejectAndStop) {
   EXPECT_EQ(mock::text_of(*p.w.db->table("adjustments").find("monthly-1"), "stop_reason"), std::optional<std::string>("Paid back"));
 }
 
+QVariantMap pay_line_form(const std::string& person, const char* kind, const char* mode, const char* amount,
+                          const char* reason, const char* month, bool recurring = false) {
+  return QVariantMap{{"employeeId", QString::fromStdString(person)}, {"kind", kind}, {"mode", mode}, {"amount", amount},
+                     {"reason", reason}, {"month", month}, {"recurring", recurring}};
+}
+
 TEST(PayrollPageModel, AddingAPayLine) {
   PayrollWorld p;
   const std::string a16 = mock::SeedIds::employee("A16");
+  // The current month is open: a new line goes to it unless another is picked.
+  EXPECT_EQ(p.model.payLineMonth(), "2026-10");
   const size_t before = p.w.db->table("adjustments").length();
-  struct Case {
-    const char* person;
+  struct Refused {
+    bool person;
     const char* kind;
+    const char* mode;
     const char* amount;
     const char* reason;
-    const char* error;
+    const char* month;
+    std::map<std::string, std::string> problems;  // field -> text key
   };
-  const Case refused[] = {{"", "bonus", "100", "why", "kelmo.pickPerson"},
-                          {"A16", "bonus", "", "why", "kelmo.amountRequired"},
-                          {"A16", "deduction", "1.234", "why", "kelmo.amountTwoDecimals"},
-                          {"A16", "bonus", "100", "  ", "kelmo.reasonRequired"}};
+  const Refused refused[] = {
+      {false, "bonus", "amount", "100", "why", "2026-10", {{"person", "kelmo.pickPerson"}}},
+      {true, "bonus", "amount", "", "why", "2026-10", {{"amount", "kelmo.amountRequired"}}},
+      {true, "deduction", "amount", "1.234", "why", "2026-10", {{"amount", "kelmo.amountTwoDecimals"}}},
+      {true, "bonus", "amount", "0.00", "why", "2026-10", {{"amount", "kelmo.amountPositive"}}},
+      {true, "bonus", "percent", "0", "why", "2026-10", {{"amount", "kelmo.amountRequired"}}},
+      {true, "bonus", "percent", "100.5", "why", "2026-10", {{"amount", "kelmo.amountRequired"}}},
+      {true, "bonus", "percent", "ten", "why", "2026-10", {{"amount", "kelmo.amountRequired"}}},
+      {true, "bonus", "amount", "100", "  ", "2026-10", {{"reason", "kelmo.reasonRequired"}}},
+      {true, "bonus", "amount", "100", "why", "2026-1", {{"month", "kelmo.monthRequired"}}},
+      {true, "bonus", "amount", "100", "why", "2026-13", {{"month", "kelmo.monthRequired"}}},
+      // Every field's problem at once.
+      {false, "bonus", "percent", "", "", "", {{"person", "kelmo.pickPerson"}, {"amount", "kelmo.amountRequired"},
+                                              {"reason", "kelmo.reasonRequired"}, {"month", "kelmo.monthRequired"}}}};
   for (const auto& c : refused) {
-    const QString person = *c.person ? QString::fromStdString(a16) : QString();
-    EXPECT_EQ(p.model.addPayLine(person, c.kind, c.amount, c.reason, false).toStdString(), p.model.text(c.error)) << c.error;
+    const QVariantMap got = p.model.addPayLine(pay_line_form(c.person ? a16 : "", c.kind, c.mode, c.amount, c.reason, c.month));
+    ASSERT_EQ(got.size(), static_cast<qsizetype>(c.problems.size())) << c.amount << " " << c.month;
+    for (const auto& [field, key] : c.problems)
+      EXPECT_EQ(got.value(QString::fromStdString(field)).toString().toStdString(), p.model.text(key)) << field;
   }
   p.w.settle();
   EXPECT_EQ(p.w.db->table("adjustments").length(), before);
-  EXPECT_TRUE(p.model.addPayLine(QString::fromStdString(a16), "deduction", "75.50", " Broken tray ", true).isEmpty());
+
+  // An amount: the percent is sent as null; the month picked is the line's.
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "deduction", "amount", "75.50", " Broken tray ", "2026-11", true)).isEmpty());
   p.w.settle();
   ASSERT_EQ(p.w.db->table("adjustments").length(), before + 1);
-  const Json& added = p.w.db->table("adjustments").view().back();
+  Json added = p.w.db->table("adjustments").view().back();
   EXPECT_EQ(mock::int_of(added, "amount_piastres"), 7550);
+  EXPECT_TRUE(added.find("percent_of_base")->is_null());
   EXPECT_EQ(mock::text_of(added, "reason"), std::optional<std::string>("Broken tray"));
-  EXPECT_EQ(mock::text_of(added, "effective_date"), std::optional<std::string>("2026-10-01"));
+  EXPECT_EQ(mock::text_of(added, "effective_date"), std::optional<std::string>("2026-11-01"));
+  EXPECT_TRUE(added.find("recurring")->as_bool());
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.payLineAdded"));
   const std::string key = "payline-deduction-" + mock::text_of(added, "id").value_or("");
   EXPECT_FALSE(line_of(p.model, key).isEmpty());
+
+  // A percent of the base salary, for a bonus: the amount is sent as null.
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "percent", "12.5", "Good month", "2026-10")).isEmpty());
+  p.w.settle();
+  added = p.w.db->table("adjustments").view().back();
+  EXPECT_TRUE(added.find("amount_piastres")->is_null());
+  EXPECT_EQ(added.find("percent_of_base")->as_double(), std::optional<double>(12.5));
+  EXPECT_EQ(line_of(p.model, "payline-bonus-" + mock::text_of(added, "id").value_or(""))["figure"].toString(), "12.5%");
+  // A deduction is always an amount, whatever mode a bonus last used.
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "deduction", "percent", "10", "Late tray", "2026-10")).isEmpty());
+  p.w.settle();
+  added = p.w.db->table("adjustments").view().back();
+  EXPECT_EQ(mock::int_of(added, "amount_piastres"), 1000);
+  EXPECT_TRUE(added.find("percent_of_base")->is_null());
+
+  // A month already paid is refused with the month form's own text, and nothing is added.
+  const size_t now = p.w.db->table("adjustments").length();
+  const size_t errors = p.w.notices->errors.size();
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "50", "Late gift", "2026-09")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.db->table("adjustments").length(), now);
+  ASSERT_EQ(p.w.notices->errors.size(), errors + 1);
+  EXPECT_EQ(p.w.notices->errors.back(), p.model.text("errors.codes.PERIOD_CLOSED_paid_month"));
+}
+
+QVariantMap slip_line(const PayrollPageModel& m, const std::string& employee, const std::function<bool(const QVariantMap&)>& pick) {
+  for (const QVariant& v : m.slipLines(QString::fromStdString(employee)))
+    if (pick(v.toMap())) return v.toMap();
+  return {};
+}
+
+TEST(PayrollPageModel, PayslipLinesDeletedWaivedAndRestored) {
+  PayrollWorld p;
+  ASSERT_TRUE(p.model.slipEditable());
+  // A manual bonus added for a person can be deleted from their payslip.
+  const std::string a16 = mock::SeedIds::employee("A16");
+  ASSERT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "40", "Extra shift", "2026-10")).isEmpty());
+  p.w.settle();
+  const QVariantMap manual = slip_line(p.model, a16, [](const QVariantMap& l) { return l["label"].toString() == "Extra shift"; });
+  ASSERT_FALSE(manual.isEmpty());
+  EXPECT_TRUE(manual["canRemove"].toBool());
+  EXPECT_EQ(manual["removeKind"].toString(), "bonus");
+  EXPECT_FALSE(manual["canCorrect"].toBool());
+  p.model.deleteLine(manual["removeKind"].toString(), manual["removeId"].toString());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.lineDeleted"));
+  EXPECT_TRUE(slip_line(p.model, a16, [](const QVariantMap& l) { return l["label"].toString() == "Extra shift"; }).isEmpty());
+
+  // A rule-made deduction: waived, then restored with a reason; never deleted.
+  std::string person, id;
+  for (int i = 0; i < p.model.slips()->count() && id.empty(); ++i) {
+    const std::string who = p.model.slips()->get(i)["id"].toString().toStdString();
+    const QVariantMap l = slip_line(p.model, who, [](const QVariantMap& x) { return x["canCorrect"].toBool(); });
+    if (!l.isEmpty()) person = who, id = l["deductionId"].toString().toStdString();
+  }
+  ASSERT_FALSE(id.empty());
+  auto rule_line = [&] {
+    return slip_line(p.model, person, [&](const QVariantMap& l) {
+      return l["deductionId"].toString().toStdString() == id || l["unwaiveId"].toString().toStdString() == id;
+    });
+  };
+  EXPECT_FALSE(rule_line()["canRemove"].toBool());
+  EXPECT_TRUE(p.model.waiveDeduction(QString::fromStdString(id), "First time").isEmpty());
+  p.w.settle();
+  QVariantMap waived = rule_line();
+  EXPECT_TRUE(waived["waived"].toBool());
+  EXPECT_TRUE(waived["canUnwaive"].toBool());
+  EXPECT_FALSE(waived["canCorrect"].toBool());
+  EXPECT_FALSE(waived["canRemove"].toBool());
+  EXPECT_EQ(p.model.unwaiveDeduction(QString::fromStdString(id), "  ").toStdString(), p.model.text("kelmo.reasonRequired"));
+  EXPECT_TRUE(p.model.unwaiveDeduction(QString::fromStdString(id), "Happened again").isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), p.model.text("kelmo.unwaived"));
+  EXPECT_FALSE(rule_line()["waived"].toBool());
+  EXPECT_TRUE(rule_line()["canCorrect"].toBool());
+}
+
+TEST(PayrollPageModel, PayLinePeopleLeaveOutTheSignedInUser) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  auto has = [&](const QVariantList& people) {
+    return std::any_of(people.begin(), people.end(),
+                       [&](const QVariant& v) { return v.toMap()["value"].toString().toStdString() == a16; });
+  };
+  EXPECT_TRUE(has(p.model.payLinePeople()));
+  // The signed-in user ("u1") is this employee.
+  mock::set_member(*p.w.db->table("employees").find(a16), "user_id", Json("u1"));
+  p.model.refetch();
+  p.w.settle();
+  EXPECT_TRUE(has(p.model.people()));
+  EXPECT_FALSE(has(p.model.payLinePeople()));
+}
+
+TEST(PayrollPageModel, ASecondSaveWhileTheFirstIsOnItsWaySendsNothing) {
+  const std::string a16 = mock::SeedIds::employee("A16");
+  const std::string a9 = mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9"));
+  struct Case {
+    const char* name;
+    std::function<void(PayrollPageModel&)> save;
+    const char* method;
+    std::string path;
+  };
+  const Case cases[] = {
+      {"pay line",
+       [&](PayrollPageModel& m) { m.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips", "2026-10")); },
+       "POST", "/staff/adjustments"},
+      {"advance", [&](PayrollPageModel& m) { m.recordAdvance(QString::fromStdString(a16), "100", 2, "Rent"); }, "POST",
+       "/staff/advances/record"},
+      {"review", [&](PayrollPageModel& m) { m.reviewAdvance(QString::fromStdString(a9), "3000", 3, ""); }, "PATCH",
+       "/staff/advances/" + a9 + "/review"}};
+  for (const auto& c : cases) {
+    PayrollWorld p;
+    p.sent->hold = true;
+    c.save(p.model);
+    EXPECT_TRUE(p.model.busy()) << c.name;
+    c.save(p.model);  // pressed again before the first answer
+    p.w.settle();
+    EXPECT_EQ(p.sent->of(c.method, c.path).size(), 1u) << c.name;
+    p.sent->release();
+    p.w.settle();
+    EXPECT_FALSE(p.model.busy()) << c.name;
+    // Once answered, the next save goes out.
+    c.save(p.model);
+    EXPECT_EQ(p.sent->of(c.method, c.path).size(), 2u) << c.name;
+    p.sent->release();
+    p.w.settle();
+  }
+}
+
+TEST(PayrollPageModel, AnotherDialogMaySaveMeanwhile) {
+  PayrollWorld p;
+  const std::string a16 = mock::SeedIds::employee("A16");
+  p.sent->hold = true;
+  EXPECT_TRUE(p.model.recordAdvance(QString::fromStdString(a16), "100", 2, "Rent").isEmpty());
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips", "2026-10")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("POST", "/staff/advances/record").size(), 1u);
+  EXPECT_EQ(p.sent->of("POST", "/staff/adjustments").size(), 1u);
+  // A refused save frees its dialog too.
+  p.sent->hold = false;
+  p.sent->release();
+  p.w.settle();
+  const size_t errors = p.w.notices->errors.size();
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Late gift", "2026-09")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->errors.size(), errors + 1);
+  EXPECT_TRUE(p.model.addPayLine(pay_line_form(a16, "bonus", "amount", "20", "Tips again", "2026-10")).isEmpty());
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("POST", "/staff/adjustments").size(), 3u);
+}
+
+TEST(PayrollPageModel, ASettledMonthOpensInItsOwnSheet) {
+  PayrollWorld p;
+  QString settled;
+  for (const QVariant& v : p.model.history())
+    if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+  ASSERT_FALSE(settled.isEmpty());
+  EXPECT_TRUE(p.model.historySheet().isEmpty());
+  // The pointer resting on the row starts reading its payslips.
+  const std::string path = "/staff/payroll/periods/" + settled.toStdString() + "/payslips";
+  EXPECT_TRUE(p.sent->of("GET", path).empty());
+  p.model.warmMonth(settled);
+  p.w.settle();
+  EXPECT_EQ(p.sent->of("GET", path).size(), 1u);
+  p.model.openHistory(settled);
+  p.w.settle();
+  QVariantMap sheet = p.model.historySheet();
+  EXPECT_FALSE(sheet["loading"].toBool());
+  EXPECT_EQ(sheet["subtitle"].toString(), p.model.qtext("kelmo.frozenHint"));
+  const QVariantList rows = sheet["rows"].toList();
+  ASSERT_FALSE(rows.isEmpty());
+  for (const QVariant& r : rows) {
+    EXPECT_FALSE(r.toMap()["title"].toString().isEmpty());
+    EXPECT_FALSE(r.toMap()["net"].toString().isEmpty());
+  }
+  // The page's own month is untouched.
+  EXPECT_FALSE(p.model.shown().older.has_value());
+  p.model.closeHistory();
+  EXPECT_TRUE(p.model.historySheet().isEmpty());
+}
+
+TEST(PayrollPageModel, ResumingRefetchesAfterThirtySeconds) {
+  PayrollWorld p;
+  const size_t reads = p.sent->of("GET", "/staff/payroll/current").size();
+  ASSERT_GT(reads, 0u);
+  struct Step {
+    int64_t after_ms;
+    size_t more_reads;
+  };
+  // Measured from the last load: 29 s does nothing, 30 s reads again (and counts as a load).
+  const Step steps[] = {{29'000, 0}, {1'000, 1}, {29'999, 0}, {1, 1}};
+  size_t expected = reads;
+  for (const auto& step : steps) {
+    p.w.clock.advance(step.after_ms);
+    p.model.resumed();
+    p.w.settle();
+    expected += step.more_reads;
+    EXPECT_EQ(p.sent->of("GET", "/staff/payroll/current").size(), expected) << step.after_ms;
+  }
 }
 
 TEST(PayrollPageModel, PayLinesFollowTheCapabilities) {
@@ -542,6 +990,9 @@ TEST(PayrollPageModel, WritesFollowTheCapabilities) {
   EXPECT_FALSE(p.model.canRun());
   EXPECT_FALSE(p.model.showApprove());
   EXPECT_FALSE(p.model.recordAdvance("x", "100", 1, "").isEmpty());
+  // Those who do not run payroll everywhere never correct an expense advance.
+  for (const auto& e : p.model.expenses()) EXPECT_FALSE(e.toMap()["canCorrect"].toBool());
+  EXPECT_EQ(p.model.correctExpense("x", "clear", "", "why").value("form"), p.model.qtext("errors.unauthorized"));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include <QDir>
 #include <QQuickItem>
+#include <QQuickWindow>
 
 namespace palvo::app::team {
 namespace payroll_view_test {
@@ -33,6 +34,21 @@ class PayrollView : public app::testing::PageView {
                           width, height);
   }
 };
+
+// An item of the page or of a dialog or side panel over it (those stand in the window's overlay).
+QQuickItem* in_window(const PayrollView& view, const char* name) {
+  QQuickItem* top = view.root && view.root->window() ? view.root->window()->contentItem() : view.root;
+  return palvo::testing::find_item(top, QString::fromLatin1(name));
+}
+
+// The first shown item whose name starts with `prefix` (and has more after it).
+QQuickItem* shown_with_prefix(QQuickItem* item, const QString& prefix) {
+  if (item == nullptr) return nullptr;
+  if (item->isVisible() && item->objectName().startsWith(prefix) && item->objectName().size() > prefix.size()) return item;
+  for (QQuickItem* child : item->childItems())
+    if (QQuickItem* hit = shown_with_prefix(child, prefix)) return hit;
+  return nullptr;
+}
 
 QString payroll_shots() {
   const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
@@ -75,7 +91,42 @@ TEST(PayrollPageView, ScreenshotsInBothThemesAndLanguages) {
       ASSERT_TRUE(sheet);
       QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A8"))));
       view.pump();
+      EXPECT_FALSE(in_window(view, "payslipHint")->property("text").toString().isEmpty());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-" + tag + ".png"));
+      // Changing a rule-made deduction opens on its current amount, as a positive figure.
+      auto* change = shown_with_prefix(view.root->window()->contentItem(), "correct-");
+      ASSERT_TRUE(change);
+      QMetaObject::invokeMethod(change, "clicked");
+      view.pump();
+      auto* overrideDialog = view.root->findChild<QObject*>("overrideDialog");
+      ASSERT_TRUE(overrideDialog);
+      EXPECT_TRUE(overrideDialog->property("visible").toBool());
+      const QString current = overrideDialog->property("amount").toString();
+      EXPECT_FALSE(current.isEmpty());
+      EXPECT_FALSE(current.startsWith('-'));
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-override-" + tag + ".png"));
+      QMetaObject::invokeMethod(overrideDialog, "close");
+      view.pump();
+      auto* waive = shown_with_prefix(view.root->window()->contentItem(), "waive-");
+      ASSERT_TRUE(waive);
+      QMetaObject::invokeMethod(waive, "clicked");
+      view.pump();
+      auto* reasonDialog = view.root->findChild<QObject*>("lineReasonDialog");
+      EXPECT_EQ(reasonDialog->property("mode").toString(), "waive");
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-waive-" + tag + ".png"));
+      QMetaObject::invokeMethod(reasonDialog, "close");
+      view.pump();
+      // A deduction for this person: the dialog has no person field.
+      ASSERT_TRUE(in_window(view, "payslipAddDeduction"));
+      EXPECT_TRUE(in_window(view, "payslipAddBonus")->isVisible());
+      QMetaObject::invokeMethod(in_window(view, "payslipAddDeduction"), "clicked");
+      view.pump();
+      auto* line = view.root->findChild<QObject*>("payLineDialog");
+      EXPECT_TRUE(line->property("visible").toBool());
+      EXPECT_EQ(line->property("kind").toString(), "deduction");
+      EXPECT_FALSE(in_window(view, "payLinePerson")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/payslip-add-deduction-" + tag + ".png"));
+      QMetaObject::invokeMethod(line, "close");
       QMetaObject::invokeMethod(sheet, "close");
       view.pump();
 
@@ -136,15 +187,147 @@ TEST(PayrollPageView, PayLinesTabInBothThemesAndLanguages) {
       // Adding a line.
       ASSERT_TRUE(view.find("payrollAddPayLine"));
       EXPECT_TRUE(view.find("payrollAddPayLine")->isVisible());
-      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine");
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openPayLine", Q_ARG(QVariant, QString()),
+                                Q_ARG(QVariant, true));
       view.pump();
+      auto* dialog = view.root->findChild<QObject*>("payLineDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(in_window(view, "payLinePerson")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineMode")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_FALSE(in_window(view, "payLinePercent")->isVisible());
       EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-add-" + tag + ".png"));
-      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payLineDialog"), "close");
+      // A percent of the salary keeps the typed figure; the month moves by its buttons.
+      dialog->setProperty("amount", "12.5");
+      dialog->setProperty("mode", "percent");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLinePercent")->isVisible());
+      EXPECT_EQ(dialog->property("month").toString(), "2026-10");
+      const QString october = in_window(view, "payLineMonthTitle")->property("text").toString();
+      QMetaObject::invokeMethod(in_window(view, "payLineMonthNext"), "activated");
+      view.pump();
+      EXPECT_EQ(dialog->property("month").toString(), "2026-11");
+      EXPECT_NE(in_window(view, "payLineMonthTitle")->property("text").toString(), october);
+      // Saving without a person or reason shows each field's own problem; nothing is sent.
+      QMetaObject::invokeMethod(dialog, "save");
+      view.pump();
+      EXPECT_TRUE(dialog->property("visible").toBool());
+      EXPECT_EQ(in_window(view, "payLineReason")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.reasonRequired", "")));
+      EXPECT_EQ(in_window(view, "payLinePerson")->property("error").toString(), QString::fromStdString(w.container->read(wordsProvider)->text("kelmo.pickPerson", "")));
+      EXPECT_TRUE(in_window(view, "payLinePercent")->property("error").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/pay-line-percent-" + tag + ".png"));
+      // A deduction is an amount only: the mode switch goes, the figure stays.
+      dialog->setProperty("kind", "deduction");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "payLineMode")->isVisible());
+      EXPECT_TRUE(in_window(view, "payLineAmount")->isVisible());
+      EXPECT_EQ(dialog->property("amount").toString(), "12.5");
+      QMetaObject::invokeMethod(dialog, "close");
       view.pump();
       // Approving from the row: the line leaves the pending state.
       QMetaObject::invokeMethod(approve, "clicked");
       view.pump();
       EXPECT_FALSE(view.find(QString::fromStdString("approve-" + pending))->isVisible());
+    }
+  }
+}
+
+// The salary advances tab with its cap notes and the review dialog, and the
+// expense advances tab with the log and correct-tag dialogs.
+TEST(PayrollPageView, AdvancesAndExpensesInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      PayrollView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      auto* model = view.root->findChild<QObject*>("payrollModel");
+      ASSERT_TRUE(model);
+      model->setProperty("tab", "advances");
+      view.pump();
+      const QString a9 = QString::fromStdString(mock::TeamSeedIds::advance(mock::SeedIds::person_key("A9")));
+      ASSERT_TRUE(in_window(view, ("capNote-" + a9).toLatin1().constData()));
+      EXPECT_TRUE(in_window(view, ("capNote-" + a9).toLatin1().constData())->isVisible());
+      auto* review = in_window(view, ("review-" + a9).toLatin1().constData());
+      ASSERT_TRUE(review);
+      EXPECT_TRUE(review->isVisible());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advances-" + tag + ".png"));
+      QMetaObject::invokeMethod(review, "clicked");
+      view.pump();
+      auto* dialog = view.root->findChild<QObject*>("reviewAdvanceDialog");
+      ASSERT_TRUE(dialog);
+      EXPECT_TRUE(dialog->property("visible").toBool());
+      // The request's figures are shown to start from.
+      EXPECT_EQ(dialog->property("amount").toString(), "3000");
+      EXPECT_EQ(dialog->property("count").toInt(), 3);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/advance-review-" + tag + ".png"));
+      QMetaObject::invokeMethod(dialog, "close");
+      view.pump();
+
+      model->setProperty("tab", "expenses");
+      view.pump();
+      const QString milk = QString::fromStdString(mock::TeamSeedIds::expense_advance(mock::SeedIds::person_key("A2") + "-milk"));
+      auto* correct = in_window(view, ("correctTag-" + milk).toLatin1().constData());
+      ASSERT_TRUE(correct);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expenses-" + tag + ".png"));
+      QMetaObject::invokeMethod(correct, "clicked");
+      view.pump();
+      auto* tagDialog = view.root->findChild<QObject*>("correctTagDialog");
+      ASSERT_TRUE(tagDialog);
+      EXPECT_TRUE(tagDialog->property("visible").toBool());
+      EXPECT_TRUE(tagDialog->property("heading").toString().contains("Karim Adel")) << tagDialog->property("heading").toString().toStdString();
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-correct-" + tag + ".png"));
+      // Clearing needs no person: the person field goes.
+      tagDialog->setProperty("mode", "clear");
+      view.pump();
+      EXPECT_FALSE(in_window(view, "correctTagPerson")->isVisible());
+      QMetaObject::invokeMethod(tagDialog, "close");
+      view.pump();
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("payrollDialogs"), "openExpense");
+      view.pump();
+      EXPECT_TRUE(in_window(view, "expenseBranch")->isVisible());
+      EXPECT_FALSE(view.root->findChild<QObject*>("expenseDialog")->property("givenOn").toString().isEmpty());
+      // Saving it empty marks each field with its own problem; nothing is sent.
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("expenseDialog"), "confirmed");
+      view.pump();
+      for (const char* field : {"expensePerson", "expenseAmount", "expensePurpose", "expenseBranch"})
+        EXPECT_FALSE(in_window(view, field)->property("error").toString().isEmpty()) << field;
+      EXPECT_TRUE(in_window(view, "expenseGivenOn")->property("error").toString().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/expense-dialog-" + tag + ".png"));
+    }
+  }
+}
+
+// A settled month of the history opens its payslips in a read-only sheet.
+TEST(PayrollPageView, HistorySheetInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      PayrollView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      auto* model = view.root->findChild<QObject*>("payrollModel");
+      ASSERT_TRUE(model);
+      model->setProperty("tab", "history");
+      view.pump();
+      QString settled;
+      for (const QVariant& v : model->property("history").toList())
+        if (!v.toMap()["unsettled"].toBool()) settled = v.toMap()["id"].toString();
+      ASSERT_FALSE(settled.isEmpty());
+      auto* row = in_window(view, ("history-" + settled).toLatin1().constData());
+      ASSERT_TRUE(row);
+      QMetaObject::invokeMethod(row, "clicked");
+      view.pump();
+      auto* sheet = view.root->findChild<QObject*>("historySheet");
+      ASSERT_TRUE(sheet);
+      EXPECT_TRUE(sheet->property("visible").toBool());
+      EXPECT_FALSE(in_window(view, "historySheetHint")->property("text").toString().isEmpty());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(payroll_shots() + "/history-sheet-" + tag + ".png"));
+      // The page stays on the current month.
+      EXPECT_FALSE(in_window(view, "payrollApprove") == nullptr);
     }
   }
 }

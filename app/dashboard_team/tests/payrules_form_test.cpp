@@ -434,6 +434,38 @@ TEST(RulesPageModel, ViewersSeeTheRulesAndChangeNothing) {
   EXPECT_FALSE(p.model.dirty());
 }
 
+TEST(RulesPageModel, ResumingRereadsTheBranchesAfterThirtySecondsAndKeepsEdits) {
+  RulesWorld p;
+  const QString zamalek = QString::fromStdString(mock::SeedIds::zamalek());
+  auto label = [&] {
+    for (const QVariant& v : p.model.scopeOptions())
+      if (v.toMap()["value"].toString() == zamalek) return v.toMap()["label"].toString();
+    return QString();
+  };
+  const QString own = label();
+  ASSERT_FALSE(own.isEmpty());
+  p.model.setKelmo("overtime_day_multiplier", 1.75);
+  ASSERT_TRUE(p.model.dirty());
+  // The branch gives its own rules back elsewhere.
+  std::vector<std::string> ids;
+  for (const auto& r : p.w.db->table("attendance_branch_rules").view())
+    if (auto id = mock::text_of(r, "id")) ids.push_back(*id);
+  ASSERT_FALSE(ids.empty());
+  for (const auto& id : ids) p.w.db->table("attendance_branch_rules").remove(id);
+
+  p.w.clock.advance(29'000);
+  p.model.resumed();
+  p.w.settle();
+  EXPECT_EQ(label(), own);
+  p.w.clock.advance(1'000);
+  p.model.resumed();
+  p.w.settle();
+  EXPECT_NE(label(), own);
+  // The editor's form is not read again under the edits.
+  EXPECT_TRUE(p.model.dirty());
+  EXPECT_EQ(p.model.values().kelmo.ot_day, std::optional<double>(1.75));
+}
+
 TEST(RulesPageModel, ThePreviewPricesTheLadderOnTheExample) {
   RulesWorld p;
   p.model.discard();

@@ -148,6 +148,19 @@ TEST(RulesPageView, ScreenshotsInBothThemesAndLanguages) {
       view.model()->setScope(QString::fromStdString(mock::SeedIds::zamalek()));
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots() + "/rules-branch-" + tag + ".png"));
+      // A change of the branch's rules is confirmed first, one line per rule.
+      view.model()->setKelmo("overtime_day_multiplier", 1.6);
+      view.model()->save();
+      view.pump();
+      auto* confirm = view.root->findChild<QObject*>("rulesConfirm");
+      ASSERT_TRUE(confirm);
+      EXPECT_TRUE(confirm->property("visible").toBool());
+      EXPECT_GE(view.model()->confirmRows().size(), 1);
+      EXPECT_TRUE(view.harness.save_png(shots() + "/rules-confirm-" + tag + ".png"));
+      QMetaObject::invokeMethod(confirm, "finish", Q_ARG(QVariant, true));
+      view.pump();
+      EXPECT_FALSE(confirm->property("visible").toBool());
+      EXPECT_FALSE(view.model()->dirty());
     }
   }
 }

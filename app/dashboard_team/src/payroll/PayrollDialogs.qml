@@ -5,8 +5,9 @@ import Palvo.Scaffold
 import Palvo.Team
 
 // The money dialogs of the payroll page: marking a payslip paid, reopening an
-// approved month, recording a salary advance, logging an expense advance, and
-// rejecting or stopping a pay line.
+// approved month, recording a salary advance, logging an expense advance,
+// adding a bonus or deduction, rejecting or stopping a pay line, and
+// restoring a waived deduction.
 // Each stays open with its problem shown until its write went through; a
 // failure after it closed is still reported by the page's write routine.
 Item {
@@ -21,8 +22,29 @@ Item {
         markPaid.open()
     }
     function openReopen() { reopen.reason = ""; reopen.error = ""; reopen.open() }
-    function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.error = ""; advance.open() }
-    // Rejecting a pending pay line or stopping a monthly one, each with a reason.
+    function openAdvance() { advance.person = ""; advance.amount = ""; advance.count = 1; advance.reason = ""; advance.problems = ({}); advance.error = ""; advance.open() }
+    // Approving a requested salary advance: its amount and installments follow
+    // the request while the user has not touched the form.
+    function openReview(id) {
+        review.advanceId = id
+        review.touched = false
+        review.note = ""
+        review.problems = ({})
+        review.error = ""
+        review.follow()
+        review.open()
+    }
+    function openCorrectTag(expenseRow) {
+        correctTag.record = expenseRow
+        correctTag.mode = "reassign"
+        correctTag.person = ""
+        correctTag.reason = ""
+        correctTag.problems = ({})
+        correctTag.error = ""
+        correctTag.open()
+    }
+    // Rejecting a pending pay line, stopping a monthly one, or waiving or
+    // restoring a rule-made deduction ("reject", "stop", "waive", "unwaive"), each with a reason.
     function openLineReason(mode, line) {
         lineReason.mode = mode
         lineReason.line = line
@@ -30,12 +52,31 @@ Item {
         lineReason.error = ""
         lineReason.open()
     }
-    function openPayLine() { payLine.person = ""; payLine.kind = "bonus"; payLine.amount = ""; payLine.reason = ""; payLine.monthly = false; payLine.error = ""; payLine.open() }
-    function openExpense() { expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"; expense.error = ""; expense.open() }
+    // A bonus or deduction; `employeeId` fixes the person (the payslip's),
+    // `bonus` false starts on a deduction.
+    function openPayLine(employeeId, bonus) {
+        payLine.fixedPerson = employeeId || ""
+        payLine.person = employeeId || ""
+        payLine.kind = bonus === false ? "deduction" : "bonus"
+        payLine.mode = "amount"
+        payLine.amount = ""
+        payLine.reason = ""
+        payLine.monthly = false
+        payLine.chosenMonth = ""
+        payLine.problems = ({})
+        payLine.error = ""
+        payLine.open()
+    }
+    function openExpense() {
+        expense.person = ""; expense.amount = ""; expense.purpose = ""; expense.via = "safe"
+        expense.givenOn = model.businessToday(); expense.branchId = ""; expense.problems = ({}); expense.error = ""
+        expense.open()
+    }
 
     Connections {
         target: dialogs.model
-        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close(); payLine.close() }
+        function onWritten() { markPaid.close(); reopen.close(); advance.close(); expense.close(); lineReason.close(); payLine.close(); review.close(); correctTag.close() }
+        function onListsChanged() { if (review.opened) review.follow() }
     }
 
     component Frame: DashDialog {
@@ -44,6 +85,9 @@ Item {
         property string subheading
         property string confirmLabel
         property string error
+        // Each field's problem by field, as the page model answers a save.
+        property var problems: ({})
+        function answer(p) { problems = p; error = p.form || "" }
         property bool destructive: false
         default property alias body: fields.data
         signal confirmed()
@@ -97,16 +141,27 @@ Item {
     Frame {
         id: payLine
         objectName: "payLineDialog"
+        property string fixedPerson
         property string person
         property string kind: "bonus"
+        property string mode: "amount"
+        // One typed figure for both modes: pounds, or a percent of the base salary.
         property string amount
         property string reason
         property bool monthly: false
+        property string chosenMonth
+        readonly property bool percent: kind === "bonus" && mode === "percent"
+        readonly property string month: chosenMonth.length > 0 ? chosenMonth : (dialogs.model ? dialogs.model.payLineMonth : "")
+        function save() {
+            problems = dialogs.model.addPayLine({ employeeId: person, kind: kind, mode: mode, amount: amount,
+                                                  reason: reason, month: month, recurring: monthly })
+            error = problems.form || ""
+        }
         heading: Tr.lang.t("kelmo.addPayLine")
         subheading: Tr.lang.t("kelmo.addPayLineHint")
         confirmLabel: Tr.lang.t("common.save")
-        onConfirmed: error = dialogs.model.addPayLine(person, kind, amount, reason, monthly)
-        DashSelectField { objectName: "payLinePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: payLine.person; onChanged: (value) => payLine.person = value }
+        onConfirmed: save()
+        DashSelectField { objectName: "payLinePerson"; visible: payLine.fixedPerson.length === 0; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.payLinePeople : []; value: payLine.person; error: payLine.problems.person || ""; onChanged: (value) => payLine.person = value }
         DashSegmentedControl {
             objectName: "payLineKind"
             width: parent.width
@@ -115,9 +170,76 @@ Item {
             value: payLine.kind
             onChanged: (value) => payLine.kind = value
         }
-        DashTextField { objectName: "payLineAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => payLine.amount = text }
-        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: payLine.reason; maxLength: 500; onChanged: (text) => payLine.reason = text }
-        DashCheckboxField { objectName: "payLineMonthly"; width: parent.width; title: Tr.lang.t("kelmo.everyMonth"); description: Tr.lang.t("kelmo.everyMonthHint"); value: payLine.monthly; onChanged: (on) => payLine.monthly = on }
+        DashSegmentedControl {
+            objectName: "payLineMode"
+            visible: payLine.kind === "bonus"
+            width: parent.width
+            expand: true
+            options: [ { value: "amount", label: Tr.lang.t("kelmo.byAmount") }, { value: "percent", label: Tr.lang.t("kelmo.byPercent") } ]
+            value: payLine.mode
+            onChanged: (value) => payLine.mode = value
+        }
+        DashNumberField {
+            objectName: "payLinePercent"
+            visible: payLine.percent
+            width: parent.width
+            label: Tr.lang.t("kelmo.percent")
+            value: KitLogic.parseNumber(payLine.amount)
+            min: 0; max: 100; step: 0.5; steppers: true; allowEmpty: true
+            error: payLine.percent ? (payLine.problems.amount || "") : ""
+            onChanged: (value) => payLine.amount = value === undefined || isNaN(value) ? "" : String(value)
+            onSubmitted: payLine.save()
+        }
+        DashTextField { objectName: "payLineAmount"; visible: !payLine.percent; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: payLine.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; error: payLine.percent ? "" : (payLine.problems.amount || ""); onChanged: (text) => payLine.amount = text; onSubmitted: payLine.save() }
+        DashTextField { objectName: "payLineReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); description: Tr.lang.t("kelmo.reasonShown"); value: payLine.reason; maxLength: 500; error: payLine.problems.reason || ""; onChanged: (text) => payLine.reason = text; onSubmitted: payLine.save() }
+        DashFormField {
+            id: monthField
+            objectName: "payLineMonth"
+            width: parent.width
+            label: Tr.lang.t(payLine.monthly ? "kelmo.recurringFrom" : "kelmo.effectiveMonth")
+            description: Tr.lang.t("kelmo.monthHint")
+            error: payLine.problems.month || ""
+            readonly property bool isMonth: /^[0-9]{4}-[0-9]{2}$/.test(payLine.month)
+            Item {
+                width: parent.width
+                height: 40
+                DashIconButton {
+                    id: monthBack
+                    objectName: "payLineMonthBack"
+                    anchors.left: parent.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: monthField.isMonth
+                    icon.name: Kit.lang.backwardChevron()
+                    label: Kit.lang.text("common.previous")
+                    onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, -1)
+                }
+                Text {
+                    objectName: "payLineMonthTitle"
+                    anchors.left: monthBack.right; anchors.right: monthNext.left
+                    anchors.verticalCenter: parent.verticalCenter
+                    horizontalAlignment: Text.AlignHCenter
+                    text: monthField.isMonth ? KitLogic.monthYear(payLine.month + "-01", Kit.language) : ""
+                    Accessible.name: Tr.lang.t(payLine.monthly ? "kelmo.recurringFrom" : "kelmo.effectiveMonth") + " " + text
+                    font: Theme.bodyStrong
+                    color: Theme.textPrimary
+                    textFormat: Text.PlainText
+                }
+                DashIconButton {
+                    id: monthNext
+                    objectName: "payLineMonthNext"
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    enabled: monthField.isMonth
+                    icon.name: Kit.lang.forwardChevron()
+                    label: Kit.lang.text("common.next")
+                    onActivated: payLine.chosenMonth = dialogs.model.addMonths(payLine.month, 1)
+                }
+            }
+        }
+        DashCard {
+            width: parent.width
+            DashSwitchField { objectName: "payLineMonthly"; width: parent.width; title: Tr.lang.t("kelmo.everyMonth"); description: Tr.lang.t("kelmo.everyMonthHint"); value: payLine.monthly; onChanged: (on) => payLine.monthly = on }
+        }
     }
 
     Frame {
@@ -127,15 +249,21 @@ Item {
         property var line: ({})
         property string reason
         heading: mode === "stop" ? Tr.lang.t("kelmo.stopLineTitle", "", { name: line.name || "" })
-                                 : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
-        subheading: Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : "kelmo.rejectWhyHint")
-        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : "common.reject")
-        destructive: true
+               : mode === "unwaive" ? Tr.lang.t("kelmo.unwaiveTitle", "", { line: line.label || "" })
+               : mode === "waive" ? Tr.lang.t("kelmo.waiveTitle")
+               : Tr.lang.t("kelmo.rejectLineTitle", "", { name: line.title || "" })
+        subheading: mode === "waive" ? (line.label || "") + " · " + (line.amount || "")
+                  : Tr.lang.t(mode === "stop" ? "kelmo.stopWhyHint" : mode === "unwaive" ? "kelmo.unwaiveHint" : "kelmo.rejectWhyHint")
+        confirmLabel: Tr.lang.t(mode === "stop" ? "kelmo.stop" : mode === "unwaive" ? "kelmo.unwaive" : mode === "waive" ? "kelmo.waive" : "common.reject")
+        // Waiving or restoring a deduction is a correction, not a refusal: a plain button.
+        destructive: mode !== "unwaive" && mode !== "waive"
         onConfirmed: {
             error = mode === "stop" ? dialogs.model.stopLine(line.kind, line.id, reason)
-                                    : dialogs.model.rejectLine(line.kind, line.id, reason)
+                  : mode === "unwaive" ? dialogs.model.unwaiveDeduction(line.unwaiveId, reason)
+                  : mode === "waive" ? dialogs.model.waiveDeduction(line.deductionId, reason)
+                  : dialogs.model.rejectLine(line.kind, line.id, reason)
         }
-        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text }
+        DashTextField { objectName: "lineReasonField"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: lineReason.reason; maxLength: 500; onChanged: (text) => lineReason.reason = text; onSubmitted: lineReason.confirmed() }
     }
 
     Frame {
@@ -158,15 +286,67 @@ Item {
         objectName: "advanceDialog"
         property string person
         property string amount
-        property int count: 1
+        property var count: 1
         property string reason
         heading: Tr.lang.t("kelmo.recordAdvance")
+        subheading: Tr.lang.t("kelmo.recordAdvanceHint")
         confirmLabel: Tr.lang.t("kelmo.recordAdvance")
-        onConfirmed: error = dialogs.model.recordAdvance(person, amount, count, reason)
-        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; onChanged: (value) => advance.person = value }
-        DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
-        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: advance.count; min: 1; max: 24; decimals: 0; steppers: true; allowEmpty: false; onChanged: (value) => advance.count = value || 1 }
-        DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text }
+        onConfirmed: answer(dialogs.model.recordAdvance(person, amount, count, reason))
+        DashSelectField { objectName: "advancePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: advance.person; error: advance.problems.person || ""; onChanged: (value) => advance.person = value }
+        DashTextField { objectName: "advanceAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: advance.amount; error: advance.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => advance.amount = text }
+        DashNumberField { objectName: "advanceInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); description: Tr.lang.t("kelmo.installmentsRange"); value: advance.count; error: advance.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => advance.count = value }
+        DashTextField { objectName: "advanceReason"; width: parent.width; label: Tr.lang.t("kelmo.whatFor"); value: advance.reason; maxLength: 500; onChanged: (text) => advance.reason = text; onSubmitted: advance.confirmed() }
+    }
+
+    Frame {
+        id: review
+        objectName: "reviewAdvanceDialog"
+        property string advanceId
+        property var shown: ({})
+        property string amount
+        property var count
+        property string note
+        property bool touched: false
+        // The request as the advances list has it now; the typed values follow
+        // it until the user touches a field.
+        function follow() {
+            const list = dialogs.model.advances
+            for (let i = 0; i < list.length; ++i) {
+                if (list[i].id !== advanceId) continue
+                shown = list[i]
+                if (!touched) { amount = shown.amountText; count = shown.installments }
+            }
+        }
+        heading: Tr.lang.t("kelmo.reviewAdvance", "", { name: shown.title || "" })
+        subheading: Tr.lang.t("kelmo.reviewAdvanceHint")
+        confirmLabel: Tr.lang.t("common.approve")
+        onConfirmed: answer(dialogs.model.reviewAdvance(advanceId, amount, count, note))
+        DashTextField { objectName: "reviewAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: review.amount; error: review.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => { review.touched = true; review.amount = text }; onSubmitted: review.confirmed() }
+        DashNumberField { objectName: "reviewInstallments"; width: parent.width; label: Tr.lang.t("kelmo.installments"); value: review.count; error: review.problems.installments || ""; min: 0; step: 1; steppers: true; allowEmpty: true; onChanged: (value) => { review.touched = true; review.count = value }; onSubmitted: review.confirmed() }
+        DashTextField { objectName: "reviewNote"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: review.note; maxLength: 500; onChanged: (text) => { review.touched = true; review.note = text }; onSubmitted: review.confirmed() }
+    }
+
+    Frame {
+        id: correctTag
+        objectName: "correctTagDialog"
+        property var record: ({})
+        property string mode: "reassign"
+        property string person
+        property string reason
+        heading: Tr.lang.t("kelmo.correctTagTitle", "", { name: record.title || "" })
+        subheading: Tr.lang.t("kelmo.correctTagHint")
+        confirmLabel: Tr.lang.t("common.save")
+        onConfirmed: answer(dialogs.model.correctExpense(record.id, mode, mode === "clear" ? "" : person, reason))
+        DashSegmentedControl {
+            objectName: "correctTagMode"
+            width: parent.width
+            expand: true
+            options: [ { value: "reassign", label: Tr.lang.t("kelmo.reassignTag") }, { value: "clear", label: Tr.lang.t("kelmo.clearTag") } ]
+            value: correctTag.mode
+            onChanged: (value) => correctTag.mode = value
+        }
+        DashSelectField { objectName: "correctTagPerson"; visible: correctTag.mode === "reassign"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: correctTag.person; error: correctTag.problems.person || ""; onChanged: (value) => correctTag.person = value }
+        DashTextField { objectName: "correctTagReason"; width: parent.width; label: Tr.lang.t("kelmo.reason"); value: correctTag.reason; error: correctTag.problems.reason || ""; maxLength: 500; onChanged: (text) => correctTag.reason = text; onSubmitted: correctTag.confirmed() }
     }
 
     Frame {
@@ -177,12 +357,16 @@ Item {
         property string purpose
         property string via: "safe"
         heading: Tr.lang.t("kelmo.logExpense")
-        subheading: Tr.lang.t("kelmo.expenseNever")
+        subheading: Tr.lang.t("kelmo.logExpenseHint")
         confirmLabel: Tr.lang.t("kelmo.logExpense")
-        onConfirmed: error = dialogs.model.logExpense(person, amount, purpose, via)
-        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; onChanged: (value) => expense.person = value }
-        DashTextField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => expense.amount = text }
-        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; maxLength: 300; onChanged: (text) => expense.purpose = text }
+        property string givenOn
+        property string branchId
+        onConfirmed: answer(dialogs.model.logExpense(person, amount, purpose, via, givenOn, branchId))
+        DashSelectField { objectName: "expensePerson"; width: parent.width; label: Tr.lang.t("kelmo.person"); placeholder: Tr.lang.t("kelmo.pickPerson"); searchable: true; options: dialogs.model ? dialogs.model.people : []; value: expense.person; error: expense.problems.person || ""; onChanged: (value) => expense.person = value }
+        DashTextField { objectName: "expenseAmount"; width: parent.width; label: Tr.lang.t("kelmo.amountEgp"); value: expense.amount; error: expense.problems.amount || ""; textDirection: Kit.LeftToRight; inputMethodHints: Qt.ImhFormattedNumbersOnly; maxLength: 20; onChanged: (text) => expense.amount = text }
+        DashTextField { objectName: "expensePurpose"; width: parent.width; label: Tr.lang.t("kelmo.purpose"); value: expense.purpose; error: expense.problems.purpose || ""; maxLength: 300; onChanged: (text) => expense.purpose = text ; onSubmitted: expense.confirmed() }
+        DashDateFormField { objectName: "expenseGivenOn"; width: parent.width; label: Tr.lang.t("kelmo.givenOn"); value: expense.givenOn; error: expense.problems.givenOn || ""; today: dialogs.model ? dialogs.model.businessToday() : KitLogic.today(); onChanged: (day) => expense.givenOn = day }
+        DashSelectField { objectName: "expenseBranch"; width: parent.width; label: Tr.lang.t("kelmo.givenAt"); placeholder: Tr.lang.t("kelmo.pickBranch"); options: dialogs.model ? dialogs.model.branches : []; value: expense.branchId; error: expense.problems.branch || ""; onChanged: (value) => expense.branchId = value }
         DashSegmentedControl {
             objectName: "expenseVia"
             width: parent.width

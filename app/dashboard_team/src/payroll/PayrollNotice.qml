@@ -12,6 +12,8 @@ Rectangle {
     property string body
     property string actionLabel
     signal action()
+    // The pointer rests on (or the focus reaches) the action: what it opens may start loading.
+    signal intent()
 
     implicitHeight: Math.max(texts.implicitHeight, button.visible ? button.implicitHeight : 0) + 24
     radius: 12
@@ -39,5 +41,6 @@ Rectangle {
         size: Kit.Compact
         text: notice.actionLabel
         onClicked: notice.action()
+        onIntent: notice.intent()
     }
 }

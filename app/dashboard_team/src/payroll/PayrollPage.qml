@@ -106,6 +106,7 @@ DashPageScaffold {
                 body: modelData.body
                 actionLabel: Tr.lang.t("kelmo.unsettledOpen")
                 onAction: pay.openMonth(modelData.id)
+                onIntent: pay.warmMonth(modelData.id)
             }
         }
 
@@ -155,6 +156,7 @@ DashPageScaffold {
             ]
             selected: pay.tab
             onSelect: (value) => pay.tab = value
+            onIntent: (value) => pay.warmTab(value)
         }
 
         DashDataTable {
@@ -297,12 +299,30 @@ DashPageScaffold {
                         trailing: Component {
                             Row {
                                 spacing: 8
-                                DashBadge { visible: modelData.overCap; label: Tr.lang.t("kelmo.overCap"); tone: Theme.Warning }
+                                // How the advance stands against its cap.
+                                Row {
+                                    objectName: "capNote-" + modelData.id
+                                    visible: modelData.capShown
+                                    spacing: 4
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    DashStatusPill { compact: true; label: modelData.capLabel; tone: modelData.withinCap ? Theme.Success : Theme.Warning }
+                                    Text { visible: modelData.capFigures.length > 0; text: modelData.capFigures; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; textFormat: Text.PlainText }
+                                }
                                 Text { visible: modelData.remaining.length > 0; text: modelData.remaining; font: Theme.mono; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                                 DashStatusPill {
+                                    anchors.verticalCenter: parent.verticalCenter
                                     compact: true
                                     label: modelData.statusLabel
                                     tone: modelData.status === "pending" ? Theme.Warning : modelData.status === "approved" ? Theme.Success : modelData.status === "rejected" ? Theme.Danger : Theme.Neutral
+                                }
+                                DashButton {
+                                    objectName: "review-" + modelData.id
+                                    visible: modelData.canReview
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.review")
+                                    onClicked: dialogs.openReview(modelData.id)
                                 }
                             }
                         }
@@ -331,6 +351,17 @@ DashPageScaffold {
                         subtitle: modelData.meta
                         value: modelData.amount
                         figure: true
+                        trailing: modelData.canCorrect ? correctTag : null
+                        Component {
+                            id: correctTag
+                            DashButton {
+                                objectName: "correctTag-" + modelData.id
+                                variant: Kit.Ghost
+                                size: Kit.Compact
+                                text: Tr.lang.t("kelmo.correctTag")
+                                onClicked: dialogs.openCorrectTag(modelData)
+                            }
+                        }
                     }
                 }
             }
@@ -350,11 +381,20 @@ DashPageScaffold {
                     delegate: DashListRow {
                         required property var modelData
                         objectName: "history-" + modelData.id
+                        onIntent: pay.warmMonth(modelData.id)
                         variant: DashListRow.Nav
                         title: modelData.title
                         subtitle: modelData.subtitle
                         pressable: true
-                        onClicked: pay.openMonth(modelData.id)
+                        // An unsettled month opens on the page; a settled one in its own sheet.
+                        onClicked: {
+                            if (modelData.unsettled) {
+                                pay.openMonth(modelData.id)
+                            } else {
+                                pay.openHistory(modelData.id)
+                                historySheet.open()
+                            }
+                        }
                         trailing: Component {
                             Row {
                                 spacing: 8
@@ -402,5 +442,60 @@ DashPageScaffold {
     }
 
     PayrollDialogs { id: dialogs; objectName: "payrollDialogs"; model: pay }
-    PayslipSheet { id: sheet; model: pay }
+    PayslipSheet { id: sheet; model: pay; dialogs: dialogs }
+
+    // A settled month's payslips, read only.
+    DashSidePanel {
+        id: historySheet
+        objectName: "historySheet"
+        panelWidth: 480
+        readonly property var sheet: pay.historySheet
+        onClosed: pay.closeHistory()
+        contentItem: Flickable {
+            contentHeight: historyBody.implicitHeight
+            clip: true
+            Column {
+                id: historyBody
+                LayoutMirroring.enabled: Tr.rightToLeft
+                LayoutMirroring.childrenInherit: true
+                width: parent.width
+                padding: 24
+                spacing: 16
+                Row {
+                    width: parent.width - 48
+                    Column {
+                        width: parent.width - 40
+                        spacing: 4
+                        Text { width: parent.width; text: historySheet.sheet.title || ""; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        Text { objectName: "historySheetHint"; width: parent.width; text: historySheet.sheet.subtitle || ""; font: Theme.body; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    }
+                    DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); variant: Kit.Ghost; onClicked: historySheet.close() }
+                }
+                DashErrorState {
+                    visible: (historySheet.sheet.error || "").length > 0
+                    width: parent.width - 48
+                    title: Tr.lang.t("kelmo.payslipsLoadError")
+                    message: historySheet.sheet.error || ""
+                    canRetry: true
+                    onRetry: pay.retryHistory()
+                }
+                DashSkeleton { visible: historySheet.sheet.loading === true; width: parent.width - 48; height: 160 }
+                DashListCard {
+                    visible: (historySheet.sheet.rows || []).length > 0
+                    width: parent.width - 48
+                    Repeater {
+                        model: historySheet.sheet.rows || []
+                        delegate: DashListRow {
+                            required property var modelData
+                            objectName: "historySlip-" + modelData.id
+                            title: modelData.title
+                            subtitle: modelData.subtitle
+                            value: modelData.net
+                            figure: true
+                        }
+                    }
+                }
+            }
+        }
+    }
 }

@@ -1,5 +1,6 @@
 #include "payroll_logic.h"
 
+#include "palvo/app/services/words.h"
 #include "palvo/app/team/team_text.h"
 
 #include <algorithm>
@@ -258,6 +259,24 @@ std::string first_open_month(const std::optional<api::PayrollPeriod>& period, co
   return buf;
 }
 
+bool is_month_text(const std::string& text) {
+  if (text.size() != 7 || text[4] != '-') return false;
+  for (size_t i : {0u, 1u, 2u, 3u, 5u, 6u})
+    if (text[i] < '0' || text[i] > '9') return false;
+  const int m = (text[5] - '0') * 10 + (text[6] - '0');
+  return m >= 1 && m <= 12;
+}
+
+std::string add_months(const std::string& month, int n) {
+  if (!is_month_text(month.substr(0, 7)) || (month.size() != 7 && (month.size() != 10 || month[7] != '-'))) return {};
+  const int y = std::stoi(month.substr(0, 4)), m = std::stoi(month.substr(5, 2));
+  const int64_t index = static_cast<int64_t>(y) * 12 + (m - 1) + n;
+  if (index < 0 || index >= 10000 * 12) return {};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02d", static_cast<int>(index / 12), static_cast<int>(index % 12) + 1);
+  return buf;
+}
+
 int64_t days_still_to_come(const std::string& end, const std::string& today) {
   return std::max<int64_t>(0, days_of(ymd_of(end)) - days_of(ymd_of(today)) + 1);
 }
@@ -464,6 +483,69 @@ std::string safe_file_name(const std::string& name, const std::string& fallback)
     out.resize(cut);
   }
   return out.empty() ? fallback : out;
+}
+
+std::string pounds_text(int64_t piastres) {
+  const bool negative = piastres < 0;
+  const uint64_t v = negative ? 0 - static_cast<uint64_t>(piastres) : static_cast<uint64_t>(piastres);
+  std::string out = (negative ? "-" : "") + std::to_string(v / 100);
+  if (v % 100 != 0) {
+    char buf[8];
+    std::snprintf(buf, sizeof buf, ".%02u", static_cast<unsigned>(v % 100));
+    out += buf;
+  }
+  return out;
+}
+
+std::optional<int64_t> whole_installments(const QVariant& value) {
+  bool ok = false;
+  const double v = value.toDouble(&ok);
+  if (!value.isValid() || value.isNull() || !ok || !std::isfinite(v) || v != std::floor(v) || v < 1 || v > 24)
+    return std::nullopt;
+  return static_cast<int64_t>(v);
+}
+
+std::optional<double> read_percent(const std::string& typed) {
+  std::string t;
+  for (char c : latin_digits(typed))
+    if (c != ' ') t += c;
+  // The Arabic decimal separator (U+066B) reads as a point.
+  for (size_t at; (at = t.find("\xD9\xAB")) != std::string::npos;) t.replace(at, 2, ".");
+  if (t.empty() || t.size() > 12) return std::nullopt;
+  double v = 0;
+  const auto [end, ec] = std::from_chars(t.data(), t.data() + t.size(), v);
+  if (ec != std::errc() || end != t.data() + t.size() || !std::isfinite(v)) return std::nullopt;
+  if (!(v > 0) || v > 100) return std::nullopt;
+  return v;
+}
+
+std::string pay_error_text(const std::exception_ptr& error, const Words& words, ReasonFor reason_for, bool month_form) {
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    Json vars = Json::object();
+    if (e.details() && e.details()->is_object())
+      if (const Json* v = e.details()->find("vars"); v != nullptr && v->is_object()) vars = *v;
+    auto flag = [&](const char* k) {
+      const Json* v = vars.find(k);
+      return v != nullptr && v->is_bool() && v->as_bool();
+    };
+    static const char* const reason_names[] = {"", "payLine", "correctAdvance", "decline", "stopLine"};
+    const std::string code = e.code().value_or("");
+    std::string specific;
+    if (code == "REASON_REQUIRED" && reason_for != ReasonFor::none) {
+      specific = std::string("REASON_REQUIRED_") + reason_names[static_cast<int>(reason_for)];
+    } else if (code == "PERIOD_CLOSED" && month_form) {
+      specific = flag("paid") ? "PERIOD_CLOSED_paid_month" : "PERIOD_CLOSED_month";
+    } else if (code == "ADVANCE_OVER_CAP") {
+      const Json* more = vars.find("more_egp");
+      if ((more == nullptr || more->is_null()) && flag("over_cap")) specific = "ADVANCE_OVER_CAP_owner";
+    }
+    if (!specific.empty() && words.exists("errors.codes." + specific))
+      return words.text("errors.codes." + specific, specific);
+  } catch (...) {
+  }
+  return attendance_error_text(error, words);
 }
 
 std::string percent_text(double value) {

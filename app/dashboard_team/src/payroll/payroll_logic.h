@@ -6,12 +6,19 @@
 
 #include "palvo/api/staff_api.h"
 
+#include <QVariant>
+
 #include <cstdint>
+#include <exception>
 #include <map>
 #include <optional>
 #include <string>
 #include <variant>
 #include <vector>
+
+namespace palvo::app {
+class Words;
+}
 
 namespace palvo::app::team::payroll {
 
@@ -80,6 +87,11 @@ std::vector<SlipRow> unpaid_first(std::vector<SlipRow> rows);
 // Calendar helpers on "YYYY-MM-DD" (or "YYYY-MM") texts.
 std::string month_end(const std::string& date);
 std::string first_open_month(const std::optional<api::PayrollPeriod>& period, const std::string& today);
+// "YYYY-MM" (a "YYYY-MM-DD" date's day is ignored) moved by `n` months, the
+// year carried and written with four digits; empty when `month` is not a month.
+std::string add_months(const std::string& month, int n);
+// Exactly four digits, "-" and two digits (01 to 12).
+bool is_month_text(const std::string& text);
 int64_t days_still_to_come(const std::string& end, const std::string& today);
 bool is_whole_month(const std::string& start, const std::string& end);
 
@@ -129,6 +141,22 @@ struct PayLists {
   bool empty() const { return bank.empty() && wallet.empty() && cash.empty() && other.empty(); }
 };
 PayLists pay_lists(const std::vector<SlipRow>& rows, const std::map<std::string, api::Employee>& people);
+
+// Piastres as the pounds a user would type: "1500" or "1500.50".
+std::string pounds_text(int64_t piastres);
+// A number of monthly installments: a whole number from 1 to 24, else none.
+std::optional<int64_t> whole_installments(const QVariant& value);
+
+// A share of the base salary typed by the user: above 0 and at most 100,
+// Latin or Arabic-Indic digits; none when refused.
+std::optional<double> read_percent(const std::string& typed);
+
+// What a refusal may ask for, naming the specific text of its code.
+enum class ReasonFor { none, payLine, correctAdvance, decline, stopLine };
+// The text of a failed payroll write: a specific text for a missing reason
+// (by what it was for), a closed month (when the form has a month field) and
+// an advance over the cap the owner must approve; else the staff error text.
+std::string pay_error_text(const std::exception_ptr& error, const Words& words, ReasonFor reason_for, bool month_form);
 
 // A percentage as text without its sign: "10" for 10.0, "12.5" for 12.5.
 std::string percent_text(double value);

@@ -5,15 +5,22 @@
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/setup.h"
 #include "palvo/app/team/team_text.h"
+#include "../shared/team_calls.h"
+#include "../shared/team_reads.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
 
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 
 namespace palvo::app::team {
@@ -25,6 +32,24 @@ namespace {
 
 QString q(const std::string& s) { return QString::fromStdString(s); }
 std::string trimmed(const QString& s) { return s.trimmed().toStdString(); }
+
+// A failed payroll write carries the payroll's own text for it, so the
+// write's error toast (shown even after its dialog closed) reads that text.
+[[noreturn]] void throw_worded(const std::exception_ptr& error, const Words& words, payroll::ReasonFor reason_for,
+                               bool month_form) {
+  int status = 0;
+  std::optional<std::string> code;
+  std::optional<Json> details;
+  try {
+    std::rethrow_exception(error);
+  } catch (const ApiException& e) {
+    status = e.status();
+    code = e.code();
+    details = e.details();
+  } catch (...) {
+  }
+  throw ApiException(status, code, payroll::pay_error_text(error, words, reason_for, month_form), details);
+}
 
 constexpr const char* kMemoryKey = "team.payroll";
 const char* const kTabs[] = {"payslips", "lines", "advances", "expenses", "history"};
@@ -85,6 +110,26 @@ PayrollPageModel::PayrollPageModel(QObject* parent)
     if (can_any({"hr.payroll.read", "hr.payroll.run"}) != readable_) refresh_reads();
     else rebuild();
   });
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive) resumed();
+    });
+  }
+}
+
+void PayrollPageModel::resumed() {
+  if (container() == nullptr || !last_loaded_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *last_loaded_ms_ < kResumeMs) return;
+  last_loaded_ms_ = now;
+  refetch();
+}
+
+void PayrollPageModel::refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value,
+                                      bool retrying) {
+  if (!watch.is_new_failure(error, has_value, retrying) || container() == nullptr) return;
+  if (!take_refresh_toast_slot(*container(), error, container()->clock().now_ms())) return;
+  notify(NoticeKind::Error, q(attendance_error_text(error, *words_in(container()))));
 }
 
 void PayrollPageModel::reload() {
@@ -109,7 +154,7 @@ void PayrollPageModel::reload() {
     const auto words = container()->read(wordsProvider);
     if (v.has_value()) {
       // A refresh that failed keeps the list shown and says so.
-      if (v.has_error() && !v.retrying && adjustments_) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words)));
+      refresh_failed(watches_[3], v.error, true, v.retrying);
       adjustments_ = *v.value;
       lines_error_.clear();
     } else if (v.has_error() && !v.retrying) {
@@ -125,23 +170,32 @@ void PayrollPageModel::reload() {
     return;
   }
   watch(payrollCurrentProvider, PayrollKey{org(), ""}, [this](const AsyncValue<api::CurrentPayroll>& v) {
+    refresh_failed(watches_[0], v.error, v.has_value(), v.retrying);
+    if (v.has_value() && !last_loaded_ms_ && container() != nullptr) last_loaded_ms_ = container()->clock().now_ms();
     if (v.has_value()) current_ = *v.value;
     list_error_ = v.has_error() && !v.has_value() && !v.retrying ? q(attendance_error_text(v.error, *container()->read(wordsProvider)))
                                                                  : QString();
     rebuild();
   });
   follow(staffActiveEmployeesProvider, std::string(), [this](const AsyncValue<std::vector<api::Employee>>& v) {
+    refresh_failed(watches_[1], v.error, v.has_value(), v.retrying);
     if (!v.has_value()) return;
     people_.clear();
     for (const auto& e : *v.value) people_[e.id] = e;
     rebuild();
   });
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (v.has_value() && *v.value) branches_ = **v.value;
+    emit listsChanged();
+  });
   follow(payrollAdvancesProvider, PayrollKey{org(), ""}, [this](const AsyncValue<std::vector<api::SalaryAdvance>>& v) {
+    refresh_failed(watches_[4], v.error, v.has_value(), v.retrying);
     if (v.has_value()) advances_ = *v.value;
     emit listsChanged();
   });
   follow(payrollExpensesProvider, PayrollKey{org(), branch()},
          [this](const AsyncValue<std::vector<api::ExpenseAdvance>>& v) {
+           refresh_failed(watches_[5], v.error, v.has_value(), v.retrying);
            if (v.has_value()) expenses_ = *v.value;
            emit listsChanged();
          });
@@ -156,7 +210,9 @@ void PayrollPageModel::rebuild() {
       older_key_ = key;
       older_slips_.reset();
       follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
-        if (key != older_key_ || !v.has_value()) return;
+        if (key != older_key_) return;
+        refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+        if (!v.has_value()) return;
         older_slips_ = *v.value;
         rebuild();
       });
@@ -262,7 +318,15 @@ std::string PayrollPageModel::today() const {
     }
   } catch (const std::exception&) {
   }
-  return {};
+  // Without the zone rules: the application clock at Cairo's standard offset.
+  if (container() == nullptr) return {};
+  const auto at = std::chrono::sys_time<std::chrono::milliseconds>(
+      std::chrono::milliseconds(container()->clock().now_ms()) + std::chrono::hours(2));
+  const std::chrono::year_month_day ymd{std::chrono::floor<std::chrono::days>(at)};
+  char buf[32];
+  std::snprintf(buf, sizeof buf, "%04d-%02u-%02u", static_cast<int>(ymd.year()), static_cast<unsigned>(ymd.month()),
+                static_cast<unsigned>(ymd.day()));
+  return buf;
 }
 
 std::string PayrollPageModel::month_label(const std::string& start, const std::string& end) const {
@@ -370,6 +434,93 @@ QVariantList PayrollPageModel::history() const {
   return out;
 }
 
+void PayrollPageModel::warmTab(const QString& tab) {
+  if (container() == nullptr || org().empty() || !can_any({"hr.payroll.read", "hr.payroll.run"})) return;
+  if (tab == "lines") prefetch(*container(), payrollAdjustmentsProvider, PayrollKey{org(), ""});
+  else if (tab == "advances") prefetch(*container(), payrollAdvancesProvider, PayrollKey{org(), ""});
+  else if (tab == "expenses") prefetch(*container(), payrollExpensesProvider, PayrollKey{org(), branch()});
+}
+
+void PayrollPageModel::warmMonth(const QString& id) {
+  if (container() == nullptr || org().empty() || !shown_.current) return;
+  const std::string want = id.toStdString();
+  auto warm = [&](const std::string& status) {
+    // An unsettled draft is previewed; anything else is read as frozen.
+    const std::string key = (status == "draft" ? "draft:" : "frozen:") + want;
+    prefetch(*container(), payrollOlderSlipsProvider, PayrollKey{org(), key});
+  };
+  for (const auto& u : shown_.unsettled)
+    if (u.period_id == want) return warm(u.status);
+  for (const auto& p : shown_.current->history)
+    if (p.id == want) return warm(payroll::is_unsettled_status(p.status) ? p.status : "paid");
+}
+
+void PayrollPageModel::openHistory(const QString& id) {
+  if (!shown_.current || container() == nullptr) return;
+  const auto& list = shown_.current->history;
+  const auto it = std::find_if(list.begin(), list.end(), [&](const api::PayrollPeriod& p) { return p.id == id.toStdString(); });
+  if (it == list.end()) return;
+  history_period_ = *it;
+  history_slips_.reset();
+  history_error_.clear();
+  const std::string key = "frozen:" + it->id;
+  follow(payrollOlderSlipsProvider, PayrollKey{org(), key}, [this, key](const AsyncValue<payroll::OlderSlips>& v) {
+    if (!history_period_ || "frozen:" + history_period_->id != key) return;
+    refresh_failed(watches_[2], v.error, v.has_value(), v.retrying);
+    if (v.has_value()) {
+      if (const auto* frozen = std::get_if<std::vector<api::Payslip>>(&*v.value)) history_slips_ = *frozen;
+      history_error_.clear();
+    } else if (v.has_error() && !v.retrying) {
+      history_error_ = q(attendance_error_text(v.error, *words_in(container())));
+    } else {
+      history_error_.clear();
+    }
+    emit historyChanged();
+  });
+  emit historyChanged();
+}
+
+void PayrollPageModel::closeHistory() {
+  history_period_.reset();
+  history_slips_.reset();
+  history_error_.clear();
+  emit historyChanged();
+}
+
+void PayrollPageModel::retryHistory() {
+  if (history_period_ && container() != nullptr)
+    container()->invalidate(payrollOlderSlipsProvider, PayrollKey{org(), "frozen:" + history_period_->id}.key_text());
+}
+
+QVariantMap PayrollPageModel::historySheet() const {
+  if (!history_period_) return {};
+  const std::string& status = history_period_->status;
+  const bool frozen = status == "generated" || status == "paid" || status == "closed";
+  QVariantList rows;
+  for (const auto& p : history_slips_.value_or(std::vector<api::Payslip>{})) {
+    std::string name = p.employee_name.value_or("");
+    if (name.empty()) {
+      const auto who = people_.find(p.employee_id);
+      name = who != people_.end() ? who->second.name : "—";
+    }
+    std::string paid;
+    if (p.paid_method && !p.paid_method->empty()) {
+      const std::string key = "kelmo.pay_" + *p.paid_method;
+      const std::string t = text(key);
+      paid = t == key ? *p.paid_method : t;
+    } else {
+      paid = text("kelmo.unpaid");
+    }
+    rows.append(QVariantMap{{"id", q(p.employee_id)}, {"title", q(name)}, {"subtitle", q(paid)}, {"net", q(money(p.net_piastres))}});
+  }
+  return QVariantMap{{"id", q(history_period_->id)},
+                     {"title", q(history_period_->name)},
+                     {"subtitle", qtext(frozen ? "kelmo.frozenHint" : "kelmo.neverApproved")},
+                     {"loading", !history_slips_ && history_error_.isEmpty()},
+                     {"error", history_error_},
+                     {"rows", rows}};
+}
+
 QVariantList PayrollPageModel::advances() const {
   QVariantList out;
   if (!advances_) return out;
@@ -386,7 +537,20 @@ QVariantList PayrollPageModel::advances() const {
                            {"remaining", a.status == "approved"
                                              ? qtext("kelmo.remaining", Json::object().add("amount", money(a.remaining_piastres)))
                                              : QString()},
-                           {"overCap", (a.status == "pending" || a.status == "approved") && !a.within_cap}});
+                           // How the advance stands against its cap; the owner's wording for
+                           // those who run payroll everywhere.
+                           {"capShown", a.status == "pending" || a.status == "approved"},
+                           {"withinCap", a.within_cap},
+                           {"capLabel", qtext(a.within_cap ? "kelmo.withinCap"
+                                              : can_everywhere(container(), "hr.payroll.run") ? "kelmo.overCap"
+                                                                                               : "kelmo.overCapOwner")},
+                           {"capFigures", a.cap_piastres ? qtext("kelmo.capFigures", Json::object()
+                                                                                     .add("owed", money(a.outstanding_piastres))
+                                                                                     .add("cap", money(*a.cap_piastres)))
+                                                         : QString()},
+                           {"canReview", canDecide() && a.status == "pending"},
+                           {"amountText", q(payroll::pounds_text(a.amount_piastres))},
+                           {"installments", static_cast<int>(a.installments)}});
   }
   return out;
 }
@@ -403,7 +567,13 @@ QVariantList PayrollPageModel::expenses() const {
     std::string meta;
     for (const auto& p : parts)
       if (!p.empty()) meta += (meta.empty() ? "" : " · ") + p;
-    out.append(QVariantMap{{"id", q(e.id)}, {"title", q(e.employee_name)}, {"meta", q(meta)}, {"amount", q(money(e.amount_piastres))}});
+    out.append(QVariantMap{{"id", q(e.id)},
+                           {"title", q(e.employee_name)},
+                           {"employeeId", q(e.employee_id)},
+                           {"meta", q(meta)},
+                           {"amount", q(money(e.amount_piastres))},
+                           // Money taken from the till may be tagged to the wrong person: the owner corrects it.
+                           {"canCorrect", e.via == "till" && can_everywhere(container(), "hr.payroll.run")}});
   }
   return out;
 }
@@ -476,6 +646,11 @@ QVariantMap PayrollPageModel::slip(const QString& employeeId) const {
         {"subtitle", q(text("kelmoOps.markPaidAmount", Json::object().add("amount", money(r.net_piastres)).add("name", r.name)) +
                        " " + text(first ? "kelmoOps.markPaidFirst" : "kelmo.markPaidHint"))},
         {"net", q(money(r.net_piastres))},
+        // The sheet's subtitle: figures still moving, or frozen once approved.
+        {"sheetHint", qtext(shown_.phase == PayPhase::open ? "kelmo.estimateHint" : "kelmo.frozenHint")},
+        {"carryHint", r.carry_out_piastres > 0
+                          ? qtext("kelmo.carryHint", Json::object().add("amount", money(r.carry_out_piastres)))
+                          : QString()},
     };
   }
   return {};
@@ -498,8 +673,13 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
   const std::string id = employeeId.toStdString();
   const auto row = std::find_if(shown_.rows.begin(), shown_.rows.end(), [&](const SlipRow& r) { return r.employee_id == id; });
   if (row == shown_.rows.end()) return out;
-  const bool open = shown_.phase == PayPhase::open;
+  const bool open = slipEditable();
   for (const auto& l : payroll::payslip_lines(*row, [this](int64_t p) { return money(p); })) {
+    // A rule-made or manual deduction, or a restorable one, is the deduction
+    // right's; a manual bonus is the bonus right's.
+    const bool touch = l.remove_kind == std::optional<std::string>("deduction") || l.from_rule || l.unwaive_id
+                           ? canCorrect()
+                           : canAddBonus();
     std::string label = l.text;
     if (l.label_key) {
       const std::string t = text(*l.label_key, l.vars);
@@ -509,6 +689,8 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
     if (l.waived) note = l.waive_reason ? text("kelmo.lineWaivedWhy", Json::object().add("reason", *l.waive_reason))
                                         : text("kelmo.lineWaived");
     else if (l.override_reason) note = text("kelmo.lineOverridden", Json::object().add("reason", *l.override_reason));
+    else if (l.from_rule) note = text("kelmo.ruleLine");
+    else if (l.remove_id) note = text("kelmo.manualLine");
     out.append(QVariantMap{{"key", q(l.key)},
                            {"label", q(label)},
                            {"amount", q(l.piastres > 0 ? "+" + money(l.piastres) : money(l.piastres))},
@@ -516,7 +698,14 @@ QVariantList PayrollPageModel::slipLines(const QString& employeeId) const {
                            {"waived", l.waived},
                            {"note", q(note)},
                            {"canCorrect", open && canCorrect() && l.waive_id.has_value()},
+                           {"canUnwaive", open && canCorrect() && l.unwaive_id.has_value()},
+                           {"unwaiveId", q(l.unwaive_id.value_or(""))},
+                           {"canRemove", open && touch && l.remove_id.has_value()},
+                           {"removeKind", q(l.remove_kind.value_or(""))},
+                           {"removeId", q(l.remove_id.value_or(""))},
                            {"deductionId", q(l.waive_id.value_or(""))},
+                           // A deduction's amount as a positive figure, as the override field takes it.
+                           {"amountText", q(payroll::pounds_text(l.piastres < 0 ? -l.piastres : l.piastres))},
                            {"piastres", static_cast<double>(l.piastres)}});
   }
   return out;
@@ -531,8 +720,10 @@ QString PayrollPageModel::overrideDeduction(const QString& id, const QString& am
   api::OverrideDeductionRequest body;
   body.amount_piastres = *typed.piastres;
   body.reason = why;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("correct")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); },
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("correct", [=](api::DashboardApi& a) { return a.staff().override_deduction(body, line); }),
                                 {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
                                 WriteNotice{"kelmo.overridden", Json::object()});
   return {};
@@ -544,53 +735,175 @@ QString PayrollPageModel::waiveDeduction(const QString& id, const QString& reaso
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::WaiveDeductionRequest body;
   body.reason = why;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string line = id.toStdString();
-  write<api::PayrollAdjustment>([=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }, {"/staff"},
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().waive_deduction(body, line); }), {"/staff"},
                                 [this](const api::PayrollAdjustment&) { emit written(); },
                                 WriteNotice{"kelmo.waived", Json::object()});
   return {};
 }
 
-QString PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount, int installments,
-                                        const QString& reason) {
-  if (!canDecide()) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+QString PayrollPageModel::unwaiveDeduction(const QString& id, const QString& reason) {
+  if (!canCorrect()) return qtext("errors.unauthorized");
+  const std::string why = trimmed(reason);
+  if (why.empty()) return qtext("kelmo.reasonRequired");
+  api::WaiveDeductionRequest body;
+  body.reason = why;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
+  const std::string line = id.toStdString();
+  write<api::PayrollAdjustment>(track<api::PayrollAdjustment>("lineReason", [=](api::DashboardApi& a) { return a.staff().unwaive_deduction(body, line); }),
+                                {"/staff"}, [this](const api::PayrollAdjustment&) { emit written(); },
+                                WriteNotice{"kelmo.unwaived", Json::object()});
+  return {};
+}
+
+void PayrollPageModel::deleteLine(const QString& kind, const QString& id) {
+  const bool bonus = kind == "bonus";
+  if (!slipEditable() || !(bonus ? canAddBonus() : canCorrect()) || id.isEmpty()) return;
+  const std::string line = id.toStdString();
+  write<Done>([=](api::DashboardApi& a) { return bonus ? a.staff().delete_bonus(line) : a.staff().delete_deduction(line); },
+              {"/staff"}, {}, WriteNotice{"kelmo.lineDeleted", Json::object()});
+}
+
+QVariantMap PayrollPageModel::recordAdvance(const QString& employeeId, const QString& amount,
+                                            const QVariant& installments, const QString& reason) {
+  if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
+  QVariantMap problems;
+  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
   const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
-  if (installments < 1 || installments > 24) return qtext("kelmo.installmentsRange");
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
+  const auto count = payroll::whole_installments(installments);
+  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!problems.isEmpty()) return problems;
   api::RecordAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
-  body.installments = installments;
+  body.installments = *count;
   const std::string why = trimmed(reason);
   if (!why.empty()) body.reason = why;
-  write<api::SalaryAdvance>([body](api::DashboardApi& a) { return a.staff().record_advance(body); }, {"/staff"},
+  else body.explicit_nulls.insert("reason");
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("advance")) return {};
+  write<api::SalaryAdvance>(track<api::SalaryAdvance>("advance", [body](api::DashboardApi& a) { return a.staff().record_advance(body); }), {"/staff"},
                             [this](const api::SalaryAdvance&) { emit written(); },
                             WriteNotice{"kelmo.advanceRecorded", Json::object()});
   return {};
 }
 
-QString PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                     const QString& via) {
-  if (!canLog()) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
+QVariantMap PayrollPageModel::reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                            const QString& note) {
+  if (!canDecide()) return {{"form", qtext("errors.unauthorized")}};
+  if (!advances_) return {{"form", qtext("errors.notFound")}};
+  const auto it = std::find_if(advances_->begin(), advances_->end(),
+                               [&](const api::SalaryAdvance& a) { return a.id == id.toStdString(); });
+  if (it == advances_->end()) return {{"form", qtext("errors.notFound")}};
+  QVariantMap problems;
   const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
+  const auto count = payroll::whole_installments(installments);
+  if (!count) problems["installments"] = qtext("kelmo.installmentsRange");
+  if (!problems.isEmpty()) return problems;
+  api::ReviewAdvance body;
+  body.approve = true;
+  // The requested amount stands unless another one was typed.
+  if (*typed.piastres != it->amount_piastres) body.amount_piastres = *typed.piastres;
+  else body.explicit_nulls.insert("amount_piastres");
+  body.installments = *count;
+  const std::string why = trimmed(note);
+  if (!why.empty()) body.note = why;
+  else body.explicit_nulls.insert("note");
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("review")) return {};
+  const std::string advance = it->id;
+  auto words = words_in(container());
+  write<api::SalaryAdvance>(
+      track<api::SalaryAdvance>("review", [=](api::DashboardApi& a) {
+        return a.staff().review_advance(body, advance).recover([words](std::exception_ptr error) -> api::SalaryAdvance {
+          throw_worded(error, *words, payroll::ReasonFor::none, false);
+        });
+      }),
+      {"/staff"}, [this](const api::SalaryAdvance&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
+  return {};
+}
+
+QVariantMap PayrollPageModel::logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                         const QString& via, const QString& givenOn, const QString& branchId) {
+  if (!canLog()) return {{"form", qtext("errors.unauthorized")}};
+  QVariantMap problems;
+  if (employeeId.isEmpty()) problems["person"] = qtext("kelmo.pickPerson");
+  const auto typed = payroll::read_money(amount.toStdString());
+  if (!typed.piastres) problems["amount"] = qtext(typed.error);
   const std::string what = trimmed(purpose);
-  if (what.empty()) return qtext("kelmo.purposeRequired");
+  if (what.empty()) problems["purpose"] = qtext("kelmo.purposeRequired");
+  const std::string day = givenOn.toStdString();
+  if (!payroll::is_month_text(day.substr(0, 7)) || day.size() != 10 || payroll::month_end(day) < day)
+    problems["givenOn"] = qtext("kelmo.dateRequired");
+  if (branchId.isEmpty()) problems["branch"] = qtext("kelmo.pickBranch");
   const std::string how = via.toStdString();
-  if (how != "safe" && how != "bank") return qtext("kelmo.viaRequired");
+  if (how != "safe" && how != "bank") problems["form"] = qtext("kelmo.viaRequired");
+  if (!problems.isEmpty()) return problems;
   api::NewExpenseAdvance body;
   body.employee_id = employeeId.toStdString();
   body.amount_piastres = *typed.piastres;
   body.purpose = what;
   body.via = how;
-  body.given_on = today();
-  if (!branch().empty()) body.branch_id = branch();
-  write<api::ExpenseAdvance>([body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }, {"/staff"},
+  body.given_on = day;
+  body.branch_id = branchId.toStdString();
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("expense")) return {};
+  write<api::ExpenseAdvance>(track<api::ExpenseAdvance>("expense", [body](api::DashboardApi& a) { return a.staff().log_expense_advance(body); }), {"/staff"},
                              [this](const api::ExpenseAdvance&) { emit written(); },
                              WriteNotice{"kelmo.expenseLogged", Json::object()});
   return {};
+}
+
+QVariantMap PayrollPageModel::correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                             const QString& reason) {
+  if (!can_everywhere(container(), "hr.payroll.run")) return {{"form", qtext("errors.unauthorized")}};
+  if (!expenses_) return {{"form", qtext("errors.notFound")}};
+  const auto it = std::find_if(expenses_->begin(), expenses_->end(),
+                               [&](const api::ExpenseAdvance& e) { return e.id == id.toStdString(); });
+  if (it == expenses_->end()) return {{"form", qtext("errors.notFound")}};
+  QVariantMap problems;
+  const bool clear = mode == "clear";
+  const std::string to = employeeId.toStdString();
+  if (!clear && (to.empty() || to == it->employee_id)) problems["person"] = qtext("kelmo.pickSomeoneElse");
+  const std::string why = trimmed(reason);
+  if (why.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
+  if (!problems.isEmpty()) return problems;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("correctTag")) return {};
+  const std::string advance = it->id;
+  auto words = words_in(container());
+  if (clear) {
+    write<Done>(track<Done>("correctTag", [=](api::DashboardApi& a) {
+                  return a.staff().clear_expense_advance(advance, why).recover([words](std::exception_ptr e) -> Done {
+                    throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+                  });
+                }),
+                {"/staff"}, [this](const Done&) { emit written(); }, WriteNotice{"kelmo.tagCleared", Json::object()});
+  } else {
+    api::ReassignExpenseAdvance body;
+    body.employee_id = to;
+    body.reason = why;
+    write<api::ExpenseAdvance>(
+        track<api::ExpenseAdvance>("correctTag", [=](api::DashboardApi& a) {
+          return a.staff().reassign_expense_advance(body, advance).recover([words](std::exception_ptr e) -> api::ExpenseAdvance {
+            throw_worded(e, *words, payroll::ReasonFor::correctAdvance, false);
+          });
+        }),
+        {"/staff"}, [this](const api::ExpenseAdvance&) { emit written(); }, WriteNotice{"kelmo.tagReassigned", Json::object()});
+  }
+  return {};
+}
+
+QVariantList PayrollPageModel::branches() const {
+  QVariantList out;
+  for (const auto& b : branches_)
+    if (b.is_active && b.kind != "warehouse") out.append(QVariantMap{{"value", q(b.id)}, {"label", q(b.name)}});
+  return out;
 }
 
 std::optional<payroll::PayslipDoc> PayrollPageModel::payslip_doc(const std::string& employee_id) const {
@@ -802,27 +1115,78 @@ void PayrollPageModel::retryLines() {
   container()->invalidate(payrollAdjustmentsProvider, PayrollKey{org(), ""}.key_text());
 }
 
-QString PayrollPageModel::addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
-                                     const QString& reason, bool recurring) {
-  const std::string k = kind.toStdString();
-  if (k != "bonus" && k != "deduction") return qtext("errors.unknown");
-  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) return qtext("errors.unauthorized");
-  if (employeeId.isEmpty()) return qtext("kelmo.pickPerson");
-  const auto typed = payroll::read_money(amount.toStdString());
-  if (!typed.piastres) return qtext(typed.error);
-  const std::string why = trimmed(reason);
-  if (why.empty()) return qtext("kelmo.reasonRequired");
+std::string PayrollPageModel::open_month() const {
+  return payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt,
+                                   today());
+}
+
+QString PayrollPageModel::payLineMonth() const { return q(open_month()); }
+
+QString PayrollPageModel::addMonths(const QString& month, int n) const {
+  return q(payroll::add_months(month.toStdString(), n));
+}
+
+QVariantList PayrollPageModel::payLinePeople() const {
+  // Nobody adds a bonus or a deduction to their own pay.
+  std::optional<std::string> self;
+  try {
+    if (container() != nullptr) self = container()->read(currentSessionUserIdProvider);
+  } catch (const std::exception&) {
+  }
+  QVariantList out;
+  for (const QVariant& v : people()) {
+    const auto it = people_.find(v.toMap().value("value").toString().toStdString());
+    if (self && it != people_.end() && it->second.user_id == self) continue;
+    out.append(v);
+  }
+  return out;
+}
+
+QVariantMap PayrollPageModel::addPayLine(const QVariantMap& form) {
+  const std::string k = form.value("kind").toString().toStdString();
+  const bool percent = k == "bonus" && form.value("mode").toString() == "percent";
+  QVariantMap problems;
+  if (k != "bonus" && k != "deduction") {
+    problems["form"] = qtext("errors.unknown");
+    return problems;
+  }
+  if (!can(k == "bonus" ? "hr.adjustments.create" : "hr.deductions.create")) {
+    problems["form"] = qtext("errors.unauthorized");
+    return problems;
+  }
   api::NewAdjustment body;
-  body.employee_id = employeeId.toStdString();
+  body.employee_id = form.value("employeeId").toString().toStdString();
+  if (body.employee_id.empty()) problems["person"] = qtext("kelmo.pickPerson");
+  // One typed figure serves both modes: pounds, or a share of the base salary.
+  const std::string figure = form.value("amount").toString().toStdString();
+  if (percent) {
+    const auto share = payroll::read_percent(figure);
+    if (share) body.percent_of_base = *share;
+    else problems["amount"] = qtext("kelmo.amountRequired");
+    body.explicit_nulls.insert("amount_piastres");
+  } else {
+    const auto typed = payroll::read_money(figure);
+    if (typed.piastres) body.amount_piastres = *typed.piastres;
+    else problems["amount"] = qtext(typed.error);
+    body.explicit_nulls.insert("percent_of_base");
+  }
+  body.reason = trimmed(form.value("reason").toString());
+  if (body.reason.empty()) problems["reason"] = qtext("kelmo.reasonRequired");
+  const std::string month = form.value("month").toString().toStdString();
+  if (!payroll::is_month_text(month)) problems["month"] = qtext("kelmo.monthRequired");
+  if (!problems.isEmpty()) return problems;
+  // One save at a time: a second press while the first is on its way sends nothing.
+  if (saving("payLine")) return {};
   body.kind = k;
-  body.amount_piastres = *typed.piastres;
-  body.explicit_nulls.insert("percent_of_base");
-  body.reason = why;
-  body.recurring = recurring;
-  // The first month whose payroll is still open to changes.
-  body.effective_date =
-      payroll::first_open_month(current_ ? std::optional<api::PayrollPeriod>(current_->period) : std::nullopt, today()) + "-01";
-  write<api::Adjustment>([body](api::DashboardApi& a) { return a.staff().create_adjustment(body); }, {"/staff"},
+  body.recurring = form.value("recurring").toBool();
+  body.effective_date = month + "-01";
+  auto words = words_in(container());
+  write<api::Adjustment>(track<api::Adjustment>("payLine", [body, words](api::DashboardApi& a) {
+                           return a.staff().create_adjustment(body).recover([words](std::exception_ptr error) -> api::Adjustment {
+                             throw_worded(error, *words, payroll::ReasonFor::payLine, true);
+                           });
+                         }),
+                         {"/staff"},
                          [this](const api::Adjustment& added) {
                            notify(added.status == "pending" ? NoticeKind::Info : NoticeKind::Success,
                                   qtext(added.status == "pending" ? "kelmo.payLinePending" : "kelmo.payLineAdded"));
@@ -848,10 +1212,17 @@ QString PayrollPageModel::rejectLine(const QString& kind, const QString& id, con
   api::DecidePay body;
   body.approve = false;
   body.reason = why;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().decide_adjustment(body, k, i); }, {"/staff"},
-                         [this](const api::Adjustment&) { emit written(); },
-                         WriteNotice{"staff.decisionSaved", Json::object()});
+  auto words = words_in(container());
+  write<api::Adjustment>(
+      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
+        return a.staff().decide_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
+          throw_worded(error, *words, payroll::ReasonFor::decline, false);
+        });
+      }),
+      {"/staff"}, [this](const api::Adjustment&) { emit written(); }, WriteNotice{"staff.decisionSaved", Json::object()});
   return {};
 }
 
@@ -861,8 +1232,17 @@ QString PayrollPageModel::stopLine(const QString& kind, const QString& id, const
   if (why.empty()) return qtext("kelmo.reasonRequired");
   api::StopAdjustment body;
   body.reason = why;
+  // One save of a dialog at a time: a second press (or Enter) while the first is on its way sends nothing.
+  if (saving("lineReason")) return {};
   const std::string k = kind.toStdString(), i = id.toStdString();
-  write<api::Adjustment>([=](api::DashboardApi& a) { return a.staff().stop_adjustment(body, k, i); }, {"/staff"},
+  auto words = words_in(container());
+  write<api::Adjustment>(
+      track<api::Adjustment>("lineReason", [=](api::DashboardApi& a) {
+        return a.staff().stop_adjustment(body, k, i).recover([words](std::exception_ptr error) -> api::Adjustment {
+          throw_worded(error, *words, payroll::ReasonFor::stopLine, false);
+        });
+      }),
+      {"/staff"},
                          [this](const api::Adjustment&) { emit written(); },
                          WriteNotice{"kelmo.lineStopped", Json::object()});
   return {};

@@ -11,6 +11,8 @@
 #include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/record_list_model.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/scope.h"
+#include "../shared/team_reads.h"
 #include "payroll_logic.h"
 #include "payslip_pdf.h"
 
@@ -18,7 +20,10 @@
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <array>
 #include <map>
+#include <memory>
+#include <set>
 #include <optional>
 #include <string>
 #include <vector>
@@ -49,6 +54,8 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(bool canLog READ canLog NOTIFY permissionsChanged)
   Q_PROPERTY(bool canCorrect READ canCorrect NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRecord READ canRecord NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canAddBonus READ canAddBonus NOTIFY permissionsChanged)
+  Q_PROPERTY(bool slipEditable READ slipEditable NOTIFY shownChanged)
   Q_PROPERTY(QString tab READ tab WRITE setTab NOTIFY viewChanged)
   Q_PROPERTY(bool hasPeriod READ hasPeriod NOTIFY shownChanged)
   Q_PROPERTY(QString phase READ phase NOTIFY shownChanged)
@@ -71,10 +78,14 @@ class PayrollPageModel : public ScreenModel {
   Q_PROPERTY(QVariantList advances READ advances NOTIFY listsChanged)
   Q_PROPERTY(QVariantList expenses READ expenses NOTIFY listsChanged)
   Q_PROPERTY(QVariantList people READ people NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY listsChanged)
   Q_PROPERTY(QVariantList payLines READ payLines NOTIFY linesChanged)
+  Q_PROPERTY(QString payLineMonth READ payLineMonth NOTIFY shownChanged)
+  Q_PROPERTY(QVariantList payLinePeople READ payLinePeople NOTIFY shownChanged)
   Q_PROPERTY(bool linesLoading READ linesLoading NOTIFY linesChanged)
   Q_PROPERTY(QString linesError READ linesError NOTIFY linesChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(QVariantMap historySheet READ historySheet NOTIFY historyChanged)
 
  public:
   explicit PayrollPageModel(QObject* parent = nullptr);
@@ -83,6 +94,9 @@ class PayrollPageModel : public ScreenModel {
   bool canDecide() const { return can("hr.advances.decide"); }
   bool canLog() const { return can("hr.expense_advances.log"); }
   bool canCorrect() const { return can("hr.deductions.create"); }
+  bool canAddBonus() const { return can("hr.adjustments.create"); }
+  // The payslips of the current month while it is open take bonuses and deductions.
+  bool slipEditable() const { return hasPeriod() && !shown_.older && shown_.phase == payroll::PayPhase::open; }
   bool canRecord() const { return can_any({"hr.adjustments.create", "hr.deductions.create"}); }
   QString tab() const { return QString::fromStdString(tab_); }
   void setTab(const QString& tab);
@@ -109,6 +123,8 @@ class PayrollPageModel : public ScreenModel {
   QVariantList advances() const;
   QVariantList expenses() const;
   QVariantList people() const;
+  // The organisation's active branches as select options.
+  QVariantList branches() const;
   bool exporting() const { return exporting_; }
   // The month's bonuses and deductions, in the service's order.
   QVariantList payLines() const;
@@ -118,8 +134,21 @@ class PayrollPageModel : public ScreenModel {
   // The month to show: an older period id, or empty for the current month.
   Q_INVOKABLE void openMonth(const QString& id);
   Q_INVOKABLE void retry();
+  // The user shows the intent to open a tab or a month: its read starts ahead.
+  Q_INVOKABLE void warmTab(const QString& tab);
+  Q_INVOKABLE void warmMonth(const QString& id);
+  // A settled month of the history in a read-only sheet of its payslips.
+  Q_INVOKABLE void openHistory(const QString& id);
+  Q_INVOKABLE void closeHistory();
+  Q_INVOKABLE void retryHistory();
+  // "title", "subtitle", "loading", "error" and "rows" (title, subtitle, net); empty when closed.
+  QVariantMap historySheet() const;
   Q_INVOKABLE void go(const QString& path);
   Q_INVOKABLE void refetch();
+  // The program became the active one again: 30 s or more after the month
+  // was last loaded, every team read fetches again.
+  Q_INVOKABLE void resumed();
+  static constexpr int64_t kResumeMs = 30'000;
   // The confirmation text of approving the shown month.
   Q_INVOKABLE QString approveBody() const;
   Q_INVOKABLE void approve();
@@ -132,10 +161,27 @@ class PayrollPageModel : public ScreenModel {
   // Each returns the text of what is wrong with the typed values ("" when sent).
   Q_INVOKABLE QString overrideDeduction(const QString& id, const QString& amount, const QString& reason);
   Q_INVOKABLE QString waiveDeduction(const QString& id, const QString& reason);
-  Q_INVOKABLE QString recordAdvance(const QString& employeeId, const QString& amount, int installments,
-                                    const QString& reason);
-  Q_INVOKABLE QString logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
-                                 const QString& via);
+  Q_INVOKABLE QString unwaiveDeduction(const QString& id, const QString& reason);
+  // Deletes a manual bonus or deduction of the open month (asked first by the page).
+  Q_INVOKABLE void deleteLine(const QString& kind, const QString& id);
+  // `installments`: a whole number from 1 to 24 (what the number field holds).
+  // These four answer each field's problem by the field ("person", "amount",
+  // "installments", "purpose", "givenOn", "branch", "reason", or "form"); empty when sent.
+  Q_INVOKABLE QVariantMap recordAdvance(const QString& employeeId, const QString& amount, const QVariant& installments,
+                                        const QString& reason);
+  // Approves a requested salary advance, with another amount or number of
+  // installments when typed (the requested amount is sent as null when unchanged).
+  Q_INVOKABLE QVariantMap reviewAdvance(const QString& id, const QString& amount, const QVariant& installments,
+                                        const QString& note);
+  // `givenOn` "YYYY-MM-DD", `branchId` where the money was handed over.
+  Q_INVOKABLE QVariantMap logExpense(const QString& employeeId, const QString& amount, const QString& purpose,
+                                     const QString& via, const QString& givenOn, const QString& branchId);
+  // Moves an expense advance taken from the till to the person who really got
+  // it ("reassign"), or clears it ("clear"), with a reason.
+  Q_INVOKABLE QVariantMap correctExpense(const QString& id, const QString& mode, const QString& employeeId,
+                                         const QString& reason);
+  // The business date of today, "YYYY-MM-DD".
+  Q_INVOKABLE QString businessToday() const { return QString::fromStdString(today()); }
   // Saves one person's payslip as a PDF where the user chooses.
   Q_INVOKABLE void savePayslip(const QString& employeeId);
   Q_INVOKABLE void exportCsv();
@@ -143,9 +189,18 @@ class PayrollPageModel : public ScreenModel {
   // Pay lines: approving sends at once; rejecting and stopping need a reason
   // and return the text of what is wrong ("" when sent).
   Q_INVOKABLE void retryLines();
-  // A bonus or deduction of a fixed amount for the month still open to changes.
-  Q_INVOKABLE QString addPayLine(const QString& employeeId, const QString& kind, const QString& amount,
-                                 const QString& reason, bool recurring);
+  // A bonus or deduction: "employeeId", "kind" ("bonus" or "deduction"),
+  // "mode" ("amount", or "percent" of the base salary for a bonus), "amount"
+  // (the typed figure), "reason", "month" ("YYYY-MM") and "recurring". The
+  // answer names each field's problem ("person", "amount", "reason", "month",
+  // or "form"); empty when sent.
+  Q_INVOKABLE QVariantMap addPayLine(const QVariantMap& form);
+  // The month a new pay line goes to unless the user picks another: the first
+  // month whose payroll is still open to changes.
+  QString payLineMonth() const;
+  Q_INVOKABLE QString addMonths(const QString& month, int n) const;
+  // The people a pay line may be added for: everyone but the signed-in user.
+  QVariantList payLinePeople() const;
   Q_INVOKABLE void approveLine(const QString& kind, const QString& id);
   Q_INVOKABLE QString rejectLine(const QString& kind, const QString& id, const QString& reason);
   Q_INVOKABLE QString stopLine(const QString& kind, const QString& id, const QString& reason);
@@ -161,6 +216,7 @@ class PayrollPageModel : public ScreenModel {
   void shownChanged();
   void listsChanged();
   void linesChanged();
+  void historyChanged();
   void exportingChanged();
   // A dialog's write finished well: the page closes the dialog.
   void written();
@@ -170,9 +226,36 @@ class PayrollPageModel : public ScreenModel {
 
  private:
   void rebuild();
+  // The saves of the page's dialogs on their way, by dialog: one at a time each.
+  bool saving(const char* dialog) const { return saving_->count(dialog) > 0; }
+  template <typename T>
+  std::function<Future<T>(api::DashboardApi&)> track(const char* dialog,
+                                                     std::function<Future<T>(api::DashboardApi&)> request) {
+    return [saving = saving_, dialog, request = std::move(request)](api::DashboardApi& a) {
+      saving->insert(dialog);
+      Future<T> call;
+      try {
+        call = request(a);
+      } catch (...) {
+        saving->erase(dialog);
+        throw;
+      }
+      return call.then([saving, dialog](T v) {
+                   saving->erase(dialog);
+                   return v;
+                 })
+          .recover([saving, dialog](std::exception_ptr e) -> T {
+            saving->erase(dialog);
+            std::rethrow_exception(e);
+          });
+    };
+  }
+  // A background read of what the page already shows failed: one toast.
+  void refresh_failed(RefreshFailureWatch& watch, const std::exception_ptr& error, bool has_value, bool retrying);
   std::string money(int64_t piastres) const;
   std::string date_text(const std::string& date) const;
   std::string today() const;
+  std::string open_month() const;
   std::string month_label(const std::string& start, const std::string& end) const;
   void remember() const;
 
@@ -182,6 +265,7 @@ class PayrollPageModel : public ScreenModel {
   std::optional<payroll::OlderSlips> older_slips_;
   std::string older_key_;
   std::map<std::string, api::Employee> people_;
+  std::vector<BranchRecord> branches_;
   std::optional<std::vector<api::SalaryAdvance>> advances_;
   std::optional<std::vector<api::ExpenseAdvance>> expenses_;
   std::optional<std::vector<api::Adjustment>> adjustments_;
@@ -191,6 +275,13 @@ class PayrollPageModel : public ScreenModel {
   RecordListModel slips_;
   bool exporting_ = false;
   bool readable_ = false;
+  std::optional<int64_t> last_loaded_ms_;
+  std::shared_ptr<std::set<std::string>> saving_ = std::make_shared<std::set<std::string>>();
+  std::optional<api::PayrollPeriod> history_period_;
+  std::optional<std::vector<api::Payslip>> history_slips_;
+  QString history_error_;
+  // current, people, older month, pay lines, advances, expenses
+  std::array<RefreshFailureWatch, 6> watches_;
 };
 
 }  // namespace palvo::app::team

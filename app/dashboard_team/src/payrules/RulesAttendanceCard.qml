@@ -15,6 +15,17 @@ DashCard {
     readonly property var k: model !== null ? model.kelmo : ({})
     readonly property int columns: width >= 640 ? 3 : 1
 
+    // A rate's worked example ("—" while empty); the night rate adds its window.
+    function hintOf(field) {
+        if (field.hint) return Tr.lang.t(field.hint)
+        if (field.unit !== "x") return ""
+        const rate = card.k[field.key]
+        let text = Tr.lang.t("kelmo.rateExample", "", { n: rate === undefined || rate === null || !isFinite(rate) ? "\u2014" : String(rate) })
+        if (field.key === "overtime_night_multiplier")
+            text += " \u00B7 " + (card.k.night_start || "") + " \u2013 " + (card.k.night_end || "")
+        return text
+    }
+
     Column {
         width: parent.width
         spacing: 16
@@ -23,6 +34,12 @@ DashCard {
             width: parent.width
             spacing: 4
             Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.rulesTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text {
+                objectName: "rules-kelmo-hint"
+                width: parent.width; wrapMode: Text.Wrap
+                text: (card.k.overtime_mode === "off" ? Tr.lang.t("kelmo.setupOtOff") + " " : "") + Tr.lang.t("kelmo.rulesHintRates")
+                font: Theme.body; color: Theme.textMuted
+            }
         }
 
         Column {
@@ -46,11 +63,11 @@ DashCard {
             spacing: 12
             readonly property real cell: (width - (columns - 1) * spacing) / columns
             Repeater {
-                model: [{ key: "overtime_day_multiplier", label: "kelmo.otDay", step: 0.05, branch: true },
-                        { key: "overtime_night_multiplier", label: "kelmo.otNight", step: 0.05, branch: true },
-                        { key: "holiday_multiplier", label: "kelmo.holidayRate", step: 0.25, branch: true },
-                        { key: "advance_cap_percent", label: "kelmo.advanceCap", step: 5, branch: false },
-                        { key: "period_start_day", label: "kelmo.periodStartDay", step: 1, branch: false }]
+                model: [{ key: "overtime_day_multiplier", label: "kelmo.otDay", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
+                        { key: "overtime_night_multiplier", label: "kelmo.otNight", step: 0.05, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
+                        { key: "holiday_multiplier", label: "kelmo.holidayRate", step: 0.25, decimals: 2, min: 1, max: undefined, unit: "x", branch: true },
+                        { key: "advance_cap_percent", label: "kelmo.advanceCap", step: 5, decimals: 0, min: 0, max: 100, unit: "%", hint: "kelmo.advanceCapHint", branch: false },
+                        { key: "period_start_day", label: "kelmo.periodStartDay", step: 1, decimals: 0, min: 1, max: 28, unit: "", hint: "kelmo.periodStartDayHint", branch: false }]
                 Column {
                     required property var modelData
                     visible: !card.branch || modelData.branch
@@ -63,7 +80,12 @@ DashCard {
                         semanticLabel: Tr.lang.t(modelData.label)
                         value: card.k[modelData.key]
                         step: modelData.step
-                        decimals: 2
+                        decimals: modelData.decimals
+                        min: modelData.min
+                        max: modelData.max
+                        prefix: modelData.unit === "x" ? "\u00D7" : ""
+                        suffix: modelData.unit === "%" ? "%" : ""
+                        hint: card.hintOf(modelData)
                         enabled: card.editable
                         onEdited: (v) => card.model.setKelmo(modelData.key, v)
                     }
@@ -85,45 +107,71 @@ DashCard {
             }
         }
 
-        Row {
-            spacing: 12
-            DashTimeField {
-                objectName: "rules-night-start"
-                width: 160
-                label: Tr.lang.t("kelmo.nightStart")
-                value: card.k.night_start !== undefined ? card.k.night_start : ""
+        Column {
+            width: parent.width
+            spacing: 6
+            TeamTimeRangeField {
+                objectName: "rules-night"
+                width: Math.min(parent.width, 420)
+                start: card.k.night_start !== undefined ? card.k.night_start : ""
+                end: card.k.night_end !== undefined ? card.k.night_end : ""
+                startLabel: Tr.lang.t("kelmo.nightStart")
+                endLabel: Tr.lang.t("kelmo.nightEnd")
+                groupLabel: Tr.lang.t("kelmo.nightWindow")
                 enabled: card.editable
-                onValueChanged: if (card.model && value !== card.k.night_start) card.model.setKelmo("night_start", value)
+                // Both ends change together.
+                onChanged: (from, to) => {
+                    if (!card.model) return
+                    if (from !== card.k.night_start) card.model.setKelmo("night_start", from)
+                    if (to !== card.k.night_end) card.model.setKelmo("night_end", to)
+                }
             }
-            DashTimeField {
-                objectName: "rules-night-end"
-                width: 160
-                label: Tr.lang.t("kelmo.nightEnd")
-                value: card.k.night_end !== undefined ? card.k.night_end : ""
-                enabled: card.editable
-                onValueChanged: if (card.model && value !== card.k.night_end) card.model.setKelmo("night_end", value)
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.nightUnconfirmed"); font: Theme.small; color: Theme.textMuted }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text { text: Tr.lang.t("kelmo.coverPay"); font: Theme.smallStrong; color: Theme.textPrimary }
+            // One tile per way of paying cover shifts, each with what it means.
+            Grid {
+                objectName: "rules-cover-pay"
+                width: parent.width
+                columns: card.columns
+                spacing: 8
+                readonly property real cell: (width - (columns - 1) * spacing) / columns
+                Repeater {
+                    model: (card.branch ? ["business"] : []).concat(["minute_rate", "full_block"])
+                    DashCard {
+                        id: tile
+                        required property string modelData
+                        readonly property string label: Tr.lang.t(modelData === "business" ? "kelmo.coverPayBusiness" : modelData === "minute_rate" ? "kelmo.coverPayMinute" : "kelmo.coverPayBlock")
+                        readonly property string hint: Tr.lang.t(modelData === "business" ? "kelmo.coverPayBusinessHint" : modelData === "minute_rate" ? "kelmo.coverPayMinuteHint" : "kelmo.coverPayBlockHint")
+                        objectName: "rules-cover-" + modelData
+                        width: parent.cell
+                        insets: 12
+                        tappable: card.editable
+                        selected: card.k.cover_pay_mode === modelData
+                        opacity: card.editable ? 1 : 0.6
+                        semanticLabel: label + ". " + hint
+                        onTapped: if (card.editable) card.model.chooseCover(modelData)
+                        Column {
+                            width: parent.width
+                            spacing: 2
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.label; font: Theme.bodyMedium; color: Theme.textPrimary }
+                            Text { width: parent.width; wrapMode: Text.Wrap; text: tile.hint; font: Theme.small; color: Theme.textMuted }
+                        }
+                    }
+                }
             }
         }
 
         Column {
+            width: parent.width
             spacing: 4
-            Text { text: Tr.lang.t("kelmo.coverPay"); font: Theme.smallStrong; color: Theme.textPrimary }
-            DashSegmentedControl {
-                objectName: "rules-cover-pay"
-                semanticLabel: Tr.lang.t("kelmo.coverPay")
-                enabled: card.editable
-                options: card.branch
-                         ? [{ value: "business", label: Tr.lang.t("kelmo.coverPayBusiness") },
-                            { value: "minute_rate", label: Tr.lang.t("kelmo.coverPayMinute") },
-                            { value: "full_block", label: Tr.lang.t("kelmo.coverPayBlock") }]
-                         : [{ value: "minute_rate", label: Tr.lang.t("kelmo.coverPayMinute") },
-                            { value: "full_block", label: Tr.lang.t("kelmo.coverPayBlock") }]
-                value: card.k.cover_pay_mode
-                onChanged: (v) => card.model.chooseCover(v)
-            }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsHint"); font: Theme.body; color: Theme.textMuted }
         }
-
-        Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.limitsTitle"); font: Theme.bodyStrong; color: Theme.textPrimary }
         Grid {
             width: parent.width
             columns: card.columns
@@ -147,7 +195,11 @@ DashCard {
                         semanticLabel: Tr.lang.t(modelData.label)
                         value: card.k[modelData.key]
                         decimals: modelData.key === "orders_per_staff" ? 0 : 2
+                        min: modelData.key === "orders_per_staff" ? 1 : 0
+                        max: modelData.key === "orders_per_staff" ? undefined : 168
+                        step: modelData.key === "limit_week_hours" || modelData.key === "orders_per_staff" ? 1 : 0.5
                         unit: modelData.unit !== "" ? Tr.lang.t(modelData.unit) : ""
+                        hint: modelData.key === "orders_per_staff" ? Tr.lang.t("kelmo.ordersPerStaffHint") : ""
                         enabled: card.editable
                         onEdited: (v) => card.model.setKelmo(modelData.key, v)
                     }
@@ -158,7 +210,9 @@ DashCard {
         Column {
             visible: !card.branch
             spacing: 4
-            Text { text: Tr.lang.t("kelmo.genderTitle"); font: Theme.smallStrong; color: Theme.textPrimary }
+            width: parent.width
+            Text { text: Tr.lang.t("kelmo.genderTitle"); font: Theme.bodyStrong; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.genderHint"); font: Theme.body; color: Theme.textMuted }
             DashSegmentedControl {
                 objectName: "rules-gender"
                 semanticLabel: Tr.lang.t("kelmo.genderTitle")

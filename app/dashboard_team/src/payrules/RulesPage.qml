@@ -17,13 +17,7 @@ DashPageScaffold {
 
     RulesPageModel {
         id: rules
-        onConfirmRequested: {
-            let lines = []
-            for (const row of rules.confirmRows)
-                lines.push(row.change ? row.label + ": " + row.change : row.label)
-            confirm.message = Tr.lang.t("staff.rulesConfirmHint") + "\n\n" + lines.join("\n")
-            confirm.open()
-        }
+        onConfirmRequested: confirm.open()
     }
 
     actions: Component {
@@ -36,6 +30,8 @@ DashPageScaffold {
                 options: rules.scopeOptions
                 value: rules.scope
                 onChanged: (v) => rules.setScope(v)
+                // Hovering a scope starts reading its rules, so choosing it shows them at once.
+                onIntent: (v) => rules.warmScope(v)
             }
             DashIconButton {
                 objectName: "rules-refresh"
@@ -278,7 +274,7 @@ DashPageScaffold {
                 Column {
                     width: parent.width
                     spacing: 16
-                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint") }
+                    RulesHead { title: Tr.lang.t("staff.ladderPreviewTitle"); hint: Tr.lang.t("staff.ladderPreviewHint"); icon: "flask-conical" }
                     Grid {
                         columns: page.wide ? 3 : 1
                         spacing: 12
@@ -460,12 +456,20 @@ DashPageScaffold {
                 font: Theme.body; color: Theme.errorText
             }
 
-            // The save bar.
+            // Room under the form for the save bar pinned over the page's bottom.
+            Item { visible: rules.canEdit; width: 1; height: 64 }
+
+            // The save bar: pinned to the bottom at the start side, over the
+            // scrolling page (a child of the page itself, not of its content).
             Rectangle {
                 objectName: "rules-save-bar"
-                visible: rules.canEdit
-                width: Math.min(parent.width, 880)
+                parent: page
+                visible: gate.open && rules.phase === "form" && rules.canEdit
+                width: Math.min(page.width - 2 * page.inset, 880)
                 height: 64
+                y: page.height - height
+                x: Tr.rightToLeft ? page.width - page.inset - width : page.inset
+                z: 2
                 radius: 12
                 color: Theme.surface
                 border.color: Theme.border
@@ -501,12 +505,70 @@ DashPageScaffold {
         }
     }
 
-    DashConfirmDialog {
+    // What the save will change: one line per rule, its label over its
+    // "before → after", then the rules a branch gives back to the business.
+    DashDialog {
         id: confirm
         objectName: "rulesConfirm"
+        maxWidth: 512
         title: rules.confirmTitle
-        confirmLabel: Tr.lang.t("staff.rulesConfirmSave")
-        onAnswered: (yes) => { if (yes) rules.confirmSave() }
+        onClosedWith: (r) => { if (r === true) rules.confirmSave() }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text { width: parent.width - 48; text: rules.confirmTitle; font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft; Accessible.role: Accessible.Heading }
+            Flickable {
+                width: parent.width - 48
+                height: Math.min(confirmLines.implicitHeight, 360)
+                contentHeight: confirmLines.implicitHeight
+                clip: true
+                Column {
+                    id: confirmLines
+                    width: parent.width
+                    spacing: 10
+                    Text { width: parent.width; text: Tr.lang.t("staff.rulesConfirmHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                    Repeater {
+                        model: rules.confirmRows
+                        delegate: Column {
+                            required property var modelData
+                            objectName: "rulesConfirmRow"
+                            width: confirmLines.width
+                            spacing: 2
+                            Text { width: parent.width; text: modelData.label; font: Theme.bodyMedium; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                            // A right-to-left mark first: "before ← after" of bare figures reads from the right in Arabic.
+                            Text { visible: !!modelData.change; width: parent.width; text: (Tr.rightToLeft ? "\u200F" : "") + (modelData.change || ""); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText; horizontalAlignment: Text.AlignLeft }
+                        }
+                    }
+                }
+            }
+            // Side by side at the end when there is room, else stacked with the confirm button on top.
+            Item {
+                id: confirmButtons
+                readonly property bool narrow: (page.Window.window ? page.Window.window.width : page.width) < 640
+                width: parent.width - 48
+                height: narrow ? stacked.implicitHeight : sideBySide.implicitHeight
+                Row {
+                    id: sideBySide
+                    visible: !confirmButtons.narrow
+                    width: parent.width
+                    spacing: 8
+                    // Mirrored in Arabic with the rest of the card: the buttons stay at the end.
+                    layoutDirection: Qt.RightToLeft
+                    DashButton { objectName: "rulesConfirmSave"; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
+                    DashButton { objectName: "rulesConfirmCancel"; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
+                }
+                Column {
+                    id: stacked
+                    visible: confirmButtons.narrow
+                    width: parent.width
+                    spacing: 8
+                    DashButton { width: parent.width; text: Tr.lang.t("staff.rulesConfirmSave"); onActivated: confirm.finish(true) }
+                    DashButton { width: parent.width; text: Tr.lang.t("common.cancel"); variant: Kit.Outline; onActivated: confirm.finish(false) }
+                }
+            }
+        }
     }
 
     DashConfirmDialog {
@@ -520,12 +582,19 @@ DashPageScaffold {
     }
 
     component RulesHead: Column {
+        id: head
         property string title
         property string hint
+        property string icon
         width: parent ? parent.width : 0
         spacing: 4
-        Text { width: parent.width; wrapMode: Text.Wrap; text: parent.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
-        Text { visible: parent.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: parent.hint; font: Theme.body; color: Theme.textMuted }
+        Row {
+            width: parent.width
+            spacing: 8
+            DashIcon { visible: head.icon !== ""; name: head.icon; size: 18; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text { width: parent.width - (head.icon !== "" ? 26 : 0); wrapMode: Text.Wrap; text: head.title; font: Theme.sectionTitle; color: Theme.textPrimary; Accessible.role: Accessible.Heading }
+        }
+        Text { visible: head.hint !== ""; width: parent.width; wrapMode: Text.Wrap; text: head.hint; font: Theme.body; color: Theme.textMuted }
     }
 
     component RulesNote: Rectangle {

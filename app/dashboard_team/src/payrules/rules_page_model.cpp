@@ -1,5 +1,10 @@
 #include "rules_page_model.h"
 
+#include "palvo/app/services/prefetch.h"
+
+#include <QCoreApplication>
+#include <QGuiApplication>
+
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -58,6 +63,27 @@ FutureFamily<PayrollKey, std::vector<api::BranchRules>> rulesBranchesProvider(
 RulesPageModel::RulesPageModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &ScreenModel::permissionsChanged, this, [this] { reload(); });
   connect(this, &ScreenModel::languageChanged, this, &RulesPageModel::formChanged);
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive) resumed();
+    });
+  }
+}
+
+void RulesPageModel::warmScope(const QString& value) {
+  if (container() == nullptr || org().empty() || !can_any({"hr.rules.edit", "hr.rules.view"})) return;
+  const std::string branch = value == "__business__" ? std::string() : value.toStdString();
+  prefetch(*container(), rulesSettingsProvider, PayrollKey{org(), branch});
+}
+
+void RulesPageModel::resumed() {
+  if (container() == nullptr || !loaded_at_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *loaded_at_ms_ < kResumeMs) return;
+  loaded_at_ms_ = now;
+  container()->invalidate(rulesBranchesProvider, PayrollKey{org(), ""}.key_text());
+  // An editor's form is not read again under their edits; a viewer's is.
+  if (!canEdit()) container()->invalidate(rulesSettingsProvider, PayrollKey{org(), branch_id_.value_or("")}.key_text());
 }
 
 void RulesPageModel::reload() {
@@ -82,6 +108,7 @@ void RulesPageModel::on_settings(const AsyncValue<api::AttendanceSettings>& v) {
   if (v.has_value()) {
     const api::AttendanceSettings& s = *v.value;
     ++arrivals_;
+    loaded_at_ms_ = container()->clock().now_ms();
     const std::string text = json::write(s.to_json());
     const std::pair<std::optional<std::string>, bool> key{branch_id_, canEdit()};
     // A read made again (the language, the rights) brings the same settings:

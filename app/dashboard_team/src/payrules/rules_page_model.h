@@ -94,6 +94,12 @@ class RulesPageModel : public ScreenModel {
   Q_INVOKABLE void followBusiness();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
+  // The program became the active one again: 30 s or more after the rules
+  // last arrived, the branch list is read again, and a viewer's rules too.
+  Q_INVOKABLE void resumed();
+  // The pointer rests on a scope of the select: its rules start loading.
+  Q_INVOKABLE void warmScope(const QString& value);
+  static constexpr int64_t kResumeMs = 30'000;
 
   // For tests: the body the next save would send (none: nothing to send).
   std::optional<Json> pending_body() const;
@@ -131,6 +137,7 @@ class RulesPageModel : public ScreenModel {
   std::optional<std::pair<std::optional<std::string>, bool>> seed_key_;
   std::string seeded_from_;  // the settings' text at the last seed
   int64_t arrivals_ = 0;
+  std::optional<int64_t> loaded_at_ms_;
   bool failed_ = false;
   QString load_error_;
   QString confirm_title_;
