@@ -95,9 +95,10 @@ Column {
     component RowSlot: Loader {
         id: rowSlot
         required property int slotRow
-        property real row: -1
+        property real row: slotRow
         property var record: null
         function follow() {
+            if (!active) return  // the grid's other cells carry an idle slot
             if (slotRow >= 0) row = slotRow + 0.5
             record = slotRow >= 0 ? tableState.rowAt(slotRow) : null
             row = slotRow
@@ -107,6 +108,7 @@ Column {
         readonly property int revision: tableState.revision
         onSlotRowChanged: follow()
         onRevisionChanged: follow()
+        onActiveChanged: follow()
         Component.onCompleted: follow()
     }
 
