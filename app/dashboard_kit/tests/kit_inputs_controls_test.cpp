@@ -343,8 +343,10 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
       table->setWidth(880);
       settle(h);
     }
-    // Cells the grid released (a reset, a layout again) wait for deletion, not drawn.
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Cells the grid released (a reset, a layout again) wait for deletion, not
+    // drawn. A trailing view arriving late releases none: its cells stay as
+    // they are, so none wait (the ones that did were drawn under the new).
+    if (!late) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (switched) {
       h.services->setFallbackLanguage(QStringLiteral("ar"));
       settle(h);
