@@ -14,6 +14,9 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+#include <vector>
+
 namespace palvo::app::sell {
 namespace {
 
@@ -36,8 +39,37 @@ TEST(SellPages, OrdersPageShowsTheListAndOffersTheVoid) {
     ASSERT_TRUE(view.load("OrdersPage { anchors.fill: parent }"));
     ASSERT_TRUE(view.find("ordersTable"));
     view.pump(10);
-    const bool offered = find_prefix(view.root, "order-actions-") != nullptr;
-    EXPECT_EQ(offered, persona == mock::Persona::owner);
+    // Every row has its actions menu: the details, and the void only for a
+    // completed order and a user who may void.
+    std::vector<QQuickItem*> buttons;
+    std::function<void(QQuickItem*)> walk = [&](QQuickItem* item) {
+      if (!item->isVisible()) return;
+      if (item->objectName().startsWith("order-actions-")) buttons.push_back(item);
+      for (QQuickItem* child : item->childItems()) walk(child);
+    };
+    walk(view.root);
+    ASSERT_FALSE(buttons.empty());
+    if (buttons.size() > 6) buttons.resize(6);  // the newest orders
+    auto* menu = view.root->findChild<QObject*>("orderRowMenu");
+    ASSERT_TRUE(menu);
+    int voids = 0;
+    for (QQuickItem* button : buttons) {
+      const QVariantMap record = button->property("record").toMap();
+      QMetaObject::invokeMethod(button, "clicked");
+      view.pump();
+      ASSERT_TRUE(menu->property("opened").toBool()) << button->objectName().toStdString();
+      const QVariantList items = menu->property("items").toList();
+      const bool may_void = persona == mock::Persona::owner && record.value("status").toString() == "completed";
+      ASSERT_EQ(items.size(), may_void ? 2 : 1) << button->objectName().toStdString();
+      EXPECT_EQ(items[0].toMap().value("action").toString(), "details");
+      if (may_void) {
+        EXPECT_EQ(items[1].toMap().value("action").toString(), "void");
+        ++voids;
+      }
+      QMetaObject::invokeMethod(menu, "close");
+      view.pump();
+    }
+    EXPECT_EQ(voids > 0, persona == mock::Persona::owner);
   }
 }
 
@@ -86,6 +118,14 @@ TEST(SellPages, Screenshots) {
       ASSERT_TRUE(orders);
       view.pump(12);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-" + tag + ".png"));
+      // The first row's actions menu.
+      if (QQuickItem* more = find_prefix(view.root, "order-actions-")) {
+        QMetaObject::invokeMethod(more, "clicked");
+        view.pump();
+        EXPECT_TRUE(view.harness.save_png(shots_dir() + "/orders-row-menu-" + tag + ".png"));
+        QMetaObject::invokeMethod(view.root->findChild<QObject*>("orderRowMenu"), "close");
+        view.pump();
+      }
       QQuickItem* page = view.find("page");
       ASSERT_TRUE(page);
       auto* model = page->findChild<OrdersPageModel*>();

@@ -90,11 +90,13 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/departments-" + tag + ".png"));
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("departmentsDialog"), "close");
       view.pump();
+      // A row's dialog, made when first opened.
+      EXPECT_FALSE(view.root->findChild<QObject*>("employeeDialog"));
+      QMetaObject::invokeMethod(view.find("employeesPage"), "openEmployee",
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::employee("A6"))));
+      view.pump();
       auto* person = view.root->findChild<QObject*>("employeeDialog");
       ASSERT_TRUE(person);
-      person->setProperty("employeeId", QString::fromStdString(mock::SeedIds::employee("A6")));
-      QMetaObject::invokeMethod(person, "open");
-      view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/employee-" + tag + ".png"));
       QMetaObject::invokeMethod(person, "close");
       view.pump();
@@ -107,6 +109,56 @@ TEST(EmployeesPageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(view.root->findChild<QObject*>("importRead"), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-" + tag + ".png"));
+      // Wide: a table whose lines are keyed by the sheet's row numbers.
+      auto* table = view.root->findChild<QQuickItem*>("importPreviewTable");
+      ASSERT_TRUE(table);
+      EXPECT_TRUE(table->isVisible());
+      for (const char* key : {"import-row-2", "import-row-3", "import-row-4"})
+        EXPECT_TRUE(palvo::testing::find_item(table, key)) << key;
+    }
+  }
+}
+
+// On a phone-sized window the import preview is a card a row, keyed by the
+// sheet's row numbers, the refused row with its reason.
+TEST(EmployeesPageView, TheImportPreviewIsCardsOnAPhone) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      TeamView view(w);
+      ASSERT_TRUE(view.load(390, 844));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      QMetaObject::invokeMethod(view.find("employeesImport"), "clicked");
+      view.pump();
+      auto* sheet = view.root->findChild<QObject*>("importPeopleDialog");
+      ASSERT_TRUE(sheet);
+      sheet->setProperty("pastedText", "Name\tWhatsApp\tBranch\tSalary\nRana Adel\t01002223344\tZamalek\t9000\n"
+                                       "Twin\t01001110006\tZamalek\t\nNobody\t123\tZamalek\t\n");
+      QMetaObject::invokeMethod(view.root->findChild<QObject*>("importRead"), "clicked");
+      view.pump();
+      auto* cards = view.root->findChild<QQuickItem*>("importPreviewCards");
+      ASSERT_TRUE(cards);
+      EXPECT_TRUE(cards->isVisible());
+      EXPECT_FALSE(view.root->findChild<QQuickItem*>("importPreviewTable")->isVisible());
+      auto* refused = palvo::testing::find_item(cards, "import-row-4");
+      ASSERT_TRUE(refused);
+      EXPECT_TRUE(palvo::testing::find_item(cards, "import-row-2"));
+      EXPECT_TRUE(palvo::testing::find_item(cards, "import-row-3"));
+      // The cards fit the window.
+      const QRectF r = refused->mapRectToScene(QRectF(0, 0, refused->width(), refused->height()));
+      EXPECT_GE(r.left(), 0);
+      EXPECT_LE(r.right(), 390);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      // The preview scrolled into view.
+      for (QQuickItem* up = cards->parentItem(); up; up = up->parentItem()) {
+        if (up->inherits("QQuickFlickable")) {
+          up->setProperty("contentY", cards->y() - 24);
+          break;
+        }
+      }
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/import-phone-" + tag + ".png"));
     }
   }
 }

@@ -79,10 +79,9 @@ TEST(TeamEndToEnd, AddEditAndImportPeople) {
     return 0;
   });
   ASSERT_FALSE(added_id.empty());
+  QMetaObject::invokeMethod(app.control("employeesPage"), "openEmployee", Q_ARG(QVariant, QString::fromStdString(added_id)));
   auto* person_dialog = app.root->findChild<QObject*>("employeeDialog");
   ASSERT_TRUE(person_dialog);
-  person_dialog->setProperty("employeeId", QString::fromStdString(added_id));
-  QMetaObject::invokeMethod(person_dialog, "open");
   auto* person = person_dialog->findChild<team::EmployeeDialogModel*>();
   ASSERT_TRUE(person);
   ASSERT_TRUE(app.wait([&] { return person->loaded() && person->departmentOptions().size() > 1; }));

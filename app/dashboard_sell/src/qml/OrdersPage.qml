@@ -227,14 +227,14 @@ DashPageScaffold {
             trailingWidth: 60
             trailing: Component {
                 DashIconButton {
+                    id: more
                     // The Loader that holds this cell names its shown row.
                     readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
                     objectName: "order-actions-" + record.id
-                    visible: orders.canVoid && record.status === "completed"
-                    icon.name: "ban"
+                    icon.name: "more-horizontal"
                     variant: Kit.Ghost
-                    label: Tr.lang.t("sell.orders.void")
-                    onClicked: voidDialog.ask(record.id, record.plainRef)
+                    label: Tr.lang.t("sell.orders.actions")
+                    onClicked: rowMenu.toggleFor(record, more)
                 }
             }
             onRowTapped: (row, record) => page.setOrder(record.id)
@@ -251,6 +251,29 @@ DashPageScaffold {
         onClosedWith: if (page.order.length > 0) page.setOrder("")
     }
     VoidOrderDialog { id: voidDialog }
+
+    // A row's actions: its details, and the void for a completed order when
+    // the user may void.
+    DashMenu {
+        id: rowMenu
+        objectName: "orderRowMenu"
+        property var order: ({})
+        panelWidth: 224
+        function toggleFor(record, button) {
+            if (opened && order.id === record.id) { close(); return }
+            order = record
+            anchor = button
+            const list = [{ label: Tr.lang.t("sell.orders.details"), icon: "eye", action: "details" }]
+            if (orders.canVoid && record.status === "completed")
+                list.push({ label: Tr.lang.t("sell.orders.void"), icon: "ban", danger: true, action: "void" })
+            items = list
+            open()
+        }
+        onTriggered: (i) => {
+            if (items[i].action === "details") page.setOrder(order.id)
+            else if (items[i].action === "void") voidDialog.ask(order.id, order.plainRef)
+        }
+    }
     OrdersExportSheet { id: exportSheet }
 
     // The menu items the item figures leave out, ticked off one by one.

@@ -311,7 +311,9 @@ QVariantList ImportPeopleModel::preview() const {
   std::map<int, QVariantMap> rows;
   for (const auto& e : parsed_->errors) {
     rows[e.row] = {{"row", QStringLiteral("\u2066%1\u2069").arg(e.row)},
+                   {"key", e.row},
                    {"refused", true},
+                   {"failed", false},
                    {"message", qtext("kelmo." + e.reason,
                                      Json::object().add("value", e.value.value_or("")).add("n", static_cast<int64_t>(kMaxCell)))},
                    {"result", qtext("kelmo.importSkipped")},
@@ -322,7 +324,9 @@ QVariantList ImportPeopleModel::preview() const {
     for (const auto& b : branches_)
       if (b.id == p.branch_id) branch = b.name;
     QVariantMap m{{"row", QStringLiteral("\u2066%1\u2069").arg(p.row)},
+                  {"key", p.row},
                   {"refused", false},
+                  {"failed", false},
                   {"name", QString::fromStdString(p.name)},
                   {"phone", QStringLiteral("\u2066") + QString::fromStdString(phone_cell(p.phone)) + QStringLiteral("\u2069")},
                   {"branch", QString::fromStdString(branch)},
@@ -333,6 +337,7 @@ QVariantList ImportPeopleModel::preview() const {
                   {"ok", false}};
     if (auto it = results_.find(p.row); it != results_.end()) {
       m["ok"] = it->second.first;
+      m["failed"] = !it->second.first;
       m["result"] = it->second.first ? qtext("kelmo.importAdded") : QString::fromStdString(it->second.second);
     }
     rows[p.row] = m;

@@ -29,7 +29,7 @@ DashPageScaffold {
                 variant: Kit.Outline
                 icon.name: "users"
                 text: Tr.lang.t("staff.departments")
-                onClicked: departments.open()
+                onClicked: page.openDepartments()
             }
             DashButton {
                 objectName: "employeesImport"
@@ -37,14 +37,14 @@ DashPageScaffold {
                 variant: Kit.Outline
                 icon.name: "file-spreadsheet"
                 text: Tr.lang.t("kelmo.importTitle")
-                onClicked: importDialog.open()
+                onClicked: page.openImport()
             }
             DashButton {
                 objectName: "employeesAdd"
                 visible: staff.canCreate
                 icon.name: "plus"
                 text: Tr.lang.t("kelmo.addEmployee")
-                onClicked: addDialog.open()
+                onClicked: page.openAdd()
             }
         }
     }
@@ -110,7 +110,7 @@ DashPageScaffold {
             icon: "user-round"
             title: Tr.lang.t("staff.noEmployees")
             message: Tr.lang.t("staff.noEmployeesHint2")
-            DashButton { visible: staff.canCreate; icon.name: "plus"; text: Tr.lang.t("kelmo.addEmployee"); onClicked: addDialog.open() }
+            DashButton { visible: staff.canCreate; icon.name: "plus"; text: Tr.lang.t("kelmo.addEmployee"); onClicked: page.openAdd() }
         }
     }
 
@@ -136,7 +136,7 @@ DashPageScaffold {
         searchHint: Tr.lang.t("staff.searchEmployees")
         onRetry: staff.retry()
         rowsPressable: true
-        onRowTapped: (sourceRow, record) => { employeeDialog.employeeId = record.id; employeeDialog.open() }
+        onRowTapped: (sourceRow, record) => page.openEmployee(record.id)
         trailing: (staff.canEdit || staff.canDelete) ? rowActions : null
         // The minimum widths leave room for the row actions on a 1280-wide window.
         trailingWidth: 88
@@ -198,8 +198,31 @@ DashPageScaffold {
         }
     }
 
-    AddEmployeeDialog { id: addDialog }
-    DepartmentsDialog { id: departments }
-    ImportPeopleDialog { id: importDialog }
-    EmployeeDialog { id: employeeDialog }
+    // The dialogs are made the first time they open, so the page's first
+    // frame does not wait for four forms nobody has asked for yet.
+    Component { id: addDialogView; AddEmployeeDialog {} }
+    Component { id: departmentsView; DepartmentsDialog {} }
+    Component { id: importView; ImportPeopleDialog {} }
+    Component { id: employeeView; EmployeeDialog {} }
+    property var addDialog_: null
+    property var departments_: null
+    property var importDialog_: null
+    property var employeeDialog_: null
+    function openAdd() {
+        if (!addDialog_) addDialog_ = addDialogView.createObject(page)
+        addDialog_.open()
+    }
+    function openDepartments() {
+        if (!departments_) departments_ = departmentsView.createObject(page)
+        departments_.open()
+    }
+    function openImport() {
+        if (!importDialog_) importDialog_ = importView.createObject(page)
+        importDialog_.open()
+    }
+    function openEmployee(id) {
+        if (!employeeDialog_) employeeDialog_ = employeeView.createObject(page)
+        employeeDialog_.employeeId = id
+        employeeDialog_.open()
+    }
 }

@@ -12,8 +12,37 @@ TeamDialogFrame {
     objectName: "importPeopleDialog"
     maxWidth: 672
     property string pastedText
+    // Cards instead of the table on a phone-sized window (the overlay the
+    // dialog stands in spans the window).
+    readonly property bool phone: Theme.isPhone(parent ? parent.width : width)
 
     ImportPeopleModel { id: sheet }
+
+    // A row's result: skipped (refused), nothing yet, failed with the
+    // service's reason, or added.
+    component ImportResult: Row {
+        id: result
+        required property var entry
+        // A person not sent yet shows nothing.
+        visible: !!(entry.result && entry.result.length > 0)
+        spacing: 4
+        DashIcon {
+            id: resultIcon
+            visible: !!(result.entry.ok || result.entry.failed)
+            name: result.entry.ok ? "check-circle-2" : "circle-alert"
+            size: 16
+            color: result.entry.ok ? Theme.success : Theme.danger
+        }
+        Text {
+            horizontalAlignment: Text.AlignLeft
+            width: result.width - (resultIcon.visible ? resultIcon.width + 4 : 0)
+            wrapMode: Text.Wrap
+            text: result.entry.result || ""
+            font: Theme.small
+            color: result.entry.ok ? Theme.success : (result.entry.refused ? Theme.textMuted : Theme.danger)
+            textFormat: Text.PlainText
+        }
+    }
 
     contentItem: Flickable {
         implicitHeight: Math.min(content.implicitHeight, 720)
@@ -97,38 +126,96 @@ TeamDialogFrame {
                 Accessible.role: Accessible.AlertMessage
                 Text { id: noSalary; x: 10; y: 10; width: parent.width - 20; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.importNoSalaryRight"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
             }
+            // The preview: a card a row on a phone-sized window, else a table.
             Column {
-                visible: sheet.read
+                objectName: "importPreviewCards"
+                visible: sheet.read && dialog.phone
                 width: content.inner
+                spacing: 8
                 Repeater {
-                    model: sheet.preview
-                    delegate: Item {
+                    model: sheet.read && dialog.phone ? sheet.preview : []
+                    delegate: Rectangle {
+                        id: card
                         required property var modelData
-                        objectName: "import-row-" + index
-                        required property int index
+                        objectName: "import-row-" + modelData.key
                         width: parent.width
-                        height: 36
+                        height: cardBody.implicitHeight + 24
+                        radius: 10
+                        color: Theme.surface
+                        border.width: 1
+                        border.color: Theme.divider
                         Row {
-                            anchors.verticalCenter: parent.verticalCenter
+                            id: cardBody
+                            x: 12; y: 12
+                            width: parent.width - 24
                             spacing: 12
-                            Text { width: 28; text: modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
-                            Text {
-                                width: modelData.refused ? content.inner * 0.6 : content.inner * 0.18
-                                elide: Text.ElideRight
-                                text: modelData.refused ? modelData.message : modelData.name
-                                font: Theme.body; color: modelData.refused ? Theme.danger : Theme.textPrimary; textFormat: Text.PlainText
+                            Text { horizontalAlignment: Text.AlignLeft; id: cardRow; text: card.modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            Column {
+                                width: parent.width - cardRow.width - 12
+                                spacing: 4
+                                Text { horizontalAlignment: Text.AlignLeft; visible: card.modelData.refused; width: parent.width; wrapMode: Text.Wrap; text: card.modelData.message || ""; font: Theme.body; color: Theme.danger; textFormat: Text.PlainText }
+                                Text { horizontalAlignment: Text.AlignLeft; visible: !card.modelData.refused; width: parent.width; elide: Text.ElideRight; text: card.modelData.name || ""; font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { horizontalAlignment: Text.AlignLeft; visible: !card.modelData.refused; width: parent.width; text: card.modelData.phone || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { horizontalAlignment: Text.AlignLeft; visible: !card.modelData.refused; width: parent.width; elide: Text.ElideRight; text: card.modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { horizontalAlignment: Text.AlignLeft; visible: !card.modelData.refused; width: parent.width; elide: Text.ElideRight; text: card.modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                ImportResult { entry: card.modelData; width: parent.width }
                             }
-                            Text { visible: !modelData.refused; width: content.inner * 0.22; text: modelData.phone || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
-                            Text { visible: !modelData.refused; width: content.inner * 0.14; elide: Text.ElideRight; text: modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
-                            Text { visible: !modelData.refused; width: content.inner * 0.12; elide: Text.ElideRight; text: modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        }
+                    }
+                }
+            }
+            Column {
+                id: previewTable
+                objectName: "importPreviewTable"
+                visible: sheet.read && !dialog.phone
+                width: content.inner
+                // Column shares: name 3, number 4, branch 3, salary 4, result 6,
+                // after the row number's 24 and the gaps of 12.
+                readonly property real share: (width - 24 - 5 * 12) / 20
+                Item {
+                    width: parent.width
+                    height: headerRow.implicitHeight + 16
+                    Row {
+                        id: headerRow
+                        y: 8
+                        spacing: 12
+                        Text { horizontalAlignment: Text.AlignLeft; width: 24; text: "#"; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("staff.name"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 4 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.whatsapp"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { horizontalAlignment: Text.AlignLeft; width: 3 * previewTable.share; elide: Text.ElideRight; text: Tr.lang.t("kelmo.branch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                        Text { width: 4 * previewTable.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; text: Tr.lang.t("kelmo.salary"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                    }
+                    Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
+                }
+                Repeater {
+                    id: lines
+                    model: sheet.read && !dialog.phone ? sheet.preview : []
+                    delegate: Item {
+                        id: line
+                        required property var modelData
+                        readonly property real share: previewTable.share
+                        objectName: "import-row-" + modelData.key
+                        width: previewTable.width
+                        height: lineRow.implicitHeight + 16
+                        Row {
+                            id: lineRow
+                            y: 8
+                            spacing: 12
+                            Text { horizontalAlignment: Text.AlignLeft; width: 24; text: line.modelData.row; font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                            // A refused row's reason spans the four middle columns.
                             Text {
-                                width: content.inner * 0.14
-                                elide: Text.ElideRight
-                                text: modelData.result
-                                font: Theme.small
-                                color: modelData.ok ? Theme.success : (modelData.refused ? Theme.textMuted : Theme.danger)
-                                textFormat: Text.PlainText
+                                horizontalAlignment: Text.AlignLeft
+                                visible: line.modelData.refused
+                                width: 14 * line.share + 3 * 12
+                                wrapMode: Text.Wrap
+                                text: line.modelData.message || ""
+                                font: Theme.body; color: Theme.danger; textFormat: Text.PlainText
                             }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.name || ""; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; text: line.modelData.phone || ""; font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText }
+                            Text { horizontalAlignment: Text.AlignLeft; visible: !line.modelData.refused; width: 3 * line.share; elide: Text.ElideRight; text: line.modelData.branch || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            Text { visible: !line.modelData.refused; width: 4 * line.share; elide: Text.ElideRight; horizontalAlignment: Text.AlignRight; maximumLineCount: 1; text: line.modelData.salary || ""; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            ImportResult { entry: line.modelData; width: 6 * line.share }
                         }
                         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider }
                     }
