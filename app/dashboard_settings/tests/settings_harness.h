@@ -74,6 +74,24 @@ class SeenNotices final : public NoticeSink {
   std::vector<std::pair<NoticeKind, QString>> seen;
 };
 
+// Hands every request on to the demo server and keeps its method and path.
+class SentRequests final : public ApiTransport {
+ public:
+  explicit SentRequests(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.emplace_back(request.method, request.path);
+    return inner_->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  size_t count(const std::string& method, const std::string& path) const {
+    return static_cast<size_t>(std::count(sent.begin(), sent.end(), std::make_pair(method, path)));
+  }
+  std::vector<std::pair<std::string, std::string>> sent;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
 struct SettingsWorld {
   ManualClock clock;
   std::shared_ptr<Container> container = std::make_shared<Container>(clock);
@@ -83,6 +101,7 @@ struct SettingsWorld {
   std::vector<std::string> opened;
   std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
   std::shared_ptr<SeenNotices> notices = std::make_shared<SeenNotices>();
+  std::shared_ptr<SentRequests> requests = std::make_shared<SentRequests>(server);
 
   explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin") {
     mock::register_core_mocks(*server, *db);
@@ -99,7 +118,7 @@ struct SettingsWorld {
     c.override_value(preferencesProvider,
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(requests));
     c.override_value(stringsProvider,
                      std::shared_ptr<const Strings>(load_dash_strings(
                          qt_asset_reader(), {{"settings",

@@ -436,6 +436,8 @@ TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "rewards");  // a pane is made when its tab opens
+  view.pump();
   auto* rewards = view.model<LoyaltyRewardsModel>();
   ASSERT_TRUE(rewards);
   ASSERT_EQ(rewards->rewards().size(), 2);  // the seeded catalogue
@@ -485,6 +487,8 @@ TEST(LoyaltyPage, OverviewFigures) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "overview");  // a pane is made when its tab opens
+  view.pump();
   auto* overview = view.model<LoyaltyOverviewModel>();
   ASSERT_TRUE(overview && overview->loaded());
   const QVariantMap f = overview->figures();
@@ -615,11 +619,219 @@ TEST(LoyaltyPage, WalletStatusIsForPlatformStaffAndCheckedOnRequest) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-light-en.png"));
 }
 
+TEST(LoyaltyPage, TheOpenTabIsRememberedAndFollowsTheScope) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+  w.clock.run_pending();
+  {
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+    EXPECT_EQ(view.find("page")->property("tab").toString(), "program");
+    view.find("page")->setProperty("tab", "rewards");
+    view.pump();
+  }
+  // The page opened again comes back on the tab left open.
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "rewards");
+  EXPECT_TRUE(view.find("rewardsPane")->isVisible());
+
+  // Another branch keeps the tab and starts the programme's form afresh.
+  view.find("page")->setProperty("tab", "program");
+  view.pump();
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  program->setText("program_name", "Unsaved name");
+  ASSERT_TRUE(program->edited());
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
+  view.pump();
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "members");
+  EXPECT_FALSE(program->edited());
+  EXPECT_NE(program->values().value("program_name").toString(), "Unsaved name");
+
+  // Another organisation starts on the programme.
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::bakehouse_org(), std::nullopt);
+  view.pump();
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "program");
+}
+
+TEST(LoyaltyPage, HoveringATabWarmsItsReads) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program);
+  const auto asked = [&](const std::string& path) { return w.requests->count("GET", path); };
+  const auto rewards_before = asked("/loyalty/reward-items");
+  const auto analytics_before = asked("/loyalty/analytics");
+  QMetaObject::invokeMethod(view.find("loyaltyTabs"), "intent", Q_ARG(QVariant, QVariant(QStringLiteral("rewards"))));
+  QMetaObject::invokeMethod(view.find("loyaltyTabs"), "intent", Q_ARG(QVariant, QVariant(QStringLiteral("overview"))));
+  view.pump();
+  EXPECT_EQ(asked("/loyalty/reward-items"), rewards_before + 1);
+  EXPECT_EQ(asked("/loyalty/analytics"), analytics_before + 1);
+  // The pane shown next takes the warmed answers instead of asking again.
+  view.find("page")->setProperty("tab", "rewards");
+  view.pump();
+  view.find("page")->setProperty("tab", "overview");
+  view.pump();
+  EXPECT_EQ(asked("/loyalty/reward-items"), rewards_before + 1);
+  EXPECT_EQ(asked("/loyalty/analytics"), analytics_before + 1);
+  EXPECT_TRUE(view.model<LoyaltyOverviewModel>()->loaded());
+  EXPECT_FALSE(view.model<LoyaltyRewardsModel>()->rewards().isEmpty());
+}
+
+TEST(WalletPass, WhatTheReportAndTheStoredPassShow) {
+  const auto step = [](int status) { return api::WalletStep{.body = "{}", .status = status, .step = "s"}; };
+  struct Case {
+    const char* name;
+    int64_t sent, on_class, on_object;
+    int status;
+    bool class_flagged, object_flagged;
+    const char* status_text;
+    bool ok;
+  };
+  for (const Case& c : {Case{"all agree, created", 3, 3, 3, 201, false, false, "201", true},
+                        Case{"the pass lacks places", 3, 3, 1, 204, false, true, "204", true},
+                        Case{"the class lacks places", 3, 2, 3, 404, true, false, "404", false},
+                        Case{"no answer at all", 2, 0, 0, 0, true, true, "—", false},
+                        Case{"a redirect is no success", 1, 1, 1, 302, false, false, "302", false}}) {
+    api::GoogleRefreshReport r;
+    r.sent_locations = c.sent;
+    r.class_locations = c.on_class;
+    r.object_locations = c.on_object;
+    r.steps = {step(c.status)};
+    const QVariantMap m = wallet_report_map(r);
+    EXPECT_EQ(m.value("classFlagged").toBool(), c.class_flagged) << c.name;
+    EXPECT_EQ(m.value("objectFlagged").toBool(), c.object_flagged) << c.name;
+    const QVariantMap s = m.value("steps").toList().value(0).toMap();
+    EXPECT_EQ(s.value("status").toString(), QString::fromUtf8(c.status_text)) << c.name;
+    EXPECT_EQ(s.value("ok").toBool(), c.ok) << c.name;
+    EXPECT_TRUE(m.value("classJson").toString().isEmpty()) << c.name;
+  }
+  // The stored pass is complete only when it is there with every expected place.
+  Json object = Json::object();
+  object.add("id", "issuer.member-1");
+  Json places = Json::array();
+  places.push(Json::object());
+  object.add("locations", std::move(places));
+  const auto dump = [&](int64_t expected, int64_t stored, bool with_object) {
+    api::GoogleObjectDump d;
+    d.expected_locations = expected;
+    d.stored_locations = stored;
+    if (with_object) d.object = object;
+    return wallet_dump_map(d);
+  };
+  EXPECT_TRUE(dump(1, 1, true).value("complete").toBool());
+  EXPECT_FALSE(dump(2, 1, true).value("complete").toBool());
+  EXPECT_FALSE(dump(0, 0, false).value("complete").toBool());
+  EXPECT_TRUE(dump(0, 0, false).value("object").toString().isEmpty());
+  EXPECT_EQ(dump(1, 1, true).value("object").toString(),
+            "{\n  \"id\": \"issuer.member-1\",\n  \"locations\": [\n    {}\n  ]\n}");
+}
+
+TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
+  {
+    SettingsWorld w;
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+    view.find("page")->setProperty("tab", "members");
+    view.pump();
+    auto* members = view.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members && !members->members().isEmpty());
+    EXPECT_FALSE(members->canInspectWallet());
+    EXPECT_FALSE(view.find("walletPass-" + members->members().first().toMap().value("id").toString())->isVisible());
+  }
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang, "super_admin");
+      w.server->persona = mock::Persona::platform;
+      w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+      w.clock.run_pending();
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 1400));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members && members->canInspectWallet());
+      const QVariantMap first = members->members().first().toMap();
+      QQuickItem* button = view.find("walletPass-" + first.value("id").toString());
+      ASSERT_TRUE(button && button->isVisible());
+      QMetaObject::invokeMethod(button, "clicked");
+      view.pump();
+      auto* pass = view.model<WalletPassModel>();
+      ASSERT_TRUE(pass);
+      EXPECT_EQ(pass->memberName(), first.value("name").toString());
+      EXPECT_FALSE(pass->storedLoading());
+      EXPECT_TRUE(pass->storedError().isEmpty()) << pass->storedError().toStdString();
+      EXPECT_TRUE(pass->stored().value("complete").toBool());
+      EXPECT_TRUE(pass->stored().value("object").toString().contains("\n  \"id\": "));
+      EXPECT_TRUE(pass->report().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-pass-" + tag + ".png"));
+
+      // The dialog's items stand in the window's overlay, outside the page.
+      const auto in_window = [&](const char* name) {
+        return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+      };
+      QQuickItem* refresh = in_window("walletPassRefresh");
+      ASSERT_TRUE(refresh);
+      QMetaObject::invokeMethod(refresh, "clicked");
+      view.pump();
+      const QVariantList steps = pass->report().value("steps").toList();
+      ASSERT_EQ(steps.size(), 3) << pass->refreshError().toStdString();
+      EXPECT_EQ(steps[1].toMap().value("status").toString(), "404");
+      EXPECT_FALSE(steps[1].toMap().value("ok").toBool());
+      EXPECT_FALSE(pass->report().value("classFlagged").toBool());
+      EXPECT_FALSE(pass->report().value("classJson").toString().isEmpty());
+      ASSERT_TRUE(in_window("walletPassClassToggle"));
+      QMetaObject::invokeMethod(in_window("walletPassClassToggle"), "activated");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-report-" + tag + ".png"));
+
+      // A refused push: its error replaces the report, the stored pass stays.
+      w.server->persona = mock::Persona::owner;
+      pass->refresh();
+      view.pump();
+      EXPECT_TRUE(pass->report().isEmpty());
+      EXPECT_FALSE(pass->refreshError().isEmpty());
+      EXPECT_FALSE(pass->running());
+      EXPECT_TRUE(pass->stored().value("complete").toBool());
+      EXPECT_TRUE(in_window("walletPassRefreshError")->isVisible());
+    }
+  }
+}
+
+TEST(LoyaltyPage, WalletProviderBoxesOfARowAreEquallyTall) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+  w.clock.run_pending();
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2600));
+  QMetaObject::invokeMethod(view.find("loyaltyWalletCheck"), "clicked");
+  view.pump();
+  QQuickItem* apple = view.find("wallet-apple");
+  QQuickItem* apns = view.find("wallet-apns");
+  QQuickItem* google = view.find("wallet-google");
+  ASSERT_TRUE(apple && apns && google);
+  // Apple is ready, the push service lists two missing settings: one row, one height.
+  EXPECT_EQ(apple->height(), apns->height());
+  EXPECT_EQ(apple->y(), apns->y());
+  EXPECT_GT(google->y(), apple->y());
+  EXPECT_NEAR(apple->width(), google->width(), 0.5);
+}
+
 TEST(LoyaltyPage, MembersExportEveryMemberOfTheSearch) {
   SettingsWorld w;
   auto workbooks = keep_workbooks(w);
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");  // a pane is made when its tab opens
+  view.pump();
   auto* members = view.model<LoyaltyMembersModel>();
   ASSERT_TRUE(members);
   view.pump();

@@ -5,6 +5,7 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/session.h"
 
 #include <QVariantMap>
 
@@ -135,6 +136,12 @@ QVariantList LoyaltyMembersModel::members() const {
   return out;
 }
 
+bool LoyaltyMembersModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
 void LoyaltyMembersModel::openMember(const QString& id) {
   detail_.reset();
   emit memberChanged();
@@ -238,6 +245,141 @@ bool AdjustPointsModel::save() {
                          {api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
                          WriteNotice{"loyalty.adjust.saved"});
   return true;
+}
+
+namespace {
+
+void write_indented(const Json& v, int depth, std::string& out) {
+  const std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
+  const std::string end(static_cast<size_t>(depth) * 2, ' ');
+  if (v.is_object() && !v.members().empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [k, m] : v.members()) {
+      out += first ? "" : ",\n";
+      first = false;
+      out += pad + palvo::json::write(Json(k)) + ": ";
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "}";
+  } else if (v.is_array() && !v.items().empty()) {
+    out += "[\n";
+    bool first = true;
+    for (const auto& m : v.items()) {
+      out += first ? "" : ",\n";
+      first = false;
+      out += pad;
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "]";
+  } else {
+    out += palvo::json::write(v);
+  }
+}
+
+QString optional_text(const std::optional<std::string>& t) { return t ? QString::fromStdString(*t) : QString(); }
+
+}  // namespace
+
+QString indented_json(const Json& value) {
+  std::string out;
+  write_indented(value, 0, out);
+  return QString::fromStdString(out);
+}
+
+QVariantMap wallet_dump_map(const api::GoogleObjectDump& dump) {
+  const bool has_object = dump.object.has_value() && !dump.object->is_null();
+  return {{"expected", static_cast<qlonglong>(dump.expected_locations)},
+          {"stored", static_cast<qlonglong>(dump.stored_locations)},
+          // Every place the pass should carry is on the stored pass.
+          {"complete", has_object && dump.stored_locations == dump.expected_locations},
+          {"error", optional_text(dump.error)},
+          {"object", has_object ? indented_json(*dump.object) : QString()}};
+}
+
+QVariantMap wallet_report_map(const api::GoogleRefreshReport& report) {
+  QVariantList steps;
+  for (const auto& s : report.steps) {
+    steps.push_back(QVariantMap{{"step", QString::fromStdString(s.step)},
+                                {"status", s.status == 0 ? QStringLiteral("—") : QString::number(s.status)},
+                                // No answer at all counts as a failed call.
+                                {"ok", s.status >= 200 && s.status <= 299},
+                                {"body", QString::fromStdString(s.body)}});
+  }
+  const bool has_class = report.class_.has_value() && !report.class_->is_null();
+  return {{"sent", static_cast<qlonglong>(report.sent_locations)},
+          {"onClass", static_cast<qlonglong>(report.class_locations)},
+          {"onObject", static_cast<qlonglong>(report.object_locations)},
+          {"classFlagged", report.class_locations != report.sent_locations},
+          {"objectFlagged", report.object_locations != report.sent_locations},
+          {"error", optional_text(report.error)},
+          {"steps", steps},
+          {"classJson", has_class ? indented_json(*report.class_) : QString()}};
+}
+
+bool WalletPassModel::allowed() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
+void WalletPassModel::open(const QString& id, const QString& name) {
+  ++generation_;
+  id_ = id;
+  name_ = name;
+  stored_.clear();
+  stored_error_.clear();
+  report_.clear();
+  refresh_error_.clear();
+  running_ = false;
+  stored_loading_ = false;
+  if (id_.isEmpty() || !allowed()) {
+    emit passChanged();
+    return;
+  }
+  Future<api::GoogleObjectDump> call;
+  try {
+    call = api().loyalty().get_loyalty_google_object(id_.toStdString());
+  } catch (...) {
+    call = Future<api::GoogleObjectDump>::failed(std::current_exception());
+  }
+  stored_loading_ = true;
+  emit passChanged();
+  call.on_complete(guarded([this, generation = generation_](const Future<api::GoogleObjectDump>& f) {
+    if (generation != generation_) return;
+    stored_loading_ = false;
+    if (f.has_error()) {
+      stored_error_ = error_text(f.error());
+    } else {
+      stored_ = wallet_dump_map(f.get());
+    }
+    emit passChanged();
+  }));
+}
+
+void WalletPassModel::refresh() {
+  if (running_ || id_.isEmpty() || !allowed()) return;
+  Future<api::GoogleRefreshReport> call;
+  try {
+    call = api().loyalty().refresh_loyalty_google_pass(id_.toStdString());
+  } catch (...) {
+    call = Future<api::GoogleRefreshReport>::failed(std::current_exception());
+  }
+  running_ = true;
+  refresh_error_.clear();
+  emit passChanged();
+  call.on_complete(guarded([this, generation = generation_](const Future<api::GoogleRefreshReport>& f) {
+    if (generation != generation_) return;
+    running_ = false;
+    if (f.has_error()) {
+      // The failure replaces the report; the stored pass stays shown.
+      report_.clear();
+      refresh_error_ = error_text(f.error());
+    } else {
+      report_ = wallet_report_map(f.get());
+    }
+    emit passChanged();
+  }));
 }
 
 }  // namespace palvo::app::settings

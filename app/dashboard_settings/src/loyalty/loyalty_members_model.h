@@ -20,6 +20,8 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
+  // Platform staff may look into a member's wallet pass.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
@@ -35,6 +37,7 @@ class LoyaltyMembersModel : public ScreenModel {
   void setSearch(const QString& v);
   bool canAdjust() const { return can("loyalty.points.adjust"); }
   bool canRemove() const { return can("loyalty.members.delete"); }
+  bool canInspectWallet() const;
   QVariantMap member() const;
   QVariantList ledger() const;
   Q_INVOKABLE void goToPage(int page);
@@ -100,6 +103,58 @@ class AdjustPointsModel : public ScreenModel {
   QString member_, amount_, note_;
   bool deduct_ = false;
   QString amount_error_, note_error_, branch_error_;
+};
+
+// JSON written for people: two spaces a level, one member or item a line.
+QString indented_json(const Json& value);
+// What the wallet pass dialog shows of the stored pass and of a push's report.
+QVariantMap wallet_dump_map(const api::GoogleObjectDump& dump);
+QVariantMap wallet_report_map(const api::GoogleRefreshReport& report);
+
+// For platform staff: one member's pass as the wallet service holds it, read
+// each time the dialog opens, and a push of the pass again with the service's
+// report of every call it made. Nothing of the program's own data changes.
+class WalletPassModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString memberId READ memberId NOTIFY passChanged)
+  Q_PROPERTY(QString memberName READ memberName NOTIFY passChanged)
+  Q_PROPERTY(bool storedLoading READ storedLoading NOTIFY passChanged)
+  Q_PROPERTY(QVariantMap stored READ stored NOTIFY passChanged)
+  Q_PROPERTY(QString storedError READ storedError NOTIFY passChanged)
+  Q_PROPERTY(QVariantMap report READ report NOTIFY passChanged)
+  Q_PROPERTY(QString refreshError READ refreshError NOTIFY passChanged)
+  Q_PROPERTY(bool running READ running NOTIFY passChanged)
+
+ public:
+  explicit WalletPassModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString memberId() const { return id_; }
+  QString memberName() const { return name_; }
+  bool storedLoading() const { return stored_loading_; }
+  QVariantMap stored() const { return stored_; }
+  QString storedError() const { return stored_error_; }
+  QVariantMap report() const { return report_; }
+  QString refreshError() const { return refresh_error_; }
+  bool running() const { return running_; }
+  // Starts over for a member: reads the stored pass, forgets an earlier report.
+  Q_INVOKABLE void open(const QString& id, const QString& name);
+  // Asks the service to push the member's pass to the wallet service again.
+  Q_INVOKABLE void refresh();
+
+ signals:
+  void passChanged();
+
+ private:
+  bool allowed() const;
+  QString id_, name_;
+  // Answers for a member the dialog no longer shows are dropped.
+  int generation_ = 0;
+  bool stored_loading_ = false;
+  QVariantMap stored_;
+  QString stored_error_;
+  QVariantMap report_;
+  QString refresh_error_;
+  bool running_ = false;
 };
 
 }  // namespace palvo::app::settings

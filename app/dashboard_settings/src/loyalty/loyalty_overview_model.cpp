@@ -1,21 +1,18 @@
 #include "loyalty_overview_model.h"
 
+#include "loyalty_program_model.h"
+
 namespace palvo::app::settings {
 
 void LoyaltyOverviewModel::reload() {
   analytics_.reset();
   emit figuresChanged();
   if (org().empty()) return;
-  std::optional<std::string> b;
-  if (!branch().empty()) b = branch();
-  api().loyalty().get_loyalty_analytics(b).on_complete(guarded([this](const Future<api::LoyaltyAnalytics>& f) {
-    if (f.has_error()) {
-      notify_error(f.error());
-      return;
-    }
-    analytics_ = f.get();
+  watch(loyaltyAnalyticsProvider, branch(), [this](const AsyncValue<api::LoyaltyAnalytics>& v) {
+    if (!v.has_value()) return;
+    analytics_ = *v.value;
     emit figuresChanged();
-  }));
+  });
 }
 
 QVariantMap LoyaltyOverviewModel::figures() const {

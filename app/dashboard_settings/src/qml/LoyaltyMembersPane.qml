@@ -54,13 +54,26 @@ Column {
                 value: Tr.lang.t(modelData.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
                                  { n: Kit.lang.number(modelData.balance) }, modelData.balance)
                 trailing: Component {
-                    DashButton {
-                        objectName: "adjust-" + row.modelData.id
-                        visible: members.canAdjust
-                        variant: Kit.Outline; size: Kit.Compact
-                        icon.name: "plus-minus"
-                        text: Tr.lang.t("loyalty.adjust.open")
-                        onClicked: { adjust.memberName = row.modelData.name; form.memberId = row.modelData.id; adjust.open() }
+                    Row {
+                        spacing: 4
+                        DashIconButton {
+                            objectName: "walletPass-" + row.modelData.id
+                            visible: members.canInspectWallet
+                            anchors.verticalCenter: parent.verticalCenter
+                            icon.name: "wallet"
+                            iconSize: 16
+                            label: Tr.lang.t("loyalty.googleObject")
+                            onClicked: walletPass.show(row.modelData.id, row.modelData.name)
+                        }
+                        DashButton {
+                            objectName: "adjust-" + row.modelData.id
+                            visible: members.canAdjust
+                            anchors.verticalCenter: parent.verticalCenter
+                            variant: Kit.Outline; size: Kit.Compact
+                            icon.name: "plus-minus"
+                            text: Tr.lang.t("loyalty.adjust.open")
+                            onClicked: { adjust.memberName = row.modelData.name; form.memberId = row.modelData.id; adjust.open() }
+                        }
                     }
                 }
             }
@@ -132,6 +145,8 @@ Column {
         destructive: true
         onAnswered: (yes) => { if (yes) { members.removeMember(members.member.id); sheet.close() } }
     }
+
+    LoyaltyWalletPassDialog { id: walletPass }
 
     AdjustPointsModel { id: form; onSaved: { adjust.close(); members.refresh() } }
     DashDialog {
