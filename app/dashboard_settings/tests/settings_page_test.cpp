@@ -1018,6 +1018,47 @@ TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
   }
 }
 
+TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
+  struct Case {
+    const char* lang;
+    const char* site;
+    QString year;
+  };
+  // The test clock stands at the first hour of 2026 in Cairo.
+  const QString year = QStringLiteral("2026"), arabic_year = QStringLiteral("٢٠٢٦");
+  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", arabic_year}}) {
+    SCOPED_TRACE(c.lang);
+    SettingsWorld w(c.lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LinksPage", "/settings/links", 1440, 2200));
+    auto* links = view.model<LinksPageModel>();
+    ASSERT_TRUE(links && links->loaded());
+    EXPECT_EQ(links->copyrightLine(), QStringLiteral("© %1 Palvo").arg(c.year));
+    QQuickItem* footer = view.find("linksFooter");
+    ASSERT_TRUE(footer && footer->isVisible());
+    EXPECT_EQ(view.find("linksCopyright")->property("text").toString(), links->copyrightLine());
+    for (const char* name : {"linksSignature", "linksLegal-privacy", "linksLegal-terms"}) {
+      QQuickItem* item = view.find(name);
+      ASSERT_TRUE(item) << name;
+      QMetaObject::invokeMethod(item, "activated");
+    }
+    EXPECT_EQ(w.opened, (std::vector<std::string>{c.site, "https://legal.palvo.app/privacy-policy.html",
+                                                  "https://legal.palvo.app/terms-of-service.html"}));
+    // The preview scrolled to its end, in both themes, for a person to look at.
+    QQuickItem* preview = view.find("linksPreview");
+    ASSERT_TRUE(preview);
+    QObject* frame = preview->parentItem() ? preview->parentItem()->parentItem() : nullptr;
+    ASSERT_TRUE(frame && frame->property("contentY").isValid());
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      frame->setProperty("contentY", std::max(0.0, preview->height() - frame->property("height").toDouble()));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-footer-" + (dark ? "dark-" : "light-") + c.lang + ".png"));
+    }
+  }
+}
+
 TEST(LinksPage, Screenshots) {
   for (const bool dark : {false, true}) {
     for (const char* lang : {"en", "ar"}) {
