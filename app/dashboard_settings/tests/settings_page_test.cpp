@@ -15,6 +15,7 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
@@ -400,12 +401,14 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   form->setMemberId(id);
   form->setAmount("2.5");
   EXPECT_FALSE(form->save());
-  EXPECT_EQ(form->amountError(), "loyalty.errors.positiveInt");
+  EXPECT_EQ(form->amountError(), "loyalty.errors.adjustAmount");
   form->setAmount("3");
   EXPECT_FALSE(form->save());
-  EXPECT_EQ(form->noteError(), "loyalty.adjust.noteRequired");
-  EXPECT_EQ(form->branchError(), "loyalty.adjust.needsBranch");
-  form->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  EXPECT_EQ(form->noteError(), "loyalty.errors.adjustReason");
+  // Several branches and none in scope: the branch is chosen in the form.
+  EXPECT_TRUE(form->showBranch());
+  EXPECT_EQ(form->branchError(), "loyalty.errors.adjustBranch");
+  form->setChosenBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   form->setNote("  Missed stamps  ");
   form->setDeduct(false);
   EXPECT_TRUE(form->save());
@@ -430,6 +433,115 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   view.pump();
   EXPECT_EQ(members->total(), total - 1);
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
+}
+
+TEST(AdjustPoints, AmountsReasonsAndBranches) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(form);
+  form->setMemberId("m1");
+  form->setBalance(50);
+  struct Amount {
+    const char* text;
+    bool deduct;
+    const char* error;
+  };
+  for (const Amount& a : {Amount{"0", false, "loyalty.errors.adjustAmount"}, Amount{"-5", false, "loyalty.errors.adjustAmount"},
+                          Amount{"2.5", false, "loyalty.errors.adjustAmount"}, Amount{"abc", false, "loyalty.errors.adjustAmount"},
+                          Amount{"1000001", false, "loyalty.errors.adjustAmount"}, Amount{"1000000", false, ""},
+                          Amount{" 12 ", false, ""}, Amount{"51", true, "loyalty.errors.adjustOverdraw"},
+                          Amount{"50", true, ""}}) {
+    form->setDeduct(a.deduct);
+    EXPECT_EQ(form->amount_error_of(QString::fromUtf8(a.text)), QString::fromUtf8(a.error)) << a.text;
+  }
+  form->setDeduct(true);
+  form->setAmount("50");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(-50));
+  form->setDeduct(false);
+  form->setAmount(" 12 ");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(12));
+
+  struct Reason {
+    QString text;
+    const char* error;
+  };
+  for (const Reason& r : {Reason{"ok", "loyalty.errors.adjustReason"}, Reason{"  ab  ", "loyalty.errors.adjustReason"},
+                          Reason{" abc ", ""}, Reason{QString(500, 'x'), ""},
+                          Reason{QString(501, 'x'), "loyalty.errors.adjustReasonLong"}}) {
+    EXPECT_EQ(AdjustPointsModel::reason_error_of(r.text), QString::fromUtf8(r.error)) << r.text.size();
+  }
+
+  // A branch in scope among several: the select shows, set to that branch.
+  const QString branch = QString::fromStdString(mock::SeedIds::cafe_branches()[1]);
+  form->setBranchId(branch);
+  view.pump();
+  form->setMemberId("m1");
+  EXPECT_TRUE(form->showBranch());
+  EXPECT_EQ(form->chosenBranch(), branch);
+  EXPECT_GE(form->branchOptions().size(), 2);
+}
+
+TEST(AdjustPoints, TheServiceRefusalsReadAsTheUsersWords) {
+  const auto refusal = [](const std::string& message, std::optional<Json> details = std::nullopt) {
+    return loyalty_refusal(std::make_exception_ptr(api::ApiException(400, std::nullopt, message, std::move(details))));
+  };
+  struct Case {
+    const char* message;
+    LoyaltyRefusal kind;
+    const char* key;
+  };
+  for (const Case& c : {Case{"Say why the points are being adjusted (note)", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"A NOTE is needed: (NOTE)", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"Balance adjusted too often: add a note", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"Rewards must be ACTIVE MENU ITEMS", LoyaltyRefusal::inactiveReward, "loyalty.errors.serverInactiveReward"},
+                        Case{"(note) alone", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"The points were adjusted already", LoyaltyRefusal::other, ""},
+                        Case{"Something else went wrong", LoyaltyRefusal::other, ""}}) {
+    const auto r = refusal(c.message);
+    EXPECT_EQ(r.kind, c.kind) << c.message;
+    EXPECT_EQ(r.key, c.key) << c.message;
+  }
+  // The service's own error body counts too.
+  Json details = Json::object();
+  details.add("error", "Say why this was adjusted");
+  EXPECT_EQ(refusal("Bad request", details).kind, LoyaltyRefusal::noteRequired);
+  EXPECT_EQ(loyalty_refusal(std::make_exception_ptr(std::runtime_error("(note) say why"))).kind, LoyaltyRefusal::other);
+}
+
+TEST(AdjustPoints, ARefusalAskingForANoteShowsUnderTheReason) {
+  SettingsWorld w;
+  w.server->on("POST", "/loyalty/adjust", [](mock::MockRequest&) -> mock::MockResponse {
+    throw mock::MockHttpError(mock::MockResponse::bad_request("Say why the points are being adjusted (note)"));
+  });
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(form);
+  bool saved = false, refused = false;
+  QObject::connect(form, &AdjustPointsModel::saved, [&] { saved = true; });
+  QObject::connect(form, &AdjustPointsModel::reasonRefused, [&] { refused = true; });
+  form->setMemberId(QString::fromStdString(mock::MockSeed::customer_id(1)));
+  form->setBalance(10);
+  form->setAmount("3");
+  form->setNote("why not");
+  form->setChosenBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  const size_t errors = w.notices->errors();
+  EXPECT_TRUE(form->save());
+  view.pump();
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(form->noteRefusal(), "The service needs a clearer reason for this change");
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_EQ(w.notices->seen.back().second, form->noteRefusal());
+  EXPECT_EQ(form->amount(), "3");  // what was typed stays
+  form->setNote("why not, really");
+  EXPECT_TRUE(form->noteRefusal().isEmpty());
 }
 
 TEST(LoyaltyPage, AddsAndRemovesARewardItem) {

@@ -7,6 +7,7 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/session.h"
 
+#include <QRegularExpression>
 #include <QVariantMap>
 
 namespace palvo::app::settings {
@@ -196,6 +197,58 @@ QVariantList LoyaltyMembersModel::ledger() const {
   return out;
 }
 
+LoyaltyRefusalText loyalty_refusal(const std::exception_ptr& error) {
+  std::string joined;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const api::ApiException& e) {
+    std::vector<std::string> parts{e.message()};
+    if (e.details() && e.details()->is_object()) {
+      for (const char* key : {"error", "message"}) {
+        const Json* v = e.details()->find(key);
+        if (v && v->is_string()) parts.push_back(v->text());
+      }
+    }
+    for (const auto& p : parts) joined += (joined.empty() ? "" : " ") + p;
+  } catch (...) {
+  }
+  const QString text = QString::fromStdString(joined);
+  const auto has = [&](const char* pattern) {
+    return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+  };
+  if (has(R"(\(note\)|adjusted)") && has("say why|note")) return {LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"};
+  if (has("active menu items")) return {LoyaltyRefusal::inactiveReward, "loyalty.errors.serverInactiveReward"};
+  return {};
+}
+
+void AdjustPointsModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branches_.clear();
+    for (const auto& b : **v.value) {
+      if (b.is_active && b.selling()) branches_.push_back(b);
+    }
+    preset_branch();
+    emit formChanged();
+  });
+  preset_branch();
+  emit formChanged();
+}
+
+void AdjustPointsModel::preset_branch() {
+  branch_id_ = QString::fromStdString(branch());
+  if (branch_id_.isEmpty() && branches_.size() == 1) branch_id_ = QString::fromStdString(branches_.front().id);
+  show_branch_ = !(branches_.size() < 2 && !branch_id_.isEmpty());
+}
+
+QVariantList AdjustPointsModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branches_) {
+    out.push_back(QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}});
+  }
+  return out;
+}
+
 void AdjustPointsModel::setMemberId(const QString& v) {
   member_ = v;
   amount_.clear();
@@ -204,6 +257,16 @@ void AdjustPointsModel::setMemberId(const QString& v) {
   amount_error_.clear();
   note_error_.clear();
   branch_error_.clear();
+  note_refusal_.clear();
+  preset_branch();
+  emit formChanged();
+}
+void AdjustPointsModel::setBalance(qlonglong v) {
+  balance_ = v;
+  emit formChanged();
+}
+void AdjustPointsModel::setMode(const QString& v) {
+  mode_ = v;
   emit formChanged();
 }
 void AdjustPointsModel::setDeduct(bool v) {
@@ -212,38 +275,69 @@ void AdjustPointsModel::setDeduct(bool v) {
 }
 void AdjustPointsModel::setAmount(const QString& v) {
   amount_ = v;
-  amount_error_.clear();
   emit formChanged();
 }
 void AdjustPointsModel::setNote(const QString& v) {
   note_ = v;
-  note_error_.clear();
+  note_refusal_.clear();
+  emit formChanged();
+}
+void AdjustPointsModel::setChosenBranch(const QString& v) {
+  branch_id_ = v;
   emit formChanged();
 }
 
-std::optional<int64_t> AdjustPointsModel::signed_points() const {
+QString AdjustPointsModel::amount_error_of(const QString& text) const {
   bool ok = false;
-  const qlonglong n = amount_.trimmed().toLongLong(&ok);
-  if (!ok || n <= 0 || n > 2147483647LL) return std::nullopt;
+  const double n = text.trimmed().toDouble(&ok);
+  if (!ok || n != static_cast<double>(static_cast<int64_t>(n)) || n <= 0 || n > static_cast<double>(kMaxAmount)) {
+    return QStringLiteral("loyalty.errors.adjustAmount");
+  }
+  if (deduct_ && static_cast<int64_t>(n) > balance_) return QStringLiteral("loyalty.errors.adjustOverdraw");
+  return {};
+}
+
+QString AdjustPointsModel::reason_error_of(const QString& text) {
+  const qsizetype n = text.trimmed().size();
+  if (n < kMinReason) return QStringLiteral("loyalty.errors.adjustReason");
+  if (n > kMaxReason) return QStringLiteral("loyalty.errors.adjustReasonLong");
+  return {};
+}
+
+std::optional<int64_t> AdjustPointsModel::signed_points() const {
+  if (!amount_error_of(amount_).isEmpty()) return std::nullopt;
+  const auto n = static_cast<int64_t>(amount_.trimmed().toDouble());
   return deduct_ ? -n : n;
 }
 
 bool AdjustPointsModel::save() {
   if (busy() || member_.isEmpty()) return false;
-  const auto points = signed_points();
-  amount_error_ = points ? QString() : QStringLiteral("loyalty.errors.positiveInt");
-  note_error_ = note_.trimmed().isEmpty() ? QStringLiteral("loyalty.adjust.noteRequired") : QString();
-  // An adjustment is booked at a branch: the one in scope.
-  branch_error_ = branch().empty() ? QStringLiteral("loyalty.adjust.needsBranch") : QString();
+  note_refusal_.clear();
+  amount_error_ = amount_error_of(amount_);
+  note_error_ = reason_error_of(note_);
+  branch_error_ = branch_id_.isEmpty() ? QStringLiteral("loyalty.errors.adjustBranch") : QString();
   emit formChanged();
+  const auto points = signed_points();
   if (!points || !note_error_.isEmpty() || !branch_error_.isEmpty() || !can("loyalty.points.adjust")) return false;
-  const api::AdjustRequest body{.branch_id = branch(),
+  const api::AdjustRequest body{.branch_id = branch_id_.toStdString(),
                                 .customer_id = member_.toStdString(),
                                 .note = note_.trimmed().toStdString(),
                                 .points = *points};
+  WriteNotice notice{"loyalty.adjusted"};
+  // A refusal is reported here: one asking for a note also shows under the reason.
+  notice.report_failure = false;
   write<api::MemberView>([body](api::DashboardApi& a) { return a.loyalty().loyalty_adjust(body); },
-                         {api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
-                         WriteNotice{"loyalty.adjust.saved"});
+                         {"/customers", api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
+                         notice, [this](std::exception_ptr error) {
+                           const LoyaltyRefusalText refusal = loyalty_refusal(error);
+                           const QString message = refusal.key.empty() ? error_text(error) : qtext(refusal.key);
+                           if (refusal.kind == LoyaltyRefusal::noteRequired) {
+                             note_refusal_ = message;
+                             emit formChanged();
+                             emit reasonRefused();
+                           }
+                           notify(NoticeKind::Error, message);
+                         });
   return true;
 }
 

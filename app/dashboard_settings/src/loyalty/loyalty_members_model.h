@@ -4,6 +4,7 @@
 
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/scope.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -66,43 +67,88 @@ class LoyaltyMembersModel : public ScreenModel {
   int page_index_ = 0;
 };
 
-// The adjustment dialog: add or deduct a whole number of the programme's unit, with a reason.
+// How a refused loyalty write reads to the user: the service asking for a
+// note, refusing a reward that is not an active menu item, or anything else
+// (the error's own text).
+enum class LoyaltyRefusal { noteRequired, inactiveReward, other };
+struct LoyaltyRefusalText {
+  LoyaltyRefusal kind = LoyaltyRefusal::other;
+  // A text key for the first two kinds; empty for `other` (the error's text is used).
+  std::string key;
+};
+LoyaltyRefusalText loyalty_refusal(const std::exception_ptr& error);
+
+// The adjustment dialog: add or deduct a whole number of the programme's unit
+// at a branch, with a reason. Fields are checked when the user confirms.
 class AdjustPointsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString memberId READ memberId WRITE setMemberId NOTIFY formChanged)
+  // The member's balance and its unit, for the overdraw check and the texts.
+  Q_PROPERTY(qlonglong balance READ balance WRITE setBalance NOTIFY formChanged)
+  Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY formChanged)
   Q_PROPERTY(bool deduct READ deduct WRITE setDeduct NOTIFY formChanged)
   Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY formChanged)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
+  Q_PROPERTY(QString chosenBranch READ chosenBranch WRITE setChosenBranch NOTIFY formChanged)
+  // The active selling branches the adjustment may be booked at ({value, label}).
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY formChanged)
+  Q_PROPERTY(bool showBranch READ showBranch NOTIFY formChanged)
   Q_PROPERTY(QString amountError READ amountError NOTIFY formChanged)
   Q_PROPERTY(QString noteError READ noteError NOTIFY formChanged)
   Q_PROPERTY(QString branchError READ branchError NOTIFY formChanged)
+  // The service asked for a better reason: shown under the reason until it is edited.
+  Q_PROPERTY(QString noteRefusal READ noteRefusal NOTIFY formChanged)
 
  public:
+  static constexpr int64_t kMaxAmount = 1'000'000;
+  static constexpr int kMinReason = 3;
+  static constexpr int kMaxReason = 500;
   explicit AdjustPointsModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   QString memberId() const { return member_; }
   void setMemberId(const QString& v);
+  qlonglong balance() const { return balance_; }
+  void setBalance(qlonglong v);
+  QString mode() const { return mode_; }
+  void setMode(const QString& v);
   bool deduct() const { return deduct_; }
   void setDeduct(bool v);
   QString amount() const { return amount_; }
   void setAmount(const QString& v);
   QString note() const { return note_; }
   void setNote(const QString& v);
+  QString chosenBranch() const { return branch_id_; }
+  void setChosenBranch(const QString& v);
+  QVariantList branchOptions() const;
+  bool showBranch() const { return show_branch_; }
   QString amountError() const { return amount_error_; }
   QString noteError() const { return note_error_; }
   QString branchError() const { return branch_error_; }
-  // The signed change the form stands for, or none while it is not a whole number above zero.
+  QString noteRefusal() const { return note_refusal_; }
+  // The text keys of the checks (empty when the value passes).
+  QString amount_error_of(const QString& text) const;
+  static QString reason_error_of(const QString& text);
+  // The signed change the form stands for, or none while the amount does not pass.
   std::optional<int64_t> signed_points() const;
   Q_INVOKABLE bool save();
 
  signals:
   void formChanged();
   void saved();
+  // The service asked for a better reason: the dialog moves the focus there.
+  void reasonRefused();
+
+ protected:
+  void reload() override;
 
  private:
-  QString member_, amount_, note_;
-  bool deduct_ = false;
-  QString amount_error_, note_error_, branch_error_;
+  // The branch the form starts with: the one in scope, else the only one offered.
+  void preset_branch();
+  QString member_, mode_, amount_, note_, branch_id_;
+  qlonglong balance_ = 0;
+  bool deduct_ = false, show_branch_ = true;
+  std::vector<BranchRecord> branches_;
+  QString amount_error_, note_error_, branch_error_, note_refusal_;
 };
 
 // JSON written for people: two spaces a level, one member or item a line.

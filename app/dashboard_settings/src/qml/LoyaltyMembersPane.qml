@@ -72,7 +72,13 @@ Column {
                             variant: Kit.Outline; size: Kit.Compact
                             icon.name: "plus-minus"
                             text: Tr.lang.t("loyalty.adjust.open")
-                            onClicked: { adjust.memberName = row.modelData.name; form.memberId = row.modelData.id; adjust.open() }
+                            onClicked: {
+                                adjust.memberName = row.modelData.name
+                                form.memberId = row.modelData.id
+                                form.balance = row.modelData.balance
+                                form.mode = row.modelData.mode
+                                adjust.open()
+                            }
                         }
                     }
                 }
@@ -148,21 +154,42 @@ Column {
 
     LoyaltyWalletPassDialog { id: walletPass }
 
-    AdjustPointsModel { id: form; onSaved: { adjust.close(); members.refresh() } }
+    AdjustPointsModel {
+        id: form
+        onSaved: { adjust.close(); members.refresh() }
+        onReasonRefused: adjustNote.control.forceActiveFocus()
+    }
     DashDialog {
         id: adjust
         objectName: "adjustDialog"
         property string memberName
+        readonly property var vars: ({ name: adjust.memberName, balance: Kit.lang.number(form.balance),
+                                       unit: pane.unit(form.mode, form.balance) })
+        function err(key) { return key.length > 0 ? Tr.lang.t(key, "", adjust.vars) : "" }
         maxWidth: 440
         contentItem: Column {
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
             padding: 24
             spacing: 16
-            Text {
+            Row {
                 width: parent.width - 48
-                text: Tr.lang.t("loyalty.adjust.title", "", { name: adjust.memberName })
-                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Column {
+                    width: parent.width - 36
+                    spacing: 4
+                    Text {
+                        width: parent.width
+                        text: Tr.lang.t("loyalty.adjust.title", "", { name: adjust.memberName })
+                        font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                    Text {
+                        objectName: "adjustBody"
+                        width: parent.width
+                        text: Tr.lang.t("loyalty.adjust.body", "", adjust.vars)
+                        font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
+                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: adjust.close() }
             }
             DashSegmentedControl {
                 objectName: "adjustDirection"
@@ -175,32 +202,44 @@ Column {
             DashTextField {
                 objectName: "adjustAmount"
                 width: parent.width - 48
-                label: Tr.lang.t("loyalty.adjust.amount")
+                label: Tr.lang.t("loyalty.adjust.amount") + " (" + pane.unit(form.mode, 3) + ")"  // the plural of a few
                 value: form.amount
-                errorText: form.amountError.length > 0 ? Tr.lang.t(form.amountError) : ""
+                textDirection: Kit.LeftToRight
+                errorText: adjust.err(form.amountError)
                 onChanged: (t) => form.amount = t
             }
-            DashTextField {
+            DashSelectField {
+                objectName: "adjustBranch"
+                visible: form.showBranch
+                width: parent.width - 48
+                label: Tr.lang.t("loyalty.adjust.branch")
+                placeholder: Tr.lang.t("loyalty.adjust.pickBranch")
+                options: form.branchOptions
+                value: form.chosenBranch
+                errorText: adjust.err(form.branchError)
+                onChanged: (v) => form.chosenBranch = v
+            }
+            DashTextAreaField {
+                id: adjustNote
                 objectName: "adjustNote"
                 width: parent.width - 48
                 label: Tr.lang.t("loyalty.adjust.note")
+                placeholder: Tr.lang.t("loyalty.adjust.reasonPlaceholder")
+                minLines: 2; maxLines: 4
                 value: form.note
-                errorText: form.noteError.length > 0 ? Tr.lang.t(form.noteError) : ""
-                onChanged: (t) => form.note = t
-                onSubmitted: form.save()
-            }
-            Text {
-                visible: form.branchError.length > 0
-                width: parent.width - 48
-                text: form.branchError.length > 0 ? Tr.lang.t(form.branchError) : ""
-                font: Theme.body; color: Theme.errorText; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                errorText: form.noteRefusal.length > 0 ? form.noteRefusal : adjust.err(form.noteError)
+                onChanged: (t) => form.note = t.length > 500 ? t.slice(0, 500) : t
             }
             Row {
                 spacing: 8
                 anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton { objectName: "adjustSave"; text: Tr.lang.t("common.save"); loading: form.busy; onClicked: form.save() }
+                DashButton { objectName: "adjustSave"; text: Tr.lang.t("loyalty.adjust.confirm"); loading: form.busy; onClicked: form.save() }
                 DashButton { variant: Kit.Outline; text: Tr.lang.t("common.cancel"); onClicked: adjust.close() }
             }
         }
+    }
+    // The programme's unit for a count: points or stamps.
+    function unit(mode, count) {
+        return Tr.lang.t(mode === "visits" ? "loyalty.members.stampsWord" : "loyalty.members.pointsWord", "", {}, count)
     }
 }
