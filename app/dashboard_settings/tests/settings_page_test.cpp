@@ -435,6 +435,37 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
 }
 
+TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && !members->members().isEmpty());
+  const QString id = members->members().first().toMap().value("id").toString();
+  const auto in_window = [&](const char* name) {
+    return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+  };
+  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  view.pump();
+  ASSERT_TRUE(in_window("memberLeave"));
+  QMetaObject::invokeMethod(in_window("memberLeave"), "clicked");
+  view.pump();
+  QObject* dialog = view.root->findChild<QObject*>("confirmLeave");
+  ASSERT_TRUE(dialog && dialog->property("opened").toBool());
+  // A refused removal: the toast tells, the dialog stays open and can be cancelled.
+  w.server->on("DELETE", "/loyalty/members/{id}", [](mock::MockRequest&) -> mock::MockResponse {
+    throw mock::MockHttpError(mock::MockResponse::conflict("The member has an open order"));
+  });
+  const size_t errors = w.notices->errors();
+  QMetaObject::invokeMethod(in_window("leaveConfirm"), "clicked");
+  view.pump();
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_FALSE(members->busy());
+}
+
 TEST(AdjustPoints, AmountsReasonsAndBranches) {
   SettingsWorld w;
   SettingsView view(w);
@@ -1006,6 +1037,9 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+      QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-leave-" + tag + ".png"));
     }
   }
 }

@@ -164,13 +164,14 @@ void LoyaltyMembersModel::removeMember(const QString& id) {
   if (busy() || !canRemove()) return;
   const std::string member = id.toStdString();
   write<Done>([member](api::DashboardApi& a) { return a.loyalty().delete_loyalty_member(member); },
-              {api::loyalty_prefixes::loyalty},
+              {"/customers", api::loyalty_prefixes::loyalty},
               [this](const Done&) {
                 detail_.reset();
                 emit memberChanged();
+                emit memberLeft();
                 refresh_reads();
               },
-              WriteNotice{"loyalty.members.removed"});
+              WriteNotice{"loyalty.leave.done"});
 }
 
 QVariantMap LoyaltyMembersModel::member() const {

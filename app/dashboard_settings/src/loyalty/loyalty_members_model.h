@@ -55,6 +55,8 @@ class LoyaltyMembersModel : public ScreenModel {
   void exportingChanged();
   void membersChanged();
   void memberChanged();
+  // The member left the programme: the dialog and the sheet close.
+  void memberLeft();
 
  protected:
   void reload() override;

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Templates
 import Palvo.Design
 import Palvo.Kit
 import Palvo.Scaffold
@@ -143,13 +144,58 @@ Column {
             }
         }
     }
-    DashConfirmDialog {
+    // Leaving the programme: what stops, what stays, and that they may join again.
+    // It cannot be dismissed while the removal runs.
+    DashDialog {
         id: confirmLeave
         objectName: "confirmLeave"
-        title: Tr.lang.t("loyalty.members.removeTitle")
-        message: Tr.lang.t("loyalty.members.removeMessage")
-        destructive: true
-        onAnswered: (yes) => { if (yes) { members.removeMember(members.member.id); sheet.close() } }
+        maxWidth: 440
+        barrierDismissible: false
+        closePolicy: members.busy ? Popup.NoAutoClose : Popup.CloseOnEscape
+        Connections {
+            target: members
+            function onMemberLeft() { confirmLeave.close(); sheet.close() }
+        }
+        contentItem: Column {
+            LayoutMirroring.enabled: Tr.rightToLeft
+            LayoutMirroring.childrenInherit: true
+            padding: 24
+            spacing: 16
+            Text {
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.leave.title", "", { name: members.member.name || "" })
+                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            Column {
+                width: parent.width - 48
+                spacing: 8
+                Repeater {
+                    model: ["loyalty.leave.stops", "loyalty.leave.stays", "loyalty.leave.rejoin"]
+                    delegate: Text {
+                        required property string modelData
+                        width: parent.width
+                        text: Tr.lang.t(modelData)
+                        font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    }
+                }
+            }
+            Row {
+                spacing: 8
+                anchors.left: parent.left; anchors.leftMargin: 24
+                DashButton {
+                    objectName: "leaveConfirm"
+                    text: Tr.lang.t("loyalty.leave.confirm")
+                    loading: members.busy
+                    onClicked: members.removeMember(members.member.id)
+                }
+                DashButton {
+                    variant: Kit.Outline
+                    enabled: !members.busy
+                    text: Tr.lang.t("common.cancel")
+                    onClicked: confirmLeave.close()
+                }
+            }
+        }
     }
 
     LoyaltyWalletPassDialog { id: walletPass }
