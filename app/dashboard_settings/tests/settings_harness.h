@@ -10,12 +10,15 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/people/people_mocks.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -103,9 +106,13 @@ struct SettingsWorld {
   std::shared_ptr<SeenNotices> notices = std::make_shared<SeenNotices>();
   std::shared_ptr<SentRequests> requests = std::make_shared<SentRequests>(server);
 
-  explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin") {
+  // `without`: capabilities the signed-in owner lacks (none: the role's own).
+  explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin",
+                         const std::vector<std::string>& without = {}) {
     mock::register_core_mocks(*server, *db);
     mock::register_setup_mocks(*server, *db);
+    // The customers list the members pane reads for those who may see customers.
+    mock::register_people_mocks(*server, *db);
     SessionInfo s;
     s.user.id = "u1";
     s.user.name = "mona  adel";
@@ -119,6 +126,14 @@ struct SettingsWorld {
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
     c.override_value(transportProvider, std::shared_ptr<ApiTransport>(requests));
+    if (!without.empty()) {
+      MyAuthz a;
+      a.user_id = "u1";
+      for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+        if (std::find(without.begin(), without.end(), cap) == without.end()) a.capabilities.push_back(cap);
+      }
+      c.override_value(authzProvider, Authz::from(a));
+    }
     c.override_value(stringsProvider,
                      std::shared_ptr<const Strings>(load_dash_strings(
                          qt_asset_reader(), {{"settings",

@@ -376,7 +376,8 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
 }
 
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
-  SettingsWorld w;
+  // Without the right to see customers the programme's own member list is read.
+  SettingsWorld w("en", "org_admin", {"customers.view"});
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
   view.find("page")->setProperty("tab", "members");
@@ -411,14 +412,16 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   form->setChosenBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   form->setNote("  Missed stamps  ");
   form->setDeduct(false);
+  // The demo's ledger holds the seeded history of every member as well.
+  const size_t booked = w.db->table("loyalty_ledger").length();
   EXPECT_TRUE(form->save());
   view.pump();
   const mock::Row& customer = w.db->table("customers").get(id.toStdString());
   EXPECT_EQ(mock::int_of(customer, "visits_balance"), before + 3);
   const auto& ledger = w.db->table("loyalty_ledger").view();
-  ASSERT_EQ(ledger.size(), 1u);
-  EXPECT_EQ(mock::text_of(ledger[0], "note"), "Missed stamps");
-  EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
+  ASSERT_EQ(ledger.size(), booked + 1);
+  EXPECT_EQ(mock::text_of(ledger.back(), "note"), "Missed stamps");
+  EXPECT_EQ(mock::int_of(ledger.back(), "points"), 3);
 
   // The member's sheet shows the movement; leaving takes the member off the list.
   members->setSearch("");
@@ -427,12 +430,85 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   members->openMember(id);
   view.pump();
   EXPECT_EQ(members->member().value("id").toString(), id);
-  ASSERT_EQ(members->ledger().size(), 1);
-  EXPECT_EQ(members->ledger().first().toMap().value("points").toLongLong(), 3);
+  const QVariantList movements = members->ledger();
+  EXPECT_TRUE(std::any_of(movements.begin(), movements.end(), [](const QVariant& m) {
+    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("points").toLongLong() == 3;
+  }));
   members->removeMember(id);
   view.pump();
   EXPECT_EQ(members->total(), total - 1);
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
+}
+
+TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
+  SettingsWorld w;
+  auto workbooks = keep_workbooks(w);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->source(), "customers");
+  EXPECT_TRUE(members->showBalance());  // the programme counts visits
+  std::map<QString, const mock::Row*> expected;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m && m->is_bool() && m->as_bool() && mock::text_of(c, "org_id") == mock::SeedIds::cafe_org())
+      expected[QString::fromStdString(*mock::text_of(c, "id"))] = &c;
+  }
+  ASSERT_FALSE(expected.empty());
+  const QVariantList rows = members->members();
+  EXPECT_EQ(rows.size(), std::min<qsizetype>(expected.size(), LoyaltyMembersModel::kCustomersStep));
+  for (const auto& v : rows) {
+    const QVariantMap r = v.toMap();
+    ASSERT_TRUE(expected.count(r.value("id").toString())) << r.value("name").toString().toStdString();
+    const mock::Row& c = *expected[r.value("id").toString()];
+    EXPECT_EQ(r.value("balance").toLongLong(), mock::int_of(c, "visits_balance"));
+    EXPECT_EQ(r.value("orders").toLongLong(), mock::int_of(c, "orders_count"));
+    EXPECT_EQ(r.value("spent").toLongLong(), mock::int_of(c, "total_spent"));
+    EXPECT_EQ(r.value("mode"), "visits");
+  }
+  EXPECT_EQ(members->canLoadMore(), static_cast<qsizetype>(expected.size()) > LoyaltyMembersModel::kCustomersStep);
+
+  // How they came: only that source is listed; an unknown source is no filter.
+  const QString source = rows.first().toMap().value("source").toString();
+  ASSERT_FALSE(source.isEmpty());
+  members->setSourceFilter(source);
+  view.pump();
+  ASSERT_FALSE(members->members().isEmpty());
+  for (const auto& v : members->members()) EXPECT_EQ(v.toMap().value("source"), source);
+  members->setSourceFilter("fax");
+  view.pump();
+  EXPECT_TRUE(members->sourceFilter().isEmpty());
+  EXPECT_EQ(members->members().size(), rows.size());
+
+  // The export carries the customers' figures.
+  members->exportMembers();
+  view.pump(8);
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  const SheetSpec& sheet = workbooks->built[0].sheets.at(0);
+  EXPECT_EQ(sheet.columns.size(), 8u);
+  EXPECT_EQ(sheet.rows.size(), expected.size());
+}
+
+TEST(LoyaltyPage, NoMembersListWithoutTheRight) {
+  SettingsWorld w("en", "org_admin", {"loyalty.members.list"});
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  EXPECT_TRUE(members->source().isEmpty());
+  EXPECT_TRUE(view.find("membersRestricted")->isVisible());
+  EXPECT_FALSE(view.find("membersSearch")->isVisible());
+  // Three tabs; a remembered overview highlights none and shows no pane.
+  EXPECT_EQ(view.find("loyaltyTabs")->property("tabs").toList().size(), 3);
+  view.find("page")->setProperty("tab", "overview");
+  view.pump();
+  EXPECT_EQ(view.find("loyaltyTabs")->property("selected").toString(), "");
+  EXPECT_FALSE(view.model<LoyaltyOverviewModel>());
 }
 
 TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
@@ -969,7 +1045,8 @@ TEST(LoyaltyPage, WalletProviderBoxesOfARowAreEquallyTall) {
 }
 
 TEST(LoyaltyPage, MembersExportEveryMemberOfTheSearch) {
-  SettingsWorld w;
+  // Without the right to see customers the programme's own member list is read.
+  SettingsWorld w("en", "org_admin", {"customers.view"});
   auto workbooks = keep_workbooks(w);
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));

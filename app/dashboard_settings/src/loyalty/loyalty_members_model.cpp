@@ -7,6 +7,9 @@
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/session.h"
 
+#include "loyalty_program_model.h"
+#include "palvo/app/format/dash_format.h"
+
 #include <QRegularExpression>
 #include <QVariantMap>
 
@@ -18,6 +21,40 @@ void LoyaltyMembersModel::setSearch(const QString& v) {
   if (v == search_) return;
   search_ = v;
   page_index_ = 0;
+  customer_pages_ = 1;
+  refresh_reads();
+}
+
+QString LoyaltyMembersModel::source() const {
+  if (!can("loyalty.members.list")) return {};
+  return can("customers.view") ? QStringLiteral("customers") : QStringLiteral("members");
+}
+
+QStringList LoyaltyMembersModel::customerSources() {
+  return {"pos", "online", "loyalty", "booking", "table_qr", "aggregator", "dashboard"};
+}
+
+void LoyaltyMembersModel::setSourceFilter(const QString& v) {
+  const QString next = customerSources().contains(v) ? v : QString();
+  if (next == source_filter_) return;
+  source_filter_ = next;
+  customer_pages_ = 1;
+  refresh_reads();
+}
+
+int LoyaltyMembersModel::shown() const {
+  if (source() == "customers") return customers_ ? static_cast<int>(customers_->size()) : 0;
+  return page_ ? static_cast<int>(page_->members.size()) : 0;
+}
+
+bool LoyaltyMembersModel::canLoadMore() const {
+  return source() == "customers" && shown() >= customers_limit() && customers_limit() < kCustomersCap;
+}
+
+void LoyaltyMembersModel::loadMore() {
+  if (!canLoadMore()) return;
+  ++customer_pages_;
+  // The rows on screen stay until the longer list arrives.
   refresh_reads();
 }
 
@@ -29,6 +66,7 @@ void LoyaltyMembersModel::goToPage(int page) {
 
 void LoyaltyMembersModel::exportMembers() {
   if (exporting_ || !attached() || org().empty()) return;
+  if (source() == "customers") return export_customers();
   std::shared_ptr<DashExporter> exporter;
   std::optional<Translator> t;
   try {
@@ -103,11 +141,132 @@ void LoyaltyMembersModel::exportMembers() {
   }));
 }
 
-void LoyaltyMembersModel::reload() {
-  if (org().empty()) return;
-  std::optional<std::string> branch_id, q;
-  if (!branch().empty()) branch_id = branch();
+void LoyaltyMembersModel::export_customers() {
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  std::optional<std::string> q, filter;
   if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
+  const std::optional<std::string> mode = mode_;
+  exporting_ = true;
+  emit exportingChanged();
+  auto api_ptr = this->api_ptr();
+  fetch_all_pages<api::Customer>([api_ptr, q, filter](int64_t offset, int limit) {
+    return api_ptr->customers().list_customers(limit, q, true, filter, offset).then([](std::vector<api::Customer>&& rows) {
+      return ExportPage<api::Customer>{std::move(rows), std::nullopt};
+    });
+  }).on_complete(guarded([this, exporter, t, q, mode](const Future<std::vector<api::Customer>>& f) {
+    const auto finish = [this] {
+      exporting_ = false;
+      emit exportingChanged();
+    };
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      finish();
+      return;
+    }
+    const auto& rows = f.get();
+    if (rows.empty()) {
+      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(*t)));
+      finish();
+      return;
+    }
+    notify(NoticeKind::Info, qtext("excel.generating"));
+    std::vector<ExcelColumn<api::Customer>> columns = {
+        {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
+        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(c.phone.value_or("")); },
+         ExcelColumnType::Text, 20}};
+    if (mode) {
+      const std::string unit = text(*mode == "visits" ? "loyalty.members.unitVisits" : "loyalty.members.unitPoints");
+      columns.push_back({text("loyalty.members.balance"),
+                         [mode](const api::Customer& c) {
+                           if (!c.is_member.value_or(false)) return LooseValue();
+                           return LooseValue((*mode == "visits" ? c.visits_balance : c.points_balance).value_or(0));
+                         },
+                         ExcelColumnType::Integer, 12});
+      columns.push_back({text("loyalty.members.unit"), [unit](const api::Customer&) { return LooseValue(unit); },
+                         ExcelColumnType::Text, 12});
+    }
+    std::map<std::string, std::string> sources;
+    for (const auto& key : customerSources()) {
+      sources[key.toStdString()] = text("loyalty.members.source." + key.toStdString());
+    }
+    columns.push_back({text("loyalty.members.sourceLabel"),
+                       [sources](const api::Customer& c) {
+                         const auto it = c.source ? sources.find(*c.source) : sources.end();
+                         return LooseValue(it == sources.end() ? std::string() : it->second);
+                       },
+                       ExcelColumnType::Text, 16});
+    columns.push_back({text("loyalty.members.orders"), [](const api::Customer& c) { return LooseValue(c.orders_count); },
+                       ExcelColumnType::Integer, 10});
+    columns.push_back({text("loyalty.members.spent"), [](const api::Customer& c) { return LooseValue(c.total_spent); },
+                       ExcelColumnType::Money, 16});
+    columns.push_back({text("loyalty.members.lastVisit"),
+                       [](const api::Customer& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
+                       ExcelColumnType::Date, 14});
+    ExcelConfig config;
+    config.file_base_name = "Palvo-Loyalty-Members";
+    const std::string title = text("loyalty.tabs.members");
+    config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
+      if (done.has_error()) {
+        notify_error(done.error());
+      } else if (const auto message = done.get().message(*t)) {
+        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+               QString::fromStdString(*message));
+      }
+      finish();
+    }));
+  }));
+}
+
+void LoyaltyMembersModel::reload() {
+  if (org().empty() || source().isEmpty()) return;
+  std::optional<std::string> q;
+  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  if (source() == "customers") {
+    // The balances are in the programme's unit, read when the user may read the programme.
+    if (can("loyalty.read")) {
+      follow(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) {
+        if (!v.has_value()) return;
+        mode_ = v.value->mode == "visits" ? std::string("visits") : std::string("points");
+        emit membersChanged();
+      });
+    }
+    std::optional<std::string> filter;
+    if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
+    const int limit = customers_limit();
+    api().customers().list_customers(limit, q, true, filter, int64_t{0})
+        .on_complete(guarded([this, limit, filter](const Future<std::vector<api::Customer>>& f) {
+          const std::optional<std::string> now =
+              source_filter_.isEmpty() ? std::nullopt : std::optional<std::string>(source_filter_.toStdString());
+          if (limit != customers_limit() || filter != now) return;
+          if (f.has_error()) {
+            notify_error(f.error());
+            return;
+          }
+          customers_ = f.get();
+          emit membersChanged();
+        }));
+    return;
+  }
+  std::optional<std::string> branch_id;
+  if (!branch().empty()) branch_id = branch();
   const int64_t offset = static_cast<int64_t>(page_index_) * kPageSize;
   // Read directly: the page is the screen's own and changes with every keystroke.
   api().loyalty().list_loyalty_members(kPageSize, branch_id, q, offset)
@@ -122,13 +281,45 @@ void LoyaltyMembersModel::reload() {
       }));
 }
 
+QVariantList LoyaltyMembersModel::customer_rows() const {
+  QVariantList out;
+  if (!customers_) return out;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
+  for (const auto& c : *customers_) {
+    const bool member = c.is_member.value_or(false);
+    const bool has_balance = member && mode_.has_value();
+    const int64_t balance = has_balance ? (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0) : 0;
+    const QString source = c.source && customerSources().contains(QString::fromStdString(*c.source))
+                               ? QString::fromStdString(*c.source) : QString();
+    QString last;
+    if (c.last_order_at && format) last = QString::fromStdString(format->fmt_date(LooseValue(*c.last_order_at)));
+    out.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
+                              {"name", QString::fromStdString(c.name)},
+                              {"phone", QString::fromStdString(c.phone.value_or(""))},
+                              {"hasBalance", has_balance},
+                              {"balance", static_cast<qlonglong>(balance)},
+                              {"mode", QString::fromStdString(mode_.value_or(""))},
+                              {"source", source},
+                              {"orders", static_cast<qlonglong>(c.orders_count)},
+                              {"spent", static_cast<qlonglong>(c.total_spent)},
+                              {"lastVisit", last}});
+  }
+  return out;
+}
+
 QVariantList LoyaltyMembersModel::members() const {
+  if (source() == "customers") return customer_rows();
   QVariantList out;
   if (!page_) return out;
   for (const auto& m : page_->members) {
     out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
                               {"name", QString::fromStdString(m.name)},
                               {"phone", QString::fromStdString(m.phone)},
+                              {"hasBalance", true},
                               {"balance", static_cast<qlonglong>(m.balance)},
                               {"mode", QString::fromStdString(m.mode)},
                               {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},

@@ -2,6 +2,7 @@
 // The loyalty members pane: the members of the programme, searched and paged,
 // and the manual adjustment of one member's balance.
 
+#include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/services/scope.h"
@@ -19,6 +20,16 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(int page READ page NOTIFY membersChanged)
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
+  // What the list reads: "customers" (the customers who are members, with
+  // their figures) for those who may also see customers, "members" (the
+  // programme's own list) for the rest, "" for those who may not list members.
+  Q_PROPERTY(QString source READ source NOTIFY permissionsChanged)
+  // How the customers first came ("" for all); only with the customers list.
+  Q_PROPERTY(QString sourceFilter READ sourceFilter WRITE setSourceFilter NOTIFY membersChanged)
+  Q_PROPERTY(QStringList customerSources READ customerSources CONSTANT)
+  Q_PROPERTY(bool showBalance READ showBalance NOTIFY membersChanged)
+  Q_PROPERTY(int shown READ shown NOTIFY membersChanged)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
   // Platform staff may look into a member's wallet pass.
@@ -29,7 +40,18 @@ class LoyaltyMembersModel : public ScreenModel {
 
  public:
   static constexpr int kPageSize = 25;
+  // The customers list grows by pages of 50, up to 500 rows.
+  static constexpr int kCustomersStep = 50;
+  static constexpr int kCustomersCap = 500;
   explicit LoyaltyMembersModel(QObject* parent = nullptr);
+  QString source() const;
+  QString sourceFilter() const { return source_filter_; }
+  void setSourceFilter(const QString& v);
+  static QStringList customerSources();
+  bool showBalance() const { return source() == "customers" && mode_.has_value(); }
+  int shown() const;
+  bool canLoadMore() const;
+  Q_INVOKABLE void loadMore();
   QVariantList members() const;
   int total() const { return static_cast<int>(page_ ? page_->total : 0); }
   int page() const { return page_index_; }
@@ -62,8 +84,16 @@ class LoyaltyMembersModel : public ScreenModel {
   void reload() override;
 
  private:
+  int customers_limit() const { return std::min(customer_pages_ * kCustomersStep, kCustomersCap); }
+  QVariantList customer_rows() const;
+  void export_customers();
   bool exporting_ = false;
   std::optional<api::MembersPage> page_;
+  std::optional<std::vector<api::Customer>> customers_;
+  // The programme's unit, for the customers' balances; none until read.
+  std::optional<std::string> mode_;
+  QString source_filter_;
+  int customer_pages_ = 1;
   std::optional<api::MemberDetail> detail_;
   QString search_;
   int page_index_ = 0;

@@ -11,35 +11,77 @@ Column {
     spacing: 16
     LoyaltyMembersModel { id: members }
 
-    Item {
+    readonly property bool customers: members.source === "customers"
+    // The programme's unit for a count, with the count: "3 stamps".
+    function balanceText(row) {
+        if (!row.hasBalance || !row.mode) return "—"
+        return Tr.lang.t(row.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
+                         { n: Kit.lang.number(row.balance) }, row.balance)
+    }
+    // A customer's figures under the name: phone, orders, money spent, last visit.
+    function subtitleOf(row) {
+        var parts = [row.phone.length > 0 ? row.phone : "—"]
+        if (pane.customers) {
+            parts.push(Tr.lang.t("loyalty.members.ordersCount", "", { count: Kit.lang.number(row.orders) }, row.orders))
+            parts.push(Kit.lang.money(row.spent))
+            if (row.lastVisit.length > 0) parts.push(Tr.lang.t("loyalty.members.lastVisitOn", "", { date: row.lastVisit }))
+        }
+        return parts.join(" · ")
+    }
+
+    DashEmptyState {
+        objectName: "membersRestricted"
+        visible: members.source === ""
         width: parent.width
-        height: Math.max(searchBox.height, exportButton.height)
-        DashSearchInput {
-            id: searchBox
-            objectName: "membersSearch"
-            width: Math.min(pane.width - exportButton.width - 12, 360)
+        icon: "lock"
+        title: Tr.lang.t("loyalty.members.restricted")
+        message: Tr.lang.t("loyalty.members.restrictedHint")
+    }
+    Item {
+        visible: members.source !== ""
+        width: parent.width
+        height: Math.max(searchRow.height, exportButton.height)
+        Flow {
+            id: searchRow
             anchors.left: parent.left
-            placeholder: Tr.lang.t("loyalty.members.search")
-            debounce: 300
-            onSearched: (t) => members.search = t
+            width: parent.width - exportButton.width - 12
+            spacing: 12
+            DashSearchInput {
+                id: searchBox
+                objectName: "membersSearch"
+                width: Math.min(searchRow.width, 288)
+                placeholder: Tr.lang.t("loyalty.members.search")
+                debounce: 300
+                onSearched: (t) => members.search = t.trim()
+            }
+            DashFilterSelect {
+                objectName: "membersSourceFilter"
+                visible: pane.customers
+                width: Window.window && Window.window.width >= 640 ? 176 : searchRow.width
+                label: Tr.lang.t("loyalty.members.sourceLabel")
+                allLabel: Tr.lang.t("loyalty.members.sourceAll")
+                filterOptions: members.customerSources.map(k => ({ value: k, label: Tr.lang.t("loyalty.members.source." + k) }))
+                filterValue: members.sourceFilter.length > 0 ? members.sourceFilter : undefined
+                onFilterChanged: (v) => members.sourceFilter = v === undefined ? "" : v
+            }
         }
         DashExportButton {
             id: exportButton
             objectName: "membersExport"
             anchors.right: parent.right
-            enabled: members.total > 0 && !members.exporting
+            enabled: members.shown > 0 && !members.exporting
             loading: members.exporting
             onExcel: members.exportMembers()
         }
     }
     Text {
-        visible: members.total === 0
+        visible: members.source !== "" && members.shown === 0
         width: parent.width
-        text: Tr.lang.t("loyalty.members.none")
+        text: Tr.lang.t(members.search.length > 0 || members.sourceFilter.length > 0 ? "loyalty.members.noneMatch" : "loyalty.members.none")
         font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText
     }
     DashListCard {
-        visible: members.total > 0
+        visible: members.source !== "" && members.shown > 0
         width: parent.width
         Repeater {
             model: members.members
@@ -49,11 +91,10 @@ Column {
                 objectName: "member-" + modelData.id
                 width: parent ? parent.width : 0
                 title: modelData.name
-                subtitle: modelData.phone.length > 0 ? modelData.phone : "—"
+                subtitle: pane.subtitleOf(modelData)
                 pressable: true
                 onClicked: { members.openMember(modelData.id); sheet.open() }
-                value: Tr.lang.t(modelData.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "",
-                                 { n: Kit.lang.number(modelData.balance) }, modelData.balance)
+                value: pane.customers && !members.showBalance ? "" : pane.balanceText(modelData)
                 trailing: Component {
                     Row {
                         spacing: 4
@@ -87,11 +128,19 @@ Column {
         }
     }
     DashPagination {
-        visible: members.pages > 1
+        visible: !pane.customers && members.pages > 1
         anchors.left: parent.left
         page: members.page
         totalPages: members.pages
         onPageRequested: (p) => members.goToPage(p)
+    }
+    DashButton {
+        objectName: "membersLoadMore"
+        visible: members.canLoadMore
+        anchors.horizontalCenter: parent.horizontalCenter
+        variant: Kit.Outline
+        text: Tr.lang.t("loyalty.members.loadMore")
+        onClicked: members.loadMore()
     }
 
     DashDialog {
