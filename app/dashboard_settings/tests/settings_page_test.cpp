@@ -11,6 +11,7 @@
 #include "loyalty/loyalty_rewards_model.h"
 #include "loyalty/loyalty_earning_model.h"
 #include "loyalty/loyalty_overview_model.h"
+#include "palvo/api/loyalty_demo.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
@@ -722,6 +723,31 @@ TEST(LoyaltyPage, OverviewFigures) {
   EXPECT_EQ(f.value("outstanding").toLongLong(), outstanding);
   EXPECT_EQ(f.value("membersWithBalance").toLongLong(), holders);
   EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
+  EXPECT_TRUE(overview->ready());
+  qlonglong enrolled = 0;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* member = c.find("is_member");
+    if (member && member->as_bool() && mock::text_of(c, "org_id") == mock::SeedIds::cafe_org()) ++enrolled;
+  }
+  EXPECT_EQ(f.value("members").toLongLong(), enrolled);
+  EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "—");
+  EXPECT_TRUE(view.find("overviewTopRewards")->isVisible());
+
+  // A failed first read: the pane is the error state, with a retry that reads again.
+  SettingsWorld broken;
+  api::loyalty_demo::get_loyalty_analytics(
+      *broken.server,
+      [](mock::MockRequest&, const api::loyalty_demo::GetLoyaltyAnalyticsQuery&)
+          -> api::loyalty_demo::Answer<api::LoyaltyAnalytics> {
+        throw mock::MockHttpError(mock::MockResponse::conflict("Analytics are being rebuilt"));
+      });
+  SettingsView failing(broken);
+  ASSERT_TRUE(failing.open("LoyaltyPage", "/settings/loyalty"));
+  failing.find("page")->setProperty("tab", "overview");
+  failing.pump();
+  EXPECT_TRUE(failing.model<LoyaltyOverviewModel>()->failure().contains("Analytics are being rebuilt"));
+  EXPECT_TRUE(failing.find("overviewFailed")->isVisible());
+  EXPECT_FALSE(failing.find("overviewTopRewards")->isVisible());
 }
 
 TEST(LoyaltyPage, SignUpCodeOfTheScope) {

@@ -32,9 +32,16 @@ FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider("loyaltyRewardIt
 });
 
 FutureProvider<api::LoyaltyAnalytics> loyaltyAnalyticsProvider("loyaltyAnalyticsProvider", [](Ref& ref) {
-  web_cache(ref);
+  web_cache(ref, 60'000);
   ref.watch(realtimeEpochProvider, std::string(api::loyalty_prefixes::loyalty));
   return ref.read(apiProvider)->loyalty().get_loyalty_analytics(branch_of(ref.key()));
+});
+
+FutureProvider<api::MembersPage> loyaltyMembersTotalProvider("loyaltyMembersTotalProvider", [](Ref& ref) {
+  web_cache(ref, 60'000);
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::list_loyalty_members));
+  // One row is enough: only the total is read.
+  return ref.read(apiProvider)->loyalty().list_loyalty_members(1, branch_of(ref.key()));
 });
 
 void LoyaltyProgramModel::warmTab(const QString& tab) {
@@ -47,6 +54,7 @@ void LoyaltyProgramModel::warmTab(const QString& tab) {
     dash_warm(c, loyaltySettingsProvider, branch());
   } else if (tab == "overview" && canListMembers()) {
     dash_warm(c, loyaltyAnalyticsProvider, branch());
+    dash_warm(c, loyaltyMembersTotalProvider, branch());
   }
 }
 

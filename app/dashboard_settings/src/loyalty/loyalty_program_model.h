@@ -21,6 +21,8 @@ extern FutureProvider<api::LoyaltySettings> loyaltySettingsProvider;
 extern FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider;
 // The programme's figures over the last 30 days, for a branch or the organisation ("").
 extern FutureProvider<api::LoyaltyAnalytics> loyaltyAnalyticsProvider;
+// How many members the programme has, for a branch or the organisation ("").
+extern FutureProvider<api::MembersPage> loyaltyMembersTotalProvider;
 
 class LoyaltyProgramModel : public ScreenModel {
   Q_OBJECT
