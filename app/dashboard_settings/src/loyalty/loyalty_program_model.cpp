@@ -52,6 +52,9 @@ void LoyaltyProgramModel::warmTab(const QString& tab) {
   } else if (tab == "rewards") {
     dash_warm(c, loyaltyRewardItemsProvider, branch());
     dash_warm(c, loyaltySettingsProvider, branch());
+  } else if (tab == "members" && canListMembers() && can("customers.view") && can("loyalty.read")) {
+    // The customers' balances are read in the programme's unit.
+    dash_warm(c, loyaltySettingsProvider, branch());
   } else if (tab == "overview" && canListMembers()) {
     dash_warm(c, loyaltyAnalyticsProvider, branch());
     dash_warm(c, loyaltyMembersTotalProvider, branch());
