@@ -143,6 +143,8 @@ struct SettingsWorld {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    // Dates are written through the native calendar rules, as in the program.
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(linkOpenerProvider, LinkOpener([this](const std::string& uri) {
                        opened.push_back(uri);
                        return Future<Done>::ready(Done{});

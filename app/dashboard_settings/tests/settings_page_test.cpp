@@ -431,6 +431,10 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   members->openMember(id);
   view.pump();
   EXPECT_EQ(members->member().value("id").toString(), id);
+  // The sheet's standing: the balance after the adjustment, the joining date and the actions allowed.
+  EXPECT_EQ(members->member().value("balance").toLongLong(), before + 3);
+  EXPECT_FALSE(members->member().value("joined").toString().isEmpty());
+  EXPECT_GE(members->member().value("lifetime").toLongLong(), 0);
   const QVariantList movements = members->ledger();
   EXPECT_TRUE(std::any_of(movements.begin(), movements.end(), [](const QVariant& m) {
     return m.toMap().value("note") == "Missed stamps" && m.toMap().value("points").toLongLong() == 3;
@@ -469,6 +473,7 @@ TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
     EXPECT_EQ(r.value("orders").toLongLong(), mock::int_of(c, "orders_count"));
     EXPECT_EQ(r.value("spent").toLongLong(), mock::int_of(c, "total_spent"));
     EXPECT_EQ(r.value("mode"), "visits");
+    EXPECT_EQ(r.value("lastVisit").toString().isEmpty(), c.find("last_order_at") == nullptr || c.find("last_order_at")->is_null());
   }
   EXPECT_EQ(members->canLoadMore(), static_cast<qsizetype>(expected.size()) > LoyaltyMembersModel::kCustomersStep);
 

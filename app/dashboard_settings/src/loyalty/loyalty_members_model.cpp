@@ -368,13 +368,24 @@ void LoyaltyMembersModel::removeMember(const QString& id) {
 QVariantMap LoyaltyMembersModel::member() const {
   if (!detail_) return {};
   const auto& m = detail_->member;
+  const bool visits = m.mode == "visits";
+  std::string joined;
+  try {
+    joined = container()->read(formatProvider).fmt_date(LooseValue(m.enrolled_at));
+  } catch (...) {
+  }
   return {{"id", QString::fromStdString(m.id)},
           {"name", QString::fromStdString(m.name)},
           {"phone", QString::fromStdString(m.phone)},
           {"balance", static_cast<qlonglong>(m.balance)},
           {"mode", QString::fromStdString(m.mode)},
+          {"lifetime", static_cast<qlonglong>(visits ? m.lifetime_visits : m.lifetime_points)},
           {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
-          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}};
+          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)},
+          {"joined", QString::fromStdString(joined)},
+          // A balance kept in the programme's other unit (from before a change of mode).
+          {"otherMode", visits ? QStringLiteral("points") : QStringLiteral("visits")},
+          {"otherBalance", static_cast<qlonglong>(visits ? m.points_balance : m.visits_balance)}};
 }
 
 QVariantList LoyaltyMembersModel::ledger() const {

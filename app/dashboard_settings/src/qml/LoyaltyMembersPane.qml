@@ -146,21 +146,113 @@ Column {
     DashDialog {
         id: sheet
         objectName: "memberSheet"
-        maxWidth: 480
-        contentItem: Column {
+        maxWidth: 672
+        contentItem: Flickable {
+          implicitHeight: sheetBody.implicitHeight
+          contentHeight: sheetBody.implicitHeight
+          boundsBehavior: Flickable.StopAtBounds
+          clip: true
+          Column {
+            id: sheetBody
             LayoutMirroring.enabled: Tr.rightToLeft
             LayoutMirroring.childrenInherit: true
+            width: sheet.width
             padding: 24
             spacing: 12
-            Text {
+            Row {
                 width: parent.width - 48
-                text: members.member.name || ""
-                font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                Text {
+                    width: parent.width - 36
+                    horizontalAlignment: Text.AlignLeft
+                    text: members.member.name || ""
+                    font: Theme.sectionTitle; color: Theme.textPrimary; wrapMode: Text.Wrap; textFormat: Text.PlainText
+                    Accessible.role: Accessible.Heading
+                }
+                DashIconButton { icon.name: "x"; label: Tr.lang.t("common.close"); onClicked: sheet.close() }
             }
             Text {
+                objectName: "memberPhone"
+                visible: (members.member.phone || "").length > 0
                 width: parent.width - 48
-                text: members.member.name ? Tr.lang.t(members.member.mode === "visits" ? "loyalty.members.stamps" : "loyalty.members.points", "", {}, members.member.balance) : ""
-                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+                text: members.member.phone || ""
+                font.family: Theme.mono.family; font.pixelSize: 14
+                color: Theme.textMuted; textFormat: Text.PlainText
+            }
+            // The member's standing: balance, all-time total, rewards ready, what the next one needs.
+            Grid {
+                objectName: "memberFigures"
+                visible: members.member.id !== undefined
+                width: parent.width - 48
+                columns: (Window.window ? Window.window.width : width) >= 640 ? 4 : 2
+                spacing: 8
+                Repeater {
+                    model: members.member.id === undefined ? [] : [
+                        { label: "loyalty.members.balance", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.balance }) },
+                        { label: "loyalty.members.lifetime", text: String(members.member.lifetime) },
+                        { label: "loyalty.members.rewardsReady", text: String(members.member.rewardsReady) },
+                        { label: "loyalty.members.progress", text: pane.balanceText({ hasBalance: true, mode: members.member.mode, balance: members.member.toNext }) }
+                    ]
+                    delegate: Rectangle {
+                        required property var modelData
+                        width: (sheet.width - 48 - 8 * (parent.columns - 1)) / parent.columns
+                        height: 64
+                        radius: 10
+                        color: Theme.surfaceSunken
+                        Column {
+                            x: 12; y: 10
+                            width: parent.width - 24
+                            spacing: 4
+                            Text { width: parent.width; text: Tr.lang.t(modelData.label); font: Theme.small; color: Theme.textMuted; elide: Text.ElideRight; textFormat: Text.PlainText }
+                            Text { width: parent.width; text: modelData.text; font: Theme.bodyStrong; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText }
+                        }
+                    }
+                }
+            }
+            Text {
+                objectName: "memberJoined"
+                visible: (members.member.joined || "").length > 0
+                width: parent.width - 48
+                text: Tr.lang.t("loyalty.members.joinedOn", "", { date: members.member.joined || "" })
+                      + (members.member.otherBalance ? " · " + Tr.lang.t("loyalty.members.otherBalance", "",
+                            { amount: pane.balanceText({ hasBalance: true, mode: members.member.otherMode, balance: members.member.otherBalance }) }) : "")
+                font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText
+            }
+            // What the user may do for this member.
+            Flow {
+                visible: members.member.id !== undefined && (members.canAdjust || members.canInspectWallet || members.canRemove)
+                width: parent.width - 48
+                spacing: 8
+                DashButton {
+                    objectName: "memberAdjust"
+                    visible: members.canAdjust
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "sliders-horizontal"
+                    text: Tr.lang.t("loyalty.adjust.open")
+                    onClicked: {
+                        adjust.memberName = members.member.name
+                        form.memberId = members.member.id
+                        form.balance = members.member.balance
+                        form.mode = members.member.mode
+                        adjust.open()
+                    }
+                }
+                DashButton {
+                    objectName: "memberWalletPass"
+                    visible: members.canInspectWallet
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "wallet"
+                    text: Tr.lang.t("loyalty.googleObject")
+                    onClicked: walletPass.show(members.member.id, members.member.name)
+                }
+                DashButton {
+                    objectName: "memberLeave"
+                    visible: members.canRemove
+                    variant: Kit.Outline; size: Kit.Compact
+                    icon.name: "user-minus"
+                    text: Tr.lang.t("loyalty.members.remove")
+                    onClicked: confirmLeave.open()
+                }
             }
             Text {
                 visible: members.ledger.length === 0
@@ -179,18 +271,7 @@ Column {
                     Text { width: 60; text: (modelData.points > 0 ? "+" : "") + Kit.lang.number(modelData.points); font: Theme.smallStrong; color: modelData.points < 0 ? Theme.danger : Theme.success; horizontalAlignment: Text.AlignRight }
                 }
             }
-            Row {
-                spacing: 8
-                anchors.left: parent.left; anchors.leftMargin: 24
-                DashButton {
-                    objectName: "memberLeave"
-                    visible: members.canRemove
-                    variant: Kit.OutlineDanger
-                    text: Tr.lang.t("loyalty.members.remove")
-                    onClicked: confirmLeave.open()
-                }
-                DashButton { variant: Kit.Outline; text: Tr.lang.t("common.close"); onClicked: sheet.close() }
-            }
+          }
         }
     }
     // Leaving the programme: what stops, what stays, and that they may join again.
