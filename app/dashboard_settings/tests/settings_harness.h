@@ -10,12 +10,15 @@
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/personas.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/scaffold/notices.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/people/people_mocks.h"
 #include "palvo/app/settings/setup_mocks.h"
 #include <QQmlEngine>
 #include "palvo/qml_register/palvo_app_scaffold.h"
@@ -74,6 +77,24 @@ class SeenNotices final : public NoticeSink {
   std::vector<std::pair<NoticeKind, QString>> seen;
 };
 
+// Hands every request on to the demo server and keeps its method and path.
+class SentRequests final : public ApiTransport {
+ public:
+  explicit SentRequests(std::shared_ptr<ApiTransport> inner) : inner_(std::move(inner)) {}
+  Future<ApiResponse> send(const ApiRequest& request) override {
+    sent.emplace_back(request.method, request.path);
+    return inner_->send(request);
+  }
+  Stream<std::string> stream(const ApiRequest& request) override { return inner_->stream(request); }
+  size_t count(const std::string& method, const std::string& path) const {
+    return static_cast<size_t>(std::count(sent.begin(), sent.end(), std::make_pair(method, path)));
+  }
+  std::vector<std::pair<std::string, std::string>> sent;
+
+ private:
+  std::shared_ptr<ApiTransport> inner_;
+};
+
 struct SettingsWorld {
   ManualClock clock;
   std::shared_ptr<Container> container = std::make_shared<Container>(clock);
@@ -83,10 +104,15 @@ struct SettingsWorld {
   std::vector<std::string> opened;
   std::shared_ptr<SavedFiles> files = std::make_shared<SavedFiles>();
   std::shared_ptr<SeenNotices> notices = std::make_shared<SeenNotices>();
+  std::shared_ptr<SentRequests> requests = std::make_shared<SentRequests>(server);
 
-  explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin") {
+  // `without`: capabilities the signed-in owner lacks (none: the role's own).
+  explicit SettingsWorld(const std::string& lang = "en", const std::string& role = "org_admin",
+                         const std::vector<std::string>& without = {}) {
     mock::register_core_mocks(*server, *db);
     mock::register_setup_mocks(*server, *db);
+    // The customers list the members pane reads for those who may see customers.
+    mock::register_people_mocks(*server, *db);
     SessionInfo s;
     s.user.id = "u1";
     s.user.name = "mona  adel";
@@ -99,7 +125,15 @@ struct SettingsWorld {
     c.override_value(preferencesProvider,
                      std::shared_ptr<PreferencesGateway>(std::make_shared<app::testing::MemoryPreferences>()));
     c.override_value(offlineCacheProvider, std::shared_ptr<port::OfflineCache>());
-    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(server));
+    c.override_value(transportProvider, std::shared_ptr<ApiTransport>(requests));
+    if (!without.empty()) {
+      MyAuthz a;
+      a.user_id = "u1";
+      for (const auto& cap : mock::persona_capability_list(mock::Persona::owner)) {
+        if (std::find(without.begin(), without.end(), cap) == without.end()) a.capabilities.push_back(cap);
+      }
+      c.override_value(authzProvider, Authz::from(a));
+    }
     c.override_value(stringsProvider,
                      std::shared_ptr<const Strings>(load_dash_strings(
                          qt_asset_reader(), {{"settings",
@@ -109,6 +143,8 @@ struct SettingsWorld {
       return std::make_shared<TranslatorWords>(ref.watch(tProvider));
     });
     c.override_value(localeSinkProvider, LocaleSink([](const std::string&) {}));
+    // Dates are written through the native calendar rules, as in the program.
+    c.override_value(zoneRulesProvider, app::testing::native_rules());
     c.override_value(linkOpenerProvider, LinkOpener([this](const std::string& uri) {
                        opened.push_back(uri);
                        return Future<Done>::ready(Done{});

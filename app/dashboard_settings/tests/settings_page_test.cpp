@@ -11,10 +11,12 @@
 #include "loyalty/loyalty_rewards_model.h"
 #include "loyalty/loyalty_earning_model.h"
 #include "loyalty/loyalty_overview_model.h"
+#include "palvo/api/loyalty_demo.h"
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/i18n/loading.h"
 #include "palvo/app/i18n/locale.h"
 #include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/scaffold/app_services.h"
 #include "palvo/app/services/providers.h"
@@ -375,7 +377,8 @@ TEST(LoyaltyPage, ChangesTheEarningRateAndKeepsAGiftMessageSwitchedOff) {
 }
 
 TEST(LoyaltyPage, MembersAndAnAdjustment) {
-  SettingsWorld w;
+  // Without the right to see customers the programme's own member list is read.
+  SettingsWorld w("en", "org_admin", {"customers.view"});
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
   view.find("page")->setProperty("tab", "members");
@@ -400,22 +403,26 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   form->setMemberId(id);
   form->setAmount("2.5");
   EXPECT_FALSE(form->save());
-  EXPECT_EQ(form->amountError(), "loyalty.errors.positiveInt");
+  EXPECT_EQ(form->amountError(), "loyalty.errors.adjustAmount");
   form->setAmount("3");
   EXPECT_FALSE(form->save());
-  EXPECT_EQ(form->noteError(), "loyalty.adjust.noteRequired");
-  EXPECT_EQ(form->branchError(), "loyalty.adjust.needsBranch");
-  form->setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  EXPECT_EQ(form->noteError(), "loyalty.errors.adjustReason");
+  // Several branches and none in scope: the branch is chosen in the form.
+  EXPECT_TRUE(form->showBranch());
+  EXPECT_EQ(form->branchError(), "loyalty.errors.adjustBranch");
+  form->setChosenBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
   form->setNote("  Missed stamps  ");
   form->setDeduct(false);
+  // The demo's ledger holds the seeded history of every member as well.
+  const size_t booked = w.db->table("loyalty_ledger").length();
   EXPECT_TRUE(form->save());
   view.pump();
   const mock::Row& customer = w.db->table("customers").get(id.toStdString());
   EXPECT_EQ(mock::int_of(customer, "visits_balance"), before + 3);
   const auto& ledger = w.db->table("loyalty_ledger").view();
-  ASSERT_EQ(ledger.size(), 1u);
-  EXPECT_EQ(mock::text_of(ledger[0], "note"), "Missed stamps");
-  EXPECT_EQ(mock::int_of(ledger[0], "points"), 3);
+  ASSERT_EQ(ledger.size(), booked + 1);
+  EXPECT_EQ(mock::text_of(ledger.back(), "note"), "Missed stamps");
+  EXPECT_EQ(mock::int_of(ledger.back(), "points"), 3);
 
   // The member's sheet shows the movement; leaving takes the member off the list.
   members->setSearch("");
@@ -424,18 +431,238 @@ TEST(LoyaltyPage, MembersAndAnAdjustment) {
   members->openMember(id);
   view.pump();
   EXPECT_EQ(members->member().value("id").toString(), id);
-  ASSERT_EQ(members->ledger().size(), 1);
-  EXPECT_EQ(members->ledger().first().toMap().value("points").toLongLong(), 3);
+  // The sheet's standing: the balance after the adjustment, the joining date and the actions allowed.
+  EXPECT_EQ(members->member().value("balance").toLongLong(), before + 3);
+  EXPECT_FALSE(members->member().value("joined").toString().isEmpty());
+  EXPECT_GE(members->member().value("lifetime").toLongLong(), 0);
+  const QVariantList movements = members->ledger();
+  EXPECT_TRUE(std::any_of(movements.begin(), movements.end(), [](const QVariant& m) {
+    return m.toMap().value("note") == "Missed stamps" && m.toMap().value("points").toLongLong() == 3;
+  }));
   members->removeMember(id);
   view.pump();
   EXPECT_EQ(members->total(), total - 1);
   EXPECT_FALSE(w.db->table("customers").get(id.toStdString()).find("is_member")->as_bool());
 }
 
+TEST(LoyaltyPage, MembersAsCustomersForThoseWhoMaySeeCustomers) {
+  SettingsWorld w;
+  auto workbooks = keep_workbooks(w);
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  EXPECT_EQ(members->source(), "customers");
+  EXPECT_TRUE(members->showBalance());  // the programme counts visits
+  std::map<QString, const mock::Row*> expected;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if (m && m->is_bool() && m->as_bool() && mock::text_of(c, "org_id") == mock::SeedIds::cafe_org())
+      expected[QString::fromStdString(*mock::text_of(c, "id"))] = &c;
+  }
+  ASSERT_FALSE(expected.empty());
+  const QVariantList rows = members->members();
+  EXPECT_EQ(rows.size(), std::min<qsizetype>(expected.size(), LoyaltyMembersModel::kCustomersStep));
+  for (const auto& v : rows) {
+    const QVariantMap r = v.toMap();
+    ASSERT_TRUE(expected.count(r.value("id").toString())) << r.value("name").toString().toStdString();
+    const mock::Row& c = *expected[r.value("id").toString()];
+    EXPECT_EQ(r.value("balance").toLongLong(), mock::int_of(c, "visits_balance"));
+    EXPECT_EQ(r.value("orders").toLongLong(), mock::int_of(c, "orders_count"));
+    EXPECT_EQ(r.value("spent").toLongLong(), mock::int_of(c, "total_spent"));
+    EXPECT_EQ(r.value("mode"), "visits");
+    EXPECT_EQ(r.value("lastVisit").toString().isEmpty(), c.find("last_order_at") == nullptr || c.find("last_order_at")->is_null());
+  }
+  EXPECT_EQ(members->canLoadMore(), static_cast<qsizetype>(expected.size()) > LoyaltyMembersModel::kCustomersStep);
+
+  // How they came: only that source is listed; an unknown source is no filter.
+  const QString source = rows.first().toMap().value("source").toString();
+  ASSERT_FALSE(source.isEmpty());
+  members->setSourceFilter(source);
+  view.pump();
+  ASSERT_FALSE(members->members().isEmpty());
+  for (const auto& v : members->members()) EXPECT_EQ(v.toMap().value("source"), source);
+  members->setSourceFilter("fax");
+  view.pump();
+  EXPECT_TRUE(members->sourceFilter().isEmpty());
+  EXPECT_EQ(members->members().size(), rows.size());
+
+  // The export carries the customers' figures.
+  members->exportMembers();
+  view.pump(8);
+  ASSERT_EQ(workbooks->built.size(), 1u);
+  const SheetSpec& sheet = workbooks->built[0].sheets.at(0);
+  EXPECT_EQ(sheet.columns.size(), 8u);
+  EXPECT_EQ(sheet.rows.size(), expected.size());
+}
+
+TEST(LoyaltyPage, NoMembersListWithoutTheRight) {
+  SettingsWorld w("en", "org_admin", {"loyalty.members.list"});
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members);
+  EXPECT_TRUE(members->source().isEmpty());
+  EXPECT_TRUE(view.find("membersRestricted")->isVisible());
+  EXPECT_FALSE(view.find("membersSearch")->isVisible());
+  // Three tabs; a remembered overview highlights none and shows no pane.
+  EXPECT_EQ(view.find("loyaltyTabs")->property("tabs").toList().size(), 3);
+  view.find("page")->setProperty("tab", "overview");
+  view.pump();
+  EXPECT_EQ(view.find("loyaltyTabs")->property("selected").toString(), "");
+  EXPECT_FALSE(view.model<LoyaltyOverviewModel>());
+}
+
+TEST(LoyaltyPage, LeavingTheProgrammeClosesOnlyWhenDone) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* members = view.model<LoyaltyMembersModel>();
+  ASSERT_TRUE(members && !members->members().isEmpty());
+  const QString id = members->members().first().toMap().value("id").toString();
+  const auto in_window = [&](const char* name) {
+    return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+  };
+  QMetaObject::invokeMethod(view.find("member-" + id), "clicked");
+  view.pump();
+  ASSERT_TRUE(in_window("memberLeave"));
+  QMetaObject::invokeMethod(in_window("memberLeave"), "clicked");
+  view.pump();
+  QObject* dialog = view.root->findChild<QObject*>("confirmLeave");
+  ASSERT_TRUE(dialog && dialog->property("opened").toBool());
+  // A refused removal: the toast tells, the dialog stays open and can be cancelled.
+  w.server->on("DELETE", "/loyalty/members/{id}", [](mock::MockRequest&) -> mock::MockResponse {
+    throw mock::MockHttpError(mock::MockResponse::conflict("The member has an open order"));
+  });
+  const size_t errors = w.notices->errors();
+  QMetaObject::invokeMethod(in_window("leaveConfirm"), "clicked");
+  view.pump();
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_TRUE(dialog->property("opened").toBool());
+  EXPECT_FALSE(members->busy());
+}
+
+TEST(AdjustPoints, AmountsReasonsAndBranches) {
+  SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(form);
+  form->setMemberId("m1");
+  form->setBalance(50);
+  struct Amount {
+    const char* text;
+    bool deduct;
+    const char* error;
+  };
+  for (const Amount& a : {Amount{"0", false, "loyalty.errors.adjustAmount"}, Amount{"-5", false, "loyalty.errors.adjustAmount"},
+                          Amount{"2.5", false, "loyalty.errors.adjustAmount"}, Amount{"abc", false, "loyalty.errors.adjustAmount"},
+                          Amount{"1000001", false, "loyalty.errors.adjustAmount"}, Amount{"1000000", false, ""},
+                          Amount{" 12 ", false, ""}, Amount{"51", true, "loyalty.errors.adjustOverdraw"},
+                          Amount{"50", true, ""}}) {
+    form->setDeduct(a.deduct);
+    EXPECT_EQ(form->amount_error_of(QString::fromUtf8(a.text)), QString::fromUtf8(a.error)) << a.text;
+  }
+  form->setDeduct(true);
+  form->setAmount("50");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(-50));
+  form->setDeduct(false);
+  form->setAmount(" 12 ");
+  EXPECT_EQ(form->signed_points(), std::optional<int64_t>(12));
+
+  struct Reason {
+    QString text;
+    const char* error;
+  };
+  for (const Reason& r : {Reason{"ok", "loyalty.errors.adjustReason"}, Reason{"  ab  ", "loyalty.errors.adjustReason"},
+                          Reason{" abc ", ""}, Reason{QString(500, 'x'), ""},
+                          Reason{QString(501, 'x'), "loyalty.errors.adjustReasonLong"}}) {
+    EXPECT_EQ(AdjustPointsModel::reason_error_of(r.text), QString::fromUtf8(r.error)) << r.text.size();
+  }
+
+  // A branch in scope among several: the select shows, set to that branch.
+  const QString branch = QString::fromStdString(mock::SeedIds::cafe_branches()[1]);
+  form->setBranchId(branch);
+  view.pump();
+  form->setMemberId("m1");
+  EXPECT_TRUE(form->showBranch());
+  EXPECT_EQ(form->chosenBranch(), branch);
+  EXPECT_GE(form->branchOptions().size(), 2);
+}
+
+TEST(AdjustPoints, TheServiceRefusalsReadAsTheUsersWords) {
+  const auto refusal = [](const std::string& message, std::optional<Json> details = std::nullopt) {
+    return loyalty_refusal(std::make_exception_ptr(api::ApiException(400, std::nullopt, message, std::move(details))));
+  };
+  struct Case {
+    const char* message;
+    LoyaltyRefusal kind;
+    const char* key;
+  };
+  for (const Case& c : {Case{"Say why the points are being adjusted (note)", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"A NOTE is needed: (NOTE)", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"Balance adjusted too often: add a note", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"Rewards must be ACTIVE MENU ITEMS", LoyaltyRefusal::inactiveReward, "loyalty.errors.serverInactiveReward"},
+                        Case{"(note) alone", LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"},
+                        Case{"The points were adjusted already", LoyaltyRefusal::other, ""},
+                        Case{"Something else went wrong", LoyaltyRefusal::other, ""}}) {
+    const auto r = refusal(c.message);
+    EXPECT_EQ(r.kind, c.kind) << c.message;
+    EXPECT_EQ(r.key, c.key) << c.message;
+  }
+  // The service's own error body counts too.
+  Json details = Json::object();
+  details.add("error", "Say why this was adjusted");
+  EXPECT_EQ(refusal("Bad request", details).kind, LoyaltyRefusal::noteRequired);
+  EXPECT_EQ(loyalty_refusal(std::make_exception_ptr(std::runtime_error("(note) say why"))).kind, LoyaltyRefusal::other);
+}
+
+TEST(AdjustPoints, ARefusalAskingForANoteShowsUnderTheReason) {
+  SettingsWorld w;
+  w.server->on("POST", "/loyalty/adjust", [](mock::MockRequest&) -> mock::MockResponse {
+    throw mock::MockHttpError(mock::MockResponse::bad_request("Say why the points are being adjusted (note)"));
+  });
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  auto* form = view.model<AdjustPointsModel>();
+  ASSERT_TRUE(form);
+  bool saved = false, refused = false;
+  QObject::connect(form, &AdjustPointsModel::saved, [&] { saved = true; });
+  QObject::connect(form, &AdjustPointsModel::reasonRefused, [&] { refused = true; });
+  form->setMemberId(QString::fromStdString(mock::MockSeed::customer_id(1)));
+  form->setBalance(10);
+  form->setAmount("3");
+  form->setNote("why not");
+  form->setChosenBranch(QString::fromStdString(mock::SeedIds::cafe_branches()[0]));
+  const size_t errors = w.notices->errors();
+  EXPECT_TRUE(form->save());
+  view.pump();
+  EXPECT_FALSE(saved);
+  EXPECT_TRUE(refused);
+  EXPECT_EQ(form->noteRefusal(), "The service needs a clearer reason for this change");
+  EXPECT_EQ(w.notices->errors(), errors + 1);
+  EXPECT_EQ(w.notices->seen.back().second, form->noteRefusal());
+  EXPECT_EQ(form->amount(), "3");  // what was typed stays
+  form->setNote("why not, really");
+  EXPECT_TRUE(form->noteRefusal().isEmpty());
+}
+
 TEST(LoyaltyPage, AddsAndRemovesARewardItem) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "rewards");  // a pane is made when its tab opens
+  view.pump();
   auto* rewards = view.model<LoyaltyRewardsModel>();
   ASSERT_TRUE(rewards);
   ASSERT_EQ(rewards->rewards().size(), 2);  // the seeded catalogue
@@ -485,6 +712,8 @@ TEST(LoyaltyPage, OverviewFigures) {
   SettingsWorld w;
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "overview");  // a pane is made when its tab opens
+  view.pump();
   auto* overview = view.model<LoyaltyOverviewModel>();
   ASSERT_TRUE(overview && overview->loaded());
   const QVariantMap f = overview->figures();
@@ -499,6 +728,31 @@ TEST(LoyaltyPage, OverviewFigures) {
   EXPECT_EQ(f.value("outstanding").toLongLong(), outstanding);
   EXPECT_EQ(f.value("membersWithBalance").toLongLong(), holders);
   EXPECT_FALSE(f.value("valued").isValid());  // nothing redeemed yet: no money value
+  EXPECT_TRUE(overview->ready());
+  qlonglong enrolled = 0;
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* member = c.find("is_member");
+    if (member && member->as_bool() && mock::text_of(c, "org_id") == mock::SeedIds::cafe_org()) ++enrolled;
+  }
+  EXPECT_EQ(f.value("members").toLongLong(), enrolled);
+  EXPECT_EQ(view.find("stat-liability")->property("text").toString(), "—");
+  EXPECT_TRUE(view.find("overviewTopRewards")->isVisible());
+
+  // A failed first read: the pane is the error state, with a retry that reads again.
+  SettingsWorld broken;
+  api::loyalty_demo::get_loyalty_analytics(
+      *broken.server,
+      [](mock::MockRequest&, const api::loyalty_demo::GetLoyaltyAnalyticsQuery&)
+          -> api::loyalty_demo::Answer<api::LoyaltyAnalytics> {
+        throw mock::MockHttpError(mock::MockResponse::conflict("Analytics are being rebuilt"));
+      });
+  SettingsView failing(broken);
+  ASSERT_TRUE(failing.open("LoyaltyPage", "/settings/loyalty"));
+  failing.find("page")->setProperty("tab", "overview");
+  failing.pump();
+  EXPECT_TRUE(failing.model<LoyaltyOverviewModel>()->failure().contains("Analytics are being rebuilt"));
+  EXPECT_TRUE(failing.find("overviewFailed")->isVisible());
+  EXPECT_FALSE(failing.find("overviewTopRewards")->isVisible());
 }
 
 TEST(LoyaltyPage, SignUpCodeOfTheScope) {
@@ -615,11 +869,220 @@ TEST(LoyaltyPage, WalletStatusIsForPlatformStaffAndCheckedOnRequest) {
   EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-light-en.png"));
 }
 
-TEST(LoyaltyPage, MembersExportEveryMemberOfTheSearch) {
+TEST(LoyaltyPage, TheOpenTabIsRememberedAndFollowsTheScope) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+  w.clock.run_pending();
+  {
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+    EXPECT_EQ(view.find("page")->property("tab").toString(), "program");
+    view.find("page")->setProperty("tab", "rewards");
+    view.pump();
+  }
+  // The page opened again comes back on the tab left open.
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "rewards");
+  EXPECT_TRUE(view.find("rewardsPane")->isVisible());
+
+  // Another branch keeps the tab and starts the programme's form afresh.
+  view.find("page")->setProperty("tab", "program");
+  view.pump();
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program && program->loaded());
+  program->setText("program_name", "Unsaved name");
+  ASSERT_TRUE(program->edited());
+  view.find("page")->setProperty("tab", "members");
+  view.pump();
+  w.container->notifier(scopeProvider).set_branch(mock::SeedIds::cafe_branches()[0]);
+  view.pump();
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "members");
+  EXPECT_FALSE(program->edited());
+  EXPECT_NE(program->values().value("program_name").toString(), "Unsaved name");
+
+  // Another organisation starts on the programme.
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::bakehouse_org(), std::nullopt);
+  view.pump();
+  EXPECT_EQ(view.find("page")->property("tab").toString(), "program");
+}
+
+TEST(LoyaltyPage, HoveringATabWarmsItsReads) {
   SettingsWorld w;
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  auto* program = view.model<LoyaltyProgramModel>();
+  ASSERT_TRUE(program);
+  const auto asked = [&](const std::string& path) { return w.requests->count("GET", path); };
+  const auto rewards_before = asked("/loyalty/reward-items");
+  const auto analytics_before = asked("/loyalty/analytics");
+  QMetaObject::invokeMethod(view.find("loyaltyTabs"), "intent", Q_ARG(QVariant, QVariant(QStringLiteral("rewards"))));
+  QMetaObject::invokeMethod(view.find("loyaltyTabs"), "intent", Q_ARG(QVariant, QVariant(QStringLiteral("overview"))));
+  view.pump();
+  EXPECT_EQ(asked("/loyalty/reward-items"), rewards_before + 1);
+  EXPECT_EQ(asked("/loyalty/analytics"), analytics_before + 1);
+  // The pane shown next takes the warmed answers instead of asking again.
+  view.find("page")->setProperty("tab", "rewards");
+  view.pump();
+  view.find("page")->setProperty("tab", "overview");
+  view.pump();
+  EXPECT_EQ(asked("/loyalty/reward-items"), rewards_before + 1);
+  EXPECT_EQ(asked("/loyalty/analytics"), analytics_before + 1);
+  EXPECT_TRUE(view.model<LoyaltyOverviewModel>()->loaded());
+  EXPECT_FALSE(view.model<LoyaltyRewardsModel>()->rewards().isEmpty());
+}
+
+TEST(WalletPass, WhatTheReportAndTheStoredPassShow) {
+  const auto step = [](int status) { return api::WalletStep{.body = "{}", .status = status, .step = "s"}; };
+  struct Case {
+    const char* name;
+    int64_t sent, on_class, on_object;
+    int status;
+    bool class_flagged, object_flagged;
+    const char* status_text;
+    bool ok;
+  };
+  for (const Case& c : {Case{"all agree, created", 3, 3, 3, 201, false, false, "201", true},
+                        Case{"the pass lacks places", 3, 3, 1, 204, false, true, "204", true},
+                        Case{"the class lacks places", 3, 2, 3, 404, true, false, "404", false},
+                        Case{"no answer at all", 2, 0, 0, 0, true, true, "—", false},
+                        Case{"a redirect is no success", 1, 1, 1, 302, false, false, "302", false}}) {
+    api::GoogleRefreshReport r;
+    r.sent_locations = c.sent;
+    r.class_locations = c.on_class;
+    r.object_locations = c.on_object;
+    r.steps = {step(c.status)};
+    const QVariantMap m = wallet_report_map(r);
+    EXPECT_EQ(m.value("classFlagged").toBool(), c.class_flagged) << c.name;
+    EXPECT_EQ(m.value("objectFlagged").toBool(), c.object_flagged) << c.name;
+    const QVariantMap s = m.value("steps").toList().value(0).toMap();
+    EXPECT_EQ(s.value("status").toString(), QString::fromUtf8(c.status_text)) << c.name;
+    EXPECT_EQ(s.value("ok").toBool(), c.ok) << c.name;
+    EXPECT_TRUE(m.value("classJson").toString().isEmpty()) << c.name;
+  }
+  // The stored pass is complete only when it is there with every expected place.
+  Json object = Json::object();
+  object.add("id", "issuer.member-1");
+  Json places = Json::array();
+  places.push(Json::object());
+  object.add("locations", std::move(places));
+  const auto dump = [&](int64_t expected, int64_t stored, bool with_object) {
+    api::GoogleObjectDump d;
+    d.expected_locations = expected;
+    d.stored_locations = stored;
+    if (with_object) d.object = object;
+    return wallet_dump_map(d);
+  };
+  EXPECT_TRUE(dump(1, 1, true).value("complete").toBool());
+  EXPECT_FALSE(dump(2, 1, true).value("complete").toBool());
+  EXPECT_FALSE(dump(0, 0, false).value("complete").toBool());
+  EXPECT_TRUE(dump(0, 0, false).value("object").toString().isEmpty());
+  EXPECT_EQ(dump(1, 1, true).value("object").toString(),
+            "{\n  \"id\": \"issuer.member-1\",\n  \"locations\": [\n    {}\n  ]\n}");
+}
+
+TEST(LoyaltyPage, AMembersWalletPassForPlatformStaff) {
+  {
+    SettingsWorld w;
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+    view.find("page")->setProperty("tab", "members");
+    view.pump();
+    auto* members = view.model<LoyaltyMembersModel>();
+    ASSERT_TRUE(members && !members->members().isEmpty());
+    EXPECT_FALSE(members->canInspectWallet());
+    EXPECT_FALSE(view.find("walletPass-" + members->members().first().toMap().value("id").toString())->isVisible());
+  }
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      SettingsWorld w(lang, "super_admin");
+      w.server->persona = mock::Persona::platform;
+      w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+      w.clock.run_pending();
+      SettingsView view(w);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 1400));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.find("page")->setProperty("tab", "members");
+      view.pump();
+      auto* members = view.model<LoyaltyMembersModel>();
+      ASSERT_TRUE(members && members->canInspectWallet());
+      const QVariantMap first = members->members().first().toMap();
+      QQuickItem* button = view.find("walletPass-" + first.value("id").toString());
+      ASSERT_TRUE(button && button->isVisible());
+      QMetaObject::invokeMethod(button, "clicked");
+      view.pump();
+      auto* pass = view.model<WalletPassModel>();
+      ASSERT_TRUE(pass);
+      EXPECT_EQ(pass->memberName(), first.value("name").toString());
+      EXPECT_FALSE(pass->storedLoading());
+      EXPECT_TRUE(pass->storedError().isEmpty()) << pass->storedError().toStdString();
+      EXPECT_TRUE(pass->stored().value("complete").toBool());
+      EXPECT_TRUE(pass->stored().value("object").toString().contains("\n  \"id\": "));
+      EXPECT_TRUE(pass->report().isEmpty());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-pass-" + tag + ".png"));
+
+      // The dialog's items stand in the window's overlay, outside the page.
+      const auto in_window = [&](const char* name) {
+        return palvo::testing::find_item(view.root->window()->contentItem(), QString::fromUtf8(name));
+      };
+      QQuickItem* refresh = in_window("walletPassRefresh");
+      ASSERT_TRUE(refresh);
+      QMetaObject::invokeMethod(refresh, "clicked");
+      view.pump();
+      const QVariantList steps = pass->report().value("steps").toList();
+      ASSERT_EQ(steps.size(), 3) << pass->refreshError().toStdString();
+      EXPECT_EQ(steps[1].toMap().value("status").toString(), "404");
+      EXPECT_FALSE(steps[1].toMap().value("ok").toBool());
+      EXPECT_FALSE(pass->report().value("classFlagged").toBool());
+      EXPECT_FALSE(pass->report().value("classJson").toString().isEmpty());
+      ASSERT_TRUE(in_window("walletPassClassToggle"));
+      QMetaObject::invokeMethod(in_window("walletPassClassToggle"), "activated");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-wallet-report-" + tag + ".png"));
+
+      // A refused push: its error replaces the report, the stored pass stays.
+      w.server->persona = mock::Persona::owner;
+      pass->refresh();
+      view.pump();
+      EXPECT_TRUE(pass->report().isEmpty());
+      EXPECT_FALSE(pass->refreshError().isEmpty());
+      EXPECT_FALSE(pass->running());
+      EXPECT_TRUE(pass->stored().value("complete").toBool());
+      EXPECT_TRUE(in_window("walletPassRefreshError")->isVisible());
+    }
+  }
+}
+
+TEST(LoyaltyPage, WalletProviderBoxesOfARowAreEquallyTall) {
+  SettingsWorld w("en", "super_admin");
+  w.server->persona = mock::Persona::platform;
+  w.container->notifier(selectedOrgProvider).select(mock::SeedIds::cafe_org(), std::nullopt);
+  w.clock.run_pending();
+  SettingsView view(w);
+  ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty", 1280, 2600));
+  QMetaObject::invokeMethod(view.find("loyaltyWalletCheck"), "clicked");
+  view.pump();
+  QQuickItem* apple = view.find("wallet-apple");
+  QQuickItem* apns = view.find("wallet-apns");
+  QQuickItem* google = view.find("wallet-google");
+  ASSERT_TRUE(apple && apns && google);
+  // Apple is ready, the push service lists two missing settings: one row, one height.
+  EXPECT_EQ(apple->height(), apns->height());
+  EXPECT_EQ(apple->y(), apns->y());
+  EXPECT_GT(google->y(), apple->y());
+  EXPECT_NEAR(apple->width(), google->width(), 0.5);
+}
+
+TEST(LoyaltyPage, MembersExportEveryMemberOfTheSearch) {
+  // Without the right to see customers the programme's own member list is read.
+  SettingsWorld w("en", "org_admin", {"customers.view"});
   auto workbooks = keep_workbooks(w);
   SettingsView view(w);
   ASSERT_TRUE(view.open("LoyaltyPage", "/settings/loyalty"));
+  view.find("page")->setProperty("tab", "members");  // a pane is made when its tab opens
+  view.pump();
   auto* members = view.model<LoyaltyMembersModel>();
   ASSERT_TRUE(members);
   view.pump();
@@ -682,6 +1145,9 @@ TEST(LoyaltyPage, Screenshots) {
       QMetaObject::invokeMethod(view.find("member-" + first), "clicked");
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-member-sheet-" + tag + ".png"));
+      QMetaObject::invokeMethod(palvo::testing::find_item(view.root->window()->contentItem(), "memberLeave"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/loyalty-leave-" + tag + ".png"));
     }
   }
 }
@@ -803,6 +1269,47 @@ TEST(LinksPage, AnUnavailableModuleAndAHiddenBranchesMapLink) {
     EXPECT_EQ(links->copyNumber(address), a.copied);
     EXPECT_EQ(w.opened.size(), a.opened ? 1u : 0u);
     EXPECT_EQ(QGuiApplication::clipboard()->text(), QString::fromUtf8(a.clipboard).remove(' '));
+  }
+}
+
+TEST(LinksPage, TheFooterSignsTheMakerAndLinksTheLegalPages) {
+  struct Case {
+    const char* lang;
+    const char* site;
+    QString year;
+  };
+  // The test clock stands at the first hour of 2026 in Cairo.
+  const QString year = QStringLiteral("2026"), arabic_year = QStringLiteral("٢٠٢٦");
+  for (const Case& c : {Case{"en", "https://www.palvo.app/en/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", year},
+                        Case{"ar", "https://www.palvo.app/ar/?utm_source=dashboard&utm_medium=powered_by&utm_campaign=shop_page", arabic_year}}) {
+    SCOPED_TRACE(c.lang);
+    SettingsWorld w(c.lang);
+    SettingsView view(w);
+    ASSERT_TRUE(view.open("LinksPage", "/settings/links", 1440, 2200));
+    auto* links = view.model<LinksPageModel>();
+    ASSERT_TRUE(links && links->loaded());
+    EXPECT_EQ(links->copyrightLine(), QStringLiteral("© %1 Palvo").arg(c.year));
+    QQuickItem* footer = view.find("linksFooter");
+    ASSERT_TRUE(footer && footer->isVisible());
+    EXPECT_EQ(view.find("linksCopyright")->property("text").toString(), links->copyrightLine());
+    for (const char* name : {"linksSignature", "linksLegal-privacy", "linksLegal-terms"}) {
+      QQuickItem* item = view.find(name);
+      ASSERT_TRUE(item) << name;
+      QMetaObject::invokeMethod(item, "activated");
+    }
+    EXPECT_EQ(w.opened, (std::vector<std::string>{c.site, "https://legal.palvo.app/privacy-policy.html",
+                                                  "https://legal.palvo.app/terms-of-service.html"}));
+    // The preview scrolled to its end, in both themes, for a person to look at.
+    QQuickItem* preview = view.find("linksPreview");
+    ASSERT_TRUE(preview);
+    QObject* frame = preview->parentItem() ? preview->parentItem()->parentItem() : nullptr;
+    ASSERT_TRUE(frame && frame->property("contentY").isValid());
+    for (const bool dark : {false, true}) {
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      frame->setProperty("contentY", std::max(0.0, preview->height() - frame->property("height").toDouble()));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/links-footer-" + (dark ? "dark-" : "light-") + c.lang + ".png"));
+    }
   }
 }
 

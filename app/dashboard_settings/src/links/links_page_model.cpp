@@ -4,8 +4,11 @@
 #include "palvo/app/settings/settings_providers.h"
 #include "palvo/app/settings/settings_rules.h"
 #include "qr/qr_models.h"
+#include "public_brand.h"
+#include "shell_services.h"
 
 #include <QClipboard>
+#include <QDateTime>
 #include <QGuiApplication>
 #include <QRegularExpression>
 #include <QTextBoundaryFinder>
@@ -367,6 +370,18 @@ void LinksPageModel::copyAddress() {
   clipboard->setText(publicUrl());
   notify_success("links.editor.copied");
 }
+
+QString LinksPageModel::signatureUrl() const {
+  return QString::fromStdString(shell::palvo_site_href(lang(), "shop_page"));
+}
+
+QString LinksPageModel::copyrightLine() const {
+  const int64_t now = attached() ? container()->clock().now_ms() : QDateTime::currentMSecsSinceEpoch();
+  return QStringLiteral("© %1 Palvo").arg(QString::fromStdString(shell::copyright_year(now, lang())));
+}
+
+QString LinksPageModel::privacyUrl() const { return QString::fromUtf8(shell::PublicLinks::kPrivacy); }
+QString LinksPageModel::termsUrl() const { return QString::fromUtf8(shell::PublicLinks::kTerms); }
 
 bool LinksPageModel::openAddress(const QString& url) {
   if (!container() || !is_openable_url(url.toStdString())) return false;

@@ -39,6 +39,12 @@ class LinksPageModel : public ScreenModel {
   Q_PROPERTY(bool qrBusy READ qrBusy NOTIFY qrChanged)
   Q_PROPERTY(QVariantMap qrCode READ qrCode NOTIFY qrChanged)
   Q_PROPERTY(bool darkPage READ darkPage WRITE setDarkPage NOTIFY previewChanged)
+  // The public page's footer: the maker's site (in the reader's language), the
+  // copyright line and the legal pages.
+  Q_PROPERTY(QString signatureUrl READ signatureUrl NOTIFY languageChanged)
+  Q_PROPERTY(QString copyrightLine READ copyrightLine NOTIFY languageChanged)
+  Q_PROPERTY(QString privacyUrl READ privacyUrl CONSTANT)
+  Q_PROPERTY(QString termsUrl READ termsUrl CONSTANT)
 
  public:
   explicit LinksPageModel(QObject* parent = nullptr);
@@ -64,6 +70,10 @@ class LinksPageModel : public ScreenModel {
   QVariantMap qrCode() const { return qr_code_; }
   bool darkPage() const { return dark_page_; }
   void setDarkPage(bool v);
+  QString signatureUrl() const;
+  QString copyrightLine() const;
+  QString privacyUrl() const;
+  QString termsUrl() const;
 
   // Each edit answers the text the input keeps (over-long edits are cut).
   Q_INVOKABLE QString setTaglineEn(const QString& text);

@@ -5,7 +5,12 @@
 #include "palvo/app/export/gateways.h"
 #include "palvo/app/services/brand.h"
 #include "palvo/app/services/providers.h"
+#include "palvo/app/services/session.h"
 
+#include "loyalty_program_model.h"
+#include "palvo/app/format/dash_format.h"
+
+#include <QRegularExpression>
 #include <QVariantMap>
 
 namespace palvo::app::settings {
@@ -16,6 +21,40 @@ void LoyaltyMembersModel::setSearch(const QString& v) {
   if (v == search_) return;
   search_ = v;
   page_index_ = 0;
+  customer_pages_ = 1;
+  refresh_reads();
+}
+
+QString LoyaltyMembersModel::source() const {
+  if (!can("loyalty.members.list")) return {};
+  return can("customers.view") ? QStringLiteral("customers") : QStringLiteral("members");
+}
+
+QStringList LoyaltyMembersModel::customerSources() {
+  return {"pos", "online", "loyalty", "booking", "table_qr", "aggregator", "dashboard"};
+}
+
+void LoyaltyMembersModel::setSourceFilter(const QString& v) {
+  const QString next = customerSources().contains(v) ? v : QString();
+  if (next == source_filter_) return;
+  source_filter_ = next;
+  customer_pages_ = 1;
+  refresh_reads();
+}
+
+int LoyaltyMembersModel::shown() const {
+  if (source() == "customers") return customers_ ? static_cast<int>(customers_->size()) : 0;
+  return page_ ? static_cast<int>(page_->members.size()) : 0;
+}
+
+bool LoyaltyMembersModel::canLoadMore() const {
+  return source() == "customers" && shown() >= customers_limit() && customers_limit() < kCustomersCap;
+}
+
+void LoyaltyMembersModel::loadMore() {
+  if (!canLoadMore()) return;
+  ++customer_pages_;
+  // The rows on screen stay until the longer list arrives.
   refresh_reads();
 }
 
@@ -27,6 +66,7 @@ void LoyaltyMembersModel::goToPage(int page) {
 
 void LoyaltyMembersModel::exportMembers() {
   if (exporting_ || !attached() || org().empty()) return;
+  if (source() == "customers") return export_customers();
   std::shared_ptr<DashExporter> exporter;
   std::optional<Translator> t;
   try {
@@ -101,11 +141,132 @@ void LoyaltyMembersModel::exportMembers() {
   }));
 }
 
-void LoyaltyMembersModel::reload() {
-  if (org().empty()) return;
-  std::optional<std::string> branch_id, q;
-  if (!branch().empty()) branch_id = branch();
+void LoyaltyMembersModel::export_customers() {
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  std::optional<std::string> q, filter;
   if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
+  const std::optional<std::string> mode = mode_;
+  exporting_ = true;
+  emit exportingChanged();
+  auto api_ptr = this->api_ptr();
+  fetch_all_pages<api::Customer>([api_ptr, q, filter](int64_t offset, int limit) {
+    return api_ptr->customers().list_customers(limit, q, true, filter, offset).then([](std::vector<api::Customer>&& rows) {
+      return ExportPage<api::Customer>{std::move(rows), std::nullopt};
+    });
+  }).on_complete(guarded([this, exporter, t, q, mode](const Future<std::vector<api::Customer>>& f) {
+    const auto finish = [this] {
+      exporting_ = false;
+      emit exportingChanged();
+    };
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      finish();
+      return;
+    }
+    const auto& rows = f.get();
+    if (rows.empty()) {
+      notify(NoticeKind::Error, QString::fromStdString(*ExportOutcome{}.message(*t)));
+      finish();
+      return;
+    }
+    notify(NoticeKind::Info, qtext("excel.generating"));
+    std::vector<ExcelColumn<api::Customer>> columns = {
+        {text("common.name"), [](const api::Customer& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26},
+        {text("loyalty.members.phone"), [](const api::Customer& c) { return LooseValue(c.phone.value_or("")); },
+         ExcelColumnType::Text, 20}};
+    if (mode) {
+      const std::string unit = text(*mode == "visits" ? "loyalty.members.unitVisits" : "loyalty.members.unitPoints");
+      columns.push_back({text("loyalty.members.balance"),
+                         [mode](const api::Customer& c) {
+                           if (!c.is_member.value_or(false)) return LooseValue();
+                           return LooseValue((*mode == "visits" ? c.visits_balance : c.points_balance).value_or(0));
+                         },
+                         ExcelColumnType::Integer, 12});
+      columns.push_back({text("loyalty.members.unit"), [unit](const api::Customer&) { return LooseValue(unit); },
+                         ExcelColumnType::Text, 12});
+    }
+    std::map<std::string, std::string> sources;
+    for (const auto& key : customerSources()) {
+      sources[key.toStdString()] = text("loyalty.members.source." + key.toStdString());
+    }
+    columns.push_back({text("loyalty.members.sourceLabel"),
+                       [sources](const api::Customer& c) {
+                         const auto it = c.source ? sources.find(*c.source) : sources.end();
+                         return LooseValue(it == sources.end() ? std::string() : it->second);
+                       },
+                       ExcelColumnType::Text, 16});
+    columns.push_back({text("loyalty.members.orders"), [](const api::Customer& c) { return LooseValue(c.orders_count); },
+                       ExcelColumnType::Integer, 10});
+    columns.push_back({text("loyalty.members.spent"), [](const api::Customer& c) { return LooseValue(c.total_spent); },
+                       ExcelColumnType::Money, 16});
+    columns.push_back({text("loyalty.members.lastVisit"),
+                       [](const api::Customer& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
+                       ExcelColumnType::Date, 14});
+    ExcelConfig config;
+    config.file_base_name = "Palvo-Loyalty-Members";
+    const std::string title = text("loyalty.tabs.members");
+    config.sheets.push_back(ExcelSheet::of(title, title, columns, rows, {}, false, q));
+    const auto& brand = container()->read(publicBrandProvider, org());
+    if (brand.value && *brand.value) config.logo_url = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+    exporter->export_to_excel(config).on_complete(guarded([this, t, finish](const Future<ExportOutcome>& done) {
+      if (done.has_error()) {
+        notify_error(done.error());
+      } else if (const auto message = done.get().message(*t)) {
+        notify(done.get().kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error,
+               QString::fromStdString(*message));
+      }
+      finish();
+    }));
+  }));
+}
+
+void LoyaltyMembersModel::reload() {
+  if (org().empty() || source().isEmpty()) return;
+  std::optional<std::string> q;
+  if (!search_.trimmed().isEmpty()) q = search_.trimmed().toStdString();
+  if (source() == "customers") {
+    // The balances are in the programme's unit, read when the user may read the programme.
+    if (can("loyalty.read")) {
+      follow(loyaltySettingsProvider, branch(), [this](const AsyncValue<api::LoyaltySettings>& v) {
+        if (!v.has_value()) return;
+        mode_ = v.value->mode == "visits" ? std::string("visits") : std::string("points");
+        emit membersChanged();
+      });
+    }
+    std::optional<std::string> filter;
+    if (!source_filter_.isEmpty()) filter = source_filter_.toStdString();
+    const int limit = customers_limit();
+    api().customers().list_customers(limit, q, true, filter, int64_t{0})
+        .on_complete(guarded([this, limit, filter](const Future<std::vector<api::Customer>>& f) {
+          const std::optional<std::string> now =
+              source_filter_.isEmpty() ? std::nullopt : std::optional<std::string>(source_filter_.toStdString());
+          if (limit != customers_limit() || filter != now) return;
+          if (f.has_error()) {
+            notify_error(f.error());
+            return;
+          }
+          customers_ = f.get();
+          emit membersChanged();
+        }));
+    return;
+  }
+  std::optional<std::string> branch_id;
+  if (!branch().empty()) branch_id = branch();
   const int64_t offset = static_cast<int64_t>(page_index_) * kPageSize;
   // Read directly: the page is the screen's own and changes with every keystroke.
   api().loyalty().list_loyalty_members(kPageSize, branch_id, q, offset)
@@ -120,19 +281,57 @@ void LoyaltyMembersModel::reload() {
       }));
 }
 
+QVariantList LoyaltyMembersModel::customer_rows() const {
+  QVariantList out;
+  if (!customers_) return out;
+  std::optional<DashFormat> format;
+  try {
+    format = container()->read(formatProvider);
+  } catch (...) {
+  }
+  for (const auto& c : *customers_) {
+    const bool member = c.is_member.value_or(false);
+    const bool has_balance = member && mode_.has_value();
+    const int64_t balance = has_balance ? (*mode_ == "visits" ? c.visits_balance : c.points_balance).value_or(0) : 0;
+    const QString source = c.source && customerSources().contains(QString::fromStdString(*c.source))
+                               ? QString::fromStdString(*c.source) : QString();
+    QString last;
+    if (c.last_order_at && format) last = QString::fromStdString(format->fmt_date(LooseValue(*c.last_order_at)));
+    out.push_back(QVariantMap{{"id", QString::fromStdString(c.id)},
+                              {"name", QString::fromStdString(c.name)},
+                              {"phone", QString::fromStdString(c.phone.value_or(""))},
+                              {"hasBalance", has_balance},
+                              {"balance", static_cast<qlonglong>(balance)},
+                              {"mode", QString::fromStdString(mode_.value_or(""))},
+                              {"source", source},
+                              {"orders", static_cast<qlonglong>(c.orders_count)},
+                              {"spent", static_cast<qlonglong>(c.total_spent)},
+                              {"lastVisit", last}});
+  }
+  return out;
+}
+
 QVariantList LoyaltyMembersModel::members() const {
+  if (source() == "customers") return customer_rows();
   QVariantList out;
   if (!page_) return out;
   for (const auto& m : page_->members) {
     out.push_back(QVariantMap{{"id", QString::fromStdString(m.id)},
                               {"name", QString::fromStdString(m.name)},
                               {"phone", QString::fromStdString(m.phone)},
+                              {"hasBalance", true},
                               {"balance", static_cast<qlonglong>(m.balance)},
                               {"mode", QString::fromStdString(m.mode)},
                               {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
                               {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}});
   }
   return out;
+}
+
+bool LoyaltyMembersModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
 }
 
 void LoyaltyMembersModel::openMember(const QString& id) {
@@ -156,25 +355,37 @@ void LoyaltyMembersModel::removeMember(const QString& id) {
   if (busy() || !canRemove()) return;
   const std::string member = id.toStdString();
   write<Done>([member](api::DashboardApi& a) { return a.loyalty().delete_loyalty_member(member); },
-              {api::loyalty_prefixes::loyalty},
+              {"/customers", api::loyalty_prefixes::loyalty},
               [this](const Done&) {
                 detail_.reset();
                 emit memberChanged();
+                emit memberLeft();
                 refresh_reads();
               },
-              WriteNotice{"loyalty.members.removed"});
+              WriteNotice{"loyalty.leave.done"});
 }
 
 QVariantMap LoyaltyMembersModel::member() const {
   if (!detail_) return {};
   const auto& m = detail_->member;
+  const bool visits = m.mode == "visits";
+  std::string joined;
+  try {
+    joined = container()->read(formatProvider).fmt_date(LooseValue(m.enrolled_at));
+  } catch (...) {
+  }
   return {{"id", QString::fromStdString(m.id)},
           {"name", QString::fromStdString(m.name)},
           {"phone", QString::fromStdString(m.phone)},
           {"balance", static_cast<qlonglong>(m.balance)},
           {"mode", QString::fromStdString(m.mode)},
+          {"lifetime", static_cast<qlonglong>(visits ? m.lifetime_visits : m.lifetime_points)},
           {"rewardsReady", static_cast<qlonglong>(m.rewards_ready)},
-          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)}};
+          {"toNext", static_cast<qlonglong>(m.points_to_next_reward)},
+          {"joined", QString::fromStdString(joined)},
+          // A balance kept in the programme's other unit (from before a change of mode).
+          {"otherMode", visits ? QStringLiteral("points") : QStringLiteral("visits")},
+          {"otherBalance", static_cast<qlonglong>(visits ? m.points_balance : m.visits_balance)}};
 }
 
 QVariantList LoyaltyMembersModel::ledger() const {
@@ -189,6 +400,58 @@ QVariantList LoyaltyMembersModel::ledger() const {
   return out;
 }
 
+LoyaltyRefusalText loyalty_refusal(const std::exception_ptr& error) {
+  std::string joined;
+  try {
+    if (error) std::rethrow_exception(error);
+  } catch (const api::ApiException& e) {
+    std::vector<std::string> parts{e.message()};
+    if (e.details() && e.details()->is_object()) {
+      for (const char* key : {"error", "message"}) {
+        const Json* v = e.details()->find(key);
+        if (v && v->is_string()) parts.push_back(v->text());
+      }
+    }
+    for (const auto& p : parts) joined += (joined.empty() ? "" : " ") + p;
+  } catch (...) {
+  }
+  const QString text = QString::fromStdString(joined);
+  const auto has = [&](const char* pattern) {
+    return QRegularExpression(QString::fromUtf8(pattern), QRegularExpression::CaseInsensitiveOption).match(text).hasMatch();
+  };
+  if (has(R"(\(note\)|adjusted)") && has("say why|note")) return {LoyaltyRefusal::noteRequired, "loyalty.errors.serverNoteRequired"};
+  if (has("active menu items")) return {LoyaltyRefusal::inactiveReward, "loyalty.errors.serverInactiveReward"};
+  return {};
+}
+
+void AdjustPointsModel::reload() {
+  follow(branchesProvider, std::string(), [this](const AsyncValue<std::optional<std::vector<BranchRecord>>>& v) {
+    if (!v.has_value() || !*v.value) return;
+    branches_.clear();
+    for (const auto& b : **v.value) {
+      if (b.is_active && b.selling()) branches_.push_back(b);
+    }
+    preset_branch();
+    emit formChanged();
+  });
+  preset_branch();
+  emit formChanged();
+}
+
+void AdjustPointsModel::preset_branch() {
+  branch_id_ = QString::fromStdString(branch());
+  if (branch_id_.isEmpty() && branches_.size() == 1) branch_id_ = QString::fromStdString(branches_.front().id);
+  show_branch_ = !(branches_.size() < 2 && !branch_id_.isEmpty());
+}
+
+QVariantList AdjustPointsModel::branchOptions() const {
+  QVariantList out;
+  for (const auto& b : branches_) {
+    out.push_back(QVariantMap{{"value", QString::fromStdString(b.id)}, {"label", QString::fromStdString(b.name)}});
+  }
+  return out;
+}
+
 void AdjustPointsModel::setMemberId(const QString& v) {
   member_ = v;
   amount_.clear();
@@ -197,6 +460,16 @@ void AdjustPointsModel::setMemberId(const QString& v) {
   amount_error_.clear();
   note_error_.clear();
   branch_error_.clear();
+  note_refusal_.clear();
+  preset_branch();
+  emit formChanged();
+}
+void AdjustPointsModel::setBalance(qlonglong v) {
+  balance_ = v;
+  emit formChanged();
+}
+void AdjustPointsModel::setMode(const QString& v) {
+  mode_ = v;
   emit formChanged();
 }
 void AdjustPointsModel::setDeduct(bool v) {
@@ -205,39 +478,205 @@ void AdjustPointsModel::setDeduct(bool v) {
 }
 void AdjustPointsModel::setAmount(const QString& v) {
   amount_ = v;
-  amount_error_.clear();
   emit formChanged();
 }
 void AdjustPointsModel::setNote(const QString& v) {
   note_ = v;
-  note_error_.clear();
+  note_refusal_.clear();
+  emit formChanged();
+}
+void AdjustPointsModel::setChosenBranch(const QString& v) {
+  branch_id_ = v;
   emit formChanged();
 }
 
-std::optional<int64_t> AdjustPointsModel::signed_points() const {
+QString AdjustPointsModel::amount_error_of(const QString& text) const {
   bool ok = false;
-  const qlonglong n = amount_.trimmed().toLongLong(&ok);
-  if (!ok || n <= 0 || n > 2147483647LL) return std::nullopt;
+  const double n = text.trimmed().toDouble(&ok);
+  if (!ok || n != static_cast<double>(static_cast<int64_t>(n)) || n <= 0 || n > static_cast<double>(kMaxAmount)) {
+    return QStringLiteral("loyalty.errors.adjustAmount");
+  }
+  if (deduct_ && static_cast<int64_t>(n) > balance_) return QStringLiteral("loyalty.errors.adjustOverdraw");
+  return {};
+}
+
+QString AdjustPointsModel::reason_error_of(const QString& text) {
+  const qsizetype n = text.trimmed().size();
+  if (n < kMinReason) return QStringLiteral("loyalty.errors.adjustReason");
+  if (n > kMaxReason) return QStringLiteral("loyalty.errors.adjustReasonLong");
+  return {};
+}
+
+std::optional<int64_t> AdjustPointsModel::signed_points() const {
+  if (!amount_error_of(amount_).isEmpty()) return std::nullopt;
+  const auto n = static_cast<int64_t>(amount_.trimmed().toDouble());
   return deduct_ ? -n : n;
 }
 
 bool AdjustPointsModel::save() {
   if (busy() || member_.isEmpty()) return false;
-  const auto points = signed_points();
-  amount_error_ = points ? QString() : QStringLiteral("loyalty.errors.positiveInt");
-  note_error_ = note_.trimmed().isEmpty() ? QStringLiteral("loyalty.adjust.noteRequired") : QString();
-  // An adjustment is booked at a branch: the one in scope.
-  branch_error_ = branch().empty() ? QStringLiteral("loyalty.adjust.needsBranch") : QString();
+  note_refusal_.clear();
+  amount_error_ = amount_error_of(amount_);
+  note_error_ = reason_error_of(note_);
+  branch_error_ = branch_id_.isEmpty() ? QStringLiteral("loyalty.errors.adjustBranch") : QString();
   emit formChanged();
+  const auto points = signed_points();
   if (!points || !note_error_.isEmpty() || !branch_error_.isEmpty() || !can("loyalty.points.adjust")) return false;
-  const api::AdjustRequest body{.branch_id = branch(),
+  const api::AdjustRequest body{.branch_id = branch_id_.toStdString(),
                                 .customer_id = member_.toStdString(),
                                 .note = note_.trimmed().toStdString(),
                                 .points = *points};
+  WriteNotice notice{"loyalty.adjusted"};
+  // A refusal is reported here: one asking for a note also shows under the reason.
+  notice.report_failure = false;
   write<api::MemberView>([body](api::DashboardApi& a) { return a.loyalty().loyalty_adjust(body); },
-                         {api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
-                         WriteNotice{"loyalty.adjust.saved"});
+                         {"/customers", api::loyalty_prefixes::loyalty}, [this](const api::MemberView&) { emit saved(); },
+                         notice, [this](std::exception_ptr error) {
+                           const LoyaltyRefusalText refusal = loyalty_refusal(error);
+                           const QString message = refusal.key.empty() ? error_text(error) : qtext(refusal.key);
+                           if (refusal.kind == LoyaltyRefusal::noteRequired) {
+                             note_refusal_ = message;
+                             emit formChanged();
+                             emit reasonRefused();
+                           }
+                           notify(NoticeKind::Error, message);
+                         });
   return true;
+}
+
+namespace {
+
+void write_indented(const Json& v, int depth, std::string& out) {
+  const std::string pad(static_cast<size_t>(depth + 1) * 2, ' ');
+  const std::string end(static_cast<size_t>(depth) * 2, ' ');
+  if (v.is_object() && !v.members().empty()) {
+    out += "{\n";
+    bool first = true;
+    for (const auto& [k, m] : v.members()) {
+      out += first ? "" : ",\n";
+      first = false;
+      out += pad + palvo::json::write(Json(k)) + ": ";
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "}";
+  } else if (v.is_array() && !v.items().empty()) {
+    out += "[\n";
+    bool first = true;
+    for (const auto& m : v.items()) {
+      out += first ? "" : ",\n";
+      first = false;
+      out += pad;
+      write_indented(m, depth + 1, out);
+    }
+    out += "\n" + end + "]";
+  } else {
+    out += palvo::json::write(v);
+  }
+}
+
+QString optional_text(const std::optional<std::string>& t) { return t ? QString::fromStdString(*t) : QString(); }
+
+}  // namespace
+
+QString indented_json(const Json& value) {
+  std::string out;
+  write_indented(value, 0, out);
+  return QString::fromStdString(out);
+}
+
+QVariantMap wallet_dump_map(const api::GoogleObjectDump& dump) {
+  const bool has_object = dump.object.has_value() && !dump.object->is_null();
+  return {{"expected", static_cast<qlonglong>(dump.expected_locations)},
+          {"stored", static_cast<qlonglong>(dump.stored_locations)},
+          // Every place the pass should carry is on the stored pass.
+          {"complete", has_object && dump.stored_locations == dump.expected_locations},
+          {"error", optional_text(dump.error)},
+          {"object", has_object ? indented_json(*dump.object) : QString()}};
+}
+
+QVariantMap wallet_report_map(const api::GoogleRefreshReport& report) {
+  QVariantList steps;
+  for (const auto& s : report.steps) {
+    steps.push_back(QVariantMap{{"step", QString::fromStdString(s.step)},
+                                {"status", s.status == 0 ? QStringLiteral("—") : QString::number(s.status)},
+                                // No answer at all counts as a failed call.
+                                {"ok", s.status >= 200 && s.status <= 299},
+                                {"body", QString::fromStdString(s.body)}});
+  }
+  const bool has_class = report.class_.has_value() && !report.class_->is_null();
+  return {{"sent", static_cast<qlonglong>(report.sent_locations)},
+          {"onClass", static_cast<qlonglong>(report.class_locations)},
+          {"onObject", static_cast<qlonglong>(report.object_locations)},
+          {"classFlagged", report.class_locations != report.sent_locations},
+          {"objectFlagged", report.object_locations != report.sent_locations},
+          {"error", optional_text(report.error)},
+          {"steps", steps},
+          {"classJson", has_class ? indented_json(*report.class_) : QString()}};
+}
+
+bool WalletPassModel::allowed() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
+void WalletPassModel::open(const QString& id, const QString& name) {
+  ++generation_;
+  id_ = id;
+  name_ = name;
+  stored_.clear();
+  stored_error_.clear();
+  report_.clear();
+  refresh_error_.clear();
+  running_ = false;
+  stored_loading_ = false;
+  if (id_.isEmpty() || !allowed()) {
+    emit passChanged();
+    return;
+  }
+  Future<api::GoogleObjectDump> call;
+  try {
+    call = api().loyalty().get_loyalty_google_object(id_.toStdString());
+  } catch (...) {
+    call = Future<api::GoogleObjectDump>::failed(std::current_exception());
+  }
+  stored_loading_ = true;
+  emit passChanged();
+  call.on_complete(guarded([this, generation = generation_](const Future<api::GoogleObjectDump>& f) {
+    if (generation != generation_) return;
+    stored_loading_ = false;
+    if (f.has_error()) {
+      stored_error_ = error_text(f.error());
+    } else {
+      stored_ = wallet_dump_map(f.get());
+    }
+    emit passChanged();
+  }));
+}
+
+void WalletPassModel::refresh() {
+  if (running_ || id_.isEmpty() || !allowed()) return;
+  Future<api::GoogleRefreshReport> call;
+  try {
+    call = api().loyalty().refresh_loyalty_google_pass(id_.toStdString());
+  } catch (...) {
+    call = Future<api::GoogleRefreshReport>::failed(std::current_exception());
+  }
+  running_ = true;
+  refresh_error_.clear();
+  emit passChanged();
+  call.on_complete(guarded([this, generation = generation_](const Future<api::GoogleRefreshReport>& f) {
+    if (generation != generation_) return;
+    running_ = false;
+    if (f.has_error()) {
+      // The failure replaces the report; the stored pass stays shown.
+      report_.clear();
+      refresh_error_ = error_text(f.error());
+    } else {
+      report_ = wallet_report_map(f.get());
+    }
+    emit passChanged();
+  }));
 }
 
 }  // namespace palvo::app::settings

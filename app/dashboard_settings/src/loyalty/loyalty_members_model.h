@@ -2,8 +2,10 @@
 // The loyalty members pane: the members of the programme, searched and paged,
 // and the manual adjustment of one member's balance.
 
+#include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
 #include "palvo/app/scaffold/screen_model.h"
+#include "palvo/app/services/scope.h"
 
 #include <QVariantList>
 #include <QVariantMap>
@@ -18,15 +20,38 @@ class LoyaltyMembersModel : public ScreenModel {
   Q_PROPERTY(int page READ page NOTIFY membersChanged)
   Q_PROPERTY(int pages READ pages NOTIFY membersChanged)
   Q_PROPERTY(QString search READ search WRITE setSearch NOTIFY membersChanged)
+  // What the list reads: "customers" (the customers who are members, with
+  // their figures) for those who may also see customers, "members" (the
+  // programme's own list) for the rest, "" for those who may not list members.
+  Q_PROPERTY(QString source READ source NOTIFY permissionsChanged)
+  // How the customers first came ("" for all); only with the customers list.
+  Q_PROPERTY(QString sourceFilter READ sourceFilter WRITE setSourceFilter NOTIFY membersChanged)
+  Q_PROPERTY(QStringList customerSources READ customerSources CONSTANT)
+  Q_PROPERTY(bool showBalance READ showBalance NOTIFY membersChanged)
+  Q_PROPERTY(int shown READ shown NOTIFY membersChanged)
+  Q_PROPERTY(bool canLoadMore READ canLoadMore NOTIFY membersChanged)
   Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
   Q_PROPERTY(bool canRemove READ canRemove NOTIFY permissionsChanged)
+  // Platform staff may look into a member's wallet pass.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
   Q_PROPERTY(QVariantMap member READ member NOTIFY memberChanged)
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
 
  public:
   static constexpr int kPageSize = 25;
+  // The customers list grows by pages of 50, up to 500 rows.
+  static constexpr int kCustomersStep = 50;
+  static constexpr int kCustomersCap = 500;
   explicit LoyaltyMembersModel(QObject* parent = nullptr);
+  QString source() const;
+  QString sourceFilter() const { return source_filter_; }
+  void setSourceFilter(const QString& v);
+  static QStringList customerSources();
+  bool showBalance() const { return source() == "customers" && mode_.has_value(); }
+  int shown() const;
+  bool canLoadMore() const;
+  Q_INVOKABLE void loadMore();
   QVariantList members() const;
   int total() const { return static_cast<int>(page_ ? page_->total : 0); }
   int page() const { return page_index_; }
@@ -35,6 +60,7 @@ class LoyaltyMembersModel : public ScreenModel {
   void setSearch(const QString& v);
   bool canAdjust() const { return can("loyalty.points.adjust"); }
   bool canRemove() const { return can("loyalty.members.delete"); }
+  bool canInspectWallet() const;
   QVariantMap member() const;
   QVariantList ledger() const;
   Q_INVOKABLE void goToPage(int page);
@@ -51,55 +77,162 @@ class LoyaltyMembersModel : public ScreenModel {
   void exportingChanged();
   void membersChanged();
   void memberChanged();
+  // The member left the programme: the dialog and the sheet close.
+  void memberLeft();
 
  protected:
   void reload() override;
 
  private:
+  int customers_limit() const { return std::min(customer_pages_ * kCustomersStep, kCustomersCap); }
+  QVariantList customer_rows() const;
+  void export_customers();
   bool exporting_ = false;
   std::optional<api::MembersPage> page_;
+  std::optional<std::vector<api::Customer>> customers_;
+  // The programme's unit, for the customers' balances; none until read.
+  std::optional<std::string> mode_;
+  QString source_filter_;
+  int customer_pages_ = 1;
   std::optional<api::MemberDetail> detail_;
   QString search_;
   int page_index_ = 0;
 };
 
-// The adjustment dialog: add or deduct a whole number of the programme's unit, with a reason.
+// How a refused loyalty write reads to the user: the service asking for a
+// note, refusing a reward that is not an active menu item, or anything else
+// (the error's own text).
+enum class LoyaltyRefusal { noteRequired, inactiveReward, other };
+struct LoyaltyRefusalText {
+  LoyaltyRefusal kind = LoyaltyRefusal::other;
+  // A text key for the first two kinds; empty for `other` (the error's text is used).
+  std::string key;
+};
+LoyaltyRefusalText loyalty_refusal(const std::exception_ptr& error);
+
+// The adjustment dialog: add or deduct a whole number of the programme's unit
+// at a branch, with a reason. Fields are checked when the user confirms.
 class AdjustPointsModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(QString memberId READ memberId WRITE setMemberId NOTIFY formChanged)
+  // The member's balance and its unit, for the overdraw check and the texts.
+  Q_PROPERTY(qlonglong balance READ balance WRITE setBalance NOTIFY formChanged)
+  Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY formChanged)
   Q_PROPERTY(bool deduct READ deduct WRITE setDeduct NOTIFY formChanged)
   Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY formChanged)
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
+  Q_PROPERTY(QString chosenBranch READ chosenBranch WRITE setChosenBranch NOTIFY formChanged)
+  // The active selling branches the adjustment may be booked at ({value, label}).
+  Q_PROPERTY(QVariantList branchOptions READ branchOptions NOTIFY formChanged)
+  Q_PROPERTY(bool showBranch READ showBranch NOTIFY formChanged)
   Q_PROPERTY(QString amountError READ amountError NOTIFY formChanged)
   Q_PROPERTY(QString noteError READ noteError NOTIFY formChanged)
   Q_PROPERTY(QString branchError READ branchError NOTIFY formChanged)
+  // The service asked for a better reason: shown under the reason until it is edited.
+  Q_PROPERTY(QString noteRefusal READ noteRefusal NOTIFY formChanged)
 
  public:
+  static constexpr int64_t kMaxAmount = 1'000'000;
+  static constexpr int kMinReason = 3;
+  static constexpr int kMaxReason = 500;
   explicit AdjustPointsModel(QObject* parent = nullptr) : ScreenModel(parent) {}
   QString memberId() const { return member_; }
   void setMemberId(const QString& v);
+  qlonglong balance() const { return balance_; }
+  void setBalance(qlonglong v);
+  QString mode() const { return mode_; }
+  void setMode(const QString& v);
   bool deduct() const { return deduct_; }
   void setDeduct(bool v);
   QString amount() const { return amount_; }
   void setAmount(const QString& v);
   QString note() const { return note_; }
   void setNote(const QString& v);
+  QString chosenBranch() const { return branch_id_; }
+  void setChosenBranch(const QString& v);
+  QVariantList branchOptions() const;
+  bool showBranch() const { return show_branch_; }
   QString amountError() const { return amount_error_; }
   QString noteError() const { return note_error_; }
   QString branchError() const { return branch_error_; }
-  // The signed change the form stands for, or none while it is not a whole number above zero.
+  QString noteRefusal() const { return note_refusal_; }
+  // The text keys of the checks (empty when the value passes).
+  QString amount_error_of(const QString& text) const;
+  static QString reason_error_of(const QString& text);
+  // The signed change the form stands for, or none while the amount does not pass.
   std::optional<int64_t> signed_points() const;
   Q_INVOKABLE bool save();
 
  signals:
   void formChanged();
   void saved();
+  // The service asked for a better reason: the dialog moves the focus there.
+  void reasonRefused();
+
+ protected:
+  void reload() override;
 
  private:
-  QString member_, amount_, note_;
-  bool deduct_ = false;
-  QString amount_error_, note_error_, branch_error_;
+  // The branch the form starts with: the one in scope, else the only one offered.
+  void preset_branch();
+  QString member_, mode_, amount_, note_, branch_id_;
+  qlonglong balance_ = 0;
+  bool deduct_ = false, show_branch_ = true;
+  std::vector<BranchRecord> branches_;
+  QString amount_error_, note_error_, branch_error_, note_refusal_;
+};
+
+// JSON written for people: two spaces a level, one member or item a line.
+QString indented_json(const Json& value);
+// What the wallet pass dialog shows of the stored pass and of a push's report.
+QVariantMap wallet_dump_map(const api::GoogleObjectDump& dump);
+QVariantMap wallet_report_map(const api::GoogleRefreshReport& report);
+
+// For platform staff: one member's pass as the wallet service holds it, read
+// each time the dialog opens, and a push of the pass again with the service's
+// report of every call it made. Nothing of the program's own data changes.
+class WalletPassModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString memberId READ memberId NOTIFY passChanged)
+  Q_PROPERTY(QString memberName READ memberName NOTIFY passChanged)
+  Q_PROPERTY(bool storedLoading READ storedLoading NOTIFY passChanged)
+  Q_PROPERTY(QVariantMap stored READ stored NOTIFY passChanged)
+  Q_PROPERTY(QString storedError READ storedError NOTIFY passChanged)
+  Q_PROPERTY(QVariantMap report READ report NOTIFY passChanged)
+  Q_PROPERTY(QString refreshError READ refreshError NOTIFY passChanged)
+  Q_PROPERTY(bool running READ running NOTIFY passChanged)
+
+ public:
+  explicit WalletPassModel(QObject* parent = nullptr) : ScreenModel(parent) {}
+  QString memberId() const { return id_; }
+  QString memberName() const { return name_; }
+  bool storedLoading() const { return stored_loading_; }
+  QVariantMap stored() const { return stored_; }
+  QString storedError() const { return stored_error_; }
+  QVariantMap report() const { return report_; }
+  QString refreshError() const { return refresh_error_; }
+  bool running() const { return running_; }
+  // Starts over for a member: reads the stored pass, forgets an earlier report.
+  Q_INVOKABLE void open(const QString& id, const QString& name);
+  // Asks the service to push the member's pass to the wallet service again.
+  Q_INVOKABLE void refresh();
+
+ signals:
+  void passChanged();
+
+ private:
+  bool allowed() const;
+  QString id_, name_;
+  // Answers for a member the dialog no longer shows are dropped.
+  int generation_ = 0;
+  bool stored_loading_ = false;
+  QVariantMap stored_;
+  QString stored_error_;
+  QVariantMap report_;
+  QString refresh_error_;
+  bool running_ = false;
 };
 
 }  // namespace palvo::app::settings

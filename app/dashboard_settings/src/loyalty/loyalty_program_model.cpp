@@ -1,6 +1,7 @@
 #include "loyalty_program_model.h"
 
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/prefetch.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -16,6 +17,49 @@ FutureProvider<api::LoyaltySettings> loyaltySettingsProvider("loyaltySettingsPro
   if (!ref.key().empty()) branch = ref.key();
   return ref.read(apiProvider)->loyalty().get_loyalty_settings(branch);
 });
+
+namespace {
+std::optional<std::string> branch_of(const std::string& key) {
+  if (key.empty()) return std::nullopt;
+  return key;
+}
+}  // namespace
+
+FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider("loyaltyRewardItemsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::get_loyalty_reward_items));
+  return ref.read(apiProvider)->loyalty().get_loyalty_reward_items(branch_of(ref.key()));
+});
+
+FutureProvider<api::LoyaltyAnalytics> loyaltyAnalyticsProvider("loyaltyAnalyticsProvider", [](Ref& ref) {
+  web_cache(ref, 60'000);
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_prefixes::loyalty));
+  return ref.read(apiProvider)->loyalty().get_loyalty_analytics(branch_of(ref.key()));
+});
+
+FutureProvider<api::MembersPage> loyaltyMembersTotalProvider("loyaltyMembersTotalProvider", [](Ref& ref) {
+  web_cache(ref, 60'000);
+  ref.watch(realtimeEpochProvider, std::string(api::loyalty_paths::list_loyalty_members));
+  // One row is enough: only the total is read.
+  return ref.read(apiProvider)->loyalty().list_loyalty_members(1, branch_of(ref.key()));
+});
+
+void LoyaltyProgramModel::warmTab(const QString& tab) {
+  if (!attached() || org().empty()) return;
+  Container& c = *container();
+  if (tab == "program") {
+    dash_warm(c, loyaltySettingsProvider, branch());
+  } else if (tab == "rewards") {
+    dash_warm(c, loyaltyRewardItemsProvider, branch());
+    dash_warm(c, loyaltySettingsProvider, branch());
+  } else if (tab == "members" && canListMembers() && can("customers.view") && can("loyalty.read")) {
+    // The customers' balances are read in the programme's unit.
+    dash_warm(c, loyaltySettingsProvider, branch());
+  } else if (tab == "overview" && canListMembers()) {
+    dash_warm(c, loyaltyAnalyticsProvider, branch());
+    dash_warm(c, loyaltyMembersTotalProvider, branch());
+  }
+}
 
 LoyaltyProgramModel::LoyaltyProgramModel(QObject* parent) : ScreenModel(parent) {
   connect(this, &LoyaltyProgramModel::formChanged, this, &LoyaltyProgramModel::schedule_preview);

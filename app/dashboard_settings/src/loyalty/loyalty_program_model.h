@@ -17,6 +17,12 @@ namespace palvo::app::settings {
 
 // The programme in force for a branch ("" for the organisation's).
 extern FutureProvider<api::LoyaltySettings> loyaltySettingsProvider;
+// The reward items of a branch ("" for the organisation's).
+extern FutureProvider<api::RewardCatalogue> loyaltyRewardItemsProvider;
+// The programme's figures over the last 30 days, for a branch or the organisation ("").
+extern FutureProvider<api::LoyaltyAnalytics> loyaltyAnalyticsProvider;
+// How many members the programme has, for a branch or the organisation ("").
+extern FutureProvider<api::MembersPage> loyaltyMembersTotalProvider;
 
 class LoyaltyProgramModel : public ScreenModel {
   Q_OBJECT
@@ -55,6 +61,8 @@ class LoyaltyProgramModel : public ScreenModel {
   bool walletRunning() const { return wallet_running_; }
   // Asks the service how the wallet passes are set up.
   Q_INVOKABLE void checkWallet();
+  // Starts the reads a tab shows when the user shows the intent to open it.
+  Q_INVOKABLE void warmTab(const QString& tab);
   // The quiet time after the last change before the preview is asked for.
   static constexpr int64_t kPreviewDelayMs = 400;
 

@@ -1,5 +1,7 @@
 #include "loyalty_rewards_model.h"
 
+#include "loyalty_program_model.h"
+
 #include <QVariantMap>
 
 namespace palvo::app::settings {
@@ -8,17 +10,11 @@ void LoyaltyRewardsModel::reload() {
   catalogue_.reset();
   emit rewardsChanged();
   if (org().empty()) return;
-  std::optional<std::string> b;
-  if (!branch().empty()) b = branch();
-  api().loyalty().get_loyalty_reward_items(b).on_complete(
-      guarded([this, b](const Future<api::RewardCatalogue>& f) {
-        if (f.has_error()) {
-          notify_error(f.error());
-          return;
-        }
-        catalogue_ = f.get();
-        emit rewardsChanged();
-      }));
+  watch(loyaltyRewardItemsProvider, branch(), [this](const AsyncValue<api::RewardCatalogue>& v) {
+    if (!v.has_value()) return;
+    catalogue_ = *v.value;
+    emit rewardsChanged();
+  });
   api().menu().list_menu_items(org()).on_complete(guarded([this](const Future<std::vector<api::MenuItem>>& f) {
     if (f.has_error()) return;  // the picker stays empty; the rewards still show
     menu_ = f.get();

@@ -18,7 +18,7 @@ Item {
     // The business's colours, the brand's own where it has set none.
     readonly property color accent: hasPage && page.accent ? Theme.hex(page.accent) : Theme.brandPrimary
     readonly property color tileColor: hasPage && page.background ? Theme.hex(page.background) : Theme.brandPrimary
-    height: hasPage ? body.y + body.height + 40 : (skeleton.visible ? skeleton.height + 48 : failed.height + 48)
+    height: hasPage ? footer.y + footer.height + 40 : (skeleton.visible ? skeleton.height + 48 : failed.height + 48)
 
     Rectangle { anchors.fill: parent; color: Theme.background }
 
@@ -283,6 +283,114 @@ Item {
                                             Text { text: Tr.lang.t(modelData.key); font: Theme.bodyStrong; color: Theme.textPrimary; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText }
                                         }
                                     }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // The footer: the maker's signature, then the copyright line and the legal pages.
+    Column {
+        id: footer
+        objectName: "linksFooter"
+        visible: view.hasPage
+        x: (view.width - view.contentWidth) / 2
+        y: body.y + body.height + 48
+        width: view.contentWidth
+        Rectangle { width: parent.width; height: 1; color: Theme.border }
+        Item { width: 1; height: 32 }
+        Column {
+            anchors.horizontalCenter: parent.horizontalCenter
+            spacing: 20
+            DashPressable {
+                id: signature
+                objectName: "linksSignature"
+                anchors.horizontalCenter: parent.horizontalCenter
+                implicitHeight: 48
+                implicitWidth: signatureRow.implicitWidth + 14 + 16
+                semanticLabel: Tr.lang.t("publicShell.signature.by.generic") + " " + Tr.lang.t("publicShell.signature.name")
+                               + " " + Tr.lang.t("common.opensInNewTab")
+                onActivated: if (view.model) view.model.openAddress(view.model.signatureUrl)
+                background: Rectangle {
+                    radius: 11
+                    color: Theme.chromeBackground
+                    border.width: Theme.dark ? 1 : 0
+                    border.color: Theme.alpha(Theme.chromeText, 0.12)
+                }
+                contentItem: Item {
+                    Row {
+                        id: signatureRow
+                        anchors.left: parent.left; anchors.leftMargin: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 10
+                        PalvoSymbol { size: 26; reversed: true; anchors.verticalCenter: parent.verticalCenter }
+                        Column {
+                            anchors.verticalCenter: parent.verticalCenter
+                            Text {
+                                anchors.left: parent.left
+                                text: Tr.lang.t("publicShell.signature.by.generic")
+                                font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize; font.weight: Font.Medium
+                                color: Theme.chromeMuted; textFormat: Text.PlainText
+                            }
+                            Text {
+                                anchors.left: parent.left
+                                text: Tr.lang.t("publicShell.signature.name")
+                                font: Theme.font("display", 16, 700)
+                                color: Theme.chromeText; textFormat: Text.PlainText
+                            }
+                        }
+                        DashIcon {
+                            name: "arrow-up-right"
+                            size: 16
+                            color: Theme.chromeText
+                            anchors.verticalCenter: parent.verticalCenter
+                            transform: Scale { origin.x: 8; xScale: Tr.rightToLeft ? -1 : 1 }
+                        }
+                    }
+                }
+            }
+            Column {
+                anchors.horizontalCenter: parent.horizontalCenter
+                spacing: 6
+                Text {
+                    objectName: "linksCopyright"
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    text: view.model ? view.model.copyrightLine : ""
+                    font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 8
+                    Accessible.role: Accessible.Grouping
+                    Accessible.name: Tr.lang.t("legal.label")
+                    Repeater {
+                        model: [{ key: "legal.privacy", url: view.model ? view.model.privacyUrl : "", name: "privacy" },
+                                { key: "legal.terms", url: view.model ? view.model.termsUrl : "", name: "terms" }]
+                        delegate: Row {
+                            id: legalEntry
+                            required property var modelData
+                            required property int index
+                            spacing: 8
+                            Text { visible: legalEntry.index > 0; text: "·"; font: Theme.small; color: Theme.textMuted; anchors.verticalCenter: parent.verticalCenter; Accessible.ignored: true }
+                            DashPressable {
+                                id: legalLink
+                                objectName: "linksLegal-" + legalEntry.modelData.name
+                                implicitHeight: 44
+                                implicitWidth: legalText.implicitWidth
+                                semanticLabel: Tr.lang.t(legalEntry.modelData.key)
+                                onActivated: if (view.model) view.model.openAddress(legalEntry.modelData.url)
+                                background: Item {}
+                                contentItem: Text {
+                                    id: legalText
+                                    text: Tr.lang.t(legalEntry.modelData.key)
+                                    font.family: Theme.small.family; font.pixelSize: Theme.small.pixelSize
+                                    font.underline: legalLink.hovered || legalLink.pressed
+                                    color: Theme.textMuted
+                                    verticalAlignment: Text.AlignVCenter
+                                    textFormat: Text.PlainText
                                 }
                             }
                         }

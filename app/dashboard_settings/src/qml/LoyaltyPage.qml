@@ -13,35 +13,44 @@ SettingsShell {
     pageSubtitle: Tr.lang.t("loyalty.subtitle")
 
     LoyaltyProgramModel { id: program }
-    // The open pane: the programme or its members.
-    property string tab: "programme"
+    // The open pane, remembered for the session: another branch keeps it,
+    // another organisation starts on the programme again.
+    TabState { id: tabState; memoryKey: "setup.loyalty"; tabs: ["program", "rewards", "members", "overview"] }
+    property alias tab: tabState.tab
 
     LoyaltySignUpCard { width: parent.width }
 
     DashTabStrip {
         objectName: "loyaltyTabs"
         width: parent.width
-        selected: page.tab
-        tabs: [{ value: "programme", label: Tr.lang.t("loyalty.tabs.programme") },
+        // A remembered overview without the right to see it highlights nothing.
+        selected: page.tab === "overview" && !program.canListMembers ? "" : page.tab
+        tabs: [{ value: "program", label: Tr.lang.t("loyalty.tabs.programme") },
                { value: "rewards", label: Tr.lang.t("loyalty.tabs.rewards") },
                { value: "members", label: Tr.lang.t("loyalty.tabs.members") }]
               .concat(program.canListMembers ? [{ value: "overview", label: Tr.lang.t("loyalty.tabs.overview") }] : [])
-        onSelect: (value) => page.tab = value
+        onSelect: (value) => tabState.tab = value
+        onIntent: (value) => program.warmTab(value)
     }
-    LoyaltyRewardsPane {
-        objectName: "rewardsPane"
-        visible: page.tab === "rewards"
+    // A pane is made when its tab is opened (its reads start then, or earlier
+    // when the tab was hovered).
+    Loader {
+        active: page.tab === "rewards"
+        visible: active
         width: parent.width
+        sourceComponent: LoyaltyRewardsPane { objectName: "rewardsPane" }
     }
-    LoyaltyOverviewPane {
-        objectName: "overviewPane"
-        visible: page.tab === "overview" && program.canListMembers
+    Loader {
+        active: page.tab === "overview" && program.canListMembers
+        visible: active
         width: parent.width
+        sourceComponent: LoyaltyOverviewPane { objectName: "overviewPane" }
     }
-    LoyaltyMembersPane {
-        objectName: "membersPane"
-        visible: page.tab === "members"
+    Loader {
+        active: page.tab === "members"
+        visible: active
         width: parent.width
+        sourceComponent: LoyaltyMembersPane { objectName: "membersPane" }
     }
     readonly property var v: program.values
     readonly property bool locked: !program.canEdit || program.busy
@@ -50,7 +59,7 @@ SettingsShell {
 
     Column {
         objectName: "loyaltyLoading"
-        visible: page.tab === "programme" && !program.loaded
+        visible: page.tab === "program" && !program.loaded
         width: parent.width
         spacing: 12
         DashSkeleton { width: parent.width; height: 160; radiusValue: 16 }
@@ -58,20 +67,20 @@ SettingsShell {
     }
 
     SetupNote {
-        visible: page.tab === "programme" && program.loaded && !program.canEdit
+        visible: page.tab === "program" && program.loaded && !program.canEdit
         width: parent.width
         text: Tr.lang.t("loyalty.readOnly")
     }
     SetupNote {
         objectName: "loyaltyInherited"
-        visible: page.tab === "programme" && program.loaded && program.inherited
+        visible: page.tab === "program" && program.loaded && program.inherited
         width: parent.width
         text: Tr.lang.t("loyalty.inherited")
     }
 
     // The programme itself.
     DashCard {
-        visible: page.tab === "programme" && program.loaded
+        visible: page.tab === "program" && program.loaded
         width: parent.width
         insets: 20
         Column {
@@ -178,13 +187,13 @@ SettingsShell {
     }
 
     LoyaltyEarningCard {
-        visible: page.tab === "programme" && program.loaded
+        visible: page.tab === "program" && program.loaded
         width: parent.width
     }
 
     // The gifts: birthday and win-back messages.
     Repeater {
-        model: page.tab === "programme" && program.loaded ? [
+        model: page.tab === "program" && program.loaded ? [
             { flag: "birthday_enabled", amount: "birthday_reward_amount", title: "loyalty.birthday", messages: ["birthday_message", "birthday_message_ar"] },
             { flag: "winback_enabled", amount: "winback_reward_amount", title: "loyalty.winback", messages: ["winback_message"] }
         ] : []
@@ -262,7 +271,7 @@ SettingsShell {
     }
 
     DashCard {
-        visible: page.tab === "programme" && program.loaded
+        visible: page.tab === "program" && program.loaded
         width: parent.width
         insets: 20
         DashTextAreaField {
@@ -275,13 +284,13 @@ SettingsShell {
     }
 
     LoyaltyWalletPanel {
-        visible: page.tab === "programme" && program.loaded && program.canInspectWallet
+        visible: page.tab === "program" && program.loaded && program.canInspectWallet
         width: parent.width
         program: program
     }
 
     Flow {
-        visible: page.tab === "programme" && program.loaded && program.canEdit
+        visible: page.tab === "program" && program.loaded && program.canEdit
         width: parent.width
         spacing: 8
         DashButton {

@@ -52,63 +52,68 @@ DashCard {
             text: panel.program ? panel.program.walletError : ""
             font: Theme.small; color: Theme.danger; wrapMode: Text.Wrap; textFormat: Text.PlainText
         }
+        // Two to a row on a wide panel, each row's boxes as tall as its tallest.
         Grid {
+            objectName: "loyaltyWalletBoxes"
             visible: panel.status.apple !== undefined
             width: parent.width
             columns: panel.wide ? 2 : 1
             spacing: 8
+            ProviderBox { id: appleBox; key: "apple"; label: "loyalty.walletApple"; rowHeight: panel.wide ? Math.max(needed, apnsBox.needed) : needed }
+            ProviderBox { id: apnsBox; key: "apns"; label: "loyalty.walletApns"; rowHeight: panel.wide ? Math.max(needed, appleBox.needed) : needed }
+            ProviderBox { key: "google"; label: "loyalty.walletGoogle"; rowHeight: needed }
+        }
+    }
+
+    component ProviderBox: Rectangle {
+        id: box
+        property string key
+        property string label
+        property real rowHeight: needed
+        readonly property real needed: Math.max(96, boxColumn.implicitHeight + 24)
+        readonly property var record: panel.status[key] || ({})
+        objectName: "wallet-" + key
+        width: panel.wide ? (parent.width - 8) / 2 : parent.width
+        height: rowHeight
+        radius: 12
+        color: Theme.transparent
+        border.width: 1; border.color: Theme.divider
+        DashIcon {
+            id: mark
+            x: 12; y: 12
+            name: box.record.ok ? "circle-check" : "alert-circle"
+            size: 18
+            color: box.record.ok ? Theme.success : Theme.warning
+        }
+        Column {
+            id: boxColumn
+            anchors.left: mark.right; anchors.leftMargin: 10
+            anchors.right: parent.right; anchors.rightMargin: 12
+            y: 12
+            spacing: 4
+            Text { width: parent.width; text: Tr.lang.t(box.label); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
+            Text {
+                visible: (box.record.missing || []).length > 0
+                width: parent.width
+                text: Tr.lang.t("loyalty.walletMissing")
+                font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
+            }
             Repeater {
-                model: [{ key: "apple", label: "loyalty.walletApple" }, { key: "apns", label: "loyalty.walletApns" },
-                        { key: "google", label: "loyalty.walletGoogle" }]
-                delegate: Rectangle {
-                    id: box
+                model: box.record.missing || []
+                delegate: Text {
                     required property var modelData
-                    readonly property var record: panel.status[modelData.key] || ({})
-                    objectName: "wallet-" + modelData.key
-                    width: panel.wide ? (parent.width - 8) / 2 : parent.width
-                    height: Math.max(96, boxColumn.implicitHeight + 24)
-                    radius: 12
-                    color: Theme.transparent
-                    border.width: 1; border.color: Theme.divider
-                    DashIcon {
-                        id: mark
-                        x: 12; y: 12
-                        name: box.record.ok ? "circle-check" : "alert-circle"
-                        size: 18
-                        color: box.record.ok ? Theme.success : Theme.warning
-                    }
-                    Column {
-                        id: boxColumn
-                        anchors.left: mark.right; anchors.leftMargin: 10
-                        anchors.right: parent.right; anchors.rightMargin: 12
-                        y: 12
-                        spacing: 4
-                        Text { width: parent.width; text: Tr.lang.t(box.modelData.label); font: Theme.bodyStrong; color: Theme.textPrimary; textFormat: Text.PlainText }
-                        Text {
-                            visible: (box.record.missing || []).length > 0
-                            width: parent.width
-                            text: Tr.lang.t("loyalty.walletMissing")
-                            font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText
-                        }
-                        Repeater {
-                            model: box.record.missing || []
-                            delegate: Text {
-                                required property var modelData
-                                LayoutMirroring.enabled: false
-                                text: modelData
-                                font.family: Theme.mono.family; font.pixelSize: 11
-                                color: Theme.textSecondary; textFormat: Text.PlainText
-                            }
-                        }
-                        Text {
-                            visible: text.length > 0
-                            width: parent.width
-                            text: box.record.detail ? box.record.detail
-                                 : box.record.configured ? Tr.lang.t("loyalty.walletReady") : ""
-                            font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
-                        }
-                    }
+                    LayoutMirroring.enabled: false
+                    text: modelData
+                    font.family: Theme.mono.family; font.pixelSize: 11
+                    color: Theme.textSecondary; textFormat: Text.PlainText
                 }
+            }
+            Text {
+                visible: text.length > 0
+                width: parent.width
+                text: box.record.detail ? box.record.detail
+                     : box.record.configured ? Tr.lang.t("loyalty.walletReady") : ""
+                font: Theme.small; color: Theme.textSecondary; wrapMode: Text.Wrap; textFormat: Text.PlainText
             }
         }
     }
