@@ -94,32 +94,6 @@ Column {
         Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.divider; visible: cell.shownRow < tableState.shownCount - 1 }
     }
 
-    // The trailing slot of a shown row, built with {row, record}. A search or
-    // new rows give the grid's cells other rows' values in place, so the slot
-    // names its row again whenever the shown rows change: a caller's view
-    // reading `rowAt(row)` then reads the row it now stands for. The row
-    // passes through half a row above it (read as the same row, so a view
-    // never sees a missing record) to be announced as changed.
-    component RowSlot: Loader {
-        id: rowSlot
-        required property int slotRow
-        property real row: slotRow
-        property var record: null
-        function follow() {
-            if (!active) return  // the grid's other cells carry an idle slot
-            if (slotRow >= 0) row = slotRow + 0.5
-            record = slotRow >= 0 ? tableState.rowAt(slotRow) : null
-            row = slotRow
-        }
-        // A property of its own, not a handler on the table's signal: the
-        // grid may destroy cells it set aside while that signal is delivered.
-        readonly property int revision: tableState.revision
-        onSlotRowChanged: follow()
-        onRevisionChanged: follow()
-        onActiveChanged: follow()
-        Component.onCompleted: follow()
-    }
-
     DashTableModel {
         id: tableState
         mirrored: Kit.rightToLeft
@@ -410,36 +384,39 @@ Column {
                 tableState.shownCount  // re-read whenever the shown rows change
                 return table.activeKey !== undefined ? tableState.shownRowOfKey(table.activeKey) : -1
             }
-            // One delegate whether or not a trailing view or drawn cells are
-            // given: a grid whose delegate is swapped after its first layout
-            // (the trailing view arriving with the user's rights) kept the
-            // first cells drawn under the new ones, each text doubled a few
-            // pixels apart.
-            delegate: GridCell {
-                id: cell
-                // The slot sits at the row's end: its right, or its left right to left.
-                readonly property real slot: table.trailing && cell.logicalColumn === table.lastColumn ? table.trailingWidth : 0
-                readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
-                                            ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
-                rightPadding: 8 + (tableState.mirrored ? 0 : slot)
-                leftPadding: 8 + (tableState.mirrored ? slot : 0)
-                text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
-                RowSlot {
-                    objectName: "cellView"
-                    active: cell.view !== null
-                    x: cell.leftPadding
-                    width: cell.width - cell.leftPadding - cell.rightPadding
-                    height: cell.height
-                    sourceComponent: cell.view
-                    slotRow: cell.shownRow
-                }
-                RowSlot {
-                    active: table.trailing !== null && cell.logicalColumn === table.lastColumn
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    width: table.trailingWidth
-                    sourceComponent: table.trailing
-                    slotRow: cell.shownRow
+            // Without a trailing view or drawn cells no cell carries their (idle) loaders.
+            delegate: table.trailing || table.cellViews ? trailingCell : plainCell
+            Component { id: plainCell; GridCell {} }
+            Component {
+                id: trailingCell
+                GridCell {
+                    id: cell
+                    // The slot sits at the row's end: its right, or its left right to left.
+                    readonly property real slot: cell.logicalColumn === table.lastColumn && table.trailing ? table.trailingWidth : 0
+                    readonly property var view: table.cellViews && table.cols[cell.logicalColumn]
+                                                ? table.cellViews[table.cols[cell.logicalColumn].id] || null : null
+                    rightPadding: 8 + (tableState.mirrored ? 0 : slot)
+                    leftPadding: 8 + (tableState.mirrored ? slot : 0)
+                    text: cell.view ? "" : cell.numeric ? Kit.lang.dashFigure(cell.display) : cell.display
+                    Loader {
+                        objectName: "cellView"
+                        active: cell.view !== null
+                        x: cell.leftPadding
+                        width: cell.width - cell.leftPadding - cell.rightPadding
+                        height: cell.height
+                        sourceComponent: cell.view
+                        property int row: cell.shownRow
+                        // Read again when the row's text changes (a reused cell, another page).
+                        property var record: { cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
+                    }
+                    Loader {
+                        active: cell.logicalColumn === table.lastColumn && table.trailing !== null
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: table.trailingWidth
+                        sourceComponent: table.trailing
+                        property int row: cell.shownRow
+                    }
                 }
             }
         }
@@ -454,12 +431,9 @@ Column {
                 delegate: Item {
                     id: cardSlot
                     required property int index
-                    // Read again whenever the shown rows change: a search that
-                    // leaves as many rows keeps the cards and gives them other rows.
-                    readonly property var record: { tableState.revision; return tableState.rowAt(index) }
-                    readonly property bool active: { tableState.revision; return table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey }
+                    readonly property var record: tableState.rowAt(index)
+                    readonly property bool active: table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey
                     readonly property string label: {
-                        tableState.revision
                         const l = table.rowLabel ? table.rowLabel(record) : ""
                         return l ? String(l) : tableState.firstText(index)
                     }
@@ -524,14 +498,14 @@ Column {
                                     elide: Text.ElideRight
                                     textFormat: Text.PlainText
                                 }
-                                RowSlot {
+                                Loader {
                                     id: cardTrailing
                                     active: table.trailing !== null
                                     anchors.right: parent.right
                                     anchors.verticalCenter: parent.verticalCenter
                                     width: table.trailingWidth
                                     sourceComponent: table.trailing
-                                    slotRow: cardSlot.index
+                                    property int row: cardSlot.index
                                 }
                             }
                             Flow {

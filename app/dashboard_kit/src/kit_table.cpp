@@ -45,15 +45,10 @@ std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, do
 }
 
 bool rowMatches(const QStringList& searchableTexts, const QString& query) {
-  QStringList lowered;
-  for (const auto& t : searchableTexts) lowered << t.toLower();
-  return rowMatchesLowered(lowered, query.trimmed().toLower());
-}
-
-bool rowMatchesLowered(const QStringList& loweredTexts, const QString& loweredQuery) {
-  if (loweredQuery.isEmpty()) return true;
-  for (const auto& t : loweredTexts) {
-    if (t.contains(loweredQuery)) return true;
+  const QString q = query.trimmed().toLower();
+  if (q.isEmpty()) return true;
+  for (const auto& t : searchableTexts) {
+    if (t.toLower().contains(q)) return true;
   }
   return false;
 }

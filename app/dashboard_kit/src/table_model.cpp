@@ -99,7 +99,6 @@ void DashTableModel::setColumns(const QVariantList& columns) {
     c.phoneRole = parsePhoneRole(m.value(QStringLiteral("phoneRole")).toString());
     parsed_.push_back(c);
   }
-  search_texts_.clear();
   emit columnsChanged();
   if (complete_) recompute(true);
 }
@@ -293,25 +292,6 @@ QString DashTableModel::cellText(int sourceRow, const Column& column) const {
   return v.isNull() ? QString() : v.toString();
 }
 
-const QStringList& DashTableModel::searchTexts(int sourceRow) {
-  // Read from the source and lower-cased once per row until the rows or the
-  // columns change, so each key typed into the search only compares.
-  if (search_texts_.empty() && source_) {
-    const int n = source_->rowCount();
-    search_texts_.reserve(static_cast<size_t>(n));
-    for (int r = 0; r < n; ++r) {
-      QStringList texts;
-      for (const auto& c : parsed_) {
-        if (c.searchable) texts << cellText(r, c).toLower();
-      }
-      search_texts_.push_back(std::move(texts));
-    }
-  }
-  static const QStringList none;
-  return sourceRow >= 0 && sourceRow < static_cast<int>(search_texts_.size()) ? search_texts_[static_cast<size_t>(sourceRow)]
-                                                                              : none;
-}
-
 std::vector<QVariant> DashTableModel::sourceKeys() const {
   std::vector<QVariant> keys;
   if (!source_) return keys;
@@ -335,7 +315,6 @@ QStringList DashTableModel::columnIds() const {
 }
 
 void DashTableModel::sourceRowsChanged() {
-  search_texts_.clear();
   // New rows from the owner: a waiting page applies once rows arrive; other
   // changes of the rows (not the same keys in the same order) go back to page 0.
   auto keys = sourceKeys();
@@ -365,13 +344,16 @@ void DashTableModel::recompute(bool columns_edited) {
   std::vector<int> searched;
   const int n = source_ ? source_->rowCount() : 0;
   const QString q = query_.trimmed();
-  const QString lowered = q.toLower();
   for (int r = 0; r < n; ++r) {
     if (q.isEmpty()) {
       searched.push_back(r);
       continue;
     }
-    if (rowMatchesLowered(searchTexts(r), lowered)) searched.push_back(r);
+    QStringList texts;
+    for (const auto& c : parsed_) {
+      if (c.searchable) texts << cellText(r, c);
+    }
+    if (rowMatches(texts, q)) searched.push_back(r);
   }
   if (sort_) {
     auto it = std::find_if(parsed_.begin(), parsed_.end(), [&](const Column& c) { return c.id == sort_->column; });
@@ -390,37 +372,11 @@ void DashTableModel::recompute(bool columns_edited) {
   const auto page = tablePage(mode(), static_cast<int>(searched.size()), page_size_, client_page_,
                               server_page_, server_page_count_);
   const bool pagingMoved = page.page != shown_page_.page || page.pageCount != shown_page_.pageCount;
-  if (columnsMoved || columns_edited || !shown_once_) {
-    beginResetModel();
-    visible_ = std::move(visible);
-    searched_ = std::move(searched);
-    shown_page_ = page;
-    shown_once_ = true;
-    endResetModel();
-  } else {
-    // The same columns: the grid keeps its cells and re-reads their values
-    // (a search at every key would otherwise make every cell of the page
-    // again). Rows past the new count go first, with the values they had;
-    // new rows come last, after the kept ones took their new values.
-    const int before = shown_page_.count;
-    const int after = page.count;
-    if (after < before) {
-      beginRemoveRows(QModelIndex(), after, before - 1);
-      shown_page_.count = after;
-      endRemoveRows();
-    }
-    searched_ = std::move(searched);
-    shown_page_ = page;
-    shown_page_.count = std::min(before, after);
-    if (shown_page_.count > 0 && columnCount() > 0)
-      emit dataChanged(index(0, 0), index(shown_page_.count - 1, columnCount() - 1));
-    if (after > before) {
-      beginInsertRows(QModelIndex(), before, after - 1);
-      shown_page_.count = after;
-      endInsertRows();
-    }
-  }
-  ++revision_;
+  beginResetModel();
+  visible_ = std::move(visible);
+  searched_ = std::move(searched);
+  shown_page_ = page;
+  endResetModel();
   emit rowsShownChanged();
   if (pagingMoved) emit pagingChanged();
   if (columnsMoved || columns_edited) emit columnsShownChanged();

@@ -47,9 +47,6 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   Q_PROPERTY(int pageCount READ pageCount NOTIFY pagingChanged)
   Q_PROPERTY(int shownCount READ shownCount NOTIFY rowsShownChanged)
   Q_PROPERTY(int searchedCount READ searchedCount NOTIFY rowsShownChanged)
-  // Counts the changes of the shown rows: the grid keeps its cells through a
-  // search, so views that read a row by its place follow this to read again.
-  Q_PROPERTY(int revision READ revision NOTIFY rowsShownChanged)
   Q_PROPERTY(QStringList hiddenColumns READ hiddenColumns NOTIFY columnsShownChanged)
   Q_PROPERTY(QVariantList visibleColumns READ visibleColumns NOTIFY columnsShownChanged)
   Q_PROPERTY(QVariantList chooserColumns READ chooserColumns NOTIFY columnsShownChanged)
@@ -102,7 +99,6 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   int pageCount() const { return shown_page_.pageCount; }
   int shownCount() const { return shown_page_.count; }
   int searchedCount() const { return static_cast<int>(searched_.size()); }
-  int revision() const { return revision_; }
   QStringList hiddenColumns() const { return hidden_; }
   QVariantList visibleColumns() const;
   QVariantList chooserColumns() const;
@@ -165,8 +161,6 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   void restore();
   std::shared_ptr<app::DashListMemory> memory() const;
   QString cellText(int sourceRow, const Column& column) const;
-  // The lower-cased texts of a source row's searchable columns.
-  const QStringList& searchTexts(int sourceRow);
   std::vector<QVariant> sourceKeys() const;
   PagingMode mode() const;
   QStringList columnIds() const;
@@ -191,9 +185,6 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   bool mirrored_ = false;
   bool complete_ = false;
   std::vector<int> searched_;  // source rows after search and sort
-  std::vector<QStringList> search_texts_;  // by source row; empty until a search needs them
-  bool shown_once_ = false;
-  int revision_ = 0;  // the grid's first rows come with a reset
   TablePage shown_page_;
   std::vector<QVariant> last_keys_;
   std::vector<QMetaObject::Connection> source_connections_;

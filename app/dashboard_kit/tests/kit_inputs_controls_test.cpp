@@ -13,7 +13,6 @@
 
 #include "palvo/testing/wait.h"
 
-#include <algorithm>
 #include <chrono>
 #include <functional>
 #include <map>
@@ -344,11 +343,8 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
   // follows a permission arrives after the first layout).
   // "widened-*": given its full width after the first layout, as a page
   // laying itself out does (the grid's own estimate of its width lags).
-  // "late-*": the trailing view given after the first rows were laid out (it
-  // follows the user's rights), which left the first cells drawn under the new.
-  for (const char* lang : {"en", "ar", "switched", "grown-en", "grown-ar", "widened-en", "widened-ar", "late-en", "late-ar"}) {
+  for (const char* lang : {"en", "ar", "switched", "grown-en", "grown-ar", "widened-en", "widened-ar"}) {
     const bool switched = QByteArray(lang) == "switched";
-    const bool late = QByteArray(lang).startsWith("late");
     const bool grown = QByteArray(lang).startsWith("grown");
     const bool widened = QByteArray(lang).startsWith("widened");
     const bool rtl = QByteArray(lang).endsWith("ar") || switched;
@@ -356,13 +352,10 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
     auto* model = rowsModel(3, &h.harness.engine());
     ASSERT_TRUE(h.load(R"(
       DashDataTable { objectName: "t"; width: 640; rowKeyRole: "id"; trailingWidth: 60
-        property bool withSlot: true
-        trailing: withSlot ? slotView : null
-        Component { id: slotView; Rectangle { objectName: "slot"; width: 60; height: 20 } }
+        trailing: Component { Rectangle { objectName: "slot"; width: 60; height: 20 } }
         columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
                        900, 600));
     auto* table = h.find("t");
-    if (late) table->setProperty("withSlot", false);
     QVariantList columns = table->property("columns").toList();
     if (grown) table->setProperty("columns", QVariantList{columns.front()});
     table->setProperty("source", QVariant::fromValue<QObject*>(model));
@@ -371,20 +364,14 @@ TEST(DashDataTableTest, CellsStandUnderTheirHeadersInBothDirections) {
       table->setProperty("columns", columns);
       settle(h);
     }
-    if (late) {
-      table->setProperty("withSlot", true);
-      settle(h);
-    }
     if (widened) {
       table->setProperty("columns", QVariantList{QVariantMap{{"id", "name"}, {"label", "Name"}, {"flex", 3}},
                                                  QVariantMap{{"id", "price"}, {"label", "Price"}, {"numeric", true}, {"flex", 2}}});
       table->setWidth(880);
       settle(h);
     }
-    // Cells the grid released (a reset, a layout again) wait for deletion, not
-    // drawn. A trailing view arriving late releases none: its cells stay as
-    // they are, so none wait (the ones that did were drawn under the new).
-    if (!late) QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    // Cells the grid released (a reset, a layout again) wait for deletion, not drawn.
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     if (switched) {
       h.services->setFallbackLanguage(QStringLiteral("ar"));
       settle(h);
@@ -619,86 +606,6 @@ TEST(DashDataTableTest, PagesSearchesAndRemembersItsStateForThePage) {
   auto* other = qobject_cast<QStandardItemModel*>(state2->source());
   other->item(0)->setData(QStringLiteral("changed"), Qt::UserRole + 1);
   EXPECT_EQ(state2->page(), 0);
-}
-
-// A search keeps the grid's cells and gives them other rows: every shown
-// cell, and the trailing slot a caller reads through `rowAt(row)`, stand for
-// the row now shown there, on the grid and on phone cards, whether the search
-// leaves as many rows, fewer or more.
-TEST(DashDataTableTest, SearchesGiveTheShownCellsAndSlotsTheirNewRows) {
-  for (const bool phone : {false, true}) {
-    NoWarnings guard;
-    KitHarness h;
-    auto* model = rowsModel(30, &h.harness.engine());
-    ASSERT_TRUE(h.load(QStringLiteral(R"(
-      DashDataTable { id: table; objectName: "t"; pageSize: 10; rowKeyRole: "id"; trailingWidth: 80; phone: %1
-        trailing: Component { Text {
-          objectName: "slot"
-          readonly property var record: parent && parent.row !== undefined ? table.state_.rowAt(parent.row) : null
-          text: record && record.name ? record.name : "" } }
-        columns: [{id: "name", label: "Name", phoneRole: "title"}, {id: "price", label: "Price", numeric: true, width: 120}] })")
-                           .arg(phone ? "true" : "false"),
-                       900, 900));
-    auto* table = h.find("t");
-    table->setWidth(phone ? 360 : 640);
-    auto* state = table->property("state_").value<DashTableModel*>();
-    QAbstractItemModelTester tester(state, QAbstractItemModelTester::FailureReportingMode::Fatal);
-    table->setProperty("source", QVariant::fromValue<QObject*>(model));
-    settle(h);
-    // The shown texts by shown row: the name cells (or card titles) and the
-    // slots. The grid keeps the cells it set aside for later rows (not
-    // drawn): only cells of the rows shown count.
-    auto shown = [&](const char* cellName) {
-      settle(h);
-      // Cells the grid released wait for deletion, not drawn.
-      QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
-      std::multimap<int, QString> names;
-      std::vector<QString> slot_texts;
-      std::function<void(QQuickItem*, int)> walk = [&](QQuickItem* item, int row) {
-        if (!item->isVisible()) return;
-        if (!phone && item->property("logicalColumn").isValid()) {
-          if (item->property("shownRow").toInt() >= state->rowCount()) return;
-          if (item->property("logicalColumn").toInt() == 0)
-            names.emplace(item->property("shownRow").toInt(), item->property("text").toString());
-        }
-        if (phone && item->property("index").isValid() && item->property("record").isValid()) row = item->property("index").toInt();
-        if (phone && item->objectName() == cellName) names.emplace(row, item->property("text").toString());
-        if (item->objectName() == "slot") slot_texts.push_back(item->property("text").toString());
-        for (auto* child : item->childItems()) walk(child, row);
-      };
-      walk(table, -1);
-      std::sort(slot_texts.begin(), slot_texts.end());
-      return std::pair{names, slot_texts};
-    };
-    struct Case {
-      const char* query;
-      std::vector<QString> names;  // the shown rows' names in order
-    };
-    const std::vector<Case> cases = {
-        {"item 1", {"Item 1", "Item 10", "Item 11", "Item 12", "Item 13", "Item 14", "Item 15", "Item 16", "Item 17", "Item 18"}},
-        // As many rows, all of them others.
-        {"item 2", {"Item 2", "Item 20", "Item 21", "Item 22", "Item 23", "Item 24", "Item 25", "Item 26", "Item 27", "Item 28"}},
-        {"item 29", {"Item 29"}},  // fewer
-        {"item 0", {"Item 0"}},    // one for one
-        {"", {"Item 0", "Item 1", "Item 2", "Item 3", "Item 4", "Item 5", "Item 6", "Item 7", "Item 8", "Item 9"}},  // more
-    };
-    for (const Case& c : cases) {
-      state->setQuery(QString::fromLatin1(c.query));
-      const auto [names, slot_texts] = shown("phoneCardTitle");
-      const std::string label = std::string(phone ? "phone " : "grid ") + c.query;
-      // Every shown row has its name cell and its slot; a cell the grid set
-      // aside (not drawn) may stand beside them.
-      std::set<int> rows;
-      for (const auto& [row, name] : names) rows.insert(row);
-      ASSERT_EQ(rows.size(), c.names.size()) << label;
-      for (size_t i = 0; i < c.names.size(); ++i) {
-        const auto [from, to] = names.equal_range(static_cast<int>(i));
-        EXPECT_TRUE(std::any_of(from, to, [&](const auto& n) { return n.second == c.names[i]; }))
-            << label << " row " << i << " shows " << (from == to ? std::string() : from->second.toStdString());
-        EXPECT_NE(std::find(slot_texts.begin(), slot_texts.end(), c.names[i]), slot_texts.end()) << label << " slot " << i;
-      }
-    }
-  }
 }
 
 TEST(DashDataTableTest, WidthsLoadingErrorAndEmptyStates) {

@@ -1,6 +1,5 @@
 #include "palvo/app/scaffold/record_list_model.h"
 
-#include <optional>
 #include <set>
 
 namespace palvo::app {
@@ -60,12 +59,10 @@ void RecordListModel::setRows(std::vector<QVariantMap> rows) {
     if (count() != before) emit countChanged();
     return;
   }
-  // Move each row into its new place, first to last (the ids shown kept
-  // beside the rows, so finding a row does not read every map again).
-  std::vector<QString> shown_ids = old_ids;
+  // Move each row into its new place, first to last.
   for (size_t target = 0; target < rows.size(); ++target) {
     size_t current = target;
-    while (shown_ids[current] != new_ids[target]) ++current;
+    while (rows_[current].value(key).toString() != new_ids[target]) ++current;
     if (current != target) {
       const int from = static_cast<int>(current);
       const int to = static_cast<int>(target);
@@ -73,23 +70,16 @@ void RecordListModel::setRows(std::vector<QVariantMap> rows) {
       auto moved = std::move(rows_[current]);
       rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(current));
       rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(target), std::move(moved));
-      shown_ids.erase(shown_ids.begin() + static_cast<std::ptrdiff_t>(current));
-      shown_ids.insert(shown_ids.begin() + static_cast<std::ptrdiff_t>(target), new_ids[target]);
       endMoveRows();
     }
   }
-  // One change over the span of the rows that differ: a view (or a table
-  // over this model) re-reads that span once, not once per changed row.
-  std::optional<size_t> first;
-  size_t last = 0;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows_[i] != rows[i]) {
       rows_[i] = std::move(rows[i]);
-      if (!first) first = i;
-      last = i;
+      const QModelIndex at = index(static_cast<int>(i));
+      emit dataChanged(at, at);
     }
   }
-  if (first) emit dataChanged(index(static_cast<int>(*first)), index(static_cast<int>(last)));
 }
 
 }  // namespace palvo::app
