@@ -1,0 +1,691 @@
+// The weekly roster of the demo service: what each person works on each date
+// at a branch (a day set stored for the date wins, else the standing weekly
+// assignments), the shifts the same people work at other branches, the
+// published weeks, open shifts, public holidays and the labour-limit warnings;
+// with publishing a week, deciding a holiday and posting or cancelling an open
+// shift. Every check of a route runs before its first write.
+
+#include "palvo/app/mock/mock_ids.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
+#include "palvo/capabilities.h"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <regex>
+#include <set>
+
+namespace palvo::app::mock {
+
+namespace {
+
+ErrorExtras coded(const char* code, std::optional<Json> vars = std::nullopt) {
+  ErrorExtras e;
+  e.code = code;
+  e.vars = std::move(vars);
+  return e;
+}
+
+std::string str(const Json& row, std::string_view key) { return text_of(row, key).value_or(""); }
+
+std::vector<std::string> texts(const Json* v) {
+  std::vector<std::string> out;
+  if (v == nullptr || !v->is_array()) return out;
+  for (const Json& b : v->items())
+    if (b.is_string()) out.push_back(b.text());
+  return out;
+}
+
+// ---- Dates and times ---------------------------------------------------------------------------
+
+// The Saturday on or before a date.
+std::string week_start(const std::string& date) { return team_add_days(date, -((team_weekday(date) + 1) % 7)); }
+
+std::vector<std::string> dates_between(const std::string& from, const std::string& to) {
+  std::vector<std::string> out;
+  for (std::string d = from; d <= to && out.size() < 400; d = team_add_days(d, 1)) out.push_back(d);
+  return out;
+}
+
+std::string with_seconds(const std::string& t) { return t.size() == 5 ? t + ":00" : t; }
+
+int minute_of(const std::string& t) {
+  if (t.size() < 5) return 0;
+  return (t[0] - '0') * 600 + (t[1] - '0') * 60 + (t[3] - '0') * 10 + (t[4] - '0');
+}
+
+bool crosses(const std::string& start, const std::string& end) { return minute_of(end) <= minute_of(start); }
+
+std::string instant_of(const std::string& date, const std::string& time, bool next_day = false) {
+  const std::string d = next_day ? team_add_days(date, 1) : date;
+  int y = 0, m = 0, day = 0;
+  std::sscanf(d.c_str(), "%d-%d-%d", &y, &m, &day);
+  return iso(MockClock::from_cairo(y, m, day, minute_of(time) / 60, minute_of(time) % 60));
+}
+
+bool is_date(const std::string& t) {
+  static const std::regex shape("^\\d{4}-\\d{2}-\\d{2}$");
+  return std::regex_match(t, shape);
+}
+
+std::string date_or_refuse(const MockRequest& r, const std::optional<std::string>& v) {
+  if (!v || !is_date(*v)) r.bad_request("Query deserialize error: a date is yyyy-mm-dd");
+  return *v;
+}
+
+// ---- The roster model --------------------------------------------------------------------------
+
+struct Roster {
+  MockDb& db;
+
+  std::vector<int> valid_days(const Json& shift) const {
+    const Json* v = member(shift, "valid_days");
+    if (v == nullptr || !v->is_array()) return {0, 1, 2, 3, 4, 5, 6};
+    std::vector<int> out;
+    for (const Json& d : v->items())
+      if (auto n = d.as_i64()) out.push_back(static_cast<int>(*n));
+    return out;
+  }
+
+  std::pair<std::string, std::string> times_on(const Json& shift, int weekday) const {
+    if (const Json* list = member(shift, "day_times"); list != nullptr && list->is_array())
+      for (const Json& t : list->items())
+        if (int_of(t, "day_of_week") == weekday) return {with_seconds(str(t, "start_time")), with_seconds(str(t, "end_time"))};
+    return {with_seconds(str(shift, "start_time")), with_seconds(str(shift, "end_time"))};
+  }
+
+  std::pair<std::string, std::string> block_times(const Json& block, const Json& shift, const std::string& date) const {
+    const Json* s = member(block, "start_time");
+    const Json* e = member(block, "end_time");
+    if (s != nullptr && s->is_string() && e != nullptr && e->is_string()) return {with_seconds(s->text()), with_seconds(e->text())};
+    return times_on(shift, team_weekday(date));
+  }
+
+  // The standing week's blocks of a date: the latest assignment of each work shift for that weekday.
+  std::vector<Json> pattern_of(const std::string& employee_id, const std::string& date) const {
+    const int w = team_weekday(date);
+    std::vector<const Row*> list;
+    for (const Row& a : db.table("schedule_assignments").view()) {
+      if (str(a, "employee_id") != employee_id) continue;
+      const Json* d = member(a, "day_of_week");
+      if (d == nullptr || !d->is_number() || d->as_i64() != w) continue;
+      if (str(a, "effective_from") > date) continue;
+      const auto to = text_of(a, "effective_to");
+      if (to && *to < date) continue;
+      list.push_back(&a);
+    }
+    std::stable_sort(list.begin(), list.end(),
+                     [](const Row* a, const Row* b) { return str(*a, "effective_from") > str(*b, "effective_from"); });
+    std::vector<Json> out;
+    std::set<std::string> seen;
+    for (const Row* a : list) {
+      const std::string shift_id = str(*a, "work_shift_id");
+      const Row* shift = db.table("work_shifts").find(shift_id);
+      if (shift == nullptr || seen.count(shift_id)) continue;
+      const Json* active = member(*shift, "is_active");
+      if (active != nullptr && active->is_bool() && !active->as_bool()) continue;
+      const auto days = valid_days(*shift);
+      if (std::find(days.begin(), days.end(), w) == days.end()) continue;
+      seen.insert(shift_id);
+      Json b = Json::object();
+      b.add("work_shift_id", shift_id);
+      b.add("start_time", Json());
+      b.add("end_time", Json());
+      const Json* branch = member(*a, "branch_id");
+      b.add("branch_id", branch ? *branch : Json());
+      out.push_back(std::move(b));
+    }
+    return out;
+  }
+
+  const Row* day_set(const std::string& employee_id, const std::string& date) const {
+    return db.table("roster_day_sets").find(employee_id + "|" + date);
+  }
+
+  std::vector<Json> day_of(const std::string& employee_id, const std::string& date) const {
+    if (const Row* set = day_set(employee_id, date)) {
+      const Json* blocks = member(*set, "blocks");
+      return blocks != nullptr && blocks->is_array() ? blocks->items() : std::vector<Json>{};
+    }
+    return pattern_of(employee_id, date);
+  }
+
+  static std::string block_key(const Json& b) {
+    auto part = [&](const char* k) {
+      const Json* v = member(b, k);
+      return v != nullptr && v->is_string() ? v->text() : std::string("null");
+    };
+    return part("work_shift_id") + "|" + part("start_time") + "|" + part("end_time") + "|" + part("branch_id");
+  }
+
+  static bool same_blocks(const std::vector<Json>& a, const std::vector<Json>& b) {
+    std::vector<std::string> ka, kb;
+    for (const Json& x : a) ka.push_back(block_key(x));
+    for (const Json& x : b) kb.push_back(block_key(x));
+    std::sort(ka.begin(), ka.end());
+    std::sort(kb.begin(), kb.end());
+    return ka == kb;
+  }
+
+  static std::optional<std::string> home_branch(const Json& person) {
+    const auto list = texts(member(person, "branch_ids"));
+    if (list.empty()) return std::nullopt;
+    return list.front();
+  }
+
+  bool on_leave(const std::string& employee_id, const std::string& date) const {
+    if (!db.has_table("staff_requests")) return false;
+    for (const Row& q : db.table("staff_requests").view()) {
+      if (str(q, "employee_id") != employee_id || str(q, "status") != "approved") continue;
+      const std::string kind = str(q, "kind");
+      if (kind != "leave" && kind != "mission") continue;
+      const std::string from = str(q, "on_date");
+      const std::string to = text_of(q, "end_date").value_or(from);
+      if (from <= date && date <= to) return true;
+    }
+    return false;
+  }
+
+  // One person's day resolved into shifts, in the order of the day's blocks.
+  std::vector<Json> shifts_on(const Json& person, const std::string& date) const {
+    const std::string id = str(person, "id");
+    const std::string cell = id + "|" + date;
+    const bool override_day = day_set(id, date) != nullptr;
+    const bool changed = db.table("roster_changed").find(cell) != nullptr;
+    const bool leave = on_leave(id, date);
+    const auto home = home_branch(person);
+    std::vector<Json> out;
+    for (const Json& b : day_of(id, date)) {
+      const Row* shift = db.table("work_shifts").find(str(b, "work_shift_id"));
+      if (shift == nullptr) continue;
+      const auto [start, end] = block_times(b, *shift, date);
+      const bool over = crosses(start, end);
+      const auto branch = text_of(b, "branch_id");
+      Json s = Json::object();
+      s.add("employee_id", id);
+      s.add("employee_name", str(person, "name"));
+      s.add("date", date);
+      s.add("branch_id", branch ? Json(*branch) : home ? Json(*home) : Json());
+      s.add("work_shift_id", str(*shift, "id"));
+      s.add("shift_name", str(*shift, "name"));
+      s.add("start_time", start);
+      s.add("end_time", end);
+      s.add("start_at", instant_of(date, start));
+      s.add("end_at", instant_of(date, end, over));
+      s.add("crosses_midnight", over);
+      const Json* edited = member(b, "start_time");
+      s.add("times_edited", edited != nullptr && edited->is_string());
+      s.add("from_override", override_day);
+      s.add("changed", changed);
+      s.add("on_leave", leave);
+      out.push_back(std::move(s));
+    }
+    return out;
+  }
+
+  std::vector<const Row*> staff_at(const std::string& branch_id) const {
+    std::vector<const Row*> out;
+    for (const Row& e : db.table("employees").view()) {
+      if (str(e, "employment_status") != "active") continue;
+      const auto list = texts(member(e, "branch_ids"));
+      if (std::find(list.begin(), list.end(), branch_id) == list.end()) continue;
+      out.push_back(&e);
+    }
+    auto lower = [](std::string s) {
+      for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+      return s;
+    };
+    std::stable_sort(out.begin(), out.end(), [&](const Row* a, const Row* b) {
+      const std::string na = lower(str(*a, "name")), nb = lower(str(*b, "name"));
+      if (na != nb) return na < nb;
+      return str(*a, "id") < str(*b, "id");
+    });
+    return out;
+  }
+
+  const Row* settings(const std::string& org) const {
+    if (!db.has_table("attendance_settings")) return nullptr;
+    for (const Row& s : db.table("attendance_settings").view())
+      if (str(s, "org_id") == org) return &s;
+    return nullptr;
+  }
+
+  // Labour limits in minutes: day, presence, rest, week.
+  std::array<int64_t, 4> limits(const std::string& org) const {
+    std::array<int64_t, 4> out{720, 840, 660, 3600};
+    const Row* s = settings(org);
+    if (s == nullptr) return out;
+    const char* keys[] = {"limit_day_hours", "limit_presence_hours", "limit_rest_hours", "limit_week_hours"};
+    for (size_t i = 0; i < 4; ++i) {
+      const Json* v = member(*s, keys[i]);
+      if (v != nullptr && v->is_number()) out[i] = std::llround(v->as_double().value_or(0) * 60);
+    }
+    return out;
+  }
+
+  static Json warning(const std::string& employee, const std::string& date, const char* kind, int64_t minutes, int64_t limit) {
+    Json w = Json::object();
+    w.add("employee_id", employee);
+    w.add("date", date);
+    w.add("kind", kind);
+    w.add("minutes", minutes);
+    w.add("limit_minutes", limit);
+    return w;
+  }
+
+  std::vector<Json> warnings(const std::string& org, const std::vector<const Row*>& people, const std::string& from,
+                             const std::string& to) const {
+    const auto [day_limit, presence_limit, rest_limit, week_limit] = limits(org);
+    const auto days = dates_between(week_start(from), team_add_days(week_start(to), 6));
+    std::vector<Json> out;
+    for (const Row* person : people) {
+      const std::string id = str(*person, "id");
+      struct Day {
+        int64_t minutes = 0;
+        int first = 0, last = 0;
+        size_t spans = 0;
+      };
+      std::vector<Day> per_day;
+      for (const std::string& d : days) {
+        Day day;
+        for (const Json& s : shifts_on(*person, d)) {
+          const int start = minute_of(str(s, "start_time"));
+          int end = minute_of(str(s, "end_time"));
+          if (member(s, "crosses_midnight")->as_bool()) end += 1440;
+          day.minutes += end - start;
+          day.first = day.spans == 0 ? start : std::min(day.first, start);
+          day.last = day.spans == 0 ? end : std::max(day.last, end);
+          ++day.spans;
+        }
+        per_day.push_back(day);
+      }
+      for (size_t i = 0; i < days.size(); ++i) {
+        const Day& day = per_day[i];
+        if (days[i] < from || days[i] > to || day.spans == 0) continue;
+        if (day.minutes > day_limit) out.push_back(warning(id, days[i], "day_hours", day.minutes, day_limit));
+        if (day.spans >= 2 && day.last - day.first > presence_limit)
+          out.push_back(warning(id, days[i], "presence", day.last - day.first, presence_limit));
+        if (i > 0 && per_day[i - 1].spans > 0) {
+          const int64_t rest = day.first + 1440 - per_day[i - 1].last;
+          if (rest >= 0 && rest < rest_limit) out.push_back(warning(id, days[i], "rest", rest, rest_limit));
+        }
+      }
+      for (size_t w = 0; w + 7 <= days.size(); w += 7) {
+        int64_t sum = 0;
+        size_t worked = 0;
+        std::string last;
+        for (size_t i = w; i < w + 7; ++i) {
+          sum += per_day[i].minutes;
+          if (per_day[i].spans > 0) {
+            ++worked;
+            last = days[i];
+          }
+        }
+        if (sum > week_limit && !last.empty() && last >= from && last <= to)
+          out.push_back(warning(id, last, "week_hours", sum, week_limit));
+        const std::string friday = days[w + 6];
+        if (worked == 7 && friday >= from && friday <= to) out.push_back(warning(id, friday, "weekly_rest", 10080, 8640));
+      }
+    }
+    return out;
+  }
+
+  Json brief(const Row& shift) const {
+    Json b = Json::object();
+    b.add("id", str(shift, "id"));
+    b.add("name", str(shift, "name"));
+    const Json* branch = member(shift, "branch_id");
+    b.add("branch_id", branch ? *branch : Json());
+    const std::string start = with_seconds(str(shift, "start_time"));
+    const std::string end = with_seconds(str(shift, "end_time"));
+    b.add("start_time", start);
+    b.add("end_time", end);
+    b.add("crosses_midnight", crosses(start, end));
+    const Json* grace = member(shift, "grace_minutes");
+    b.add("grace_minutes", grace && grace->is_number() ? *grace : Json(0));
+    const Json* window = member(shift, "checkin_window_minutes");
+    b.add("checkin_window_minutes", window && window->is_number() ? *window : Json(60));
+    Json days = Json::array();
+    for (int d : valid_days(shift)) days.push(d);
+    b.add("valid_days", days);
+    Json times = Json::array();
+    if (const Json* list = member(shift, "day_times"); list != nullptr && list->is_array()) {
+      for (const Json& t : list->items()) {
+        Json e = Json::object();
+        e.add("day_of_week", int_of(t, "day_of_week"));
+        e.add("start_time", with_seconds(str(t, "start_time")));
+        e.add("end_time", with_seconds(str(t, "end_time")));
+        times.push(std::move(e));
+      }
+    }
+    b.add("day_times", times);
+    return b;
+  }
+
+  static Json holiday(const Json& row) {
+    Json h = Json::object();
+    for (const char* k : {"on_date", "name_en", "name_ar", "decision", "decided_by", "decided_at"}) {
+      const Json* v = member(row, k);
+      h.add(k, v ? *v : Json());
+    }
+    return h;
+  }
+
+  Json view(const std::string& org, const std::string& branch, const std::string& from, const std::string& to) const {
+    std::map<std::string, std::string> branch_names;
+    for (const Row& b : db.table("branches").view()) branch_names[str(b, "id")] = str(b, "name");
+    const auto people = staff_at(branch);
+    Json shifts = Json::array(), elsewhere = Json::array(), date_sets = Json::array();
+    const auto days = dates_between(from, to);
+    for (const Row* person : people) {
+      const std::string id = str(*person, "id");
+      for (const std::string& d : days) {
+        std::vector<Json> here_blocks, pattern_here;
+        for (Json& s : shifts_on(*person, d)) {
+          if (str(s, "branch_id") == branch) {
+            shifts.push(std::move(s));
+            continue;
+          }
+          Json e = Json::object();
+          e.add("employee_id", id);
+          e.add("date", d);
+          const std::string other = str(s, "branch_id");
+          e.add("branch_id", other);
+          const auto name = branch_names.find(other);
+          e.add("branch_name", name == branch_names.end() ? std::string() : name->second);
+          for (const char* k : {"work_shift_id", "shift_name", "start_time", "end_time", "crosses_midnight"}) e.add(k, *member(s, k));
+          elsewhere.push(std::move(e));
+        }
+        if (day_set(id, d) == nullptr) continue;
+        const auto home = home_branch(*person);
+        auto at_branch = [&](const std::vector<Json>& blocks) {
+          std::vector<Json> out;
+          for (const Json& b : blocks) {
+            const auto at = text_of(b, "branch_id");
+            if ((at ? at : home) == std::optional<std::string>(branch)) out.push_back(b);
+          }
+          return out;
+        };
+        const auto mine = at_branch(day_of(id, d));
+        if (same_blocks(mine, at_branch(pattern_of(id, d)))) continue;
+        Json set = Json::object();
+        set.add("employee_id", id);
+        set.add("date", d);
+        set.add("day_off", mine.empty());
+        date_sets.push(std::move(set));
+      }
+    }
+    Json published = Json::array();
+    for (const Row& p : db.table("week_publications").view()) {
+      const std::string w = str(p, "week_start");
+      if (str(p, "branch_id") == branch && week_start(from) <= w && w <= to) published.push(w);
+    }
+    std::vector<const Row*> opens;
+    for (const Row& o : db.table("open_shifts").view()) {
+      const std::string status = str(o, "status");
+      const std::string on = str(o, "on_date");
+      if (str(o, "branch_id") == branch && (status == "open" || status == "claimed") && from <= on && on <= to) opens.push_back(&o);
+    }
+    std::stable_sort(opens.begin(), opens.end(), [](const Row* a, const Row* b) { return str(*a, "on_date") < str(*b, "on_date"); });
+    Json open_list = Json::array();
+    for (const Row* o : opens) open_list.push(*o);
+    std::vector<const Row*> blocks;
+    for (const Row& s : db.table("work_shifts").view()) {
+      if (str(s, "org_id") != org) continue;
+      const Json* active = member(s, "is_active");
+      if (active != nullptr && active->is_bool() && !active->as_bool()) continue;
+      const auto at = text_of(s, "branch_id");
+      if (at && *at != branch) continue;
+      blocks.push_back(&s);
+    }
+    std::stable_sort(blocks.begin(), blocks.end(), [](const Row* a, const Row* b) {
+      return with_seconds(str(*a, "start_time")) < with_seconds(str(*b, "start_time"));
+    });
+    Json work_shifts = Json::array();
+    for (const Row* s : blocks) work_shifts.push(brief(*s));
+    Json staff = Json::array();
+    for (const Row* p : people) {
+      Json s = Json::object();
+      s.add("employee_id", str(*p, "id"));
+      s.add("name", str(*p, "name"));
+      for (const char* k : {"gender", "pref_time"}) {
+        const Json* v = member(*p, k);
+        s.add(k, v ? *v : Json());
+      }
+      const Json* cant = member(*p, "cant_work_days");
+      s.add("cant_work_days", cant && cant->is_array() ? *cant : Json::array());
+      const Json* dept = member(*p, "department_id");
+      s.add("department_id", dept ? *dept : Json());
+      s.add("prefs_set_by", text_of(*p, "prefs_set_by").value_or("employee"));
+      staff.push(std::move(s));
+    }
+    std::vector<const Row*> days_off;
+    for (const Row& h : db.table("public_holidays").view()) {
+      const std::string on = str(h, "on_date");
+      if (str(h, "org_id") == org && from <= on && on <= to) days_off.push_back(&h);
+    }
+    std::stable_sort(days_off.begin(), days_off.end(),
+                     [](const Row* a, const Row* b) { return str(*a, "on_date") < str(*b, "on_date"); });
+    Json holidays = Json::array();
+    for (const Row* h : days_off) holidays.push(holiday(*h));
+    Json warns = Json::array();
+    for (Json& w : warnings(org, people, from, to)) warns.push(std::move(w));
+    const Row* rules = settings(org);
+    const Json* confirmed = rules ? member(*rules, "limits_confirmed") : nullptr;
+
+    Json out = Json::object();
+    out.add("branch_id", branch);
+    out.add("from", from);
+    out.add("to", to);
+    out.add("published_weeks", published);
+    out.add("shifts", shifts);
+    out.add("open_shifts", open_list);
+    out.add("work_shifts", work_shifts);
+    out.add("staff", staff);
+    out.add("holidays", holidays);
+    out.add("warnings", warns);
+    out.add("limits_unconfirmed", !(confirmed && confirmed->is_bool() && confirmed->as_bool()));
+    out.add("date_sets", date_sets);
+    out.add("elsewhere", elsewhere);
+    return out;
+  }
+};
+
+// ---- Guards ------------------------------------------------------------------------------------
+
+std::string branch_of(const MockRequest& r, const char* capability, const std::optional<std::string>& branch_id) {
+  if (!branch_id || branch_id->empty()) r.bad_request("Query deserialize error: missing field `branch_id`");
+  r.require_cap(capability, *branch_id);
+  if (team_org_of_branch(*r.db, *branch_id) != r.org_id()) r.not_found("Branch not found");
+  return *branch_id;
+}
+
+Row& shift_of(const MockRequest& r, const std::optional<std::string>& id) {
+  Row* row = id ? r.db->table("work_shifts").find(*id) : nullptr;
+  if (row == nullptr || text_of(*row, "org_id") != r.org_id())
+    r.fail(MockResponse::error(404, "Work shift not found", coded("SHIFT_NOT_FOUND")));
+  return *row;
+}
+
+void check_block(const MockRequest& r, const Roster& roster, const Row& shift, const std::string& date,
+                 const std::optional<std::string>& branch) {
+  const std::string name = str(shift, "name");
+  const Json* active = member(shift, "is_active");
+  if (active != nullptr && active->is_bool() && !active->as_bool())
+    r.fail(MockResponse::error(400, name + " is switched off.", coded("SHIFT_INACTIVE")));
+  const auto own = text_of(shift, "branch_id");
+  if (own && branch && *own != *branch)
+    r.fail(MockResponse::error(400, name + " is another branch's shift.", coded("SHIFT_OTHER_BRANCH")));
+  const auto days = roster.valid_days(shift);
+  if (std::find(days.begin(), days.end(), team_weekday(date)) == days.end())
+    r.fail(MockResponse::error(400, name + " isn't a shift on that day.", coded("SHIFT_NOT_ON_DAY")));
+}
+
+// ---- Routes ------------------------------------------------------------------------------------
+
+void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) {
+  server.on("GET", "/staff/roster", [roster](MockRequest& r) {
+    const std::string branch = branch_of(r, cap::hr_schedule_read, r.q("branch_id"));
+    const std::string from = date_or_refuse(r, r.q("from"));
+    const std::string to = date_or_refuse(r, r.q("to"));
+    if (to < from) r.fail(MockResponse::error(400, "`to` is before `from`", coded("RANGE_BACKWARDS")));
+    if (dates_between(from, to).size() > 63) {
+      Json vars = Json::object();
+      vars.add("max_days", 62);
+      r.fail(MockResponse::error(400, "Range too wide \u2014 at most 62 days per request", coded("RANGE_TOO_WIDE", vars)));
+    }
+    return MockResponse::ok(roster->view(r.org_id().value_or(""), branch, from, to));
+  });
+
+  server.on("POST", "/staff/roster/publish", [](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_publish, text_of(body, "branch_id"));
+    const std::string week = week_start(date_or_refuse(r, text_of(body, "week_start")));
+    Json row = Json::object();
+    row.add("id", branch + "|" + week);
+    row.add("branch_id", branch);
+    row.add("week_start", week);
+    r.db->table("week_publications").put(row);
+    return MockResponse::empty();
+  });
+
+  server.on("POST", "/staff/open-shifts", [roster](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
+    const std::string date = date_or_refuse(r, text_of(body, "on_date"));
+    const Row& shift = shift_of(r, text_of(body, "work_shift_id"));
+    check_block(r, *roster, shift, date, branch);
+    const auto [start, end] = roster->times_on(shift, team_weekday(date));
+    const std::string start_at = instant_of(date, start);
+    if (start_at < iso(r.now())) r.bad_request("That shift has already started.", std::string("OPEN_SHIFT_PAST"));
+    Json row = Json::object();
+    row.add("id", r.db->new_id("open_shifts"));
+    row.add("branch_id", branch);
+    row.add("work_shift_id", str(shift, "id"));
+    row.add("shift_name", str(shift, "name"));
+    row.add("on_date", date);
+    row.add("start_at", start_at);
+    row.add("end_at", instant_of(date, end, crosses(start, end)));
+    row.add("status", "open");
+    return MockResponse::created(r.db->table("open_shifts").insert(row));
+  });
+
+  server.on("POST", "/staff/open-shifts/{id}/cancel", [](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_edit);
+    Row* row = r.db->table("open_shifts").find(r.param("id"));
+    if (row == nullptr || team_org_of_branch(*r.db, text_of(*row, "branch_id")) != r.org_id())
+      r.not_found("Open shift not found");
+    r.require_branch(str(*row, "branch_id"));
+    const std::string status = str(*row, "status");
+    if (status != "open" && status != "claimed")
+      r.conflict("This open shift is already " + status + ".", std::string("OPEN_SHIFT_CLOSED"));
+    set_member(*row, "status", Json("cancelled"));
+    return MockResponse::empty();
+  });
+
+  server.on("PUT", "/staff/holidays/{date}", [](MockRequest& r) {
+    const bool owner = [&] {
+      try {
+        r.require_cap(cap::hr_rules_edit);
+      } catch (const MockHttpError&) {
+        return false;
+      }
+      return !persona_branch_ids(r.persona).has_value();
+    }();
+    if (!owner) r.fail(MockResponse::error(403, "Only the owner decides public holidays.", coded("OWNER_ONLY")));
+    const std::string decision = text_of(r.json(), "decision").value_or("");
+    if (decision != "holiday" && decision != "dismissed") r.bad_request("decision is holiday or dismissed");
+    Row* row = r.db->table("public_holidays").find(r.org_id().value_or("") + "|" + r.param("date"));
+    if (row == nullptr) r.not_found("No public holiday on that date.");
+    set_member(*row, "decision", Json(decision));
+    set_member(*row, "decided_by", Json(persona_user_id(r.persona)));
+    set_member(*row, "decided_at", Json(iso(r.now())));
+    return MockResponse::ok(Roster::holiday(*row));
+  });
+}
+
+Json blocks_of(std::initializer_list<std::tuple<std::string, const char*, const char*>> list) {
+  Json out = Json::array();
+  for (const auto& [shift, start, end] : list) {
+    Json b = Json::object();
+    b.add("work_shift_id", shift);
+    b.add("start_time", start ? Json(start) : Json());
+    b.add("end_time", end ? Json(end) : Json());
+    b.add("branch_id", SeedIds::zamalek());
+    out.push(std::move(b));
+  }
+  return out;
+}
+
+}  // namespace
+
+// Once per database (marker table "_schedule_seed"): the first week of October
+// published at four branches, three days that differ from the standing week
+// at Zamalek, a Friday evening open shift, Armed Forces Day for each
+// organisation and one chef's preferences set by the branch manager.
+void load_schedule_seed(MockDb& db) {
+  if (db.has_table("_schedule_seed")) return;
+  db.table("_schedule_seed");
+  const std::string week = "2026-10-03";
+  for (const std::string& b : {SeedIds::zamalek(), SeedIds::heliopolis(), SeedIds::maadi(), SeedIds::dokki()}) {
+    Json row = Json::object();
+    row.add("id", b + "|" + week);
+    row.add("branch_id", b);
+    row.add("week_start", week);
+    db.table("week_publications").put(row);
+  }
+  const std::string morning = TeamSeedIds::work_shift("cafe", "morning");
+  const std::string evening = TeamSeedIds::work_shift("cafe", "evening");
+  const std::vector<std::tuple<const char*, const char*, Json>> days{
+      {"A7", "2026-10-05", blocks_of({{morning, nullptr, nullptr}, {evening, nullptr, nullptr}})},
+      {"A14", "2026-10-07", blocks_of({{evening, "16:00:00", "00:00:00"}})},
+      {"A6", "2026-10-09", Json::array()}};
+  for (const auto& [label, date, blocks] : days) {
+    const std::string id = SeedIds::employee(label) + "|" + date;
+    Json row = Json::object();
+    row.add("id", id);
+    row.add("employee_id", SeedIds::employee(label));
+    row.add("on_date", date);
+    row.add("blocks", blocks);
+    db.table("roster_day_sets").put(row);
+    Json mark = Json::object();
+    mark.add("id", id);
+    db.table("roster_changed").put(mark);
+  }
+  Json open = Json::object();
+  open.add("id", TeamSeedIds::open_shift("zamalek-friday-evening"));
+  open.add("branch_id", SeedIds::zamalek());
+  open.add("work_shift_id", evening);
+  open.add("shift_name", "Evening");
+  open.add("on_date", "2026-10-09");
+  open.add("start_at", instant_of("2026-10-09", "15:00"));
+  open.add("end_at", instant_of("2026-10-09", "23:00"));
+  open.add("status", "open");
+  db.table("open_shifts").insert(open, false);
+  for (const std::string& org : {SeedIds::cafe_org(), SeedIds::bakehouse_org()}) {
+    Json row = Json::object();
+    row.add("id", org + "|2026-10-06");
+    row.add("org_id", org);
+    row.add("on_date", "2026-10-06");
+    row.add("name_en", "Armed Forces Day");
+    row.add("name_ar", "\u0639\u064a\u062f \u0627\u0644\u0642\u0648\u0627\u062a \u0627\u0644\u0645\u0633\u0644\u062d\u0629");
+    row.add("decision", Json());
+    row.add("decided_by", Json());
+    row.add("decided_at", Json());
+    db.table("public_holidays").put(row);
+  }
+  if (Row* chef = db.table("employees").find(SeedIds::employee("A16"))) {
+    set_member(*chef, "prefs_set_by", Json("manager"));
+    set_member(*chef, "pref_time", Json("evening"));
+  }
+}
+
+void register_roster_mocks(MockServer& server, MockDb& db) {
+  load_schedule_seed(db);
+  register_routes(server, std::make_shared<Roster>(Roster{db}));
+}
+
+}  // namespace palvo::app::mock

@@ -1,0 +1,274 @@
+// The demo's weekly roster through MockServer: the seeded first week of
+// October at Zamalek (published, a double shift, edited times across
+// midnight, a day off, a holiday, an open shift), the labour warnings, the
+// range and branch refusals, publishing, holiday decisions and open shifts.
+#include "palvo/app/mock/handlers/core_handlers.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/app/team/team_mocks.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace palvo::app::mock::roster_demo {
+namespace {
+
+struct Reply {
+  int status = 0;
+  Json body;
+  std::string code() const { return body.is_object() ? text_of(body, "code").value_or("") : ""; }
+  std::string error() const { return body.is_object() ? text_of(body, "error").value_or("") : ""; }
+};
+
+class RosterDemo : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    db = std::make_shared<MockDb>();
+    server = std::make_unique<MockServer>(db, Persona::owner);
+    register_core_mocks(*server, *db);
+    register_team_mocks(*server, *db);
+  }
+  Reply call(const std::string& method, const std::string& path, std::optional<Json> body = std::nullopt,
+             Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    // "a=1&b=2" after the path becomes the query.
+    if (const auto at = path.find('?'); at != std::string::npos) {
+      r.path = path.substr(0, at);
+      std::string rest = path.substr(at + 1);
+      while (!rest.empty()) {
+        const auto amp = rest.find('&');
+        const std::string pair = rest.substr(0, amp);
+        const auto eq = pair.find('=');
+        r.query.set(pair.substr(0, eq), {eq == std::string::npos ? std::string() : pair.substr(eq + 1)});
+        rest = amp == std::string::npos ? std::string() : rest.substr(amp + 1);
+      }
+    }
+    const MockResponse m = server->dispatch(r, as);
+    Reply out{m.status, Json()};
+    if (!m.body.empty()) {
+      auto parsed = json::parse(m.body);
+      if (parsed.ok()) out.body = parsed.value();
+    }
+    return out;
+  }
+  Reply roster(const std::string& from, const std::string& to, const std::string& branch = SeedIds::zamalek()) {
+    return call("GET", "/staff/roster?branch_id=" + branch + "&from=" + from + "&to=" + to);
+  }
+  // One stored day with its own times for each (date, start, end), on the Morning shift.
+  void days(const std::string& label, const std::vector<std::tuple<std::string, std::string, std::string>>& list) {
+    for (const auto& [date, start, end] : list) {
+      Json b = Json::object();
+      b.add("work_shift_id", TeamSeedIds::work_shift("cafe", "morning"));
+      b.add("start_time", start);
+      b.add("end_time", end);
+      b.add("branch_id", SeedIds::zamalek());
+      Json blocks = Json::array();
+      blocks.push(b);
+      Json row = Json::object();
+      row.add("id", SeedIds::employee(label) + "|" + date);
+      row.add("employee_id", SeedIds::employee(label));
+      row.add("on_date", date);
+      row.add("blocks", blocks);
+      db->table("roster_day_sets").put(row);
+    }
+  }
+  std::vector<Json> of(const Json& view, const char* list, const std::string& label, const std::string& date = "") {
+    std::vector<Json> out;
+    for (const Json& s : member(view, list)->items())
+      if (text_of(s, "employee_id") == SeedIds::employee(label) && (date.empty() || text_of(s, "date") == date))
+        out.push_back(s);
+    return out;
+  }
+  std::shared_ptr<MockDb> db;
+  std::unique_ptr<MockServer> server;
+};
+
+TEST_F(RosterDemo, TheSeededFirstWeekOfOctoberAtZamalek) {
+  const Reply r = roster("2026-10-03", "2026-10-09");
+  ASSERT_EQ(r.status, 200) << r.error();
+  const Json& v = r.body;
+  EXPECT_EQ(json::write(*member(v, "published_weeks")), R"(["2026-10-03"])");
+  EXPECT_FALSE(member(v, "staff")->items().empty());
+  // The double shift in place of the standing morning.
+  const auto a7 = of(v, "shifts", "A7", "2026-10-05");
+  ASSERT_EQ(a7.size(), 2u);
+  EXPECT_EQ(text_of(a7[0], "shift_name"), "Morning");
+  EXPECT_EQ(text_of(a7[1], "shift_name"), "Evening");
+  EXPECT_TRUE(member(a7[0], "changed")->as_bool());
+  EXPECT_TRUE(member(a7[0], "from_override")->as_bool());
+  // Edited times that cross midnight end on the next day.
+  const auto a14 = of(v, "shifts", "A14", "2026-10-07");
+  ASSERT_EQ(a14.size(), 1u);
+  EXPECT_EQ(text_of(a14[0], "start_time"), "16:00:00");
+  EXPECT_EQ(text_of(a14[0], "end_time"), "00:00:00");
+  EXPECT_TRUE(member(a14[0], "crosses_midnight")->as_bool());
+  EXPECT_TRUE(member(a14[0], "times_edited")->as_bool());
+  EXPECT_EQ(text_of(a14[0], "end_at"), "2026-10-07T21:00:00.000Z");
+  // The day off is a date set; the double shift is one too.
+  EXPECT_TRUE(of(v, "shifts", "A6", "2026-10-09").empty());
+  const auto off = of(v, "date_sets", "A6", "2026-10-09");
+  ASSERT_EQ(off.size(), 1u);
+  EXPECT_TRUE(member(off[0], "day_off")->as_bool());
+  ASSERT_EQ(of(v, "date_sets", "A7", "2026-10-05").size(), 1u);
+  EXPECT_FALSE(member(of(v, "date_sets", "A7", "2026-10-05")[0], "day_off")->as_bool());
+  // A day nobody changed is no date set and not changed.
+  EXPECT_TRUE(of(v, "date_sets", "A7", "2026-10-04").empty());
+  for (const Json& s : of(v, "shifts", "A7", "2026-10-04")) EXPECT_FALSE(member(s, "changed")->as_bool());
+  // The holiday, undecided; the Friday open shift (the Saturday one is next week's).
+  ASSERT_EQ(member(v, "holidays")->items().size(), 1u);
+  EXPECT_EQ(text_of(member(v, "holidays")->items()[0], "name_en"), "Armed Forces Day");
+  EXPECT_TRUE(member(member(v, "holidays")->items()[0], "decision")->is_null());
+  ASSERT_EQ(member(v, "open_shifts")->items().size(), 1u);
+  EXPECT_EQ(text_of(member(v, "open_shifts")->items()[0], "on_date"), "2026-10-09");
+  EXPECT_EQ(member(v, "work_shifts")->items().size(), 2u);
+  EXPECT_TRUE(member(v, "limits_unconfirmed")->is_bool());
+  // The chef's preferences, set by the manager.
+  for (const Json& p : member(v, "staff")->items()) {
+    if (text_of(p, "employee_id") != SeedIds::employee("A16")) continue;
+    EXPECT_EQ(text_of(p, "pref_time"), "evening");
+    EXPECT_EQ(text_of(p, "prefs_set_by"), "manager");
+  }
+  // The next week is not published anywhere.
+  EXPECT_EQ(json::write(*member(roster("2026-10-10", "2026-10-16").body, "published_weeks")), "[]");
+}
+
+TEST_F(RosterDemo, LabourWarningsWithTheDefaultLimits) {
+  db->table("attendance_settings").remove_where([](const Row&) { return true; });
+  struct Case {
+    const char* name;
+    std::vector<std::tuple<std::string, std::string, std::string>> days;
+    const char* date;
+    const char* kind;
+    int64_t minutes;
+    int64_t limit;
+  };
+  const std::vector<Case> cases{
+      {"a thirteen-hour day", {{"2026-10-18", "07:00", "20:00"}}, "2026-10-18", "day_hours", 780, 720},
+      {"ending at 23:00 then starting at 07:00", {{"2026-10-18", "15:00", "23:00"}, {"2026-10-19", "07:00", "15:00"}},
+       "2026-10-19", "rest", 480, 660},
+      {"a night across midnight then an early start", {{"2026-10-18", "22:00", "06:00"}, {"2026-10-19", "14:00", "22:00"}},
+       "2026-10-19", "rest", 480, 660},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    db->table("attendance_settings").remove_where([](const Row&) { return true; });
+    days("A7", c.days);
+    const Reply r = roster("2026-10-17", "2026-10-23");
+    ASSERT_EQ(r.status, 200) << r.error();
+    bool found = false;
+    for (const Json& w : of(r.body, "warnings", "A7", c.date)) {
+      if (text_of(w, "kind") != std::optional<std::string>(c.kind)) continue;
+      found = true;
+      EXPECT_EQ(int_of(w, "minutes"), c.minutes);
+      EXPECT_EQ(int_of(w, "limit_minutes"), c.limit);
+    }
+    EXPECT_TRUE(found);
+    EXPECT_TRUE(member(r.body, "limits_unconfirmed")->as_bool());
+  }
+  // Two shifts on one day spread over more than fourteen hours: presence, not day hours.
+  SetUp();
+  db->table("attendance_settings").remove_where([](const Row&) { return true; });
+  Json blocks = Json::array();
+  for (const auto& [s, e] : {std::pair{"08:00:00", "12:00:00"}, std::pair{"17:00:00", "23:30:00"}}) {
+    Json b = Json::object();
+    b.add("work_shift_id", TeamSeedIds::work_shift("cafe", s[0] == '0' ? "morning" : "evening"));
+    b.add("start_time", s);
+    b.add("end_time", e);
+    b.add("branch_id", SeedIds::zamalek());
+    blocks.push(b);
+  }
+  Json row = Json::object();
+  row.add("id", SeedIds::employee("A7") + "|2026-10-20");
+  row.add("employee_id", SeedIds::employee("A7"));
+  row.add("on_date", "2026-10-20");
+  row.add("blocks", blocks);
+  db->table("roster_day_sets").put(row);
+  const Reply r = roster("2026-10-17", "2026-10-23");
+  std::string kinds;
+  for (const Json& w : of(r.body, "warnings", "A7", "2026-10-20")) kinds += text_of(w, "kind").value_or("") + ",";
+  EXPECT_NE(kinds.find("presence,"), std::string::npos) << kinds;
+  EXPECT_EQ(kinds.find("day_hours"), std::string::npos) << kinds;
+}
+
+TEST_F(RosterDemo, RefusalsOfTheRead) {
+  struct Case {
+    const char* query;
+    int status;
+    const char* code;
+  };
+  const std::string z = SeedIds::zamalek();
+  const std::vector<Case> cases{
+      {"from=2026-10-03&to=2026-10-09", 400, ""},  // no branch
+      {"branch_id=&from=2026-10-03&to=2026-10-09", 400, ""},
+      {"branch_id=ZZ&from=2026-10-03&to=2026-10-02", 400, "RANGE_BACKWARDS"},
+      {"branch_id=ZZ&from=2026-10-01&to=2026-12-02", 200, ""},  // 62 days apart
+      {"branch_id=ZZ&from=2026-10-01&to=2026-12-03", 400, "RANGE_TOO_WIDE"},
+      {"branch_id=ZZ&from=2026-10-1&to=2026-10-09", 400, ""},
+      {"branch_id=ZZ&from=2026-10-05&to=2026-10-05", 200, ""},
+  };
+  for (const Case& c : cases) {
+    std::string q = c.query;
+    if (auto at = q.find("ZZ"); at != std::string::npos) q.replace(at, 2, z);
+    const Reply r = call("GET", "/staff/roster?" + q);
+    EXPECT_EQ(r.status, c.status) << c.query << " " << r.error();
+    EXPECT_EQ(r.code(), c.code) << c.query;
+  }
+  // Another organisation's branch is not this persona's to read.
+  EXPECT_EQ(roster("2026-10-03", "2026-10-09", SeedIds::bakehouse_branches().front()).status, 403);
+}
+
+TEST_F(RosterDemo, PublishingAnyDateOfAWeekPublishesThatWeek) {
+  Json body = Json::object();
+  body.add("branch_id", SeedIds::zamalek());
+  body.add("week_start", "2026-10-15");  // a Thursday
+  EXPECT_EQ(call("POST", "/staff/roster/publish", body).status, 204);
+  EXPECT_EQ(json::write(*member(roster("2026-10-10", "2026-10-16").body, "published_weeks")), R"(["2026-10-10"])");
+  Json none = Json::object();
+  none.add("week_start", "2026-10-15");
+  EXPECT_EQ(call("POST", "/staff/roster/publish", none).status, 400);
+  EXPECT_EQ(db->table("week_publications").length(), 5u);
+}
+
+TEST_F(RosterDemo, HolidaysAreTheOwnersToDecide) {
+  Json holiday = Json::object();
+  holiday.add("decision", "holiday");
+  const Reply manager = call("PUT", "/staff/holidays/2026-10-06", holiday, Persona::manager);
+  EXPECT_EQ(manager.status, 403);
+  EXPECT_EQ(manager.code(), "OWNER_ONLY");
+  Json odd = Json::object();
+  odd.add("decision", "maybe");
+  EXPECT_EQ(call("PUT", "/staff/holidays/2026-10-06", odd).status, 400);
+  EXPECT_EQ(call("PUT", "/staff/holidays/2026-10-07", holiday).status, 404);
+  const Reply ok = call("PUT", "/staff/holidays/2026-10-06", holiday);
+  ASSERT_EQ(ok.status, 200);
+  EXPECT_EQ(text_of(ok.body, "decision"), "holiday");
+  EXPECT_EQ(text_of(member(roster("2026-10-03", "2026-10-09").body, "holidays")->items()[0], "decision"), "holiday");
+}
+
+TEST_F(RosterDemo, PostingAndCancellingAnOpenShift) {
+  const std::string evening = TeamSeedIds::work_shift("cafe", "evening");
+  auto post = [&](const char* date) {
+    Json b = Json::object();
+    b.add("branch_id", SeedIds::zamalek());
+    b.add("on_date", date);
+    b.add("work_shift_id", evening);
+    return call("POST", "/staff/open-shifts", b);
+  };
+  EXPECT_EQ(post("2026-10-07").status, 400);  // already past on the demo clock
+  const Reply made = post("2026-10-13");
+  ASSERT_EQ(made.status, 201) << made.error();
+  EXPECT_EQ(text_of(made.body, "status"), "open");
+  EXPECT_EQ(text_of(made.body, "start_at"), "2026-10-13T12:00:00.000Z");
+  const std::string id = text_of(made.body, "id").value_or("");
+  EXPECT_EQ(call("POST", "/staff/open-shifts/" + id + "/cancel").status, 204);
+  const Reply again = call("POST", "/staff/open-shifts/" + id + "/cancel");
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(call("POST", "/staff/open-shifts/nope/cancel").status, 404);
+  const Reply week = roster("2026-10-10", "2026-10-16");
+  for (const Json& o : member(week.body, "open_shifts")->items()) EXPECT_NE(text_of(o, "id"), id);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock::roster_demo

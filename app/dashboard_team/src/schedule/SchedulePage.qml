@@ -1,0 +1,273 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The weekly roster of one branch: the week bar, the notes on the standing
+// week and on work-hour limits, the grid with its open shifts, and the public
+// holidays coming up with their decisions.
+DashPageScaffold {
+    id: page
+    objectName: "schedulePage"
+    property var shell: null
+    title: Tr.lang.t("kelmo.schedule")
+    subtitle: Tr.lang.t("kelmo.scheduleSubtitle")
+
+    SchedulePageModel { id: vm }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            TeamRefreshButton {
+                objectName: "schedule-refresh"
+                busy: vm.loading
+                onRefreshRequested: vm.refetch()
+            }
+            DashSelect {
+                objectName: "schedule-branch"
+                visible: gate.open && vm.branchOptions.length > 0
+                width: 176
+                options: vm.branchOptions
+                value: vm.branch
+                semanticLabel: Tr.lang.t("kelmo.branch")
+                onChanged: (v) => vm.chooseBranch(v)
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.schedule.read"]
+            titleKey: "kelmo.schedule"
+            bodyKey: "kelmo.scheduleNoAccess"
+        }
+
+        RulesFirstBanner { visible: gate.open; width: parent.width }
+
+        ScheduleWeekBar {
+            visible: gate.open && vm.hasBranch
+            width: parent.width
+            vm: vm
+            onPublishRequested: publishConfirm.ask()
+        }
+
+        Row {
+            objectName: "schedule-pattern-note"
+            visible: gate.open && vm.showPatternNote
+            spacing: 8
+            DashIcon { name: "repeat"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: Tr.lang.t("kelmoOps.patternNote"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "schedule-edit-pattern"
+                visible: vm.canEdit
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("kelmoOps.editPattern")
+                font.family: Theme.small.family
+                font.pixelSize: Theme.small.pixelSize
+                font.underline: true
+                color: Theme.primary
+                textFormat: Text.PlainText
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: vm.go("/staff/shifts") }
+            }
+        }
+
+        Rectangle {
+            objectName: "schedule-no-blocks"
+            visible: gate.open && vm.noBlocks
+            width: parent.width
+            height: noBlocksRow.implicitHeight + 24
+            radius: 16
+            color: Theme.colors.toneSoft(Theme.Warning)
+            border.width: 1
+            border.color: Theme.border
+            Accessible.role: Accessible.AlertMessage
+            Row {
+                id: noBlocksRow
+                x: 16; y: 12
+                width: parent.width - 32
+                spacing: 12
+                Text {
+                    width: parent.width - openShifts.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.StyledText
+                    font: Theme.body
+                    color: Theme.textPrimary
+                    text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+                }
+                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts") }
+            }
+        }
+
+        Row {
+            objectName: "schedule-warnings-note"
+            visible: gate.open && vm.warningsNote.length > 0
+            width: parent.width
+            spacing: 8
+            DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+            Text { width: parent.width - 22; wrapMode: Text.Wrap; text: vm.warningsNote; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+        }
+
+        // The main body: the first case that holds.
+        DashErrorState {
+            objectName: "schedule-branches-error"
+            visible: gate.open && vm.state === "branchesError"
+            width: parent.width
+            title: Tr.lang.t("kelmo.branchesLoadError")
+            message: vm.loadError
+            canRetry: true
+            onRetry: vm.retry()
+        }
+        DashErrorState {
+            objectName: "schedule-error"
+            visible: gate.open && vm.state === "error"
+            width: parent.width
+            title: Tr.lang.t("staff.rosterLoadError")
+            message: vm.loadError
+            canRetry: true
+            retrying: vm.loading
+            onRetry: vm.retry()
+        }
+        DashSkeleton {
+            objectName: "schedule-skeleton"
+            visible: gate.open && vm.state === "loading"
+            width: parent.width
+            height: 288
+            radius: 16
+        }
+        ScheduleGrid {
+            visible: gate.open && vm.state === "grid"
+            width: parent.width
+            vm: vm
+            onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+        }
+        DashEmptyState {
+            objectName: "schedule-no-staff"
+            visible: gate.open && vm.state === "noStaff"
+            width: parent.width
+            icon: "users-round"
+            title: Tr.lang.t("staff.noEmployeesYet")
+            message: Tr.lang.t("kelmoOps.noStaffHint")
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees") }
+        }
+        DashEmptyState {
+            objectName: "schedule-no-branch"
+            visible: gate.open && vm.state === "noBranch"
+            width: parent.width
+            icon: "calendar-check"
+            title: Tr.lang.t("kelmo.noBranchYet")
+        }
+
+        // Public holidays coming up.
+        Column {
+            objectName: "schedule-holidays"
+            visible: gate.open && vm.holidays.length > 0
+            width: parent.width
+            spacing: 12
+            Row {
+                spacing: 8
+                Accessible.role: Accessible.Heading
+                DashIcon { name: "party-popper"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("kelmo.holidays"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            Text {
+                visible: !vm.canDecideHolidays
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("kelmo.holidaysOwnerOnly")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashListCard {
+                width: parent.width
+                Repeater {
+                    model: vm.holidays
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "holiday-" + modelData.date
+                        glyph: "party-popper"
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: Component {
+                            Row {
+                                spacing: 4
+                                DashStatusPill {
+                                    visible: modelData.state === "holiday"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    tone: Theme.Info
+                                    label: Tr.lang.t("kelmo.holidayDecided")
+                                }
+                                DashStatusPill {
+                                    visible: modelData.state === "normal"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: Tr.lang.t("kelmo.normalDay")
+                                }
+                                DashStatusPill {
+                                    visible: modelData.state === "undecided"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    tone: Theme.Warning
+                                    label: Tr.lang.t("kelmo.holidayUndecided")
+                                }
+                                DashButton {
+                                    objectName: "holiday-make-" + modelData.date
+                                    visible: modelData.state === "decide"
+                                    enabled: !modelData.busy
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.makeHoliday")
+                                    onClicked: vm.decideHoliday(modelData.date, "holiday")
+                                }
+                                DashButton {
+                                    objectName: "holiday-normal-" + modelData.date
+                                    visible: modelData.state === "decide"
+                                    enabled: !modelData.busy
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.normalDay")
+                                    onClicked: vm.decideHoliday(modelData.date, "dismissed")
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    DashConfirmDialog {
+        id: publishConfirm
+        objectName: "schedule-publish-confirm"
+        property string week
+        confirmLabel: Tr.lang.t("kelmo.publish")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask() {
+            week = vm.week
+            title = vm.publishTitle()
+            message = Tr.lang.t("kelmo.publishHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.publish(week) }
+    }
+
+    DashConfirmDialog {
+        id: cancelConfirm
+        objectName: "schedule-cancel-open-confirm"
+        property string openId
+        destructive: true
+        confirmLabel: Tr.lang.t("kelmo.cancelOpen")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id) {
+            openId = id
+            const texts = vm.cancelOpenTexts(id)
+            title = texts.title || ""
+            message = texts.body || ""
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
+    }
+}
