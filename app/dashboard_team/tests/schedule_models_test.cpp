@@ -3,6 +3,7 @@
 // clock changes; the page's week bar, rows and cells of the seeded first week
 // of October at Zamalek, its open-shifts row and holidays, its writes (each
 // under its own key) and its memory; a changed day tells only its own row.
+#include "schedule/day_editor_model.h"
 #include "schedule/schedule_data.h"
 #include "schedule/schedule_page_model.h"
 #include "team_world.h"
@@ -105,6 +106,34 @@ TEST(ScheduleData, WeeksFromSaturdayAcrossTheClockChanges) {
   const auto days = week_days("2026-10-24");
   ASSERT_EQ(days.size(), 7u);
   EXPECT_EQ(days.back(), "2026-10-30");
+}
+
+TEST(ScheduleData, ClashesOnOneDate) {
+  struct Case {
+    Timed a, b;
+    bool clash;
+  };
+  const std::vector<Case> cases{
+      {{"a", "08:00", "08:00"}, {"b", "09:00", "10:00"}, true},   // equal times: a whole day
+      {{"a", "08:00", "08:00"}, {"b", "02:00", "04:00"}, false},
+      {{"a", "22:00", "06:00"}, {"b", "20:00", "23:00"}, true},
+      {{"a", "22:00", "06:00"}, {"b", "05:00", "07:00"}, false},  // the same date, not the next morning
+      {{"a", "14:00", "16:00"}, {"b", "16:00", "20:00"}, false},  // touching
+      {{"a", "01:00", "03:00"}, {"b", "22:00", "02:00"}, false},
+      {{"a", "9:00", "12:00"}, {"b", "11:30", "13:00"}, true},
+      {{"a", "nine", "12:00"}, {"b", "11:30", "13:00"}, false},   // an unreadable time never clashes
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(clashes_with({c.b}, c.a).size(), c.clash ? 1u : 0u) << c.a.start << "-" << c.a.end << " / " << c.b.start << "-" << c.b.end;
+    EXPECT_EQ(overlaps_of({c.a, c.b}).size(), c.clash ? 1u : 0u);
+  }
+  EXPECT_EQ(to_minutes("25:10"), 1510);
+  EXPECT_EQ(to_minutes("7:05:00"), 425);
+  EXPECT_FALSE(to_minutes("").has_value());
+  EXPECT_EQ(timed_of("x", "07:00:00", "15:00:00").end, "15:00");
+  const auto three = overlaps_of({{"a", "08:00", "12:00"}, {"b", "10:00", "14:00"}, {"c", "11:00", "11:30"}});
+  ASSERT_EQ(three.size(), 3u);
+  EXPECT_EQ(three[2], (std::pair<size_t, size_t>{1, 2}));
 }
 
 struct Page {
@@ -287,6 +316,97 @@ TEST(SchedulePage, PublishingHolidaysAndOpenShifts) {
   p.m->cancelOpen(posted);
   p.w.settle();
   EXPECT_EQ(p.m->openRow()[6].toMap().value("chips").toList().size(), 1);
+}
+
+TEST(SchedulePage, SuggestionsWithTheirReasonsAndDecisions) {
+  Page p;
+  ASSERT_EQ(p.m->suggestionsState().toStdString(), "list");
+  const QVariantList list = p.m->suggestions();
+  QVariantMap pattern;
+  for (const QVariant& v : list)
+    if (v.toMap().value("pattern").toBool()) pattern = v.toMap();
+  ASSERT_FALSE(pattern.isEmpty());
+  // The reason's text is ours, filled from the service's values.
+  EXPECT_NE(pattern.value("subtitle").toString().toStdString().find("has been off this day for 4 weeks"), std::string::npos)
+      << pattern.value("subtitle").toString().toStdString();
+  EXPECT_NE(pattern.value("title").toString().toStdString().find("\u2192"), std::string::npos);
+  EXPECT_NE(pattern.value("confidence").toString().toStdString().find("81%"), std::string::npos);
+  EXPECT_FALSE(p.m->patternTexts(pattern.value("id").toString()).value("title").toString().isEmpty());
+  EXPECT_TRUE(p.m->patternTexts("add|2026-10-09|x|y").isEmpty());
+  // Rejecting hides it.
+  p.m->decideSuggestion(pattern.value("id").toString(), false);
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), "Suggestion rejected");
+  for (const QVariant& v : p.m->suggestions()) EXPECT_NE(v.toMap().value("id"), pattern.value("id"));
+}
+
+TEST(DayEditor, ChangesOnePersonsDay) {
+  Page p;
+  DayEditorModel day;
+  day.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  day.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  day.attach(p.w.container);
+  const QString a7 = QString::fromStdString(mock::SeedIds::employee("A7"));
+  const std::string morning = mock::TeamSeedIds::work_shift("cafe", "morning");
+  const std::string evening = mock::TeamSeedIds::work_shift("cafe", "evening");
+  // A7's double shift: nothing is left to add.
+  day.openFor(a7, "2026-10-05");
+  p.w.settle();
+  ASSERT_EQ(day.shifts().size(), 2);
+  EXPECT_TRUE(day.daySet());
+  EXPECT_TRUE(day.addOptions().isEmpty());
+  EXPECT_FALSE(day.canAdd());
+  EXPECT_NE(day.subtitle().toStdString().find("published"), std::string::npos);
+
+  // Times of the evening that would run into the morning are refused on screen.
+  day.openTimes(QString::fromStdString(evening));
+  EXPECT_EQ(day.start().toStdString(), "15:00");
+  struct Times {
+    const char* start;
+    const char* end;
+    bool ok;
+  };
+  for (const Times& t : std::vector<Times>{{"14:00", "22:00", false}, {"15:00", "15:00", false}, {"24:00", "23:00", false},
+                                           {"7:00", "9:00", false}, {"16:00", "23:30", true}}) {
+    day.setTimes(t.start, t.end);
+    EXPECT_EQ(day.canSaveTimes(), t.ok) << t.start << "-" << t.end;
+  }
+  day.saveTimes();
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), "Times saved");
+  EXPECT_TRUE(day.timesFor().isEmpty());
+  EXPECT_NE(day.shifts()[1].toMap().value("times").toString().toStdString().find("16:00"), std::string::npos);
+  // The long day goes over the day's limit: a note says so (the test's sink keeps it with the errors).
+  const auto& notes = p.w.notices->errors;
+  EXPECT_TRUE(std::any_of(notes.begin(), notes.end(), [](const std::string& n) { return n.rfind("Long day: ", 0) == 0; }))
+      << (notes.empty() ? std::string() : notes.back());
+
+  // Removing the morning keeps the evening's own times.
+  day.remove(QString::fromStdString(morning));
+  p.w.settle();
+  ASSERT_EQ(day.shifts().size(), 1);
+  EXPECT_TRUE(day.shifts()[0].toMap().value("edited").toBool());
+
+  // Adding the morning back is offered, and fits; then back to the standing week.
+  ASSERT_EQ(day.addOptions().size(), 1);
+  day.setAddPick(QString::fromStdString(morning));
+  EXPECT_TRUE(day.canAdd());
+  day.add();
+  p.w.settle();
+  EXPECT_EQ(day.shifts().size(), 2);
+  day.backToPattern();
+  p.w.settle();
+  EXPECT_FALSE(day.daySet());
+  EXPECT_EQ(day.shifts().size(), 1);
+  EXPECT_EQ(p.w.notices->successes.back(), "Back to the standing week");
+
+  // A day off asks first (the day has a shift), then stores an empty day.
+  EXPECT_FALSE(day.dayOffTexts().value("title").toString().isEmpty());
+  day.dayOff();
+  p.w.settle();
+  EXPECT_TRUE(day.shifts().isEmpty());
+  EXPECT_TRUE(day.dayOffTexts().isEmpty());
+  EXPECT_EQ(p.cell("A7", "2026-10-05").value("empty").toString().toStdString(), "Day off");
 }
 
 TEST(SchedulePage, AManagerSeesHolidaysUndecidedAndMayNotDecide) {

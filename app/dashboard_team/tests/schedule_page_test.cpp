@@ -123,6 +123,23 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
 
+      // A7's double shift in the day editor, the evening's times open.
+      auto* editor = view.root->findChild<QObject*>("dayEditor");
+      ASSERT_TRUE(editor);
+      QMetaObject::invokeMethod(editor, "openFor", Q_ARG(QVariant, id_of("A7")), Q_ARG(QVariant, QStringLiteral("2026-10-05")),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
+      view.pump();
+      auto* day = editor->findChild<QObject*>();
+      for (QObject* o : editor->findChildren<QObject*>())
+        if (std::string(o->metaObject()->className()).find("DayEditorModel") != std::string::npos) day = o;
+      ASSERT_TRUE(day);
+      QMetaObject::invokeMethod(day, "openTimes", Q_ARG(QString, QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "evening"))));
+      QMetaObject::invokeMethod(day, "setTimes", Q_ARG(QString, QStringLiteral("14:00")), Q_ARG(QString, QStringLiteral("22:00")));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-day-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+      view.pump();
+
       QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
       view.pump();
       QMetaObject::invokeMethod(view.find("schedule-publish"), "clicked");

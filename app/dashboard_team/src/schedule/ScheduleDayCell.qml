@@ -17,6 +17,26 @@ Item {
     implicitHeight: Math.max(minHeight, body.implicitHeight + 8)
     height: implicitHeight
     Accessible.name: day.label
+    Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
+    signal opened()
+
+    // Pressable only for those who may change the roster.
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        visible: cell.canEdit
+        color: press.containsMouse ? Theme.surfaceSunken : Theme.transparent
+        border.width: press.containsMouse ? 1 : 0
+        border.color: Theme.border
+    }
+    MouseArea {
+        id: press
+        anchors.fill: parent
+        enabled: cell.canEdit
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: cell.opened()
+    }
 
     Column {
         id: body

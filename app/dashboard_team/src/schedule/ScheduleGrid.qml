@@ -13,6 +13,7 @@ Rectangle {
     objectName: "schedule-grid"
     required property var vm
     signal cancelOpenRequested(string id)
+    signal dayRequested(string personId, string date)
 
     readonly property bool phone: width < 640
     readonly property real nameWidth: phone ? 168 : 192
@@ -124,6 +125,7 @@ Rectangle {
                                         y: 4
                                         width: grid.column - 8
                                         minHeight: personRow.base - 8
+                                        onOpened: grid.dayRequested(personRow.personId, modelData.date)
                                         onImplicitHeightChanged: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                         Component.onCompleted: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
                                     }

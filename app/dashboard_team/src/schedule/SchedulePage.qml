@@ -146,6 +146,7 @@ DashPageScaffold {
             width: parent.width
             vm: vm
             onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+            onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
         }
         DashEmptyState {
             objectName: "schedule-no-staff"
@@ -162,6 +163,70 @@ DashPageScaffold {
             width: parent.width
             icon: "calendar-check"
             title: Tr.lang.t("kelmo.noBranchYet")
+        }
+
+        // The roster's suggestions.
+        Column {
+            objectName: "schedule-suggestions"
+            visible: gate.open && vm.suggestionsState !== "hidden"
+            width: parent.width
+            spacing: 12
+            Row {
+                spacing: 8
+                Accessible.role: Accessible.Heading
+                DashIcon { name: "sparkles"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("kelmo.suggestions"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            DashErrorState {
+                visible: vm.suggestionsState === "error"
+                width: parent.width
+                title: Tr.lang.t("kelmo.suggestionsLoadError")
+                message: vm.suggestionsError
+                canRetry: true
+                onRetry: vm.retrySuggestions()
+            }
+            DashSkeleton { visible: vm.suggestionsState === "loading"; width: parent.width; height: 80; radius: 16 }
+            Text {
+                visible: vm.suggestionsState === "empty"
+                text: Tr.lang.t("kelmo.noSuggestions")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashListCard {
+                visible: vm.suggestionsState === "list"
+                width: parent.width
+                Repeater {
+                    model: vm.suggestions
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "suggestion-" + modelData.id
+                        glyph: "sparkles"
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: Component {
+                            Row {
+                                spacing: 4
+                                DashBadge { anchors.verticalCenter: parent.verticalCenter; label: modelData.confidence }
+                                DashButton {
+                                    objectName: "suggestion-accept-" + modelData.id
+                                    enabled: !modelData.busy
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.accept")
+                                    onClicked: modelData.pattern ? patternConfirm.ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
+                                }
+                                DashButton {
+                                    objectName: "suggestion-reject-" + modelData.id
+                                    enabled: !modelData.busy
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("common.reject")
+                                    onClicked: vm.decideSuggestion(modelData.id, false)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
         }
 
         // Public holidays coming up.
@@ -252,6 +317,24 @@ DashPageScaffold {
             open()
         }
         onAnswered: (yes) => { if (yes) vm.publish(week) }
+    }
+
+    DayEditor { id: dayEditor }
+
+    DashConfirmDialog {
+        id: patternConfirm
+        objectName: "schedule-pattern-confirm"
+        property string suggestionId
+        confirmLabel: Tr.lang.t("kelmo.accept")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id) {
+            suggestionId = id
+            const texts = vm.patternTexts(id)
+            title = texts.title || ""
+            message = texts.body || ""
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
     }
 
     DashConfirmDialog {

@@ -5,6 +5,7 @@
 #include "../shared/team_reads.h"
 
 #include <algorithm>
+#include <cctype>
 #include <set>
 
 namespace palvo::app::team {
@@ -80,6 +81,53 @@ const std::vector<api::LabourWarning>& RosterIndex::warnings_of(const std::strin
 bool RosterIndex::day_off(const std::string& employee_id, const std::string& date) const {
   const auto it = day_off_.find(cell_key(employee_id, date));
   return it != day_off_.end() && it->second;
+}
+
+std::optional<int> to_minutes(const std::string& time) {
+  size_t i = 0;
+  int h = 0;
+  while (i < time.size() && i < 2 && std::isdigit(static_cast<unsigned char>(time[i]))) h = h * 10 + (time[i++] - '0');
+  if (i == 0 || i >= time.size() || time[i] != ':') return std::nullopt;
+  if (i + 2 >= time.size()) return std::nullopt;
+  const char a = time[i + 1], b = time[i + 2];
+  if (!std::isdigit(static_cast<unsigned char>(a)) || !std::isdigit(static_cast<unsigned char>(b))) return std::nullopt;
+  return h * 60 + (a - '0') * 10 + (b - '0');
+}
+
+Timed timed_of(const std::string& name, const std::string& start, const std::string& end) {
+  auto cut = [](const std::string& t) { return t.substr(0, std::min<size_t>(5, t.size())); };
+  return Timed{name, cut(start), cut(end)};
+}
+
+namespace {
+std::optional<std::pair<int, int>> span_of(const Timed& t) {
+  const auto s = to_minutes(t.start);
+  const auto e = to_minutes(t.end);
+  if (!s || !e) return std::nullopt;
+  return std::pair<int, int>{*s, *e > *s ? *e : *e + 1440};
+}
+}  // namespace
+
+std::vector<std::pair<size_t, size_t>> overlaps_of(const std::vector<Timed>& list) {
+  std::vector<std::pair<size_t, size_t>> out;
+  for (size_t i = 0; i < list.size(); ++i) {
+    const auto a = span_of(list[i]);
+    if (!a) continue;
+    for (size_t j = i + 1; j < list.size(); ++j) {
+      const auto b = span_of(list[j]);
+      if (b && a->first < b->second && b->first < a->second) out.emplace_back(i, j);
+    }
+  }
+  return out;
+}
+
+std::vector<Timed> clashes_with(const std::vector<Timed>& others, const Timed& candidate) {
+  std::vector<Timed> list{candidate};
+  list.insert(list.end(), others.begin(), others.end());
+  std::vector<Timed> out;
+  for (const auto& [i, j] : overlaps_of(list))
+    if (i == 0) out.push_back(list[j]);
+  return out;
 }
 
 std::pair<std::string, std::string> block_times_on(const api::WorkShiftBrief& shift, int weekday) {

@@ -62,6 +62,21 @@ class RosterIndex {
   int64_t changed_days_ = 0;
 };
 
+// A shift's name with its start and end (cut to HH:MM), for clash checks on one date.
+struct Timed {
+  std::string name;
+  std::string start;
+  std::string end;
+};
+// Minutes of "H:MM" or "HH:MM..." (no range check); none for any other text.
+std::optional<int> to_minutes(const std::string& time);
+Timed timed_of(const std::string& name, const std::string& start, const std::string& end);
+// Every pair (i < j) of entries whose spans overlap; an end at or before the
+// start ends the next day, and touching spans do not overlap.
+std::vector<std::pair<size_t, size_t>> overlaps_of(const std::vector<Timed>& list);
+// The entries of `others` that overlap `candidate`, in their order.
+std::vector<Timed> clashes_with(const std::vector<Timed>& others, const Timed& candidate);
+
 // The start and end (HH:MM) of a work shift on a weekday: its own times for that day when it has them.
 std::pair<std::string, std::string> block_times_on(const api::WorkShiftBrief& shift, int weekday);
 

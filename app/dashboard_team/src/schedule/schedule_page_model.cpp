@@ -141,6 +141,8 @@ void SchedulePageModel::remember() const {
 void SchedulePageModel::reload() {
   roster_.reset();
   upcoming_.reset();
+  suggestions_.reset();
+  suggestions_error_.clear();
   index_ = RosterIndex(nullptr, "");
   load_error_.clear();
   branches_error_.clear();
@@ -195,6 +197,16 @@ void SchedulePageModel::reload() {
     loading_ = v.loading;
     rebuild();
   });
+  if (can("hr.schedule.edit")) {
+    follow(scheduleSuggestionsProvider, SuggestionsKey{b, week_}, [this](const AsyncValue<std::vector<api::Suggestion>>& v) {
+      const bool had = suggestions_.has_value();
+      if (v.has_value()) suggestions_ = *v.value;
+      suggestions_error_.clear();
+      if (v.has_error() && !v.has_value() && !v.retrying) suggestions_error_ = q(attendance_error_text(v.error, *words_in(container())));
+      if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words_in(container()))));
+      emit rosterChanged();
+    });
+  }
   const std::string today = today_iso();
   follow(scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)}, [this](const AsyncValue<api::RosterView>& v) {
     if (v.has_value()) upcoming_ = *v.value;
@@ -288,6 +300,57 @@ QVariantMap SchedulePageModel::cell_of(const api::RosterPerson& p, const std::st
                      {"entries", entries},
                      {"warnings", chips},
                      {"label", q(text("kelmo.editDay", Json::object().add("name", p.name).add("date", fmt_date(date))))}};
+}
+
+QString SchedulePageModel::suggestionsState() const {
+  if (!canEdit() || effective_branch().empty()) return QStringLiteral("hidden");
+  if (!suggestions_) return suggestions_error_.isEmpty() ? QStringLiteral("loading") : QStringLiteral("error");
+  return suggestions_->empty() ? QStringLiteral("empty") : QStringLiteral("list");
+}
+
+QVariantList SchedulePageModel::suggestions() const {
+  QVariantList out;
+  if (!suggestions_) return out;
+  const auto words = words_in(container());
+  for (const auto& g : *suggestions_) {
+    const std::string title = g.from_employee_name ? isolate(g.employee_name) + " \u2194 " + isolate(*g.from_employee_name)
+                                                   : isolate(g.employee_name) + " \u2192 " + isolate(g.shift_name);
+    std::string key = g.reason_key;
+    if (key.rfind("staff.", 0) == 0) key = "kelmo." + key.substr(6);
+    const std::string reason = words->exists(key) ? text(key, g.reason_args.is_object() ? g.reason_args : Json::object()) : g.reason_key;
+    std::vector<std::string> parts{fmt_date(g.date), reason};
+    if (g.by_default) parts.push_back(text("kelmo.byDefault"));
+    out.append(QVariantMap{{"id", q(g.id)},
+                           {"title", q(title)},
+                           {"subtitle", q(join(parts, " \u00b7 "))},
+                           {"confidence", q(ltr(std::to_string(g.confidence) + "%"))},
+                           {"pattern", g.id.rfind("pattern|", 0) == 0},
+                           {"busy", busy_ == "g|" + g.id}});
+  }
+  return out;
+}
+
+void SchedulePageModel::decideSuggestion(const QString& id, bool accept) {
+  const std::string b = effective_branch();
+  if (container() == nullptr || b.empty() || id.isEmpty()) return;
+  api::DecideSuggestion body;
+  body.accept = accept;
+  body.branch_id = b;
+  body.id = id.toStdString();
+  run("g|" + body.id, api().staff().decide_suggestion(body), accept ? "kelmo.suggestionAccepted" : "kelmo.suggestionRejected");
+}
+
+QVariantMap SchedulePageModel::patternTexts(const QString& id) const {
+  if (!suggestions_ || !id.startsWith(QStringLiteral("pattern|"))) return {};
+  for (const auto& g : *suggestions_)
+    if (q(g.id) == id)
+      return {{"title", qtext("kelmo.patternTitle", args1("name", g.employee_name))}, {"body", qtext("kelmo.patternHint")}};
+  return {};
+}
+
+void SchedulePageModel::retrySuggestions() {
+  if (container() == nullptr || effective_branch().empty()) return;
+  container()->invalidate(scheduleSuggestionsProvider, SuggestionsKey{effective_branch(), week_}.key_text());
 }
 
 QString SchedulePageModel::weekRange() const {

@@ -72,6 +72,10 @@ class SchedulePageModel : public ScreenModel {
   Q_PROPERTY(QVariantList holidays READ holidays NOTIFY rosterChanged)
   Q_PROPERTY(bool canDecideHolidays READ canDecideHolidays NOTIFY rosterChanged)
   Q_PROPERTY(QString busyKey READ busyKey NOTIFY rosterChanged)
+  // The roster's suggestions: "hidden", "loading", "error", "empty" or "list".
+  Q_PROPERTY(QString suggestionsState READ suggestionsState NOTIFY rosterChanged)
+  Q_PROPERTY(QString suggestionsError READ suggestionsError NOTIFY rosterChanged)
+  Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY rosterChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canPublish READ canPublish NOTIFY permissionsChanged)
 
@@ -103,6 +107,9 @@ class SchedulePageModel : public ScreenModel {
   bool canDecideHolidays() const;
   QString busyKey() const { return QString::fromStdString(busy_); }
   bool canEdit() const { return can("hr.schedule.edit"); }
+  QString suggestionsState() const;
+  QString suggestionsError() const { return suggestions_error_; }
+  QVariantList suggestions() const;
   bool canPublish() const { return can("hr.schedule.publish"); }
 
   // Week navigation: any date shows the week holding it.
@@ -119,6 +126,11 @@ class SchedulePageModel : public ScreenModel {
   Q_INVOKABLE void cancelOpen(const QString& id);
   // The confirmation texts of cancelling an open shift: title and body.
   Q_INVOKABLE QVariantMap cancelOpenTexts(const QString& id) const;
+  // Accepts or rejects a suggestion; a pattern's acceptance is confirmed first (patternTexts).
+  Q_INVOKABLE void decideSuggestion(const QString& id, bool accept);
+  // The confirmation of accepting a change of the standing week: title and body; empty for any other suggestion.
+  Q_INVOKABLE QVariantMap patternTexts(const QString& id) const;
+  Q_INVOKABLE void retrySuggestions();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
   // Opens another page of the program.
@@ -155,6 +167,8 @@ class SchedulePageModel : public ScreenModel {
   QString branches_error_;
   std::optional<api::RosterView> roster_;
   std::optional<api::RosterView> upcoming_;
+  std::optional<std::vector<api::Suggestion>> suggestions_;
+  QString suggestions_error_;
   RosterIndex index_{nullptr, ""};
   QString load_error_;
   bool loading_ = false;

@@ -11,6 +11,7 @@
 #include "palvo/capabilities.h"
 
 #include <algorithm>
+#include <chrono>
 #include <array>
 #include <cmath>
 #include <cstdio>
@@ -374,6 +375,254 @@ struct Roster {
     return h;
   }
 
+  // Refuses blocks for a date that run into one another or into the
+  // neighbouring days' shifts (back-to-back shifts are fine).
+  void check_overlaps(const MockRequest& r, const std::string& employee_id, const std::string& date,
+                      const std::vector<Json>& proposed) const {
+    struct Span {
+      int start, end;
+      std::string label;
+    };
+    std::vector<Span> spans;
+    auto add = [&](const std::vector<Json>& blocks, const std::string& on, int offset) {
+      for (const Json& b : blocks) {
+        const Row* shift = db.table("work_shifts").find(str(b, "work_shift_id"));
+        if (shift == nullptr) continue;
+        const auto [start, end] = block_times(b, *shift, on);
+        const int s0 = minute_of(start) + offset;
+        spans.push_back({s0, minute_of(end) + (crosses(start, end) ? 1440 : 0) + offset, str(*shift, "name")});
+      }
+    };
+    add(day_of(employee_id, team_add_days(date, -1)), team_add_days(date, -1), -1440);
+    add(proposed, date, 0);
+    add(day_of(employee_id, team_add_days(date, 1)), team_add_days(date, 1), 1440);
+    auto touches = [](const Span& x) { return x.start < 1440 && x.end > 0; };
+    for (size_t i = 0; i < spans.size(); ++i)
+      for (size_t j = i + 1; j < spans.size(); ++j) {
+        const Span& a = spans[i];
+        const Span& b = spans[j];
+        if (!(touches(a) || touches(b)) || !(a.start < b.end && b.start < a.end)) continue;
+        Json vars = Json::object();
+        vars.add("a", a.label);
+        vars.add("b", b.label);
+        vars.add("date", date);
+        r.fail(MockResponse::error(409, a.label + " on " + date + " and " + b.label + " on " + date + " overlap.",
+                                   coded("SHIFTS_OVERLAP", vars)));
+      }
+  }
+
+  void set_day(const MockRequest& r, const Json& person, const std::string& date, const std::vector<Json>& blocks) {
+    const std::string id = str(person, "id");
+    check_overlaps(r, id, date, blocks);
+    const std::string key = id + "|" + date;
+    if (same_blocks(blocks, pattern_of(id, date))) {
+      db.table("roster_day_sets").remove(key);
+    } else {
+      Json list = Json::array();
+      for (const Json& b : blocks) list.push(b);
+      Json row = Json::object();
+      row.add("id", key);
+      row.add("employee_id", id);
+      row.add("on_date", date);
+      row.add("blocks", list);
+      db.table("roster_day_sets").put(row);
+    }
+    const std::string week = week_start(date);
+    for (const std::string& b : texts(member(person, "branch_ids")))
+      if (db.table("week_publications").find(b + "|" + week) != nullptr) {
+        Json mark = Json::object();
+        mark.add("id", key);
+        db.table("roster_changed").put(mark);
+        break;
+      }
+  }
+
+  Json day_view(const Json& person, const std::string& date) const {
+    const std::string id = str(person, "id");
+    Json shifts = Json::array();
+    for (const Json& s : shifts_on(person, date)) {
+      const Row* shift = db.table("work_shifts").find(str(s, "work_shift_id"));
+      Json v = Json::object();
+      v.add("employee_id", id);
+      v.add("on_date", date);
+      for (const char* k : {"branch_id", "work_shift_id"}) v.add(k, *member(s, k));
+      v.add("name", *member(s, "shift_name"));
+      for (const char* k : {"start_time", "end_time"}) v.add(k, *member(s, k));
+      v.add("scheduled_start_at", *member(s, "start_at"));
+      v.add("scheduled_end_at", *member(s, "end_at"));
+      for (const char* k : {"crosses_midnight", "times_edited", "from_override"}) v.add(k, *member(s, k));
+      auto from_shift = [&](const char* k, Json fallback) {
+        const Json* x = shift ? member(*shift, k) : nullptr;
+        v.add(k, x && !x->is_null() ? *x : fallback);
+      };
+      from_shift("break_minutes", 0);
+      from_shift("paid_break", true);
+      from_shift("grace_minutes", 0);
+      from_shift("checkin_window_minutes", 60);
+      from_shift("overtime_threshold_minutes", 0);
+      from_shift("overtime_multiplier", 1.5);
+      shifts.push(std::move(v));
+    }
+    Json warns = Json::array();
+    const Row* row = db.table("employees").find(id);
+    for (Json& w : warnings(str(person, "org_id"), {row}, date, date))
+      if (str(w, "date") == date) warns.push(std::move(w));
+    Json out = Json::object();
+    out.add("employee_id", id);
+    out.add("on_date", date);
+    out.add("follows_pattern", day_set(id, date) == nullptr);
+    out.add("shifts", shifts);
+    out.add("warnings", warns);
+    return out;
+  }
+
+  // The shifts a branch may roster, by start time.
+  std::vector<const Row*> blocks_of(const std::string& org, const std::string& branch) const {
+    std::vector<const Row*> out;
+    for (const Row& s : db.table("work_shifts").view()) {
+      if (str(s, "org_id") != org) continue;
+      const Json* active = member(s, "is_active");
+      if (active != nullptr && active->is_bool() && !active->as_bool()) continue;
+      const auto at = text_of(s, "branch_id");
+      if (at && *at != branch) continue;
+      out.push_back(&s);
+    }
+    std::stable_sort(out.begin(), out.end(), [](const Row* a, const Row* b) {
+      return with_seconds(str(*a, "start_time")) < with_seconds(str(*b, "start_time"));
+    });
+    return out;
+  }
+
+  // Days on which a shift has fewer people than it usually has that week, each
+  // given a free person (at most three), then the stored proposals of the week;
+  // decided ones left out.
+  std::vector<Json> suggestions(const std::string& org, const std::string& branch, const std::string& week,
+                                const std::string& today) const {
+    const auto people = staff_at(branch);
+    std::set<std::string> decided;
+    for (const Row& d : db.table("suggestion_decisions").view())
+      if (str(d, "branch_id") == branch) decided.insert(str(d, "suggestion_id"));
+    std::set<std::string> taken;
+    std::vector<Json> made;
+    for (const Row* shift : blocks_of(org, branch)) {
+      const std::string shift_id = str(*shift, "id");
+      const auto valid = valid_days(*shift);
+      std::vector<std::pair<std::string, int>> counted;
+      for (const std::string& d : dates_between(week, team_add_days(week, 6))) {
+        if (std::find(valid.begin(), valid.end(), team_weekday(d)) == valid.end()) continue;
+        int n = 0;
+        for (const Row* p : people)
+          for (const Json& s : shifts_on(*p, d))
+            n += str(s, "branch_id") == branch && str(s, "work_shift_id") == shift_id;
+        counted.emplace_back(d, n);
+      }
+      if (counted.empty()) continue;
+      std::map<int, int> freq;
+      for (const auto& [d, n] : counted) ++freq[n];
+      int usual = 0, most = 0;
+      for (const auto& [n, f] : freq)
+        if (f >= most) usual = n, most = f;  // a tie goes to the larger count
+      const bool morning = minute_of(with_seconds(str(*shift, "start_time"))) < 720;
+      const std::string part = morning ? "morning" : "evening";
+      for (const auto& [d, n] : counted) {
+        if (d < today || n >= usual) continue;
+        std::vector<const Row*> free;
+        for (const Row* p : people) {
+          const std::string id = str(*p, "id");
+          const Json* payroll = member(*p, "on_payroll");
+          if (payroll != nullptr && payroll->is_bool() && !payroll->as_bool()) continue;
+          if (!shifts_on(*p, d).empty() || on_leave(id, d) || day_set(id, d) != nullptr || taken.count(id + "|" + d)) continue;
+          bool cant = false;
+          if (const Json* days = member(*p, "cant_work_days"); days != nullptr && days->is_array())
+            for (const Json& w : days->items()) cant = cant || w.as_i64() == team_weekday(d);
+          if (!cant) free.push_back(p);
+        }
+        if (free.empty()) continue;
+        std::stable_sort(free.begin(), free.end(), [&](const Row* a, const Row* b) {
+          const bool pa = text_of(*a, "pref_time") == part, pb = text_of(*b, "pref_time") == part;
+          if (pa != pb) return pa;
+          return str(*a, "name") < str(*b, "name");
+        });
+        const Row& who = *free.front();
+        taken.insert(str(who, "id") + "|" + d);
+        const auto [start, end] = times_on(*shift, team_weekday(d));
+        const auto pref = text_of(who, "pref_time");
+        Json args = Json::object();
+        args.add("shift", str(*shift, "name"));
+        args.add("short", usual - n);
+        Json g = Json::object();
+        g.add("id", "add|" + d + "|" + shift_id + "|" + str(who, "id"));
+        g.add("date", d);
+        g.add("employee_id", str(who, "id"));
+        g.add("employee_name", str(who, "name"));
+        g.add("shift_name", str(*shift, "name"));
+        g.add("work_shift_id", shift_id);
+        g.add("start_time", start);
+        g.add("end_time", end);
+        g.add("reason_key", "staff.sg_gap");
+        g.add("reason_args", args);
+        g.add("confidence", pref == part ? 72 : 58);
+        g.add("by_default", !pref.has_value());
+        g.add("from_employee_id", Json());
+        g.add("from_employee_name", Json());
+        made.push_back(std::move(g));
+      }
+    }
+    std::stable_sort(made.begin(), made.end(), [](const Json& a, const Json& b) { return str(a, "date") < str(b, "date"); });
+    if (made.size() > 3) made.resize(3);
+    for (const Row& r : db.table("roster_suggestions").view()) {
+      if (str(r, "branch_id") != branch || str(r, "week_start") != week) continue;
+      Json copy = Json::object();
+      for (const auto& [k, v] : r.members())
+        if (k != "branch_id" && k != "week_start") copy.add(k, v);
+      made.push_back(std::move(copy));
+    }
+    std::vector<Json> out;
+    for (Json& g : made)
+      if (!decided.count(str(g, "id"))) out.push_back(std::move(g));
+    return out;
+  }
+
+  void apply(const Json& suggestion, const std::string& branch, const std::string& now) {
+    const std::string employee = str(suggestion, "employee_id");
+    const std::string date = str(suggestion, "date");
+    const int w = team_weekday(date);
+    if (str(suggestion, "id").rfind("pattern|", 0) == 0) {
+      db.table("schedule_assignments").remove_where([&](const Row& a) {
+        const Json* d = member(a, "day_of_week");
+        return str(a, "employee_id") == employee && d != nullptr && d->as_i64() == w && str(a, "branch_id") == branch;
+      });
+      if (str(suggestion, "reason_key") == "staff.sg_pattern_off") return;
+      const Row* person = db.table("employees").find(employee);
+      Json row = Json::object();
+      row.add("id", db.new_id("schedule_assignments"));
+      row.add("org_id", person ? str(*person, "org_id") : std::string());
+      row.add("employee_id", employee);
+      row.add("branch_id", branch);
+      row.add("work_shift_id", str(suggestion, "work_shift_id"));
+      row.add("work_shift_name", str(suggestion, "shift_name"));
+      row.add("day_of_week", w);
+      row.add("effective_from", date);
+      row.add("created_at", now);
+      db.table("schedule_assignments").insert(row);
+      return;
+    }
+    Json blocks = Json::array();
+    for (const Json& b : day_of(employee, date)) blocks.push(b);
+    Json added = Json::object();
+    added.add("work_shift_id", str(suggestion, "work_shift_id"));
+    added.add("start_time", Json());
+    added.add("end_time", Json());
+    added.add("branch_id", branch);
+    blocks.push(added);
+    Json set = Json::object();
+    set.add("id", employee + "|" + date);
+    set.add("employee_id", employee);
+    set.add("on_date", date);
+    set.add("blocks", blocks);
+    db.table("roster_day_sets").put(set);
+  }
+
   Json view(const std::string& org, const std::string& branch, const std::string& from, const std::string& to) const {
     std::map<std::string, std::string> branch_names;
     for (const Row& b : db.table("branches").view()) branch_names[str(b, "id")] = str(b, "name");
@@ -432,20 +681,8 @@ struct Roster {
     std::stable_sort(opens.begin(), opens.end(), [](const Row* a, const Row* b) { return str(*a, "on_date") < str(*b, "on_date"); });
     Json open_list = Json::array();
     for (const Row* o : opens) open_list.push(*o);
-    std::vector<const Row*> blocks;
-    for (const Row& s : db.table("work_shifts").view()) {
-      if (str(s, "org_id") != org) continue;
-      const Json* active = member(s, "is_active");
-      if (active != nullptr && active->is_bool() && !active->as_bool()) continue;
-      const auto at = text_of(s, "branch_id");
-      if (at && *at != branch) continue;
-      blocks.push_back(&s);
-    }
-    std::stable_sort(blocks.begin(), blocks.end(), [](const Row* a, const Row* b) {
-      return with_seconds(str(*a, "start_time")) < with_seconds(str(*b, "start_time"));
-    });
     Json work_shifts = Json::array();
-    for (const Row* s : blocks) work_shifts.push(brief(*s));
+    for (const Row* s : blocks_of(org, branch)) work_shifts.push(brief(*s));
     Json staff = Json::array();
     for (const Row* p : people) {
       Json s = Json::object();
@@ -524,6 +761,35 @@ void check_block(const MockRequest& r, const Roster& roster, const Row& shift, c
     r.fail(MockResponse::error(400, name + " isn't a shift on that day.", coded("SHIFT_NOT_ON_DAY")));
 }
 
+Row& subject(const MockRequest& r, const std::optional<std::string>& employee_id) {
+  Row* row = team_employee_row(*r.db, employee_id);
+  if (row == nullptr || text_of(*row, "org_id") != r.org_id())
+    r.fail(MockResponse::error(404, "Employee not found", coded("EMPLOYEE_NOT_FOUND")));
+  if (!team_sees_employee(r, *r.db, employee_id)) r.fail(MockResponse::forbidden("Not assigned to this branch"));
+  return *row;
+}
+
+void board(const MockRequest& r, const Json& person, const std::string& branch) {
+  const auto list = texts(member(person, "branch_ids"));
+  if (std::find(list.begin(), list.end(), branch) == list.end())
+    r.fail(MockResponse::error(400, str(person, "name") + " doesn't work at that branch.", coded("EMPLOYEE_NOT_AT_BRANCH")));
+  r.require_branch(branch);
+}
+
+// Both times or neither; each HH:MM (seconds allowed) within a day.
+std::pair<std::optional<std::string>, std::optional<std::string>> times_of(const MockRequest& r, const Json* start,
+                                                                           const Json* end) {
+  const bool no_start = start == nullptr || start->is_null();
+  const bool no_end = end == nullptr || end->is_null();
+  if (no_start && no_end) return {std::nullopt, std::nullopt};
+  if (no_start || no_end || !start->is_string() || !end->is_string()) r.bad_request("Give both times, or neither.");
+  static const std::regex clock("^([01]\\d|2[0-3]):[0-5]\\d(:[0-5]\\d)?$");
+  if (!std::regex_match(start->text(), clock) || !std::regex_match(end->text(), clock)) r.bad_request("A time is HH:MM.");
+  const std::string a = with_seconds(start->text()), b = with_seconds(end->text());
+  if (a == b) r.bad_request("A shift cannot start and end at the same time.");
+  return {a, b};
+}
+
 // ---- Routes ------------------------------------------------------------------------------------
 
 void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) {
@@ -584,6 +850,101 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
       r.conflict("This open shift is already " + status + ".", std::string("OPEN_SHIFT_CLOSED"));
     set_member(*row, "status", Json("cancelled"));
     return MockResponse::empty();
+  });
+
+  server.on("GET", "/staff/roster/suggestions", [roster](MockRequest& r) {
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, r.q("branch_id"));
+    const std::string week = week_start(date_or_refuse(r, r.q("week_start")));
+    Json out = Json::array();
+    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week, r.db->clock.today())) out.push(std::move(g));
+    return MockResponse::ok(out);
+  });
+
+  server.on("POST", "/staff/roster/suggestions/decide", [roster](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
+    const std::string id = text_of(body, "id").value_or("");
+    const auto bar = id.find('|');
+    const std::string date = bar == std::string::npos ? std::string() : id.substr(bar + 1, id.find('|', bar + 1) - bar - 1);
+    if (!is_date(date)) r.bad_request("Unknown suggestion");
+    std::optional<Json> found;
+    for (Json& g : roster->suggestions(r.org_id().value_or(""), branch, week_start(date), r.db->clock.today()))
+      if (str(g, "id") == id) found = std::move(g);
+    if (!found)
+      r.conflict("That suggestion no longer applies — refresh the suggestions.", std::string("SUGGESTION_STALE"));
+    const Json* accept = member(body, "accept");
+    const bool yes = accept != nullptr && accept->is_bool() && accept->as_bool();
+    if (yes) roster->apply(*found, branch, iso(r.now()));
+    Json row = Json::object();
+    row.add("id", branch + "|" + id);
+    row.add("branch_id", branch);
+    row.add("suggestion_id", id);
+    row.add("accept", yes);
+    row.add("by_default", *member(*found, "by_default"));
+    row.add("decided_at", iso(r.now()));
+    r.db->table("suggestion_decisions").put(row);
+    return MockResponse::empty();
+  });
+
+  // One person's day: its blocks replaced, given back to the standing week, or one block's times.
+  server.on("PUT", "/staff/schedules/days", [roster](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_edit);
+    const Json body = r.json();
+    Row& person = subject(r, text_of(body, "employee_id"));
+    const std::string date = date_or_refuse(r, text_of(body, "on_date"));
+    const auto branch = text_of(body, "branch_id");
+    if (branch) board(r, person, *branch);
+    std::vector<Json> blocks;
+    if (const Json* list = member(body, "shifts"); list != nullptr && list->is_array()) {
+      for (const Json& b : list->items()) {
+        const Row& shift = shift_of(r, text_of(b, "work_shift_id"));
+        check_block(r, *roster, shift, date, branch);
+        const auto [start, end] = times_of(r, member(b, "start_time"), member(b, "end_time"));
+        Json block = Json::object();
+        block.add("work_shift_id", str(shift, "id"));
+        block.add("start_time", start ? Json(*start) : Json());
+        block.add("end_time", end ? Json(*end) : Json());
+        block.add("branch_id", branch ? Json(*branch) : Json());
+        blocks.push_back(std::move(block));
+      }
+    }
+    // The blocks at other branches stay as they are.
+    const auto home = Roster::home_branch(person);
+    for (const Json& b : roster->day_of(str(person, "id"), date)) {
+      const auto at = text_of(b, "branch_id");
+      if ((at ? at : home) != (branch ? branch : home)) blocks.push_back(b);
+    }
+    roster->set_day(r, person, date, blocks);
+    return MockResponse::ok(roster->day_view(person, date));
+  });
+
+  server.on("DELETE", "/staff/schedules/days", [roster](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_edit);
+    Row& person = subject(r, r.q("employee_id"));
+    const std::string date = date_or_refuse(r, r.q("on_date"));
+    if (const auto branch = r.q("branch_id")) board(r, person, *branch);
+    roster->set_day(r, person, date, roster->pattern_of(str(person, "id"), date));
+    return MockResponse::ok(roster->day_view(person, date));
+  });
+
+  server.on("PUT", "/staff/schedules/days/times", [roster](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_edit);
+    const Json body = r.json();
+    Row& person = subject(r, text_of(body, "employee_id"));
+    const std::string date = date_or_refuse(r, text_of(body, "on_date"));
+    const std::string shift_id = str(shift_of(r, text_of(body, "work_shift_id")), "id");
+    const auto [start, end] = times_of(r, member(body, "start_time"), member(body, "end_time"));
+    std::vector<Json> blocks = roster->day_of(str(person, "id"), date);
+    bool found = false;
+    for (Json& b : blocks) {
+      if (str(b, "work_shift_id") != shift_id) continue;
+      found = true;
+      set_member(b, "start_time", start ? Json(*start) : Json());
+      set_member(b, "end_time", end ? Json(*end) : Json());
+    }
+    if (!found) r.fail(MockResponse::error(404, "That shift isn't on this day.", coded("SHIFT_NOT_ON_DAY")));
+    roster->set_day(r, person, date, blocks);
+    return MockResponse::ok(roster->day_view(person, date));
   });
 
   server.on("PUT", "/staff/holidays/{date}", [](MockRequest& r) {
@@ -677,6 +1038,42 @@ void load_schedule_seed(MockDb& db) {
     row.add("decided_at", Json());
     db.table("public_holidays").put(row);
   }
+  const Row* a6 = db.table("employees").find(SeedIds::employee("A6"));
+  const std::string a6_name = a6 ? str(*a6, "name") : std::string();
+  Json args = Json::object();
+  args.add("name", a6_name);
+  args.add("weeks", 4);
+  Json proposal = Json::object();
+  proposal.add("id", "pattern|2026-10-09|off|" + SeedIds::employee("A6"));
+  proposal.add("branch_id", SeedIds::zamalek());
+  proposal.add("week_start", week);
+  proposal.add("date", "2026-10-09");
+  proposal.add("employee_id", SeedIds::employee("A6"));
+  proposal.add("employee_name", a6_name);
+  proposal.add("shift_name", "Evening");
+  proposal.add("work_shift_id", evening);
+  proposal.add("start_time", "15:00:00");
+  proposal.add("end_time", "23:00:00");
+  proposal.add("reason_key", "staff.sg_pattern_off");
+  proposal.add("reason_args", args);
+  proposal.add("confidence", 81);
+  proposal.add("by_default", false);
+  proposal.add("from_employee_id", Json());
+  proposal.add("from_employee_name", Json());
+  db.table("roster_suggestions").insert(proposal, false);
+  const Instant seeded_at = MockClock::default_now();
+  auto decision = [&](const std::string& branch, int i, bool accept, bool by_default, int days_back) {
+    Json row = Json::object();
+    row.add("id", branch + "|past-" + std::to_string(i));
+    row.add("branch_id", branch);
+    row.add("suggestion_id", "past-" + std::to_string(i));
+    row.add("accept", accept);
+    row.add("by_default", by_default);
+    row.add("decided_at", iso(seeded_at - std::chrono::hours(24 * days_back)));
+    db.table("suggestion_decisions").put(row);
+  };
+  for (int i = 0; i < 10; ++i) decision(SeedIds::zamalek(), i, i < 3, i % 2 == 0, 2 * (i + 1));
+  for (int i = 0; i < 4; ++i) decision(SeedIds::maadi(), i, true, false, 3 + 5 * i);
   if (Row* chef = db.table("employees").find(SeedIds::employee("A16"))) {
     set_member(*chef, "prefs_set_by", Json("manager"));
     set_member(*chef, "pref_time", Json("evening"));

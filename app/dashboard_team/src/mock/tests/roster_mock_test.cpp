@@ -270,5 +270,121 @@ TEST_F(RosterDemo, PostingAndCancellingAnOpenShift) {
   for (const Json& o : member(week.body, "open_shifts")->items()) EXPECT_NE(text_of(o, "id"), id);
 }
 
+TEST_F(RosterDemo, SuggestionsFillShortDaysAndTheirDecisionsStick) {
+  const std::string z = SeedIds::zamalek();
+  auto list = [&] { return call("GET", "/staff/roster/suggestions?branch_id=" + z + "&week_start=2026-10-07"); };
+  auto decide = [&](const std::string& id, bool accept) {
+    Json b = Json::object();
+    b.add("branch_id", z);
+    b.add("id", id);
+    b.add("accept", accept);
+    return call("POST", "/staff/roster/suggestions/decide", b);
+  };
+  const Reply first = list();
+  ASSERT_EQ(first.status, 200) << first.error();
+  size_t made = 0;
+  std::string stored, generated;
+  for (const Json& g : first.body.items()) {
+    const std::string id = text_of(g, "id").value_or("");
+    if (id.rfind("pattern|", 0) == 0) {
+      stored = id;
+      EXPECT_EQ(int_of(g, "confidence"), 81);
+      continue;
+    }
+    ++made;
+    if (generated.empty()) generated = id;
+    EXPECT_GE(text_of(g, "date").value_or(""), "2026-10-08");  // never a day already past
+    EXPECT_EQ(text_of(g, "reason_key"), "staff.sg_gap");
+    EXPECT_TRUE(int_of(g, "confidence") == 72 || int_of(g, "confidence") == 58);
+  }
+  EXPECT_LE(made, 3u);
+  ASSERT_FALSE(stored.empty());
+
+  // Accepting the stored change of the standing week takes A6's Friday out of it.
+  EXPECT_EQ(decide(stored, true).status, 204);
+  for (const Row& a : db->table("schedule_assignments").view()) {
+    if (text_of(a, "employee_id") != SeedIds::employee("A6")) continue;
+    const Json* d = member(a, "day_of_week");
+    EXPECT_FALSE(d != nullptr && d->as_i64() == 5 && text_of(a, "branch_id") == z);
+  }
+  const Reply again = decide(stored, true);
+  EXPECT_EQ(again.status, 409);
+  EXPECT_EQ(again.code(), "SUGGESTION_STALE");
+  EXPECT_EQ(decide("nodate", true).status, 400);
+  EXPECT_EQ(decide("add|soon|x", true).status, 400);
+
+  if (!generated.empty()) {
+    const std::string who = generated.substr(generated.rfind('|') + 1);
+    const std::string date = generated.substr(4, 10);
+    EXPECT_EQ(decide(generated, true).status, 204);
+    const Row* set = db->table("roster_day_sets").find(who + "|" + date);
+    ASSERT_NE(set, nullptr);
+    EXPECT_FALSE(member(*set, "blocks")->items().empty());
+    const Reply after = list();
+    for (const Json& g : after.body.items()) EXPECT_NE(text_of(g, "id"), generated);
+  }
+  EXPECT_EQ(db->table("suggestion_decisions").length(), 14u + (generated.empty() ? 1u : 2u));
+}
+
+TEST_F(RosterDemo, DayEditsOverlapsAndTheStandingWeek) {
+  const std::string morning = TeamSeedIds::work_shift("cafe", "morning");
+  const std::string evening = TeamSeedIds::work_shift("cafe", "evening");
+  const std::string a7 = SeedIds::employee("A7");
+  auto put = [&](const std::string& date, const std::vector<std::tuple<std::string, const char*, const char*>>& blocks) {
+    Json list = Json::array();
+    for (const auto& [shift, start, end] : blocks) {
+      Json b = Json::object();
+      b.add("work_shift_id", shift);
+      b.add("start_time", start ? Json(start) : Json());
+      b.add("end_time", end ? Json(end) : Json());
+      list.push(b);
+    }
+    Json body = Json::object();
+    body.add("employee_id", a7);
+    body.add("on_date", date);
+    body.add("branch_id", SeedIds::zamalek());
+    body.add("shifts", list);
+    return call("PUT", "/staff/schedules/days", body);
+  };
+  // A night into the next morning's shift overlaps; back-to-back shifts do not.
+  const Reply night = put("2026-10-17", {{evening, "22:00", "06:00"}});
+  ASSERT_EQ(night.status, 200) << night.error();
+  const Reply early = put("2026-10-18", {{morning, "05:00", "13:00"}});
+  EXPECT_EQ(early.status, 409);
+  EXPECT_EQ(early.code(), "SHIFTS_OVERLAP");
+  EXPECT_EQ(put("2026-10-19", {{morning, nullptr, nullptr}, {evening, nullptr, nullptr}}).status, 200);
+  // Bad times are refused and store nothing.
+  const size_t sets = db->table("roster_day_sets").length();
+  EXPECT_EQ(put("2026-10-20", {{morning, "7:00", "15:00"}}).error(), "Bad request: A time is HH:MM.");
+  EXPECT_EQ(put("2026-10-20", {{morning, "24:00", "15:00"}}).status, 400);
+  EXPECT_EQ(put("2026-10-20", {{morning, "07:00", nullptr}}).status, 400);
+  EXPECT_EQ(db->table("roster_day_sets").length(), sets);
+  // Blocks equal to the standing week store no day set.
+  const Reply back = call("DELETE", "/staff/schedules/days?employee_id=" + a7 + "&on_date=2026-10-19");
+  ASSERT_EQ(back.status, 200);
+  EXPECT_TRUE(member(back.body, "follows_pattern")->as_bool());
+  EXPECT_EQ(db->table("roster_day_sets").find(a7 + "|2026-10-19"), nullptr);
+  // An edit in the published first week of October marks the day changed; next week's does not.
+  EXPECT_EQ(put("2026-10-04", {}).status, 200);
+  EXPECT_NE(db->table("roster_changed").find(a7 + "|2026-10-04"), nullptr);
+  EXPECT_EQ(db->table("roster_changed").find(a7 + "|2026-10-17"), nullptr);
+  // Own times for one shift of a day, then its own times again.
+  Json times = Json::object();
+  times.add("employee_id", a7);
+  times.add("on_date", "2026-10-19");
+  times.add("work_shift_id", morning);
+  times.add("start_time", "08:00");
+  times.add("end_time", "14:00");
+  const Reply timed = call("PUT", "/staff/schedules/days/times", times);
+  ASSERT_EQ(timed.status, 200) << timed.error();
+  EXPECT_EQ(text_of(member(timed.body, "shifts")->items()[0], "start_time"), "08:00:00");
+  EXPECT_TRUE(member(member(timed.body, "shifts")->items()[0], "times_edited")->as_bool());
+  // Someone of another business is not found.
+  Json stranger = Json::object();
+  stranger.add("employee_id", "nobody");
+  stranger.add("on_date", "2026-10-19");
+  EXPECT_EQ(call("PUT", "/staff/schedules/days", stranger).code(), "EMPLOYEE_NOT_FOUND");
+}
+
 }  // namespace
 }  // namespace palvo::app::mock::roster_demo
