@@ -3,7 +3,9 @@
 // clock changes; the page's week bar, rows and cells of the seeded first week
 // of October at Zamalek, its open-shifts row and holidays, its writes (each
 // under its own key) and its memory; a changed day tells only its own row.
+#include "schedule/coverage_card_model.h"
 #include "schedule/day_editor_model.h"
+#include "schedule/fairness_card_model.h"
 #include "schedule/schedule_data.h"
 #include "schedule/schedule_page_model.h"
 #include "team_world.h"
@@ -134,6 +136,65 @@ TEST(ScheduleData, ClashesOnOneDate) {
   const auto three = overlaps_of({{"a", "08:00", "12:00"}, {"b", "10:00", "14:00"}, {"c", "11:00", "11:30"}});
   ASSERT_EQ(three.size(), 3u);
   EXPECT_EQ(three[2], (std::pair<size_t, size_t>{1, 2}));
+}
+
+api::CoverageNeed band(int day, const char* start, const char* end, int64_t staff, std::optional<std::string> dept = std::nullopt) {
+  api::CoverageNeed n;
+  n.day_of_week = day;
+  n.band_start = start;
+  n.band_end = end;
+  n.staff = staff;
+  n.department_id = std::move(dept);
+  return n;
+}
+
+std::string bands_text(const std::vector<api::CoverageNeed>& needs) {
+  std::string out;
+  for (const auto& n : needs)
+    out += std::to_string(n.day_of_week) + " " + n.band_start + "-" + n.band_end + "=" + std::to_string(n.staff) +
+           (n.department_id ? "@" + *n.department_id : "") + ";";
+  return out;
+}
+
+TEST(Coverage, BandsAndHourlyCells) {
+  // A partial-hour band fills its hours; saved from the grid it would widen to whole hours.
+  const CoverageGrid g = coverage_to_grid({band(0, "06:30:00", "10:15:00", 3)});
+  EXPECT_EQ(g.size(), 5u);
+  EXPECT_EQ(g.at(coverage_key(0, 10)), 3);
+  EXPECT_EQ(bands_text(coverage_from_grid(g)), "0 06:00:00-11:00:00=3;");
+  // Runs of equal counts are one band; a run to the last hour ends 23:59:59.
+  CoverageGrid runs{{coverage_key(0, 9), 3}, {coverage_key(0, 10), 3}, {coverage_key(0, 11), 3}, {coverage_key(0, 12), 2},
+                    {coverage_key(6, 22), 1}, {coverage_key(6, 23), 1}};
+  EXPECT_EQ(bands_text(coverage_from_grid(runs)), "0 09:00:00-12:00:00=3;0 12:00:00-13:00:00=2;6 22:00:00-23:59:59=1;");
+  EXPECT_EQ(coverage_to_grid({band(1, "20:00:00", "23:59:59", 2)}).count(coverage_key(1, 23)), 1u);
+  // An overnight band fills nothing; a department's never shows.
+  EXPECT_TRUE(coverage_to_grid({band(5, "22:00:00", "02:00:00", 2), band(5, "09:00:00", "10:00:00", 4, "kitchen")}).empty());
+  EXPECT_EQ(coverage_hours({{coverage_key(2, 3), 1}}, {}).front(), 3);
+  EXPECT_EQ(coverage_hours({}, {}).front(), 6);
+  EXPECT_EQ(coverage_hours({}, {}).size(), 18u);
+  struct Typed {
+    const char* text;
+    std::optional<int64_t> count;
+  };
+  for (const Typed& t : std::vector<Typed>{{"3.7", 3}, {"-4", std::nullopt}, {"0", std::nullopt}, {"abc", std::nullopt},
+                                           {"", std::nullopt}, {"1000", 200}, {" 12 ", 12}, {"1e1", 10}, {"inf", std::nullopt}})
+    EXPECT_EQ(read_coverage_cell(t.text), t.count) << t.text;
+}
+
+TEST(Coverage, ASaveCarriesWhatTheGridCannotShowUnchanged) {
+  const std::vector<api::CoverageNeed> seeded{band(5, "22:00:00", "02:00:00", 2), band(0, "06:30:00", "10:15:00", 3),
+                                              band(1, "09:00:00", "12:00:00", 4), band(2, "08:00:00", "09:00:00", 1, "kitchen")};
+  CoverageGrid grid = coverage_to_grid(seeded);
+  // Monday 15:00 typed: the overnight, partial-hour and department bands go back as they came.
+  grid[coverage_key(1, 15)] = 2;
+  EXPECT_EQ(bands_text(coverage_to_save(seeded, grid, {coverage_key(1, 15)})),
+            "5 22:00:00-02:00:00=2;0 06:30:00-10:15:00=3;2 08:00:00-09:00:00=1@kitchen;"
+            "1 09:00:00-12:00:00=4;1 15:00:00-16:00:00=2;");
+  // An hour of the partial band typed over: the grid's whole hours stand for it.
+  grid[coverage_key(0, 8)] = 5;
+  EXPECT_EQ(bands_text(coverage_to_save(seeded, grid, {coverage_key(1, 15), coverage_key(0, 8)})),
+            "5 22:00:00-02:00:00=2;2 08:00:00-09:00:00=1@kitchen;"
+            "0 06:00:00-08:00:00=3;0 08:00:00-09:00:00=5;0 09:00:00-11:00:00=3;1 09:00:00-12:00:00=4;1 15:00:00-16:00:00=2;");
 }
 
 struct Page {
@@ -407,6 +468,67 @@ TEST(DayEditor, ChangesOnePersonsDay) {
   EXPECT_TRUE(day.shifts().isEmpty());
   EXPECT_TRUE(day.dayOffTexts().isEmpty());
   EXPECT_EQ(p.cell("A7", "2026-10-05").value("empty").toString().toStdString(), "Day off");
+}
+
+TEST(Coverage, TheCardOverTheDemo) {
+  Page p;
+  // Stored needs of the branch the grid cannot show as they are.
+  for (const auto& [start, end] : {std::pair{"22:00:00", "02:00:00"}, std::pair{"06:30:00", "10:15:00"}}) {
+    Json row = Json::object();
+    row.add("id", p.w.db->new_id("coverage_needs"));
+    row.add("org_id", mock::SeedIds::cafe_org());
+    row.add("branch_id", mock::SeedIds::zamalek());
+    row.add("day_of_week", 5);
+    row.add("band_start", start);
+    row.add("band_end", end);
+    row.add("staff", 2);
+    row.add("department_id", Json());
+    p.w.db->table("coverage_needs").insert(row, false);
+  }
+  CoverageCardModel card;
+  card.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  card.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  card.attach(p.w.container);
+  p.w.settle();
+  ASSERT_EQ(card.state().toStdString(), "ready");
+  EXPECT_EQ(card.sourceLine().toStdString(), "Your own numbers, by weekday and hour.");
+  EXPECT_EQ(card.rows().size(), 18);
+  // Nothing edited: a save sends nothing.
+  const size_t successes = p.w.notices->successes.size();
+  card.save();
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.size(), successes);
+  // One cell typed: the stored bands keep their times.
+  card.setCell(1, 15, "4");
+  EXPECT_TRUE(card.dirty());
+  card.save();
+  p.w.settle();
+  EXPECT_FALSE(card.dirty());
+  EXPECT_EQ(p.w.notices->successes.back(), "Coverage saved");
+  std::string stored;
+  for (const mock::Row& r : p.w.db->table("coverage_needs").view())
+    stored += mock::text_of(r, "band_start").value_or("") + "-" + mock::text_of(r, "band_end").value_or("") + ";";
+  EXPECT_EQ(stored, "22:00:00-02:00:00;06:30:00-10:15:00;15:00:00-16:00:00;");
+}
+
+TEST(Fairness, TheCardOverTheDemo) {
+  Page p;
+  FairnessCardModel card;
+  card.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  card.setMonth(p.m->month());
+  card.attach(p.w.container);
+  p.w.settle();
+  EXPECT_EQ(p.m->month().toStdString(), "2026-10-01");
+  ASSERT_EQ(card.monthState().toStdString(), "ready");
+  EXPECT_FALSE(card.genders().isEmpty());
+  EXPECT_EQ(card.genders()[0].toMap().value("cells").toStringList().size(), 5);
+  EXPECT_NE(card.decisionLine().toStdString().find("suggestions accepted"), std::string::npos);
+  EXPECT_FALSE(card.branches().isEmpty());
+  ASSERT_EQ(card.auditsState().toStdString(), "ready");
+  ASSERT_EQ(card.audits().size(), 4);
+  EXPECT_TRUE(card.audits()[3].toMap().value("flagged").toBool());
+  EXPECT_FALSE(card.audits()[0].toMap().value("flagged").toBool());
+  EXPECT_EQ(card.audits()[3].toMap().value("gap").toString().toStdString(), "gap 26 points");
 }
 
 TEST(SchedulePage, AManagerSeesHolidaysUndecidedAndMayNotDecide) {

@@ -123,6 +123,14 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       QMetaObject::invokeMethod(menu, "close");
       view.pump();
 
+      // The coverage card, switched on.
+      QMetaObject::invokeMethod(view.find("schedule-coverage-toggle"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.find("coverage-card") && view.find("coverage-card")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-coverage-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("schedule-coverage-toggle"), "clicked");
+      view.pump();
+
       // A7's double shift in the day editor, the evening's times open.
       auto* editor = view.root->findChild<QObject*>("dayEditor");
       ASSERT_TRUE(editor);

@@ -24,6 +24,16 @@ DashPageScaffold {
                 busy: vm.loading
                 onRefreshRequested: vm.refetch()
             }
+            DashButton {
+                objectName: "schedule-coverage-toggle"
+                visible: gate.open && vm.canEdit
+                variant: vm.coverage ? Kit.Secondary : Kit.Outline
+                icon.name: "grid-3x3"
+                text: Tr.lang.t("kelmo.coverageTitle")
+                Accessible.checkable: true
+                Accessible.checked: vm.coverage
+                onClicked: vm.coverage = !vm.coverage
+            }
             DashSelect {
                 objectName: "schedule-branch"
                 visible: gate.open && vm.branchOptions.length > 0
@@ -103,6 +113,13 @@ DashPageScaffold {
                 }
                 DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts") }
             }
+        }
+
+        Loader {
+            active: gate.open && vm.canEdit && vm.coverage && vm.hasBranch
+            visible: active
+            width: parent.width
+            sourceComponent: CoverageCard { width: parent ? parent.width : 0; branchId: vm.branch }
         }
 
         Row {
@@ -301,6 +318,13 @@ DashPageScaffold {
                     }
                 }
             }
+        }
+
+        Loader {
+            active: gate.open && vm.canSeeFairness
+            visible: active
+            width: parent.width
+            sourceComponent: FairnessCard { width: parent ? parent.width : 0; month: vm.month }
         }
     }
 

@@ -117,6 +117,7 @@ void SchedulePageModel::scope_changed(bool organisation) {
   if (organisation) {
     week_.clear();
     chosen_branch_.reset();
+    coverage_ = false;
     restored_ = true;
     remember();
   }
@@ -134,7 +135,7 @@ void SchedulePageModel::remember() const {
   MemoValues values;
   values["week"] = week_;
   values["branch"] = chosen_branch_.value_or("");
-  values["coverage"] = false;
+  values["coverage"] = coverage_;
   container()->read(dashListMemoryProvider)->remember(kMemoryKey, values);
 }
 
@@ -152,6 +153,7 @@ void SchedulePageModel::reload() {
     const DashMemo memo = container()->read(dashListMemoryProvider)->recall(kMemoryKey);
     if (auto w = memo.string("week"); w && week_start_of(*w)) week_ = *week_start_of(*w);
     if (auto b = memo.string("branch")) chosen_branch_ = *b;
+    coverage_ = memo.get_or<bool>("coverage", false);
   }
   if (week_.empty()) week_ = week_start_of(today_iso()).value_or(today_iso());
   emit weekChanged();
@@ -221,7 +223,8 @@ void SchedulePageModel::rebuild() {
     rows.reserve(roster_->staff.size());
     for (const auto& p : roster_->staff) {
       std::vector<std::string> prefs;
-      if (p.pref_time && (*p.pref_time == "morning" || *p.pref_time == "evening")) prefs.push_back(text("kelmo.prefers_" + *p.pref_time));
+      if (p.pref_time == "morning") prefs.push_back(text("kelmo.prefers_morning"));
+      if (p.pref_time == "evening") prefs.push_back(text("kelmo.prefers_evening"));
       if (!p.cant_work_days.empty()) {
         std::vector<std::string> names;
         for (int64_t d : p.cant_work_days) names.push_back(d >= 0 && d <= 6 ? text(kDayKeys[d]) : std::string());
@@ -567,6 +570,13 @@ void SchedulePageModel::retry() {
 void SchedulePageModel::refetch() {
   if (container() == nullptr) return;
   container()->notifier(staffRevisionsProvider).refetch({kStaffPath});
+}
+
+void SchedulePageModel::setCoverage(bool on) {
+  if (on == coverage_) return;
+  coverage_ = on;
+  remember();
+  emit weekChanged();
 }
 
 void SchedulePageModel::go(const QString& path) {

@@ -76,6 +76,9 @@ class SchedulePageModel : public ScreenModel {
   Q_PROPERTY(QString suggestionsState READ suggestionsState NOTIFY rosterChanged)
   Q_PROPERTY(QString suggestionsError READ suggestionsError NOTIFY rosterChanged)
   Q_PROPERTY(QVariantList suggestions READ suggestions NOTIFY rosterChanged)
+  Q_PROPERTY(bool coverage READ coverage WRITE setCoverage NOTIFY weekChanged)
+  Q_PROPERTY(bool canSeeFairness READ canSeeFairness NOTIFY permissionsChanged)
+  Q_PROPERTY(QString month READ month NOTIFY weekChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canPublish READ canPublish NOTIFY permissionsChanged)
 
@@ -107,6 +110,10 @@ class SchedulePageModel : public ScreenModel {
   bool canDecideHolidays() const;
   QString busyKey() const { return QString::fromStdString(busy_); }
   bool canEdit() const { return can("hr.schedule.edit"); }
+  bool canSeeFairness() const { return can("hr.roster.settings"); }
+  QString month() const { return week_.empty() ? QString() : QString::fromStdString(month_of(week_)); }
+  bool coverage() const { return coverage_; }
+  void setCoverage(bool on);
   QString suggestionsState() const;
   QString suggestionsError() const { return suggestions_error_; }
   QVariantList suggestions() const;
@@ -162,6 +169,7 @@ class SchedulePageModel : public ScreenModel {
   std::string week_;
   std::optional<std::string> chosen_branch_;
   bool restored_ = false;
+  bool coverage_ = false;
   bool readable_ = false;
   std::optional<std::vector<BranchRecord>> branches_;
   QString branches_error_;

@@ -476,6 +476,43 @@ struct Roster {
     return out;
   }
 
+  // Shifts and night shifts by gender ("f", "m", none) over the days, at one
+  // branch or all; with the gap between men's and women's night shares in points.
+  std::pair<Json, double> fair_rows(const std::vector<const Row*>& people, const std::vector<std::string>& days,
+                                    const std::optional<std::string>& branch) const {
+    Json rows = Json::array();
+    double share_f = 0, share_m = 0;
+    for (const std::optional<std::string>& group : {std::optional<std::string>("f"), std::optional<std::string>("m"), std::optional<std::string>()}) {
+      int64_t count = 0, willing = 0, shifts = 0, nights = 0;
+      for (const Row* p : people) {
+        const auto g = text_of(*p, "gender");
+        if (g != group) continue;
+        ++count;
+        willing += text_of(*p, "pref_time") == std::optional<std::string>("evening");
+        for (const std::string& d : days)
+          for (const Json& s : shifts_on(*p, d)) {
+            if (branch && str(s, "branch_id") != *branch) continue;
+            ++shifts;
+            const int start = minute_of(str(s, "start_time"));
+            const int end = minute_of(str(s, "end_time")) + (member(s, "crosses_midnight")->as_bool() ? 1440 : 0);
+            nights += end > 1320 || start < 360;
+          }
+      }
+      if (count == 0) continue;
+      Json row = Json::object();
+      row.add("gender", group ? Json(*group) : Json());
+      row.add("people", count);
+      row.add("willing", willing);
+      row.add("shifts", shifts);
+      row.add("night_shifts", nights);
+      rows.push(std::move(row));
+      const double share = shifts == 0 ? 0.0 : static_cast<double>(nights) / static_cast<double>(shifts);
+      if (group == std::optional<std::string>("f")) share_f = share;
+      if (group == std::optional<std::string>("m")) share_m = share;
+    }
+    return {rows, std::abs(share_m - share_f) * 100.0};
+  }
+
   // The shifts a branch may roster, by start time.
   std::vector<const Row*> blocks_of(const std::string& org, const std::string& branch) const {
     std::vector<const Row*> out;
@@ -761,6 +798,12 @@ void check_block(const MockRequest& r, const Roster& roster, const Row& shift, c
     r.fail(MockResponse::error(400, name + " isn't a shift on that day.", coded("SHIFT_NOT_ON_DAY")));
 }
 
+// The roster's settings are for someone who holds them over every branch.
+void require_everywhere(const MockRequest& r) {
+  r.require_cap(cap::hr_roster_settings);
+  if (persona_branch_ids(r.persona)) r.fail(MockResponse::denied(cap::hr_roster_settings));
+}
+
 Row& subject(const MockRequest& r, const std::optional<std::string>& employee_id) {
   Row* row = team_employee_row(*r.db, employee_id);
   if (row == nullptr || text_of(*row, "org_id") != r.org_id())
@@ -849,6 +892,152 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     if (status != "open" && status != "claimed")
       r.conflict("This open shift is already " + status + ".", std::string("OPEN_SHIFT_CLOSED"));
     set_member(*row, "status", Json("cancelled"));
+    return MockResponse::empty();
+  });
+
+  // How evenly a month's nights fall on women and men, in all and by branch,
+  // with how each branch decided the roster's suggestions over four weeks.
+  server.on("GET", "/staff/roster/fairness", [roster](MockRequest& r) {
+    require_everywhere(r);
+    const std::string month = r.q("month").value_or("");
+    if (!is_date(month) || month.substr(8) != "01") r.bad_request("Query deserialize error: month is the first of a month");
+    std::vector<std::string> days;
+    for (std::string d = month; d.substr(0, 7) == month.substr(0, 7); d = team_add_days(d, 1)) days.push_back(d);
+    const std::string org = r.org_id().value_or("");
+    std::vector<const Row*> people;
+    for (const Row& e : r.db->table("employees").view()) {
+      const Json* payroll = member(e, "on_payroll");
+      if (str(e, "org_id") == org && str(e, "employment_status") == "active" && !(payroll && payroll->is_bool() && !payroll->as_bool()))
+        people.push_back(&e);
+    }
+    const std::string window = iso(r.now() - std::chrono::hours(24 * 28));
+    std::vector<const Row*> branches;
+    for (const Row& b : r.db->table("branches").view())
+      if (str(b, "org_id") == org) branches.push_back(&b);
+    std::stable_sort(branches.begin(), branches.end(), [](const Row* a, const Row* b) { return str(*a, "name") < str(*b, "name"); });
+    Json entries = Json::array();
+    int64_t decided_all = 0, accepted_all = 0;
+    for (const Row* b : branches) {
+      const std::string id = str(*b, "id");
+      std::vector<const Row*> theirs;
+      for (const Row* p : people) {
+        const auto list = texts(member(*p, "branch_ids"));
+        if (std::find(list.begin(), list.end(), id) != list.end()) theirs.push_back(p);
+      }
+      if (theirs.empty()) continue;
+      const auto [rows, gap] = roster->fair_rows(theirs, days, id);
+      const int64_t points = std::llround(gap);
+      int64_t decided = 0, accepted = 0, by_default = 0;
+      for (const Row& d : r.db->table("suggestion_decisions").view()) {
+        if (str(d, "branch_id") != id || !(str(d, "decided_at") > window)) continue;
+        ++decided;
+        accepted += member(d, "accept") && member(d, "accept")->is_bool() && member(d, "accept")->as_bool();
+        by_default += member(d, "by_default") && member(d, "by_default")->is_bool() && member(d, "by_default")->as_bool();
+      }
+      Json e = Json::object();
+      e.add("branch_id", id);
+      e.add("branch_name", str(*b, "name"));
+      e.add("rows", rows);
+      e.add("gap_points", points);
+      e.add("flagged", points > 20);
+      e.add("by_default_decided", by_default);
+      e.add("decided", decided);
+      e.add("accepted", accepted);
+      e.add("learning_frozen", decided >= 10 && accepted * 100 < decided * 40);
+      entries.push(std::move(e));
+      decided_all += decided;
+      accepted_all += accepted;
+    }
+    Json out = Json::object();
+    out.add("month", month);
+    out.add("rows", roster->fair_rows(people, days, std::nullopt).first);
+    out.add("branches", entries);
+    out.add("decided_4w", decided_all);
+    out.add("accepted_4w", accepted_all);
+    out.add("learning_frozen", decided_all >= 10 && accepted_all * 100 < decided_all * 40);
+    return MockResponse::ok(out);
+  });
+
+  server.on("GET", "/staff/roster/fairness/audits", [](MockRequest& r) {
+    require_everywhere(r);
+    std::vector<const Row*> rows;
+    for (const Row& a : r.db->table("fairness_audits").view())
+      if (str(a, "org_id") == r.org_id()) rows.push_back(&a);
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return str(*a, "month") > str(*b, "month"); });
+    Json out = Json::array();
+    for (const Row* a : rows) out.push(*a);
+    return MockResponse::ok(out);
+  });
+
+  // How many people a branch needs on the floor, by weekday and hour band.
+  server.on("GET", "/staff/roster/coverage", [roster](MockRequest& r) {
+    const std::string branch = branch_of(r, cap::hr_schedule_read, r.q("branch_id"));
+    auto need = [](const Json& row) {
+      Json n = Json::object();
+      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
+        const Json* v = member(row, k);
+        n.add(k, v ? *v : Json());
+      }
+      return n;
+    };
+    Json needs = Json::array();
+    for (const Row& row : r.db->table("coverage_needs").view())
+      if (str(row, "branch_id") == branch) needs.push(need(row));
+    // The profile the point of sale suggests: busier around lunch and the evening, more at the weekend.
+    static const int kProfile[] = {1, 2, 2, 1, 1, 2, 2, 1, 1, 2, 2, 3, 3, 2, 1};
+    Json derived = Json::array();
+    for (int d = 0; d < 7; ++d)
+      for (int h = 8; h <= 22; ++h) {
+        char a[16], b[16];
+        std::snprintf(a, sizeof a, "%02d:00:00", h);
+        std::snprintf(b, sizeof b, "%02d:00:00", h + 1);
+        Json n = Json::object();
+        n.add("day_of_week", d);
+        n.add("band_start", a);
+        n.add("band_end", b);
+        n.add("staff", kProfile[h - 8] + ((d >= 4 && h >= 19) ? 1 : 0));
+        n.add("department_id", Json());
+        derived.push(std::move(n));
+      }
+    const Row* rules = roster->settings(r.org_id().value_or(""));
+    const Json* per = rules ? member(*rules, "orders_per_staff") : nullptr;
+    Json out = Json::object();
+    out.add("source", needs.items().empty() ? "pos" : "grid");
+    out.add("needs", needs);
+    out.add("derived", derived);
+    out.add("orders_per_staff", per && per->is_number() ? static_cast<int64_t>(per->as_double().value_or(25)) : int64_t{25});
+    return MockResponse::ok(out);
+  });
+
+  server.on("PUT", "/staff/roster/coverage", [](MockRequest& r) {
+    const Json body = r.json();
+    const std::string branch = branch_of(r, cap::hr_schedule_edit, text_of(body, "branch_id"));
+    const Json* list = member(body, "needs");
+    const std::vector<Json> needs = list != nullptr && list->is_array() ? list->items() : std::vector<Json>{};
+    // Every need is checked before anything is written.
+    for (const Json& n : needs) {
+      const Json* staff = member(n, "staff");
+      const Json* day = member(n, "day_of_week");
+      const double count = staff && staff->is_number() ? std::trunc(staff->as_double().value_or(-1)) : -1;
+      const double weekday = day && day->is_number() ? std::trunc(day->as_double().value_or(-1)) : -1;
+      if (count < 0 || weekday < 0 || weekday > 6)
+        r.bad_request("Each need is a weekday 0 to 6 and a staff count of 0 or more", std::string("COVERAGE_INVALID"));
+      // An overnight band (its end at or before its start) runs into the next day.
+      if (str(n, "band_start").empty() || str(n, "band_end").empty() || str(n, "band_start") == str(n, "band_end"))
+        r.bad_request("Each need has a start and an end", std::string("COVERAGE_INVALID"));
+    }
+    r.db->table("coverage_needs").remove_where([&](const Row& row) { return str(row, "branch_id") == branch; });
+    for (const Json& n : needs) {
+      Json row = Json::object();
+      row.add("id", r.db->new_id("coverage_needs"));
+      row.add("org_id", r.org_id().value_or(""));
+      row.add("branch_id", branch);
+      for (const char* k : {"day_of_week", "band_start", "band_end", "staff", "department_id"}) {
+        const Json* v = member(n, k);
+        row.add(k, v ? *v : Json());
+      }
+      r.db->table("coverage_needs").insert(row, false);
+    }
     return MockResponse::empty();
   });
 
@@ -1074,6 +1263,28 @@ void load_schedule_seed(MockDb& db) {
   };
   for (int i = 0; i < 10; ++i) decision(SeedIds::zamalek(), i, i < 3, i % 2 == 0, 2 * (i + 1));
   for (int i = 0; i < 4; ++i) decision(SeedIds::maadi(), i, true, false, 3 + 5 * i);
+  for (const auto& [branch, name, gap] : {std::tuple{SeedIds::heliopolis(), "Heliopolis", 9}, std::tuple{SeedIds::maadi(), "Maadi", 14},
+                                         std::tuple{SeedIds::new_cairo(), "New Cairo", 22}, std::tuple{SeedIds::zamalek(), "Zamalek", 26}}) {
+    Json report = Json::object();
+    report.add("branch_id", branch);
+    report.add("branch_name", name);
+    report.add("rows", Json::array());
+    report.add("gap_points", gap);
+    report.add("flagged", gap > 20);
+    report.add("by_default_decided", 1);
+    report.add("decided", 6);
+    report.add("accepted", 4);
+    report.add("learning_frozen", false);
+    Json row = Json::object();
+    row.add("id", db.new_id("fairness_audits"));
+    row.add("org_id", SeedIds::cafe_org());
+    row.add("branch_id", branch);
+    row.add("month", "2026-09-01");
+    row.add("flagged", gap > 20);
+    row.add("computed_at", "2026-10-01T00:00:00.000Z");
+    row.add("report", report);
+    db.table("fairness_audits").insert(row, false);
+  }
   if (Row* chef = db.table("employees").find(SeedIds::employee("A16"))) {
     set_member(*chef, "prefs_set_by", Json("manager"));
     set_member(*chef, "pref_time", Json("evening"));

@@ -386,5 +386,59 @@ TEST_F(RosterDemo, DayEditsOverlapsAndTheStandingWeek) {
   EXPECT_EQ(call("PUT", "/staff/schedules/days", stranger).code(), "EMPLOYEE_NOT_FOUND");
 }
 
+TEST_F(RosterDemo, FairnessOfAMonthAndThePastAudits) {
+  // Zamalek's women work only nights in the month, its men only days: a gap of 100 points.
+  const std::string night = TeamSeedIds::work_shift("cafe", "evening");
+  for (Row& e : db->table("employees").rows()) {
+    if (text_of(e, "org_id") != SeedIds::cafe_org()) continue;
+    const auto branches = member(e, "branch_ids");
+    if (branches == nullptr || json::write(*branches).find(SeedIds::zamalek()) == std::string::npos) continue;
+    const std::string id = text_of(e, "id").value_or("");
+    const bool woman = text_of(e, "gender") == std::optional<std::string>("f");
+    for (int day = 1; day <= 30; ++day) {
+      char date[16];
+      std::snprintf(date, sizeof date, "2026-11-%02d", day);
+      Json b = Json::object();
+      b.add("work_shift_id", night);
+      b.add("start_time", woman ? "22:00:00" : "09:00:00");
+      b.add("end_time", woman ? "06:00:00" : "17:00:00");
+      b.add("branch_id", SeedIds::zamalek());
+      Json blocks = Json::array();
+      blocks.push(b);
+      Json row = Json::object();
+      row.add("id", id + "|" + date);
+      row.add("employee_id", id);
+      row.add("on_date", date);
+      row.add("blocks", blocks);
+      db->table("roster_day_sets").put(row);
+    }
+  }
+  const Reply r = call("GET", "/staff/roster/fairness?month=2026-11-01");
+  ASSERT_EQ(r.status, 200) << r.error();
+  bool seen = false;
+  for (const Json& b : member(r.body, "branches")->items()) {
+    if (text_of(b, "branch_id") != SeedIds::zamalek()) continue;
+    seen = true;
+    std::string genders;
+    for (const Json& row : member(b, "rows")->items()) genders += text_of(row, "gender").value_or("-") + ",";
+    if (genders.find("f,") != std::string::npos && genders.find("m,") != std::string::npos) {
+      EXPECT_EQ(int_of(b, "gap_points"), 100);
+      EXPECT_TRUE(member(b, "flagged")->as_bool());
+    }
+    // Zamalek's ten seeded decisions fall within four weeks of the demo's now; three of ten
+    // accepted is under 40 %, so its suggestions stop learning.
+    EXPECT_EQ(int_of(b, "decided"), 10);
+    EXPECT_EQ(int_of(b, "accepted"), 3);
+    EXPECT_TRUE(member(b, "learning_frozen")->as_bool());
+  }
+  EXPECT_TRUE(seen);
+  EXPECT_EQ(call("GET", "/staff/roster/fairness?month=2026-10-15").status, 400);
+  EXPECT_EQ(call("GET", "/staff/roster/fairness?month=2026-11-01", std::nullopt, Persona::manager).status, 403);
+  const Reply audits = call("GET", "/staff/roster/fairness/audits");
+  ASSERT_EQ(audits.status, 200);
+  ASSERT_EQ(audits.body.items().size(), 4u);
+  EXPECT_TRUE(member(audits.body.items()[3], "flagged")->as_bool());  // Zamalek, 26 points
+}
+
 }  // namespace
 }  // namespace palvo::app::mock::roster_demo
