@@ -6,6 +6,7 @@
 #include "schedule/coverage_card_model.h"
 #include "schedule/day_editor_model.h"
 #include "schedule/fairness_card_model.h"
+#include "schedule/preferences_model.h"
 #include "schedule/schedule_data.h"
 #include "schedule/schedule_page_model.h"
 #include "team_world.h"
@@ -529,6 +530,45 @@ TEST(Fairness, TheCardOverTheDemo) {
   EXPECT_TRUE(card.audits()[3].toMap().value("flagged").toBool());
   EXPECT_FALSE(card.audits()[0].toMap().value("flagged").toBool());
   EXPECT_EQ(card.audits()[3].toMap().value("gap").toString().toStdString(), "gap 26 points");
+}
+
+TEST(Preferences, SeededFromTheRosterSavedWithTheirHistory) {
+  Page p;
+  PreferencesModel prefs;
+  prefs.setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  prefs.setBranchId(QString::fromStdString(mock::SeedIds::zamalek()));
+  prefs.attach(p.w.container);
+  prefs.openFor(QString::fromStdString(mock::SeedIds::employee("A16")), "2026-10-03");
+  p.w.settle();
+  EXPECT_EQ(prefs.pref().toStdString(), "evening");
+  EXPECT_EQ(prefs.subtitle().toStdString(), "Last set by a manager.");
+  ASSERT_EQ(prefs.logState().toStdString(), "ready");
+  ASSERT_EQ(prefs.log().size(), 2);
+  // Newest first: the manager's change with its note.
+  EXPECT_NE(prefs.log()[0].toMap().value("line").toString().toStdString().find("Closes the kitchen this month"), std::string::npos);
+  EXPECT_EQ(prefs.log()[1].toMap().value("who").toString().toStdString(), "Changed by them");
+
+  // A note over 300 characters is refused before anything is sent.
+  prefs.setPref("morning");
+  prefs.toggleDay(5);
+  prefs.toggleDay(6);
+  prefs.setNote(QString(301, QChar('x')));
+  prefs.save();
+  p.w.settle();
+  EXPECT_FALSE(prefs.noteError().isEmpty());
+  EXPECT_EQ(prefs.log().size(), 2);
+  prefs.setNote("  Studies on Fridays  ");
+  EXPECT_EQ(prefs.pref().toStdString(), "morning");  // the edits stay while the roster reads again
+  prefs.save();
+  p.w.settle();
+  EXPECT_EQ(p.w.notices->successes.back(), "Preferences saved");
+  ASSERT_EQ(prefs.log().size(), 3);
+  EXPECT_NE(prefs.log()[0].toMap().value("line").toString().toStdString().find("Studies on Fridays"), std::string::npos);
+  const mock::Row* row = p.w.db->table("employees").find(mock::SeedIds::employee("A16"));
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(json::write(*mock::member(*row, "cant_work_days")), "[5,6]");
+  // The grid's name cell follows.
+  EXPECT_NE(p.row("A16").value("prefs").toString().toStdString().find("Prefers mornings"), std::string::npos);
 }
 
 TEST(SchedulePage, AManagerSeesHolidaysUndecidedAndMayNotDecide) {

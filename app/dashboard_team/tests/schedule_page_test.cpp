@@ -106,10 +106,12 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
     for (const char* lang : {"en", "ar"}) {
       ScheduleWorld w(mock::Persona::owner, lang);
       ScheduleView view(w);
-      ASSERT_TRUE(view.load());
+      // Tall enough for the whole page: suggestions, holidays and the fairness card under the grid.
+      ASSERT_TRUE(view.load(1440, 2700));
       view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
       view.pump();
       const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.find("fairness-card") && view.find("fairness-card")->isVisible());
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-" + tag + ".png"));
 
       auto* post = view.find("open-post-2026-10-09");
@@ -121,6 +123,16 @@ TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
       view.pump();
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-post-open-" + tag + ".png"));
       QMetaObject::invokeMethod(menu, "close");
+      view.pump();
+
+      // The chef's preferences with their history.
+      auto* prefsDialog = view.root->findChild<QObject*>("preferencesDialog");
+      ASSERT_TRUE(prefsDialog);
+      QMetaObject::invokeMethod(prefsDialog, "openFor", Q_ARG(QVariant, id_of("A16")), Q_ARG(QVariant, QStringLiteral("2026-10-03")),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-prefs-" + tag + ".png"));
+      QMetaObject::invokeMethod(prefsDialog, "close");
       view.pump();
 
       // The coverage card, switched on.

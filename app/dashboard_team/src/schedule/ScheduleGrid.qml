@@ -14,6 +14,7 @@ Rectangle {
     required property var vm
     signal cancelOpenRequested(string id)
     signal dayRequested(string personId, string date)
+    signal prefsRequested(string personId)
 
     readonly property bool phone: width < 640
     readonly property real nameWidth: phone ? 168 : 192
@@ -137,7 +138,20 @@ Rectangle {
                                     anchors.verticalCenter: parent.verticalCenter
                                     x: grid.phone ? 8 : 16
                                     width: parent.width - 2 * x
-                                    Text { width: parent.width; text: personRow.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                    Row {
+                                        width: parent.width
+                                        spacing: 2
+                                        Text { width: parent.width - 30; anchors.verticalCenter: parent.verticalCenter; text: personRow.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                        DashIconButton {
+                                            objectName: "prefs-of-" + personRow.personId
+                                            width: 28; height: 28
+                                            variant: Kit.Ghost
+                                            icon.name: "sliders-horizontal"
+                                            iconSize: 14
+                                            label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
+                                            onClicked: grid.prefsRequested(personRow.personId)
+                                        }
+                                    }
                                     Text { visible: personRow.prefsLine.length > 0; width: parent.width; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
                                 }
                             }

@@ -164,6 +164,7 @@ DashPageScaffold {
             vm: vm
             onCancelOpenRequested: (id) => cancelConfirm.ask(id)
             onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
+            onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
         }
         DashEmptyState {
             objectName: "schedule-no-staff"
@@ -344,6 +345,7 @@ DashPageScaffold {
     }
 
     DayEditor { id: dayEditor }
+    PreferencesDialog { id: prefsDialog }
 
     DashConfirmDialog {
         id: patternConfirm

@@ -1136,6 +1136,61 @@ void register_routes(MockServer& server, const std::shared_ptr<Roster>& roster) 
     return MockResponse::ok(roster->day_view(person, date));
   });
 
+  // One person's scheduling preferences, set by a manager, and their history.
+  server.on("PUT", "/staff/employees/{employee_id}/preferences", [](MockRequest& r) {
+    r.require_cap(cap::hr_staff_edit);
+    Row& person = subject(r, r.param("employee_id"));
+    const Json body = r.json();
+    const Json* pref = member(body, "pref_time");
+    const bool no_pref = pref == nullptr || pref->is_null();
+    if (!no_pref && (!pref->is_string() || (pref->text() != "morning" && pref->text() != "evening")))
+      r.bad_request("pref_time is morning, evening or null");
+    std::set<int64_t> days;
+    if (const Json* list = member(body, "cant_work_days"); list != nullptr && list->is_array()) {
+      for (const Json& d : list->items()) {
+        const double v = d.is_number() ? std::trunc(d.as_double().value_or(-1)) : -1;
+        if (v < 0 || v > 6) r.bad_request("cant_work_days are weekdays 0\u20136");
+        days.insert(static_cast<int64_t>(v));
+      }
+    }
+    std::string note = text_of(body, "note").value_or("");
+    const auto a = note.find_first_not_of(" \t\r\n");
+    note = a == std::string::npos ? std::string() : note.substr(a, note.find_last_not_of(" \t\r\n") - a + 1);
+    const auto letters = std::count_if(note.begin(), note.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (letters > 300) r.bad_request("The note is at most 300 characters.");
+    Json list = Json::array();
+    for (int64_t d : days) list.push(d);
+    const std::string now = iso(r.now());
+    set_member(person, "pref_time", no_pref ? Json() : *pref);
+    set_member(person, "cant_work_days", list);
+    set_member(person, "prefs_set_by", Json("manager"));
+    set_member(person, "updated_at", Json(now));
+    const Row* user = r.db->has_table("users") ? r.db->table("users").find(persona_user_id(r.persona)) : nullptr;
+    Json row = Json::object();
+    row.add("id", r.db->new_id("preference_log"));
+    row.add("employee_id", str(person, "id"));
+    row.add("source", "manager");
+    row.add("pref_time", no_pref ? Json() : *pref);
+    row.add("cant_work_days", list);
+    row.add("changed_by_name", user ? Json(str(*user, "name")) : Json(persona_name(r.persona)));
+    row.add("note", note.empty() ? Json() : Json(note));
+    row.add("created_at", now);
+    r.db->table("preference_log").insert(row, false);
+    return MockResponse::empty();
+  });
+
+  server.on("GET", "/staff/employees/{employee_id}/preferences/log", [](MockRequest& r) {
+    r.require_cap(cap::hr_schedule_read);
+    const Row& person = subject(r, r.param("employee_id"));
+    std::vector<const Row*> rows;
+    for (const Row& l : r.db->table("preference_log").view())
+      if (str(l, "employee_id") == str(person, "id")) rows.push_back(&l);
+    std::stable_sort(rows.begin(), rows.end(), [](const Row* a, const Row* b) { return str(*a, "created_at") > str(*b, "created_at"); });
+    Json out = Json::array();
+    for (const Row* l : rows) out.push(*l);
+    return MockResponse::ok(out);
+  });
+
   server.on("PUT", "/staff/holidays/{date}", [](MockRequest& r) {
     const bool owner = [&] {
       try {
@@ -1284,6 +1339,22 @@ void load_schedule_seed(MockDb& db) {
     row.add("computed_at", "2026-10-01T00:00:00.000Z");
     row.add("report", report);
     db.table("fairness_audits").insert(row, false);
+  }
+  const Row* manager = db.table("employees").find(SeedIds::employee("A2"));
+  for (const auto& [source, pref, by, note, at] :
+       {std::tuple{"employee", "morning", Json(), Json(), "2026-09-02T08:00:00.000Z"},
+        std::tuple{"manager", "evening", Json(manager ? str(*manager, "name") : std::string()), Json("Closes the kitchen this month"),
+                   "2026-09-20T09:00:00.000Z"}}) {
+    Json row = Json::object();
+    row.add("id", db.new_id("preference_log"));
+    row.add("employee_id", SeedIds::employee("A16"));
+    row.add("source", source);
+    row.add("pref_time", pref);
+    row.add("cant_work_days", Json::array());
+    row.add("changed_by_name", by);
+    row.add("note", note);
+    row.add("created_at", at);
+    db.table("preference_log").insert(row, false);
   }
   if (Row* chef = db.table("employees").find(SeedIds::employee("A16"))) {
     set_member(*chef, "prefs_set_by", Json("manager"));
