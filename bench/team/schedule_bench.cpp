@@ -253,7 +253,7 @@ void BM_CellEditToNextFrame(benchmark::State& state) {
       t.start();
       QCoreApplication::processEvents();
       QQuickItem* c = w.find(cell);
-      seen = c && (c->property("cell").toMap().value("empty").toString().isEmpty() != off);
+      seen = c && (c->property("day").toMap().value("empty").toString().isEmpty() != off);
       if (!seen) w.frame();
     }
     w.frame();

@@ -571,6 +571,25 @@ TEST(Preferences, SeededFromTheRosterSavedWithTheirHistory) {
   EXPECT_NE(p.row("A16").value("prefs").toString().toStdString().find("Prefers mornings"), std::string::npos);
 }
 
+TEST(SchedulePage, BackInTheForegroundTheWeekReadsAgainAfterThirtySeconds) {
+  Page p;
+  // A7's Saturday changes behind the page's back.
+  Json row = Json::object();
+  row.add("id", mock::SeedIds::employee("A7") + "|2026-10-03");
+  row.add("employee_id", mock::SeedIds::employee("A7"));
+  row.add("on_date", "2026-10-03");
+  row.add("blocks", Json::array());
+  p.w.db->table("roster_day_sets").put(row);
+  p.w.clock.advance(29'000);
+  p.m->resumed();
+  p.w.settle();
+  EXPECT_TRUE(p.cell("A7", "2026-10-03").value("empty").toString().isEmpty());
+  p.w.clock.advance(1'000);
+  p.m->resumed();
+  p.w.settle();
+  EXPECT_EQ(p.cell("A7", "2026-10-03").value("empty").toString().toStdString(), "Day off");
+}
+
 TEST(SchedulePage, AManagerSeesHolidaysUndecidedAndMayNotDecide) {
   Page p(mock::Persona::manager);
   ASSERT_EQ(p.m->state().toStdString(), "grid");

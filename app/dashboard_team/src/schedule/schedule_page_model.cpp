@@ -1,5 +1,7 @@
 #include "schedule_page_model.h"
 
+#include "fairness_card_model.h"
+
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
@@ -9,7 +11,9 @@
 #include "../shared/team_calls.h"
 #include "../shared/team_reads.h"
 
+#include <QCoreApplication>
 #include <QDateTime>
+#include <QGuiApplication>
 
 #include <algorithm>
 #include <cstdio>
@@ -82,6 +86,11 @@ void ScheduleRows::set(std::vector<QVariantMap> rows) {
 // ---- The page -----------------------------------------------------------------------------------
 
 SchedulePageModel::SchedulePageModel(QObject* parent) : ScreenModel(parent), rows_(new ScheduleRows(this)) {
+  if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance())) {
+    connect(app, &QGuiApplication::applicationStateChanged, this, [this](Qt::ApplicationState s) {
+      if (s == Qt::ApplicationActive) resumed();
+    });
+  }
   connect(this, &ScreenModel::permissionsChanged, this, [this] {
     // The reads start once the user's rights say the schedule may be read.
     if (can("hr.schedule.read") != readable_) refresh_reads();
@@ -197,6 +206,7 @@ void SchedulePageModel::reload() {
     // A failed refetch keeps the week on screen and says so.
     if (v.has_error() && had && !v.loading) notify(NoticeKind::Error, q(attendance_error_text(v.error, *words_in(container()))));
     loading_ = v.loading;
+    if (v.has_value() && !v.loading && container() != nullptr) loaded_at_ms_ = container()->clock().now_ms();
     rebuild();
   });
   if (can("hr.schedule.edit")) {
@@ -246,8 +256,15 @@ void SchedulePageModel::rebuild() {
 }
 
 QString SchedulePageModel::times_text(const std::string& start, const std::string& end, bool crosses) const {
-  std::string t = "\u200E" + hhmm(start) + "\u2013" + hhmm(end) + "\u200E";
-  if (crosses) t += " " + text("inputs.nextDayShort");
+  std::string t = "\u200E";
+  t += hhmm(start);
+  t += "\u2013";
+  t += hhmm(end);
+  t += "\u200E";
+  if (crosses) {
+    t += ' ';
+    t += text("inputs.nextDayShort");
+  }
   return q(t);
 }
 
@@ -577,6 +594,22 @@ void SchedulePageModel::setCoverage(bool on) {
   coverage_ = on;
   remember();
   emit weekChanged();
+}
+
+void SchedulePageModel::resumed() {
+  if (container() == nullptr || !loaded_at_ms_) return;
+  const int64_t now = container()->clock().now_ms();
+  if (now - *loaded_at_ms_ < 30'000) return;
+  loaded_at_ms_ = now;
+  const std::string b = effective_branch();
+  if (b.empty()) return;
+  // The week, the coming days, the suggestions and the fairness figures; the coverage stays.
+  const std::string today = today_iso();
+  container()->invalidate(scheduleRosterProvider, RosterKey{b, week_, add_days(week_, 6)}.key_text());
+  container()->invalidate(scheduleRosterProvider, RosterKey{b, today, add_days(today, 45)}.key_text());
+  container()->invalidate(scheduleSuggestionsProvider, SuggestionsKey{b, week_}.key_text());
+  container()->invalidate(scheduleFairnessProvider, MonthKey{month_of(week_)}.key_text());
+  container()->invalidate(scheduleFairnessAuditsProvider);
 }
 
 void SchedulePageModel::go(const QString& path) {

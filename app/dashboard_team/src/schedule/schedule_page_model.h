@@ -140,6 +140,9 @@ class SchedulePageModel : public ScreenModel {
   Q_INVOKABLE void retrySuggestions();
   Q_INVOKABLE void retry();
   Q_INVOKABLE void refetch();
+  // The program came back to the foreground: the week reads again when its
+  // last load is 30 seconds old or more (never before the first load).
+  Q_INVOKABLE void resumed();
   // Opens another page of the program.
   Q_INVOKABLE void go(const QString& path);
 
@@ -170,6 +173,7 @@ class SchedulePageModel : public ScreenModel {
   std::optional<std::string> chosen_branch_;
   bool restored_ = false;
   bool coverage_ = false;
+  std::optional<int64_t> loaded_at_ms_;
   bool readable_ = false;
   std::optional<std::vector<BranchRecord>> branches_;
   QString branches_error_;
