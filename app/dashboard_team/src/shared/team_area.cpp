@@ -19,6 +19,9 @@ AreaModule area_module() {
                     "hr.schedule.read", "hr.schedule.create", "hr.schedule.edit", "hr.schedule.delete",
                     "hr.payroll.read", "hr.payroll.run", "hr.advances.decide", "hr.expense_advances.log",
                     "hr.deductions.create"};
+  // The weekly roster.
+  m.pages.push_back({"/staff/schedule", "qrc:/qt/qml/Palvo/Team/SchedulePage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.schedule.publish"});
   // The attendance and pay rules page.
   m.pages.push_back({"/staff/rules", "qrc:/qt/qml/Palvo/Team/RulesPage.qml"});
   m.capabilities.insert(m.capabilities.end(), {"hr.rules.edit", "hr.rules.view", "hr.roster.settings"});

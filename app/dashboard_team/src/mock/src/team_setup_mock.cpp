@@ -91,6 +91,7 @@ void register_team_mocks(MockServer& server, MockDb& db) {
   register_team_setup_mocks(server, db);
   register_employees_mocks(server, db);
   register_shifts_mocks(server, db);
+  register_roster_mocks(server, db);
   register_payroll_mocks(server, db);
   register_rules_mocks(server, db);
 }

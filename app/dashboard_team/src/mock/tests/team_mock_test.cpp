@@ -455,8 +455,10 @@ TEST_F(TeamDemo, HistoryRequestsMoneyAndPayroll) {
 TEST_F(TeamDemo, HistoryRoutesAnswerTheSeededRows) {
   const Reply shifts = call("GET", "/staff/open-shifts", std::nullopt, {{"from", "2026-10-09"}, {"to", "2026-10-11"}});
   ASSERT_EQ(shifts.status, 200) << shifts.error();
-  ASSERT_EQ(shifts.body.items().size(), 2u);
-  EXPECT_EQ(text_of(shifts.body.items()[0], "on_date"), std::optional<std::string>("2026-10-10"));
+  // The two of the history, and the schedule's Friday evening.
+  ASSERT_EQ(shifts.body.items().size(), 3u);
+  EXPECT_EQ(text_of(shifts.body.items()[0], "on_date"), std::optional<std::string>("2026-10-09"));
+  EXPECT_EQ(text_of(shifts.body.items()[1], "on_date"), std::optional<std::string>("2026-10-10"));
   EXPECT_EQ(call("GET", "/staff/open-shifts", std::nullopt, {{"to", "2026-10-11"}}).error(),
             "Bad request: Query deserialize error: missing field `from`");
 

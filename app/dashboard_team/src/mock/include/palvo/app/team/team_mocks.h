@@ -99,6 +99,10 @@ void register_employees_mocks(MockServer& server, MockDb& db);
 void load_shift_seed(MockDb& db);
 // The work shifts and the standing weekly assignments.
 void register_shifts_mocks(MockServer& server, MockDb& db);
+// Once per database (marker table "_schedule_seed"): published weeks, changed days, holidays.
+void load_schedule_seed(MockDb& db);
+// The weekly roster read, publishing, public holidays and open shifts.
+void register_roster_mocks(MockServer& server, MockDb& db);
 // The area's registrar: the seed, then every handler group in order.
 void register_team_mocks(MockServer& server, MockDb& db);
 

@@ -1,0 +1,161 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// How evenly the month's nights fall, by gender and by branch, with the past audits.
+Rectangle {
+    id: card
+    objectName: "fairness-card"
+    property string month
+    implicitHeight: body.implicitHeight + 32
+    radius: 16
+    color: Theme.surface
+    border.width: 1
+    border.color: Theme.border
+
+    FairnessCardModel { id: fair; month: card.month }
+
+    component TableRow: Row {
+        id: tr
+        property var cells: []
+        property bool head: false
+        property var widths: [1.4, 1, 1, 1, 1]
+        readonly property real unit: width / widths.reduce((a, b) => a + b, 0)
+        height: 32
+        Repeater {
+            model: tr.cells.length
+            delegate: Text {
+                required property int index
+                width: tr.unit * tr.widths[index]
+                height: 32
+                verticalAlignment: Text.AlignVCenter
+                horizontalAlignment: index === 0 ? Text.AlignLeft : Text.AlignRight
+                text: tr.cells[index]
+                font: tr.head ? Theme.smallStrong : Theme.body
+                color: tr.head ? Theme.textSecondary : Theme.textPrimary
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+        }
+    }
+
+    Column {
+        id: body
+        x: 16; y: 16
+        width: parent.width - 32
+        spacing: 16
+
+        Column {
+            width: parent.width
+            spacing: 4
+            Row {
+                spacing: 8
+                Accessible.role: Accessible.Heading
+                DashIcon { name: "scale"; size: 14; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("kelmo.fairnessTitle"); font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
+            }
+            Text { width: parent.width; wrapMode: Text.Wrap; text: Tr.lang.t("kelmo.fairnessHint"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+        }
+
+        Text { visible: fair.monthState === "error"; width: parent.width; wrapMode: Text.Wrap; text: fair.monthError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
+        DashSkeleton { visible: fair.monthState === "loading"; width: parent.width; height: 96; radius: 8 }
+        Column {
+            objectName: "fairness-genders"
+            visible: fair.monthState === "ready"
+            width: parent.width
+            TableRow { width: parent.width; head: true; cells: [Tr.lang.t("kelmo.gender"), Tr.lang.t("kelmo.people"), Tr.lang.t("kelmo.willing"), Tr.lang.t("kelmo.shifts"), Tr.lang.t("kelmo.nightShifts")] }
+            Repeater {
+                model: fair.genders
+                delegate: Column {
+                    required property var modelData
+                    width: parent.width
+                    Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                    TableRow { width: parent.width; cells: modelData.cells }
+                }
+            }
+        }
+        Text { visible: fair.monthState === "ready"; width: parent.width; wrapMode: Text.Wrap; text: fair.decisionLine; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+        Column {
+            visible: fair.monthState === "ready" && fair.branches.length > 0
+            width: parent.width
+            spacing: 8
+            Text { text: Tr.lang.t("kelmo.byBranch"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+            Column {
+                objectName: "fairness-branches"
+                width: parent.width
+                Accessible.name: Tr.lang.t("kelmo.byBranch")
+                readonly property var widths: [1.4, 1, 1, 1, 1.6]
+                readonly property real unit: width / 6
+                TableRow { width: parent.width - parent.unit * 1.6; widths: [1.4, 1, 1, 1]; head: true; cells: [Tr.lang.t("kelmo.branch"), Tr.lang.t("kelmo.gapPoints"), Tr.lang.t("kelmo.accepted"), Tr.lang.t("kelmo.byDefaultDecided")] }
+                Repeater {
+                    model: fair.branches
+                    delegate: Column {
+                        id: branchRow
+                        required property var modelData
+                        width: parent.width
+                        readonly property real unit: width / 6
+                        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                        Row {
+                            TableRow { width: branchRow.width - branchRow.unit * 1.6; widths: [1.4, 1, 1, 1]; cells: branchRow.modelData.cells }
+                            Item {
+                                width: branchRow.unit * 1.6
+                                height: 32
+                                Accessible.name: Tr.lang.t("kelmo.state")
+                                Row {
+                                    anchors.right: parent.right
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    spacing: 4
+                                    DashStatusPill { visible: branchRow.modelData.flagged; compact: true; tone: Theme.Danger; label: Tr.lang.t("kelmo.flagged") }
+                                    DashStatusPill { visible: branchRow.modelData.frozen; compact: true; tone: Theme.Warning; label: Tr.lang.t("kelmo.frozen") }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Column {
+            width: parent.width
+            spacing: 8
+            Text { text: Tr.lang.t("kelmo.audits"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText; Accessible.role: Accessible.Heading }
+            Text { visible: fair.auditsState === "error"; width: parent.width; wrapMode: Text.Wrap; text: fair.auditsError; font: Theme.body; color: Theme.errorText; textFormat: Text.PlainText }
+            DashSkeleton { visible: fair.auditsState === "loading"; width: parent.width; height: 32; radius: 8 }
+            Text { visible: fair.auditsState === "ready" && fair.audits.length === 0; text: Tr.lang.t("kelmo.noAudits"); font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+            Column {
+                objectName: "fairness-audits"
+                visible: fair.auditsState === "ready" && fair.audits.length > 0
+                width: parent.width
+                Accessible.name: Tr.lang.t("kelmo.audits")
+                Repeater {
+                    model: fair.audits
+                    delegate: Column {
+                        required property var modelData
+                        width: parent.width
+                        Rectangle { width: parent.width; height: 1; color: Theme.divider }
+                        Item {
+                            width: parent.width
+                            height: 36
+                            Row {
+                                anchors.verticalCenter: parent.verticalCenter
+                                spacing: 12
+                                Text { text: modelData.branch; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                Text { text: modelData.month; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                Text { text: modelData.gap; font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText }
+                            }
+                            DashStatusPill {
+                                anchors.right: parent.right
+                                anchors.verticalCenter: parent.verticalCenter
+                                compact: true
+                                tone: modelData.flagged ? Theme.Danger : Theme.Success
+                                label: modelData.flagged ? Tr.lang.t("kelmo.flagged") : Tr.lang.t("kelmo.fair")
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

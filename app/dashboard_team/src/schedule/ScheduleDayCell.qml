@@ -1,0 +1,126 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// One person's day in the schedule grid: their shifts here (struck through on
+// leave, a dot when changed after publishing, the branch when worked
+// elsewhere, the times with an "edited" mark), their shifts at other
+// branches, the labour-limit chips, or "off" / the day off someone set.
+Item {
+    id: cell
+    required property var day
+    property bool canEdit: false
+    property real minHeight: 48
+    objectName: "schedule-cell-" + day.key
+    implicitHeight: Math.max(minHeight, body.implicitHeight + 8)
+    height: implicitHeight
+    Accessible.name: day.label
+    Accessible.role: canEdit ? Accessible.Button : Accessible.StaticText
+    signal opened()
+
+    // Pressable only for those who may change the roster.
+    Rectangle {
+        anchors.fill: parent
+        radius: 8
+        visible: cell.canEdit
+        color: press.containsMouse ? Theme.surfaceSunken : Theme.transparent
+        border.width: press.containsMouse ? 1 : 0
+        border.color: Theme.border
+    }
+    MouseArea {
+        id: press
+        anchors.fill: parent
+        enabled: cell.canEdit
+        hoverEnabled: true
+        cursorShape: Qt.PointingHandCursor
+        onClicked: cell.opened()
+    }
+
+    Column {
+        id: body
+        anchors.verticalCenter: parent.verticalCenter
+        width: parent.width
+        spacing: 2
+
+        Text {
+            visible: cell.day.empty.length > 0
+            width: parent.width
+            horizontalAlignment: Text.AlignHCenter
+            text: cell.day.empty
+            font: cell.day.dayOff ? Theme.smallMedium : Theme.small
+            color: cell.day.dayOff ? Theme.textPrimary : Theme.textSecondary
+            textFormat: Text.PlainText
+        }
+        Repeater {
+            model: cell.day.entries
+            delegate: Column {
+                required property var modelData
+                width: body.width
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 4
+                    Text {
+                        text: modelData.name
+                        font: {
+                            const f = modelData.leave || modelData.elsewhere ? Theme.small : Theme.smallMedium
+                            f.strikeout = modelData.leave
+                            return f
+                        }
+                        color: modelData.leave || modelData.elsewhere ? Theme.textSecondary : Theme.textPrimary
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                    }
+                    Rectangle {
+                        visible: modelData.changed
+                        anchors.verticalCenter: parent.verticalCenter
+                        width: 6; height: 6; radius: 3
+                        color: Theme.textPrimary
+                        Accessible.role: Accessible.Graphic
+                        Accessible.name: Tr.lang.t("kelmo.changedAfterPublish")
+                    }
+                }
+                Text {
+                    visible: modelData.leave
+                    width: parent.width
+                    horizontalAlignment: Text.AlignHCenter
+                    text: Tr.lang.t("kelmoOps.onLeave")
+                    font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+                Row {
+                    visible: modelData.at.length > 0
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 2
+                    DashIcon { name: "map-pin"; size: 12; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData.at; font: Theme.font("smallMedium", 10); color: Theme.textSecondary; textFormat: Text.PlainText }
+                }
+                Row {
+                    anchors.horizontalCenter: parent.horizontalCenter
+                    spacing: 4
+                    Text { text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                    Text { visible: modelData.edited; text: Tr.lang.t("kelmo.edited"); font: Theme.font("smallMedium", 10); color: Theme.primary; textFormat: Text.PlainText }
+                }
+            }
+        }
+        Repeater {
+            model: cell.day.warnings
+            delegate: Rectangle {
+                required property var modelData
+                anchors.horizontalCenter: parent.horizontalCenter
+                width: chip.implicitWidth + 12
+                height: 18
+                radius: 999
+                color: Theme.colors.toneSoft(Theme.Warning)
+                Accessible.name: modelData.tip
+                Row {
+                    id: chip
+                    anchors.centerIn: parent
+                    spacing: 2
+                    DashIcon { name: "triangle-alert"; size: 12; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+                    Text { text: modelData.label; font: Theme.font("smallMedium", 10); color: Theme.colors.toneForeground(Theme.Warning); textFormat: Text.PlainText }
+                }
+            }
+        }
+    }
+}

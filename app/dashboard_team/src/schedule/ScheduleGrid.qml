@@ -1,0 +1,290 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The week's roster as a grid: a row per person, a column per date from
+// Saturday, the names pinned at the reading start while the dates scroll
+// sideways, the open shifts in the last row and a legend under it. It only
+// shows and dispatches: the page runs the writes.
+Rectangle {
+    id: grid
+    objectName: "schedule-grid"
+    required property var vm
+    signal cancelOpenRequested(string id)
+    signal dayRequested(string personId, string date)
+    signal prefsRequested(string personId)
+
+    readonly property bool phone: width < 640
+    readonly property real nameWidth: phone ? 168 : 192
+    readonly property real column: Math.max(phone ? 108 : 100, (width - nameWidth) / 7)
+    readonly property real tableWidth: nameWidth + 7 * column
+    readonly property bool rtl: Tr.rightToLeft
+    // The x of a date column and of the pinned names inside the table.
+    function dateX(i) { return rtl ? tableWidth - nameWidth - (i + 1) * column : nameWidth + i * column }
+    readonly property real nameX: rtl ? flick.contentX + flick.width - nameWidth : flick.contentX
+
+    implicitHeight: content.implicitHeight
+    radius: 16
+    color: Theme.surface
+    border.width: 1
+    border.color: Theme.border
+    clip: true
+
+    Column {
+        id: content
+        width: parent.width
+
+        Flickable {
+            id: flick
+            width: parent.width
+            height: table.height
+            contentWidth: grid.tableWidth
+            contentHeight: table.height
+            flickableDirection: Flickable.HorizontalFlick
+            boundsBehavior: Flickable.StopAtBounds
+            interactive: contentWidth > width
+            // In Arabic the table starts from its right end.
+            Component.onCompleted: if (grid.rtl) contentX = Math.max(0, contentWidth - width)
+
+            Item {
+                id: table
+                width: grid.tableWidth
+                height: rowsColumn.height
+
+                Rectangle {
+                    objectName: "schedule-today-band"
+                    visible: grid.vm.todayColumn >= 0
+                    x: grid.dateX(Math.max(0, grid.vm.todayColumn))
+                    width: grid.column
+                    height: parent.height
+                    color: Theme.alpha(Theme.primary, 0.04)
+                }
+
+                Column {
+                    id: rowsColumn
+                    width: parent.width
+
+                    // The header row.
+                    Item {
+                        width: parent.width
+                        height: 60
+                        Repeater {
+                            model: grid.vm.header
+                            delegate: Item {
+                                required property var modelData
+                                required property int index
+                                x: grid.dateX(index)
+                                width: grid.column; height: 60
+                                Accessible.role: Accessible.ColumnHeader
+                                Accessible.name: modelData.day + " " + modelData.date
+                                Rectangle { anchors.fill: parent; visible: modelData.today; color: Theme.alpha(Theme.primary, 0.02) }
+                                Column {
+                                    anchors.centerIn: parent
+                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.day; font: Theme.smallStrong; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { anchors.horizontalCenter: parent.horizontalCenter; text: modelData.date; font: Theme.small; color: modelData.today ? Theme.textPrimary : Theme.textSecondary; textFormat: Text.PlainText }
+                                    Text { visible: modelData.today; anchors.horizontalCenter: parent.horizontalCenter; text: Tr.lang.t("kelmoOps.today"); font: Theme.font("smallStrong", 11); color: Theme.primary; textFormat: Text.PlainText }
+                                }
+                            }
+                        }
+                        ScheduleNameBox {
+                            x: grid.nameX; width: grid.nameWidth; height: parent.height
+                            Text { anchors.verticalCenter: parent.verticalCenter; x: grid.phone ? 8 : 16; text: Tr.lang.t("staff.employee"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        }
+                        Rectangle { anchors.bottom: parent.bottom; width: parent.width; height: 1; color: Theme.border }
+                    }
+
+                    // One row per person.
+                    Repeater {
+                        model: grid.vm.rows
+                        delegate: Item {
+                            id: personRow
+                            required property string personId
+                            required property string name
+                            required property string prefsLine
+                            required property bool tall
+                            required property var cells
+                            objectName: "schedule-row-" + personId
+                            readonly property real base: tall ? 74 : 56
+                            width: rowsColumn.width
+                            height: Math.max(base, cellsRow.tallest + 8)
+                            Rectangle { width: parent.width; height: 1; color: Theme.border }
+
+                            Item {
+                                id: cellsRow
+                                property real tallest: 0
+                                anchors.fill: parent
+                                Repeater {
+                                    model: personRow.cells
+                                    delegate: ScheduleDayCell {
+                                        required property var modelData
+                                        required property int index
+                                        day: modelData
+                                        canEdit: grid.vm.canEdit
+                                        x: grid.dateX(index) + 4
+                                        y: 4
+                                        width: grid.column - 8
+                                        minHeight: personRow.base - 8
+                                        onOpened: grid.dayRequested(personRow.personId, modelData.date)
+                                        onImplicitHeightChanged: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
+                                        Component.onCompleted: cellsRow.tallest = Math.max(cellsRow.tallest, implicitHeight)
+                                    }
+                                }
+                            }
+                            ScheduleNameBox {
+                                x: grid.nameX; width: grid.nameWidth; height: parent.height
+                                Column {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    x: grid.phone ? 8 : 16
+                                    width: parent.width - 2 * x
+                                    Row {
+                                        width: parent.width
+                                        spacing: 2
+                                        Text { width: parent.width - 30; anchors.verticalCenter: parent.verticalCenter; text: personRow.name; font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                        DashIconButton {
+                                            objectName: "prefs-of-" + personRow.personId
+                                            width: 28; height: 28
+                                            variant: Kit.Ghost
+                                            icon.name: "sliders-horizontal"
+                                            iconSize: 14
+                                            label: Tr.lang.t("kelmo.prefsOf", "", { name: personRow.name })
+                                            onClicked: grid.prefsRequested(personRow.personId)
+                                        }
+                                    }
+                                    Text { visible: personRow.prefsLine.length > 0; width: parent.width; text: personRow.prefsLine; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; elide: Text.ElideRight }
+                                }
+                            }
+                        }
+                    }
+
+                    // The open shifts.
+                    Item {
+                        id: openRow
+                        objectName: "schedule-open-row"
+                        width: parent.width
+                        height: Math.max(56, openCells.tallest + 8)
+                        Rectangle { width: parent.width; height: 1; color: Theme.border }
+                        Item {
+                            id: openCells
+                            property real tallest: 0
+                            anchors.fill: parent
+                            Repeater {
+                                model: grid.vm.openRow
+                                delegate: Column {
+                                    id: openCell
+                                    required property var modelData
+                                    required property int index
+                                    objectName: "schedule-open-" + modelData.date
+                                    x: grid.dateX(index) + 4
+                                    y: 4
+                                    width: grid.column - 8
+                                    spacing: 4
+                                    onImplicitHeightChanged: openCells.tallest = Math.max(openCells.tallest, implicitHeight)
+                                    Repeater {
+                                        model: openCell.modelData.chips
+                                        delegate: Rectangle {
+                                            required property var modelData
+                                            objectName: "open-chip-" + modelData.id
+                                            width: openCell.width
+                                            height: 28
+                                            radius: 10
+                                            color: modelData.claimed ? Theme.surfaceSunken : Theme.transparent
+                                            border.width: modelData.claimed ? 0 : 1
+                                            border.color: Theme.border
+                                            Text {
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                anchors.left: parent.left; anchors.leftMargin: 8
+                                                anchors.right: cancel.visible ? cancel.left : parent.right; anchors.rightMargin: cancel.visible ? 0 : 8
+                                                text: modelData.label; font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText; elide: Text.ElideRight
+                                            }
+                                            DashIconButton {
+                                                id: cancel
+                                                objectName: "open-cancel-" + modelData.id
+                                                visible: grid.vm.canEdit
+                                                enabled: !modelData.busy
+                                                anchors.right: parent.right
+                                                anchors.verticalCenter: parent.verticalCenter
+                                                width: 28; height: 28
+                                                variant: Kit.Ghost
+                                                icon.name: "x"
+                                                iconSize: 14
+                                                label: modelData.cancelLabel
+                                                onClicked: grid.cancelOpenRequested(modelData.id)
+                                            }
+                                        }
+                                    }
+                                    DashIconButton {
+                                        id: post
+                                        objectName: "open-post-" + openCell.modelData.date
+                                        visible: grid.vm.canEdit
+                                        enabled: !openCell.modelData.busy
+                                        width: 28; height: 28
+                                        variant: Kit.Ghost
+                                        icon.name: "calendar-plus"
+                                        label: openCell.modelData.postLabel
+                                        onClicked: postMenu.open()
+                                        DashPopover {
+                                            id: postMenu
+                                            objectName: "open-post-menu"
+                                            anchor: post
+                                            panelWidth: 224
+                                            contentItem: Column {
+                                                LayoutMirroring.enabled: Tr.rightToLeft
+                                                LayoutMirroring.childrenInherit: true
+                                                width: 224
+                                                padding: 4
+                                                Text { anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.postOpen"); font: Theme.bodyMedium; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                Text { visible: openCell.modelData.offers.length === 0; anchors.left: parent.left; anchors.leftMargin: 12; topPadding: 6; bottomPadding: 6; text: Tr.lang.t("kelmo.noShiftThatDay"); font: Theme.body; color: Theme.textMuted; textFormat: Text.PlainText }
+                                                Repeater {
+                                                    model: openCell.modelData.offers
+                                                    delegate: Rectangle {
+                                                        required property var modelData
+                                                        objectName: "offer-" + modelData.id
+                                                        width: 216; height: 40; radius: 8
+                                                        color: pick.containsMouse ? Theme.surfaceSunken : Theme.transparent
+                                                        Accessible.role: Accessible.MenuItem
+                                                        Accessible.name: modelData.name + " " + modelData.times
+                                                        Text { anchors.left: parent.left; anchors.leftMargin: 8; anchors.verticalCenter: parent.verticalCenter; width: 110; elide: Text.ElideRight; text: modelData.name; font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText }
+                                                        Text { anchors.right: parent.right; anchors.rightMargin: 8; anchors.verticalCenter: parent.verticalCenter; text: modelData.times; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText }
+                                                        MouseArea {
+                                                            id: pick
+                                                            anchors.fill: parent
+                                                            hoverEnabled: true
+                                                            onClicked: { postMenu.close(); grid.vm.postOpen(openCell.modelData.date, modelData.id) }
+                                                        }
+                                                    }
+                                                }
+                                            }
+                                        }
+                                    }
+                                }
+                            }
+                        }
+                        ScheduleNameBox {
+                            x: grid.nameX; width: grid.nameWidth; height: parent.height
+                            Text { anchors.verticalCenter: parent.verticalCenter; x: grid.phone ? 8 : 16; text: Tr.lang.t("kelmo.openShifts"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+                        }
+                    }
+                }
+            }
+        }
+
+        // The legend.
+        Rectangle { width: parent.width; height: 1; color: Theme.border }
+        Flow {
+            objectName: "schedule-legend"
+            x: 16
+            width: parent.width - 32
+            topPadding: 10; bottomPadding: 10
+            spacing: 20
+            Row { spacing: 6; DashIcon { name: "info"; size: 14; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmoOps.legend"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; Text { text: Tr.lang.t("kelmo.off"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendOff"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; Text { text: Tr.lang.t("kelmo.dayOffSet"); font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendDayOff"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; Text { text: Tr.lang.t("inputs.nextDayShort"); font: Theme.smallMedium; color: Theme.textSecondary; textFormat: Text.PlainText } Text { text: Tr.lang.t("inputs.endsNextDay"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; Text { text: Tr.lang.t("kelmo.edited"); font: Theme.smallMedium; color: Theme.primary; textFormat: Text.PlainText } Text { text: Tr.lang.t("kelmoOps.legendEdited"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; Rectangle { anchors.verticalCenter: parent.verticalCenter; width: 6; height: 6; radius: 3; color: Theme.textPrimary } Text { text: Tr.lang.t("kelmo.changedAfterPublish"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+            Row { spacing: 6; DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning) } Text { text: Tr.lang.t("kelmoOps.legendWarning"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText } }
+        }
+    }
+}

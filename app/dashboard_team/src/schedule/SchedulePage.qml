@@ -1,0 +1,382 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Team
+
+// The weekly roster of one branch: the week bar, the notes on the standing
+// week and on work-hour limits, the grid with its open shifts, and the public
+// holidays coming up with their decisions.
+DashPageScaffold {
+    id: page
+    objectName: "schedulePage"
+    property var shell: null
+    title: Tr.lang.t("kelmo.schedule")
+    subtitle: Tr.lang.t("kelmo.scheduleSubtitle")
+
+    SchedulePageModel { id: vm }
+
+    actions: Component {
+        Row {
+            spacing: 8
+            TeamRefreshButton {
+                objectName: "schedule-refresh"
+                busy: vm.loading
+                onRefreshRequested: vm.refetch()
+            }
+            DashButton {
+                objectName: "schedule-coverage-toggle"
+                visible: gate.open && vm.canEdit
+                variant: vm.coverage ? Kit.Secondary : Kit.Outline
+                icon.name: "grid-3x3"
+                text: Tr.lang.t("kelmo.coverageTitle")
+                Accessible.checkable: true
+                Accessible.checked: vm.coverage
+                onClicked: vm.coverage = !vm.coverage
+            }
+            DashSelect {
+                objectName: "schedule-branch"
+                visible: gate.open && vm.branchOptions.length > 0
+                width: 176
+                options: vm.branchOptions
+                value: vm.branch
+                semanticLabel: Tr.lang.t("kelmo.branch")
+                onChanged: (v) => vm.chooseBranch(v)
+            }
+        }
+    }
+
+    Column {
+        width: parent ? parent.width : 0
+        spacing: 16
+
+        TeamPageGate {
+            id: gate
+            width: parent.width
+            capabilities: ["hr.schedule.read"]
+            titleKey: "kelmo.schedule"
+            bodyKey: "kelmo.scheduleNoAccess"
+        }
+
+        RulesFirstBanner { visible: gate.open; width: parent.width }
+
+        ScheduleWeekBar {
+            visible: gate.open && vm.hasBranch
+            width: parent.width
+            vm: vm
+            onPublishRequested: publishConfirm.ask()
+        }
+
+        Row {
+            objectName: "schedule-pattern-note"
+            visible: gate.open && vm.showPatternNote
+            spacing: 8
+            DashIcon { name: "repeat"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text { text: Tr.lang.t("kelmoOps.patternNote"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                objectName: "schedule-edit-pattern"
+                visible: vm.canEdit
+                anchors.verticalCenter: parent.verticalCenter
+                text: Tr.lang.t("kelmoOps.editPattern")
+                font.family: Theme.small.family
+                font.pixelSize: Theme.small.pixelSize
+                font.underline: true
+                color: Theme.primary
+                textFormat: Text.PlainText
+                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: vm.go("/staff/shifts") }
+            }
+        }
+
+        Rectangle {
+            objectName: "schedule-no-blocks"
+            visible: gate.open && vm.noBlocks
+            width: parent.width
+            height: noBlocksRow.implicitHeight + 24
+            radius: 16
+            color: Theme.colors.toneSoft(Theme.Warning)
+            border.width: 1
+            border.color: Theme.border
+            Accessible.role: Accessible.AlertMessage
+            Row {
+                id: noBlocksRow
+                x: 16; y: 12
+                width: parent.width - 32
+                spacing: 12
+                Text {
+                    width: parent.width - openShifts.width - 12
+                    anchors.verticalCenter: parent.verticalCenter
+                    wrapMode: Text.Wrap
+                    textFormat: Text.StyledText
+                    font: Theme.body
+                    color: Theme.textPrimary
+                    text: "<b>" + Tr.lang.t("kelmoOps.noBlocksTitle") + "</b> " + Tr.lang.t("kelmoOps.noBlocksHint")
+                }
+                DashButton { id: openShifts; anchors.verticalCenter: parent.verticalCenter; variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openWorkShifts"); onClicked: vm.go("/staff/shifts") }
+            }
+        }
+
+        Loader {
+            active: gate.open && vm.canEdit && vm.coverage && vm.hasBranch
+            visible: active
+            width: parent.width
+            sourceComponent: CoverageCard { width: parent ? parent.width : 0; branchId: vm.branch }
+        }
+
+        Row {
+            objectName: "schedule-warnings-note"
+            visible: gate.open && vm.warningsNote.length > 0
+            width: parent.width
+            spacing: 8
+            DashIcon { name: "triangle-alert"; size: 14; color: Theme.colors.toneForeground(Theme.Warning); anchors.verticalCenter: parent.verticalCenter }
+            Text { width: parent.width - 22; wrapMode: Text.Wrap; text: vm.warningsNote; font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
+        }
+
+        // The main body: the first case that holds.
+        DashErrorState {
+            objectName: "schedule-branches-error"
+            visible: gate.open && vm.state === "branchesError"
+            width: parent.width
+            title: Tr.lang.t("kelmo.branchesLoadError")
+            message: vm.loadError
+            canRetry: true
+            onRetry: vm.retry()
+        }
+        DashErrorState {
+            objectName: "schedule-error"
+            visible: gate.open && vm.state === "error"
+            width: parent.width
+            title: Tr.lang.t("staff.rosterLoadError")
+            message: vm.loadError
+            canRetry: true
+            retrying: vm.loading
+            onRetry: vm.retry()
+        }
+        DashSkeleton {
+            objectName: "schedule-skeleton"
+            visible: gate.open && vm.state === "loading"
+            width: parent.width
+            height: 288
+            radius: 16
+        }
+        ScheduleGrid {
+            visible: gate.open && vm.state === "grid"
+            width: parent.width
+            vm: vm
+            onCancelOpenRequested: (id) => cancelConfirm.ask(id)
+            onDayRequested: (personId, date) => dayEditor.openFor(personId, date, vm.branch)
+            onPrefsRequested: (personId) => prefsDialog.openFor(personId, vm.week, vm.branch)
+        }
+        DashEmptyState {
+            objectName: "schedule-no-staff"
+            visible: gate.open && vm.state === "noStaff"
+            width: parent.width
+            icon: "users-round"
+            title: Tr.lang.t("staff.noEmployeesYet")
+            message: Tr.lang.t("kelmoOps.noStaffHint")
+            DashButton { variant: Kit.Outline; size: Kit.Compact; text: Tr.lang.t("kelmoOps.openEmployees"); onClicked: vm.go("/staff/employees") }
+        }
+        DashEmptyState {
+            objectName: "schedule-no-branch"
+            visible: gate.open && vm.state === "noBranch"
+            width: parent.width
+            icon: "calendar-check"
+            title: Tr.lang.t("kelmo.noBranchYet")
+        }
+
+        // The roster's suggestions.
+        Column {
+            objectName: "schedule-suggestions"
+            visible: gate.open && vm.suggestionsState !== "hidden"
+            width: parent.width
+            spacing: 12
+            Row {
+                spacing: 8
+                Accessible.role: Accessible.Heading
+                DashIcon { name: "sparkles"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("kelmo.suggestions"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            DashErrorState {
+                visible: vm.suggestionsState === "error"
+                width: parent.width
+                title: Tr.lang.t("kelmo.suggestionsLoadError")
+                message: vm.suggestionsError
+                canRetry: true
+                onRetry: vm.retrySuggestions()
+            }
+            DashSkeleton { visible: vm.suggestionsState === "loading"; width: parent.width; height: 80; radius: 16 }
+            Text {
+                visible: vm.suggestionsState === "empty"
+                text: Tr.lang.t("kelmo.noSuggestions")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashListCard {
+                visible: vm.suggestionsState === "list"
+                width: parent.width
+                Repeater {
+                    model: vm.suggestions
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "suggestion-" + modelData.id
+                        glyph: "sparkles"
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: Component {
+                            Row {
+                                spacing: 4
+                                DashBadge { anchors.verticalCenter: parent.verticalCenter; label: modelData.confidence }
+                                DashButton {
+                                    objectName: "suggestion-accept-" + modelData.id
+                                    enabled: !modelData.busy
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.accept")
+                                    onClicked: modelData.pattern ? patternConfirm.ask(modelData.id) : vm.decideSuggestion(modelData.id, true)
+                                }
+                                DashButton {
+                                    objectName: "suggestion-reject-" + modelData.id
+                                    enabled: !modelData.busy
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("common.reject")
+                                    onClicked: vm.decideSuggestion(modelData.id, false)
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        // Public holidays coming up.
+        Column {
+            objectName: "schedule-holidays"
+            visible: gate.open && vm.holidays.length > 0
+            width: parent.width
+            spacing: 12
+            Row {
+                spacing: 8
+                Accessible.role: Accessible.Heading
+                DashIcon { name: "party-popper"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text { text: Tr.lang.t("kelmo.holidays"); font: Theme.smallStrong; color: Theme.textSecondary; textFormat: Text.PlainText }
+            }
+            Text {
+                visible: !vm.canDecideHolidays
+                width: parent.width
+                wrapMode: Text.Wrap
+                text: Tr.lang.t("kelmo.holidaysOwnerOnly")
+                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            DashListCard {
+                width: parent.width
+                Repeater {
+                    model: vm.holidays
+                    delegate: DashListRow {
+                        required property var modelData
+                        objectName: "holiday-" + modelData.date
+                        glyph: "party-popper"
+                        title: modelData.title
+                        subtitle: modelData.subtitle
+                        trailing: Component {
+                            Row {
+                                spacing: 4
+                                DashStatusPill {
+                                    visible: modelData.state === "holiday"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    tone: Theme.Info
+                                    label: Tr.lang.t("kelmo.holidayDecided")
+                                }
+                                DashStatusPill {
+                                    visible: modelData.state === "normal"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    label: Tr.lang.t("kelmo.normalDay")
+                                }
+                                DashStatusPill {
+                                    visible: modelData.state === "undecided"
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    tone: Theme.Warning
+                                    label: Tr.lang.t("kelmo.holidayUndecided")
+                                }
+                                DashButton {
+                                    objectName: "holiday-make-" + modelData.date
+                                    visible: modelData.state === "decide"
+                                    enabled: !modelData.busy
+                                    variant: Kit.Outline
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.makeHoliday")
+                                    onClicked: vm.decideHoliday(modelData.date, "holiday")
+                                }
+                                DashButton {
+                                    objectName: "holiday-normal-" + modelData.date
+                                    visible: modelData.state === "decide"
+                                    enabled: !modelData.busy
+                                    variant: Kit.Ghost
+                                    size: Kit.Compact
+                                    text: Tr.lang.t("kelmo.normalDay")
+                                    onClicked: vm.decideHoliday(modelData.date, "dismissed")
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        Loader {
+            active: gate.open && vm.canSeeFairness
+            visible: active
+            width: parent.width
+            sourceComponent: FairnessCard { width: parent ? parent.width : 0; month: vm.month }
+        }
+    }
+
+    DashConfirmDialog {
+        id: publishConfirm
+        objectName: "schedule-publish-confirm"
+        property string week
+        confirmLabel: Tr.lang.t("kelmo.publish")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask() {
+            week = vm.week
+            title = vm.publishTitle()
+            message = Tr.lang.t("kelmo.publishHint")
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.publish(week) }
+    }
+
+    DayEditor { id: dayEditor }
+    PreferencesDialog { id: prefsDialog }
+
+    DashConfirmDialog {
+        id: patternConfirm
+        objectName: "schedule-pattern-confirm"
+        property string suggestionId
+        confirmLabel: Tr.lang.t("kelmo.accept")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id) {
+            suggestionId = id
+            const texts = vm.patternTexts(id)
+            title = texts.title || ""
+            message = texts.body || ""
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.decideSuggestion(suggestionId, true) }
+    }
+
+    DashConfirmDialog {
+        id: cancelConfirm
+        objectName: "schedule-cancel-open-confirm"
+        property string openId
+        destructive: true
+        confirmLabel: Tr.lang.t("kelmo.cancelOpen")
+        cancelLabel: Tr.lang.t("common.cancel")
+        function ask(id) {
+            openId = id
+            const texts = vm.cancelOpenTexts(id)
+            title = texts.title || ""
+            message = texts.body || ""
+            open()
+        }
+        onAnswered: (yes) => { if (yes) vm.cancelOpen(openId) }
+    }
+}

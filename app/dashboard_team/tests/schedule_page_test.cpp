@@ -1,0 +1,182 @@
+// The schedule page loaded offscreen over the team demo on the seeded first
+// week of October at Zamalek: the week bar, the grid with its pinned names,
+// open shifts and legend, the holidays panel; the write controls follow the
+// rights; a language switch keeps the shown week; screenshots in both themes
+// and both languages, with the publish confirmation and an open shift's menu.
+#include "team_world.h"
+
+#include "palvo/app/design/theme.h"
+#include "palvo/app/display/display_providers.h"
+#include "palvo/testing/app/native_rules.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_team.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+#include <QTest>
+
+namespace palvo::app::team::schedule_page {
+namespace {
+
+using team::testing::TeamWorld;
+
+constexpr int64_t kDemoNow = 1'791'442'800'000;  // 2026-10-08 07:00 UTC
+
+struct ScheduleWorld : TeamWorld {
+  explicit ScheduleWorld(mock::Persona p = mock::Persona::owner, const std::string& lang = "en") : TeamWorld(p, lang) {
+    clock.set_now(kDemoNow);
+    container->override_value(zoneRulesProvider, app::testing::native_rules());
+    container->notifier(scopeProvider).set_branch(mock::SeedIds::zamalek());
+    settle();
+  }
+};
+
+class ScheduleView : public app::testing::PageView {
+ public:
+  explicit ScheduleView(TeamWorld& w)
+      : PageView(w.container, [&w] { w.settle(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team}) {}
+  QQuickItem* load(int width = 1440, int height = 1500) {
+    return PageView::load(surface("import Palvo.Kit\nimport Palvo.Team",
+                                  QByteArray("DashOverlayMirroring {} SchedulePage { anchors.fill: parent }")),
+                          width, height);
+  }
+};
+
+QString shots_dir() {
+  const QString dir = QStringLiteral(PALVO_TEAM_SHOTS);
+  QDir().mkpath(dir);
+  return dir;
+}
+
+QString id_of(const char* label) { return QString::fromStdString(mock::SeedIds::employee(label)); }
+
+TEST(SchedulePageView, ShowsTheWeekAndItsControlsByRights) {
+  {
+    ScheduleWorld w;
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("schedule-grid"));
+    EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+    EXPECT_TRUE(view.find("schedule-week-bar")->isVisible());
+    EXPECT_TRUE(view.find("schedule-row-" + id_of("A7")));
+    EXPECT_TRUE(view.find("schedule-holidays")->isVisible());
+    EXPECT_TRUE(view.find("holiday-make-2026-10-06")->isVisible());
+    EXPECT_FALSE(view.find("schedule-publish")->isVisible());  // published already
+    EXPECT_TRUE(view.find("schedule-edit-pattern")->isVisible());
+    // A week ahead is a draft with its publish button.
+    QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
+    view.pump();
+    EXPECT_TRUE(view.find("schedule-publish")->isVisible());
+    EXPECT_TRUE(view.find("schedule-this-week")->isVisible());
+  }
+  {
+    ScheduleWorld w(mock::Persona::manager);
+    ScheduleView view(w);
+    ASSERT_TRUE(view.load());
+    ASSERT_TRUE(view.find("schedule-grid"));
+    EXPECT_FALSE(view.find("holiday-make-2026-10-06")->isVisible());
+  }
+}
+
+TEST(SchedulePageView, ALanguageSwitchKeepsTheShownWeek) {
+  ScheduleWorld w;
+  ScheduleView view(w);
+  ASSERT_TRUE(view.load());
+  QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
+  view.pump();
+  const QString range = view.find("schedule-range")->property("text").toString();
+  w.container->notifier(localeProvider).set("ar");
+  view.pump();
+  EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+  EXPECT_TRUE(view.find("schedule-publish")->isVisible());
+  EXPECT_NE(view.find("schedule-range")->property("text").toString(), range);  // the same week, in Arabic
+  EXPECT_TRUE(view.find("schedule-this-week")->isVisible());
+}
+
+TEST(SchedulePageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ScheduleWorld w(mock::Persona::owner, lang);
+      ScheduleView view(w);
+      // Tall enough for the whole page: suggestions, holidays and the fairness card under the grid.
+      ASSERT_TRUE(view.load(1440, 2700));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.find("fairness-card") && view.find("fairness-card")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-" + tag + ".png"));
+
+      auto* post = view.find("open-post-2026-10-09");
+      ASSERT_TRUE(post);
+      auto* menu = post->findChild<QObject*>("open-post-menu");
+      ASSERT_TRUE(menu);
+      QMetaObject::invokeMethod(menu, "open");
+      ASSERT_TRUE(QTest::qWaitFor([&] { return menu->property("opened").toBool(); }, 3000));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-post-open-" + tag + ".png"));
+      QMetaObject::invokeMethod(menu, "close");
+      view.pump();
+
+      // The chef's preferences with their history.
+      auto* prefsDialog = view.root->findChild<QObject*>("preferencesDialog");
+      ASSERT_TRUE(prefsDialog);
+      QMetaObject::invokeMethod(prefsDialog, "openFor", Q_ARG(QVariant, id_of("A16")), Q_ARG(QVariant, QStringLiteral("2026-10-03")),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-prefs-" + tag + ".png"));
+      QMetaObject::invokeMethod(prefsDialog, "close");
+      view.pump();
+
+      // The coverage card, switched on.
+      QMetaObject::invokeMethod(view.find("schedule-coverage-toggle"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.find("coverage-card") && view.find("coverage-card")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-coverage-" + tag + ".png"));
+      QMetaObject::invokeMethod(view.find("schedule-coverage-toggle"), "clicked");
+      view.pump();
+
+      // A7's double shift in the day editor, the evening's times open.
+      auto* editor = view.root->findChild<QObject*>("dayEditor");
+      ASSERT_TRUE(editor);
+      QMetaObject::invokeMethod(editor, "openFor", Q_ARG(QVariant, id_of("A7")), Q_ARG(QVariant, QStringLiteral("2026-10-05")),
+                                Q_ARG(QVariant, QString::fromStdString(mock::SeedIds::zamalek())));
+      view.pump();
+      auto* day = editor->findChild<QObject*>();
+      for (QObject* o : editor->findChildren<QObject*>())
+        if (std::string(o->metaObject()->className()).find("DayEditorModel") != std::string::npos) day = o;
+      ASSERT_TRUE(day);
+      QMetaObject::invokeMethod(day, "openTimes", Q_ARG(QString, QString::fromStdString(mock::TeamSeedIds::work_shift("cafe", "evening"))));
+      QMetaObject::invokeMethod(day, "setTimes", Q_ARG(QString, QStringLiteral("14:00")), Q_ARG(QString, QStringLiteral("22:00")));
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-day-" + tag + ".png"));
+      QMetaObject::invokeMethod(editor, "close");
+      view.pump();
+
+      QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
+      view.pump();
+      QMetaObject::invokeMethod(view.find("schedule-publish"), "clicked");
+      view.pump();
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-publish-" + tag + ".png"));
+    }
+  }
+}
+
+// A narrow window scrolls the dates sideways under the pinned names.
+TEST(SchedulePageView, ANarrowWindowInArabic) {
+  ScheduleWorld w(mock::Persona::owner, "ar");
+  ScheduleView view(w);
+  ASSERT_TRUE(view.load(600, 1500));
+  EXPECT_TRUE(view.find("schedule-grid")->isVisible());
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/schedule-narrow-ar.png"));
+}
+
+}  // namespace
+}  // namespace palvo::app::team::schedule_page
