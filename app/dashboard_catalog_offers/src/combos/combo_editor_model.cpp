@@ -129,17 +129,12 @@ bool ComboEditorModel::set_image(const std::string& file_name, std::string bytes
     for (char ch : file_name) {
       if (ch != '"' && ch != '\r' && ch != '\n') name += ch;
     }
-    image_ = Picture{name.empty() ? std::string("image") : name, std::move(bytes), *type};
+    const QString url = QStringLiteral("data:%1;base64,%2")
+                            .arg(QString::fromStdString(*type), QString::fromLatin1(QByteArray::fromStdString(bytes).toBase64()));
+    image_ = Picture{name.empty() ? std::string("image") : name, std::move(bytes), *type, url};
   }
   emit draftChanged();
   return image_error_.empty();
-}
-
-QString ComboEditorModel::pickedImageUrl() const {
-  if (!image_) return {};
-  return QStringLiteral("data:%1;base64,%2")
-      .arg(QString::fromStdString(image_->content_type),
-           QString::fromLatin1(QByteArray::fromStdString(image_->bytes).toBase64()));
 }
 
 void ComboEditorModel::clearImage() {

@@ -115,7 +115,7 @@ class ComboEditorModel : public FormModel {
   QString pageTitle() const;
   QString imageUrl() const { return QString::fromStdString(image_url_); }
   QString imageName() const { return QString::fromStdString(image_ ? image_->file_name : ""); }
-  QString pickedImageUrl() const;
+  QString pickedImageUrl() const { return image_ ? image_->data_url : QString(); }
   QString imageError() const { return image_error_.empty() ? QString() : qtext(image_error_); }
   // Asks for the permissions again after they failed to load.
   Q_INVOKABLE void retryPermissions();
@@ -217,6 +217,7 @@ class ComboEditorModel : public FormModel {
   QString gate_error_;
   struct Picture {
     std::string file_name, bytes, content_type;
+    QString data_url;  // made once when picked: the editor's every edit reads it again
   };
   std::optional<Picture> image_;
   std::string image_error_, image_url_;
