@@ -1038,6 +1038,23 @@ TEST(ComboEditorPage, TypingSizesAndTheFirstFieldInError) {
   EXPECT_TRUE(view.harness.save_png(testing::shots_dir() + "/combo-editor-refused-light-en.png"));
 }
 
+// The price check's rows are worded again in the language chosen with the
+// editor open (the question asked, and its answer, stay the same).
+TEST(ComboEditor, ThePriceCheckFollowsTheLanguage) {
+  OffersWorld w(mock::Persona::owner, "en");
+  auto editor = attached<ComboEditorModel>(w);
+  editor->setComboId(QString::fromStdString(mock::OffersSeed::combo_id("coffee-cookie")));
+  w.settle();
+  ASSERT_EQ(editor->econState(), "ready");
+  const auto first_label = [&] { return editor->econRows().value(0).toMap().value("label").toString().toStdString(); };
+  const std::string english = first_label();
+  EXPECT_EQ(english, w.container->read(tProvider)("combos.econ.price"));
+  w.container->notifier(localeProvider).set("ar");
+  w.settle();
+  EXPECT_EQ(first_label(), w.container->read(tProvider)("combos.econ.price"));
+  EXPECT_NE(first_label(), english);
+}
+
 // The page's title follows the language; a combo without a name is "untitled".
 TEST(ComboEditor, TheTitleFollowsTheLanguage) {
   const std::string id = mock::OffersSeed::combo_id("coffee-cookie");

@@ -332,6 +332,7 @@ void ComboEditorModel::follow_economics() {
 }
 
 void ComboEditorModel::show_economics(const api::ComboEconomics& e) {
+  if (!econ_shown_ || &*econ_shown_ != &e) econ_shown_ = e;
   const DashFormat format = container()->read(formatProvider);
   auto money = [&](int64_t p) { return QString::fromStdString(format.fmt_money(static_cast<double>(p))); };
   const auto min = rate_of(e.min_margin);

@@ -206,6 +206,7 @@ class ComboEditorModel : public FormModel {
   std::string seed_ = ComboDraft::empty().fingerprint();
   ComboDraft base_ = ComboDraft::empty();
   std::string econ_key_;
+  std::optional<api::ComboEconomics> econ_shown_;  // the answer the rows were worded from
   bool show_errors_ = false;
   std::string econ_state_ = "needsInput";
   QVariantList econ_rows_;

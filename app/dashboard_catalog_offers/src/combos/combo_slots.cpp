@@ -29,6 +29,12 @@ ComboEditorModel::ComboEditorModel(QObject* parent) : FormModel(parent) {
   connect(this, &ComboEditorModel::draftChanged, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::errorsShown, this, &ComboEditorModel::slotsChanged);
   connect(this, &ComboEditorModel::optionsChanged, this, &ComboEditorModel::slotsChanged);
+  // The price check's rows are worded when the answer comes: another
+  // language words the answer shown again (the draft, and so the question,
+  // may not have changed).
+  connect(this, &ScreenModel::languageChanged, this, [this] {
+    if (econ_shown_ && econ_state_ == "ready") show_economics(*econ_shown_);
+  });
 }
 
 void ComboEditorModel::follow_options() {
