@@ -455,6 +455,17 @@ TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
   EXPECT_TRUE(s.model->editing());
   EXPECT_TRUE(s.model->canUndo());
   EXPECT_EQ(s.model->blockingCount(), 1);
+  {
+    // Save is disabled; its reason is reachable from the keyboard on the wrapper.
+    s.view.pump(2);
+    QQuickItem* reason = s.view.find("bb-fix-first");
+    ASSERT_TRUE(reason && reason->isVisible());
+    EXPECT_FALSE(s.view.find("bb-save")->isEnabled());
+    EXPECT_TRUE(reason->activeFocusOnTab());
+    reason->forceActiveFocus(Qt::TabFocusReason);
+    s.view.pump(2);
+    EXPECT_TRUE(s.view.find("bb-fix-first-hint")->property("shown").toBool());
+  }
   const auto plan = s.model->plan();
   ASSERT_EQ(plan->sections.size(), 1u);
   const std::string section_key = layout::piece_key(layout::PieceKind::section, plan->sections[0].id);
@@ -492,6 +503,11 @@ TEST(AdminBranchBuilder, FromATemplateToASavedVersion) {
   EXPECT_EQ(s.model->blockingCount(), 1);
   s.model->setPrinterField("ip", "10.0.0.10");
   EXPECT_EQ(s.model->blockingCount(), 0);
+  s.view.pump(2);
+  EXPECT_TRUE(s.view.find("bb-save")->isEnabled());
+  // The focus the reason held moves to the save button, which is now the Tab stop.
+  EXPECT_TRUE(s.view.find("bb-save")->hasActiveFocus());
+  EXPECT_FALSE(s.view.find("bb-fix-first")->activeFocusOnTab());
 
   // Review, then save as version 1.
   const QVariantMap review = s.model->review();
@@ -1415,9 +1431,9 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   QQuickWindow* w = s.canvas->window();
   QPointingDevice* touch = QTest::createTouchDevice();
   const QPointF mid = s.canvas->mapToScene(QPointF(300, 250));
-  // The pinch is recognised after the fingers have moved a few pixels (until
-  // then the first finger pans as a mouse would): the world point under the
-  // midpoint when it starts is the one that stays put.
+  // The pinch is recognised as soon as the two fingers move at all (the first
+  // finger stops panning): the world point under the midpoint when it starts is
+  // the one that stays put.
   QPointF world_before;
   bool pinched = false;
   QObject::connect(s.canvas, &BuilderCanvas::pinchingChanged, s.canvas, [&] {
@@ -1428,6 +1444,9 @@ TEST(AdminBranchBuilder, TwoFingersZoomAboutTheirMidpoint) {
   auto at = [&](double dx) { return QPoint(static_cast<int>(mid.x() + dx), static_cast<int>(mid.y())); };
   QTest::touchEvent(w, touch).press(0, at(-40), w).press(1, at(40), w);
   s.view.pump(1);
+  QTest::touchEvent(w, touch).move(0, at(-41), w).move(1, at(41), w);
+  s.view.pump(1);
+  EXPECT_TRUE(s.canvas->pinching()) << "a one-pixel spread already pinches";
   for (int step = 1; step <= 8; ++step) {
     QTest::touchEvent(w, touch).move(0, at(-40 - step * 10), w).move(1, at(40 + step * 10), w);
     s.view.pump(1);

@@ -71,6 +71,18 @@ TEST(SchedulePageView, ShowsTheWeekAndItsControlsByRights) {
     EXPECT_TRUE(view.find("holiday-make-2026-10-06")->isVisible());
     EXPECT_FALSE(view.find("schedule-publish")->isVisible());  // published already
     EXPECT_TRUE(view.find("schedule-edit-pattern")->isVisible());
+    {
+      // The link to the shift patterns is reached from the keyboard; Enter opens them.
+      std::vector<std::string> went;
+      w.container->notifier(routerLocationProvider).set_navigator(&went, [&](const std::string& to) { went.push_back(to); });
+      QQuickItem* link = view.find("schedule-edit-pattern");
+      link->forceActiveFocus(Qt::TabFocusReason);
+      EXPECT_TRUE(link->hasActiveFocus());
+      QTest::keyClick(link->window(), Qt::Key_Return);
+      view.pump();
+      w.container->notifier(routerLocationProvider).clear_navigator(&went);
+      EXPECT_EQ(went, std::vector<std::string>{"/staff/shifts"});
+    }
     // A week ahead is a draft with its publish button.
     QMetaObject::invokeMethod(view.find("schedule-next-week"), "clicked");
     view.pump();

@@ -5,11 +5,14 @@ import Palvo.Design
 // A hint bubble for the item it is placed in (it fills its parent): shown
 // after the pointer rests 500 ms, or on a long press (then for 2.5 s). The
 // bubble is the page inverted: text colour fill, surface-coloured text.
-// An empty or blank message shows nothing.
+// An empty or blank message shows nothing. `focusShown` shows it while the
+// owner says so (a focusable wrapper around a disabled control, so the reason
+// it is disabled is reachable from the keyboard).
 Item {
     id: hint
     property string message
     property bool announce: false
+    property bool focusShown: false
     readonly property bool active: message.trim().length > 0
     readonly property bool shown: bubble.visible
     anchors.fill: parent
@@ -62,7 +65,7 @@ Item {
         property bool hoverShown: false
         property bool pressShown: false
         parent: hint
-        visible: hint.active && (hoverShown || pressShown)
+        visible: hint.active && (hoverShown || pressShown || hint.focusShown)
         text: hint.message
         x: Math.max(16 - hint.mapToItem(null, 0, 0).x, (hint.width - width) / 2)
         y: hint.mapToItem(null, 0, 0).y > height + 8 ? -height - 6 : hint.height + 6

@@ -109,13 +109,37 @@ Item {
                     enabled: !builder.saving
                     onClicked: builder.discard()
                 }
-                DashButton {
-                    objectName: "bb-save"
+                // A disabled button takes neither focus nor hover, so the reason
+                // it is disabled sits on a wrapper that does: the hint shows on
+                // hover and while the wrapper has the keyboard focus.
+                Item {
+                    id: fixFirst
+                    objectName: "bb-fix-first"
+                    readonly property bool blocked: builder.blockingCount > 0
                     visible: builder.dirty
-                    text: Tr.lang.t("builder.saveEllipsis")
-                    enabled: builder.blockingCount === 0 && !builder.saving
-                    tooltip: builder.blockingCount > 0 ? Tr.lang.t("builder.fixFirst") : ""
-                    onClicked: review.open()
+                    implicitWidth: saveButton.implicitWidth
+                    implicitHeight: saveButton.implicitHeight
+                    // Focus held here when the problems are fixed passes to the save
+                    // button (Qt keeps a focused item's Tab stop until it lets go).
+                    activeFocusOnTab: blocked || activeFocus
+                    onBlockedChanged: if (!blocked && activeFocus) Qt.callLater(() => saveButton.forceActiveFocus(Qt.TabFocusReason))
+                    Accessible.role: Accessible.StaticText
+                    Accessible.name: blocked ? Tr.lang.t("builder.fixFirst") : ""
+                    Accessible.focusable: blocked
+                    DashButton {
+                        id: saveButton
+                        objectName: "bb-save"
+                        anchors.fill: parent
+                        text: Tr.lang.t("builder.saveEllipsis")
+                        enabled: !fixFirst.blocked && !builder.saving
+                        onClicked: review.open()
+                    }
+                    PalvoHoldHint {
+                        objectName: "bb-fix-first-hint"
+                        message: fixFirst.blocked ? Tr.lang.t("builder.fixFirst") : ""
+                        focusShown: fixFirst.activeFocus
+                    }
+                    DashFocusRing { anchors.fill: parent; shown: fixFirst.activeFocus; cornerRadius: 10 }
                 }
             }
         }
@@ -269,6 +293,10 @@ Item {
                     objectName: "bb-pinch"
                     target: null
                     acceptedDevices: PointerDevice.TouchScreen
+                    // Two fingers down is a pinch from their first movement: with the
+                    // usual threshold the first finger went on panning until both had
+                    // travelled a few pixels.
+                    dragThreshold: 0
                     property real lastScale: 1
                     property point lastCentre
                     onActiveChanged: { lastScale = 1; lastCentre = centroid.position }

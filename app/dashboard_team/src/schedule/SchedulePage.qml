@@ -73,17 +73,30 @@ DashPageScaffold {
             spacing: 8
             DashIcon { name: "repeat"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
             Text { text: Tr.lang.t("kelmoOps.patternNote"); font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText; anchors.verticalCenter: parent.verticalCenter }
-            Text {
+            // An inline link to the shift patterns: reachable by Tab, activated by
+            // Enter or Space, and reading the patterns ahead on hover or focus.
+            DashPressable {
+                id: patternLink
                 objectName: "schedule-edit-pattern"
                 visible: vm.canEdit
                 anchors.verticalCenter: parent.verticalCenter
                 text: Tr.lang.t("kelmoOps.editPattern")
-                font.family: Theme.small.family
-                font.pixelSize: Theme.small.pixelSize
-                font.underline: true
-                color: Theme.primary
-                textFormat: Text.PlainText
-                MouseArea { anchors.fill: parent; cursorShape: Qt.PointingHandCursor; onClicked: vm.go("/staff/shifts") }
+                implicitWidth: patternText.implicitWidth
+                implicitHeight: patternText.implicitHeight
+                onActivated: vm.go("/staff/shifts")
+                onIntent: vm.warm("/staff/shifts")
+                contentItem: Text {
+                    id: patternText
+                    text: patternLink.text
+                    font.family: Theme.bodyMedium.family
+                    font.pixelSize: Theme.bodyMedium.pixelSize
+                    font.weight: Theme.bodyMedium.weight
+                    font.underline: !patternLink.hovered
+                    color: Theme.primary
+                    textFormat: Text.PlainText
+                    Accessible.ignored: true
+                }
+                DashFocusRing { shown: patternLink.focusShown; cornerRadius: 4 }
             }
         }
 

@@ -4,6 +4,7 @@
 
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
+#include "palvo/app/scaffold/area_module.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/services/providers.h"
@@ -614,6 +615,10 @@ void SchedulePageModel::resumed() {
 
 void SchedulePageModel::go(const QString& path) {
   if (container() != nullptr) container()->notifier(routerLocationProvider).go(path.toStdString());
+}
+
+void SchedulePageModel::warm(const QString& path) {
+  if (container()) warm_route(*container(), path.toStdString());
 }
 
 }  // namespace palvo::app::team

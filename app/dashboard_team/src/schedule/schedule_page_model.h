@@ -145,6 +145,8 @@ class SchedulePageModel : public ScreenModel {
   Q_INVOKABLE void resumed();
   // Opens another page of the program.
   Q_INVOKABLE void go(const QString& path);
+  // Reads a page's data ahead while the user shows the intent to open it.
+  Q_INVOKABLE void warm(const QString& path);
 
   // For the tests and the benchmark.
   const std::optional<api::RosterView>& roster() const { return roster_; }

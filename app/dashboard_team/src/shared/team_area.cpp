@@ -2,6 +2,9 @@
 
 #include "team_reads.h"
 
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/setup.h"
+
 namespace palvo::app::team {
 
 AreaModule area_module() {
@@ -13,6 +16,9 @@ AreaModule area_module() {
              {"/staff/payroll", "qrc:/qt/qml/Palvo/Team/PayrollPage.qml"}};
   m.warm_ups = {{"/staff/employees", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    warm_employees(warm.container(), scope.org_id.value_or(""));
+                 }},
+                {"/staff/shifts", [](const DashPrefetcher& warm, const PrefetchScope&) {
+                   prefetch(warm.container(), staffWorkShiftsProvider);
                  }}};
   m.texts = area_text_files("dashboard_team");
   m.capabilities = {"hr.staff.read", "hr.staff.create", "hr.staff.edit", "hr.staff.delete", "hr.payroll.edit",
