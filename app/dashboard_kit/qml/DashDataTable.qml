@@ -80,6 +80,7 @@ Column {
         required property string display
         required property bool numeric
         required property int shownRow
+        required property int sourceRow
         required property int column
         required property int logicalColumn
         leftPadding: 8
@@ -406,10 +407,22 @@ Column {
                         height: cell.height
                         sourceComponent: cell.view
                         property int row: cell.shownRow
-                        // Read again when the row's text changes (a reused cell, another page).
-                        property var record: { cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
+                        // Read again when the cell shows another row (a reused cell, a search, another page).
+                        property var record: { cell.reuses; cell.sourceRow; cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
                     }
+                    // A cell can stay at its shown row and take another record (a search, a
+                    // sort, a cell taken back from the grid's pool with the values it had):
+                    // the slot's row is given again, so slots that read their record from
+                    // it read the new one.
+                    property int reuses: 0
+                    function giveRowAgain() {
+                        slotLoader.row = -1
+                        slotLoader.row = Qt.binding(() => cell.shownRow)
+                    }
+                    onSourceRowChanged: giveRowAgain()
+                    TableView.onReused: { reuses++; giveRowAgain() }
                     Loader {
+                        id: slotLoader
                         active: cell.logicalColumn === table.lastColumn && table.trailing !== null
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
@@ -431,9 +444,11 @@ Column {
                 delegate: Item {
                     id: cardSlot
                     required property int index
-                    readonly property var record: tableState.rowAt(index)
-                    readonly property bool active: table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey
+                    // Read again whenever the shown rows change (a search keeps the count).
+                    readonly property var record: { tableState.shownCount; return tableState.rowAt(index) }
+                    readonly property bool active: { tableState.shownCount; return table.activeKey !== undefined && tableState.keyAt(index) === table.activeKey }
                     readonly property string label: {
+                        tableState.shownCount
                         const l = table.rowLabel ? table.rowLabel(record) : ""
                         return l ? String(l) : tableState.firstText(index)
                     }

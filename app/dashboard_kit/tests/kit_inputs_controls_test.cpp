@@ -502,6 +502,82 @@ TEST(DashDataTableTest, DrawnCellsAndTheEmptyStatesAction) {
   }
 }
 
+// A search, a sort or another page that keeps the number of shown rows
+// changes the cells in place: every text cell, drawn cell and row slot then
+// shows its new row (a slot that read its record once from its row would act
+// on the row shown there before: the wrong order, the wrong person).
+TEST(DashDataTableTest, RowsReplacedInPlaceShowTheirNewRecordsEverywhere) {
+  for (const char* lang : {"en", "ar"}) {
+    KitHarness h(QString::fromLatin1(lang));
+    auto* model = rowsModel(40, &h.harness.engine());
+    ASSERT_TRUE(h.load(R"(
+      DashDataTable { id: t; objectName: "t"; width: 640; pageSize: 10; searchHint: "Search"; rowKeyRole: "id"; trailingWidth: 60
+        trailing: Component { Rectangle {
+          readonly property var record: parent && parent.row !== undefined ? t.state_.rowAt(parent.row) : ({})
+          objectName: "slot-" + (record.id || ""); width: 60; height: 20 } }
+        cellViews: ({ price: drawn })
+        Component { id: drawn; Text { objectName: "drawn"; text: "<" + record.name + ">" } }
+        columns: [{id: "name", label: "Name"}, {id: "price", label: "Price", numeric: true, width: 120}] })",
+                       900, 900));
+    auto* table = h.find("t");
+    auto* state = table->property("state_").value<DashTableModel*>();
+    ASSERT_NE(state, nullptr);
+    QAbstractItemModelTester tester(state, QAbstractItemModelTester::FailureReportingMode::Fatal);
+    table->setProperty("source", QVariant::fromValue<QObject*>(model));
+    settle(h);
+    auto* grid = findItem(h.root, "tableGrid");
+    ASSERT_NE(grid, nullptr);
+    // What the grid shows at each cell (cells it keeps aside for reuse are not drawn).
+    auto shown = [&] {
+      std::map<int, std::tuple<QString, QString, QString>> rows;  // shown row -> name cell, drawn, slot
+      const bool mirrored = state->mirrored();
+      for (int row = 0; row < state->rowCount(); ++row) {
+        for (int column = 0; column < state->columnCount(); ++column) {
+          QQuickItem* cell = nullptr;
+          QMetaObject::invokeMethod(grid, "itemAtCell", Q_RETURN_ARG(QQuickItem*, cell), Q_ARG(QPoint, QPoint(column, row)));
+          if (!cell) continue;
+          const int logical = mirrored ? state->columnCount() - 1 - column : column;
+          if (logical == 0) std::get<0>(rows[row]) = cell->property("text").toString();
+          for (auto* child : cell->findChildren<QQuickItem*>()) {
+            if (child->objectName() == "drawn") std::get<1>(rows[row]) = child->property("text").toString();
+            if (child->objectName().startsWith("slot-")) std::get<2>(rows[row]) = child->objectName();
+          }
+        }
+      }
+      return rows;
+    };
+    auto expect_rows = [&](const std::vector<int>& ids, const char* what) {
+      const auto rows = shown();
+      ASSERT_EQ(rows.size(), ids.size()) << lang << " " << what;
+      int i = 0;
+      for (const auto& [row, cells] : rows) {
+        const int id = ids[static_cast<size_t>(i++)];
+        EXPECT_EQ(std::get<0>(cells), QStringLiteral("Item %1").arg(id)) << lang << " " << what << " row " << row;
+        EXPECT_EQ(std::get<1>(cells), QStringLiteral("<Item %1>").arg(id)) << lang << " " << what << " row " << row;
+        EXPECT_EQ(std::get<2>(cells), QStringLiteral("slot-r%1").arg(id)) << lang << " " << what << " row " << row;
+      }
+    };
+    expect_rows({0, 1, 2, 3, 4, 5, 6, 7, 8, 9}, "first page");
+    state->setQuery("item 1");  // 1, 10..19: still ten rows on the first page
+    settle(h);
+    expect_rows({1, 10, 11, 12, 13, 14, 15, 16, 17, 18}, "searched");
+    state->sortBy("price");
+    state->sortBy("price");  // descending
+    settle(h);
+    expect_rows({19, 18, 17, 16, 15, 14, 13, 12, 11, 10}, "sorted");
+    state->setQuery("item 3");  // 3, 30..39, sorted: fewer rows on the page, then more
+    settle(h);
+    expect_rows({39, 38, 37, 36, 35, 34, 33, 32, 31, 30}, "searched again");
+    state->setQuery("item 2");
+    state->goPage(1);
+    settle(h);
+    expect_rows({2}, "second page of the search");
+    state->goPage(0);
+    settle(h);
+    expect_rows({29, 28, 27, 26, 25, 24, 23, 22, 21, 20}, "back to its first page");
+  }
+}
+
 // A grid wider than its table shows its rows' start first: the first column,
 // at the right end right to left.
 TEST(DashDataTableTest, AWideGridStartsAtTheRowsStart) {
