@@ -329,7 +329,10 @@ Column {
             boundsBehavior: Flickable.StopAtBounds
             clip: true
             model: tableState
-            reuseItems: true
+            // Cells that hold the caller's views (drawn cells, a row slot) are not
+            // pooled: a pooled cell taken back could keep a view built for the row
+            // it showed before. Rows shown are paged, so little is ever scrolled away.
+            reuseItems: !(table.trailing || table.cellViews)
             // Right to left the grid's column c is the header's column last - c.
             // The last column is counted from the widths themselves: a change of
             // columns lays the grid out as soon as they change, possibly before
@@ -408,19 +411,20 @@ Column {
                         sourceComponent: cell.view
                         property int row: cell.shownRow
                         // Read again when the cell shows another row (a reused cell, a search, another page).
-                        property var record: { cell.reuses; cell.sourceRow; cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
+                        property var record: { cell.sourceRow; cell.display; tableState.shownCount; return tableState.rowAt(cell.shownRow) }
                     }
-                    // A cell can stay at its shown row and take another record (a search, a
-                    // sort, a cell taken back from the grid's pool with the values it had):
-                    // the slot's row is given again, so slots that read their record from
+                    // A cell stays at its shown row when the rows change in place (a search,
+                    // a sort, new values, another language): the slot's row is given again
+                    // whenever the shown rows change, so slots that read their record from
                     // it read the new one.
-                    property int reuses: 0
-                    function giveRowAgain() {
-                        slotLoader.row = -1
-                        slotLoader.row = Qt.binding(() => cell.shownRow)
+                    Connections {
+                        target: tableState
+                        enabled: slotLoader.active
+                        function onRowsShownChanged() {
+                            slotLoader.row = -1
+                            slotLoader.row = Qt.binding(() => cell.shownRow)
+                        }
                     }
-                    onSourceRowChanged: giveRowAgain()
-                    TableView.onReused: { reuses++; giveRowAgain() }
                     Loader {
                         id: slotLoader
                         active: cell.logicalColumn === table.lastColumn && table.trailing !== null
