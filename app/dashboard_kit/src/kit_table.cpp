@@ -45,12 +45,15 @@ std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, do
 }
 
 bool rowMatches(const QStringList& searchableTexts, const QString& query) {
-  const QString q = query.trimmed().toLower();
-  if (q.isEmpty()) return true;
-  for (const auto& t : searchableTexts) {
-    if (t.toLower().contains(q)) return true;
-  }
-  return false;
+  QStringList lowered;
+  lowered.reserve(searchableTexts.size());
+  for (const auto& t : searchableTexts) lowered << t.toLower();
+  return loweredRowMatches(lowered, query.trimmed().toLower());
+}
+
+bool loweredRowMatches(const QStringList& loweredTexts, const QString& loweredQuery) {
+  if (loweredQuery.isEmpty()) return true;
+  return std::any_of(loweredTexts.begin(), loweredTexts.end(), [&](const QString& t) { return t.contains(loweredQuery); });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include <QQmlEngine>
 
 #include <algorithm>
+#include <numeric>
 
 namespace palvo::kit {
 
@@ -82,6 +83,7 @@ void DashTableModel::setSource(QAbstractItemModel* source) {
 void DashTableModel::setColumns(const QVariantList& columns) {
   columns_ = columns;
   parsed_.clear();
+  search_texts_.reset();
   const auto roles = source_ ? source_->roleNames() : QHash<int, QByteArray>();
   for (const auto& v : columns) {
     const auto m = v.toMap();
@@ -315,6 +317,7 @@ QStringList DashTableModel::columnIds() const {
 }
 
 void DashTableModel::sourceRowsChanged() {
+  search_texts_.reset();
   // New rows from the owner: a waiting page applies once rows arrive; other
   // changes of the rows (not the same keys in the same order) go back to page 0.
   auto keys = sourceKeys();
@@ -343,17 +346,28 @@ void DashTableModel::recompute(bool columns_edited) {
   // Search, then sort.
   std::vector<int> searched;
   const int n = source_ ? source_->rowCount() : 0;
-  const QString q = query_.trimmed();
-  for (int r = 0; r < n; ++r) {
-    if (q.isEmpty()) {
-      searched.push_back(r);
-      continue;
+  const QString q = query_.trimmed().toLower();
+  if (q.isEmpty()) {
+    searched.resize(static_cast<size_t>(n));
+    std::iota(searched.begin(), searched.end(), 0);
+  } else {
+    // The rows' searchable texts, lower-cased, are read once per change of the
+    // rows or columns, not again for every key typed into the search.
+    if (!search_texts_ || static_cast<int>(search_texts_->size()) != n) {
+      search_texts_.emplace();
+      search_texts_->reserve(static_cast<size_t>(n));
+      for (int r = 0; r < n; ++r) {
+        QStringList texts;
+        for (const auto& c : parsed_) {
+          if (c.searchable) texts << cellText(r, c).toLower();
+        }
+        search_texts_->push_back(std::move(texts));
+      }
     }
-    QStringList texts;
-    for (const auto& c : parsed_) {
-      if (c.searchable) texts << cellText(r, c);
+    for (int r = 0; r < n; ++r) {
+      const QStringList& texts = (*search_texts_)[static_cast<size_t>(r)];
+      if (loweredRowMatches(texts, q)) searched.push_back(r);
     }
-    if (rowMatches(texts, q)) searched.push_back(r);
   }
   if (sort_) {
     auto it = std::find_if(parsed_.begin(), parsed_.end(), [&](const Column& c) { return c.id == sort_->column; });

@@ -185,6 +185,8 @@ class DashTableModel : public QAbstractTableModel, public QQmlParserStatus {
   bool mirrored_ = false;
   bool complete_ = false;
   std::vector<int> searched_;  // source rows after search and sort
+  // Each source row's searchable texts, lower-cased; dropped when the rows or columns change.
+  std::optional<std::vector<QStringList>> search_texts_;
   TablePage shown_page_;
   std::vector<QVariant> last_keys_;
   std::vector<QMetaObject::Connection> source_connections_;

@@ -1,11 +1,15 @@
 #include "palvo/app/scaffold/record_list_model.h"
 
+#include <map>
 #include <set>
 
 namespace palvo::app {
 
 RecordListModel::RecordListModel(QList<QByteArray> fields, QByteArray idField, QObject* parent)
-    : QAbstractListModel(parent), fields_(std::move(fields)), id_field_(std::move(idField)) {}
+    : QAbstractListModel(parent), fields_(std::move(fields)), id_field_(std::move(idField)) {
+  field_keys_.reserve(fields_.size());
+  for (const auto& f : fields_) field_keys_ << QString::fromUtf8(f);
+}
 
 int RecordListModel::rowCount(const QModelIndex& parent) const {
   return parent.isValid() ? 0 : count();
@@ -14,8 +18,8 @@ int RecordListModel::rowCount(const QModelIndex& parent) const {
 QVariant RecordListModel::data(const QModelIndex& index, int role) const {
   if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid)) return {};
   const int field = role - Qt::UserRole - 1;
-  if (field < 0 || field >= fields_.size()) return {};
-  return rows_[static_cast<size_t>(index.row())].value(QString::fromUtf8(fields_[field]));
+  if (field < 0 || field >= field_keys_.size()) return {};
+  return rows_[static_cast<size_t>(index.row())].value(field_keys_[field]);
 }
 
 QHash<int, QByteArray> RecordListModel::roleNames() const {
@@ -59,27 +63,35 @@ void RecordListModel::setRows(std::vector<QVariantMap> rows) {
     if (count() != before) emit countChanged();
     return;
   }
-  // Move each row into its new place, first to last.
-  for (size_t target = 0; target < rows.size(); ++target) {
-    size_t current = target;
-    while (rows_[current].value(key).toString() != new_ids[target]) ++current;
-    if (current != target) {
-      const int from = static_cast<int>(current);
-      const int to = static_cast<int>(target);
-      beginMoveRows(QModelIndex(), from, from, QModelIndex(), to);
-      auto moved = std::move(rows_[current]);
-      rows_.erase(rows_.begin() + static_cast<std::ptrdiff_t>(current));
-      rows_.insert(rows_.begin() + static_cast<std::ptrdiff_t>(target), std::move(moved));
-      endMoveRows();
-    }
+  // The same rows: a new order is one layout change and new values one
+  // change over the rows they span. A signal per row had every view and table
+  // on the list work through all rows again for each one (2,000 rows, 2,000 times).
+  bool reordered = false;
+  for (size_t i = 0; i < rows.size() && !reordered; ++i) reordered = old_ids[i] != new_ids[i];
+  if (reordered) {
+    emit layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    std::map<QString, int> new_place;
+    for (size_t i = 0; i < new_ids.size(); ++i) new_place[new_ids[i]] = static_cast<int>(i);
+    const QModelIndexList before = persistentIndexList();
+    QModelIndexList after;
+    after.reserve(before.size());
+    for (const QModelIndex& at : before) after << index(new_place[old_ids[static_cast<size_t>(at.row())]]);
+    std::vector<QVariantMap> moved(rows_.size());
+    for (size_t i = 0; i < rows_.size(); ++i) moved[static_cast<size_t>(new_place[old_ids[i]])] = std::move(rows_[i]);
+    rows_ = std::move(moved);
+    changePersistentIndexList(before, after);
+    emit layoutChanged({}, QAbstractItemModel::VerticalSortHint);
   }
+  int first = -1;
+  int last = -1;
   for (size_t i = 0; i < rows.size(); ++i) {
     if (rows_[i] != rows[i]) {
       rows_[i] = std::move(rows[i]);
-      const QModelIndex at = index(static_cast<int>(i));
-      emit dataChanged(at, at);
+      if (first < 0) first = static_cast<int>(i);
+      last = static_cast<int>(i);
     }
   }
+  if (first >= 0) emit dataChanged(index(first), index(last));
 }
 
 }  // namespace palvo::app

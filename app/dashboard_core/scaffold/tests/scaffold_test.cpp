@@ -184,7 +184,7 @@ TEST(RecordListModelTest, RolesComeFromTheFieldsAndRowsMoveByIdOrReset) {
   RecordListModel model({"id", "name", "qty"}, "id");
   QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
   QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
-  QSignalSpy moves(&model, &QAbstractItemModel::rowsMoved);
+  QSignalSpy layouts(&model, &QAbstractItemModel::layoutChanged);
   QSignalSpy changes(&model, &QAbstractItemModel::dataChanged);
 
   model.setRows({row("a", "Latte", 1), row("b", "Mocha", 2), row("c", "Tea", 3)});
@@ -194,14 +194,23 @@ TEST(RecordListModelTest, RolesComeFromTheFieldsAndRowsMoveByIdOrReset) {
   EXPECT_EQ(roles.value(Qt::UserRole + 2), "name");
   EXPECT_EQ(model.data(model.index(1), Qt::UserRole + 2).toString(), "Mocha");
 
-  // The same ids in another order, one row changed: moves and one change, no reset.
+  // The same ids in another order, one row changed: one layout change (a kept
+  // index follows its row) and one change, no reset.
+  const QPersistentModelIndex mocha(model.index(1));
   model.setRows({row("c", "Tea", 3), row("a", "Latte", 1), row("b", "Mocha", 5)});
   EXPECT_EQ(resets.count(), 1);
-  EXPECT_GE(moves.count(), 1);
+  EXPECT_EQ(layouts.count(), 1);
   EXPECT_EQ(changes.count(), 1);
   EXPECT_EQ(model.get(0).value("id"), "c");
   EXPECT_EQ(model.get(2).value("qty"), 5);
   EXPECT_EQ(model.indexOfId("b"), 2);
+  EXPECT_EQ(mocha.row(), 2);
+  // Every row changed: one change over them all, not one a row.
+  model.setRows({row("c", "Tea", 4), row("a", "Latte", 2), row("b", "Mocha", 6)});
+  EXPECT_EQ(layouts.count(), 1);
+  ASSERT_EQ(changes.count(), 2);
+  EXPECT_EQ(changes.last().at(0).value<QModelIndex>().row(), 0);
+  EXPECT_EQ(changes.last().at(1).value<QModelIndex>().row(), 2);
 
   // A row added: reset.
   model.setRows({row("c", "Tea", 3), row("a", "Latte", 1), row("b", "Mocha", 5), row("d", "Juice", 1)});

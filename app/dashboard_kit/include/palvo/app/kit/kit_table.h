@@ -31,6 +31,9 @@ std::vector<double> columnWidths(const std::vector<TableColumnSize>& visible, do
 // True when the trimmed, lower-cased query is empty or is contained in the
 // lower-cased text of one of the searchable cells.
 bool rowMatches(const QStringList& searchableTexts, const QString& query);
+// The same over texts and a query already trimmed and lower-cased (a table
+// keeps its rows' texts that way between keys).
+bool loweredRowMatches(const QStringList& loweredTexts, const QString& loweredQuery);
 
 // ASCII case-insensitive order with runs of digits compared by value.
 int naturalCompare(const QString& a, const QString& b);

@@ -13,6 +13,7 @@
 #include <QAbstractListModel>
 #include <QByteArray>
 #include <QList>
+#include <QStringList>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -69,6 +70,7 @@ class RecordListModel : public QAbstractListModel {
   }
 
   QList<QByteArray> fields_;
+  QStringList field_keys_;  // the fields as map keys, made once (data() is asked per cell)
   QByteArray id_field_;
   std::vector<QVariantMap> rows_;
 };
