@@ -2,6 +2,7 @@
 
 #include "bookings/bookings_util.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
@@ -293,6 +294,38 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   refresh_reads();
 }
 
+void CustomerSheetModel::setReadOnly(bool on) {
+  if (on == read_only_) return;
+  read_only_ = on;
+  emit permissionsChanged();
+}
+
+bool CustomerSheetModel::canEdit() const {
+  return !read_only_ && can(cap::customers_edit);
+}
+
+bool CustomerSheetModel::canErase() const {
+  return !read_only_ && can(cap::customers_erase);
+}
+
+void CustomerSheetModel::erase() {
+  if (erasing_ || id_.empty() || !canErase()) return;
+  erasing_ = true;
+  emit erasingChanged();
+  const std::string id = id_;
+  write<api::Done>([id](api::DashboardApi& a) { return a.customers().erase_customer(id); }, {"/customers", "/loyalty/"},
+                   [this](const api::Done&) {
+                     erasing_ = false;
+                     emit erasingChanged();
+                     emit erased();
+                   },
+                   WriteNotice{"people.customers.erased", Json::object(), false}, [this](std::exception_ptr e) {
+                     erasing_ = false;
+                     emit erasingChanged();
+                     notify_error(e);
+                   });
+}
+
 bool CustomerSheetModel::canViewAddresses() const {
   return can(cap::customers_addresses_view);
 }
@@ -536,6 +569,144 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                                   {"date", q(format.fmt_date_time(LooseValue(o.created_at)))}});
   }
   emit customerChanged();
+}
+
+namespace {
+
+int length_of(const QString& text) {
+  return static_cast<int>(text.trimmed().size());
+}
+
+bool phone_valid(const QString& text) {
+  try {
+    return rules::phone_canonical(text.trimmed().toStdString()).has_value();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+CustomerDialogModel::CustomerDialogModel(QObject* parent) : ScreenModel(parent) {}
+
+bool CustomerDialogModel::allowed() const {
+  return can(editing() ? cap::customers_edit : cap::customers_create);
+}
+
+void CustomerDialogModel::setName(const QString& v) {
+  if (v == name_) return;
+  name_ = v;
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::setPhone(const QString& v) {
+  if (v == phone_) return;
+  phone_ = v;
+  phone_refusal_.clear();
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::setNotes(const QString& v) {
+  if (v == notes_) return;
+  notes_ = v;
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+QString CustomerDialogModel::nameError() const {
+  if (!checked_) return {};
+  const int n = length_of(name_);
+  if (n == 0) return qtext("people.customers.errors.nameRequired", Json::object().add("max", int64_t{kNameMax}));
+  if (n > kNameMax) return qtext("people.customers.errors.nameLong", Json::object().add("max", int64_t{kNameMax}));
+  return {};
+}
+
+QString CustomerDialogModel::phoneError() const {
+  if (!phone_refusal_.isEmpty()) return phone_refusal_;
+  if (!checked_ || phone_.trimmed().isEmpty() || phone_valid(phone_)) return {};
+  return qtext("people.customers.errors.phoneInvalid");
+}
+
+QString CustomerDialogModel::notesError() const {
+  if (!checked_ || length_of(notes_) <= kNotesMax) return {};
+  return qtext("people.customers.errors.notesLong", Json::object().add("max", int64_t{kNotesMax}));
+}
+
+void CustomerDialogModel::start(const QString& customerId) {
+  id_ = customerId.toStdString();
+  name_.clear();
+  phone_.clear();
+  notes_.clear();
+  edited_ = checked_ = false;
+  phone_refusal_.clear();
+  applied_.clear();
+  emit started();
+  emit permissionsChanged();
+  emit fieldsChanged();
+  refresh_reads();
+}
+
+void CustomerDialogModel::reload() {
+  if (id_.empty() || org().empty() || !can(cap::customers_view)) return;
+  follow(customerDetailProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
+    if (v.has_value()) apply(*v.value);
+  });
+}
+
+// A fresher copy of the customer replaces the fields only until the user types.
+void CustomerDialogModel::apply(const api::CustomerDetail& d) {
+  if (edited_) return;
+  const std::string seen = json::write(d.customer.to_json());
+  if (seen == applied_) return;
+  applied_ = seen;
+  name_ = QString::fromStdString(d.customer.name);
+  phone_ = QString::fromStdString(d.customer.phone.value_or(""));
+  notes_ = QString::fromStdString(d.customer.notes.value_or(""));
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::submit() {
+  if (busy() || !allowed()) return;
+  phone_refusal_.clear();
+  checked_ = true;
+  emit fieldsChanged();
+  if (!nameError().isEmpty() || !phoneError().isEmpty() || !notesError().isEmpty()) return;
+  const std::string name = name_.trimmed().toStdString();
+  const std::string phone = phone_.trimmed().toStdString();
+  const std::string notes = notes_.trimmed().toStdString();
+  const bool creating = id_.empty();
+  std::function<Future<api::CustomerDetail>(api::DashboardApi&)> call;
+  if (creating) {
+    // Blank phone and notes are sent as null.
+    api::CreateCustomerRequest r;
+    r.name = name;
+    if (!phone.empty()) r.phone = phone; else r.explicit_nulls.insert("phone");
+    if (!notes.empty()) r.notes = notes; else r.explicit_nulls.insert("notes");
+    call = [r](api::DashboardApi& a) { return a.customers().create_customer(r); };
+  } else {
+    // Every field is sent; an empty one as an empty text, which clears it.
+    api::UpdateCustomerRequest r;
+    r.name = name;
+    r.phone = phone;
+    r.notes = notes;
+    call = [r, id = id_](api::DashboardApi& a) { return a.customers().update_customer(r, id); };
+  }
+  write<api::CustomerDetail>(
+      call, {"/customers", "/loyalty/"},
+      [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
+      WriteNotice{creating ? "people.customers.created" : "people.customers.saved", Json::object(), false},
+      [this](std::exception_ptr e) {
+        const ApiException* ex = as_api_exception(e);
+        if (ex && ex->status() == 409 && ex->code() == std::optional<std::string>("CUSTOMER_PHONE_EXISTS")) {
+          phone_refusal_ = qtext("people.customers.errors.phoneTaken");
+          emit fieldsChanged();
+          emit phoneTaken();
+          return;
+        }
+        notify_error(e);
+      });
 }
 
 }  // namespace palvo::app::people

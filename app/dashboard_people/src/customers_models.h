@@ -140,6 +140,11 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
   Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
   Q_PROPERTY(bool bookingsLoading READ bookingsLoading NOTIFY bookingsChanged)
+  // Opened from another area: nothing that changes the customer is offered.
+  Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canErase READ canErase NOTIFY permissionsChanged)
+  Q_PROPERTY(bool erasing READ erasing NOTIFY erasingChanged)
 
  public:
   explicit CustomerSheetModel(QObject* parent = nullptr);
@@ -165,6 +170,14 @@ class CustomerSheetModel : public ScreenModel {
   QVariantList ledger() const { return ledger_; }
   QString memberError() const { return member_error_; }
 
+  bool readOnly() const { return read_only_; }
+  void setReadOnly(bool on);
+  bool canEdit() const;
+  bool canErase() const;
+  bool erasing() const { return erasing_; }
+
+  // Erases the customer and everything merged into it (asked first by the sheet).
+  Q_INVOKABLE void erase();
   // Ten more bookings.
   Q_INVOKABLE void loadMoreBookings();
   Q_INVOKABLE void retry();
@@ -178,12 +191,17 @@ class CustomerSheetModel : public ScreenModel {
   void addressesChanged();
   void bookingsChanged();
   void memberChanged();
+  void erasingChanged();
+  // The customer is gone: the sheet closes.
+  void erased();
 
  protected:
   void reload() override;
 
  private:
   void show(const api::CustomerDetail& d);
+  bool read_only_ = false;
+  bool erasing_ = false;
   void watch_bookings();
   void watch_member();
   std::string id_;
@@ -196,6 +214,63 @@ class CustomerSheetModel : public ScreenModel {
   QVariantMap member_;
   QVariantList ledger_;
   QString member_error_;
+};
+
+// Adding a customer or editing one: name, phone and notes. The fields follow
+// the stored customer until the user types; a phone another customer has is
+// refused on the phone field itself.
+class CustomerDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool editing READ editing NOTIFY started)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
+  Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
+  Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
+  Q_PROPERTY(QString phoneError READ phoneError NOTIFY fieldsChanged)
+  Q_PROPERTY(QString notesError READ notesError NOTIFY fieldsChanged)
+
+ public:
+  static constexpr int kNameMax = 120;
+  static constexpr int kNotesMax = 2000;
+  explicit CustomerDialogModel(QObject* parent = nullptr);
+  bool editing() const { return !id_.empty(); }
+  bool allowed() const;
+  QString name() const { return name_; }
+  QString phone() const { return phone_; }
+  QString notes() const { return notes_; }
+  void setName(const QString& v);
+  void setPhone(const QString& v);
+  void setNotes(const QString& v);
+  QString nameError() const;
+  QString phoneError() const;
+  QString notesError() const;
+
+  // Starts afresh: a new customer (empty id) or the customer with this id.
+  Q_INVOKABLE void start(const QString& customerId);
+  Q_INVOKABLE void submit();
+
+ signals:
+  void started();
+  void fieldsChanged();
+  // The saved customer's id (a new customer's sheet opens with it).
+  void saved(const QString& id);
+  // The service refused the phone as another customer's: the phone field takes the focus.
+  void phoneTaken();
+
+ protected:
+  void reload() override;
+
+ private:
+  void apply(const api::CustomerDetail& d);
+  std::string id_;
+  QString name_, phone_, notes_;
+  bool edited_ = false;
+  // The errors show once a save was tried, then follow the typing.
+  bool checked_ = false;
+  QString phone_refusal_;
+  std::string applied_;
 };
 
 }  // namespace palvo::app::people

@@ -11,12 +11,18 @@ DashSidePanel {
     objectName: "customerSheet"
     panelWidth: 672
     readonly property string customerId: model.customerId
+    // Opened from another area: no edit, merge or erase.
+    property bool readOnly: false
     // The shell that booking links navigate; none where the sheet stands alone.
     property var shell: null
 
     function show(id) { model.customerId = id; open() }
 
-    CustomerSheetModel { id: model }
+    CustomerSheetModel {
+        id: model
+        readOnly: sheet.readOnly
+        onErased: sheet.close()
+    }
 
     component SectionTitle: Text {
         width: parent ? parent.width : 0
@@ -53,7 +59,7 @@ DashSidePanel {
                 Column {
                     id: head
                     anchors.left: parent.left
-                    width: parent.width - 48 - (mergeButton.visible ? 44 : 0)
+                    width: parent.width - 48
                     spacing: 4
                     Row {
                         width: parent.width
@@ -81,16 +87,6 @@ DashSidePanel {
                         textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textMuted
                     }
-                }
-                DashIconButton {
-                    id: mergeButton
-                    objectName: "customerMerge"
-                    visible: model.loaded && merge.allowed
-                    anchors.right: closeButton.left
-                    icon.name: "git-merge"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("people.merge.open")
-                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
                 DashIconButton {
                     id: closeButton
@@ -145,6 +141,46 @@ DashSidePanel {
                         label: modelData.label
                         text: modelData.value
                     }
+                }
+            }
+
+            // What the user may do to the customer.
+            Flow {
+                objectName: "customerActions"
+                visible: model.loaded && (model.canEdit || model.canErase || (merge.allowed && !sheet.readOnly))
+                width: parent.width
+                spacing: 8
+                DashButton {
+                    id: editButton
+                    objectName: "customerEdit"
+                    visible: model.canEdit
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: "pencil"
+                    text: Tr.lang.t("people.customers.edit")
+                    onClicked: editDialog.show(model.customerId)
+                }
+                DashButton {
+                    id: mergeButton
+                    objectName: "customerMerge"
+                    visible: merge.allowed && !sheet.readOnly
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: "git-merge"
+                    text: Tr.lang.t("people.merge.open")
+                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
+                }
+                DashButton {
+                    id: eraseButton
+                    objectName: "customerErase"
+                    visible: model.canErase
+                    variant: Kit.OutlineDanger
+                    size: Kit.Compact
+                    icon.name: "eraser"
+                    text: Tr.lang.t("people.customers.erase")
+                    loading: model.erasing
+                    enabled: !model.erasing
+                    onClicked: eraseConfirm.open()
                 }
             }
 
@@ -545,4 +581,15 @@ DashSidePanel {
         onMergedInto: (id) => model.customerId = id
     }
     LeaveProgrammeDialog { id: leave }
+    CustomerDialog { id: editDialog }
+    DashConfirmDialog {
+        id: eraseConfirm
+        objectName: "customerEraseConfirm"
+        title: Tr.lang.t("people.customers.eraseTitle", "", { name: model.customer.name || "" })
+        message: Tr.lang.t("people.customers.eraseBody")
+        confirmLabel: Tr.lang.t("people.customers.erase")
+        cancelLabel: Tr.lang.t("people.customers.eraseKeep")
+        destructive: true
+        onAnswered: (yes) => { if (yes) model.erase() }
+    }
 }

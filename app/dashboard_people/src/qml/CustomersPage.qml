@@ -15,6 +15,25 @@ DashPageScaffold {
 
     CustomersPageModel { id: customers }
 
+    actions: Component {
+        Row {
+            spacing: 8
+            visible: customers.accessKnown && customers.canView
+            DashButton {
+                objectName: "customers-add"
+                visible: customers.canCreate
+                icon.name: "plus"
+                text: Tr.lang.t("people.customers.add")
+                onClicked: addDialog.show("")
+            }
+        }
+    }
+    // A new customer's sheet opens once the customer is saved.
+    CustomerDialog {
+        id: addDialog
+        onSaved: (id) => { if (!sheet.opened) page.open(id) }
+    }
+
     // At most one sheet open from this page at a time.
     function open(id) {
         if (sheet.opened) return
