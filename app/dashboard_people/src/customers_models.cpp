@@ -10,6 +10,7 @@
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
 
@@ -306,6 +307,12 @@ bool CustomerSheetModel::canEdit() const {
 
 bool CustomerSheetModel::canErase() const {
   return !read_only_ && can(cap::customers_erase);
+}
+
+bool CustomerSheetModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
 }
 
 void CustomerSheetModel::erase() {

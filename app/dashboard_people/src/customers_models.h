@@ -145,6 +145,8 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
   Q_PROPERTY(bool canErase READ canErase NOTIFY permissionsChanged)
   Q_PROPERTY(bool erasing READ erasing NOTIFY erasingChanged)
+  // Platform staff may look into a member's wallet pass.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
 
  public:
   explicit CustomerSheetModel(QObject* parent = nullptr);
@@ -175,6 +177,7 @@ class CustomerSheetModel : public ScreenModel {
   bool canEdit() const;
   bool canErase() const;
   bool erasing() const { return erasing_; }
+  bool canInspectWallet() const;
 
   // Erases the customer and everything merged into it (asked first by the sheet).
   Q_INVOKABLE void erase();

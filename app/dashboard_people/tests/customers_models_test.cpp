@@ -515,5 +515,14 @@ TEST(CustomerSheet, EraseRemovesTheCustomerAndClosesTheSheet) {
   EXPECT_FALSE(other->canErase());
 }
 
+// Only platform staff are offered a member's wallet pass.
+TEST(CustomerSheet, TheWalletPassIsForPlatformStaffOnly) {
+  for (const auto& [persona, offered] : {std::pair{mock::Persona::platform, true}, {mock::Persona::owner, false}}) {
+    PeopleWorld w(persona);
+    auto m = w.make<CustomerSheetModel>();
+    EXPECT_EQ(m->canInspectWallet(), offered) << mock::persona_role(persona);
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::people

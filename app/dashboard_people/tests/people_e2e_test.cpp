@@ -1,12 +1,13 @@
 // The customers page end to end, offscreen: the real boot and corelink against
 // the local demo service on a free port, the shell over the booted container.
-// Sign in, open Customers, find a customer by part of their phone and open
-// their sheet with its saved addresses. Open Bookings, make a booking, seat it
+// Sign in, open Customers, find a customer by part of their phone, open
+// their sheet with its saved addresses and add stamps to their loyalty ledger. Open Bookings, make a booking, seat it
 // and complete it.
 
 #include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "customers_models.h"
+#include "loyalty/points_adjust_model.h"
 #include "floor/floor_canvas.h"
 #include "floor/floor_models.h"
 #include "palvo/app/mock/seed_ids.h"
@@ -15,6 +16,7 @@
 
 #include "running_app.h"
 
+#include <QQmlComponent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -64,6 +66,29 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   ASSERT_TRUE(app.wait([&] { return sheet->loaded() && sheet->addressesLoaded(); })) << sheet->errorText().toStdString();
   EXPECT_EQ(sheet->customer().value("id").toString().toStdString(), id);
   EXPECT_EQ(sheet->addresses().size(), 2);
+
+  // The first customer is a loyalty member: two stamps added show at the top of the ledger.
+  ASSERT_TRUE(app.wait([&] { return sheet->memberShown() && !sheet->ledger().isEmpty(); }))
+      << sheet->memberError().toStdString();
+  const qsizetype entries = sheet->ledger().size();
+  auto* adjust = page->findChild<people::PointsAdjustModel*>();
+  ASSERT_TRUE(adjust);
+  ASSERT_TRUE(adjust->allowed());
+  adjust->start(QString::fromStdString(id), sheet->customer().value("name").toString(), 0, true);
+  adjust->setAmount("2");
+  adjust->setReason("Birthday stamps");
+  if (adjust->showBranch()) {
+    ASSERT_TRUE(app.wait([&] { return !adjust->branchOptions().isEmpty(); }));
+    adjust->setBranchPick(adjust->branchOptions().at(0).toMap().value("value").toString());
+  }
+  adjust->submit();
+  ASSERT_TRUE(app.wait([&] { return sheet->ledger().size() == entries + 1; }))
+      << adjust->amountError().toStdString() << adjust->reasonError().toStdString();
+  EXPECT_EQ(sheet->ledger().at(0).toMap().value("note").toString(), "Birthday stamps");
+
+  // The sheet's wallet pass button opens the loyalty settings' dialog: the program has it.
+  QQmlComponent wallet(&app.harness.engine(), QUrl("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml"));
+  EXPECT_TRUE(wallet.isReady()) << wallet.errorString().toStdString();
 }
 
 TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {

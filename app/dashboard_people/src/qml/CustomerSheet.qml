@@ -283,7 +283,7 @@ DashSidePanel {
                 }
                 Row {
                     spacing: 8
-                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed)
+                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed || model.canInspectWallet)
                     DashButton {
                         objectName: "customer-adjust-points"
                         visible: model.member.balance !== undefined && adjust.allowed
@@ -293,6 +293,15 @@ DashSidePanel {
                         text: Tr.lang.t("people.loyalty.adjust")
                         onClicked: adjust.show(sheet.customerId, model.customer.name || "", model.member.balanceCount || 0,
                                                model.member.visits === true)
+                    }
+                    DashButton {
+                        objectName: "customer-wallet-pass"
+                        visible: model.member.balance !== undefined && model.canInspectWallet
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "wallet"
+                        text: Tr.lang.t("people.loyalty.walletPass")
+                        onClicked: sheet.openWalletPass()
                     }
                     DashButton {
                         objectName: "customer-leave-programme"
@@ -572,6 +581,18 @@ DashSidePanel {
                 }
             }
         }
+    }
+    // The wallet pass dialog is the loyalty settings' own (the same dialog as
+    // on its members pane), made on first use; without that module the
+    // button does nothing.
+    property var walletPass: null
+    function openWalletPass() {
+        if (!walletPass) {
+            const made = Qt.createComponent("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml")
+            if (made.status !== Component.Ready) return
+            walletPass = made.createObject(sheet.contentItem)
+        }
+        if (walletPass) walletPass.show(sheet.customerId, model.customer.name || "")
     }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
