@@ -4,6 +4,9 @@
 
 #include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
@@ -219,6 +222,137 @@ void CustomersPageModel::warmMembersOnly() {
 
 void CustomersPageModel::warmCustomer(const QString& id) {
   if (!id.isEmpty() && container() && canView()) prefetch(*container(), customerDetailProvider, id.toStdString());
+}
+
+ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
+                               const std::string& search, const std::function<std::string(const std::string&)>& text) {
+  using C = api::Customer;
+  const std::string yes = text("people.customers.yes"), no = text("people.customers.no");
+  std::map<std::string, std::string> sources;
+  for (const auto& s : customer_sources()) sources[s] = text("people.customers.source." + s);
+  const auto is_member = [](const C& c) { return c.is_member.value_or(false); };
+  std::vector<ExcelColumn<C>> columns = {
+      {text("people.customers.name"), [](const C& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26.0,
+       false},
+      {text("people.customers.phone"), [](const C& c) { return LooseValue(phone_for_input(c.phone.value_or(""))); },
+       ExcelColumnType::Text, 20.0, false},
+      {text("people.customers.member"), [=](const C& c) { return LooseValue(is_member(c) ? yes : no); },
+       ExcelColumnType::Text, 10.0, false}};
+  if (mode) {
+    const bool visits = *mode == "visits";
+    const std::string unit = text(visits ? "people.customers.unitStamps" : "people.customers.unitPoints");
+    columns.push_back({text("people.loyalty.balance"),
+                       [=](const C& c) {
+                         if (!is_member(c)) return LooseValue();
+                         return LooseValue((visits ? c.visits_balance : c.points_balance).value_or(0));
+                       },
+                       ExcelColumnType::Integer, 12.0, false});
+    columns.push_back({text("people.customers.balanceUnit"),
+                       [=](const C& c) { return LooseValue(is_member(c) ? unit : std::string()); },
+                       ExcelColumnType::Text, 12.0, false});
+  }
+  columns.push_back({text("people.customers.source.label"),
+                     [sources](const C& c) {
+                       const auto it = c.source ? sources.find(*c.source) : sources.end();
+                       return LooseValue(it == sources.end() ? std::string() : it->second);
+                     },
+                     ExcelColumnType::Text, 16.0, false});
+  columns.push_back({text("people.customers.orders"), [](const C& c) { return LooseValue(c.orders_count); },
+                     ExcelColumnType::Integer, 10.0, false});
+  columns.push_back({text("people.customers.totalSpent"), [](const C& c) { return LooseValue(c.total_spent); },
+                     ExcelColumnType::Money, 16.0, false});
+  columns.push_back({text("people.customers.lastVisit"),
+                     [](const C& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
+                     ExcelColumnType::Date, 16.0, false});
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Customers";
+  const std::string title = text("people.customers.title");
+  if (!search.empty()) config.subtitle = search;
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, customers));
+  return config;
+}
+
+void CustomersPageModel::exportAll() {
+  if (exporting_ || !container() || org().empty() || !canView() || (rows() && rows()->rowCount() == 0)) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  std::shared_ptr<api::DashboardApi> api;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+    api = api_with_headers(container()->read(transportProvider));
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  exporting_ = true;
+  emit exportingChanged();
+  // The workbook is written after the answers come, maybe once the page is gone: its texts are taken now.
+  std::map<std::string, std::string> words;
+  for (const char* key :
+       {"people.customers.title", "people.customers.name", "people.customers.phone", "people.customers.member",
+        "people.customers.yes", "people.customers.no", "people.loyalty.balance", "people.customers.balanceUnit",
+        "people.customers.unitStamps", "people.customers.unitPoints", "people.customers.source.label",
+        "people.customers.orders", "people.customers.totalSpent", "people.customers.lastVisit"})
+    words[key] = text(key);
+  for (const auto& s : customer_sources()) words["people.customers.source." + s] = text("people.customers.source." + s);
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  const CustomersKey k = key();
+  std::optional<std::string> logo;
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  // The balance columns come with the programme's counting mode, when the
+  // programme is on and the user may read it; a failed read leaves them out.
+  Future<std::optional<std::string>> mode = Future<std::optional<std::string>>::ready(std::nullopt);
+  if (can(cap::loyalty_read)) {
+    try {
+      mode = api->loyalty()
+                 .get_loyalty_settings(std::nullopt)
+                 .then([](const api::LoyaltySettings& s) {
+                   return s.enabled && (s.mode == "visits" || s.mode == "points") ? std::optional<std::string>(s.mode)
+                                                                                   : std::nullopt;
+                 })
+                 .recover([](std::exception_ptr) { return std::optional<std::string>(); });
+    } catch (...) {
+    }
+  }
+  Future<ExportOutcome> run = mode.then([api, k, exporter, tr, logo](const std::optional<std::string>& m) {
+    return fetch_all_pages<api::Customer>([api, k](int64_t offset, int limit) {
+             return api->customers()
+                 .list_customers(limit, k.q.empty() ? std::nullopt : std::optional<std::string>(k.q),
+                                 k.member ? std::optional<bool>(true) : std::nullopt, k.source, offset)
+                 .then([](std::vector<api::Customer>&& page) {
+                   return ExportPage<api::Customer>{std::move(page), std::nullopt};
+                 });
+           })
+        .then([exporter, tr, logo, m, q = k.q](const std::vector<api::Customer>& all) {
+          ExcelConfig config = customers_workbook(all, m, q, tr);
+          config.logo_url = logo;
+          return exporter->export_to_excel(config);
+        });
+  });
+  run.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (const auto message = out.message(*t))
+      notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, QString::fromStdString(*message));
+    if (out.kind == ExportOutcome::Kind::Done && out.path) emit exported(QString::fromStdString(*out.path));
+  });
 }
 
 void CustomersPageModel::retry() {

@@ -6,6 +6,7 @@
 #include "palvo/api/bookings_api.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -63,6 +64,11 @@ std::optional<std::string> format_birthday(std::optional<int64_t> month, std::op
 // One line of a saved address: unit, floor, place, street line and landmark that are given.
 std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text);
 
+// The workbook of the customers listed: with the loyalty balance and its
+// unit when the programme is on (`mode` "visits" or "points"), else without.
+ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
+                               const std::string& search, const std::function<std::string(const std::string&)>& text);
+
 // The customers page: the list and what the user may do on it.
 class CustomersPageModel : public ListScreenModel {
   Q_OBJECT
@@ -76,6 +82,7 @@ class CustomersPageModel : public ListScreenModel {
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY rowsShown)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY rowsShown)
   Q_PROPERTY(int limit READ limit NOTIFY queryChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit CustomersPageModel(QObject* parent = nullptr);
@@ -89,6 +96,9 @@ class CustomersPageModel : public ListScreenModel {
   bool firstLoad() const { return first_load_; }
   bool loadingMore() const { return loading_more_; }
   int limit() const { return static_cast<int>(key().limit); }
+  bool exporting() const { return exporting_; }
+  // Every customer of the current search and filters (not only the rows shown), as a workbook.
+  Q_INVOKABLE void exportAll();
 
   // One more page of rows (50), up to 500.
   Q_INVOKABLE void loadMore();
@@ -105,11 +115,14 @@ class CustomersPageModel : public ListScreenModel {
 
  signals:
   void rowsShown();
+  void exportingChanged();
+  void exported(const QString& path);
 
  protected:
   void reload() override;
 
  private:
+  bool exporting_ = false;
   bool has_more_ = false;
   bool first_load_ = true;
   bool loading_more_ = false;

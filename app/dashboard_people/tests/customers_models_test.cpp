@@ -515,6 +515,47 @@ TEST(CustomerSheet, EraseRemovesTheCustomerAndClosesTheSheet) {
   EXPECT_FALSE(other->canErase());
 }
 
+// The workbook's columns: the balance and its unit only with the programme's
+// counting mode; a non-member's balance and unit are empty.
+TEST(CustomersHelpers, TheWorkbookCarriesTheBalanceOnlyWithAMode) {
+  api::Customer member;
+  member.name = "Mona";
+  member.is_member = true;
+  member.visits_balance = 4;
+  member.points_balance = 90;
+  member.total_spent = 12345;
+  member.source = "booking";
+  api::Customer other;
+  other.name = "Ali";
+  other.source = "web";
+  auto tr = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
+  const ExcelConfig plain = customers_workbook({member, other}, std::nullopt, "", tr);
+  ASSERT_EQ(plain.sheets.size(), 1u);
+  EXPECT_EQ(plain.file_base_name, "Palvo-Customers");
+  EXPECT_EQ(plain.sheets[0].columns.size(), 7u);
+  EXPECT_FALSE(plain.subtitle);
+  struct Case {
+    std::optional<std::string> mode;
+    int64_t balance;
+    const char* unit;
+  } cases[] = {{"visits", 4, "unitStamps"}, {"points", 90, "unitPoints"}};
+  for (const auto& c : cases) {
+    const ExcelConfig book = customers_workbook({member, other}, c.mode, "mon", tr);
+    const auto& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.columns.size(), 9u);
+    EXPECT_EQ(book.subtitle, std::optional<std::string>("mon"));
+    EXPECT_EQ(sheet.columns[3].header, "balance");
+    EXPECT_EQ(sheet.columns[4].header, "balanceUnit");
+    EXPECT_EQ(sheet.raw_rows[0][3], LooseValue(c.balance));
+    EXPECT_EQ(sheet.raw_rows[0][4], LooseValue(std::string(c.unit)));
+    EXPECT_EQ(sheet.raw_rows[1][3], LooseValue());
+    EXPECT_EQ(sheet.raw_rows[1][4], LooseValue(std::string()));
+    EXPECT_EQ(sheet.raw_rows[0][5], LooseValue(std::string("booking")));
+    EXPECT_EQ(sheet.raw_rows[1][5], LooseValue(std::string()));  // an unknown source is left empty
+    EXPECT_EQ(sheet.raw_rows[0][2], LooseValue(std::string("yes")));
+  }
+}
+
 // Only platform staff are offered a member's wallet pass.
 TEST(CustomerSheet, TheWalletPassIsForPlatformStaffOnly) {
   for (const auto& [persona, offered] : {std::pair{mock::Persona::platform, true}, {mock::Persona::owner, false}}) {

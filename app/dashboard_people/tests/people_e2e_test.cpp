@@ -16,6 +16,7 @@
 
 #include "running_app.h"
 
+#include <QFile>
 #include <QQmlComponent>
 #include <QQuickItem>
 
@@ -89,6 +90,65 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   // The sheet's wallet pass button opens the loyalty settings' dialog: the program has it.
   QQmlComponent wallet(&app.harness.engine(), QUrl("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml"));
   EXPECT_TRUE(wallet.isReady()) << wallet.errorString().toStdString();
+}
+
+// The customers of a search, every page of them, in a workbook that reads back
+// with the loyalty balance and its unit (the demo's programme counts stamps).
+TEST(PeopleEndToEnd, ExportTheCustomersOfASearch) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  testing::ExportingApp app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  app.shell()->navigate("/customers");
+  ASSERT_TRUE(app.wait([&] { return app.control("customersPage") != nullptr; }));
+  auto* customers = app.control("customersPage")->findChild<people::CustomersPageModel*>();
+  ASSERT_TRUE(customers);
+  ASSERT_TRUE(app.wait([&] { return customers->rows()->count() == 50; }));
+  customers->setMembersOnly(true);
+  ASSERT_TRUE(app.wait([&] { return customers->rows()->count() > 0 && !customers->loading(); }));
+  const size_t members = service.with_server([](mock::MockServer& s) {
+    size_t n = 0;
+    for (const auto& c : s.db().table("customers").view()) {
+      const Json* m = c.find("is_member");
+      n += m != nullptr && m->is_bool() && m->as_bool() ? 1 : 0;
+    }
+    return n;
+  });
+
+  customers->exportAll();
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !customers->exporting(); }));
+  EXPECT_TRUE(app.save_panel.saved.front().endsWith(".xlsx"));
+  EXPECT_TRUE(app.save_panel.saved.front().contains("Palvo-Customers-"));
+  QFile saved(app.save_panel.saved.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  std::vector<SheetData> sheets;
+  bool read = false;
+  app.container->read(exportGatewayProvider)->read_xlsx(saved.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
+    ASSERT_FALSE(f.has_error());
+    sheets = f.get();
+    read = true;
+  });
+  ASSERT_TRUE(app.wait([&] { return read; }));
+  ASSERT_EQ(sheets.size(), 1u);
+  std::vector<std::string> cells;
+  size_t header = sheets[0].rows.size();
+  for (size_t i = 0; i < sheets[0].rows.size() && header == sheets[0].rows.size(); ++i) {
+    const auto& row = sheets[0].rows[i];
+    if (!row.empty() && row[0].is_string() && row[0].text() == "Name") header = i;
+  }
+  ASSERT_LT(header, sheets[0].rows.size());
+  for (const auto& v : sheets[0].rows[header]) cells.push_back(v.is_string() ? v.text() : "");
+  EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Phone", "Member", "Balance", "Unit", "Source", "Orders",
+                                             "Total spent", "Last visit"}));
+  // Every member, not only the 50 rows shown.
+  EXPECT_EQ(sheets[0].rows.size() - header - 1, members);
+  EXPECT_GT(members, 50u);
 }
 
 TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {

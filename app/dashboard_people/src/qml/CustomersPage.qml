@@ -98,6 +98,14 @@ DashPageScaffold {
                     }
                 }
             ]
+            actions: [
+                DashExportButton {
+                    objectName: "customers-export"
+                    enabled: customers.rows.count > 0 && !customers.exporting
+                    loading: customers.exporting
+                    onExcel: customers.exportAll()
+                }
+            ]
 
             DashDataTable {
                 id: table
