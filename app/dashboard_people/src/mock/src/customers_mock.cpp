@@ -485,6 +485,35 @@ std::optional<std::string> customer_canonical_phone(std::string_view phone) {
   return d;
 }
 
+void throttle_export(const MockRequest& r) {
+  const std::string* flag = nullptr;
+  for (const char* name : {"X-Palvo-Export", "x-palvo-export"}) {
+    for (const auto& [k, v] : r.headers) {
+      if (flag == nullptr && k == name) flag = &v;
+    }
+  }
+  if (flag == nullptr || *flag != "1") return;
+  const Instant now = r.now();
+  const std::string& user = persona_user_id(r.persona);
+  int count = 0;
+  for (const Row& hit : r.db->table("export_hits").view()) {
+    if (text_of(hit, "user") != std::optional<std::string>(user)) continue;
+    const auto at = parse_iso(text_of(hit, "at").value_or(""));
+    if (at && std::chrono::duration_cast<std::chrono::seconds>(now - *at).count() < 60) ++count;
+  }
+  if (count >= 10) {
+    ErrorExtras extras;
+    extras.code = "EXPORT_RATE_LIMITED";
+    extras.retry_after_seconds = 60;
+    r.fail(MockResponse::error(429, "Too many exports; try again in a minute", extras));
+  }
+  Json row = Json::object();
+  row.add("id", r.db->new_id("export_hits"));
+  row.add("user", user);
+  row.add("at", iso(now));
+  r.db->table("export_hits").insert(row, false);
+}
+
 void load_customers_seed(MockDb& db) {
   if (db.has_table("customer_addresses")) return;
   load_core_tables(db);
@@ -528,6 +557,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
   server.on("GET", api::customers_paths::list_customers, [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
+    throttle_export(r);
     const std::string q = trim(r.q("q").value_or(""));
     const std::optional<std::string> digits = q.empty() ? std::nullopt : customer_search_digits(q);
     const std::string needle = lower(q);

@@ -376,6 +376,31 @@ TEST_F(CustomersDemo, EditsKeepWhatIsNotSentAndGuardMembersPhones) {
   EXPECT_EQ(send("PATCH", "/customers/" + other, body_of({{"name", "X"}}), Persona::kelmoOnly).status, 404);
 }
 
+// Exports (marked by their header) are limited to ten a user in any minute
+// of demo time; unmarked reads and other users never count.
+TEST_F(CustomersDemo, ExportsAreLimitedToTenAMinuteAUser) {
+  const auto list = [this](const char* flag, Persona as) {
+    ApiRequest r{"GET", "/customers", {}, std::nullopt, {}, {}};
+    r.query.set("limit", {"500"});
+    if (flag) r.headers.set("X-Palvo-Export", flag);
+    return server->dispatch(r, as);
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(list("1", Persona::owner).status, 200) << i;
+  const MockResponse refused = list("1", Persona::owner);
+  EXPECT_EQ(refused.status, 429);
+  const Json body = json::parse(refused.body).value();
+  EXPECT_EQ(t(body, "code"), "EXPORT_RATE_LIMITED");
+  EXPECT_EQ(int_of(body, "retry_after_seconds"), 60);
+  EXPECT_EQ(db->table("export_hits").length(), 10u);
+  EXPECT_EQ(list(nullptr, Persona::owner).status, 200);
+  EXPECT_EQ(list("true", Persona::owner).status, 200);
+  EXPECT_EQ(list("1", Persona::manager).status, 200);
+  db->clock.now += std::chrono::seconds(59);
+  EXPECT_EQ(list("1", Persona::owner).status, 429);
+  db->clock.now += std::chrono::seconds(1);
+  EXPECT_EQ(list("1", Persona::owner).status, 200);
+}
+
 // A damaged merge history that loops ends with an error instead of hanging.
 TEST_F(CustomersDemo, AMergeHistoryThatLoopsIsRefused) {
   const std::string live = t(row_at(0), "id");
