@@ -17,6 +17,9 @@
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
 
+#include <QUrl>
+#include <QUrlQuery>
+
 #include <algorithm>
 #include <map>
 
@@ -222,6 +225,25 @@ void CustomersPageModel::warmMembersOnly() {
 
 void CustomersPageModel::warmCustomer(const QString& id) {
   if (!id.isEmpty() && container() && canView()) prefetch(*container(), customerDetailProvider, id.toStdString());
+}
+
+std::string customer_sheet_location(const std::string& id, bool read_only) {
+  return "/customers?customer=" + QUrl::toPercentEncoding(QString::fromStdString(id)).toStdString() +
+         (read_only ? "&readOnly=1" : "");
+}
+
+QString location_query(const QString& location, const QString& key) {
+  return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QString location_without(const QString& location, const QStringList& keys) {
+  QUrl url(location);
+  QUrlQuery query(url.query());
+  for (const auto& k : keys) query.removeAllQueryItems(k);
+  url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+  QString out = url.toString();
+  if (out.endsWith('?')) out.chop(1);
+  return out;
 }
 
 ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,

@@ -64,6 +64,14 @@ std::optional<std::string> format_birthday(std::optional<int64_t> month, std::op
 // One line of a saved address: unit, floor, place, street line and landmark that are given.
 std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text);
 
+// The customers page's address that opens one customer's sheet.
+std::string customer_sheet_location(const std::string& id, bool read_only);
+
+// One query value of an in-app location ("" when absent), and the location
+// without some query keys: how a page follows a link that names what to open.
+QString location_query(const QString& location, const QString& key);
+QString location_without(const QString& location, const QStringList& keys);
+
 // The workbook of the customers listed: with the loyalty balance and its
 // unit when the programme is on (`mode` "visits" or "points"), else without.
 ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
@@ -109,6 +117,10 @@ class CustomersPageModel : public ListScreenModel {
   Q_INVOKABLE void warmCustomer(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE QStringList sources() const;
+  Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const { return location_query(location, key); }
+  Q_INVOKABLE QString locationWithout(const QString& location, const QStringList& keys) const {
+    return location_without(location, keys);
+  }
 
   CustomersKey key() const { return key_at(page(), membersOnly(), filter_value("source")); }
   CustomersKey key_at(int page_index, bool members, const std::optional<std::string>& source) const;

@@ -145,6 +145,33 @@ TEST(CustomersPages, AReadOnlySheetOffersNoActions) {
   EXPECT_FALSE(actions->isVisible());
 }
 
+// Another area opens a customer's sheet through the page's address: the
+// sheet opens read-only and the address loses the customer again.
+TEST(CustomersPages, AnAddressNamingACustomerOpensTheirSheet) {
+  const std::string id = mock::MockSeed::customer_id(0);
+  const std::string location = customer_sheet_location(id, true);
+  EXPECT_EQ(location_query(QString::fromStdString(location), "customer").toStdString(), id);
+  EXPECT_EQ(location_without(QString::fromStdString(location), {"customer", "readOnly"}), "/customers");
+  EXPECT_EQ(customer_sheet_location("a b&c", false), "/customers?customer=a%20b%26c");
+  EXPECT_EQ(location_query(QString::fromStdString(customer_sheet_location("a b&c", false)), "customer"), "a b&c");
+
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load(QByteArray("QtObject { id: fakeShell; objectName: \"shell\"; property string location: \"") +
+                        QByteArray::fromStdString(location) +
+                        "\"; function navigate(p) { location = p } } "
+                        "CustomersPage { objectName: \"page\"; anchors.fill: parent; shell: fakeShell }"));
+  view.pump(20);
+  QQuickItem* page = view.find("page");
+  ASSERT_TRUE(page);
+  QObject* sheet = page->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("readOnly").toBool());
+  EXPECT_EQ(sheet->property("customerId").toString().toStdString(), id);
+  EXPECT_EQ(page->property("location").toString(), "/customers");
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;

@@ -13,6 +13,8 @@
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include "running_app.h"
 
@@ -90,6 +92,25 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   // The sheet's wallet pass button opens the loyalty settings' dialog: the program has it.
   QQmlComponent wallet(&app.harness.engine(), QUrl("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml"));
   EXPECT_TRUE(wallet.isReady()) << wallet.errorString().toStdString();
+
+  // Another area's customer link (the customers page's address naming the
+  // customer): the sheet opens read-only.
+  QObject* panel = page->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(panel);
+  QMetaObject::invokeMethod(panel, "close");
+  ASSERT_TRUE(app.wait([&] { return !panel->property("opened").toBool(); }));
+  const std::string second = mock::MockSeed::customer_id(1);
+  ASSERT_TRUE(app.container->notifier(routerLocationProvider).go(people::customer_sheet_location(second, true)));
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* now = app.control("customersPage");
+    auto* model = now ? now->findChild<people::CustomerSheetModel*>() : nullptr;
+    return model && model->customerId().toStdString() == second && model->loaded() && model->readOnly() &&
+           app.shell()->location() == "/customers";
+  })) << app.shell()->location().toStdString() << " "
+       << (app.control("customersPage") && app.control("customersPage")->findChild<people::CustomerSheetModel*>()
+               ? app.control("customersPage")->findChild<people::CustomerSheetModel*>()->customerId().toStdString()
+               : std::string("none"))
+       << " " << panel->property("opened").toBool() << " " << panel->property("readOnly").toBool();
 }
 
 // The customers of a search, every page of them, in a workbook that reads back

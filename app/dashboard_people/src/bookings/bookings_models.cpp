@@ -1,5 +1,7 @@
 #include "bookings_models.h"
 
+#include "customers_models.h"
+
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
@@ -201,18 +203,11 @@ QString BookingsPageModel::dayAfter(int days) const {
 }
 
 QString BookingsPageModel::queryOf(const QString& location, const QString& key) const {
-  return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
+  return location_query(location, key);
 }
 
 QString BookingsPageModel::locationWithout(const QString& location, const QStringList& keys) const {
-  QUrl url(location);
-  QUrlQuery query(url.query());
-  for (const auto& k : keys) query.removeAllQueryItems(k);
-  url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-  if (query.isEmpty()) url.setQuery(QString());
-  QString out = url.toString();
-  if (out.endsWith('?')) out.chop(1);
-  return out;
+  return location_without(location, keys);
 }
 
 void BookingsPageModel::previousDay() {

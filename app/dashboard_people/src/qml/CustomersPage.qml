@@ -37,7 +37,24 @@ DashPageScaffold {
     // At most one sheet open from this page at a time.
     function open(id) {
         if (sheet.opened) return
+        sheet.readOnly = false
         sheet.show(id)
+    }
+
+    // A customer named by the address ("customer", and "readOnly" 1 when
+    // another area opens the sheet) opens once; both leave the address again.
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: followLink()
+    Component.onCompleted: followLink()
+    function followLink() {
+        if (!shell || location.length === 0) return
+        const id = customers.queryOf(location, "customer")
+        if (id.length === 0) return
+        if (!sheet.opened) {
+            sheet.readOnly = customers.queryOf(location, "readOnly") === "1"
+            sheet.show(id)
+        }
+        Qt.callLater(() => { if (page.shell) page.shell.navigate(customers.locationWithout(page.location, ["customer", "readOnly"])) })
     }
 
     Item {
