@@ -3,6 +3,8 @@
 #include "customers_models.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -543,13 +545,18 @@ void BookingsPageModel::exportDay() {
     return it == words.end() ? key : it->second;
   };
   const std::string date = date_, filter = filter_;
+  std::optional<std::string> logo;
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
   Future<ExportOutcome> run;
   try {
     run = api_with_headers(container()->read(transportProvider))
               ->bookings()
               .list_bookings(branch(), date)
-              .then([exporter, date, filter, tr](const std::vector<api::BookingView>& day) {
-                return exporter->export_to_excel(bookings_workbook(day, date, filter, tr));
+              .then([exporter, date, filter, tr, logo](const std::vector<api::BookingView>& day) {
+                ExcelConfig config = bookings_workbook(day, date, filter, tr);
+                config.logo_url = logo;
+                return exporter->export_to_excel(config);
               });
   } catch (...) {
     run = Future<ExportOutcome>::failed(std::current_exception());

@@ -283,10 +283,10 @@ DashSidePanel {
                 }
                 Row {
                     spacing: 8
-                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed || model.canInspectWallet)
+                    visible: model.member.balance !== undefined && ((!sheet.readOnly && (adjust.allowed || leave.allowed)) || model.canInspectWallet)
                     DashButton {
                         objectName: "customer-adjust-points"
-                        visible: model.member.balance !== undefined && adjust.allowed
+                        visible: model.member.balance !== undefined && adjust.allowed && !sheet.readOnly
                         variant: Kit.Outline
                         size: Kit.Compact
                         icon.name: "pencil"
@@ -305,7 +305,7 @@ DashSidePanel {
                     }
                     DashButton {
                         objectName: "customer-leave-programme"
-                        visible: model.member.balance !== undefined && leave.allowed
+                        visible: model.member.balance !== undefined && leave.allowed && !sheet.readOnly
                         variant: Kit.Ghost
                         size: Kit.Compact
                         icon.name: "user-x"
