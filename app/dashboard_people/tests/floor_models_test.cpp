@@ -64,6 +64,61 @@ TEST(FloorModel, TheLiveFloorWithAreasCapacityAndTransfers) {
   EXPECT_EQ(m->area(), QString());
 }
 
+// The chosen area comes back on the same branch only, and a remembered
+// section that no longer exists is dropped.
+TEST(FloorModel, TheAreaIsRememberedForItsBranch) {
+  PeopleWorld w;
+  QString section;
+  {
+    auto m = floor_of(w);
+    section = m->chips()[1].toMap()["id"].toString();
+    m->setArea(section);
+  }
+  {
+    auto again = floor_of(w);
+    EXPECT_EQ(again->area(), section);
+    ASSERT_TRUE(again->canDelete());
+    again->removeSection(section);
+    w.settle();
+    EXPECT_EQ(again->area(), QString());
+  }
+  auto after = floor_of(w);
+  EXPECT_EQ(after->area(), QString());
+  after->setArea("__unassigned__");
+  auto elsewhere = floor_of(w, mock::SeedIds::zamalek());
+  EXPECT_EQ(elsewhere->area(), QString());
+}
+
+// A save the service refuses as stale (another page saved first) is told
+// apart and offers a reload, which shows the floor as stored.
+TEST(FloorModel, AStaleSaveOffersToReload) {
+  PeopleWorld w;
+  auto mine = floor_of(w);
+  auto theirs = floor_of(w);
+  const FloorVisual* t1 = visual(*theirs, "T1");
+  ASSERT_TRUE(t1);
+  const std::string id = t1->id;
+  const GeoItem start = t1->geo;
+  for (auto* m : {mine.get(), theirs.get()}) {
+    m->toggleEditing();
+    m->set_selection({id});
+  }
+  theirs->nudge(0, 1, false);
+  w.clock.advance(600);
+  w.settle();
+  ASSERT_EQ(theirs->saveState(), "saved");
+  QSignalSpy conflict(mine.get(), &FloorPageModel::saveConflict);
+  mine->nudge(1, 0, false);
+  w.clock.advance(600);
+  w.settle();
+  ASSERT_EQ(conflict.count(), 1);
+  EXPECT_TRUE(conflict.at(0).at(0).toString().contains(mine->qtext("people.floor.reloadHint")));
+  mine->reloadLayout();
+  w.settle();
+  EXPECT_EQ(visual(*mine, "T1")->geo.x, start.x);
+  EXPECT_EQ(visual(*mine, "T1")->geo.y, start.y + 10);
+}
+
 // Capabilities gate every write: without them the page stays a live view.
 TEST(FloorModel, WritesNeedTheirCapabilities) {
   // A till person of zamalek sees its floor.

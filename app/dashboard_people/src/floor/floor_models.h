@@ -11,6 +11,7 @@
 #include "palvo/api/floor_api.h"
 #include "palvo/api/floor_transfers_api.h"
 #include "palvo/api/open_tickets_api.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
 
@@ -157,6 +158,8 @@ class FloorPageModel : public ScreenModel {
   void viewChanged();
   void tableAdded();
   void sectionSaved();
+  // A save the service refused as stale: the page offers to reload the floor.
+  void saveConflict(const QString& text);
   void transferDone();
   // A clipboard text that holds a floor but values no table can have.
   void pasteRefused(const QString& message);
@@ -164,6 +167,7 @@ class FloorPageModel : public ScreenModel {
  protected:
   void reload() override;
   void scope_changed(bool organisation) override;
+  void attached_once(Container& container) override;
 
  private:
   void rebuild();
@@ -181,6 +185,9 @@ class FloorPageModel : public ScreenModel {
 
   bool editing_ = false;
   std::string area_;  // "" all areas, "__unassigned__", or a section id
+  // The area is remembered for the branch it was chosen on.
+  std::unique_ptr<RememberedState> remembered_;
+  void remember_area(const std::string& area);
   std::set<std::string> selection_;
   std::optional<std::vector<api::FloorTable>> tables_;
   std::vector<api::FloorSection> sections_;  // display order

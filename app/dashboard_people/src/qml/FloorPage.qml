@@ -17,7 +17,12 @@ DashPageScaffold {
     title: Tr.lang.t("people.floor.title")
     fill: !phone
 
-    FloorPageModel { id: floor }
+    FloorPageModel {
+        id: floor
+        // A stale save: twelve seconds to reload the floor as it is now.
+        onSaveConflict: (text) => Toasts.show(text, Toasts.Error, "", 12000, Tr.lang.t("people.floor.reload"),
+                                              () => floor.reloadLayout())
+    }
 
     Connections {
         target: Qt.application
