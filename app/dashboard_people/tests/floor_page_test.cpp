@@ -161,6 +161,15 @@ TEST(FloorCanvasPaint, ASmallPlanByPixels) {
   for (int x = 198; x <= 201; ++x) grid = grid || !near(img.pixelColor(x, 175), Qt::white, 1);
   EXPECT_TRUE(grid);
   EXPECT_TRUE(near(img.pixelColor(225, 175), Qt::white, 1));
+  // The seated table's tone icon in its top corner, in the tone's colour; none on the free table.
+  const auto strong_primary = [&](int x0, int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 16; ++y)
+      for (int x = x0; x < x0 + 16; ++x) n += near(img.pixelColor(x, y), in.palette.primary, 50) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(strong_primary(257, 57), 8);
+  EXPECT_EQ(strong_primary(57, 57), 0);
 }
 
 TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {

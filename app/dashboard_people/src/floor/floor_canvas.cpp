@@ -1,5 +1,7 @@
 #include "floor_canvas.h"
 
+#include "palvo/app/design/icons.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
@@ -72,6 +74,20 @@ QPainterPath floor_shape_path(const std::string& shape, double w, double h, doub
   return path;
 }
 
+// The icon that tells a table's state apart beside its colour.
+const char* floor_tone_icon(TableTone tone) {
+  switch (tone) {
+    case TableTone::held:
+      return "calendar-clock";
+    case TableTone::seated:
+      return "users";
+    case TableTone::dirty:
+      return "sparkles";
+    default:
+      return nullptr;
+  }
+}
+
 void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts, double s) {
   const FloorPalette& pal = in.palette;
   const double w = v.geo.w, h = v.geo.h;
@@ -110,6 +126,12 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
   p.setPen(outline);
   p.setBrush(Qt::NoBrush);
   p.drawPath(top);
+  // The tone's icon in the top corner (none for a free table), always left to right;
+  // dropped once zoomed out too far to read.
+  if (const char* icon = floor_tone_icon(tone); icon != nullptr && 16 * s >= 4) {
+    const auto resolved = design::resolveIcon(icon, false);
+    design::paintIcon(p, QRectF(7 * s, 7 * s, 16 * s, 16 * s), resolved, tc, pal.surface, false);
+  }
   // The label, and below it the seats unless the table is small.
   const bool compact = h < 64 || w < 72;
   floor_text_at(p, QString::fromStdString(v.label), fonts.label, pal.text,
