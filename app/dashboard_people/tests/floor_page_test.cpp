@@ -9,6 +9,8 @@
 #include "people_harness.h"
 
 #include <QImage>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QQuickItem>
 
@@ -170,6 +172,34 @@ TEST(FloorCanvasPaint, ASmallPlanByPixels) {
   };
   EXPECT_GT(strong_primary(257, 57), 8);
   EXPECT_EQ(strong_primary(57, 57), 0);
+}
+
+// A pinch (two fingers, or a trackpad's native zoom) zooms about the point
+// between the fingers: the world point there stays under them.
+TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setPage(m.get());
+  canvas.setSize(QSizeF(800, 600));
+  m->set_view({40, 20, 1});
+  const FloorView before = m->view();
+  const QPointF at(300, 200);
+  const double wx = before.x + at.x() / before.zoom, wy = before.y + at.y() / before.zoom;
+  canvas.pinch(at, 2);
+  const FloorView after = m->view();
+  EXPECT_NEAR(after.zoom, before.zoom * 2, 1e-9);
+  EXPECT_NEAR(after.x + at.x() / after.zoom, wx, 1e-6);
+  EXPECT_NEAR(after.y + at.y() / after.zoom, wy, 1e-6);
+  canvas.pinch(at, 0);  // nothing for a factor that is not a scale
+  canvas.pinch(at, std::nan(""));
+  EXPECT_EQ(m->view().zoom, after.zoom);
+
+  QNativeGestureEvent zoom(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at, at, -0.5, QPointF(),
+                           0);
+  QCoreApplication::sendEvent(&canvas, &zoom);
+  EXPECT_NEAR(m->view().zoom, after.zoom * 0.5, 1e-9);
 }
 
 TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {

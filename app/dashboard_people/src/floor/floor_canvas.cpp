@@ -5,7 +5,10 @@
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QLineF>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -274,6 +277,7 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
 
 FloorCanvas::FloorCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+  setAcceptTouchEvents(true);
   setAntialiasing(true);
 }
 
@@ -509,6 +513,41 @@ void FloorCanvas::wheel(QPointF at, double dx, double dy, bool zoom_modifier) {
   v.x += dx / v.zoom;
   v.y += dy / v.zoom;
   page_->set_view(v);
+}
+
+void FloorCanvas::pinch(QPointF at, double factor) {
+  if (!page_ || !(factor > 0) || !std::isfinite(factor)) return;
+  const QPointF p = to_world(at);
+  page_->set_view(zoom_at(page_->view(), factor, p.x(), p.y()));
+}
+
+void FloorCanvas::touchEvent(QTouchEvent* e) {
+  const auto& points = e->points();
+  if (points.size() < 2) {
+    // One finger is a mouse press, as the platform sends it.
+    pinch_distance_ = 0;
+    e->ignore();
+    return;
+  }
+  if (gesture_ != Gesture::none) release();
+  const QPointF a = points[0].position(), b = points[1].position();
+  const double distance = QLineF(a, b).length();
+  if (pinch_distance_ > 0 && distance > 0) pinch((a + b) / 2, distance / pinch_distance_);
+  pinch_distance_ = e->type() == QEvent::TouchEnd ? 0 : distance;
+  e->accept();
+}
+
+bool FloorCanvas::event(QEvent* e) {
+  // A trackpad's pinch arrives as a native gesture: its value is the change of scale.
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      pinch(g->position(), 1 + g->value());
+      e->accept();
+      return true;
+    }
+  }
+  return QQuickPaintedItem::event(e);
 }
 
 void FloorCanvas::mousePressEvent(QMouseEvent* e) {
