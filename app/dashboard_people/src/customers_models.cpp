@@ -377,6 +377,12 @@ void CustomersPageModel::exportAll() {
   });
 }
 
+bool CustomersPageModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
 void CustomersPageModel::retry() {
   if (container()) container()->invalidate(customersListProvider, key().key_text());
   refresh_reads();

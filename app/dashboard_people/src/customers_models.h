@@ -91,6 +91,8 @@ class CustomersPageModel : public ListScreenModel {
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY rowsShown)
   Q_PROPERTY(int limit READ limit NOTIFY queryChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // Platform staff may look into a member's wallet pass from the row.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
 
  public:
   explicit CustomersPageModel(QObject* parent = nullptr);
@@ -105,6 +107,7 @@ class CustomersPageModel : public ListScreenModel {
   bool loadingMore() const { return loading_more_; }
   int limit() const { return static_cast<int>(key().limit); }
   bool exporting() const { return exporting_; }
+  bool canInspectWallet() const;
   // Every customer of the current search and filters (not only the rows shown), as a workbook.
   Q_INVOKABLE void exportAll();
 

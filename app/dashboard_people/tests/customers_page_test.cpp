@@ -172,6 +172,30 @@ TEST(CustomersPages, AnAddressNamingACustomerOpensTheirSheet) {
   EXPECT_EQ(page->property("location").toString(), "/customers");
 }
 
+// Platform staff get a wallet button at the end of a member's row; others none.
+TEST(CustomersPages, PlatformStaffSeeTheWalletButtonOnMembersRows) {
+  for (const auto& [persona, offered] : {std::pair{mock::Persona::platform, true}, {mock::Persona::owner, false}}) {
+    PeopleWorld w(persona);
+    w.db->default_org_id = mock::SeedIds::cafe_org();  // the organisation platform staff look into
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("CustomersPage { anchors.fill: parent }"));
+    view.pump(12);
+    const std::string member = mock::MockSeed::customer_id(0);
+    QQuickItem* button = nullptr;
+    auto* model = view.root->findChild<CustomersPageModel*>();
+    ASSERT_TRUE(model);
+    // Platform staff look into an organisation they pick.
+    model->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    view.pump(12);
+    ASSERT_EQ(model->rows()->rowCount(), 50) << model->errorText().toStdString();
+    button = view.find(QString::fromStdString("customer-wallet-" + member));
+    EXPECT_EQ(button != nullptr && button->isVisible(), offered) << mock::persona_role(persona);
+    if (offered) {
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customers-platform.png"));
+    }
+  }
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;

@@ -586,13 +586,14 @@ DashSidePanel {
     // on its members pane), made on first use; without that module the
     // button does nothing.
     property var walletPass: null
-    function openWalletPass() {
+    function openWalletPass() { openWalletPassFor(sheet.customerId, model.customer.name || "") }
+    function openWalletPassFor(id, name) {
         if (!walletPass) {
             const made = Qt.createComponent("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml")
             if (made.status !== Component.Ready) return
             walletPass = made.createObject(sheet.contentItem)
         }
-        if (walletPass) walletPass.show(sheet.customerId, model.customer.name || "")
+        if (walletPass) walletPass.show(id, name)
     }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model

@@ -149,6 +149,9 @@ DashPageScaffold {
                     { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 },
                     { id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 }
                 ]
+                // Platform staff: a member's wallet pass from the row's end.
+                trailingWidth: customers.canInspectWallet ? 60 : 0
+                trailing: customers.canInspectWallet ? walletCell : null
                 onRowTapped: (row, record) => page.open(record.id)
                 onRowIntent: (row, record) => customers.warmCustomer(record.id)
                 onRetry: customers.retry()
@@ -159,4 +162,22 @@ DashPageScaffold {
     }
 
     CustomerSheet { id: sheet; shell: page.shell }
+
+    Component {
+        id: walletCell
+        Item {
+            readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
+            width: 60
+            height: 40
+            DashIconButton {
+                objectName: "customer-wallet-" + (parent.record.id || "")
+                anchors.centerIn: parent
+                visible: parent.record.member === true
+                icon.name: "wallet"
+                variant: Kit.Ghost
+                label: Tr.lang.t("people.loyalty.walletPass")
+                onClicked: sheet.openWalletPassFor(parent.record.id, parent.record.name || "")
+            }
+        }
+    }
 }
