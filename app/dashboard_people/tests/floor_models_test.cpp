@@ -89,6 +89,39 @@ TEST(FloorModel, TheAreaIsRememberedForItsBranch) {
   EXPECT_EQ(elsewhere->area(), QString());
 }
 
+// A table whose booking's hold begins turns "held" at the next minute's tick.
+TEST(FloorModel, AHoldThatBeginsShowsAtTheNextTick) {
+  PeopleWorld w;
+  const Instant now = w.container->read(formatProvider).now();
+  // The demo's held booking, moved so that its hold begins in an hour.
+  std::string table;
+  for (auto& b : w.db->table("bookings").rows()) {
+    const auto from = mock::parse_iso(mock::text_of(b, "held_from").value_or(""));
+    const auto st = mock::text_of(b, "status");
+    const Json* ids = b.find("table_ids");
+    if (st != std::optional<std::string>("confirmed") || !from || now < *from || ids == nullptr || !ids->is_array() ||
+        ids->items().empty())
+      continue;
+    *b.find("held_from") = Json(mock::iso(now + std::chrono::hours(1)));
+    table = ids->items()[0].text();
+    break;
+  }
+  w.db->table("bookings").reindex();
+  ASSERT_FALSE(table.empty());
+  auto m = floor_of(w);
+  const auto held = [&] {
+    for (const auto& v : m->visuals()) {
+      if (v.id == table) return v.held;
+    }
+    return false;
+  };
+  EXPECT_FALSE(held());
+  w.clock.advance(61LL * 60 * 1000);
+  EXPECT_FALSE(held());
+  m->tick();
+  EXPECT_TRUE(held());
+}
+
 // A save the service refuses as stale (another page saved first) is told
 // apart and offers a reload, which shows the floor as stored.
 TEST(FloorModel, AStaleSaveOffersToReload) {

@@ -536,6 +536,12 @@ void FloorPageModel::redo() {
   if (geometry_) geometry_->redo();
 }
 
+void FloorPageModel::tick() {
+  if (!container() || !hasBranch()) return;
+  rebuild();
+  emit floorChanged();
+}
+
 void FloorPageModel::flush() {
   if (geometry_) geometry_->flush();
 }

@@ -136,6 +136,8 @@ class FloorPageModel : public ScreenModel {
   Q_INVOKABLE void cancelTransfer(const QString& transferId);
   // Sends waiting positions at once (the application is being hidden).
   Q_INVOKABLE void flush();
+  // The clock moved on (the page calls this every minute): a booking's hold may have begun.
+  Q_INVOKABLE void tick();
   Q_INVOKABLE void reloadLayout();
 
   // The canvas's side.

@@ -28,6 +28,11 @@ DashPageScaffold {
         target: Qt.application
         function onStateChanged() { if (Qt.application.state !== Qt.ApplicationActive) floor.flush() }
     }
+    // A table a booking holds turns "held" when the hold begins, not only at the next read.
+    Timer {
+        interval: 60000; repeat: true; running: floor.hasBranch
+        onTriggered: floor.tick()
+    }
 
     FloorDialogs { id: dialogs; floor: floor }
 
