@@ -111,6 +111,49 @@ TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
   EXPECT_TRUE(ask->isVisible());
 }
 
+// Who sits at a table now links to their customer sheet, read only.
+TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
+  PeopleWorld w;
+  // The party at a table is a known customer.
+  bool named = false;
+  for (auto& tk : w.db->table("open_tickets").rows()) {
+    if (!named && mock::text_of(tk, "customer_name") && mock::text_of(tk, "table_id")) {
+      tk.add("customer_id", mock::MockSeed::customer_id(0));
+      named = true;
+    }
+  }
+  w.db->table("open_tickets").reindex();
+  ASSERT_TRUE(named);
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  std::string table, customer;
+  for (const auto& v : model->visuals()) {
+    model->set_selection({v.id});
+    const QString id = model->inspector().value("sittingCustomerId").toString();
+    if (!id.isEmpty()) {
+      table = v.id;
+      customer = id.toStdString();
+      break;
+    }
+  }
+  ASSERT_FALSE(customer.empty());
+  view.pump(6);
+  QQuickItem* link = view.find("floor-sitting-now-link");
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(link->isEnabled());
+  QMetaObject::invokeMethod(link, "clicked");
+  view.pump(16);
+  QObject* sheet = view.find("page")->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("readOnly").toBool());
+  EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
+}
+
 // A small plan painted offscreen: the grid, a free table, a seated one with
 // its chip, the selection outline and the handles, read back by pixels.
 TEST(FloorCanvasPaint, ASmallPlanByPixels) {

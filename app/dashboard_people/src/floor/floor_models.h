@@ -45,6 +45,7 @@ class FloorPageModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEditLayout READ canEditLayout NOTIFY permissionsChanged)
   Q_PROPERTY(bool canAdd READ canAdd NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
@@ -74,6 +75,7 @@ class FloorPageModel : public ScreenModel {
   ~FloorPageModel() override;
 
   bool hasBranch() const { return !branch().empty(); }
+  bool canViewCustomers() const { return can("customers.view"); }
   bool canEditLayout() const;
   bool canAdd() const;
   bool canDelete() const;

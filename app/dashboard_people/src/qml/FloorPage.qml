@@ -339,7 +339,10 @@ DashPageScaffold {
                                 spacing: 16
                                 LayoutMirroring.enabled: page.rtl
                                 LayoutMirroring.childrenInherit: true
-                                FloorInspector { width: sideColumn.width - 32; floor: floor; shell: page.shell }
+                                FloorInspector {
+                                    width: sideColumn.width - 32; floor: floor; shell: page.shell
+                                    onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
+                                }
                                 Rectangle { width: sideColumn.width - 32; height: 1; color: Theme.divider }
                                 FloorTransfers { width: sideColumn.width - 32; floor: floor; dialogs: dialogs }
                             }
@@ -349,4 +352,6 @@ DashPageScaffold {
             }
         }
     }
+    // A guest's customer sheet, read only: the floor changes no customer.
+    CustomerSheet { id: customerSheet; shell: page.shell; readOnly: true }
 }
