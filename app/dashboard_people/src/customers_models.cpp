@@ -2,15 +2,23 @@
 
 #include "bookings/bookings_util.h"
 
+#include "palvo/app/bridge/rules.h"
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/i18n/locale.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/permissions.h"
 #include "palvo/app/services/providers.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 #include "palvo/app/services/scope.h"
+#include "palvo/app/services/session.h"
 #include "palvo/capabilities.h"
 #include "palvo/json.h"
+
+#include <QUrl>
+#include <QUrlQuery>
 
 #include <algorithm>
 #include <map>
@@ -219,6 +227,162 @@ void CustomersPageModel::warmCustomer(const QString& id) {
   if (!id.isEmpty() && container() && canView()) prefetch(*container(), customerDetailProvider, id.toStdString());
 }
 
+std::string customer_sheet_location(const std::string& id, bool read_only) {
+  return "/customers?customer=" + QUrl::toPercentEncoding(QString::fromStdString(id)).toStdString() +
+         (read_only ? "&readOnly=1" : "");
+}
+
+QString location_query(const QString& location, const QString& key) {
+  return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
+}
+
+QString location_without(const QString& location, const QStringList& keys) {
+  QUrl url(location);
+  QUrlQuery query(url.query());
+  for (const auto& k : keys) query.removeAllQueryItems(k);
+  url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
+  QString out = url.toString();
+  if (out.endsWith('?')) out.chop(1);
+  return out;
+}
+
+ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
+                               const std::string& search, const std::function<std::string(const std::string&)>& text) {
+  using C = api::Customer;
+  const std::string yes = text("people.customers.yes"), no = text("people.customers.no");
+  std::map<std::string, std::string> sources;
+  for (const auto& s : customer_sources()) sources[s] = text("people.customers.source." + s);
+  const auto is_member = [](const C& c) { return c.is_member.value_or(false); };
+  std::vector<ExcelColumn<C>> columns = {
+      {text("people.customers.name"), [](const C& c) { return LooseValue(c.name); }, ExcelColumnType::Text, 26.0,
+       false},
+      {text("people.customers.phone"), [](const C& c) { return LooseValue(phone_for_input(c.phone.value_or(""))); },
+       ExcelColumnType::Text, 20.0, false},
+      {text("people.customers.member"), [=](const C& c) { return LooseValue(is_member(c) ? yes : no); },
+       ExcelColumnType::Text, 10.0, false}};
+  if (mode) {
+    const bool visits = *mode == "visits";
+    const std::string unit = text(visits ? "people.customers.unitStamps" : "people.customers.unitPoints");
+    columns.push_back({text("people.loyalty.balance"),
+                       [=](const C& c) {
+                         if (!is_member(c)) return LooseValue();
+                         return LooseValue((visits ? c.visits_balance : c.points_balance).value_or(0));
+                       },
+                       ExcelColumnType::Integer, 12.0, false});
+    columns.push_back({text("people.customers.balanceUnit"),
+                       [=](const C& c) { return LooseValue(is_member(c) ? unit : std::string()); },
+                       ExcelColumnType::Text, 12.0, false});
+  }
+  columns.push_back({text("people.customers.source.label"),
+                     [sources](const C& c) {
+                       const auto it = c.source ? sources.find(*c.source) : sources.end();
+                       return LooseValue(it == sources.end() ? std::string() : it->second);
+                     },
+                     ExcelColumnType::Text, 16.0, false});
+  columns.push_back({text("people.customers.orders"), [](const C& c) { return LooseValue(c.orders_count); },
+                     ExcelColumnType::Integer, 10.0, false});
+  columns.push_back({text("people.customers.totalSpent"), [](const C& c) { return LooseValue(c.total_spent); },
+                     ExcelColumnType::Money, 16.0, false});
+  columns.push_back({text("people.customers.lastVisit"),
+                     [](const C& c) { return c.last_order_at ? LooseValue(*c.last_order_at) : LooseValue(); },
+                     ExcelColumnType::Date, 16.0, false});
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Customers";
+  const std::string title = text("people.customers.title");
+  if (!search.empty()) config.subtitle = search;
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, customers));
+  return config;
+}
+
+void CustomersPageModel::exportAll() {
+  if (exporting_ || !container() || org().empty() || !canView() || (rows() && rows()->rowCount() == 0)) return;
+  std::shared_ptr<DashExporter> exporter;
+  std::optional<Translator> t;
+  std::shared_ptr<api::DashboardApi> api;
+  try {
+    exporter = container()->read(exporterProvider);
+    t = container()->read(tProvider);
+    api = api_with_headers(container()->read(transportProvider));
+  } catch (...) {
+    notify_error(std::current_exception());
+    return;
+  }
+  exporting_ = true;
+  emit exportingChanged();
+  // The workbook is written after the answers come, maybe once the page is gone: its texts are taken now.
+  std::map<std::string, std::string> words;
+  for (const char* key :
+       {"people.customers.title", "people.customers.name", "people.customers.phone", "people.customers.member",
+        "people.customers.yes", "people.customers.no", "people.loyalty.balance", "people.customers.balanceUnit",
+        "people.customers.unitStamps", "people.customers.unitPoints", "people.customers.source.label",
+        "people.customers.orders", "people.customers.totalSpent", "people.customers.lastVisit"})
+    words[key] = text(key);
+  for (const auto& s : customer_sources()) words["people.customers.source." + s] = text("people.customers.source." + s);
+  auto tr = [words](const std::string& key) {
+    const auto it = words.find(key);
+    return it == words.end() ? key : it->second;
+  };
+  const CustomersKey k = key();
+  std::optional<std::string> logo;
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
+  // The balance columns come with the programme's counting mode, when the
+  // programme is on and the user may read it; a failed read leaves them out.
+  Future<std::optional<std::string>> mode = Future<std::optional<std::string>>::ready(std::nullopt);
+  if (can(cap::loyalty_read)) {
+    try {
+      mode = api->loyalty()
+                 .get_loyalty_settings(std::nullopt)
+                 .then([](const api::LoyaltySettings& s) {
+                   return s.enabled && (s.mode == "visits" || s.mode == "points") ? std::optional<std::string>(s.mode)
+                                                                                   : std::nullopt;
+                 })
+                 .recover([](std::exception_ptr) { return std::optional<std::string>(); });
+    } catch (...) {
+    }
+  }
+  Future<ExportOutcome> run = mode.then([api, k, exporter, tr, logo](const std::optional<std::string>& m) {
+    return fetch_all_pages<api::Customer>([api, k](int64_t offset, int limit) {
+             return api->customers()
+                 .list_customers(limit, k.q.empty() ? std::nullopt : std::optional<std::string>(k.q),
+                                 k.member ? std::optional<bool>(true) : std::nullopt, k.source, offset)
+                 .then([](std::vector<api::Customer>&& page) {
+                   return ExportPage<api::Customer>{std::move(page), std::nullopt};
+                 });
+           })
+        .then([exporter, tr, logo, m, q = k.q](const std::vector<api::Customer>& all) {
+          ExcelConfig config = customers_workbook(all, m, q, tr);
+          config.logo_url = logo;
+          return exporter->export_to_excel(config);
+        });
+  });
+  run.on_complete([this, g = guard(), t](const Future<ExportOutcome>& f) {
+    if (!g.alive()) return;
+    exporting_ = false;
+    emit exportingChanged();
+    if (f.has_error()) {
+      try {
+        std::rethrow_exception(f.error());
+      } catch (const ExportTooLargeError& e) {
+        notify(NoticeKind::Error, QString::fromStdString(e.message(*t)));
+      } catch (...) {
+        notify_error(f.error());
+      }
+      return;
+    }
+    const ExportOutcome& out = f.get();
+    if (const auto message = out.message(*t))
+      notify(out.kind == ExportOutcome::Kind::Done ? NoticeKind::Success : NoticeKind::Error, QString::fromStdString(*message));
+    if (out.kind == ExportOutcome::Kind::Done && out.path) emit exported(QString::fromStdString(*out.path));
+  });
+}
+
+bool CustomersPageModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
 void CustomersPageModel::retry() {
   if (container()) container()->invalidate(customersListProvider, key().key_text());
   refresh_reads();
@@ -291,6 +455,44 @@ void CustomerSheetModel::setCustomerId(const QString& id) {
   emit addressesChanged();
   emit bookingsChanged();
   refresh_reads();
+}
+
+void CustomerSheetModel::setReadOnly(bool on) {
+  if (on == read_only_) return;
+  read_only_ = on;
+  emit permissionsChanged();
+}
+
+bool CustomerSheetModel::canEdit() const {
+  return !read_only_ && can(cap::customers_edit);
+}
+
+bool CustomerSheetModel::canErase() const {
+  return !read_only_ && can(cap::customers_erase);
+}
+
+bool CustomerSheetModel::canInspectWallet() const {
+  if (!attached()) return false;
+  const auto& s = container()->read(sessionProvider);
+  return s.value && *s.value && (*s.value)->is_platform();
+}
+
+void CustomerSheetModel::erase() {
+  if (erasing_ || id_.empty() || !canErase()) return;
+  erasing_ = true;
+  emit erasingChanged();
+  const std::string id = id_;
+  write<api::Done>([id](api::DashboardApi& a) { return a.customers().erase_customer(id); }, {"/customers", "/loyalty/"},
+                   [this](const api::Done&) {
+                     erasing_ = false;
+                     emit erasingChanged();
+                     emit erased();
+                   },
+                   WriteNotice{"people.customers.erased", Json::object(), false}, [this](std::exception_ptr e) {
+                     erasing_ = false;
+                     emit erasingChanged();
+                     notify_error(e);
+                   });
 }
 
 bool CustomerSheetModel::canViewAddresses() const {
@@ -536,6 +738,144 @@ void CustomerSheetModel::show(const api::CustomerDetail& d) {
                                   {"date", q(format.fmt_date_time(LooseValue(o.created_at)))}});
   }
   emit customerChanged();
+}
+
+namespace {
+
+int length_of(const QString& text) {
+  return static_cast<int>(text.trimmed().size());
+}
+
+bool phone_valid(const QString& text) {
+  try {
+    return rules::phone_canonical(text.trimmed().toStdString()).has_value();
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+}  // namespace
+
+CustomerDialogModel::CustomerDialogModel(QObject* parent) : ScreenModel(parent) {}
+
+bool CustomerDialogModel::allowed() const {
+  return can(editing() ? cap::customers_edit : cap::customers_create);
+}
+
+void CustomerDialogModel::setName(const QString& v) {
+  if (v == name_) return;
+  name_ = v;
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::setPhone(const QString& v) {
+  if (v == phone_) return;
+  phone_ = v;
+  phone_refusal_.clear();
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::setNotes(const QString& v) {
+  if (v == notes_) return;
+  notes_ = v;
+  edited_ = true;
+  emit fieldsChanged();
+}
+
+QString CustomerDialogModel::nameError() const {
+  if (!checked_) return {};
+  const int n = length_of(name_);
+  if (n == 0) return qtext("people.customers.errors.nameRequired", Json::object().add("max", int64_t{kNameMax}));
+  if (n > kNameMax) return qtext("people.customers.errors.nameLong", Json::object().add("max", int64_t{kNameMax}));
+  return {};
+}
+
+QString CustomerDialogModel::phoneError() const {
+  if (!phone_refusal_.isEmpty()) return phone_refusal_;
+  if (!checked_ || phone_.trimmed().isEmpty() || phone_valid(phone_)) return {};
+  return qtext("people.customers.errors.phoneInvalid");
+}
+
+QString CustomerDialogModel::notesError() const {
+  if (!checked_ || length_of(notes_) <= kNotesMax) return {};
+  return qtext("people.customers.errors.notesLong", Json::object().add("max", int64_t{kNotesMax}));
+}
+
+void CustomerDialogModel::start(const QString& customerId) {
+  id_ = customerId.toStdString();
+  name_.clear();
+  phone_.clear();
+  notes_.clear();
+  edited_ = checked_ = false;
+  phone_refusal_.clear();
+  applied_.clear();
+  emit started();
+  emit permissionsChanged();
+  emit fieldsChanged();
+  refresh_reads();
+}
+
+void CustomerDialogModel::reload() {
+  if (id_.empty() || org().empty() || !can(cap::customers_view)) return;
+  follow(customerDetailProvider, id_, [this](const AsyncValue<api::CustomerDetail>& v) {
+    if (v.has_value()) apply(*v.value);
+  });
+}
+
+// A fresher copy of the customer replaces the fields only until the user types.
+void CustomerDialogModel::apply(const api::CustomerDetail& d) {
+  if (edited_) return;
+  const std::string seen = json::write(d.customer.to_json());
+  if (seen == applied_) return;
+  applied_ = seen;
+  name_ = QString::fromStdString(d.customer.name);
+  phone_ = QString::fromStdString(d.customer.phone.value_or(""));
+  notes_ = QString::fromStdString(d.customer.notes.value_or(""));
+  emit fieldsChanged();
+}
+
+void CustomerDialogModel::submit() {
+  if (busy() || !allowed()) return;
+  phone_refusal_.clear();
+  checked_ = true;
+  emit fieldsChanged();
+  if (!nameError().isEmpty() || !phoneError().isEmpty() || !notesError().isEmpty()) return;
+  const std::string name = name_.trimmed().toStdString();
+  const std::string phone = phone_.trimmed().toStdString();
+  const std::string notes = notes_.trimmed().toStdString();
+  const bool creating = id_.empty();
+  std::function<Future<api::CustomerDetail>(api::DashboardApi&)> call;
+  if (creating) {
+    // Blank phone and notes are sent as null.
+    api::CreateCustomerRequest r;
+    r.name = name;
+    if (!phone.empty()) r.phone = phone; else r.explicit_nulls.insert("phone");
+    if (!notes.empty()) r.notes = notes; else r.explicit_nulls.insert("notes");
+    call = [r](api::DashboardApi& a) { return a.customers().create_customer(r); };
+  } else {
+    // Every field is sent; an empty one as an empty text, which clears it.
+    api::UpdateCustomerRequest r;
+    r.name = name;
+    r.phone = phone;
+    r.notes = notes;
+    call = [r, id = id_](api::DashboardApi& a) { return a.customers().update_customer(r, id); };
+  }
+  write<api::CustomerDetail>(
+      call, {"/customers", "/loyalty/"},
+      [this](const api::CustomerDetail& d) { emit saved(QString::fromStdString(d.customer.id)); },
+      WriteNotice{creating ? "people.customers.created" : "people.customers.saved", Json::object(), false},
+      [this](std::exception_ptr e) {
+        const ApiException* ex = as_api_exception(e);
+        if (ex && ex->status() == 409 && ex->code() == std::optional<std::string>("CUSTOMER_PHONE_EXISTS")) {
+          phone_refusal_ = qtext("people.customers.errors.phoneTaken");
+          emit fieldsChanged();
+          emit phoneTaken();
+          return;
+        }
+        notify_error(e);
+      });
 }
 
 }  // namespace palvo::app::people

@@ -6,6 +6,7 @@
 #include "palvo/api/bookings_api.h"
 #include "palvo/api/customers_api.h"
 #include "palvo/api/loyalty_api.h"
+#include "palvo/app/export/export_builder.h"
 #include "palvo/app/scaffold/list_screen_model.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
@@ -63,6 +64,19 @@ std::optional<std::string> format_birthday(std::optional<int64_t> month, std::op
 // One line of a saved address: unit, floor, place, street line and landmark that are given.
 std::string address_line(const api::CustomerAddress& a, const std::function<std::string(const std::string&)>& text);
 
+// The customers page's address that opens one customer's sheet.
+std::string customer_sheet_location(const std::string& id, bool read_only);
+
+// One query value of an in-app location ("" when absent), and the location
+// without some query keys: how a page follows a link that names what to open.
+QString location_query(const QString& location, const QString& key);
+QString location_without(const QString& location, const QStringList& keys);
+
+// The workbook of the customers listed: with the loyalty balance and its
+// unit when the programme is on (`mode` "visits" or "points"), else without.
+ExcelConfig customers_workbook(const std::vector<api::Customer>& customers, const std::optional<std::string>& mode,
+                               const std::string& search, const std::function<std::string(const std::string&)>& text);
+
 // The customers page: the list and what the user may do on it.
 class CustomersPageModel : public ListScreenModel {
   Q_OBJECT
@@ -76,6 +90,9 @@ class CustomersPageModel : public ListScreenModel {
   Q_PROPERTY(bool firstLoad READ firstLoad NOTIFY rowsShown)
   Q_PROPERTY(bool loadingMore READ loadingMore NOTIFY rowsShown)
   Q_PROPERTY(int limit READ limit NOTIFY queryChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  // Platform staff may look into a member's wallet pass from the row.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
 
  public:
   explicit CustomersPageModel(QObject* parent = nullptr);
@@ -89,6 +106,10 @@ class CustomersPageModel : public ListScreenModel {
   bool firstLoad() const { return first_load_; }
   bool loadingMore() const { return loading_more_; }
   int limit() const { return static_cast<int>(key().limit); }
+  bool exporting() const { return exporting_; }
+  bool canInspectWallet() const;
+  // Every customer of the current search and filters (not only the rows shown), as a workbook.
+  Q_INVOKABLE void exportAll();
 
   // One more page of rows (50), up to 500.
   Q_INVOKABLE void loadMore();
@@ -99,17 +120,24 @@ class CustomersPageModel : public ListScreenModel {
   Q_INVOKABLE void warmCustomer(const QString& id);
   Q_INVOKABLE void retry();
   Q_INVOKABLE QStringList sources() const;
+  Q_INVOKABLE QString queryOf(const QString& location, const QString& key) const { return location_query(location, key); }
+  Q_INVOKABLE QString locationWithout(const QString& location, const QStringList& keys) const {
+    return location_without(location, keys);
+  }
 
   CustomersKey key() const { return key_at(page(), membersOnly(), filter_value("source")); }
   CustomersKey key_at(int page_index, bool members, const std::optional<std::string>& source) const;
 
  signals:
   void rowsShown();
+  void exportingChanged();
+  void exported(const QString& path);
 
  protected:
   void reload() override;
 
  private:
+  bool exporting_ = false;
   bool has_more_ = false;
   bool first_load_ = true;
   bool loading_more_ = false;
@@ -140,6 +168,13 @@ class CustomerSheetModel : public ScreenModel {
   Q_PROPERTY(QVariantList ledger READ ledger NOTIFY memberChanged)
   Q_PROPERTY(QString memberError READ memberError NOTIFY memberChanged)
   Q_PROPERTY(bool bookingsLoading READ bookingsLoading NOTIFY bookingsChanged)
+  // Opened from another area: nothing that changes the customer is offered.
+  Q_PROPERTY(bool readOnly READ readOnly WRITE setReadOnly NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canErase READ canErase NOTIFY permissionsChanged)
+  Q_PROPERTY(bool erasing READ erasing NOTIFY erasingChanged)
+  // Platform staff may look into a member's wallet pass.
+  Q_PROPERTY(bool canInspectWallet READ canInspectWallet NOTIFY permissionsChanged)
 
  public:
   explicit CustomerSheetModel(QObject* parent = nullptr);
@@ -165,6 +200,15 @@ class CustomerSheetModel : public ScreenModel {
   QVariantList ledger() const { return ledger_; }
   QString memberError() const { return member_error_; }
 
+  bool readOnly() const { return read_only_; }
+  void setReadOnly(bool on);
+  bool canEdit() const;
+  bool canErase() const;
+  bool erasing() const { return erasing_; }
+  bool canInspectWallet() const;
+
+  // Erases the customer and everything merged into it (asked first by the sheet).
+  Q_INVOKABLE void erase();
   // Ten more bookings.
   Q_INVOKABLE void loadMoreBookings();
   Q_INVOKABLE void retry();
@@ -178,12 +222,17 @@ class CustomerSheetModel : public ScreenModel {
   void addressesChanged();
   void bookingsChanged();
   void memberChanged();
+  void erasingChanged();
+  // The customer is gone: the sheet closes.
+  void erased();
 
  protected:
   void reload() override;
 
  private:
   void show(const api::CustomerDetail& d);
+  bool read_only_ = false;
+  bool erasing_ = false;
   void watch_bookings();
   void watch_member();
   std::string id_;
@@ -196,6 +245,63 @@ class CustomerSheetModel : public ScreenModel {
   QVariantMap member_;
   QVariantList ledger_;
   QString member_error_;
+};
+
+// Adding a customer or editing one: name, phone and notes. The fields follow
+// the stored customer until the user types; a phone another customer has is
+// refused on the phone field itself.
+class CustomerDialogModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool editing READ editing NOTIFY started)
+  Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
+  Q_PROPERTY(QString name READ name WRITE setName NOTIFY fieldsChanged)
+  Q_PROPERTY(QString phone READ phone WRITE setPhone NOTIFY fieldsChanged)
+  Q_PROPERTY(QString notes READ notes WRITE setNotes NOTIFY fieldsChanged)
+  Q_PROPERTY(QString nameError READ nameError NOTIFY fieldsChanged)
+  Q_PROPERTY(QString phoneError READ phoneError NOTIFY fieldsChanged)
+  Q_PROPERTY(QString notesError READ notesError NOTIFY fieldsChanged)
+
+ public:
+  static constexpr int kNameMax = 120;
+  static constexpr int kNotesMax = 2000;
+  explicit CustomerDialogModel(QObject* parent = nullptr);
+  bool editing() const { return !id_.empty(); }
+  bool allowed() const;
+  QString name() const { return name_; }
+  QString phone() const { return phone_; }
+  QString notes() const { return notes_; }
+  void setName(const QString& v);
+  void setPhone(const QString& v);
+  void setNotes(const QString& v);
+  QString nameError() const;
+  QString phoneError() const;
+  QString notesError() const;
+
+  // Starts afresh: a new customer (empty id) or the customer with this id.
+  Q_INVOKABLE void start(const QString& customerId);
+  Q_INVOKABLE void submit();
+
+ signals:
+  void started();
+  void fieldsChanged();
+  // The saved customer's id (a new customer's sheet opens with it).
+  void saved(const QString& id);
+  // The service refused the phone as another customer's: the phone field takes the focus.
+  void phoneTaken();
+
+ protected:
+  void reload() override;
+
+ private:
+  void apply(const api::CustomerDetail& d);
+  std::string id_;
+  QString name_, phone_, notes_;
+  bool edited_ = false;
+  // The errors show once a save was tried, then follow the typing.
+  bool checked_ = false;
+  QString phone_refusal_;
+  std::string applied_;
 };
 
 }  // namespace palvo::app::people

@@ -29,7 +29,7 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_people");
   m.capabilities = {"customers.view", "customers.create", "customers.addresses.view", "bookings.read", "bookings.create", "bookings.edit", "floor.layout.read",
                     "floor.layout.create", "floor.layout.edit", "floor.layout.delete", "floor.transfers.edit",
-                    "customers.merge"};
+                    "customers.merge", "customers.edit", "customers.erase"};
   return m;
 }
 

@@ -108,6 +108,43 @@ TEST(BookingsPages, TheMenuAndTheNoShowQuestion) {
   EXPECT_EQ(w.invalidations.size(), before);
 }
 
+// A guest who is a customer links to their sheet, read only; the phone and
+// the notes sit on the line under the name.
+TEST(BookingsPages, AGuestWhoIsACustomerOpensTheirSheet) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("BookingsPage { id: p; objectName: \"page\"; anchors.fill: parent }", 1280, 1000));
+  view.pump(12);
+  std::string booking, customer;
+  for (const auto& b : w.db->table("bookings").view()) {
+    const auto c = mock::text_of(b, "customer_id");
+    const auto id = mock::text_of(b, "id").value_or("");
+    if (c && !c->empty() && view.find(("booking-customer-" + id).c_str())) {
+      booking = id;
+      customer = *c;
+      break;
+    }
+  }
+  ASSERT_FALSE(booking.empty());
+  QQuickItem* link = view.find(("booking-customer-" + booking).c_str());
+  EXPECT_TRUE(link->isEnabled());
+  QMetaObject::invokeMethod(link, "clicked");
+  view.pump(16);
+  QObject* sheet = view.find("page")->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("readOnly").toBool());
+  EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
+  EXPECT_TRUE(view.harness.save_png(shots_dir() + "/bookings-customer-sheet.png"));
+  // Read only: no action changes the customer or their membership.
+  for (const char* name : {"customerActions", "customer-adjust-points", "customer-leave-programme"}) {
+    QQuickItem* control = sheet->findChild<QQuickItem*>(name);
+    EXPECT_TRUE(control == nullptr || !control->isVisible()) << name;
+  }
+
+}
+
 TEST(BookingsPages, WithoutABranchOnlyTheRequestForOne) {
   PeopleWorld w;
   PeopleView view(w);

@@ -158,7 +158,7 @@ TEST(CustomerSheet, ShowsTheFirstCustomerWithFiguresDetailsAndAddresses) {
   EXPECT_EQ(mall.value("channel").toString(), "");
   EXPECT_TRUE(m->bookingsLoaded());
   EXPECT_FALSE(m->moreBookings());
-  EXPECT_LE(m->orders().size(), 10);
+  EXPECT_LE(m->orders().size(), 50);
 }
 
 TEST(CustomerSheet, BookingsShowTenAtATimeWithTheBranchName) {
@@ -348,6 +348,221 @@ TEST(MergeDialog, TheMemberStaysAndTheMergeIsSent) {
   EXPECT_EQ(merged.at(0).at(0).toString().toStdString(), member);
   EXPECT_EQ(w.db->table("customers").find(other), nullptr);
   EXPECT_NE(w.db->table("customers_merged").find(other), nullptr);
+}
+
+namespace {
+
+std::string non_member_with_phone(PeopleWorld& w, int skip = 0) {
+  for (const auto& c : w.db->table("customers").view()) {
+    const Json* m = c.find("is_member");
+    if ((m != nullptr && m->is_bool() && m->as_bool()) || !mock::text_of(c, "phone")) continue;
+    if (skip-- == 0) return mock::text_of(c, "id").value_or("");
+  }
+  return "";
+}
+
+}  // namespace
+
+// Each field's limit shows on that field once a save was tried; nothing is sent until all pass.
+TEST(CustomerDialog, RefusesBadFieldsOnTheFieldsThemselves) {
+  PeopleWorld w;
+  auto m = w.make<CustomerDialogModel>();
+  m->start("");
+  EXPECT_FALSE(m->editing());
+  ASSERT_TRUE(m->allowed());
+  const size_t before = w.db->table("customers").length();
+  struct Case {
+    QString name, phone, notes;
+    const char *name_error, *phone_error, *notes_error;
+  } cases[] = {
+      {"   ", "", "", "Enter a name (at most 120 characters).", "", ""},
+      {QString(121, 'a'), "", "", "A name has at most 120 characters.", "", ""},
+      {"Hala", "call me", "", "", "Enter a phone number, such as 0100 123 4567.", ""},
+      {"Hala", "", QString(2001, 'n'), "", "", "Notes have at most 2000 characters."},
+  };
+  for (const auto& c : cases) {
+    m->setName(c.name);
+    m->setPhone(c.phone);
+    m->setNotes(c.notes);
+    m->submit();
+    w.settle();
+    EXPECT_EQ(m->nameError().toStdString(), c.name_error) << c.name.toStdString();
+    EXPECT_EQ(m->phoneError().toStdString(), c.phone_error);
+    EXPECT_EQ(m->notesError().toStdString(), c.notes_error);
+  }
+  EXPECT_EQ(w.db->table("customers").length(), before);
+  // Typing the name right clears its message at once.
+  m->setName("Hala");
+  m->setNotes("");
+  EXPECT_TRUE(m->nameError().isEmpty());
+}
+
+TEST(CustomerDialog, AddsACustomerTrimmedWithoutBlankFields) {
+  PeopleWorld w;
+  auto m = w.make<CustomerDialogModel>();
+  m->start("");
+  QSignalSpy saved(m.get(), &CustomerDialogModel::saved);
+  m->setName("  Hala Ezz  ");
+  m->setPhone("   ");
+  m->setNotes("  " + QString(2000, 'n') + "  ");
+  m->submit();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  const std::string id = saved.at(0).at(0).toString().toStdString();
+  const mock::Row* row = w.db->table("customers").find(id);
+  ASSERT_NE(row, nullptr);
+  EXPECT_EQ(mock::text_of(*row, "name"), std::optional<std::string>("Hala Ezz"));
+  EXPECT_FALSE(mock::text_of(*row, "phone"));
+  EXPECT_EQ(mock::text_of(*row, "notes").value_or("").size(), 2000u);
+  EXPECT_EQ(mock::text_of(*row, "source"), std::optional<std::string>("dashboard"));
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "Customer added.");
+  ASSERT_FALSE(w.invalidations.empty());
+}
+
+// The fields follow the stored customer until the user types; a phone
+// another customer has is refused on the phone field; an emptied phone clears it.
+TEST(CustomerDialog, EditsFollowTheCustomerUntilTypedAndRefuseATakenPhone) {
+  PeopleWorld w;
+  const std::string id = non_member_with_phone(w);
+  const std::string other = non_member_with_phone(w, 1);
+  ASSERT_FALSE(id.empty() || other.empty());
+  auto m = w.make<CustomerDialogModel>();
+  m->start(QString::fromStdString(id));
+  w.settle();
+  EXPECT_TRUE(m->editing());
+  mock::Row* row = w.db->table("customers").find(id);
+  EXPECT_EQ(m->name().toStdString(), mock::text_of(*row, "name").value_or(""));
+  EXPECT_EQ(m->phone().toStdString(), mock::text_of(*row, "phone").value_or(""));
+
+  // Changed elsewhere before any typing: the fields take the new name.
+  row->find("name")->operator=(Json("Renamed Elsewhere"));
+  w.container->invalidate(customerDetailProvider, id);
+  w.settle();
+  EXPECT_EQ(m->name(), "Renamed Elsewhere");
+  // After typing, a fresher copy no longer overwrites them.
+  m->setNotes("Likes the window");
+  row->find("name")->operator=(Json("Renamed Again"));
+  w.container->invalidate(customerDetailProvider, id);
+  w.settle();
+  EXPECT_EQ(m->name(), "Renamed Elsewhere");
+
+  QSignalSpy taken(m.get(), &CustomerDialogModel::phoneTaken);
+  QSignalSpy saved(m.get(), &CustomerDialogModel::saved);
+  m->setPhone(QString::fromStdString(mock::text_of(*w.db->table("customers").find(other), "phone").value_or("")));
+  m->submit();
+  w.settle();
+  EXPECT_EQ(taken.count(), 1);
+  EXPECT_EQ(saved.count(), 0);
+  EXPECT_EQ(m->phoneError(), "Another customer already has this phone number.");
+  m->setPhone("");
+  EXPECT_TRUE(m->phoneError().isEmpty());
+  m->submit();
+  w.settle();
+  ASSERT_EQ(saved.count(), 1);
+  row = w.db->table("customers").find(id);
+  EXPECT_FALSE(mock::text_of(*row, "phone"));
+  EXPECT_EQ(mock::text_of(*row, "notes"), std::optional<std::string>("Likes the window"));
+  EXPECT_EQ(mock::text_of(*row, "name"), std::optional<std::string>("Renamed Elsewhere"));
+  EXPECT_EQ(w.notices->seen.back().second, "Customer saved.");
+}
+
+TEST(CustomerDialog, EditingAndAddingNeedTheirRights) {
+  PeopleWorld w(mock::Persona::limited);
+  auto m = w.make<CustomerDialogModel>();
+  m->start("");
+  EXPECT_FALSE(m->allowed());
+  m->setName("Hala");
+  m->submit();
+  w.settle();
+  EXPECT_FALSE(m->busy());
+  EXPECT_TRUE(w.notices->seen.empty());
+  m->start(QString::fromStdString(non_member_with_phone(w)));
+  EXPECT_FALSE(m->allowed());
+}
+
+// Erasing: offered with the right and not on a read-only sheet; the customer
+// goes and the sheet is told to close.
+TEST(CustomerSheet, EraseRemovesTheCustomerAndClosesTheSheet) {
+  PeopleWorld w;
+  const std::string id = non_member_with_phone(w);
+  auto m = w.make<CustomerSheetModel>();
+  m->setCustomerId(QString::fromStdString(id));
+  w.settle();
+  ASSERT_TRUE(m->loaded());
+  EXPECT_TRUE(m->canEdit());
+  EXPECT_TRUE(m->canErase());
+  m->setReadOnly(true);
+  EXPECT_FALSE(m->canEdit());
+  EXPECT_FALSE(m->canErase());
+  m->erase();
+  w.settle();
+  EXPECT_NE(w.db->table("customers").find(id), nullptr);
+  m->setReadOnly(false);
+  QSignalSpy erased(m.get(), &CustomerSheetModel::erased);
+  QSignalSpy erasing(m.get(), &CustomerSheetModel::erasingChanged);
+  m->erase();
+  w.settle();
+  EXPECT_EQ(erasing.count(), 2);  // on while the request ran, then off
+  EXPECT_EQ(erased.count(), 1);
+  EXPECT_FALSE(m->erasing());
+  EXPECT_EQ(w.db->table("customers").find(id), nullptr);
+  EXPECT_EQ(w.notices->seen.back().second, "Customer erased.");
+
+  PeopleWorld limited(mock::Persona::limited);
+  auto other = limited.make<CustomerSheetModel>();
+  EXPECT_FALSE(other->canEdit());
+  EXPECT_FALSE(other->canErase());
+}
+
+// The workbook's columns: the balance and its unit only with the programme's
+// counting mode; a non-member's balance and unit are empty.
+TEST(CustomersHelpers, TheWorkbookCarriesTheBalanceOnlyWithAMode) {
+  api::Customer member;
+  member.name = "Mona";
+  member.is_member = true;
+  member.visits_balance = 4;
+  member.points_balance = 90;
+  member.total_spent = 12345;
+  member.source = "booking";
+  api::Customer other;
+  other.name = "Ali";
+  other.source = "web";
+  auto tr = [](const std::string& key) { return key.substr(key.rfind('.') + 1); };
+  const ExcelConfig plain = customers_workbook({member, other}, std::nullopt, "", tr);
+  ASSERT_EQ(plain.sheets.size(), 1u);
+  EXPECT_EQ(plain.file_base_name, "Palvo-Customers");
+  EXPECT_EQ(plain.sheets[0].columns.size(), 7u);
+  EXPECT_FALSE(plain.subtitle);
+  struct Case {
+    std::optional<std::string> mode;
+    int64_t balance;
+    const char* unit;
+  } cases[] = {{"visits", 4, "unitStamps"}, {"points", 90, "unitPoints"}};
+  for (const auto& c : cases) {
+    const ExcelConfig book = customers_workbook({member, other}, c.mode, "mon", tr);
+    const auto& sheet = book.sheets[0];
+    ASSERT_EQ(sheet.columns.size(), 9u);
+    EXPECT_EQ(book.subtitle, std::optional<std::string>("mon"));
+    EXPECT_EQ(sheet.columns[3].header, "balance");
+    EXPECT_EQ(sheet.columns[4].header, "balanceUnit");
+    EXPECT_EQ(sheet.raw_rows[0][3], LooseValue(c.balance));
+    EXPECT_EQ(sheet.raw_rows[0][4], LooseValue(std::string(c.unit)));
+    EXPECT_EQ(sheet.raw_rows[1][3], LooseValue());
+    EXPECT_EQ(sheet.raw_rows[1][4], LooseValue(std::string()));
+    EXPECT_EQ(sheet.raw_rows[0][5], LooseValue(std::string("booking")));
+    EXPECT_EQ(sheet.raw_rows[1][5], LooseValue(std::string()));  // an unknown source is left empty
+    EXPECT_EQ(sheet.raw_rows[0][2], LooseValue(std::string("yes")));
+  }
+}
+
+// Only platform staff are offered a member's wallet pass.
+TEST(CustomerSheet, TheWalletPassIsForPlatformStaffOnly) {
+  for (const auto& [persona, offered] : {std::pair{mock::Persona::platform, true}, {mock::Persona::owner, false}}) {
+    PeopleWorld w(persona);
+    auto m = w.make<CustomerSheetModel>();
+    EXPECT_EQ(m->canInspectWallet(), offered) << mock::persona_role(persona);
+  }
 }
 
 }  // namespace

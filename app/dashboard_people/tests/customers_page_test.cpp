@@ -59,6 +59,143 @@ TEST(CustomersPages, ListAndSheetScreenshots) {
   }
 }
 
+// The add button, the customer dialog with its messages, the sheet's actions,
+// the edit dialog and the erase question, in both themes and languages.
+TEST(CustomersPages, CustomerDialogAndSheetActionsScreenshots) {
+  for (const bool dark : {false, true}) {
+    for (const std::string lang : {"en", "ar"}) {
+      PeopleWorld w(mock::Persona::owner, lang);
+      PeopleView view(w);
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", QString::fromStdString(lang));
+      ASSERT_TRUE(view.load("CustomersPage { id: p; objectName: \"page\"; anchors.fill: parent }"));
+      view.pump(12);
+      QQuickItem* add = view.find("customers-add");
+      ASSERT_TRUE(add);
+      EXPECT_TRUE(add->isVisible());
+      QQuickItem* page = view.find("page");
+      QObject* dialog = page->findChild<QObject*>("customerDialog");
+      ASSERT_TRUE(dialog);
+      QMetaObject::invokeMethod(add, "clicked");
+      view.pump(12);
+      ASSERT_TRUE(dialog->property("opened").toBool());
+      auto* form = dialog->findChild<CustomerDialogModel*>();
+      ASSERT_TRUE(form);
+      form->setName("  ");
+      form->setPhone("phone");
+      form->submit();
+      view.pump(8);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-add-errors-" + tag + ".png"));
+      // Saved: the dialog closes and the new customer's sheet opens.
+      form->setName(lang == "ar" ? QStringLiteral("هالة عز") : QStringLiteral("Hala Ezz"));
+      form->setPhone("0109 555 0101");
+      form->submit();
+      view.pump(20);
+      EXPECT_FALSE(dialog->property("opened").toBool());
+      QObject* sheet = page->findChild<QObject*>("customerSheet");
+      ASSERT_TRUE(sheet);
+      EXPECT_TRUE(sheet->property("opened").toBool());
+      ASSERT_TRUE(sheet->findChild<QQuickItem*>("customerEdit"));
+      EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerEdit")->isVisible());
+      EXPECT_TRUE(sheet->findChild<QQuickItem*>("customerErase")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-sheet-new-" + tag + ".png"));
+
+      // The edit dialog seeded from the customer, with the phone refused as another's.
+      QMetaObject::invokeMethod(sheet->findChild<QQuickItem*>("customerEdit"), "clicked");
+      view.pump(12);
+      QObject* edit = sheet->findChild<QObject*>("customerDialog");
+      ASSERT_TRUE(edit);
+      ASSERT_TRUE(edit->property("opened").toBool());
+      auto* editForm = edit->findChild<CustomerDialogModel*>();
+      ASSERT_TRUE(editForm);
+      EXPECT_EQ(editForm->phone(), "0109 555 0101");
+      editForm->setNotes(lang == "ar" ? QStringLiteral("يفضل الطاولة بجوار النافذة") : QStringLiteral("Likes the window table"));
+      editForm->setPhone(QString::fromStdString(
+          mock::text_of(w.db->table("customers").view()[0], "phone").value_or("")));
+      editForm->submit();
+      view.pump(12);
+      EXPECT_FALSE(editForm->phoneError().isEmpty());
+      EXPECT_TRUE(edit->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-edit-taken-" + tag + ".png"));
+      QMetaObject::invokeMethod(edit, "close");
+      view.pump(12);
+
+      QMetaObject::invokeMethod(sheet->findChild<QQuickItem*>("customerErase"), "clicked");
+      view.pump(12);
+      QObject* confirm = sheet->findChild<QObject*>("customerEraseConfirm");
+      ASSERT_TRUE(confirm);
+      EXPECT_TRUE(confirm->property("opened").toBool());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customer-erase-" + tag + ".png"));
+    }
+  }
+}
+
+// A sheet opened read-only from another area offers no action on the customer.
+TEST(CustomersPages, AReadOnlySheetOffersNoActions) {
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("CustomerSheet { objectName: \"sheet\"; readOnly: true }"));
+  ASSERT_TRUE(view.root);
+  QObject* sheet = view.root->findChild<QObject*>("sheet");
+  ASSERT_TRUE(sheet);
+  QMetaObject::invokeMethod(sheet, "show", Q_ARG(QVariant, QString::fromStdString(mock::MockSeed::customer_id(0))));
+  view.pump(20);
+  QQuickItem* actions = sheet->findChild<QQuickItem*>("customerActions");
+  ASSERT_TRUE(actions);
+  EXPECT_FALSE(actions->isVisible());
+}
+
+// Another area opens a customer's sheet through the page's address: the
+// sheet opens read-only and the address loses the customer again.
+TEST(CustomersPages, AnAddressNamingACustomerOpensTheirSheet) {
+  const std::string id = mock::MockSeed::customer_id(0);
+  const std::string location = customer_sheet_location(id, true);
+  EXPECT_EQ(location_query(QString::fromStdString(location), "customer").toStdString(), id);
+  EXPECT_EQ(location_without(QString::fromStdString(location), {"customer", "readOnly"}), "/customers");
+  EXPECT_EQ(customer_sheet_location("a b&c", false), "/customers?customer=a%20b%26c");
+  EXPECT_EQ(location_query(QString::fromStdString(customer_sheet_location("a b&c", false)), "customer"), "a b&c");
+
+  PeopleWorld w;
+  PeopleView view(w);
+  ASSERT_TRUE(view.load(QByteArray("QtObject { id: fakeShell; objectName: \"shell\"; property string location: \"") +
+                        QByteArray::fromStdString(location) +
+                        "\"; function navigate(p) { location = p } } "
+                        "CustomersPage { objectName: \"page\"; anchors.fill: parent; shell: fakeShell }"));
+  view.pump(20);
+  QQuickItem* page = view.find("page");
+  ASSERT_TRUE(page);
+  QObject* sheet = page->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("readOnly").toBool());
+  EXPECT_EQ(sheet->property("customerId").toString().toStdString(), id);
+  EXPECT_EQ(page->property("location").toString(), "/customers");
+}
+
+// Platform staff get a wallet button at the end of a member's row; others none.
+TEST(CustomersPages, PlatformStaffSeeTheWalletButtonOnMembersRows) {
+  for (const auto& [persona, offered] : {std::pair{mock::Persona::platform, true}, {mock::Persona::owner, false}}) {
+    PeopleWorld w(persona);
+    w.db->default_org_id = mock::SeedIds::cafe_org();  // the organisation platform staff look into
+    PeopleView view(w);
+    ASSERT_TRUE(view.load("CustomersPage { anchors.fill: parent }"));
+    view.pump(12);
+    const std::string member = mock::MockSeed::customer_id(0);
+    QQuickItem* button = nullptr;
+    auto* model = view.root->findChild<CustomersPageModel*>();
+    ASSERT_TRUE(model);
+    // Platform staff look into an organisation they pick.
+    model->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+    view.pump(12);
+    ASSERT_EQ(model->rows()->rowCount(), 50) << model->errorText().toStdString();
+    button = view.find(QString::fromStdString("customer-wallet-" + member));
+    EXPECT_EQ(button != nullptr && button->isVisible(), offered) << mock::persona_role(persona);
+    if (offered) {
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/customers-platform.png"));
+    }
+  }
+}
+
 TEST(CustomersPages, NoAccessShowsOnlyTheNotice) {
   PeopleWorld w;
   MyAuthz a;

@@ -64,6 +64,94 @@ TEST(FloorModel, TheLiveFloorWithAreasCapacityAndTransfers) {
   EXPECT_EQ(m->area(), QString());
 }
 
+// The chosen area comes back on the same branch only, and a remembered
+// section that no longer exists is dropped.
+TEST(FloorModel, TheAreaIsRememberedForItsBranch) {
+  PeopleWorld w;
+  QString section;
+  {
+    auto m = floor_of(w);
+    section = m->chips()[1].toMap()["id"].toString();
+    m->setArea(section);
+  }
+  {
+    auto again = floor_of(w);
+    EXPECT_EQ(again->area(), section);
+    ASSERT_TRUE(again->canDelete());
+    again->removeSection(section);
+    w.settle();
+    EXPECT_EQ(again->area(), QString());
+  }
+  auto after = floor_of(w);
+  EXPECT_EQ(after->area(), QString());
+  after->setArea("__unassigned__");
+  auto elsewhere = floor_of(w, mock::SeedIds::zamalek());
+  EXPECT_EQ(elsewhere->area(), QString());
+}
+
+// A table whose booking's hold begins turns "held" at the next minute's tick.
+TEST(FloorModel, AHoldThatBeginsShowsAtTheNextTick) {
+  PeopleWorld w;
+  const Instant now = w.container->read(formatProvider).now();
+  // The demo's held booking, moved so that its hold begins in an hour.
+  std::string table;
+  for (auto& b : w.db->table("bookings").rows()) {
+    const auto from = mock::parse_iso(mock::text_of(b, "held_from").value_or(""));
+    const auto st = mock::text_of(b, "status");
+    const Json* ids = b.find("table_ids");
+    if (st != std::optional<std::string>("confirmed") || !from || now < *from || ids == nullptr || !ids->is_array() ||
+        ids->items().empty())
+      continue;
+    *b.find("held_from") = Json(mock::iso(now + std::chrono::hours(1)));
+    table = ids->items()[0].text();
+    break;
+  }
+  w.db->table("bookings").reindex();
+  ASSERT_FALSE(table.empty());
+  auto m = floor_of(w);
+  const auto held = [&] {
+    for (const auto& v : m->visuals()) {
+      if (v.id == table) return v.held;
+    }
+    return false;
+  };
+  EXPECT_FALSE(held());
+  w.clock.advance(61LL * 60 * 1000);
+  EXPECT_FALSE(held());
+  m->tick();
+  EXPECT_TRUE(held());
+}
+
+// A save the service refuses as stale (another page saved first) is told
+// apart and offers a reload, which shows the floor as stored.
+TEST(FloorModel, AStaleSaveOffersToReload) {
+  PeopleWorld w;
+  auto mine = floor_of(w);
+  auto theirs = floor_of(w);
+  const FloorVisual* t1 = visual(*theirs, "T1");
+  ASSERT_TRUE(t1);
+  const std::string id = t1->id;
+  const GeoItem start = t1->geo;
+  for (auto* m : {mine.get(), theirs.get()}) {
+    m->toggleEditing();
+    m->set_selection({id});
+  }
+  theirs->nudge(0, 1, false);
+  w.clock.advance(600);
+  w.settle();
+  ASSERT_EQ(theirs->saveState(), "saved");
+  QSignalSpy conflict(mine.get(), &FloorPageModel::saveConflict);
+  mine->nudge(1, 0, false);
+  w.clock.advance(600);
+  w.settle();
+  ASSERT_EQ(conflict.count(), 1);
+  EXPECT_TRUE(conflict.at(0).at(0).toString().contains(mine->qtext("people.floor.reloadHint")));
+  mine->reloadLayout();
+  w.settle();
+  EXPECT_EQ(visual(*mine, "T1")->geo.x, start.x);
+  EXPECT_EQ(visual(*mine, "T1")->geo.y, start.y + 10);
+}
+
 // Capabilities gate every write: without them the page stays a live view.
 TEST(FloorModel, WritesNeedTheirCapabilities) {
   // A till person of zamalek sees its floor.

@@ -9,6 +9,8 @@
 #include "people_harness.h"
 
 #include <QImage>
+#include <QNativeGestureEvent>
+#include <QPointingDevice>
 #include <QPainter>
 #include <QQuickItem>
 
@@ -109,6 +111,49 @@ TEST(FloorPages, WithoutABranchOnlyTheRequestForOne) {
   EXPECT_TRUE(ask->isVisible());
 }
 
+// Who sits at a table now links to their customer sheet, read only.
+TEST(FloorPages, WhoSitsNowOpensTheirSheet) {
+  PeopleWorld w;
+  // The party at a table is a known customer.
+  bool named = false;
+  for (auto& tk : w.db->table("open_tickets").rows()) {
+    if (!named && mock::text_of(tk, "customer_name") && mock::text_of(tk, "table_id")) {
+      tk.add("customer_id", mock::MockSeed::customer_id(0));
+      named = true;
+    }
+  }
+  w.db->table("open_tickets").reindex();
+  ASSERT_TRUE(named);
+  w.branch(mock::SeedIds::heliopolis());
+  PeopleView view(w);
+  ASSERT_TRUE(view.load("FloorPage { objectName: \"page\"; anchors.fill: parent }", 1280, 900));
+  view.pump(12);
+  auto* model = view.find("page")->findChild<FloorPageModel*>();
+  ASSERT_TRUE(model);
+  std::string table, customer;
+  for (const auto& v : model->visuals()) {
+    model->set_selection({v.id});
+    const QString id = model->inspector().value("sittingCustomerId").toString();
+    if (!id.isEmpty()) {
+      table = v.id;
+      customer = id.toStdString();
+      break;
+    }
+  }
+  ASSERT_FALSE(customer.empty());
+  view.pump(6);
+  QQuickItem* link = view.find("floor-sitting-now-link");
+  ASSERT_TRUE(link);
+  ASSERT_TRUE(link->isEnabled());
+  QMetaObject::invokeMethod(link, "clicked");
+  view.pump(16);
+  QObject* sheet = view.find("page")->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(sheet);
+  EXPECT_TRUE(sheet->property("opened").toBool());
+  EXPECT_TRUE(sheet->property("readOnly").toBool());
+  EXPECT_EQ(sheet->property("customerId").toString().toStdString(), customer);
+}
+
 // A small plan painted offscreen: the grid, a free table, a seated one with
 // its chip, the selection outline and the handles, read back by pixels.
 TEST(FloorCanvasPaint, ASmallPlanByPixels) {
@@ -161,6 +206,43 @@ TEST(FloorCanvasPaint, ASmallPlanByPixels) {
   for (int x = 198; x <= 201; ++x) grid = grid || !near(img.pixelColor(x, 175), Qt::white, 1);
   EXPECT_TRUE(grid);
   EXPECT_TRUE(near(img.pixelColor(225, 175), Qt::white, 1));
+  // The seated table's tone icon in its top corner, in the tone's colour; none on the free table.
+  const auto strong_primary = [&](int x0, int y0) {
+    int n = 0;
+    for (int y = y0; y < y0 + 16; ++y)
+      for (int x = x0; x < x0 + 16; ++x) n += near(img.pixelColor(x, y), in.palette.primary, 50) ? 1 : 0;
+    return n;
+  };
+  EXPECT_GT(strong_primary(257, 57), 8);
+  EXPECT_EQ(strong_primary(57, 57), 0);
+}
+
+// A pinch (two fingers, or a trackpad's native zoom) zooms about the point
+// between the fingers: the world point there stays under them.
+TEST(FloorCanvasInput, APinchZoomsAboutItsCentre) {
+  PeopleWorld w;
+  w.branch(mock::SeedIds::heliopolis());
+  auto m = w.make<FloorPageModel>();
+  FloorCanvas canvas;
+  canvas.setPage(m.get());
+  canvas.setSize(QSizeF(800, 600));
+  m->set_view({40, 20, 1});
+  const FloorView before = m->view();
+  const QPointF at(300, 200);
+  const double wx = before.x + at.x() / before.zoom, wy = before.y + at.y() / before.zoom;
+  canvas.pinch(at, 2);
+  const FloorView after = m->view();
+  EXPECT_NEAR(after.zoom, before.zoom * 2, 1e-9);
+  EXPECT_NEAR(after.x + at.x() / after.zoom, wx, 1e-6);
+  EXPECT_NEAR(after.y + at.y() / after.zoom, wy, 1e-6);
+  canvas.pinch(at, 0);  // nothing for a factor that is not a scale
+  canvas.pinch(at, std::nan(""));
+  EXPECT_EQ(m->view().zoom, after.zoom);
+
+  QNativeGestureEvent zoom(Qt::ZoomNativeGesture, QPointingDevice::primaryPointingDevice(), 2, at, at, at, -0.5, QPointF(),
+                           0);
+  QCoreApplication::sendEvent(&canvas, &zoom);
+  EXPECT_NEAR(m->view().zoom, after.zoom * 0.5, 1e-9);
 }
 
 TEST(FloorCanvasInput, ADragMovesBySnappedStepsAsOneUndoStep) {

@@ -1,20 +1,25 @@
 // The customers page end to end, offscreen: the real boot and corelink against
 // the local demo service on a free port, the shell over the booted container.
-// Sign in, open Customers, find a customer by part of their phone and open
-// their sheet with its saved addresses. Open Bookings, make a booking, seat it
+// Sign in, open Customers, find a customer by part of their phone, open
+// their sheet with its saved addresses and add stamps to their loyalty ledger. Open Bookings, make a booking, seat it
 // and complete it.
 
 #include "bookings/booking_dialog_model.h"
 #include "bookings/bookings_models.h"
 #include "customers_models.h"
+#include "loyalty/points_adjust_model.h"
 #include "floor/floor_canvas.h"
 #include "floor/floor_models.h"
 #include "palvo/app/mock/seed_ids.h"
 #include "palvo/app/mock/demo_service.h"
 #include "palvo/app/mock/mock_db.h"
+#include "palvo/app/mock/seed.h"
+#include "palvo/app/listmem/list_memory.h"
 
 #include "running_app.h"
 
+#include <QFile>
+#include <QQmlComponent>
 #include <QQuickItem>
 
 #include <gtest/gtest.h>
@@ -64,6 +69,107 @@ TEST(PeopleEndToEnd, FindACustomerAndOpenTheirSheet) {
   ASSERT_TRUE(app.wait([&] { return sheet->loaded() && sheet->addressesLoaded(); })) << sheet->errorText().toStdString();
   EXPECT_EQ(sheet->customer().value("id").toString().toStdString(), id);
   EXPECT_EQ(sheet->addresses().size(), 2);
+
+  // The first customer is a loyalty member: two stamps added show at the top of the ledger.
+  ASSERT_TRUE(app.wait([&] { return sheet->memberShown() && !sheet->ledger().isEmpty(); }))
+      << sheet->memberError().toStdString();
+  const qsizetype entries = sheet->ledger().size();
+  auto* adjust = page->findChild<people::PointsAdjustModel*>();
+  ASSERT_TRUE(adjust);
+  ASSERT_TRUE(adjust->allowed());
+  adjust->start(QString::fromStdString(id), sheet->customer().value("name").toString(), 0, true);
+  adjust->setAmount("2");
+  adjust->setReason("Birthday stamps");
+  if (adjust->showBranch()) {
+    ASSERT_TRUE(app.wait([&] { return !adjust->branchOptions().isEmpty(); }));
+    adjust->setBranchPick(adjust->branchOptions().at(0).toMap().value("value").toString());
+  }
+  adjust->submit();
+  ASSERT_TRUE(app.wait([&] { return sheet->ledger().size() == entries + 1; }))
+      << adjust->amountError().toStdString() << adjust->reasonError().toStdString();
+  EXPECT_EQ(sheet->ledger().at(0).toMap().value("note").toString(), "Birthday stamps");
+
+  // The sheet's wallet pass button opens the loyalty settings' dialog: the program has it.
+  QQmlComponent wallet(&app.harness.engine(), QUrl("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml"));
+  EXPECT_TRUE(wallet.isReady()) << wallet.errorString().toStdString();
+
+  // Another area's customer link (the customers page's address naming the
+  // customer): the sheet opens read-only.
+  QObject* panel = page->findChild<QObject*>("customerSheet");
+  ASSERT_TRUE(panel);
+  QMetaObject::invokeMethod(panel, "close");
+  ASSERT_TRUE(app.wait([&] { return !panel->property("opened").toBool(); }));
+  const std::string second = mock::MockSeed::customer_id(1);
+  ASSERT_TRUE(app.container->notifier(routerLocationProvider).go(people::customer_sheet_location(second, true)));
+  ASSERT_TRUE(app.wait([&] {
+    QQuickItem* now = app.control("customersPage");
+    auto* model = now ? now->findChild<people::CustomerSheetModel*>() : nullptr;
+    return model && model->customerId().toStdString() == second && model->loaded() && model->readOnly() &&
+           app.shell()->location() == "/customers";
+  })) << app.shell()->location().toStdString() << " "
+       << (app.control("customersPage") && app.control("customersPage")->findChild<people::CustomerSheetModel*>()
+               ? app.control("customersPage")->findChild<people::CustomerSheetModel*>()->customerId().toStdString()
+               : std::string("none"))
+       << " " << panel->property("opened").toBool() << " " << panel->property("readOnly").toBool();
+}
+
+// The customers of a search, every page of them, in a workbook that reads back
+// with the loyalty balance and its unit (the demo's programme counts stamps).
+TEST(PeopleEndToEnd, ExportTheCustomersOfASearch) {
+  mock::DemoServiceOptions options;
+  options.port = 0;
+  options.heartbeat = std::chrono::milliseconds(200);
+  mock::DemoService service(options);
+  ASSERT_TRUE(service.start());
+  testing::ExportingApp app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  ASSERT_TRUE(app.wait([&] { return app.control("signInPage") != nullptr; }));
+  app.sign_in(kOwner, service.access_code());
+  ASSERT_TRUE(app.wait([&] { return app.control("homePage") != nullptr; }));
+  app.shell()->navigate("/customers");
+  ASSERT_TRUE(app.wait([&] { return app.control("customersPage") != nullptr; }));
+  auto* customers = app.control("customersPage")->findChild<people::CustomersPageModel*>();
+  ASSERT_TRUE(customers);
+  ASSERT_TRUE(app.wait([&] { return customers->rows()->count() == 50; }));
+  customers->setMembersOnly(true);
+  ASSERT_TRUE(app.wait([&] { return customers->rows()->count() > 0 && !customers->loading(); }));
+  const size_t members = service.with_server([](mock::MockServer& s) {
+    size_t n = 0;
+    for (const auto& c : s.db().table("customers").view()) {
+      const Json* m = c.find("is_member");
+      n += m != nullptr && m->is_bool() && m->as_bool() ? 1 : 0;
+    }
+    return n;
+  });
+
+  customers->exportAll();
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty() && !customers->exporting(); }));
+  EXPECT_TRUE(app.save_panel.saved.front().endsWith(".xlsx"));
+  EXPECT_TRUE(app.save_panel.saved.front().contains("Palvo-Customers-"));
+  QFile saved(app.save_panel.saved.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  std::vector<SheetData> sheets;
+  bool read = false;
+  app.container->read(exportGatewayProvider)->read_xlsx(saved.readAll()).on_complete([&](const Future<std::vector<SheetData>>& f) {
+    ASSERT_FALSE(f.has_error());
+    sheets = f.get();
+    read = true;
+  });
+  ASSERT_TRUE(app.wait([&] { return read; }));
+  ASSERT_EQ(sheets.size(), 1u);
+  std::vector<std::string> cells;
+  size_t header = sheets[0].rows.size();
+  for (size_t i = 0; i < sheets[0].rows.size() && header == sheets[0].rows.size(); ++i) {
+    const auto& row = sheets[0].rows[i];
+    if (!row.empty() && row[0].is_string() && row[0].text() == "Name") header = i;
+  }
+  ASSERT_LT(header, sheets[0].rows.size());
+  for (const auto& v : sheets[0].rows[header]) cells.push_back(v.is_string() ? v.text() : "");
+  EXPECT_EQ(cells, (std::vector<std::string>{"Name", "Phone", "Member", "Balance", "Unit", "Source", "Orders",
+                                             "Total spent", "Last visit"}));
+  // Every member, not only the 50 rows shown.
+  EXPECT_EQ(sheets[0].rows.size() - header - 1, members);
+  EXPECT_GT(members, 50u);
 }
 
 TEST(PeopleEndToEnd, MakeABookingSeatItAndCompleteIt) {

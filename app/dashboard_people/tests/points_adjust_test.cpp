@@ -51,6 +51,8 @@ TEST(PointsAdjust, AddThenDeductNoMoreThanTheBalance) {
   ASSERT_TRUE(m->allowed());
   m->start(QString::fromStdString(id), "Mariam Adel", before, visits);
   w.settle();
+  // The demo's programme counts stamps: the amount's label says so.
+  EXPECT_EQ(m->amountLabel(), visits ? "Amount (stamps)" : "Amount (points)");
   // The branch in scope is chosen; the field stays, as there are other branches.
   EXPECT_TRUE(m->showBranch());
   EXPECT_EQ(m->branchPick().toStdString(), mock::SeedIds::heliopolis());

@@ -1,6 +1,10 @@
 #include "bookings_models.h"
 
+#include "customers_models.h"
+
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/export/gateways.h"
+#include "palvo/app/services/brand.h"
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/providers.h"
@@ -201,18 +205,11 @@ QString BookingsPageModel::dayAfter(int days) const {
 }
 
 QString BookingsPageModel::queryOf(const QString& location, const QString& key) const {
-  return QUrlQuery(QUrl(location).query()).queryItemValue(key, QUrl::FullyDecoded);
+  return location_query(location, key);
 }
 
 QString BookingsPageModel::locationWithout(const QString& location, const QStringList& keys) const {
-  QUrl url(location);
-  QUrlQuery query(url.query());
-  for (const auto& k : keys) query.removeAllQueryItems(k);
-  url.setQuery(query.isEmpty() ? QString() : query.query(QUrl::FullyEncoded));
-  if (query.isEmpty()) url.setQuery(QString());
-  QString out = url.toString();
-  if (out.endsWith('?')) out.chop(1);
-  return out;
+  return location_without(location, keys);
 }
 
 void BookingsPageModel::previousDay() {
@@ -548,13 +545,18 @@ void BookingsPageModel::exportDay() {
     return it == words.end() ? key : it->second;
   };
   const std::string date = date_, filter = filter_;
+  std::optional<std::string> logo;
+  const auto& brand = container()->read(publicBrandProvider, org());
+  if (brand.value && *brand.value) logo = export_logo_url(std::optional<Json>((*brand.value)->to_json()));
   Future<ExportOutcome> run;
   try {
     run = api_with_headers(container()->read(transportProvider))
               ->bookings()
               .list_bookings(branch(), date)
-              .then([exporter, date, filter, tr](const std::vector<api::BookingView>& day) {
-                return exporter->export_to_excel(bookings_workbook(day, date, filter, tr));
+              .then([exporter, date, filter, tr, logo](const std::vector<api::BookingView>& day) {
+                ExcelConfig config = bookings_workbook(day, date, filter, tr);
+                config.logo_url = logo;
+                return exporter->export_to_excel(config);
               });
   } catch (...) {
     run = Future<ExportOutcome>::failed(std::current_exception());

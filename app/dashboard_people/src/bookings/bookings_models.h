@@ -61,6 +61,8 @@ class BookingsPageModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEdit READ canEdit NOTIFY permissionsChanged)
+  // A guest who is a customer links to their sheet for users who may view customers.
+  Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
   Q_PROPERTY(QString date READ date WRITE setDate NOTIFY dayChanged)
   Q_PROPERTY(QString today READ today NOTIFY dayChanged)
   Q_PROPERTY(QString view READ view WRITE setView NOTIFY viewChanged)
@@ -87,6 +89,7 @@ class BookingsPageModel : public ScreenModel {
   bool hasBranch() const { return !branch().empty(); }
   bool canCreate() const;
   bool canEdit() const;
+  bool canViewCustomers() const { return can("customers.view"); }
   QString date() const { return QString::fromStdString(date_); }
   void setDate(const QString& date);
   QString today() const;

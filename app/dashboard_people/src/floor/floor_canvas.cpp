@@ -1,9 +1,14 @@
 #include "floor_canvas.h"
 
+#include "palvo/app/design/icons.h"
+
 #include <QFont>
 #include <QFontMetricsF>
 #include <QLinearGradient>
+#include <QLineF>
 #include <QMouseEvent>
+#include <QNativeGestureEvent>
+#include <QTouchEvent>
 #include <QPainter>
 #include <QPainterPath>
 #include <QWheelEvent>
@@ -72,6 +77,20 @@ QPainterPath floor_shape_path(const std::string& shape, double w, double h, doub
   return path;
 }
 
+// The icon that tells a table's state apart beside its colour.
+const char* floor_tone_icon(TableTone tone) {
+  switch (tone) {
+    case TableTone::held:
+      return "calendar-clock";
+    case TableTone::seated:
+      return "users";
+    case TableTone::dirty:
+      return "sparkles";
+    default:
+      return nullptr;
+  }
+}
+
 void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput& in, const FloorFonts& fonts, double s) {
   const FloorPalette& pal = in.palette;
   const double w = v.geo.w, h = v.geo.h;
@@ -110,6 +129,12 @@ void floor_paint_glyph(QPainter& p, const FloorVisual& v, const FloorPaintInput&
   p.setPen(outline);
   p.setBrush(Qt::NoBrush);
   p.drawPath(top);
+  // The tone's icon in the top corner (none for a free table), always left to right;
+  // dropped once zoomed out too far to read.
+  if (const char* icon = floor_tone_icon(tone); icon != nullptr && 16 * s >= 4) {
+    const auto resolved = design::resolveIcon(icon, false);
+    design::paintIcon(p, QRectF(7 * s, 7 * s, 16 * s, 16 * s), resolved, tc, pal.surface, false);
+  }
   // The label, and below it the seats unless the table is small.
   const bool compact = h < 64 || w < 72;
   floor_text_at(p, QString::fromStdString(v.label), fonts.label, pal.text,
@@ -252,6 +277,7 @@ void paint_floor(QPainter& p, double width, double height, const FloorPaintInput
 
 FloorCanvas::FloorCanvas(QQuickItem* parent) : QQuickPaintedItem(parent) {
   setAcceptedMouseButtons(Qt::LeftButton | Qt::MiddleButton);
+  setAcceptTouchEvents(true);
   setAntialiasing(true);
 }
 
@@ -487,6 +513,41 @@ void FloorCanvas::wheel(QPointF at, double dx, double dy, bool zoom_modifier) {
   v.x += dx / v.zoom;
   v.y += dy / v.zoom;
   page_->set_view(v);
+}
+
+void FloorCanvas::pinch(QPointF at, double factor) {
+  if (!page_ || !(factor > 0) || !std::isfinite(factor)) return;
+  const QPointF p = to_world(at);
+  page_->set_view(zoom_at(page_->view(), factor, p.x(), p.y()));
+}
+
+void FloorCanvas::touchEvent(QTouchEvent* e) {
+  const auto& points = e->points();
+  if (points.size() < 2) {
+    // One finger is a mouse press, as the platform sends it.
+    pinch_distance_ = 0;
+    e->ignore();
+    return;
+  }
+  if (gesture_ != Gesture::none) release();
+  const QPointF a = points[0].position(), b = points[1].position();
+  const double distance = QLineF(a, b).length();
+  if (pinch_distance_ > 0 && distance > 0) pinch((a + b) / 2, distance / pinch_distance_);
+  pinch_distance_ = e->type() == QEvent::TouchEnd ? 0 : distance;
+  e->accept();
+}
+
+bool FloorCanvas::event(QEvent* e) {
+  // A trackpad's pinch arrives as a native gesture: its value is the change of scale.
+  if (e->type() == QEvent::NativeGesture) {
+    auto* g = static_cast<QNativeGestureEvent*>(e);
+    if (g->gestureType() == Qt::ZoomNativeGesture) {
+      pinch(g->position(), 1 + g->value());
+      e->accept();
+      return true;
+    }
+  }
+  return QQuickPaintedItem::event(e);
 }
 
 void FloorCanvas::mousePressEvent(QMouseEvent* e) {

@@ -63,6 +63,8 @@ class FloorCanvas : public QQuickPaintedItem {
   void move(QPointF at, bool alt = false);
   void release();
   void wheel(QPointF at, double dx, double dy, bool zoom_modifier);
+  // Zooms by `factor` about a point of the item (two fingers, a trackpad's pinch).
+  void pinch(QPointF at, double factor);
 
  signals:
   void pageChanged();
@@ -73,6 +75,8 @@ class FloorCanvas : public QQuickPaintedItem {
   void mouseMoveEvent(QMouseEvent* e) override;
   void mouseReleaseEvent(QMouseEvent* e) override;
   void wheelEvent(QWheelEvent* e) override;
+  void touchEvent(QTouchEvent* e) override;
+  bool event(QEvent* e) override;
   void geometryChange(const QRectF& next, const QRectF& old) override;
 
  private:
@@ -94,6 +98,8 @@ class FloorCanvas : public QQuickPaintedItem {
   std::string target_;
   double sx_ = 1, sy_ = 1, rad_ = 0;
   QPointF anchor_;
+  // Two fingers on a touch screen: their distance at the last step (0: not pinching).
+  double pinch_distance_ = 0;
 };
 
 }  // namespace palvo::app::people

@@ -127,8 +127,36 @@ void FloorPageModel::make_geometry() {
 }
 
 void FloorPageModel::scope_changed(bool organisation) {
-  (void)organisation;
-  area_.clear();
+  if (!remembered_) {
+    area_.clear();
+    return;
+  }
+  if (organisation)
+    remembered_->organisation_changed();
+  else
+    remembered_->branch_changed();
+}
+
+void FloorPageModel::attached_once(Container& c) {
+  remembered_ = std::make_unique<RememberedState>(
+      "sell.floor", [this] { return MemoValues{{"branch", branch()}, {"section", area_}}; },
+      [this](const DashMemo& memo) {
+        // Only a choice made on this branch comes back; another branch's area is not this one's.
+        const auto at = memo.string("branch");
+        area_ = memo.same_scope() && at && *at == branch() ? memo.string("section").value_or("") : "";
+      });
+  try {
+    remembered_->init(c.read(dashListMemoryProvider));
+  } catch (const std::exception&) {
+    remembered_.reset();
+  }
+}
+
+void FloorPageModel::remember_area(const std::string& area) {
+  if (remembered_)
+    remembered_->set_state([&] { area_ = area; });
+  else
+    area_ = area;
 }
 
 void FloorPageModel::reload() {
@@ -166,6 +194,10 @@ void FloorPageModel::reload() {
       if (a.ordering != c.ordering) return a.ordering < c.ordering;
       return floor_lower(a.name) < floor_lower(c.name);
     });
+    // A remembered section that no longer exists: all areas again.
+    if (!area_.empty() && area_ != "__unassigned__" &&
+        std::none_of(sections_.begin(), sections_.end(), [this](const auto& x) { return x.id == area_; }))
+      remember_area("");
     rebuild();
     emit floorChanged();
   });
@@ -466,7 +498,7 @@ void FloorPageModel::toggleEditing() {
 void FloorPageModel::setArea(const QString& area) {
   const std::string a = area.toStdString();
   if (a == area_) return;
-  area_ = a;
+  remember_area(a);
   rebuild();
   emit floorChanged();
 }
@@ -504,6 +536,12 @@ void FloorPageModel::redo() {
   if (geometry_) geometry_->redo();
 }
 
+void FloorPageModel::tick() {
+  if (!container() || !hasBranch()) return;
+  rebuild();
+  emit floorChanged();
+}
+
 void FloorPageModel::flush() {
   if (geometry_) geometry_->flush();
 }
@@ -516,7 +554,7 @@ void FloorPageModel::reloadLayout() {
 
 void FloorPageModel::save_failed(std::exception_ptr error, bool conflict) {
   if (conflict) {
-    notify(NoticeKind::Error, error_text(error) + QStringLiteral(" ") + qtext("people.floor.reloadHint"));
+    emit saveConflict(error_text(error) + QStringLiteral(" ") + qtext("people.floor.reloadHint"));
     emit floorChanged();
     return;
   }

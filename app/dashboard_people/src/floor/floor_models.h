@@ -11,6 +11,7 @@
 #include "palvo/api/floor_api.h"
 #include "palvo/api/floor_transfers_api.h"
 #include "palvo/api/open_tickets_api.h"
+#include "palvo/app/listmem/list_memory.h"
 #include "palvo/app/scaffold/screen_model.h"
 #include "palvo/app/state/container.h"
 
@@ -44,6 +45,7 @@ class FloorPageModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
+  Q_PROPERTY(bool canViewCustomers READ canViewCustomers NOTIFY permissionsChanged)
   Q_PROPERTY(bool canEditLayout READ canEditLayout NOTIFY permissionsChanged)
   Q_PROPERTY(bool canAdd READ canAdd NOTIFY permissionsChanged)
   Q_PROPERTY(bool canDelete READ canDelete NOTIFY permissionsChanged)
@@ -73,6 +75,7 @@ class FloorPageModel : public ScreenModel {
   ~FloorPageModel() override;
 
   bool hasBranch() const { return !branch().empty(); }
+  bool canViewCustomers() const { return can("customers.view"); }
   bool canEditLayout() const;
   bool canAdd() const;
   bool canDelete() const;
@@ -135,6 +138,8 @@ class FloorPageModel : public ScreenModel {
   Q_INVOKABLE void cancelTransfer(const QString& transferId);
   // Sends waiting positions at once (the application is being hidden).
   Q_INVOKABLE void flush();
+  // The clock moved on (the page calls this every minute): a booking's hold may have begun.
+  Q_INVOKABLE void tick();
   Q_INVOKABLE void reloadLayout();
 
   // The canvas's side.
@@ -157,6 +162,8 @@ class FloorPageModel : public ScreenModel {
   void viewChanged();
   void tableAdded();
   void sectionSaved();
+  // A save the service refused as stale: the page offers to reload the floor.
+  void saveConflict(const QString& text);
   void transferDone();
   // A clipboard text that holds a floor but values no table can have.
   void pasteRefused(const QString& message);
@@ -164,6 +171,7 @@ class FloorPageModel : public ScreenModel {
  protected:
   void reload() override;
   void scope_changed(bool organisation) override;
+  void attached_once(Container& container) override;
 
  private:
   void rebuild();
@@ -181,6 +189,9 @@ class FloorPageModel : public ScreenModel {
 
   bool editing_ = false;
   std::string area_;  // "" all areas, "__unassigned__", or a section id
+  // The area is remembered for the branch it was chosen on.
+  std::unique_ptr<RememberedState> remembered_;
+  void remember_area(const std::string& area);
   std::set<std::string> selection_;
   std::optional<std::vector<api::FloorTable>> tables_;
   std::vector<api::FloorSection> sections_;  // display order

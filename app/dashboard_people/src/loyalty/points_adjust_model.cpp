@@ -155,6 +155,7 @@ void PointsAdjustModel::submit() {
                            if (asks_for_note(service_words(e))) {
                              reason_error_ = qtext("people.loyalty.errors.serverNoteRequired", vars());
                              emit formChanged();
+                             emit reasonRequested();
                            }
                          });
   emit formChanged();

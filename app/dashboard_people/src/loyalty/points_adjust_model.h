@@ -28,6 +28,8 @@ class PointsAdjustModel : public ScreenModel {
   Q_PROPERTY(bool allowed READ allowed NOTIFY permissionsChanged)
   Q_PROPERTY(QString mode READ mode WRITE setMode NOTIFY formChanged)
   Q_PROPERTY(QString amount READ amount WRITE setAmount NOTIFY formChanged)
+  // The amount's label names the programme's unit: "Amount (stamps)".
+  Q_PROPERTY(QString amountLabel READ amountLabel NOTIFY formChanged)
   Q_PROPERTY(QString reason READ reason WRITE setReason NOTIFY formChanged)
   Q_PROPERTY(QString branchPick READ branchPick WRITE setBranchPick NOTIFY formChanged)
   Q_PROPERTY(bool showBranch READ showBranch NOTIFY formChanged)
@@ -54,12 +56,18 @@ class PointsAdjustModel : public ScreenModel {
   QString branchError() const { return branch_error_; }
 
   // The member: its id, name, balance and whether it counts visits.
+  QString amountLabel() const {
+    return qtext("people.loyalty.adjustAmount") + " (" +
+           qtext(visits_ ? "people.customers.unitStamps" : "people.customers.unitPoints") + ")";
+  }
   Q_INVOKABLE void start(const QString& customerId, const QString& name, qlonglong balance, bool visits);
   Q_INVOKABLE void submit();
 
  signals:
   void formChanged();
   void adjusted();
+  // The service asks for a reason: the reason field takes the focus.
+  void reasonRequested();
 
  protected:
   void reload() override;

@@ -12,6 +12,8 @@ Column {
     property var model
     signal open(string id)
     signal create()
+    // A guest's name opens their customer sheet when the booking has a customer.
+    signal openCustomer(string id)
     spacing: 12
 
     DashSegmentedControl {
@@ -37,6 +39,7 @@ Column {
         canRetry: true
         emptyTitle: list.model.hasBookings ? Tr.lang.t("people.bookings.emptyFilter") : Tr.lang.t("people.bookings.emptyDay")
         rowLabel: (record) => record.guest
+        cellViews: ({ guest: guestCell })
         columns: [
             { id: "time", label: Tr.lang.t("people.bookings.time"), numeric: true, align: "start", flex: 1, minWidth: 120 },
             { id: "guest", label: Tr.lang.t("people.bookings.guest"), flex: 3, minWidth: 220, phoneRole: "title" },
@@ -83,6 +86,70 @@ Column {
         }
         onRowTapped: (row, record) => { if (record.active) list.open(record.id) }
         onRetry: list.model.retry()
+    }
+
+    // The guest: the name (a link to the customer's sheet when there is one),
+    // then the phone and the notes on one muted line.
+    Component {
+        id: guestCell
+        Item {
+            id: guestBox
+            readonly property var rec: parent && parent.record ? parent.record : ({})
+            readonly property bool linked: (rec.customerId || "").length > 0 && list.model.canViewCustomers
+            Column {
+                anchors.verticalCenter: parent.verticalCenter
+                width: parent.width
+                spacing: 2
+                Text {
+                    id: guestName
+                    objectName: "booking-guest-" + (guestBox.rec.id || "")
+                    width: Math.min(implicitWidth, parent.width)
+                    text: guestBox.rec.guest || ""
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font: Theme.bodyStrong
+                    color: guestBox.linked ? Theme.accent : Theme.textPrimary
+                    DashPressable {
+                        id: guestLink
+                        objectName: "booking-customer-" + (guestBox.rec.id || "")
+                        anchors.fill: parent
+                        enabled: guestBox.linked
+                        semanticLabel: guestName.text
+                        onClicked: list.openCustomer(guestBox.rec.customerId)
+                    }
+                }
+                Row {
+                    width: parent.width
+                    spacing: 4
+                    visible: (guestBox.rec.phone || "").length > 0 || (guestBox.rec.notes || "").length > 0
+                    DashIcon {
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: (guestBox.rec.phone || "").length > 0
+                        name: "phone"
+                        size: 12
+                        color: Theme.textSecondary
+                    }
+                    Text {
+                        id: guestPhone
+                        visible: (guestBox.rec.phone || "").length > 0
+                        text: guestBox.rec.phone || ""
+                        textFormat: Text.PlainText
+                        font.family: Theme.mono.family; font.pixelSize: Theme.small.pixelSize
+                        color: Theme.textSecondary
+                        LayoutMirroring.enabled: false
+                        horizontalAlignment: Text.AlignLeft
+                    }
+                    Text {
+                        visible: (guestBox.rec.notes || "").length > 0
+                        width: Math.max(0, parent.width - (guestPhone.visible ? guestPhone.width + 24 : 0))
+                        text: "· " + (guestBox.rec.notes || "")
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font: Theme.small; color: Theme.textSecondary
+                    }
+                }
+            }
+        }
     }
 
     DashMenu {

@@ -49,6 +49,8 @@ DashPageScaffold {
         bookingDialog.show(id, bookings.date)
     }
     BookingDialog { id: bookingDialog }
+    // A guest's customer sheet, read only: the bookings page changes no customer.
+    CustomerSheet { id: customerSheet; shell: page.shell; readOnly: true }
     BookingSettingsDialog { id: settingsDialog }
 
     actions: Component {
@@ -220,6 +222,7 @@ DashPageScaffold {
                 model: bookings
                 onOpen: (id) => page.openDialog(id)
                 onCreate: page.openDialog("")
+                onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
             }
 
             BookingsTimeline {

@@ -11,12 +11,18 @@ DashSidePanel {
     objectName: "customerSheet"
     panelWidth: 672
     readonly property string customerId: model.customerId
+    // Opened from another area: no edit, merge or erase.
+    property bool readOnly: false
     // The shell that booking links navigate; none where the sheet stands alone.
     property var shell: null
 
     function show(id) { model.customerId = id; open() }
 
-    CustomerSheetModel { id: model }
+    CustomerSheetModel {
+        id: model
+        readOnly: sheet.readOnly
+        onErased: sheet.close()
+    }
 
     component SectionTitle: Text {
         width: parent ? parent.width : 0
@@ -53,7 +59,7 @@ DashSidePanel {
                 Column {
                     id: head
                     anchors.left: parent.left
-                    width: parent.width - 48 - (mergeButton.visible ? 44 : 0)
+                    width: parent.width - 48
                     spacing: 4
                     Row {
                         width: parent.width
@@ -81,16 +87,6 @@ DashSidePanel {
                         textFormat: Text.PlainText
                         font: Theme.mono; color: Theme.textMuted
                     }
-                }
-                DashIconButton {
-                    id: mergeButton
-                    objectName: "customerMerge"
-                    visible: model.loaded && merge.allowed
-                    anchors.right: closeButton.left
-                    icon.name: "git-merge"
-                    variant: Kit.Ghost
-                    label: Tr.lang.t("people.merge.open")
-                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
                 }
                 DashIconButton {
                     id: closeButton
@@ -145,6 +141,46 @@ DashSidePanel {
                         label: modelData.label
                         text: modelData.value
                     }
+                }
+            }
+
+            // What the user may do to the customer.
+            Flow {
+                objectName: "customerActions"
+                visible: model.loaded && (model.canEdit || model.canErase || (merge.allowed && !sheet.readOnly))
+                width: parent.width
+                spacing: 8
+                DashButton {
+                    id: editButton
+                    objectName: "customerEdit"
+                    visible: model.canEdit
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: "pencil"
+                    text: Tr.lang.t("people.customers.edit")
+                    onClicked: editDialog.show(model.customerId)
+                }
+                DashButton {
+                    id: mergeButton
+                    objectName: "customerMerge"
+                    visible: merge.allowed && !sheet.readOnly
+                    variant: Kit.Outline
+                    size: Kit.Compact
+                    icon.name: "git-merge"
+                    text: Tr.lang.t("people.merge.open")
+                    onClicked: merge.show(model.customerId, model.customer.name || "", model.customer.member === true)
+                }
+                DashButton {
+                    id: eraseButton
+                    objectName: "customerErase"
+                    visible: model.canErase
+                    variant: Kit.OutlineDanger
+                    size: Kit.Compact
+                    icon.name: "eraser"
+                    text: Tr.lang.t("people.customers.erase")
+                    loading: model.erasing
+                    enabled: !model.erasing
+                    onClicked: eraseConfirm.open()
                 }
             }
 
@@ -247,10 +283,10 @@ DashSidePanel {
                 }
                 Row {
                     spacing: 8
-                    visible: model.member.balance !== undefined && (adjust.allowed || leave.allowed)
+                    visible: model.member.balance !== undefined && ((!sheet.readOnly && (adjust.allowed || leave.allowed)) || model.canInspectWallet)
                     DashButton {
                         objectName: "customer-adjust-points"
-                        visible: model.member.balance !== undefined && adjust.allowed
+                        visible: model.member.balance !== undefined && adjust.allowed && !sheet.readOnly
                         variant: Kit.Outline
                         size: Kit.Compact
                         icon.name: "pencil"
@@ -259,8 +295,17 @@ DashSidePanel {
                                                model.member.visits === true)
                     }
                     DashButton {
+                        objectName: "customer-wallet-pass"
+                        visible: model.member.balance !== undefined && model.canInspectWallet
+                        variant: Kit.Outline
+                        size: Kit.Compact
+                        icon.name: "wallet"
+                        text: Tr.lang.t("people.loyalty.walletPass")
+                        onClicked: sheet.openWalletPass()
+                    }
+                    DashButton {
                         objectName: "customer-leave-programme"
-                        visible: model.member.balance !== undefined && leave.allowed
+                        visible: model.member.balance !== undefined && leave.allowed && !sheet.readOnly
                         variant: Kit.Ghost
                         size: Kit.Compact
                         icon.name: "user-x"
@@ -537,6 +582,19 @@ DashSidePanel {
             }
         }
     }
+    // The wallet pass dialog is the loyalty settings' own (the same dialog as
+    // on its members pane), made on first use; without that module the
+    // button does nothing.
+    property var walletPass: null
+    function openWalletPass() { openWalletPassFor(sheet.customerId, model.customer.name || "") }
+    function openWalletPassFor(id, name) {
+        if (!walletPass) {
+            const made = Qt.createComponent("qrc:/qt/qml/Palvo/Settings/LoyaltyWalletPassDialog.qml")
+            if (made.status !== Component.Ready) return
+            walletPass = made.createObject(sheet.contentItem)
+        }
+        if (walletPass) walletPass.show(id, name)
+    }
     // The view-model under a name the delegates' own `model` does not hide.
     readonly property alias modelSource: model
     PointsAdjustDialog { id: adjust }
@@ -545,4 +603,15 @@ DashSidePanel {
         onMergedInto: (id) => model.customerId = id
     }
     LeaveProgrammeDialog { id: leave }
+    CustomerDialog { id: editDialog }
+    DashConfirmDialog {
+        id: eraseConfirm
+        objectName: "customerEraseConfirm"
+        title: Tr.lang.t("people.customers.eraseTitle", "", { name: model.customer.name || "" })
+        message: Tr.lang.t("people.customers.eraseBody")
+        confirmLabel: Tr.lang.t("people.customers.erase")
+        cancelLabel: Tr.lang.t("people.customers.eraseKeep")
+        destructive: true
+        onAnswered: (yes) => { if (yes) model.erase() }
+    }
 }

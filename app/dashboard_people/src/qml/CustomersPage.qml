@@ -15,10 +15,46 @@ DashPageScaffold {
 
     CustomersPageModel { id: customers }
 
+    actions: Component {
+        Row {
+            spacing: 8
+            visible: customers.accessKnown && customers.canView
+            DashButton {
+                objectName: "customers-add"
+                visible: customers.canCreate
+                icon.name: "plus"
+                text: Tr.lang.t("people.customers.add")
+                onClicked: addDialog.show("")
+            }
+        }
+    }
+    // A new customer's sheet opens once the customer is saved.
+    CustomerDialog {
+        id: addDialog
+        onSaved: (id) => { if (!sheet.opened) page.open(id) }
+    }
+
     // At most one sheet open from this page at a time.
     function open(id) {
         if (sheet.opened) return
+        sheet.readOnly = false
         sheet.show(id)
+    }
+
+    // A customer named by the address ("customer", and "readOnly" 1 when
+    // another area opens the sheet) opens once; both leave the address again.
+    readonly property string location: shell ? shell.location : ""
+    onLocationChanged: followLink()
+    Component.onCompleted: followLink()
+    function followLink() {
+        if (!shell || location.length === 0) return
+        const id = customers.queryOf(location, "customer")
+        if (id.length === 0) return
+        if (!sheet.opened) {
+            sheet.readOnly = customers.queryOf(location, "readOnly") === "1"
+            sheet.show(id)
+        }
+        Qt.callLater(() => { if (page.shell) page.shell.navigate(customers.locationWithout(page.location, ["customer", "readOnly"])) })
     }
 
     Item {
@@ -79,6 +115,14 @@ DashPageScaffold {
                     }
                 }
             ]
+            actions: [
+                DashExportButton {
+                    objectName: "customers-export"
+                    enabled: customers.rows.count > 0 && !customers.exporting
+                    loading: customers.exporting
+                    onExcel: customers.exportAll()
+                }
+            ]
 
             DashDataTable {
                 id: table
@@ -105,6 +149,9 @@ DashPageScaffold {
                     { id: "spent", label: Tr.lang.t("people.customers.totalSpent"), numeric: true, align: "end", flex: 1, minWidth: 130 },
                     { id: "lastVisit", label: Tr.lang.t("people.customers.lastVisit"), numeric: true, align: "end", flex: 1, minWidth: 120 }
                 ]
+                // Platform staff: a member's wallet pass from the row's end.
+                trailingWidth: customers.canInspectWallet ? 60 : 0
+                trailing: customers.canInspectWallet ? walletCell : null
                 onRowTapped: (row, record) => page.open(record.id)
                 onRowIntent: (row, record) => customers.warmCustomer(record.id)
                 onRetry: customers.retry()
@@ -115,4 +162,22 @@ DashPageScaffold {
     }
 
     CustomerSheet { id: sheet; shell: page.shell }
+
+    Component {
+        id: walletCell
+        Item {
+            readonly property var record: parent ? table.state_.rowAt(parent.row) : ({})
+            width: 60
+            height: 40
+            DashIconButton {
+                objectName: "customer-wallet-" + (parent.record.id || "")
+                anchors.centerIn: parent
+                visible: parent.record.member === true
+                icon.name: "wallet"
+                variant: Kit.Ghost
+                label: Tr.lang.t("people.loyalty.walletPass")
+                onClicked: sheet.openWalletPassFor(parent.record.id, parent.record.name || "")
+            }
+        }
+    }
 }

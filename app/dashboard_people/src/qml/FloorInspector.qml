@@ -15,6 +15,9 @@ Column {
     readonly property var info: floor ? floor.inspector : ({})
     readonly property var hist: floor ? floor.history : ({})
     readonly property bool one: info.kind === "one"
+    // A customer's name opens their sheet (read only) for users who may view customers.
+    signal openCustomer(string id)
+    readonly property bool customersLinked: floor ? floor.canViewCustomers : false
     spacing: 12
 
     Text {
@@ -174,7 +177,22 @@ Column {
         visible: inspector.one && (info.sittingNow || "").length > 0
         width: parent.width
         Text { width: parent.width - sitting.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("people.floor.sittingNow"); font: Theme.body; color: Theme.textMuted }
-        Text { id: sitting; objectName: "floor-sitting-now"; textFormat: Text.PlainText; text: info.sittingNow || ""; font: Theme.bodyMedium; color: Theme.textPrimary }
+        Text {
+            id: sitting
+            objectName: "floor-sitting-now"
+            readonly property bool linked: inspector.customersLinked && (info.sittingCustomerId || "").length > 0
+            textFormat: Text.PlainText
+            text: info.sittingNow || ""
+            font: Theme.bodyMedium
+            color: linked ? Theme.accent : Theme.textPrimary
+            DashPressable {
+                objectName: "floor-sitting-now-link"
+                anchors.fill: parent
+                enabled: sitting.linked
+                semanticLabel: sitting.text
+                onClicked: inspector.openCustomer(info.sittingCustomerId)
+            }
+        }
     }
 
     // The table's recent sittings.
@@ -223,7 +241,23 @@ Column {
                     anchors.left: parent.left
                     width: parent.width - endSlot.width - 8
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { width: parent.width; elide: Text.ElideRight; horizontalAlignment: Text.AlignLeft; textFormat: Text.PlainText; text: modelData.name; font: modelData.linked ? Theme.bodyMedium : Theme.body; color: Theme.textPrimary }
+                    Text {
+                        id: sittingName
+                        readonly property bool opens: modelData.linked && inspector.customersLinked && (modelData.customerId || "").length > 0
+                        width: Math.min(implicitWidth, parent.width)
+                        elide: Text.ElideRight
+                        horizontalAlignment: Text.AlignLeft
+                        textFormat: Text.PlainText
+                        text: modelData.name
+                        font: modelData.linked ? Theme.bodyMedium : Theme.body
+                        color: opens ? Theme.accent : Theme.textPrimary
+                        DashPressable {
+                            anchors.fill: parent
+                            enabled: sittingName.opens
+                            semanticLabel: sittingName.text
+                            onClicked: inspector.openCustomer(modelData.customerId)
+                        }
+                    }
                     Text { text: modelData.meta; font: Theme.meta; color: Theme.textMuted }
                 }
                 Item {

@@ -17,11 +17,21 @@ DashPageScaffold {
     title: Tr.lang.t("people.floor.title")
     fill: !phone
 
-    FloorPageModel { id: floor }
+    FloorPageModel {
+        id: floor
+        // A stale save: twelve seconds to reload the floor as it is now.
+        onSaveConflict: (text) => Toasts.show(text, Toasts.Error, "", 12000, Tr.lang.t("people.floor.reload"),
+                                              () => floor.reloadLayout())
+    }
 
     Connections {
         target: Qt.application
         function onStateChanged() { if (Qt.application.state !== Qt.ApplicationActive) floor.flush() }
+    }
+    // A table a booking holds turns "held" when the hold begins, not only at the next read.
+    Timer {
+        interval: 60000; repeat: true; running: floor.hasBranch
+        onTriggered: floor.tick()
     }
 
     FloorDialogs { id: dialogs; floor: floor }
@@ -329,7 +339,10 @@ DashPageScaffold {
                                 spacing: 16
                                 LayoutMirroring.enabled: page.rtl
                                 LayoutMirroring.childrenInherit: true
-                                FloorInspector { width: sideColumn.width - 32; floor: floor; shell: page.shell }
+                                FloorInspector {
+                                    width: sideColumn.width - 32; floor: floor; shell: page.shell
+                                    onOpenCustomer: (id) => { if (!customerSheet.opened) customerSheet.show(id) }
+                                }
                                 Rectangle { width: sideColumn.width - 32; height: 1; color: Theme.divider }
                                 FloorTransfers { width: sideColumn.width - 32; floor: floor; dialogs: dialogs }
                             }
@@ -339,4 +352,6 @@ DashPageScaffold {
             }
         }
     }
+    // A guest's customer sheet, read only: the floor changes no customer.
+    CustomerSheet { id: customerSheet; shell: page.shell; readOnly: true }
 }

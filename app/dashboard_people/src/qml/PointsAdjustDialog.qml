@@ -22,6 +22,7 @@ DashDialog {
     PointsAdjustModel {
         id: form
         onAdjusted: dialog.finish(true)
+        onReasonRequested: reasonField.control.forceActiveFocus()
     }
 
     contentItem: Column {
@@ -52,7 +53,7 @@ DashDialog {
         DashTextField {
             objectName: "adjust-amount"
             width: parent.width - 48
-            label: Tr.lang.t("people.loyalty.adjustAmount")
+            label: form.amountLabel
             value: form.amount
             errorText: form.amountError
             mono: true
@@ -73,6 +74,7 @@ DashDialog {
             onChanged: (value) => form.branchPick = value || ""
         }
         DashTextAreaField {
+            id: reasonField
             objectName: "adjust-reason"
             width: parent.width - 48
             label: Tr.lang.t("people.loyalty.adjustReason")

@@ -801,6 +801,7 @@ void register_bookings_mocks(MockServer& server, MockDb& db) {
     r.require_cap(cap::bookings_read);
     const std::string branch = Bookings::branch_query(r);
     r.require_branch(branch);
+    throttle_export(r);
     auto from = r.q_date_time("from");
     auto to = r.q_date_time("to");
     if (!from || !to) {

@@ -73,6 +73,47 @@ Instant last_seen(const Json& row) {
   return instant_of(row, "created_at");
 }
 
+// The first `units` UTF-16 code units of the text, whole characters only.
+std::string cut_utf16(const std::string& text, size_t units) {
+  size_t used = 0, i = 0;
+  while (i < text.size()) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const size_t len = c < 0x80 ? 1 : c < 0xE0 ? 2 : c < 0xF0 ? 3 : 4;
+    const size_t need = len == 4 ? 2 : 1;
+    if (used + need > units) break;
+    used += need;
+    i += len;
+  }
+  return text.substr(0, std::min(i, text.size()));
+}
+
+std::string text_value(const MockRequest& r, const Json* v, const char* field) {
+  if (v == nullptr || v->is_null()) return "";
+  if (!v->is_string()) r.bad_request(std::string("Json deserialize error: `") + field + "` must be a string");
+  return v->text();
+}
+
+std::string clean_name(const MockRequest& r, const Json* v) {
+  const std::string name = trim(text_value(r, v, "name"));
+  if (name.empty()) r.bad_request("A customer needs a name");
+  return cut_utf16(name, 120);
+}
+
+// Stored as typed; a phone with no ASCII digit is dropped.
+std::optional<std::string> clean_phone(const Json* v) {
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  const std::string phone = trim(v->text());
+  if (std::none_of(phone.begin(), phone.end(), [](char c) { return c >= '0' && c <= '9'; })) return std::nullopt;
+  return cut_utf16(phone, 40);
+}
+
+std::optional<std::string> clean_notes(const Json* v) {
+  if (v == nullptr || !v->is_string()) return std::nullopt;
+  const std::string notes = trim(v->text());
+  if (notes.empty()) return std::nullopt;
+  return cut_utf16(notes, 2000);
+}
+
 struct Address {
   const char* line;
   const char* district;
@@ -315,6 +356,44 @@ struct People {
 
   static Json out(const Json& row) { return api::Customer::from_json(row).to_json(); }
 
+  // The live customer an id reaches through merge links (a merged-away id
+  // points to the customer it went into), within 16 links; none otherwise.
+  std::optional<std::string> resolve(const std::string& id) const {
+    std::string at = id;
+    for (int step = 0; step < 16; ++step) {
+      if (db->table("customers").find(at) != nullptr) return at;
+      const Row* m = db->table("customers_merged").find(at);
+      const auto next = m ? text_of(*m, "merged_into") : std::nullopt;
+      if (!next) return std::nullopt;
+      at = *next;
+    }
+    return std::nullopt;
+  }
+
+  // The customer an id names in this organisation, following merge links.
+  Json& resolved(const MockRequest& r, const std::string& org_id) const {
+    const auto id = resolve(r.param("id"));
+    Row* row = id ? db->table("customers").find(*id) : nullptr;
+    if (row == nullptr || text_of(*row, "org_id") != std::optional<std::string>(org_id))
+      r.fail(MockResponse::not_found("Customer not found"));
+    return *row;
+  }
+
+  // Another customer of the organisation with the same number (in any
+  // notation) refuses the phone; a phone without digits never collides.
+  void phone_free(const MockRequest& r, const std::string& org_id, const std::optional<std::string>& phone,
+                  const std::string& except) const {
+    const auto canonical = phone ? customer_canonical_phone(*phone) : std::nullopt;
+    if (!canonical) return;
+    for (const Row& row : db->table("customers").view()) {
+      const std::string id = text_of(row, "id").value_or("");
+      if (id == except || text_of(row, "org_id") != std::optional<std::string>(org_id)) continue;
+      const auto other = text_of(row, "phone");
+      if (other && customer_canonical_phone(*other) == canonical)
+        r.conflict("A customer with this phone already exists (" + id + ")", std::string("CUSTOMER_PHONE_EXISTS"));
+    }
+  }
+
   // The id and every id merged into it, directly or through other merged ids.
   // A merge history that comes back on itself (a damaged table) is refused
   // rather than walked for ever.
@@ -338,7 +417,7 @@ struct People {
     return b ? text_of(*b, "name").value_or("") : "";
   }
 
-  Json detail(const Json& row) const {
+  Json detail(const Json& row, const std::string& asked = {}) const {
     const std::string id = text_of(row, "id").value_or("");
     std::vector<const Json*> orders;
     for (const Row& o : db->table("orders").view()) {
@@ -347,7 +426,7 @@ struct People {
     std::sort(orders.begin(), orders.end(), [](const Json* a, const Json* b) {
       return instant_of(*a, "created_at") > instant_of(*b, "created_at");
     });
-    if (orders.size() > 10) orders.resize(10);
+    if (orders.size() > 50) orders.resize(50);
     Json recent = Json::array();
     for (const Json* o : orders) {
       Json r = Json::object();
@@ -362,14 +441,20 @@ struct People {
       r.add("total_amount", int_of(*o, "total_amount"));
       recent.push(std::move(r));
     }
-    Json merged = Json::array();
+    std::vector<const Json*> folded;
     for (const Row& m : db->table("customers_merged").view()) {
-      if (text_of(m, "merged_into") == std::optional<std::string>(id)) merged.push(Json(text_of(m, "id").value_or("")));
+      if (text_of(m, "merged_into") == std::optional<std::string>(id)) folded.push_back(&m);
     }
+    std::stable_sort(folded.begin(), folded.end(), [](const Json* a, const Json* b) {
+      return text_of(*a, "merged_at").value_or("") < text_of(*b, "merged_at").value_or("");
+    });
+    Json merged = Json::array();
+    for (const Json* m : folded) merged.push(Json(text_of(*m, "id").value_or("")));
     Json d = Json::object();
     d.add("customer", out(row));
     d.add("merged_from", std::move(merged));
     d.add("recent_orders", std::move(recent));
+    if (!asked.empty() && asked != id) d.add("resolved_from", asked);
     return d;
   }
 };
@@ -398,6 +483,35 @@ std::optional<std::string> customer_canonical_phone(std::string_view phone) {
   if (d.rfind("00", 0) == 0) return d.substr(2);
   if (d.rfind('0', 0) == 0) return "20" + d.substr(1);
   return d;
+}
+
+void throttle_export(const MockRequest& r) {
+  const std::string* flag = nullptr;
+  for (const char* name : {"X-Palvo-Export", "x-palvo-export"}) {
+    for (const auto& [k, v] : r.headers) {
+      if (flag == nullptr && k == name) flag = &v;
+    }
+  }
+  if (flag == nullptr || *flag != "1") return;
+  const Instant now = r.now();
+  const std::string& user = persona_user_id(r.persona);
+  int count = 0;
+  for (const Row& hit : r.db->table("export_hits").view()) {
+    if (text_of(hit, "user") != std::optional<std::string>(user)) continue;
+    const auto at = parse_iso(text_of(hit, "at").value_or(""));
+    if (at && std::chrono::duration_cast<std::chrono::seconds>(now - *at).count() < 60) ++count;
+  }
+  if (count >= 10) {
+    ErrorExtras extras;
+    extras.code = "EXPORT_RATE_LIMITED";
+    extras.retry_after_seconds = 60;
+    r.fail(MockResponse::error(429, "Too many exports; try again in a minute", extras));
+  }
+  Json row = Json::object();
+  row.add("id", r.db->new_id("export_hits"));
+  row.add("user", user);
+  row.add("at", iso(now));
+  r.db->table("export_hits").insert(row, false);
 }
 
 void load_customers_seed(MockDb& db) {
@@ -443,6 +557,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
   server.on("GET", api::customers_paths::list_customers, [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
+    throttle_export(r);
     const std::string q = trim(r.q("q").value_or(""));
     const std::optional<std::string> digits = q.empty() ? std::nullopt : customer_search_digits(q);
     const std::string needle = lower(q);
@@ -490,13 +605,82 @@ void register_people_mocks(MockServer& server, MockDb& db) {
   server.on("GET", api::customers_paths::get_customer_route, [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
-    return MockResponse::ok(h->detail(h->customer(r, org)));
+    return MockResponse::ok(h->detail(h->resolved(r, org), r.param("id")));
+  });
+
+  server.on("POST", api::customers_paths::create_customer, [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    const Json body = r.json();
+    if (!body.is_object()) r.bad_request("Json deserialize error: expected an object");
+    const auto branch = text_of(body, "branch_id");
+    r.require_cap(cap::customers_create);
+    if (branch) r.require_branch(*branch);
+    const std::string name = clean_name(r, body.find("name"));
+    const auto phone = clean_phone(body.find("phone"));
+    const auto notes = clean_notes(body.find("notes"));
+    const std::string source = text_of(body, "source").value_or(branch ? "pos" : "dashboard");
+    const auto given = text_of(body, "id");
+    MockTable& customers = h->db->table("customers");
+    if (given) {
+      // The same request sent again (a retry) answers the customer it made.
+      if (const Row* existing = customers.find(*given)) {
+        if (text_of(*existing, "org_id") != std::optional<std::string>(org)) r.conflict("This customer id is taken");
+        return MockResponse::ok(h->detail(*existing));
+      }
+    }
+    h->phone_free(r, org, phone, "");
+    Json row = Json::object();
+    row.add("id", given.value_or(h->db->new_id("customers")));
+    row.add("org_id", org);
+    row.add("name", name);
+    if (phone) row.add("phone", *phone);
+    if (notes) row.add("notes", *notes);
+    row.add("source", source);
+    row.add("is_member", false);
+    row.add("orders_count", 0);
+    row.add("total_spent", 0);
+    row.add("created_at", iso(r.now()));
+    row.add("updated_at", iso(r.now()));
+    customers.insert(row, false);
+    return MockResponse::created(h->detail(row));
+  });
+
+  server.on("PATCH", api::customers_paths::update_customer_route, [h](MockRequest& r) {
+    const std::string org = h->org(r);
+    r.require_cap(cap::customers_edit);
+    // A merged-away id is not followed: the edit was meant for a record that is gone.
+    Json& row = h->customer(r, org);
+    const Json body = r.json();
+    if (!body.is_object()) r.bad_request("Json deserialize error: expected an object");
+    const auto given = [&body](const char* key) {
+      const Json* v = body.find(key);
+      return v != nullptr && !v->is_null() ? v : nullptr;
+    };
+    const std::string name = given("name") ? clean_name(r, given("name")) : text_of(row, "name").value_or("");
+    const auto phone = given("phone") ? clean_phone(given("phone")) : text_of(row, "phone");
+    const auto notes = given("notes") ? clean_notes(given("notes")) : text_of(row, "notes");
+    std::optional<std::string> locale = text_of(row, "locale");
+    if (const Json* l = given("locale"); l != nullptr && l->is_string())
+      locale = l->text().rfind("ar", 0) == 0 ? "ar" : "en";
+    const Json* m = row.find("is_member");
+    if (m != nullptr && m->is_bool() && m->as_bool() && !(phone && customer_canonical_phone(*phone)))
+      r.bad_request("A loyalty member needs a valid phone number");
+    const std::string id = text_of(row, "id").value_or("");
+    h->phone_free(r, org, phone, id);
+    put(row, "name", name);
+    put(row, "phone", phone ? Json(*phone) : Json());
+    put(row, "notes", notes ? Json(*notes) : Json());
+    put(row, "locale", locale ? Json(*locale) : Json());
+    if (const Json* opt = given("marketing_opt_out"); opt != nullptr && opt->is_bool()) put(row, "marketing_opt_out", *opt);
+    put(row, "updated_at", iso(r.now()));
+    h->db->table("customers").reindex();
+    return MockResponse::ok(h->detail(row));
   });
 
   server.on("GET", "/customers/{id}/addresses", [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_addresses_view);
-    const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    const std::string id = text_of(h->resolved(r, org), "id").value_or("");
     const auto ids = h->chain(r, id);
     Json list = Json::array();
     for (const Row& a : h->db->table("customer_addresses").view()) {
@@ -509,7 +693,7 @@ void register_people_mocks(MockServer& server, MockDb& db) {
   server.on("GET", "/customers/{id}/bookings", [h](MockRequest& r) {
     const std::string org = h->org(r);
     r.require_cap(cap::customers_view);
-    const std::string id = text_of(h->customer(r, org), "id").value_or("");
+    const std::string id = text_of(h->resolved(r, org), "id").value_or("");
     const auto ids = h->chain(r, id);
     const int64_t limit = std::clamp<int64_t>(r.q_int("limit").value_or(20), 1, 200);
     const int64_t offset = std::max<int64_t>(r.q_int("offset").value_or(0), 0);

@@ -83,6 +83,23 @@ TEST_F(BookingsDemo, TheDemoDayHoldsTheSevenFixedBookings) {
   EXPECT_EQ(day("2026-10-8").status, 400);
 }
 
+// The day's export counts against the export limit once the branch is
+// allowed; a refused request (here a malformed date) leaves nothing behind,
+// its hit included, as every refusal of the demo does.
+TEST_F(BookingsDemo, TheDaysExportIsThrottled) {
+  const auto exported = [this](const std::string& date) {
+    ApiRequest r{"GET", "/bookings", {}, std::nullopt, {}, {}};
+    r.query.set("branch_id", {SeedIds::heliopolis()});
+    r.query.set("date", {date});
+    r.headers.set("x-palvo-export", "1");
+    return server->dispatch(r, Persona::owner).status;
+  };
+  EXPECT_EQ(exported("2026-10-8"), 400);
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(exported("2026-10-08"), 200) << i;
+  EXPECT_EQ(exported("2026-10-08"), 429);
+  EXPECT_EQ(day().status, 200);  // the page's own read is never counted
+}
+
 TEST_F(BookingsDemo, StatusMovesFollowTheirRules) {
   struct Case {
     int booking;

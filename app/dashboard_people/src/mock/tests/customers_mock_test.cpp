@@ -41,8 +41,11 @@ class CustomersDemo : public ::testing::Test {
     return out;
   }
   Reply post(const std::string& path, std::optional<Json> body = std::nullopt) {
-    ApiRequest r{"POST", path, {}, std::move(body), {}, {}};
-    const MockResponse m = server->dispatch(r, Persona::owner);
+    return send("POST", path, std::move(body));
+  }
+  Reply send(const char* method, const std::string& path, std::optional<Json> body, Persona as = Persona::owner) {
+    ApiRequest r{method, path, {}, std::move(body), {}, {}};
+    const MockResponse m = server->dispatch(r, as);
     Reply out{m.status, Json()};
     auto parsed = json::parse(m.body);
     if (parsed.ok()) out.body = parsed.value();
@@ -152,7 +155,7 @@ TEST_F(CustomersDemo, OneCustomerWithRecentOrdersAddressesAndBookings) {
   ASSERT_EQ(d.status, 200);
   EXPECT_EQ(t(*d.body.find("customer"), "id"), id);
   const auto& orders = d.body.find("recent_orders")->items();
-  EXPECT_LE(orders.size(), 10u);
+  EXPECT_LE(orders.size(), 50u);
   for (size_t i = 1; i < orders.size(); ++i) EXPECT_GE(t(orders[i - 1], "created_at"), t(orders[i], "created_at"));
   Reply a = get("/customers/" + id + "/addresses");
   ASSERT_EQ(a.status, 200);
@@ -262,7 +265,16 @@ TEST_F(CustomersDemo, MergeKeepsTheMemberAndEraseTakesTheWholeChain) {
   const Reply kept = post("/customers/" + b + "/merge", into(m));
   ASSERT_EQ(kept.status, 200);
   EXPECT_EQ(t(*kept.body.find("customer"), "id"), m);
-  EXPECT_EQ(get("/customers/" + a).status, 404);
+  // The merged-away id reads as the customer that stayed; an edit of it is refused.
+  const Reply followed = get("/customers/" + a);
+  ASSERT_EQ(followed.status, 200);
+  EXPECT_EQ(t(*followed.body.find("customer"), "id"), m);
+  EXPECT_EQ(t(followed.body, "resolved_from"), a);
+  ASSERT_EQ(followed.body.find("merged_from")->items().size(), 1u);
+  EXPECT_EQ(followed.body.find("merged_from")->items()[0].text(), b);
+  Json rename = Json::object();
+  rename.add("name", "Old record");
+  EXPECT_EQ(send("PATCH", "/customers/" + a, rename).status, 404);
   EXPECT_GE(get("/customers/" + m + "/addresses").body.items().size(), a_addresses);
 
   ASSERT_EQ(post("/customers/" + m + "/erase").status, 204);
@@ -272,6 +284,121 @@ TEST_F(CustomersDemo, MergeKeepsTheMemberAndEraseTakesTheWholeChain) {
     EXPECT_NE(db->table("customers_erased").find(id), nullptr) << id;
     for (const Row& addr : db->table("customer_addresses").view()) EXPECT_NE(t(addr, "customer_id"), id);
   }
+}
+
+Json body_of(std::initializer_list<std::pair<const char*, Json>> fields) {
+  Json b = Json::object();
+  for (const auto& [k, v] : fields) b.add(k, v);
+  return b;
+}
+
+// Adding a customer: the name is required and cut to 120 characters, the
+// phone stored as typed but unique in any notation, the source by where it
+// came from, the same id sent again answering the customer it made.
+TEST_F(CustomersDemo, CreatesACustomerWithCleanedFields) {
+  const std::string taken = t(row_at(0), "phone");
+  ASSERT_FALSE(taken.empty());
+  // A blank name is refused before a colliding phone.
+  const Reply blank = post("/customers", body_of({{"name", "   "}, {"phone", taken}}));
+  EXPECT_EQ(blank.status, 400);
+  EXPECT_EQ(blank.error(), "Bad request: A customer needs a name");
+  // The same number in international notation with spaces collides.
+  const std::string international = "+20 " + taken.substr(1, 3) + " " + taken.substr(4);
+  const Reply twin = post("/customers", body_of({{"name", "Twin"}, {"phone", international}}));
+  EXPECT_EQ(twin.status, 409);
+  EXPECT_EQ(t(twin.body, "code"), "CUSTOMER_PHONE_EXISTS");
+  EXPECT_EQ(twin.error(), "A customer with this phone already exists (" + t(row_at(0), "id") + ")");
+
+  const Reply made = post("/customers", body_of({{"name", "  " + std::string(130, 'N') + " "},
+                                                  {"phone", " 0109 555 0101 "},
+                                                  {"notes", Json()},
+                                                  {"id", "new-customer-1"}}));
+  ASSERT_EQ(made.status, 201);
+  const Json& c = *made.body.find("customer");
+  EXPECT_EQ(t(c, "name"), std::string(120, 'N'));
+  EXPECT_EQ(t(c, "phone"), "0109 555 0101");
+  EXPECT_EQ(c.find("notes"), nullptr);
+  EXPECT_EQ(t(c, "source"), "dashboard");
+  EXPECT_FALSE(member_of(c));
+  EXPECT_EQ(int_of(c, "orders_count"), 0);
+  const size_t count = db->table("customers").length();
+  const Reply again = post("/customers", body_of({{"name", "Other"}, {"id", "new-customer-1"}}));
+  EXPECT_EQ(again.status, 200);
+  EXPECT_EQ(db->table("customers").length(), count);
+
+  // At a branch without a source: "pos"; a phone of Arabic-Indic digits only is dropped.
+  const Reply at_till = post("/customers", body_of({{"name", "Till guest"},
+                                                     {"branch_id", SeedIds::heliopolis()},
+                                                     {"phone", "\xD9\xA0\xD9\xA1"}}));
+  ASSERT_EQ(at_till.status, 201);
+  EXPECT_EQ(t(*at_till.body.find("customer"), "source"), "pos");
+  EXPECT_EQ(at_till.body.find("customer")->find("phone"), nullptr);
+  // The new customer is listed and read by its organisation only.
+  EXPECT_EQ(get("/customers/new-customer-1", {}, Persona::kelmoOnly).status, 404);
+  EXPECT_EQ(send("POST", "/customers", body_of({{"name", "X"}}), Persona::limited).status, 403);
+}
+
+TEST_F(CustomersDemo, EditsKeepWhatIsNotSentAndGuardMembersPhones) {
+  std::string member, other;
+  for (const Row& c : db->table("customers").view()) {
+    if (member_of(c) && member.empty()) member = t(c, "id");
+    if (!member_of(c) && other.empty() && !t(c, "phone").empty()) other = t(c, "id");
+  }
+  ASSERT_FALSE(member.empty());
+  ASSERT_FALSE(other.empty());
+  const std::string phone = t(*db->table("customers").find(other), "phone");
+
+  // null keeps, an empty text clears (not for a member's phone).
+  Reply r = send("PATCH", "/customers/" + other,
+                 body_of({{"name", Json()}, {"notes", "  Window seat  "}, {"locale", "ar-EG"}}));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(t(*r.body.find("customer"), "phone"), phone);
+  EXPECT_EQ(t(*r.body.find("customer"), "notes"), "Window seat");
+  EXPECT_EQ(t(*r.body.find("customer"), "locale"), "ar");
+  r = send("PATCH", "/customers/" + other,
+           body_of({{"phone", ""}, {"notes", ""}, {"locale", "fr"}, {"marketing_opt_out", "yes"}}));
+  ASSERT_EQ(r.status, 200);
+  EXPECT_EQ(r.body.find("customer")->find("phone"), nullptr);
+  EXPECT_EQ(r.body.find("customer")->find("notes"), nullptr);
+  EXPECT_EQ(t(*r.body.find("customer"), "locale"), "en");
+  const Json* opt = db->table("customers").find(other)->find("marketing_opt_out");
+  EXPECT_TRUE(opt == nullptr || opt->is_null() || opt->is_bool());
+
+  const Reply keep_phone = send("PATCH", "/customers/" + member, body_of({{"phone", ""}}));
+  EXPECT_EQ(keep_phone.status, 400);
+  EXPECT_EQ(keep_phone.error(), "Bad request: A loyalty member needs a valid phone number");
+  // A member's own phone is no collision; another customer's is.
+  const std::string mine = t(*db->table("customers").find(member), "phone");
+  EXPECT_EQ(send("PATCH", "/customers/" + member, body_of({{"phone", mine}})).status, 200);
+  EXPECT_EQ(send("PATCH", "/customers/" + other, body_of({{"phone", mine}})).status, 409);
+  EXPECT_EQ(send("PATCH", "/customers/" + other, body_of({{"name", " "}})).status, 400);
+  EXPECT_EQ(send("PATCH", "/customers/" + other, body_of({{"name", "X"}}), Persona::limited).status, 403);
+  EXPECT_EQ(send("PATCH", "/customers/" + other, body_of({{"name", "X"}}), Persona::kelmoOnly).status, 404);
+}
+
+// Exports (marked by their header) are limited to ten a user in any minute
+// of demo time; unmarked reads and other users never count.
+TEST_F(CustomersDemo, ExportsAreLimitedToTenAMinuteAUser) {
+  const auto list = [this](const char* flag, Persona as) {
+    ApiRequest r{"GET", "/customers", {}, std::nullopt, {}, {}};
+    r.query.set("limit", {"500"});
+    if (flag) r.headers.set("X-Palvo-Export", flag);
+    return server->dispatch(r, as);
+  };
+  for (int i = 0; i < 10; ++i) ASSERT_EQ(list("1", Persona::owner).status, 200) << i;
+  const MockResponse refused = list("1", Persona::owner);
+  EXPECT_EQ(refused.status, 429);
+  const Json body = json::parse(refused.body).value();
+  EXPECT_EQ(t(body, "code"), "EXPORT_RATE_LIMITED");
+  EXPECT_EQ(int_of(body, "retry_after_seconds"), 60);
+  EXPECT_EQ(db->table("export_hits").length(), 10u);
+  EXPECT_EQ(list(nullptr, Persona::owner).status, 200);
+  EXPECT_EQ(list("true", Persona::owner).status, 200);
+  EXPECT_EQ(list("1", Persona::manager).status, 200);
+  db->clock.now += std::chrono::seconds(59);
+  EXPECT_EQ(list("1", Persona::owner).status, 429);
+  db->clock.now += std::chrono::seconds(1);
+  EXPECT_EQ(list("1", Persona::owner).status, 200);
 }
 
 // A damaged merge history that loops ends with an error instead of hanging.

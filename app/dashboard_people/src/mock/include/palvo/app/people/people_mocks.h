@@ -26,6 +26,11 @@ std::optional<std::string> customer_search_digits(std::string_view text);
 // A phone as digits with the country code in place of the national "0".
 std::optional<std::string> customer_canonical_phone(std::string_view phone);
 
+// The exports' limit: a request marked as an export ("X-Palvo-Export: 1")
+// counts against its user, at most 10 in any 60 s of demo time; beyond that
+// 429 "EXPORT_RATE_LIMITED". Unmarked requests pass uncounted.
+void throttle_export(const MockRequest& r);
+
 // Once per database: customers, their addresses, the tables later writes use.
 void load_customers_seed(MockDb& db);
 void register_people_mocks(MockServer& server, MockDb& db);

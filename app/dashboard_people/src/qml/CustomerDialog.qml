@@ -1,0 +1,100 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.People
+
+// Adds a customer or edits one: name, phone and notes. A phone another
+// customer has is refused on the phone field, which takes the focus.
+DashDialog {
+    id: dialog
+    objectName: "customerDialog"
+    maxWidth: 512
+    // Told the saved customer's id, also when the dialog was closed meanwhile.
+    signal saved(string customerId)
+
+    function show(id) {
+        form.start(id)
+        open()
+    }
+
+    CustomerDialogModel {
+        id: form
+        onSaved: (id) => {
+            if (dialog.opened) dialog.finish(id)
+            dialog.saved(id)
+        }
+        onPhoneTaken: phoneField.control.forceActiveFocus()
+    }
+
+    readonly property real inner: Math.min(dialog.maxWidth, (Window.width || 1280) - 32) - 48
+
+    contentItem: Column {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        padding: 24
+        spacing: 16
+        Text {
+            width: dialog.inner
+            text: form.editing ? Tr.lang.t("people.customers.editTitle") : Tr.lang.t("people.customers.addTitle")
+            font: Theme.paneTitle; color: Theme.textPrimary
+        }
+        Text {
+            width: dialog.inner
+            wrapMode: Text.Wrap
+            text: Tr.lang.t("people.customers.formHint")
+            font: Theme.small; color: Theme.textMuted
+        }
+        DashTextField {
+            objectName: "customer-name"
+            width: dialog.inner
+            label: Tr.lang.t("people.customers.name")
+            value: form.name
+            maxLength: 120
+            errorText: form.nameError
+            onChanged: (text) => form.name = text
+            onSubmitted: form.submit()
+        }
+        DashTextField {
+            id: phoneField
+            objectName: "customer-phone"
+            width: dialog.inner
+            label: Tr.lang.t("people.customers.phone") + " " + Tr.lang.t("people.customers.optional")
+            value: form.phone
+            mono: true
+            textDirection: Kit.LeftToRight
+            inputMethodHints: Qt.ImhDialableCharactersOnly
+            errorText: form.phoneError
+            onChanged: (text) => form.phone = text
+            onSubmitted: form.submit()
+        }
+        DashTextAreaField {
+            objectName: "customer-notes"
+            width: dialog.inner
+            label: Tr.lang.t("people.customers.notes") + " " + Tr.lang.t("people.customers.optional")
+            value: form.notes
+            minLines: 3
+            maxLines: 6
+            errorText: form.notesError
+            onChanged: (text) => form.notes = text
+        }
+        Row {
+            spacing: 8
+            layoutDirection: Qt.RightToLeft
+            width: dialog.inner
+            DashButton {
+                objectName: "customer-save"
+                text: form.editing ? Tr.lang.t("people.customers.save") : Tr.lang.t("people.customers.add")
+                loading: form.busy
+                enabled: form.allowed
+                onClicked: form.submit()
+            }
+            DashButton {
+                objectName: "customer-cancel"
+                variant: Kit.Outline
+                text: Tr.lang.t("people.customers.cancel")
+                onClicked: dialog.close()
+            }
+        }
+    }
+}
