@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "palvo/app/services/realtime.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
@@ -310,13 +311,19 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
     form->setLine(0, "total", c.total);
     EXPECT_EQ(form->canSave(), c.can_save) << c.quantity << " " << c.total;
   }
+  const int before = list->rows()->count();
   form->save(true);
   w.settle();
-  ASSERT_EQ(list->rows()->count(), 1);
-  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "ordered");
+  ASSERT_EQ(list->rows()->count(), before + 1);
+  const auto placed = [&] {
+    for (int i = 0; i < list->rows()->count(); ++i)
+      if (list->rows()->get(i).value("supplier").toString() == "Grand Depot Wholesale") return list->rows()->get(i);
+    return QVariantMap();
+  };
+  EXPECT_EQ(placed().value("statusCode").toString(), "ordered");
 
   auto receive = w.make<ReceiveOrderModel>();
-  receive->setOrderId(list->rows()->get(0).value("id").toString());
+  receive->setOrderId(placed().value("id").toString());
   w.settle();
   ASSERT_EQ(receive->lines().size(), 1);
   const QString line = receive->lines().front().toMap().value("id").toString();
@@ -325,9 +332,69 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   receive->setQuantity(line, "4");
   receive->receive();
   w.settle();
-  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "partially_received");
+  EXPECT_EQ(placed().value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);
+}
+
+TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
+  testing::StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.orders.edit"});
+  // A receipt written without its costs shows a dash for them.
+  mock::Json bare = mock::Json::object();
+  bare.add("id", "gr-bare");
+  bare.add("branch_id", mock::SeedIds::zamalek());
+  bare.add("purchase_order_id", mock::mock_uuid("purchase-order:po-1042"));
+  bare.add("is_return", false);
+  bare.add("received_at", "2026-10-07T09:00:00.000Z");
+  bare.add("received_by", "u-somebody");
+  mock::Json line = mock::Json::object();
+  line.add("id", "grl-bare");
+  line.add("org_ingredient_id", mock::InvIds::ingredient("ethiopia"));
+  line.add("ingredient_name", "Ethiopia Single Origin Beans");
+  line.add("quantity", 0.0);
+  mock::Json lines = mock::Json::array();
+  lines.push(std::move(line));
+  bare.add("lines", std::move(lines));
+  w.db->table("goods_receipts").insert(bare, false);
+
+  auto receive = w.make<ReceiveOrderModel>();
+  const auto open = [&](const std::string& order) {
+    receive->setOrderId(QString::fromStdString(order));
+    w.settle();
+    EXPECT_EQ(receive->historyState(), "");  // nothing read before the history is shown
+    receive->showHistory();
+    w.settle();
+  };
+  open(mock::mock_uuid("purchase-order:po-1039"));
+  ASSERT_EQ(receive->historyState(), "ready");
+  const QVariantList got = receive->receipts();
+  ASSERT_EQ(got.size(), 2);
+  const QVariantMap back = got[0].toMap(), first = got[1].toMap();  // the newest first
+  EXPECT_TRUE(back.value("isReturn").toBool());
+  EXPECT_FALSE(first.value("isReturn").toBool());
+  EXPECT_EQ(first.value("by").toString(), "Karim Adel");
+  const QVariantMap cups = first.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(cups.value("quantity").toString(), QString::fromUtf8("\u2066+500\u2069"));
+  EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.800000\u2069"));
+  const QVariantMap returned = back.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(returned.value("quantity").toString(), QString::fromUtf8("\u2066\u221250\u2069"));
+  EXPECT_EQ(returned.value("unitCost").toString(), QString::fromUtf8("\u20660.600000\u2069"));
+
+  open(mock::mock_uuid("purchase-order:po-1042"));
+  ASSERT_EQ(receive->historyState(), "ready");
+  const QVariantMap plain = receive->receipts().at(0).toMap();
+  EXPECT_EQ(plain.value("by").toString(), "u-somebody");  // no display name: the receiver's id
+  const QVariantMap dash = plain.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(dash.value("quantity").toString(), QString::fromUtf8("\u20660\u2069"));
+  EXPECT_EQ(dash.value("cost").toString(), QString::fromUtf8("\u2014"));
+  EXPECT_EQ(dash.value("unitCost").toString(), QString::fromUtf8("\u2014"));
+
+  open(mock::mock_uuid("purchase-order:po-1044"));
+  EXPECT_EQ(receive->historyState(), "empty");
+
+  open("no-such-order");
+  EXPECT_EQ(receive->historyState(), "error");
+  EXPECT_FALSE(receive->historyError().isEmpty());
 }
 
 const std::vector<std::string> kTransferCaps = {"inventory.read", "inventory.transfers.read",
@@ -462,6 +529,143 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
     if (r.method == "POST" && r.path.ends_with("/receive")) sent = r.body;
   EXPECT_NE(sent.find(R"("note":"An extra bag")"), std::string::npos) << sent;
   EXPECT_EQ(row_of(maadi->rows(), "TR-9").value("statusCode").toString(), "received");
+
+  // The drawer of the received transfer: what arrived, the loss on the way, who took each step.
+  const QVariantMap d = maadi->detail(made);
+  EXPECT_EQ(d.value("tone").toString(), "success");
+  EXPECT_TRUE(d.value("showReceived").toBool());
+  const QVariantMap l = d.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(l.value("sent").toString(), "2.5 g");
+  EXPECT_EQ(l.value("received").toString(), "2 g");
+  EXPECT_EQ(l.value("diff").toString(), QString::fromUtf8("\u22120.5"));
+  EXPECT_EQ(l.value("diffTone").toString(), "danger");
+  EXPECT_TRUE(d.value("transitLoss").toBool());  // half a gram at 92.4 piastres
+  EXPECT_FALSE(d.value("transit").toString().isEmpty());
+  QStringList stamps;
+  for (const auto& st : d.value("stamps").toList()) stamps << st.toMap().value("id").toString();
+  EXPECT_EQ(stamps, QStringList({"created", "sent", "received"}));
+  for (const char* step : {"canAccept", "canDecline", "canDispatch", "canReceive", "canCancel"})
+    EXPECT_FALSE(d.value(step).toBool()) << step;
+  EXPECT_TRUE(maadi->detail("no-such-transfer").isEmpty());
+}
+
+TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
+  testing::StockWorld w(kTransferCaps);
+  auto zamalek = w.make<TransfersModel>();
+  const QString id = row_of(zamalek->rows(), "TR-6").value("id").toString();
+  const QVariantMap asked = zamalek->detail(id);
+  EXPECT_EQ(asked.value("tone").toString(), "info");
+  EXPECT_EQ(asked.value("qtyHeader").toString(), "Asked");
+  EXPECT_EQ(asked.value("cancelLabel").toString(), "Withdraw request");
+  EXPECT_TRUE(asked.value("canCancel").toBool());
+  EXPECT_FALSE(asked.value("showReceived").toBool());
+  EXPECT_EQ(asked.value("stamps").toList().at(0).toMap().value("id").toString(), "requested");
+  // Withdrawn from the drawer: the step's answer is shown, even outside the list's tab.
+  zamalek->setTab("requested");
+  zamalek->setDirection("incoming");
+  w.settle();
+  zamalek->cancel(id, "");
+  w.settle();
+  EXPECT_EQ(zamalek->rows()->count(), 0);
+  const QVariantMap gone = zamalek->detail(id);
+  EXPECT_EQ(gone.value("status").toString(), "cancelled");
+  EXPECT_FALSE(gone.value("canCancel").toBool());
+
+  api::StockTransfer t;
+  const auto line = [](double sent, std::optional<double> got, std::optional<double> cost) {
+    api::StockTransferLine l;
+    l.qty_sent = sent;
+    l.qty_received = got;
+    l.unit_cost = cost;
+    return l;
+  };
+  t.lines = {line(10, 12, 5), line(4, 3, 20), line(2, std::nullopt, 7), line(1, 0, std::nullopt)};
+  EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
+}
+
+void make_warehouse(testing::StockWorld& w, const std::string& branch) {
+  mock::Json patch = mock::Json::object();
+  patch.add("kind", "warehouse");
+  w.db->table("branches").update(branch, patch);
+}
+
+TEST(Replenish, TicksAndQuantitiesFollowTheSuggestionsUntilEdited) {
+  testing::StockWorld w(kTransferCaps);
+  make_warehouse(w, mock::SeedIds::maadi());
+  auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+  EXPECT_TRUE(r->isWarehouse());
+  EXPECT_EQ(r->branches().size(), 3);  // several branches: nothing chosen, nothing read
+  EXPECT_EQ(r->state(), "");
+  EXPECT_EQ(r->lineCount(), 0);
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  ASSERT_EQ(r->state(), "ready");
+  const QVariantList rows = r->rows();
+  ASSERT_GE(rows.size(), 3);
+  int suggested = 0;
+  QString ticked, unticked;
+  for (const auto& v : rows) {
+    const QVariantMap m = v.toMap();
+    EXPECT_EQ(m.value("ticked").toBool(), !m.value("quantity").toString().isEmpty()) << m.value("name").toString().toStdString();
+    if (m.value("ticked").toBool()) {
+      ++suggested;
+      if (ticked.isEmpty()) ticked = m.value("id").toString();
+    } else if (unticked.isEmpty()) {
+      unticked = m.value("id").toString();
+    }
+  }
+  ASSERT_GE(suggested, 2);
+  ASSERT_FALSE(unticked.isEmpty());  // matcha: Maadi keeps none to spare
+  EXPECT_EQ(r->lineCount(), suggested);
+  r->setTicked(unticked, true);  // ticked without a quantity: no line
+  EXPECT_EQ(r->lineCount(), suggested);
+  r->setQuantity(ticked, "0");
+  EXPECT_EQ(r->lineCount(), suggested - 1);
+  r->setQuantity(ticked, "abc");
+  EXPECT_EQ(r->lineCount(), suggested - 1);
+  r->setQuantity(ticked, "2.5");
+  EXPECT_EQ(r->lineCount(), suggested);
+  // The lines follow the service's order whatever was ticked first.
+  QStringList order, expected;
+  for (const auto& v : r->lines()) order << v.toMap().value("org_ingredient_id").toString();
+  for (const auto& v : r->rows())
+    if (order.contains(v.toMap().value("id").toString())) expected << v.toMap().value("id").toString();
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(r->lines().at(order.indexOf(ticked)).toMap().value("quantity").toString(), "2.5");
+
+  // A refetch after an edit keeps the edits; another branch and back refills.
+  w.c->read(realtimeBusProvider)->invalidate({"/inventory"});
+  w.settle();
+  EXPECT_EQ(r->lines().at(order.indexOf(ticked)).toMap().value("quantity").toString(), "2.5");
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::new_cairo()));
+  w.settle();
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_EQ(r->lineCount(), suggested);
+  for (const auto& v : r->rows()) {
+    if (v.toMap().value("id").toString() == unticked) {
+      EXPECT_FALSE(v.toMap().value("ticked").toBool());
+    }
+  }
+
+  // The review opens the transfer dialog with these lines.
+  auto form = w.make<TransferDialogModel>(mock::SeedIds::maadi());
+  form->fill(r->destinationId(), r->lines());
+  EXPECT_EQ(form->otherId(), r->destinationId());
+  EXPECT_EQ(form->lines().size(), suggested);
+  EXPECT_TRUE(form->canSave());
+}
+
+TEST(Replenish, OneBranchToSupplyIsChosenAtOnce) {
+  testing::StockWorld w(kTransferCaps);
+  for (const auto& b : {mock::SeedIds::maadi(), mock::SeedIds::new_cairo(), mock::SeedIds::heliopolis()})
+    make_warehouse(w, b);
+  auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+  ASSERT_EQ(r->branches().size(), 1);
+  EXPECT_EQ(r->destinationId().toStdString(), mock::SeedIds::zamalek());
+  EXPECT_EQ(r->state(), "ready");
+  auto plain = w.make<ReplenishModel>(mock::SeedIds::zamalek());
+  EXPECT_FALSE(plain->isWarehouse());
 }
 
 TEST(Suppliers, CreateEditAndDeleteASupplier) {

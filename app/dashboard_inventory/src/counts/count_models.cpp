@@ -103,6 +103,50 @@ void StocktakesModel::rebuild() {
   emit rowsChanged();
 }
 
+ExcelConfig StocktakesModel::workbook() const {
+  using S = api::Stocktake;
+  const auto scope_label = [this](const S& s) {
+    const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
+    const std::string kind = k && k->is_string() ? k->text() : "full";
+    return text(kind == "category" ? "inventory.stocktakes.scopeCategory"
+                : kind == "items"  ? "inventory.stocktakes.scopeItems"
+                                   : "inventory.stocktakes.scopeFull");
+  };
+  const std::vector<ExcelColumn<S>> columns = {
+      {text("inventory.stocktakes.started"), [](const S& s) { return LooseValue(Instant(s.started_at)); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.stocktakes.by"),
+       [](const S& s) { return LooseValue(s.started_by_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 20},
+      {text("inventory.stocktakes.scope"), [scope_label](const S& s) { return LooseValue(scope_label(s)); },
+       ExcelColumnType::Text, 16},
+      {text("inventory.stocktakes.status"),
+       [this](const S& s) { return LooseValue(text("inventory.stocktakes.st_" + s.status)); }, ExcelColumnType::Text,
+       14},
+      {text("inventory.stocktakes.finalized"),
+       [](const S& s) { return s.finalized_at ? LooseValue(Instant(*s.finalized_at)) : LooseValue(); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.transfers.note"), [](const S& s) { return LooseValue(s.note.value_or("")); },
+       ExcelColumnType::Text, 30}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Stocktakes";
+  const std::string title = text("inventory.stocktakes.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
+  return config;
+}
+
+void StocktakesModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
+}
+
 void StocktakesModel::start(const QString& categoryId) {
   if (branch().empty() || !canStart()) return;
   api::CreateStocktakeRequest body;

@@ -10,6 +10,7 @@
 // that fails when the editor goes away is reported, and its counts are kept
 // for the next time the stocktake is opened in this session.
 
+#include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
@@ -34,9 +35,14 @@ class StocktakesModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY rowsChanged)
   Q_PROPERTY(bool canStart READ canStart NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit StocktakesModel(QObject* parent = nullptr);
+  bool exporting() const { return exporting_; }
+  // The listed stocktakes as the "Palvo-Stocktakes" workbook.
+  Q_INVOKABLE void exportExcel();
+  ExcelConfig workbook() const;
   RecordListModel* rows() { return &rows_; }
   QString openId() const { return QString::fromStdString(open_id_); }
   bool hasBranch() const { return !branch().empty(); }
@@ -48,12 +54,14 @@ class StocktakesModel : public ScreenModel {
  signals:
   void rowsChanged();
   void started(const QString& id);
+  void exportingChanged();
 
  protected:
   void reload() override;
 
  private:
   void rebuild();
+  bool exporting_ = false;
   RecordListModel rows_;
   std::vector<api::Stocktake> list_;
   std::string open_id_;

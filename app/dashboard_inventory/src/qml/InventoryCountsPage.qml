@@ -67,7 +67,20 @@ Flickable {
             onFinalized: (id) => { report.stocktakeId = id; report.open() }
         }
 
-        Text { width: body.width; visible: counts.hasBranch; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Item {
+            width: body.width
+            visible: counts.hasBranch
+            height: Math.max(historyTitle.implicitHeight, countsExport.height)
+            Text { id: historyTitle; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+            DashExportButton {
+                id: countsExport
+                objectName: "counts-export"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                loading: counts.exporting
+                onExcel: counts.exportExcel()
+            }
+        }
         DashDataTable {
             objectName: "countsHistory"
             visible: counts.hasBranch

@@ -26,10 +26,20 @@ Flickable {
             height: titles.implicitHeight
             Column {
                 id: titles
-                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0)
+                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0) - (exportButton.visible ? exportButton.width + 12 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashExportButton {
+                id: exportButton
+                objectName: "ingredients-export"
+                visible: ingredients.orgId.length > 0
+                anchors.right: create.visible ? create.left : filter.visible ? filter.left : parent.right
+                anchors.rightMargin: create.visible || filter.visible ? 12 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                loading: ingredients.exporting
+                onExcel: ingredients.exportExcel()
             }
             DashButton {
                 id: create

@@ -11,10 +11,12 @@ DashDialog {
     id: dialog
     objectName: "inventoryTransferDialog"
     maxWidth: 640
+    signal created(string id)
+    function fill(destination, lines) { form.fill(destination, lines); open() }
 
     TransferDialogModel {
         id: form
-        onSaved: (id) => dialog.close()
+        onSaved: (id) => { dialog.close(); dialog.created(id) }
     }
 
     contentItem: Column {

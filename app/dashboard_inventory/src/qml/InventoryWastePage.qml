@@ -25,14 +25,23 @@ Flickable {
             width: body.width
             height: Math.max(title.implicitHeight, record.height)
             Text { id: title; anchors.left: parent.left; text: Tr.lang.t("inventory.waste.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            DashButton {
+            Row {
                 id: record
-                objectName: "waste-record"
-                visible: waste.hasBranch && waste.canRecord
                 anchors.right: parent.right
-                icon.name: "trash-2"
-                text: Tr.lang.t("inventory.waste.record")
-                onClicked: dialog.open()
+                spacing: 12
+                DashExportButton {
+                    objectName: "waste-export"
+                    visible: waste.orgId.length > 0
+                    loading: waste.exporting
+                    onExcel: waste.exportExcel()
+                }
+                DashButton {
+                    objectName: "waste-record"
+                    visible: waste.hasBranch && waste.canRecord
+                    icon.name: "trash-2"
+                    text: Tr.lang.t("inventory.waste.record")
+                    onClicked: dialog.open()
+                }
             }
         }
         InventoryNoScope { visible: waste.orgId.length === 0; width: body.width }

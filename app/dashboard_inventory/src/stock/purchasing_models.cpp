@@ -3,6 +3,7 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -32,6 +33,12 @@ FutureProvider<api::PurchaseOrderFull> purchaseOrderProvider("purchaseOrderProvi
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::purchasing_paths::get_purchase_order_key(ref.key()));
   return ref.read(apiProvider)->purchasing().get_purchase_order(ref.key());
+});
+
+FutureProvider<std::vector<api::GoodsReceipt>> poReceiptsProvider("poReceiptsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::purchasing_paths::list_po_receipts_key(ref.key()));
+  return ref.read(apiProvider)->purchasing().list_po_receipts(ref.key());
 });
 
 // A quantity typed: above zero and readable.
@@ -264,12 +271,71 @@ void ReceiveOrderModel::setOrderId(const QString& id) {
   id_ = id.toStdString();
   order_.reset();
   typed_.clear();
+  history_open_ = false;
+  history_state_.clear();
+  receipts_.clear();
   emit formChanged();
+  emit historyChanged();
   refresh_reads();
+}
+
+void ReceiveOrderModel::showHistory() {
+  if (id_.empty()) return;
+  // Turning to the deliveries again reads them again.
+  if (history_open_) return retryHistory();
+  history_open_ = true;
+  refresh_reads();
+}
+
+void ReceiveOrderModel::retryHistory() {
+  if (!id_.empty() && attached()) container()->invalidate(poReceiptsProvider, id_);
+}
+
+void ReceiveOrderModel::show_receipts(const std::vector<api::GoodsReceipt>& list) {
+  const DashFormat f = container()->read(formatProvider);
+  const std::string dash = "\xe2\x80\x94";
+  NumberOptions signed_qty;
+  signed_qty.sign = SignDisplay::ExceptZero;
+  NumberOptions six;
+  six.min_dp = 6;
+  six.max_dp = 6;
+  receipts_.clear();
+  for (const auto& g : list) {
+    QVariantList lines;
+    for (const auto& l : g.lines) {
+      lines.push_back(QVariantMap{
+          {"id", pq(l.id)},
+          {"name", pq(l.ingredient_name)},
+          {"quantity", pq(::palvo::kit::dashFigure(f.fmt_number(l.quantity, signed_qty)))},
+          {"cost", pq(l.line_cost ? ::palvo::kit::dashFigure(f.fmt_money(static_cast<double>(*l.line_cost))) : dash)},
+          {"unitCost", pq(l.unit_cost_exact ? ::palvo::kit::dashFigure(f.fmt_number(*l.unit_cost_exact / 100, six)) : dash)}});
+    }
+    receipts_.push_back(QVariantMap{{"id", pq(g.id)},
+                                    {"when", pq(f.fmt_date_time(g.received_at))},
+                                    {"by", pq(g.received_by_name ? *g.received_by_name : g.received_by)},
+                                    {"isReturn", g.is_return},
+                                    {"lines", lines}});
+  }
 }
 
 void ReceiveOrderModel::reload() {
   if (id_.empty()) return;
+  if (history_open_) {
+    if (history_state_.empty()) history_state_ = "loading";
+    follow(poReceiptsProvider, id_, [this](const AsyncValue<std::vector<api::GoodsReceipt>>& v) {
+      history_retrying_ = v.retrying || (v.is_loading() && v.has_error());
+      if (v.has_value()) {
+        show_receipts(*v.value);
+        history_state_ = receipts_.isEmpty() ? "empty" : "ready";
+      } else if (v.has_error() && !v.is_loading()) {
+        history_error_ = error_text(v.error);
+        history_state_ = "error";
+      } else if (history_state_ != "error") {
+        history_state_ = "loading";
+      }
+      emit historyChanged();
+    });
+  }
   watch(purchaseOrderProvider, id_, [this](const AsyncValue<api::PurchaseOrderFull>& v) {
     if (!v.has_value()) return;
     order_ = *v.value;

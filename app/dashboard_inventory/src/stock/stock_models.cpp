@@ -70,6 +70,66 @@ void IngredientsModel::retry() {
   if (!org().empty()) container()->invalidate(inventoryCatalogProvider, org());
 }
 
+ExcelConfig IngredientsModel::workbook() const {
+  using I = api::OrgIngredient;
+  const auto stock = [this](const I& i) -> const api::BranchStockRow* {
+    const auto s = stock_.find(i.id);
+    return s == stock_.end() ? nullptr : &s->second;
+  };
+  std::vector<ExcelColumn<I>> columns = {
+      {text("inventory.catalog.name"), [](const I& i) { return LooseValue(i.name); }, ExcelColumnType::Text, 28},
+      {text("inventory.catalog.category"),
+       [](const I& i) { return i.category_name.empty() ? LooseValue() : LooseValue(i.category_name); },
+       ExcelColumnType::Text, 16},
+      {text("inventory.catalog.standardCost"),
+       [](const I& i) { return i.cost_per_unit ? LooseValue(*i.cost_per_unit) : LooseValue(); },
+       ExcelColumnType::Money, 14},
+      {text("inventory.catalog.unit"), [](const I& i) { return LooseValue(fmt_unit(i.unit)); }, ExcelColumnType::Text,
+       10},
+      {text("inventory.catalog.supplier"),
+       [](const I& i) { return LooseValue(i.supplier_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 22}};
+  if (hasBranch()) {
+    columns.push_back({text("inventory.catalog.onHand"),
+                       [stock](const I& i) {
+                         const auto* r = stock(i);
+                         return r ? LooseValue(r->on_hand) : LooseValue();
+                       },
+                       ExcelColumnType::Number, 12});
+    columns.push_back({text("inventory.catalog.reorderPoint"),
+                       [stock](const I& i) {
+                         const auto* r = stock(i);
+                         return r && r->par_min ? LooseValue(*r->par_min) : LooseValue();
+                       },
+                       ExcelColumnType::Number, 14});
+    columns.push_back({text("inventory.stock.status"),
+                       [this, stock](const I& i) {
+                         const StockStatus st = stock_status(stock(i));
+                         return LooseValue(text(st == StockStatus::low           ? "inventory.stock.low"
+                                                : st == StockStatus::never_counted ? "inventory.stock.neverCounted"
+                                                                                   : "inventory.stock.ok"));
+                       },
+                       ExcelColumnType::Text, 14});
+  }
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Ingredients";
+  const std::string title = text("inventory.catalog.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, filter_ingredients(catalog_, stock_, filter_, hasBranch())));
+  return config;
+}
+
+void IngredientsModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
+}
+
 void IngredientsModel::rebuild() {
   std::vector<QVariantMap> out;
   if (attached()) {

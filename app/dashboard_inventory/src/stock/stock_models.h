@@ -2,6 +2,7 @@
 // The ingredients page (the catalogue, with a branch's stock when one is in
 // scope) and the today page (what needs attention in stock today).
 
+#include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
 #include "palvo/api/purchasing_api.h"
@@ -23,9 +24,14 @@ class IngredientsModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(int total READ total NOTIFY rowsChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit IngredientsModel(QObject* parent = nullptr);
+  bool exporting() const { return exporting_; }
+  // The shown ingredients (after the filter) as the "Palvo-Ingredients" workbook.
+  Q_INVOKABLE void exportExcel();
+  ExcelConfig workbook() const;
   RecordListModel* rows() { return &rows_; }
   // "all", "low" or "uncounted"; only applies with a branch in scope.
   QString filter() const;
@@ -37,12 +43,14 @@ class IngredientsModel : public ScreenModel {
 
  signals:
   void rowsChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
 
  private:
   void rebuild();
+  bool exporting_ = false;
   RecordListModel rows_;
   IngredientFilter filter_ = IngredientFilter::all;
   std::vector<api::OrgIngredient> catalog_;
