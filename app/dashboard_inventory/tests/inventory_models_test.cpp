@@ -366,6 +366,8 @@ TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
     w.settle();
   };
   open(mock::mock_uuid("purchase-order:po-1039"));
+  EXPECT_TRUE(receive->pastReceiving());  // delivered in full: nothing more to receive
+  EXPECT_FALSE(receive->canReceive());
   ASSERT_EQ(receive->historyState(), "ready");
   const QVariantList got = receive->receipts();
   ASSERT_EQ(got.size(), 2);
@@ -581,6 +583,61 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   };
   t.lines = {line(10, 12, 5), line(4, 3, 20), line(2, std::nullopt, 7), line(1, 0, std::nullopt)};
   EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
+}
+
+TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
+  StockWorld w;
+  // A note that a spreadsheet would run as a formula.
+  mock::Json patch = mock::Json::object();
+  patch.add("note", "=HYPERLINK(\"http://x.example\")");
+  w.db->table("stocktakes").update(mock::InvIds::stocktake("zamalek-1004"), patch);
+
+  auto waste = w.make<WasteModel>();
+  const ExcelConfig wb = waste->workbook();
+  EXPECT_EQ(wb.file_base_name, "Palvo-Waste");
+  ASSERT_EQ(wb.sheets.size(), 1u);
+  EXPECT_EQ(wb.sheets[0].columns.size(), 12u);
+  EXPECT_EQ(static_cast<int>(wb.sheets[0].row_count()), waste->rows()->count());
+  bool latte = false;
+  for (const auto& row : wb.sheets[0].raw_rows) {
+    if (row[8] == LooseValue(std::string("Latte")) && row[2] == LooseValue(std::string("House Blend Beans"))) {
+      latte = true;
+      EXPECT_EQ(row[10], LooseValue(std::string("Counter 1")));
+      EXPECT_EQ(row[3], LooseValue(36.0));  // the quantity without its sign
+    }
+  }
+  EXPECT_TRUE(latte);
+
+  auto ingredients = w.make<IngredientsModel>();
+  EXPECT_EQ(ingredients->workbook().sheets[0].columns.size(), 8u);  // with a branch: stock, par and status
+  ingredients->setFilter("low");
+  EXPECT_EQ(static_cast<int>(ingredients->workbook().sheets[0].row_count()), ingredients->rows()->count());
+  auto catalogue = w.make<IngredientsModel>("");
+  EXPECT_EQ(catalogue->workbook().sheets[0].columns.size(), 5u);
+  EXPECT_EQ(catalogue->workbook().sheets[0].row_count(), 26u);
+
+  auto counts = w.make<StocktakesModel>();
+  const ExcelConfig cb = counts->workbook();
+  EXPECT_EQ(cb.file_base_name, "Palvo-Stocktakes");
+  EXPECT_EQ(cb.sheets[0].columns.size(), 6u);
+  const DashExporter exporter(nullptr, nullptr, w.c->read(formatProvider), w.c->read(tProvider));
+  const WorkbookSpec spec = exporter.workbook_spec(cb);
+  bool seen = false;
+  for (const auto& row : spec.sheets.at(0).rows) {
+    const auto* note = std::get_if<std::string>(&row.at(5));
+    if (note && note->find("HYPERLINK") != std::string::npos) seen = true;  // a text cell, never a formula
+    EXPECT_FALSE(std::holds_alternative<ExcelFormula>(row.at(5)));
+  }
+  EXPECT_TRUE(seen);
+
+  // Nothing listed: nothing is written, and the page says so.
+  auto empty = w.make<WasteModel>(mock::SeedIds::heliopolis());
+  ASSERT_EQ(empty->rows()->count(), 0);
+  empty->exportExcel();
+  w.settle();
+  EXPECT_FALSE(empty->exporting());
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "Nothing to export");
 }
 
 void make_warehouse(testing::StockWorld& w, const std::string& branch) {

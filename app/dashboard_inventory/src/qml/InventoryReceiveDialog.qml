@@ -13,7 +13,13 @@ DashDialog {
     // "receive" or "history"; every opening starts on receiving.
     property string tab: "receive"
     maxWidth: 640
-    onOpened: tab = "receive"
+    // An order, on its deliveries when `history` (an order past receiving).
+    function show(id, history) {
+        orderId = id
+        open()
+        tab = history ? "history" : "receive"
+        if (history) form.showHistory()
+    }
 
     ReceiveOrderModel {
         id: form
@@ -131,7 +137,7 @@ DashDialog {
                                     width: parent.width - 32
                                     anchors.verticalCenter: parent.verticalCenter
                                     spacing: 16
-                                    Text { width: parent.width - 3 * 112 - 48; text: receiptLine.modelData.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Text { width: parent.width - 3 * 112 - 48; horizontalAlignment: Text.AlignLeft; text: receiptLine.modelData.name; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight }
                                     Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.quantity; font: Theme.mono; color: Theme.textPrimary }
                                     Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.cost; font: Theme.mono; color: Theme.textPrimary }
                                     Text { width: 112; horizontalAlignment: Text.AlignRight; text: receiptLine.modelData.unitCost; font: Theme.mono; color: Theme.textMuted }
@@ -171,8 +177,8 @@ DashDialog {
             width: 592
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
-            DashButton { objectName: "receive-save"; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
-            DashButton { objectName: "receive-all"; variant: Kit.Secondary; text: Tr.lang.t("inventory.purchasing.receiveAll"); onClicked: form.fillRemaining() }
+            DashButton { objectName: "receive-save"; visible: !form.pastReceiving; enabled: form.canReceive; loading: form.busy; text: Tr.lang.t("inventory.purchasing.receive"); onClicked: form.receive() }
+            DashButton { objectName: "receive-all"; visible: !form.pastReceiving && dialog.tab === "receive"; variant: Kit.Secondary; text: Tr.lang.t("inventory.purchasing.receiveAll"); onClicked: form.fillRemaining() }
             DashButton { variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
         }
     }

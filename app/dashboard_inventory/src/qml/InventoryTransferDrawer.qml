@@ -57,6 +57,7 @@ DashSidePanel {
                     height: 36
                     Row {
                         spacing: 12
+                        anchors.left: parent.left
                         anchors.verticalCenter: parent.verticalCenter
                         Text { text: drawer.shown.reference || ""; font: Theme.paneTitle; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }
                         DashStatusPill {
@@ -79,6 +80,7 @@ DashSidePanel {
                     objectName: "transfer-drawer-route"
                     width: parent.width
                     wrapMode: Text.Wrap
+                    horizontalAlignment: Text.AlignLeft
                     text: drawer.shown.route || ""
                     font: Theme.body; color: Theme.textMuted
                 }
@@ -114,8 +116,8 @@ DashSidePanel {
                                 Column {
                                     id: lineName
                                     width: parent.width - (drawer.shown.showReceived ? 208 : 104)
-                                    Text { width: parent.width; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap }
-                                    Text { visible: lineRow.modelData.note.length > 0; width: parent.width; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary; wrapMode: Text.Wrap }
+                                    Text { visible: lineRow.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: lineRow.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
                                 }
                                 Text { width: 96; horizontalAlignment: Text.AlignRight; text: lineRow.modelData.sent; font: Theme.body; color: Theme.textPrimary }
                                 Column {
@@ -145,7 +147,7 @@ DashSidePanel {
                     height: transitText.implicitHeight + 24
                     radius: 12
                     color: Theme.toneSoft(drawer.shown.transitLoss ? Theme.Danger : Theme.Success)
-                    Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary }
+                    Text { id: transitText; x: 12; y: 12; width: parent.width - 24; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.transit || ""; font: Theme.body; color: Theme.textPrimary }
                 }
                 Column {
                     objectName: "transfer-note"
@@ -153,7 +155,7 @@ DashSidePanel {
                     width: parent.width
                     spacing: 4
                     Text { text: Tr.lang.t("inventory.transfers.note"); font: Theme.smallStrong; color: Theme.textMuted }
-                    Text { width: parent.width; wrapMode: Text.Wrap; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary }
+                    Text { width: parent.width; wrapMode: Text.Wrap; horizontalAlignment: Text.AlignLeft; text: drawer.shown.note || ""; font: Theme.body; color: Theme.textPrimary }
                 }
                 Column {
                     width: parent.width

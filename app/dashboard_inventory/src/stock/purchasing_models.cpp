@@ -362,8 +362,14 @@ QVariantList ReceiveOrderModel::lines() const {
   return out;
 }
 
+bool ReceiveOrderModel::pastReceiving() const {
+  if (!order_) return false;
+  const std::string& st = order_->status;
+  return st == "received" || st == "cancelled";
+}
+
 bool ReceiveOrderModel::canReceive() const {
-  if (!order_ || busy() || !can("purchasing.orders.edit")) return false;
+  if (!order_ || busy() || !can("purchasing.orders.edit") || pastReceiving()) return false;
   bool any = false;
   for (const auto& l : order_->lines) {
     const auto t = typed_.find(l.id);

@@ -104,6 +104,7 @@ class ReceiveOrderModel : public ScreenModel {
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canReceive READ canReceive NOTIFY formChanged)
+  Q_PROPERTY(bool pastReceiving READ pastReceiving NOTIFY formChanged)
   Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
   Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
   Q_PROPERTY(QVariantList receipts READ receipts NOTIFY historyChanged)
@@ -124,6 +125,8 @@ class ReceiveOrderModel : public ScreenModel {
   void setOrderId(const QString& id);
   QVariantList lines() const;
   bool canReceive() const;
+  // A received or cancelled order takes no more deliveries.
+  bool pastReceiving() const;
   Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
   // Every line's whole remainder.
   Q_INVOKABLE void fillRemaining();
