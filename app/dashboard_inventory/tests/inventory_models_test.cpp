@@ -585,6 +585,62 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
 }
 
+TEST(StartCount, TheScopeDecidesWhatIsSent) {
+  StockWorld w;
+  auto form = w.make<StartCountModel>();
+  EXPECT_TRUE(form->ready());  // a full count needs nothing chosen
+  EXPECT_EQ(json::write(form->request().to_json()), R"({"category_id":null,"note":null,"org_ingredient_ids":null})");
+  form->setScope("category");
+  EXPECT_FALSE(form->ready());
+  const QString milk = QString::fromStdString(mock::InvIds::category("milk"));
+  form->setCategoryId(milk);
+  EXPECT_TRUE(form->ready());
+  form->setScope("full");  // back to everything: the category is kept, not sent
+  EXPECT_EQ(json::write(form->request().to_json()), R"({"category_id":null,"note":null,"org_ingredient_ids":null})");
+  form->setScope("category");
+  EXPECT_EQ(form->categoryId(), milk);
+  EXPECT_NE(json::write(form->request().to_json()).find(milk.toStdString()), std::string::npos);
+
+  form->setScope("items");
+  EXPECT_FALSE(form->ready());
+  const int offered = form->addable().size();
+  form->addItem(ing("oat"));
+  form->addItem(ing("oat"));  // once only
+  form->addItem("gone-from-the-catalogue");
+  ASSERT_EQ(form->items().size(), 2);
+  EXPECT_EQ(form->items().at(0).toMap().value("name").toString(), "Oat Milk");
+  EXPECT_EQ(form->items().at(1).toMap().value("name").toString(), "gone-from-the-catalogue");
+  EXPECT_EQ(form->addable().size(), offered - 1);  // never offers what is picked
+  form->removeItem("gone-from-the-catalogue");
+  form->removeItem(ing("oat"));
+  EXPECT_FALSE(form->ready());
+  form->addItem(ing("oat"));
+  form->addItem(ing("sugar"));
+
+  bool started = false;
+  QObject::connect(form.get(), &StartCountModel::started, [&] { started = true; });
+  form->start();
+  w.settle();
+  ASSERT_TRUE(started);
+  std::string sent;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.starts_with("/stocktakes/branches/")) sent = r.body;
+  EXPECT_NE(sent.find(R"("category_id":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("org_ingredient_ids":[")"), std::string::npos) << sent;
+  std::string open_id;
+  for (const auto& r : w.db->table("stocktakes").view())
+    if (mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() && mock::text_of(r, "status") == "in_progress")
+      open_id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(open_id.empty());
+  int items = 0;
+  for (const auto& r : w.db->table("stocktake_items").view()) items += mock::text_of(r, "stocktake_id") == open_id;
+  EXPECT_EQ(items, 2);
+  // The branch now has an open count: a second start is refused and reported.
+  form->start();
+  w.settle();
+  EXPECT_TRUE(w.notices->any_error());
+}
+
 TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
   StockWorld w;
   // A note that a spreadsheet would run as a formula.

@@ -11,6 +11,7 @@
 #include "palvo/testing/app/page_view.h"
 #include "transfers/transfer_models.h"
 #include "stock/purchasing_models.h"
+#include "counts/count_models.h"
 
 #include <gtest/gtest.h>
 
@@ -114,6 +115,20 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
                                                 "receipt-" + QString::fromStdString(mock::mock_uuid("goods-receipt:r-1039-b"))));
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/delivery-history-" + tag + ".png"));
           QMetaObject::invokeMethod(receive, "close");
+        }
+        if (std::string_view(page) == "InventoryCountsPage") {
+          QObject* start = view.root->findChild<QObject*>("count-scope-dialog");
+          ASSERT_TRUE(start);
+          QMetaObject::invokeMethod(start, "open");
+          view.pump(4);
+          auto* scope = start->findChild<StartCountModel*>();
+          ASSERT_TRUE(scope);
+          scope->setScope("items");
+          scope->addItem(QString::fromStdString(mock::InvIds::ingredient("oat")));
+          scope->addItem(QString::fromStdString(mock::InvIds::ingredient("house-blend")));
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/start-count-" + tag + ".png"));
+          QMetaObject::invokeMethod(start, "close");
         }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");

@@ -147,6 +147,109 @@ void StocktakesModel::exportExcel() {
       });
 }
 
+// ---- start dialog ------------------------------------------------------------------------------------
+
+StartCountModel::StartCountModel(QObject* parent) : ScreenModel(parent) {}
+
+void StartCountModel::reload() {
+  categories_.clear();
+  catalog_.clear();
+  emit listsChanged();
+  emit formChanged();
+  if (org().empty()) return;
+  follow(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+    if (!v.has_value()) return;
+    categories_.clear();
+    for (const auto& c : *v.value)
+      categories_.push_back(
+          QVariantMap{{"value", cq(c.id)}, {"label", cq(c.name + " (" + std::to_string(c.ingredient_count) + ")")}});
+    emit listsChanged();
+  });
+  follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    catalog_ = *v.value;
+    emit formChanged();
+  });
+}
+
+void StartCountModel::setScope(const QString& v) {
+  const std::string s = v.toStdString();
+  scope_ = s == "category" || s == "items" ? s : "full";
+  emit formChanged();
+}
+
+void StartCountModel::setCategoryId(const QString& v) {
+  category_ = v.toStdString();
+  emit formChanged();
+}
+
+QVariantList StartCountModel::addable() const {
+  QVariantList out;
+  for (const auto& i : catalog_) {
+    if (std::find(items_.begin(), items_.end(), i.id) != items_.end()) continue;
+    out.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+  }
+  return out;
+}
+
+QVariantList StartCountModel::items() const {
+  QVariantList out;
+  for (const auto& id : items_) {
+    std::string name = id;  // an ingredient no longer in the catalogue shows its id
+    for (const auto& i : catalog_)
+      if (i.id == id) name = i.name;
+    out.push_back(QVariantMap{{"id", cq(id)}, {"name", cq(name)}});
+  }
+  return out;
+}
+
+bool StartCountModel::ready() const {
+  if (scope_ == "category") return !category_.empty();
+  if (scope_ == "items") return !items_.empty();
+  return true;
+}
+
+void StartCountModel::addItem(const QString& id) {
+  const std::string i = id.toStdString();
+  if (i.empty() || std::find(items_.begin(), items_.end(), i) != items_.end()) return;
+  items_.push_back(i);
+  emit formChanged();
+}
+
+void StartCountModel::removeItem(const QString& id) {
+  const std::string i = id.toStdString();
+  items_.erase(std::remove(items_.begin(), items_.end(), i), items_.end());
+  emit formChanged();
+}
+
+void StartCountModel::reset() {
+  scope_ = "full";
+  category_.clear();
+  items_.clear();
+  emit formChanged();
+}
+
+api::CreateStocktakeRequest StartCountModel::request() const {
+  api::CreateStocktakeRequest body;
+  // Every key is sent: the scope not chosen is an explicit null.
+  if (scope_ == "category" && !category_.empty()) body.category_id = category_;
+  else body.explicit_nulls.insert("category_id");
+  body.explicit_nulls.insert("note");
+  if (scope_ == "items" && !items_.empty()) body.org_ingredient_ids = items_;
+  else body.explicit_nulls.insert("org_ingredient_ids");
+  return body;
+}
+
+void StartCountModel::start() {
+  if (branch().empty() || !ready() || busy() || !can("inventory.counts.create")) return;
+  const api::CreateStocktakeRequest body = request();
+  const std::string branch_id = branch();
+  write<api::StocktakeFull>(
+      [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
+      stock_prefixes(), [this](const api::StocktakeFull&) { emit started(); },
+      WriteNotice{"inventory.stocktakes.started"});
+}
+
 void StocktakesModel::start(const QString& categoryId) {
   if (branch().empty() || !canStart()) return;
   api::CreateStocktakeRequest body;

@@ -68,6 +68,54 @@ class StocktakesModel : public ScreenModel {
   QVariantList categories_;
 };
 
+// Starts a stocktake of the branch: everything, one category, or a picked list
+// of ingredients. Changing the scope keeps what was picked for the others.
+class StartCountModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString scope READ scope WRITE setScope NOTIFY formChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList addable READ addable NOTIFY formChanged)
+  Q_PROPERTY(QVariantList items READ items NOTIFY formChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
+
+ public:
+  explicit StartCountModel(QObject* parent = nullptr);
+  // "full", "category" or "items".
+  QString scope() const { return QString::fromStdString(scope_); }
+  void setScope(const QString& v);
+  QString categoryId() const { return QString::fromStdString(category_); }
+  void setCategoryId(const QString& v);
+  // {value, label}: each category with how many ingredients it holds.
+  QVariantList categories() const { return categories_; }
+  // {value, label, description}: the catalogue's ingredients not picked yet.
+  QVariantList addable() const;
+  // {id, name}: the picked ingredients in the order picked.
+  QVariantList items() const;
+  bool ready() const;
+  Q_INVOKABLE void addItem(const QString& id);
+  Q_INVOKABLE void removeItem(const QString& id);
+  Q_INVOKABLE void reset();
+  Q_INVOKABLE void start();
+  // The request `start` sends.
+  api::CreateStocktakeRequest request() const;
+
+ signals:
+  void formChanged();
+  void listsChanged();
+  void started();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string scope_ = "full", category_;
+  std::vector<std::string> items_;
+  QVariantList categories_;
+  std::vector<api::OrgIngredient> catalog_;
+};
+
 class CountEditorModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT

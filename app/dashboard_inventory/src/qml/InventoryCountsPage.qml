@@ -40,19 +40,11 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 visible: counts.hasBranch && counts.openId.length === 0 && counts.canStart
-                DashSelect {
-                    objectName: "countsCategory"
-                    width: 200
-                    options: counts.categories
-                    placeholder: Tr.lang.t("inventory.stocktakes.startCategory")
-                    onChanged: (value) => counts.start(value)
-                }
                 DashButton {
                     objectName: "countsStart"
-                    text: Tr.lang.t("inventory.stocktakes.start")
+                    text: Tr.lang.t("inventory.stocktakes.startCount")
                     icon.name: "clipboard-list"
-                    loading: counts.busy
-                    onClicked: counts.start("")
+                    onClicked: startDialog.open()
                 }
             }
         }
@@ -106,4 +98,5 @@ Flickable {
         }
     }
     InventoryVarianceDialog { id: report }
+    InventoryStartCountDialog { id: startDialog }
 }
