@@ -585,6 +585,73 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
 }
 
+TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
+  StockWorld w;
+  auto none = w.make<IngredientDrawerModel>("");
+  none->setIngredientId(ing("oat"));
+  w.settle();
+  EXPECT_EQ(none->shown().value("name").toString(), "Oat Milk");
+  EXPECT_FALSE(none->shown().value("hasBranch").toBool());  // only the header and a hint
+  EXPECT_EQ(none->historyState(), "");
+
+  auto d = w.make<IngredientDrawerModel>();
+  d->setIngredientId(ing("oat"));
+  w.settle();
+  const QVariantMap oat = d->shown();
+  EXPECT_TRUE(oat.value("belowZero").toBool());
+  EXPECT_FALSE(oat.value("canWaste").toBool());
+  EXPECT_TRUE(oat.value("onHand").toString().contains(QString::fromUtf8("\u2212350")));
+  EXPECT_EQ(d->parMin(), "4000");
+  EXPECT_EQ(d->parMax(), "9000");
+  ASSERT_EQ(d->historyState(), "ready");
+  const QVariantMap newest = d->movements().at(0).toMap();
+  EXPECT_EQ(newest.value("type").toString(), "Sale");
+  EXPECT_FALSE(newest.value("positive").toBool());
+
+  // Clearing both levels sends both as null, and the stored levels come back into the fields.
+  d->setParMin("");
+  d->setParMax("x");
+  EXPECT_EQ(json::write(d->pars_request().to_json()), R"({"par_max":null,"par_min":null})");
+  d->setParMin("3500");
+  d->setParMax("");
+  d->savePars();
+  w.settle();
+  const auto& row = w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat"));
+  EXPECT_EQ(mock::member(row, "par_min")->as_double(), 3500);
+  EXPECT_TRUE(mock::is_none(mock::member(row, "par_max")));
+  EXPECT_EQ(d->parMin(), "3500");
+  EXPECT_EQ(d->parMax(), "");
+
+  // Not stocked at Maadi: nothing on hand, never counted, the standard cost.
+  auto maadi = w.make<IngredientDrawerModel>(mock::SeedIds::maadi());
+  maadi->setIngredientId(ing("matcha"));
+  w.settle();
+  EXPECT_EQ(maadi->shown().value("countLine").toString(), "Not counted at this branch yet");
+  EXPECT_TRUE(maadi->shown().value("subtitle").toString().startsWith("Standard cost"));
+  EXPECT_FALSE(maadi->shown().value("canWaste").toBool());
+  EXPECT_EQ(maadi->parMin(), "");
+
+  // A count of this one ingredient; with a count open, nothing more is created.
+  int opened = 0;
+  QObject::connect(d.get(), &IngredientDrawerModel::countOpened, [&] { ++opened; });
+  d->count();
+  w.settle();
+  EXPECT_EQ(opened, 1);
+  std::string open_id;
+  for (const auto& r : w.db->table("stocktakes").view())
+    if (mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() && mock::text_of(r, "status") == "in_progress")
+      open_id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(open_id.empty());
+  int items = 0;
+  for (const auto& r : w.db->table("stocktake_items").view()) items += mock::text_of(r, "stocktake_id") == open_id;
+  EXPECT_EQ(items, 1);
+  const size_t before = w.db->table("stocktakes").length();
+  d->count();
+  w.settle();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(w.db->table("stocktakes").length(), before);
+}
+
 TEST(StartCount, TheScopeDecidesWhatIsSent) {
   StockWorld w;
   auto form = w.make<StartCountModel>();

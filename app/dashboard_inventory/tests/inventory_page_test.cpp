@@ -85,6 +85,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           QMetaObject::invokeMethod(edit, "open");
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-dialog-" + tag + ".png"));
+          QMetaObject::invokeMethod(edit, "close");
+          QObject* drawer = view.root->findChild<QObject*>("ingredient-drawer");
+          ASSERT_TRUE(drawer);
+          QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::InvIds::ingredient("oat"))));
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-drawer-" + tag + ".png"));
+          QMetaObject::invokeMethod(drawer, "close");
         }
         if (std::string_view(page) == "InventoryPurchasingPage") {
           QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");

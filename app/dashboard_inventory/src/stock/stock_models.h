@@ -57,6 +57,62 @@ class IngredientsModel : public ScreenModel {
   std::map<std::string, api::BranchStockRow> stock_;
 };
 
+// One ingredient at the branch in scope, as its drawer shows it: the stock on
+// hand with its last count, the reorder levels and their save, the branch's
+// stock history of the ingredient, and a count of this one ingredient.
+class IngredientDrawerModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString ingredientId READ ingredientId WRITE setIngredientId NOTIFY shownChanged)
+  Q_PROPERTY(QVariantMap shown READ shown NOTIFY shownChanged)
+  Q_PROPERTY(QString parMin READ parMin WRITE setParMin NOTIFY parsChanged)
+  Q_PROPERTY(QString parMax READ parMax WRITE setParMax NOTIFY parsChanged)
+  Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
+  Q_PROPERTY(QVariantList movements READ movements NOTIFY historyChanged)
+
+ public:
+  explicit IngredientDrawerModel(QObject* parent = nullptr);
+  QString ingredientId() const { return QString::fromStdString(id_); }
+  void setIngredientId(const QString& id);
+  // name, category, subtitle, hasBranch, onHand, unit, belowZero, countLine, canWaste.
+  QVariantMap shown() const;
+  QString parMin() const { return QString::fromStdString(par_min_); }
+  void setParMin(const QString& v);
+  QString parMax() const { return QString::fromStdString(par_max_); }
+  void setParMax(const QString& v);
+  // "loading", "error", "empty" or "ready"; "" without a branch.
+  QString historyState() const { return QString::fromStdString(history_state_); }
+  // id, type, when, note, quantity, positive, balance.
+  QVariantList movements() const { return movements_; }
+  // Blank or unreadable levels are cleared.
+  Q_INVOKABLE void savePars();
+  // Opens a count of this ingredient, unless the branch already has one open.
+  Q_INVOKABLE void count();
+  Q_INVOKABLE void retryHistory();
+  api::SetParRequest pars_request() const;
+
+ signals:
+  void shownChanged();
+  void parsChanged();
+  void historyChanged();
+  // The count page should be shown (a count was started or one is open).
+  void countOpened();
+
+ protected:
+  void reload() override;
+
+ private:
+  void seed_pars();
+  std::string id_, par_min_, par_max_, history_state_;
+  std::optional<api::OrgIngredient> ingredient_;
+  std::optional<api::BranchStockRow> stock_;
+  bool stock_known_ = false;
+  std::optional<std::pair<std::optional<double>, std::optional<double>>> seeded_;
+  std::vector<api::Stocktake> stocktakes_;
+  QVariantList movements_;
+  bool counting_ = false;
+};
+
 class TodayModel : public ScreenModel {
   Q_OBJECT
   QML_ELEMENT
