@@ -330,8 +330,22 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
   receive->setQuantity(line, "11");  // more than was ordered
   EXPECT_FALSE(receive->canReceive());
   receive->setQuantity(line, "4");
+  EXPECT_EQ(receive->lines().front().toMap().value("expected").toString(), "60.00");  // 4 of 10 at 150
+  const struct {
+    const char* total;
+    bool can_receive;
+  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"", true}, {"62.5", true}};
+  for (const auto& t : totals) {
+    receive->setTotal(line, t.total);
+    EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;
+    EXPECT_EQ(receive->lines().front().toMap().value("totalInvalid").toBool(), !t.can_receive) << t.total;
+  }
   receive->receive();
   w.settle();
+  std::string body;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.ends_with("/receive")) body = r.body;
+  EXPECT_NE(body.find(R"("line_cost":6250)"), std::string::npos) << body;  // the invoice, exactly in piastres
   EXPECT_EQ(placed().value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);

@@ -107,9 +107,26 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-dialog-" + tag + ".png"));
           QMetaObject::invokeMethod(supplier, "close");
-          // An order's deliveries: a receipt and the return of a crushed sleeve.
+          // Receiving part of an order with its invoice total.
           QObject* receive = view.root->findChild<QObject*>("inventoryReceiveDialog");
           ASSERT_TRUE(receive);
+          QMetaObject::invokeMethod(receive, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("purchase-order:po-1042"))),
+                                    Q_ARG(QVariant, false));
+          view.pump(10);
+          {
+            auto* taking = receive->findChild<ReceiveOrderModel*>();
+            ASSERT_TRUE(taking);
+            ASSERT_EQ(taking->lines().size(), 2);
+            const QString first = taking->lines().at(0).toMap().value("id").toString();
+            taking->setQuantity(first, "3");
+            taking->setTotal(first, "2700");
+            taking->setQuantity(taking->lines().at(1).toMap().value("id").toString(), "1");
+            view.pump(6);
+            EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-order-" + tag + ".png"));
+          }
+          QMetaObject::invokeMethod(receive, "close");
+          view.pump(4);
+          // An order's deliveries: a receipt and the return of a crushed sleeve.
           receive->setProperty("orderId", QString::fromStdString(mock::mock_uuid("purchase-order:po-1039")));
           QMetaObject::invokeMethod(receive, "open");
           view.pump(10);

@@ -149,27 +149,43 @@ DashDialog {
             }
         }
         Repeater {
-            model: dialog.tab === "receive" ? form.lines : []
+            // By count, so typing into a line does not rebuild the line typed in.
+            model: dialog.tab === "receive" ? form.lines.length : 0
             delegate: Item {
                 id: line
-                required property var modelData
+                required property int index
+                readonly property var modelData: form.lines[index] || ({})
                 width: 592
                 height: 52
                 Column {
                     anchors.left: parent.left
                     anchors.verticalCenter: parent.verticalCenter
-                    Text { text: line.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
-                    Text { text: Tr.lang.t("inventory.purchasing.remaining", "", { qty: line.modelData.remaining + " " + line.modelData.unit, ordered: line.modelData.ordered }); font: Theme.small; color: line.modelData.invalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted }
+                    width: parent.width - 250
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: line.modelData.name; font: Theme.bodyStrong; color: Theme.textPrimary }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; elide: Text.ElideRight; text: line.modelData.totalInvalid ? Tr.lang.t("inventory.purchasing.totalInvalid") : Tr.lang.t("inventory.purchasing.remaining", "", { qty: line.modelData.remaining + " " + line.modelData.unit, ordered: line.modelData.ordered }); font: Theme.small; color: line.modelData.invalid || line.modelData.totalInvalid ? Theme.toneForeground(Theme.Danger) : Theme.textMuted }
                 }
                 DashTextInput {
                     objectName: "receive-" + line.modelData.id
-                    anchors.right: parent.right
+                    anchors.right: total.left
+                    anchors.rightMargin: 8
                     anchors.verticalCenter: parent.verticalCenter
-                    width: 140
+                    width: 110
                     mono: true
                     placeholder: "0"
                     value: line.modelData.quantity
                     onEdited: (text) => form.setQuantity(line.modelData.id, text)
+                }
+                DashTextInput {
+                    id: total
+                    objectName: "receive-total-" + line.modelData.id
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 120
+                    mono: true
+                    placeholder: line.modelData.expected
+                    semanticLabel: Tr.lang.t("inventory.purchasing.invoiceTotal") + " · " + line.modelData.name
+                    value: line.modelData.total
+                    onEdited: (text) => form.setTotal(line.modelData.id, text)
                 }
             }
         }

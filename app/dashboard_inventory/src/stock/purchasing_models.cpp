@@ -271,6 +271,7 @@ void ReceiveOrderModel::setOrderId(const QString& id) {
   id_ = id.toStdString();
   order_.reset();
   typed_.clear();
+  totals_.clear();
   history_open_ = false;
   history_state_.clear();
   receipts_.clear();
@@ -351,13 +352,26 @@ QVariantList ReceiveOrderModel::lines() const {
     const auto t = typed_.find(l.id);
     const std::string text = t == typed_.end() ? std::string() : t->second;
     const CountText c = read_count(text);
+    // What the typed quantity costs at the order's price: the total's placeholder.
+    std::string expected = "\xe2\x80\x94";
+    if (c.value && *c.value > 0 && l.quantity_ordered > 0) {
+      const double piastres = std::round(static_cast<double>(l.line_cost) * *c.value / l.quantity_ordered);
+      char buf[48];
+      std::snprintf(buf, sizeof buf, "%.2f", piastres / 100);
+      expected = buf;
+    }
+    const auto tt = totals_.find(l.id);
+    const std::string total = tt == totals_.end() ? std::string() : tt->second;
     out.push_back(QVariantMap{{"id", pq(l.id)},
                               {"name", pq(l.ingredient_name)},
                               {"unit", pq(l.purchase_unit)},
                               {"ordered", pq(number_text(l.quantity_ordered))},
                               {"remaining", pq(number_text(remain))},
                               {"quantity", pq(text)},
-                              {"invalid", c.invalid || (c.value && *c.value > remain + 1e-6)}});
+                              {"invalid", c.invalid || (c.value && *c.value > remain + 1e-6)},
+                              {"total", pq(total)},
+                              {"expected", pq(expected)},
+                              {"totalInvalid", !read_count(total).blank && !pounds_to_piastres(total)}});
   }
   return out;
 }
@@ -376,6 +390,10 @@ bool ReceiveOrderModel::canReceive() const {
     if (t == typed_.end()) continue;
     const CountText c = read_count(t->second);
     if (c.invalid) return false;
+    // An invoice total that cannot be read blocks the receipt rather than falling back to the order's price.
+    if (const auto tt = totals_.find(l.id); tt != totals_.end() && !read_count(tt->second).blank &&
+                                            !pounds_to_piastres(tt->second))
+      return false;
     if (c.value && *c.value > std::max(0.0, l.quantity_ordered - l.quantity_received) + 1e-6) return false;
     any = any || (c.value && *c.value > 0);
   }
@@ -384,6 +402,11 @@ bool ReceiveOrderModel::canReceive() const {
 
 void ReceiveOrderModel::setQuantity(const QString& lineId, const QString& text) {
   typed_[lineId.toStdString()] = text.toStdString();
+  emit formChanged();
+}
+
+void ReceiveOrderModel::setTotal(const QString& lineId, const QString& text) {
+  totals_[lineId.toStdString()] = text.toStdString();
   emit formChanged();
 }
 
@@ -401,7 +424,15 @@ void ReceiveOrderModel::receive() {
     const auto t = typed_.find(l.id);
     if (t == typed_.end()) continue;
     const auto v = read_count(t->second).value;
-    if (v && *v > 0) body.lines.push_back(api::ReceiveLineInput{.line_id = l.id, .quantity_received = *v});
+    if (!v || *v <= 0) continue;
+    api::ReceiveLineInput line{.line_id = l.id, .quantity_received = *v};
+    const auto tt = totals_.find(l.id);
+    if (const auto cost = tt == totals_.end() ? std::nullopt : pounds_to_piastres(tt->second))
+      line.line_cost = static_cast<int64_t>(std::llround(*cost));
+    else
+      line.explicit_nulls.insert("line_cost");
+    line.explicit_nulls.insert("unit_cost");
+    body.lines.push_back(std::move(line));
   }
   const std::string id = id_;
   write<api::PurchaseOrderFull>(
@@ -409,6 +440,7 @@ void ReceiveOrderModel::receive() {
       [this](const api::PurchaseOrderFull& o) {
         order_ = o;
         typed_.clear();
+        totals_.clear();
         emit formChanged();
         emit received();
       },

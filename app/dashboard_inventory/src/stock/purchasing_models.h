@@ -128,6 +128,8 @@ class ReceiveOrderModel : public ScreenModel {
   // A received or cancelled order takes no more deliveries.
   bool pastReceiving() const;
   Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
+  // The invoiced total of what is received now, in pounds; blank: the order's price.
+  Q_INVOKABLE void setTotal(const QString& lineId, const QString& text);
   // Every line's whole remainder.
   Q_INVOKABLE void fillRemaining();
   Q_INVOKABLE void receive();
@@ -150,6 +152,7 @@ class ReceiveOrderModel : public ScreenModel {
   QVariantList receipts_;
   std::optional<api::PurchaseOrderFull> order_;
   std::map<std::string, std::string> typed_;
+  std::map<std::string, std::string> totals_;
 };
 
 }  // namespace palvo::app::inventory
