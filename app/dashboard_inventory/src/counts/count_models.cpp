@@ -120,7 +120,7 @@ ExcelConfig StocktakesModel::workbook() const {
       {text("inventory.stocktakes.scope"), [scope_label](const S& s) { return LooseValue(scope_label(s)); },
        ExcelColumnType::Text, 16},
       {text("inventory.stocktakes.status"),
-       [this](const S& s) { return LooseValue(text("inventory.stocktakes.st_" + s.status)); }, ExcelColumnType::Text,
+       [this](const S& s) { return LooseValue(text(std::string("inventory.stocktakes.st_") + s.status)); }, ExcelColumnType::Text,
        14},
       {text("inventory.stocktakes.finalized"),
        [](const S& s) { return s.finalized_at ? LooseValue(Instant(*s.finalized_at)) : LooseValue(); },
