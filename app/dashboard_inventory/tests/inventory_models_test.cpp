@@ -565,6 +565,38 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
   EXPECT_TRUE(maadi->detail("no-such-transfer").isEmpty());
 }
 
+TEST(Transfers, ARequestEditedAtItsDestinationAndAcceptedAtItsSource) {
+  testing::StockWorld w(kTransferCaps);
+  auto zamalek = w.make<TransfersModel>();
+  const QString id = row_of(zamalek->rows(), "TR-6").value("id").toString();
+  EXPECT_TRUE(zamalek->detail(id).value("canEdit").toBool());
+  auto form = w.make<TransferDialogModel>();
+  form->openTransfer(zamalek->transfer(id), "edit");
+  EXPECT_EQ(form->mode(), "edit");
+  EXPECT_TRUE(form->request());
+  EXPECT_EQ(form->otherId().toStdString(), mock::SeedIds::maadi());
+  form->setLine(0, "quantity", "3");
+  form->setNote(" Need more ");
+  ASSERT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  const auto stored = [&] { return w.db->table("stock_transfers").get(id.toStdString()); };
+  EXPECT_EQ(mock::text_of(stored(), "note"), "Need more");
+  EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 3);
+  EXPECT_EQ(form->mode(), "create");  // the dialog is ready for a new transfer again
+
+  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
+  EXPECT_FALSE(maadi->detail(id).value("canEdit").toBool());
+  auto accept = w.make<TransferDialogModel>(mock::SeedIds::maadi());
+  accept->openTransfer(maadi->transfer(id), "accept");
+  EXPECT_FALSE(accept->request());
+  accept->setLine(0, "quantity", "2");
+  accept->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(stored(), "status"), "draft");
+  EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 2);
+}
+
 TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
   testing::StockWorld w(kTransferCaps);
   auto zamalek = w.make<TransfersModel>();

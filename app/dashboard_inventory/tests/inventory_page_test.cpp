@@ -243,6 +243,15 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       view.pump(10);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/new-transfer-" + tag + ".png"));
       QMetaObject::invokeMethod(create, "close");
+      view.pump(4);
+      // Zamalek's request, accepted at Maadi with the lines it will send.
+      QMetaObject::invokeMethod(create, "openTransfer",
+                                Q_ARG(QVariant, list->transfer(QString::fromStdString(mock::mock_uuid("transfer:t6")))),
+                                Q_ARG(QVariant, QStringLiteral("accept")));
+      view.pump(10);
+      EXPECT_EQ(draft->mode(), "accept");
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/accept-transfer-" + tag + ".png"));
+      QMetaObject::invokeMethod(create, "close");
 
       // The drawer of the transfer on its way to Maadi, then of one received.
       QObject* drawer = view.root->findChild<QObject*>("transfer-drawer");

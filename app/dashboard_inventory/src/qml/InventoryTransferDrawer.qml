@@ -17,6 +17,7 @@ DashSidePanel {
     property var shown: ({})
     signal receiveRequested(var transfer)
     signal closeRequested(var transfer, bool decline)
+    signal editRequested(var transfer, string mode)
 
     function show(id) {
         transferId = id
@@ -211,7 +212,16 @@ DashSidePanel {
                     enabled: !steps.busy
                     icon.name: "check"
                     text: Tr.lang.t("inventory.transfers.accept")
-                    onClicked: drawer.model.accept(drawer.transferId)
+                    onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "accept")
+                }
+                DashButton {
+                    objectName: "transfer-step-edit"
+                    visible: !!drawer.shown.canEdit
+                    enabled: !steps.busy
+                    variant: Kit.Secondary
+                    icon.name: "pencil"
+                    text: Tr.lang.t("inventory.transfers.edit")
+                    onClicked: drawer.editRequested(drawer.model.transfer(drawer.transferId), "edit")
                 }
                 DashButton {
                     objectName: "transfer-step-decline"

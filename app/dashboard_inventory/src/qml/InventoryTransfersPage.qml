@@ -179,6 +179,7 @@ Flickable {
         model: transfers
         onReceiveRequested: (t) => { receiveDialog.transfer = t; receiveDialog.open() }
         onCloseRequested: (t, decline) => closeDialog.show(t, decline)
+        onEditRequested: (t, mode) => transferDialog.openTransfer(t, mode)
     }
     InventoryReceiveTransferDialog { id: receiveDialog }
     InventoryReplenishDialog { id: replenishDialog; onReview: (destination, lines) => transferDialog.fill(destination, lines) }

@@ -312,6 +312,9 @@ QVariantMap TransfersModel::detail(const QString& id) const {
           {"stamps", stamps},
           {"canCancel", steps.cancel},
           {"cancelLabel", qtext(st == "requested" ? "inventory.transfers.withdraw" : "inventory.transfers.cancel")},
+          {"canEdit", can("inventory.transfers.create") &&
+                          ((st == "requested" && t->destination_branch_id == branch()) ||
+                           (st == "draft" && t->source_branch_id == branch()))},
           {"canDecline", steps.decline},
           {"canAccept", steps.accept},
           {"canDispatch", steps.dispatch},
@@ -326,13 +329,17 @@ QVariantMap TransfersModel::transfer(const QString& id) const {
     QVariantList lines;
     for (const auto& l : t.lines)
       lines.push_back(QVariantMap{{"id", tq(l.id)},
+                                  {"ingredient", tq(l.org_ingredient_id)},
                                   {"name", tq(l.ingredient_name)},
                                   {"unit", tq(l.unit)},
                                   {"sent", l.qty_sent}});
     return {{"id", tq(t.id)},
             {"reference", tq(t.reference)},
             {"source", tq(t.source_branch_name)},
+            {"sourceId", tq(t.source_branch_id)},
             {"destination", tq(t.destination_branch_name)},
+            {"destinationId", tq(t.destination_branch_id)},
+            {"note", tq(t.note.value_or(""))},
             {"status", tq(t.status.wire())},
             {"lines", lines}};
   }
@@ -628,6 +635,8 @@ void TransferDialogModel::setLine(int index, const QString& field, const QString
 }
 
 void TransferDialogModel::reset() {
+  mode_ = "create";
+  id_.clear();
   request_ = false;
   other_.clear();
   note_.clear();
@@ -635,7 +644,28 @@ void TransferDialogModel::reset() {
   emit formChanged();
 }
 
+void TransferDialogModel::openTransfer(const QVariantMap& transfer, const QString& mode) {
+  const std::string m = mode.toStdString();
+  mode_ = m == "edit" || m == "accept" ? m : "create";
+  id_ = transfer.value("id").toString().toStdString();
+  const std::string source = transfer.value("sourceId").toString().toStdString();
+  const std::string destination = transfer.value("destinationId").toString().toStdString();
+  // A request is edited at its destination, which asks the source; anything else is sent by the branch.
+  request_ = mode_ == "edit" && transfer.value("status").toString() == "requested";
+  other_ = request_ ? source : destination;
+  note_ = transfer.value("note").toString().toStdString();
+  lines_.clear();
+  for (const auto& v : transfer.value("lines").toList()) {
+    const QVariantMap l = v.toMap();
+    lines_.push_back(Line{l.value("ingredient").toString().toStdString(), number_text(l.value("sent").toDouble())});
+  }
+  if (lines_.empty()) lines_.push_back(Line{});
+  emit formChanged();
+}
+
 void TransferDialogModel::fill(const QString& otherId, const QVariantList& lines) {
+  mode_ = "create";
+  id_.clear();
   request_ = false;
   other_ = otherId.toStdString();
   note_.clear();
@@ -651,6 +681,33 @@ void TransferDialogModel::fill(const QString& otherId, const QVariantList& lines
 
 void TransferDialogModel::save() {
   if (!canSave()) return;
+  std::vector<api::TransferLineInput> lines;
+  for (const auto& l : lines_)
+    lines.push_back(api::TransferLineInput{.note = std::nullopt,
+                                           .org_ingredient_id = l.ingredient,
+                                           .quantity = *parse_decimal(l.quantity)});
+  const auto done = [this](const api::StockTransfer& t) {
+    reset();
+    emit saved(tq(t.id));
+  };
+  const std::string tid = id_;
+  if (mode_ == "edit") {
+    api::UpdateTransferRequest body;
+    body.lines = lines;
+    const std::string n = trimmed(note_);
+    if (!n.empty()) body.note = n;
+    else body.explicit_nulls.insert("note");
+    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().update_transfer(body, tid); },
+                              transfer_prefixes(), done, WriteNotice{"common.savedChanges"});
+    return;
+  }
+  if (mode_ == "accept") {
+    api::AcceptTransferRequest body;
+    body.lines = lines;
+    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
+                              transfer_prefixes(), done, WriteNotice{"inventory.transfers.acceptedToast"});
+    return;
+  }
   api::CreateTransferRequest body;
   body.request = request_;
   body.source_branch_id = request_ ? other_ : branch();

@@ -107,9 +107,15 @@ class TransferDialogModel : public ScreenModel {
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  Q_PROPERTY(QString mode READ mode NOTIFY formChanged)
 
  public:
   explicit TransferDialogModel(QObject* parent = nullptr);
+  // "create"; "edit" (a draft or a request, its lines and note); "accept" (a
+  // request, at its source, with the lines it will send).
+  QString mode() const { return QString::fromStdString(mode_); }
+  // An existing transfer (as TransfersModel::transfer gives it) in edit or accept mode.
+  Q_INVOKABLE void openTransfer(const QVariantMap& transfer, const QString& mode);
   // The organisation's other locations.
   QVariantList locations() const { return locations_; }
   QVariantList ingredients() const { return ingredients_; }
@@ -146,6 +152,7 @@ class TransferDialogModel : public ScreenModel {
   };
   std::vector<api::OrgIngredient> catalog_;
   QVariantList locations_, ingredients_;
+  std::string mode_ = "create", id_;
   bool request_ = false;
   std::string other_, note_;
   std::vector<Line> lines_{Line{}};
