@@ -632,7 +632,7 @@ TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
 }
 
 TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
-  StockWorld w;
+  StockWorld w({"inventory.read", "inventory.adjust", "inventory.counts.read", "inventory.counts.create"});
   auto none = w.make<IngredientDrawerModel>("");
   none->setIngredientId(ing("oat"));
   w.settle();
@@ -696,6 +696,19 @@ TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
   w.settle();
   EXPECT_EQ(opened, 2);
   EXPECT_EQ(w.db->table("stocktakes").length(), before);
+
+  // Without the right to adjust stock the levels are not sent.
+  StockWorld reader({"inventory.read", "inventory.counts.read"});
+  auto ro = reader.make<IngredientDrawerModel>();
+  ro->setIngredientId(ing("oat"));
+  reader.settle();
+  EXPECT_FALSE(ro->canAdjust());
+  const size_t sent = reader.transport->sent.size();
+  ro->setParMin("1");
+  ro->savePars();
+  ro->count();
+  reader.settle();
+  for (size_t i = sent; i < reader.transport->sent.size(); ++i) EXPECT_EQ(reader.transport->sent[i].method, "GET");
 }
 
 TEST(StartCount, TheScopeDecidesWhatIsSent) {
@@ -786,7 +799,12 @@ TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
   EXPECT_EQ(catalogue->workbook().sheets[0].row_count(), 26u);
 
   auto counts = w.make<StocktakesModel>();
+  EXPECT_FALSE(counts->firstRun());  // Zamalek has finished counts
+  EXPECT_TRUE(w.make<StocktakesModel>(mock::SeedIds::heliopolis())->firstRun());
+  EXPECT_FALSE(w.make<StocktakesModel>(mock::SeedIds::new_cairo())->firstRun());  // a count is open
   const ExcelConfig cb = counts->workbook();
+  for (const auto& row : cb.sheets[0].raw_rows)  // the history only: no open count
+    EXPECT_NE(row[3], LooseValue(std::string("In progress")));
   EXPECT_EQ(cb.file_base_name, "Palvo-Stocktakes");
   EXPECT_EQ(cb.sheets[0].columns.size(), 6u);
   const DashExporter exporter(nullptr, nullptr, w.c->read(formatProvider), w.c->read(tProvider));

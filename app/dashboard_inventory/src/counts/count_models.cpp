@@ -51,11 +51,13 @@ StocktakesModel::StocktakesModel(QObject* parent)
 void StocktakesModel::reload() {
   list_.clear();
   categories_.clear();
+  loaded_ = false;
   rebuild();
   if (branch().empty()) return;
   watch(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
+    loaded_ = true;
     rebuild();
   });
   if (!org().empty()) {
@@ -103,6 +105,11 @@ void StocktakesModel::rebuild() {
   emit rowsChanged();
 }
 
+bool StocktakesModel::firstRun() const {
+  if (branch().empty() || !loaded_ || !open_id_.empty()) return false;
+  return std::none_of(list_.begin(), list_.end(), [](const api::Stocktake& s) { return s.status == "finalized"; });
+}
+
 ExcelConfig StocktakesModel::workbook() const {
   using S = api::Stocktake;
   const auto scope_label = [this](const S& s) {
@@ -130,7 +137,11 @@ ExcelConfig StocktakesModel::workbook() const {
   ExcelConfig config;
   config.file_base_name = "Palvo-Stocktakes";
   const std::string title = text("inventory.stocktakes.title");
-  config.sheets.push_back(ExcelSheet::of(title, title, columns, list_));
+  // The history as listed: the open count is the editor's, not a row of it.
+  std::vector<api::Stocktake> closed;
+  for (const auto& st : list_)
+    if (!is_open_stocktake(st.status)) closed.push_back(st);
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, closed));
   return config;
 }
 

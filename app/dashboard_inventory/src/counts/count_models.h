@@ -36,9 +36,12 @@ class StocktakesModel : public ScreenModel {
   Q_PROPERTY(QVariantList categories READ categories NOTIFY rowsChanged)
   Q_PROPERTY(bool canStart READ canStart NOTIFY permissionsChanged)
   Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(bool firstRun READ firstRun NOTIFY rowsChanged)
 
  public:
   explicit StocktakesModel(QObject* parent = nullptr);
+  // The branch has never finished a count (and none is open): the page invites a first one.
+  bool firstRun() const;
   bool exporting() const { return exporting_; }
   // The listed stocktakes as the "Palvo-Stocktakes" workbook.
   Q_INVOKABLE void exportExcel();
@@ -62,6 +65,7 @@ class StocktakesModel : public ScreenModel {
  private:
   void rebuild();
   bool exporting_ = false;
+  bool loaded_ = false;
   RecordListModel rows_;
   std::vector<api::Stocktake> list_;
   std::string open_id_;

@@ -51,6 +51,31 @@ Flickable {
         InventoryNoScope { visible: counts.orgId.length === 0; width: body.width }
         InventoryNoScope { visible: counts.orgId.length > 0 && !counts.hasBranch; needsOrg: false; width: body.width }
 
+        Rectangle {
+            objectName: "counts-first-run-card"
+            visible: counts.firstRun
+            width: body.width
+            height: firstRun.implicitHeight + 48
+            radius: 16
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+            Column {
+                id: firstRun
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 8
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("inventory.stocktakes.firstRunTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("inventory.stocktakes.firstRunHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
+                DashButton {
+                    objectName: "counts-first-run"
+                    icon.name: "clipboard-list"
+                    text: Tr.lang.t("inventory.stocktakes.startFirst")
+                    onClicked: startDialog.open()
+                }
+            }
+        }
+
         InventoryCountEditor {
             objectName: "countsEditor"
             visible: counts.openId.length > 0

@@ -91,6 +91,7 @@ DashSidePanel {
                     Item { width: 1; height: 4 }
                     DashButton {
                         objectName: "ingredient-drawer-count"
+                        visible: form.canCount
                         icon.name: "clipboard-list"
                         text: Tr.lang.t("inventory.catalog.countThisItem")
                         onClicked: form.count()
@@ -116,6 +117,7 @@ DashSidePanel {
                     }
                     DashButton {
                         objectName: "ingredient-drawer-par-save"
+                        visible: form.canAdjust
                         variant: Kit.Secondary
                         loading: form.busy
                         text: Tr.lang.t("inventory.catalog.save")

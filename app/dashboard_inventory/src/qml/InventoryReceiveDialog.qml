@@ -98,7 +98,8 @@ DashDialog {
                             height: 44
                             Row {
                                 id: receiptHead
-                                x: 16
+                                anchors.left: parent.left
+                                anchors.leftMargin: 16
                                 anchors.verticalCenter: parent.verticalCenter
                                 spacing: 8
                                 Text { text: receipt.modelData.when; font: Theme.bodyStrong; color: Theme.textPrimary; anchors.verticalCenter: parent.verticalCenter }

@@ -166,7 +166,7 @@ api::SetParRequest IngredientDrawerModel::pars_request() const {
 }
 
 void IngredientDrawerModel::savePars() {
-  if (branch().empty() || id_.empty() || busy()) return;
+  if (branch().empty() || id_.empty() || busy() || !canAdjust()) return;
   const api::SetParRequest body = pars_request();
   const std::string b = branch(), i = id_;
   write<api::BranchStockRow>([body, b, i](api::DashboardApi& a) { return a.inventory().set_par_levels(body, b, i); },
@@ -174,7 +174,7 @@ void IngredientDrawerModel::savePars() {
 }
 
 void IngredientDrawerModel::count() {
-  if (counting_ || branch().empty() || id_.empty()) return;
+  if (counting_ || branch().empty() || id_.empty() || !canCount()) return;
   const bool open = std::any_of(stocktakes_.begin(), stocktakes_.end(),
                                 [](const api::Stocktake& s) { return is_open_stocktake(s.status); });
   if (open) {

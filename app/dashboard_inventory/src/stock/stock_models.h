@@ -69,9 +69,13 @@ class IngredientDrawerModel : public ScreenModel {
   Q_PROPERTY(QString parMax READ parMax WRITE setParMax NOTIFY parsChanged)
   Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
   Q_PROPERTY(QVariantList movements READ movements NOTIFY historyChanged)
+  Q_PROPERTY(bool canAdjust READ canAdjust NOTIFY permissionsChanged)
+  Q_PROPERTY(bool canCount READ canCount NOTIFY permissionsChanged)
 
  public:
   explicit IngredientDrawerModel(QObject* parent = nullptr);
+  bool canAdjust() const { return can("inventory.adjust"); }
+  bool canCount() const { return can("inventory.counts.create"); }
   QString ingredientId() const { return QString::fromStdString(id_); }
   void setIngredientId(const QString& id);
   // name, category, subtitle, hasBranch, onHand, unit, belowZero, countLine, canWaste.
