@@ -141,6 +141,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           QMetaObject::invokeMethod(receive, "close");
         }
         if (std::string_view(page) == "InventoryCountsPage") {
+          const QString finished = QString::fromStdString(mock::InvIds::stocktake("zamalek-1004"));
+          ASSERT_TRUE(view.find("counts-report-" + finished));
+          EXPECT_TRUE(view.find("counts-report-" + finished)->isVisible());
+          const QString cancelled = QString::fromStdString(mock::InvIds::stocktake("zamalek-0927"));
+          if (QQuickItem* none = view.find("counts-report-" + cancelled)) {
+            EXPECT_FALSE(none->isVisible());
+          }
           QObject* start = view.root->findChild<QObject*>("count-scope-dialog");
           ASSERT_TRUE(start);
           QMetaObject::invokeMethod(start, "open");

@@ -46,7 +46,8 @@ Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
 
 StocktakesModel::StocktakesModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized"}, "id") {}
+      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized", "finalizedAt"},
+            "id") {}
 
 void StocktakesModel::reload() {
   list_.clear();
@@ -98,7 +99,8 @@ void StocktakesModel::rebuild() {
                      {"progress", s.total_items ? QString("%1 / %2").arg(s.counted_items.value_or(0)).arg(*s.total_items)
                                                 : QString("\xe2\x80\x94")},
                      {"open", open},
-                     {"finalized", s.status == "finalized"}});
+                     {"finalized", s.status == "finalized"},
+                     {"finalizedAt", s.finalized_at ? cq(f.fmt_date_time(*s.finalized_at)) : QString("\xe2\x80\x94")}});
     }
   }
   rows_.setRows(std::move(out));

@@ -99,6 +99,7 @@ Flickable {
             }
         }
         DashDataTable {
+            id: historyTable
             objectName: "countsHistory"
             visible: counts.hasBranch
             width: body.width
@@ -115,8 +116,21 @@ Flickable {
                 { id: "scope", label: Tr.lang.t("inventory.stocktakes.scope"), flex: 1, minWidth: 120 },
                 { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 140 },
                 { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 120 },
-                { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 }
+                { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 },
+                { id: "finalizedAt", label: Tr.lang.t("inventory.stocktakes.finalized"), flex: 1, minWidth: 160 }
             ]
+            trailingWidth: 128
+            trailing: Component {
+                DashButton {
+                    // The loader that holds this button knows the shown row it stands in.
+                    readonly property var record: parent ? historyTable.state_.rowAt(parent.row) || ({}) : ({})
+                    objectName: "counts-report-" + (record.id || "")
+                    visible: !!record.finalized
+                    variant: Kit.Secondary
+                    text: Tr.lang.t("inventory.stocktakes.viewReport")
+                    onClicked: { report.stocktakeId = record.id; report.open() }
+                }
+            }
             onRowTapped: (row, record) => {
                 if (record.finalized) { report.stocktakeId = record.id; report.open() }
             }
