@@ -58,6 +58,9 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] { return app.control("inventoryCountsPage") != nullptr; })) << app.shell()->location().toStdString();
   ASSERT_TRUE(app.wait([&] { return app.control("countsStart") && app.control("countsStart")->isVisible(); }));
   app.click("countsStart");
+  // The start dialog: a full count.
+  ASSERT_TRUE(app.wait([&] { return app.control("count-scope-start") && app.control("count-scope-start")->isEnabled(); }));
+  app.click("count-scope-start");
   ASSERT_TRUE(app.wait([&] { return app.control("countsEditor") && app.control("countsEditor")->isVisible(); }));
   auto* editor = app.control("inventoryCountsPage")->findChild<inventory::CountEditorModel*>();
   ASSERT_TRUE(editor);
@@ -139,7 +142,9 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   ASSERT_TRUE(app.wait([&] {
     return service.with_server([&](mock::MockServer& s) {
       for (const auto& r : s.db().table("purchase_orders").view())
-        if (mock::text_of(r, "status") == "ordered") order_id = mock::text_of(r, "id").value_or("");
+        if (mock::text_of(r, "status") == "ordered" && mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() &&
+            mock::text_of(r, "supplier_id") == mock::InvIds::supplier("grand-depot"))
+          order_id = mock::text_of(r, "id").value_or("");
       return !order_id.empty();
     });
   }));
@@ -161,6 +166,10 @@ TEST(StockEndToEnd, CountThreeIngredientsFinalizeAndSeeTheVariance) {
   const auto order = row_of(service, "purchase_orders", order_id);
   ASSERT_TRUE(order);
   EXPECT_EQ(mock::text_of(*order, "status"), "partially_received");
+  // The delivery just recorded is in the order's history.
+  receive->showHistory();
+  ASSERT_TRUE(app.wait([&] { return receive->historyState() == "ready" && receive->receipts().size() == 1; }));
+  QMetaObject::invokeMethod(app.root->findChild<QObject*>("inventoryReceiveDialog"), "close");
 
   // Transfers: house blend sent from Zamalek to Maadi, dispatched, received short at Maadi.
   const auto maadi_before = row_of(service, "branch_stock", mock::InvIds::branch_stock("maadi", "house-blend"));

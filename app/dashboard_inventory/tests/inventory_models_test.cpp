@@ -3,6 +3,7 @@
 // counting end to end, and the ingredients and today figures.
 #include "counts/count_models.h"
 #include "inventory_harness.h"
+#include "palvo/app/services/realtime.h"
 #include "stock/stock_models.h"
 #include "stock/waste_models.h"
 #include "stock/ingredient_dialog_model.h"
@@ -310,24 +311,106 @@ TEST(Purchasing, AnOrderForASupplierReceivedInPartRaisesStock) {
     form->setLine(0, "total", c.total);
     EXPECT_EQ(form->canSave(), c.can_save) << c.quantity << " " << c.total;
   }
+  const int before = list->rows()->count();
   form->save(true);
   w.settle();
-  ASSERT_EQ(list->rows()->count(), 1);
-  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "ordered");
+  ASSERT_EQ(list->rows()->count(), before + 1);
+  const auto placed = [&] {
+    for (int i = 0; i < list->rows()->count(); ++i)
+      if (list->rows()->get(i).value("supplier").toString() == "Grand Depot Wholesale") return list->rows()->get(i);
+    return QVariantMap();
+  };
+  EXPECT_EQ(placed().value("statusCode").toString(), "ordered");
 
   auto receive = w.make<ReceiveOrderModel>();
-  receive->setOrderId(list->rows()->get(0).value("id").toString());
+  receive->setOrderId(placed().value("id").toString());
   w.settle();
   ASSERT_EQ(receive->lines().size(), 1);
   const QString line = receive->lines().front().toMap().value("id").toString();
   receive->setQuantity(line, "11");  // more than was ordered
   EXPECT_FALSE(receive->canReceive());
   receive->setQuantity(line, "4");
+  EXPECT_EQ(receive->lines().front().toMap().value("expected").toString(), "60.00");  // 4 of 10 at 150
+  const struct {
+    const char* total;
+    bool can_receive;
+  } totals[] = {{"1,5", false}, {"abc", false}, {"-3", false}, {"", true}, {"62.5", true}};
+  for (const auto& t : totals) {
+    receive->setTotal(line, t.total);
+    EXPECT_EQ(receive->canReceive(), t.can_receive) << t.total;
+    EXPECT_EQ(receive->lines().front().toMap().value("totalInvalid").toBool(), !t.can_receive) << t.total;
+  }
   receive->receive();
   w.settle();
-  EXPECT_EQ(list->rows()->get(0).value("statusCode").toString(), "partially_received");
+  std::string body;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.ends_with("/receive")) body = r.body;
+  EXPECT_NE(body.find(R"("line_cost":6250)"), std::string::npos) << body;  // the invoice, exactly in piastres
+  EXPECT_EQ(placed().value("statusCode").toString(), "partially_received");
   EXPECT_EQ(w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat")).find("on_hand")->as_double(),
             3650);
+}
+
+TEST(Purchasing, DeliveryHistoryListsAnOrdersReceipts) {
+  testing::StockWorld w({"inventory.read", "purchasing.orders.read", "purchasing.orders.edit"});
+  // A receipt written without its costs shows a dash for them.
+  mock::Json bare = mock::Json::object();
+  bare.add("id", "gr-bare");
+  bare.add("branch_id", mock::SeedIds::zamalek());
+  bare.add("purchase_order_id", mock::mock_uuid("purchase-order:po-1042"));
+  bare.add("is_return", false);
+  bare.add("received_at", "2026-10-07T09:00:00.000Z");
+  bare.add("received_by", "u-somebody");
+  mock::Json line = mock::Json::object();
+  line.add("id", "grl-bare");
+  line.add("org_ingredient_id", mock::InvIds::ingredient("ethiopia"));
+  line.add("ingredient_name", "Ethiopia Single Origin Beans");
+  line.add("quantity", 0.0);
+  mock::Json lines = mock::Json::array();
+  lines.push(std::move(line));
+  bare.add("lines", std::move(lines));
+  w.db->table("goods_receipts").insert(bare, false);
+
+  auto receive = w.make<ReceiveOrderModel>();
+  const auto open = [&](const std::string& order) {
+    receive->setOrderId(QString::fromStdString(order));
+    w.settle();
+    EXPECT_EQ(receive->historyState(), "");  // nothing read before the history is shown
+    receive->showHistory();
+    w.settle();
+  };
+  open(mock::mock_uuid("purchase-order:po-1039"));
+  EXPECT_TRUE(receive->pastReceiving());  // delivered in full: nothing more to receive
+  EXPECT_FALSE(receive->canReceive());
+  ASSERT_EQ(receive->historyState(), "ready");
+  const QVariantList got = receive->receipts();
+  ASSERT_EQ(got.size(), 2);
+  const QVariantMap back = got[0].toMap(), first = got[1].toMap();  // the newest first
+  EXPECT_TRUE(back.value("isReturn").toBool());
+  EXPECT_FALSE(first.value("isReturn").toBool());
+  EXPECT_EQ(first.value("by").toString(), "Karim Adel");
+  const QVariantMap cups = first.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(cups.value("quantity").toString(), QString::fromUtf8("\u2066+500\u2069"));
+  EXPECT_EQ(cups.value("unitCost").toString(), QString::fromUtf8("\u20661.800000\u2069"));
+  const QVariantMap returned = back.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(returned.value("quantity").toString(), QString::fromUtf8("\u2066\u221250\u2069"));
+  EXPECT_EQ(returned.value("unitCost").toString(), QString::fromUtf8("\u20660.600000\u2069"));
+
+  open(mock::mock_uuid("purchase-order:po-1042"));
+  ASSERT_EQ(receive->historyState(), "ready");
+  const QVariantMap plain = receive->receipts().at(0).toMap();
+  EXPECT_EQ(plain.value("by").toString(), "u-somebody");  // no display name: the receiver's id
+  const QVariantMap dash = plain.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(dash.value("quantity").toString(), QString::fromUtf8("\u20660\u2069"));
+  EXPECT_EQ(dash.value("cost").toString(), QString::fromUtf8("\u2014"));
+  EXPECT_EQ(dash.value("unitCost").toString(), QString::fromUtf8("\u2014"));
+
+  open(mock::mock_uuid("purchase-order:po-1044"));
+  EXPECT_EQ(receive->historyState(), "empty");
+
+  open("no-such-order");
+  EXPECT_EQ(receive->historyState(), "error");
+  EXPECT_FALSE(receive->historyError().isEmpty());
 }
 
 const std::vector<std::string> kTransferCaps = {"inventory.read", "inventory.transfers.read",
@@ -462,6 +545,371 @@ TEST(Transfers, SentFromOneBranchAndReceivedShortAtAnother) {
     if (r.method == "POST" && r.path.ends_with("/receive")) sent = r.body;
   EXPECT_NE(sent.find(R"("note":"An extra bag")"), std::string::npos) << sent;
   EXPECT_EQ(row_of(maadi->rows(), "TR-9").value("statusCode").toString(), "received");
+
+  // The drawer of the received transfer: what arrived, the loss on the way, who took each step.
+  const QVariantMap d = maadi->detail(made);
+  EXPECT_EQ(d.value("tone").toString(), "success");
+  EXPECT_TRUE(d.value("showReceived").toBool());
+  const QVariantMap l = d.value("lines").toList().at(0).toMap();
+  EXPECT_EQ(l.value("sent").toString(), "2.5 g");
+  EXPECT_EQ(l.value("received").toString(), "2 g");
+  EXPECT_EQ(l.value("diff").toString(), QString::fromUtf8("\u22120.5"));
+  EXPECT_EQ(l.value("diffTone").toString(), "danger");
+  EXPECT_TRUE(d.value("transitLoss").toBool());  // half a gram at 92.4 piastres
+  EXPECT_FALSE(d.value("transit").toString().isEmpty());
+  QStringList stamps;
+  for (const auto& st : d.value("stamps").toList()) stamps << st.toMap().value("id").toString();
+  EXPECT_EQ(stamps, QStringList({"created", "sent", "received"}));
+  for (const char* step : {"canAccept", "canDecline", "canDispatch", "canReceive", "canCancel"})
+    EXPECT_FALSE(d.value(step).toBool()) << step;
+  EXPECT_TRUE(maadi->detail("no-such-transfer").isEmpty());
+}
+
+TEST(Transfers, ARequestEditedAtItsDestinationAndAcceptedAtItsSource) {
+  testing::StockWorld w(kTransferCaps);
+  auto zamalek = w.make<TransfersModel>();
+  const QString id = row_of(zamalek->rows(), "TR-6").value("id").toString();
+  EXPECT_TRUE(zamalek->detail(id).value("canEdit").toBool());
+  auto form = w.make<TransferDialogModel>();
+  form->openTransfer(zamalek->transfer(id), "edit");
+  EXPECT_EQ(form->mode(), "edit");
+  EXPECT_TRUE(form->request());
+  EXPECT_EQ(form->otherId().toStdString(), mock::SeedIds::maadi());
+  form->setLine(0, "quantity", "3");
+  form->setNote(" Need more ");
+  ASSERT_TRUE(form->canSave());
+  form->save();
+  w.settle();
+  const auto stored = [&] { return w.db->table("stock_transfers").get(id.toStdString()); };
+  EXPECT_EQ(mock::text_of(stored(), "note"), "Need more");
+  EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 3);
+  EXPECT_EQ(form->mode(), "create");  // the dialog is ready for a new transfer again
+
+  auto maadi = w.make<TransfersModel>(mock::SeedIds::maadi());
+  EXPECT_FALSE(maadi->detail(id).value("canEdit").toBool());
+  auto accept = w.make<TransferDialogModel>(mock::SeedIds::maadi());
+  accept->openTransfer(maadi->transfer(id), "accept");
+  EXPECT_FALSE(accept->request());
+  accept->setLine(0, "quantity", "2");
+  accept->save();
+  w.settle();
+  EXPECT_EQ(mock::text_of(stored(), "status"), "draft");
+  EXPECT_EQ(mock::member(stored(), "lines")->items().at(0).find("qty_sent")->as_double(), 2);
+}
+
+TEST(Transfers, TheDrawerOfARequestAndTheTransitValue) {
+  testing::StockWorld w(kTransferCaps);
+  auto zamalek = w.make<TransfersModel>();
+  const QString id = row_of(zamalek->rows(), "TR-6").value("id").toString();
+  const QVariantMap asked = zamalek->detail(id);
+  EXPECT_EQ(asked.value("tone").toString(), "info");
+  EXPECT_EQ(asked.value("qtyHeader").toString(), "Asked");
+  EXPECT_EQ(asked.value("cancelLabel").toString(), "Withdraw request");
+  EXPECT_TRUE(asked.value("canCancel").toBool());
+  EXPECT_FALSE(asked.value("showReceived").toBool());
+  EXPECT_EQ(asked.value("stamps").toList().at(0).toMap().value("id").toString(), "requested");
+  // Withdrawn from the drawer: the step's answer is shown, even outside the list's tab.
+  zamalek->setTab("requested");
+  zamalek->setDirection("incoming");
+  w.settle();
+  zamalek->cancel(id, "");
+  w.settle();
+  EXPECT_EQ(zamalek->rows()->count(), 0);
+  const QVariantMap gone = zamalek->detail(id);
+  EXPECT_EQ(gone.value("status").toString(), "cancelled");
+  EXPECT_FALSE(gone.value("canCancel").toBool());
+
+  api::StockTransfer t;
+  const auto line = [](double sent, std::optional<double> got, std::optional<double> cost) {
+    api::StockTransferLine l;
+    l.qty_sent = sent;
+    l.qty_received = got;
+    l.unit_cost = cost;
+    return l;
+  };
+  t.lines = {line(10, 12, 5), line(4, 3, 20), line(2, std::nullopt, 7), line(1, 0, std::nullopt)};
+  EXPECT_DOUBLE_EQ(transit_value(t), 10 - 20);
+}
+
+TEST(IngredientDrawer, StockLevelsHistoryAndACountOfOneItem) {
+  StockWorld w({"inventory.read", "inventory.adjust", "inventory.counts.read", "inventory.counts.create"});
+  auto none = w.make<IngredientDrawerModel>("");
+  none->setIngredientId(ing("oat"));
+  w.settle();
+  EXPECT_EQ(none->shown().value("name").toString(), "Oat Milk");
+  EXPECT_FALSE(none->shown().value("hasBranch").toBool());  // only the header and a hint
+  EXPECT_EQ(none->historyState(), "");
+
+  auto d = w.make<IngredientDrawerModel>();
+  d->setIngredientId(ing("oat"));
+  w.settle();
+  const QVariantMap oat = d->shown();
+  EXPECT_TRUE(oat.value("belowZero").toBool());
+  EXPECT_FALSE(oat.value("canWaste").toBool());
+  EXPECT_TRUE(oat.value("onHand").toString().contains(QString::fromUtf8("\u2212350")));
+  EXPECT_EQ(d->parMin(), "4000");
+  EXPECT_EQ(d->parMax(), "9000");
+  ASSERT_EQ(d->historyState(), "ready");
+  const QVariantMap newest = d->movements().at(0).toMap();
+  EXPECT_EQ(newest.value("type").toString(), "Sale");
+  EXPECT_FALSE(newest.value("positive").toBool());
+
+  // Clearing both levels sends both as null, and the stored levels come back into the fields.
+  d->setParMin("");
+  d->setParMax("x");
+  EXPECT_EQ(json::write(d->pars_request().to_json()), R"({"par_max":null,"par_min":null})");
+  d->setParMin("3500");
+  d->setParMax("");
+  d->savePars();
+  w.settle();
+  const auto& row = w.db->table("branch_stock").get(mock::InvIds::branch_stock("zamalek", "oat"));
+  EXPECT_EQ(mock::member(row, "par_min")->as_double(), 3500);
+  EXPECT_TRUE(mock::is_none(mock::member(row, "par_max")));
+  EXPECT_EQ(d->parMin(), "3500");
+  EXPECT_EQ(d->parMax(), "");
+
+  // Not stocked at Maadi: nothing on hand, never counted, the standard cost.
+  auto maadi = w.make<IngredientDrawerModel>(mock::SeedIds::maadi());
+  maadi->setIngredientId(ing("matcha"));
+  w.settle();
+  EXPECT_EQ(maadi->shown().value("countLine").toString(), "Not counted at this branch yet");
+  EXPECT_TRUE(maadi->shown().value("subtitle").toString().startsWith("Standard cost"));
+  EXPECT_FALSE(maadi->shown().value("canWaste").toBool());
+  EXPECT_EQ(maadi->parMin(), "");
+
+  // A count of this one ingredient; with a count open, nothing more is created.
+  int opened = 0;
+  QObject::connect(d.get(), &IngredientDrawerModel::countOpened, [&] { ++opened; });
+  d->count();
+  w.settle();
+  EXPECT_EQ(opened, 1);
+  std::string open_id;
+  for (const auto& r : w.db->table("stocktakes").view())
+    if (mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() && mock::text_of(r, "status") == "in_progress")
+      open_id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(open_id.empty());
+  int items = 0;
+  for (const auto& r : w.db->table("stocktake_items").view()) items += mock::text_of(r, "stocktake_id") == open_id;
+  EXPECT_EQ(items, 1);
+  const size_t before = w.db->table("stocktakes").length();
+  d->count();
+  w.settle();
+  EXPECT_EQ(opened, 2);
+  EXPECT_EQ(w.db->table("stocktakes").length(), before);
+
+  // Without the right to adjust stock the levels are not sent.
+  StockWorld reader({"inventory.read", "inventory.counts.read"});
+  auto ro = reader.make<IngredientDrawerModel>();
+  ro->setIngredientId(ing("oat"));
+  reader.settle();
+  EXPECT_FALSE(ro->canAdjust());
+  const size_t sent = reader.transport->sent.size();
+  ro->setParMin("1");
+  ro->savePars();
+  ro->count();
+  reader.settle();
+  for (size_t i = sent; i < reader.transport->sent.size(); ++i) EXPECT_EQ(reader.transport->sent[i].method, "GET");
+}
+
+TEST(StartCount, TheScopeDecidesWhatIsSent) {
+  StockWorld w;
+  auto form = w.make<StartCountModel>();
+  EXPECT_TRUE(form->ready());  // a full count needs nothing chosen
+  EXPECT_EQ(json::write(form->request().to_json()), R"({"category_id":null,"note":null,"org_ingredient_ids":null})");
+  form->setScope("category");
+  EXPECT_FALSE(form->ready());
+  const QString milk = QString::fromStdString(mock::InvIds::category("milk"));
+  form->setCategoryId(milk);
+  EXPECT_TRUE(form->ready());
+  form->setScope("full");  // back to everything: the category is kept, not sent
+  EXPECT_EQ(json::write(form->request().to_json()), R"({"category_id":null,"note":null,"org_ingredient_ids":null})");
+  form->setScope("category");
+  EXPECT_EQ(form->categoryId(), milk);
+  EXPECT_NE(json::write(form->request().to_json()).find(milk.toStdString()), std::string::npos);
+
+  form->setScope("items");
+  EXPECT_FALSE(form->ready());
+  const int offered = form->addable().size();
+  form->addItem(ing("oat"));
+  form->addItem(ing("oat"));  // once only
+  form->addItem("gone-from-the-catalogue");
+  ASSERT_EQ(form->items().size(), 2);
+  EXPECT_EQ(form->items().at(0).toMap().value("name").toString(), "Oat Milk");
+  EXPECT_EQ(form->items().at(1).toMap().value("name").toString(), "gone-from-the-catalogue");
+  EXPECT_EQ(form->addable().size(), offered - 1);  // never offers what is picked
+  form->removeItem("gone-from-the-catalogue");
+  form->removeItem(ing("oat"));
+  EXPECT_FALSE(form->ready());
+  form->addItem(ing("oat"));
+  form->addItem(ing("sugar"));
+
+  bool started = false;
+  QObject::connect(form.get(), &StartCountModel::started, [&] { started = true; });
+  form->start();
+  w.settle();
+  ASSERT_TRUE(started);
+  std::string sent;
+  for (const auto& r : w.transport->sent)
+    if (r.method == "POST" && r.path.starts_with("/stocktakes/branches/")) sent = r.body;
+  EXPECT_NE(sent.find(R"("category_id":null)"), std::string::npos) << sent;
+  EXPECT_NE(sent.find(R"("org_ingredient_ids":[")"), std::string::npos) << sent;
+  std::string open_id;
+  for (const auto& r : w.db->table("stocktakes").view())
+    if (mock::text_of(r, "branch_id") == mock::SeedIds::zamalek() && mock::text_of(r, "status") == "in_progress")
+      open_id = mock::text_of(r, "id").value_or("");
+  ASSERT_FALSE(open_id.empty());
+  int items = 0;
+  for (const auto& r : w.db->table("stocktake_items").view()) items += mock::text_of(r, "stocktake_id") == open_id;
+  EXPECT_EQ(items, 2);
+  // The branch now has an open count: a second start is refused and reported.
+  form->start();
+  w.settle();
+  EXPECT_TRUE(w.notices->any_error());
+}
+
+TEST(Exports, TheStockWorkbooksHoldTheShownRows) {
+  StockWorld w;
+  // A note that a spreadsheet would run as a formula.
+  mock::Json patch = mock::Json::object();
+  patch.add("note", "=HYPERLINK(\"http://x.example\")");
+  w.db->table("stocktakes").update(mock::InvIds::stocktake("zamalek-1004"), patch);
+
+  auto waste = w.make<WasteModel>();
+  const ExcelConfig wb = waste->workbook();
+  EXPECT_EQ(wb.file_base_name, "Palvo-Waste");
+  ASSERT_EQ(wb.sheets.size(), 1u);
+  EXPECT_EQ(wb.sheets[0].columns.size(), 12u);
+  EXPECT_EQ(static_cast<int>(wb.sheets[0].row_count()), waste->rows()->count());
+  bool latte = false;
+  for (const auto& row : wb.sheets[0].raw_rows) {
+    if (row[8] == LooseValue(std::string("Latte")) && row[2] == LooseValue(std::string("House Blend Beans"))) {
+      latte = true;
+      EXPECT_EQ(row[10], LooseValue(std::string("Counter 1")));
+      EXPECT_EQ(row[3], LooseValue(36.0));  // the quantity without its sign
+    }
+  }
+  EXPECT_TRUE(latte);
+
+  auto ingredients = w.make<IngredientsModel>();
+  EXPECT_EQ(ingredients->workbook().sheets[0].columns.size(), 8u);  // with a branch: stock, par and status
+  ingredients->setFilter("low");
+  EXPECT_EQ(static_cast<int>(ingredients->workbook().sheets[0].row_count()), ingredients->rows()->count());
+  auto catalogue = w.make<IngredientsModel>("");
+  EXPECT_EQ(catalogue->workbook().sheets[0].columns.size(), 5u);
+  EXPECT_EQ(catalogue->workbook().sheets[0].row_count(), 26u);
+
+  auto counts = w.make<StocktakesModel>();
+  EXPECT_FALSE(counts->firstRun());  // Zamalek has finished counts
+  EXPECT_TRUE(w.make<StocktakesModel>(mock::SeedIds::heliopolis())->firstRun());
+  EXPECT_FALSE(w.make<StocktakesModel>(mock::SeedIds::new_cairo())->firstRun());  // a count is open
+  const ExcelConfig cb = counts->workbook();
+  for (const auto& row : cb.sheets[0].raw_rows)  // the history only: no open count
+    EXPECT_NE(row[3], LooseValue(std::string("In progress")));
+  EXPECT_EQ(cb.file_base_name, "Palvo-Stocktakes");
+  EXPECT_EQ(cb.sheets[0].columns.size(), 6u);
+  const DashExporter exporter(nullptr, nullptr, w.c->read(formatProvider), w.c->read(tProvider));
+  const WorkbookSpec spec = exporter.workbook_spec(cb);
+  bool seen = false;
+  for (const auto& row : spec.sheets.at(0).rows) {
+    const auto* note = std::get_if<std::string>(&row.at(5));
+    if (note && note->find("HYPERLINK") != std::string::npos) seen = true;  // a text cell, never a formula
+    EXPECT_FALSE(std::holds_alternative<ExcelFormula>(row.at(5)));
+  }
+  EXPECT_TRUE(seen);
+
+  // Nothing listed: nothing is written, and the page says so.
+  auto empty = w.make<WasteModel>(mock::SeedIds::heliopolis());
+  ASSERT_EQ(empty->rows()->count(), 0);
+  empty->exportExcel();
+  w.settle();
+  EXPECT_FALSE(empty->exporting());
+  ASSERT_FALSE(w.notices->seen.empty());
+  EXPECT_EQ(w.notices->seen.back().second, "Nothing to export");
+}
+
+void make_warehouse(testing::StockWorld& w, const std::string& branch) {
+  mock::Json patch = mock::Json::object();
+  patch.add("kind", "warehouse");
+  w.db->table("branches").update(branch, patch);
+}
+
+TEST(Replenish, TicksAndQuantitiesFollowTheSuggestionsUntilEdited) {
+  testing::StockWorld w(kTransferCaps);
+  make_warehouse(w, mock::SeedIds::maadi());
+  auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+  EXPECT_TRUE(r->isWarehouse());
+  EXPECT_EQ(r->branches().size(), 3);  // several branches: nothing chosen, nothing read
+  EXPECT_EQ(r->state(), "");
+  EXPECT_EQ(r->lineCount(), 0);
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  ASSERT_EQ(r->state(), "ready");
+  const QVariantList rows = r->rows();
+  ASSERT_GE(rows.size(), 3);
+  int suggested = 0;
+  QString ticked, unticked;
+  for (const auto& v : rows) {
+    const QVariantMap m = v.toMap();
+    EXPECT_EQ(m.value("ticked").toBool(), !m.value("quantity").toString().isEmpty()) << m.value("name").toString().toStdString();
+    if (m.value("ticked").toBool()) {
+      ++suggested;
+      if (ticked.isEmpty()) ticked = m.value("id").toString();
+    } else if (unticked.isEmpty()) {
+      unticked = m.value("id").toString();
+    }
+  }
+  ASSERT_GE(suggested, 2);
+  ASSERT_FALSE(unticked.isEmpty());  // matcha: Maadi keeps none to spare
+  EXPECT_EQ(r->lineCount(), suggested);
+  r->setTicked(unticked, true);  // ticked without a quantity: no line
+  EXPECT_EQ(r->lineCount(), suggested);
+  r->setQuantity(ticked, "0");
+  EXPECT_EQ(r->lineCount(), suggested - 1);
+  r->setQuantity(ticked, "abc");
+  EXPECT_EQ(r->lineCount(), suggested - 1);
+  r->setQuantity(ticked, "2.5");
+  EXPECT_EQ(r->lineCount(), suggested);
+  // The lines follow the service's order whatever was ticked first.
+  QStringList order, expected;
+  for (const auto& v : r->lines()) order << v.toMap().value("org_ingredient_id").toString();
+  for (const auto& v : r->rows())
+    if (order.contains(v.toMap().value("id").toString())) expected << v.toMap().value("id").toString();
+  EXPECT_EQ(order, expected);
+  EXPECT_EQ(r->lines().at(order.indexOf(ticked)).toMap().value("quantity").toString(), "2.5");
+
+  // A refetch after an edit keeps the edits; another branch and back refills.
+  w.c->read(realtimeBusProvider)->invalidate({"/inventory"});
+  w.settle();
+  EXPECT_EQ(r->lines().at(order.indexOf(ticked)).toMap().value("quantity").toString(), "2.5");
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::new_cairo()));
+  w.settle();
+  r->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+  w.settle();
+  EXPECT_EQ(r->lineCount(), suggested);
+  for (const auto& v : r->rows()) {
+    if (v.toMap().value("id").toString() == unticked) {
+      EXPECT_FALSE(v.toMap().value("ticked").toBool());
+    }
+  }
+
+  // The review opens the transfer dialog with these lines.
+  auto form = w.make<TransferDialogModel>(mock::SeedIds::maadi());
+  form->fill(r->destinationId(), r->lines());
+  EXPECT_EQ(form->otherId(), r->destinationId());
+  EXPECT_EQ(form->lines().size(), suggested);
+  EXPECT_TRUE(form->canSave());
+}
+
+TEST(Replenish, OneBranchToSupplyIsChosenAtOnce) {
+  testing::StockWorld w(kTransferCaps);
+  for (const auto& b : {mock::SeedIds::maadi(), mock::SeedIds::new_cairo(), mock::SeedIds::heliopolis()})
+    make_warehouse(w, b);
+  auto r = w.make<ReplenishModel>(mock::SeedIds::maadi());
+  ASSERT_EQ(r->branches().size(), 1);
+  EXPECT_EQ(r->destinationId().toStdString(), mock::SeedIds::zamalek());
+  EXPECT_EQ(r->state(), "ready");
+  auto plain = w.make<ReplenishModel>(mock::SeedIds::zamalek());
+  EXPECT_FALSE(plain->isWarehouse());
 }
 
 TEST(Suppliers, CreateEditAndDeleteASupplier) {

@@ -10,10 +10,14 @@
 #include "palvo/qml_register/palvo_design_system.h"
 #include "palvo/testing/app/page_view.h"
 #include "transfers/transfer_models.h"
+#include "stock/purchasing_models.h"
+#include "counts/count_models.h"
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QTest>
+#include <functional>
 #include <QQuickItem>
 
 namespace palvo::app::inventory {
@@ -81,6 +85,13 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           QMetaObject::invokeMethod(edit, "open");
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-dialog-" + tag + ".png"));
+          QMetaObject::invokeMethod(edit, "close");
+          QObject* drawer = view.root->findChild<QObject*>("ingredient-drawer");
+          ASSERT_TRUE(drawer);
+          QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::InvIds::ingredient("oat"))));
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/ingredient-drawer-" + tag + ".png"));
+          QMetaObject::invokeMethod(drawer, "close");
         }
         if (std::string_view(page) == "InventoryPurchasingPage") {
           QObject* order = view.root->findChild<QObject*>("inventoryPurchaseOrderDialog");
@@ -96,6 +107,59 @@ TEST(StockPage, ScreenshotsInBothThemesAndLanguages) {
           view.pump(10);
           EXPECT_TRUE(view.harness.save_png(shots_dir() + "/supplier-dialog-" + tag + ".png"));
           QMetaObject::invokeMethod(supplier, "close");
+          // Receiving part of an order with its invoice total.
+          QObject* receive = view.root->findChild<QObject*>("inventoryReceiveDialog");
+          ASSERT_TRUE(receive);
+          QMetaObject::invokeMethod(receive, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("purchase-order:po-1042"))),
+                                    Q_ARG(QVariant, false));
+          view.pump(10);
+          {
+            auto* taking = receive->findChild<ReceiveOrderModel*>();
+            ASSERT_TRUE(taking);
+            ASSERT_EQ(taking->lines().size(), 2);
+            const QString first = taking->lines().at(0).toMap().value("id").toString();
+            taking->setQuantity(first, "3");
+            taking->setTotal(first, "2700");
+            taking->setQuantity(taking->lines().at(1).toMap().value("id").toString(), "1");
+            view.pump(6);
+            EXPECT_TRUE(view.harness.save_png(shots_dir() + "/receive-order-" + tag + ".png"));
+          }
+          QMetaObject::invokeMethod(receive, "close");
+          view.pump(4);
+          // An order's deliveries: a receipt and the return of a crushed sleeve.
+          receive->setProperty("orderId", QString::fromStdString(mock::mock_uuid("purchase-order:po-1039")));
+          QMetaObject::invokeMethod(receive, "open");
+          view.pump(10);
+          receive->setProperty("tab", "history");
+          auto* form = receive->findChild<ReceiveOrderModel*>();
+          ASSERT_TRUE(form);
+          form->showHistory();
+          view.pump(10);
+          EXPECT_TRUE(palvo::testing::find_item(view.harness.window()->contentItem(),
+                                                "receipt-" + QString::fromStdString(mock::mock_uuid("goods-receipt:r-1039-b"))));
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/delivery-history-" + tag + ".png"));
+          QMetaObject::invokeMethod(receive, "close");
+        }
+        if (std::string_view(page) == "InventoryCountsPage") {
+          const QString finished = QString::fromStdString(mock::InvIds::stocktake("zamalek-1004"));
+          ASSERT_TRUE(view.find("counts-report-" + finished));
+          EXPECT_TRUE(view.find("counts-report-" + finished)->isVisible());
+          const QString cancelled = QString::fromStdString(mock::InvIds::stocktake("zamalek-0927"));
+          if (QQuickItem* none = view.find("counts-report-" + cancelled)) {
+            EXPECT_FALSE(none->isVisible());
+          }
+          QObject* start = view.root->findChild<QObject*>("count-scope-dialog");
+          ASSERT_TRUE(start);
+          QMetaObject::invokeMethod(start, "open");
+          view.pump(4);
+          auto* scope = start->findChild<StartCountModel*>();
+          ASSERT_TRUE(scope);
+          scope->setScope("items");
+          scope->addItem(QString::fromStdString(mock::InvIds::ingredient("oat")));
+          scope->addItem(QString::fromStdString(mock::InvIds::ingredient("house-blend")));
+          view.pump(10);
+          EXPECT_TRUE(view.harness.save_png(shots_dir() + "/start-count-" + tag + ".png"));
+          QMetaObject::invokeMethod(start, "close");
         }
         if (std::string_view(page) == "InventoryWastePage") {
           QObject* record = view.root->findChild<QObject*>("inventoryRecordWasteDialog");
@@ -186,11 +250,131 @@ TEST(StockPage, TransfersScreenshotsInBothThemesAndLanguages) {
       view.pump(10);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/new-transfer-" + tag + ".png"));
       QMetaObject::invokeMethod(create, "close");
+      view.pump(4);
+      // Zamalek's request, accepted at Maadi with the lines it will send.
+      QMetaObject::invokeMethod(create, "openTransfer",
+                                Q_ARG(QVariant, list->transfer(QString::fromStdString(mock::mock_uuid("transfer:t6")))),
+                                Q_ARG(QVariant, QStringLiteral("accept")));
+      view.pump(10);
+      EXPECT_EQ(draft->mode(), "accept");
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/accept-transfer-" + tag + ".png"));
+      QMetaObject::invokeMethod(create, "close");
+
+      // The drawer of the transfer on its way to Maadi, then of one received.
+      QObject* drawer = view.root->findChild<QObject*>("transfer-drawer");
+      ASSERT_TRUE(drawer);
+      QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(id)));
+      view.pump(10);
+      QQuickItem* overlay = view.harness.window()->contentItem();
+      QQuickItem* receive_step = palvo::testing::find_item(overlay, "transfer-step-receive");
+      ASSERT_TRUE(receive_step);
+      EXPECT_TRUE(receive_step->isVisible());
+      EXPECT_FALSE(palvo::testing::find_item(overlay, "transfer-step-dispatch")->isVisible());
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-drawer-" + tag + ".png"));
+      QMetaObject::invokeMethod(drawer, "close");
+      view.pump(4);
+      QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("transfer:t1"))));
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-drawer-received-" + tag + ".png"));
+      QMetaObject::invokeMethod(drawer, "close");
 
       list->setTab("differences");
       view.pump(10);
       EXPECT_TRUE(view.harness.save_png(shots_dir() + "/transfer-differences-" + tag + ".png"));
     }
+  }
+}
+
+QQuickItem* text_box(QQuickItem* item) {
+  QQuickItem* found = nullptr;
+  std::function<void(QQuickItem*)> walk = [&](QQuickItem* i) {
+    if (!found && (i->inherits("QQuickTextEdit") || i->inherits("QQuickTextInput"))) found = i;
+    for (auto* child : i->childItems()) walk(child);
+  };
+  walk(item);
+  return found;
+}
+
+TEST(StockPage, ReplenishDialogAtAWarehouse) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create",
+                    "inventory.transfers.edit", "inventory.transfers.delete"});
+      mock::Json patch = mock::Json::object();
+      patch.add("kind", "warehouse");
+      w.db->table("branches").update(mock::SeedIds::maadi(), patch);
+      w.c->notifier(localeProvider).set(lang);
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      StockView view(w);
+      ASSERT_TRUE(view.load("InventoryTransfersPage"));
+      scope_to(view, mock::SeedIds::maadi());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump(10);
+      ASSERT_TRUE(view.find("transfers-replenish"));
+      EXPECT_TRUE(view.find("transfers-replenish")->isVisible());
+      QObject* dialog = view.root->findChild<QObject*>("replenish-dialog");
+      ASSERT_TRUE(dialog);
+      auto* model = dialog->findChild<ReplenishModel*>();
+      ASSERT_TRUE(model);
+      QMetaObject::invokeMethod(dialog, "open");
+      view.pump(10);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/replenish-pick-" + tag + ".png"));
+      model->setDestinationId(QString::fromStdString(mock::SeedIds::zamalek()));
+      view.pump(10);
+      ASSERT_EQ(model->state(), "ready");
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/replenish-" + tag + ".png"));
+
+      // Typing several characters keeps the field typed in.
+      const QString first = model->rows().at(0).toMap().value("id").toString();
+      QQuickItem* overlay = view.harness.window()->contentItem();
+      QQuickItem* field = palvo::testing::find_item(overlay, "replenish-qty-" + first);
+      ASSERT_TRUE(field);
+      QQuickItem* box = text_box(field);
+      ASSERT_TRUE(box);
+      view.harness.window()->requestActivate();
+      box->forceActiveFocus();
+      QTest::keyClick(view.harness.window(), Qt::Key_A, Qt::ControlModifier);
+      QTest::keyClick(view.harness.window(), Qt::Key_1);
+      QTest::keyClick(view.harness.window(), Qt::Key_2);
+      QTest::keyClick(view.harness.window(), Qt::Key_5);
+      view.pump();
+      EXPECT_EQ(model->rows().at(0).toMap().value("quantity").toString(), "125");
+      EXPECT_EQ(palvo::testing::find_item(overlay, "replenish-qty-" + first), field) << "the field stays the one typed in";
+      EXPECT_TRUE(box->hasActiveFocus());
+    }
+  }
+}
+
+TEST(StockPage, TheDrawerFollowsALanguageSwitch) {
+  StockWorld w({"inventory.read", "inventory.transfers.read", "inventory.transfers.create",
+                "inventory.transfers.edit", "inventory.transfers.delete"});
+  StockView view(w);
+  ASSERT_TRUE(view.load("InventoryTransfersPage"));
+  scope_to(view, mock::SeedIds::zamalek());
+  QObject* drawer = view.root->findChild<QObject*>("transfer-drawer");
+  ASSERT_TRUE(drawer);
+  QMetaObject::invokeMethod(drawer, "show", Q_ARG(QVariant, QString::fromStdString(mock::mock_uuid("transfer:t1"))));
+  view.pump(10);
+  const QString english = drawer->property("shown").toMap().value("statusLabel").toString();
+  EXPECT_EQ(english, "Received");
+  w.c->notifier(localeProvider).set("ar");
+  view.pump(10);
+  const QVariantMap arabic = drawer->property("shown").toMap();
+  EXPECT_NE(arabic.value("statusLabel").toString(), english);
+  EXPECT_FALSE(arabic.value("reference").toString().isEmpty());
+}
+
+TEST(StockPage, ExportButtonsOnTheListPages) {
+  StockWorld w;
+  for (const char* page : {"InventoryIngredientsPage", "InventoryCountsPage", "InventoryWastePage"}) {
+    StockView view(w);
+    ASSERT_TRUE(view.load(page));
+    scope_to(view, mock::SeedIds::zamalek());
+    const QString name = std::string_view(page) == "InventoryIngredientsPage" ? "ingredients-export"
+                         : std::string_view(page) == "InventoryCountsPage"    ? "counts-export"
+                                                                              : "waste-export";
+    ASSERT_TRUE(view.find(name)) << page;
+    EXPECT_TRUE(view.find(name)->isVisible()) << page;
   }
 }
 

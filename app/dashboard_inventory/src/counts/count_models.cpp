@@ -46,16 +46,19 @@ Provider<std::shared_ptr<DraftStore>> countDraftsProvider("countDraftsProvider",
 
 StocktakesModel::StocktakesModel(QObject* parent)
     : ScreenModel(parent),
-      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized"}, "id") {}
+      rows_({"id", "started", "by", "scope", "status", "statusTone", "progress", "open", "finalized", "finalizedAt"},
+            "id") {}
 
 void StocktakesModel::reload() {
   list_.clear();
   categories_.clear();
+  loaded_ = false;
   rebuild();
   if (branch().empty()) return;
   watch(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
     if (!v.has_value()) return;
     list_ = *v.value;
+    loaded_ = true;
     rebuild();
   });
   if (!org().empty()) {
@@ -96,11 +99,168 @@ void StocktakesModel::rebuild() {
                      {"progress", s.total_items ? QString("%1 / %2").arg(s.counted_items.value_or(0)).arg(*s.total_items)
                                                 : QString("\xe2\x80\x94")},
                      {"open", open},
-                     {"finalized", s.status == "finalized"}});
+                     {"finalized", s.status == "finalized"},
+                     {"finalizedAt", s.finalized_at ? cq(f.fmt_date_time(*s.finalized_at)) : QString("\xe2\x80\x94")}});
     }
   }
   rows_.setRows(std::move(out));
   emit rowsChanged();
+}
+
+bool StocktakesModel::firstRun() const {
+  if (branch().empty() || !loaded_ || !open_id_.empty()) return false;
+  return std::none_of(list_.begin(), list_.end(), [](const api::Stocktake& s) { return s.status == "finalized"; });
+}
+
+ExcelConfig StocktakesModel::workbook() const {
+  using S = api::Stocktake;
+  const auto scope_label = [this](const S& s) {
+    const Json* k = s.scope.is_object() ? s.scope.find("kind") : nullptr;
+    const std::string kind = k && k->is_string() ? k->text() : "full";
+    return text(kind == "category" ? "inventory.stocktakes.scopeCategory"
+                : kind == "items"  ? "inventory.stocktakes.scopeItems"
+                                   : "inventory.stocktakes.scopeFull");
+  };
+  const std::vector<ExcelColumn<S>> columns = {
+      {text("inventory.stocktakes.started"), [](const S& s) { return LooseValue(Instant(s.started_at)); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.stocktakes.by"),
+       [](const S& s) { return LooseValue(s.started_by_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 20},
+      {text("inventory.stocktakes.scope"), [scope_label](const S& s) { return LooseValue(scope_label(s)); },
+       ExcelColumnType::Text, 16},
+      {text("inventory.stocktakes.status"),
+       [this](const S& s) { return LooseValue(text(std::string("inventory.stocktakes.st_") + s.status)); }, ExcelColumnType::Text,
+       14},
+      {text("inventory.stocktakes.finalized"),
+       [](const S& s) { return s.finalized_at ? LooseValue(Instant(*s.finalized_at)) : LooseValue(); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.transfers.note"), [](const S& s) { return LooseValue(s.note.value_or("")); },
+       ExcelColumnType::Text, 30}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Stocktakes";
+  const std::string title = text("inventory.stocktakes.title");
+  // The history as listed: the open count is the editor's, not a row of it.
+  std::vector<api::Stocktake> closed;
+  for (const auto& st : list_)
+    if (!is_open_stocktake(st.status)) closed.push_back(st);
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, closed));
+  return config;
+}
+
+void StocktakesModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
+}
+
+// ---- start dialog ------------------------------------------------------------------------------------
+
+StartCountModel::StartCountModel(QObject* parent) : ScreenModel(parent) {}
+
+void StartCountModel::reload() {
+  categories_.clear();
+  catalog_.clear();
+  emit listsChanged();
+  emit formChanged();
+  if (org().empty()) return;
+  follow(inventoryCategoriesProvider, org(), [this](const AsyncValue<std::vector<api::IngredientCategory>>& v) {
+    if (!v.has_value()) return;
+    categories_.clear();
+    for (const auto& c : *v.value)
+      categories_.push_back(
+          QVariantMap{{"value", cq(c.id)}, {"label", cq(c.name + " (" + std::to_string(c.ingredient_count) + ")")}});
+    emit listsChanged();
+  });
+  follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    catalog_ = *v.value;
+    emit formChanged();
+  });
+}
+
+void StartCountModel::setScope(const QString& v) {
+  const std::string s = v.toStdString();
+  scope_ = s == "category" || s == "items" ? s : "full";
+  emit formChanged();
+}
+
+void StartCountModel::setCategoryId(const QString& v) {
+  category_ = v.toStdString();
+  emit formChanged();
+}
+
+QVariantList StartCountModel::addable() const {
+  QVariantList out;
+  for (const auto& i : catalog_) {
+    if (std::find(items_.begin(), items_.end(), i.id) != items_.end()) continue;
+    out.push_back(QVariantMap{{"value", cq(i.id)}, {"label", cq(i.name)}, {"description", cq(i.category_name)}});
+  }
+  return out;
+}
+
+QVariantList StartCountModel::items() const {
+  QVariantList out;
+  for (const auto& id : items_) {
+    std::string name = id;  // an ingredient no longer in the catalogue shows its id
+    for (const auto& i : catalog_)
+      if (i.id == id) name = i.name;
+    out.push_back(QVariantMap{{"id", cq(id)}, {"name", cq(name)}});
+  }
+  return out;
+}
+
+bool StartCountModel::ready() const {
+  if (scope_ == "category") return !category_.empty();
+  if (scope_ == "items") return !items_.empty();
+  return true;
+}
+
+void StartCountModel::addItem(const QString& id) {
+  const std::string i = id.toStdString();
+  if (i.empty() || std::find(items_.begin(), items_.end(), i) != items_.end()) return;
+  items_.push_back(i);
+  emit formChanged();
+}
+
+void StartCountModel::removeItem(const QString& id) {
+  const std::string i = id.toStdString();
+  items_.erase(std::remove(items_.begin(), items_.end(), i), items_.end());
+  emit formChanged();
+}
+
+void StartCountModel::reset() {
+  scope_ = "full";
+  category_.clear();
+  items_.clear();
+  emit formChanged();
+}
+
+api::CreateStocktakeRequest StartCountModel::request() const {
+  api::CreateStocktakeRequest body;
+  // Every key is sent: the scope not chosen is an explicit null.
+  if (scope_ == "category" && !category_.empty()) body.category_id = category_;
+  else body.explicit_nulls.insert("category_id");
+  body.explicit_nulls.insert("note");
+  if (scope_ == "items" && !items_.empty()) body.org_ingredient_ids = items_;
+  else body.explicit_nulls.insert("org_ingredient_ids");
+  return body;
+}
+
+void StartCountModel::start() {
+  if (branch().empty() || !ready() || busy() || !can("inventory.counts.create")) return;
+  const api::CreateStocktakeRequest body = request();
+  const std::string branch_id = branch();
+  write<api::StocktakeFull>(
+      [body, branch_id](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, branch_id); },
+      stock_prefixes(), [this](const api::StocktakeFull&) { emit started(); },
+      WriteNotice{"inventory.stocktakes.started"});
 }
 
 void StocktakesModel::start(const QString& categoryId) {

@@ -10,6 +10,7 @@
 // that fails when the editor goes away is reported, and its counts are kept
 // for the next time the stocktake is opened in this session.
 
+#include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
@@ -34,9 +35,17 @@ class StocktakesModel : public ScreenModel {
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY rowsChanged)
   Q_PROPERTY(QVariantList categories READ categories NOTIFY rowsChanged)
   Q_PROPERTY(bool canStart READ canStart NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
+  Q_PROPERTY(bool firstRun READ firstRun NOTIFY rowsChanged)
 
  public:
   explicit StocktakesModel(QObject* parent = nullptr);
+  // The branch has never finished a count (and none is open): the page invites a first one.
+  bool firstRun() const;
+  bool exporting() const { return exporting_; }
+  // The listed stocktakes as the "Palvo-Stocktakes" workbook.
+  Q_INVOKABLE void exportExcel();
+  ExcelConfig workbook() const;
   RecordListModel* rows() { return &rows_; }
   QString openId() const { return QString::fromStdString(open_id_); }
   bool hasBranch() const { return !branch().empty(); }
@@ -48,16 +57,67 @@ class StocktakesModel : public ScreenModel {
  signals:
   void rowsChanged();
   void started(const QString& id);
+  void exportingChanged();
 
  protected:
   void reload() override;
 
  private:
   void rebuild();
+  bool exporting_ = false;
+  bool loaded_ = false;
   RecordListModel rows_;
   std::vector<api::Stocktake> list_;
   std::string open_id_;
   QVariantList categories_;
+};
+
+// Starts a stocktake of the branch: everything, one category, or a picked list
+// of ingredients. Changing the scope keeps what was picked for the others.
+class StartCountModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString scope READ scope WRITE setScope NOTIFY formChanged)
+  Q_PROPERTY(QString categoryId READ categoryId WRITE setCategoryId NOTIFY formChanged)
+  Q_PROPERTY(QVariantList categories READ categories NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList addable READ addable NOTIFY formChanged)
+  Q_PROPERTY(QVariantList items READ items NOTIFY formChanged)
+  Q_PROPERTY(bool ready READ ready NOTIFY formChanged)
+
+ public:
+  explicit StartCountModel(QObject* parent = nullptr);
+  // "full", "category" or "items".
+  QString scope() const { return QString::fromStdString(scope_); }
+  void setScope(const QString& v);
+  QString categoryId() const { return QString::fromStdString(category_); }
+  void setCategoryId(const QString& v);
+  // {value, label}: each category with how many ingredients it holds.
+  QVariantList categories() const { return categories_; }
+  // {value, label, description}: the catalogue's ingredients not picked yet.
+  QVariantList addable() const;
+  // {id, name}: the picked ingredients in the order picked.
+  QVariantList items() const;
+  bool ready() const;
+  Q_INVOKABLE void addItem(const QString& id);
+  Q_INVOKABLE void removeItem(const QString& id);
+  Q_INVOKABLE void reset();
+  Q_INVOKABLE void start();
+  // The request `start` sends.
+  api::CreateStocktakeRequest request() const;
+
+ signals:
+  void formChanged();
+  void listsChanged();
+  void started();
+
+ protected:
+  void reload() override;
+
+ private:
+  std::string scope_ = "full", category_;
+  std::vector<std::string> items_;
+  QVariantList categories_;
+  std::vector<api::OrgIngredient> catalog_;
 };
 
 class CountEditorModel : public ScreenModel {

@@ -40,24 +40,41 @@ Flickable {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
                 visible: counts.hasBranch && counts.openId.length === 0 && counts.canStart
-                DashSelect {
-                    objectName: "countsCategory"
-                    width: 200
-                    options: counts.categories
-                    placeholder: Tr.lang.t("inventory.stocktakes.startCategory")
-                    onChanged: (value) => counts.start(value)
-                }
                 DashButton {
                     objectName: "countsStart"
-                    text: Tr.lang.t("inventory.stocktakes.start")
+                    text: Tr.lang.t("inventory.stocktakes.startCount")
                     icon.name: "clipboard-list"
-                    loading: counts.busy
-                    onClicked: counts.start("")
+                    onClicked: startDialog.open()
                 }
             }
         }
         InventoryNoScope { visible: counts.orgId.length === 0; width: body.width }
         InventoryNoScope { visible: counts.orgId.length > 0 && !counts.hasBranch; needsOrg: false; width: body.width }
+
+        Rectangle {
+            objectName: "counts-first-run-card"
+            visible: counts.firstRun
+            width: body.width
+            height: firstRun.implicitHeight + 48
+            radius: 16
+            color: Theme.surface
+            border.width: 1
+            border.color: Theme.divider
+            Column {
+                id: firstRun
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 8
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("inventory.stocktakes.firstRunTitle"); font: Theme.paneTitle; color: Theme.textPrimary; wrapMode: Text.Wrap }
+                Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: Tr.lang.t("inventory.stocktakes.firstRunHint"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap }
+                DashButton {
+                    objectName: "counts-first-run"
+                    icon.name: "clipboard-list"
+                    text: Tr.lang.t("inventory.stocktakes.startFirst")
+                    onClicked: startDialog.open()
+                }
+            }
+        }
 
         InventoryCountEditor {
             objectName: "countsEditor"
@@ -67,8 +84,22 @@ Flickable {
             onFinalized: (id) => { report.stocktakeId = id; report.open() }
         }
 
-        Text { width: body.width; visible: counts.hasBranch; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Item {
+            width: body.width
+            visible: counts.hasBranch
+            height: Math.max(historyTitle.implicitHeight, countsExport.height)
+            Text { id: historyTitle; anchors.left: parent.left; anchors.verticalCenter: parent.verticalCenter; text: Tr.lang.t("inventory.stocktakes.history"); font: Theme.paneTitle; color: Theme.textPrimary }
+            DashExportButton {
+                id: countsExport
+                objectName: "counts-export"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                loading: counts.exporting
+                onExcel: counts.exportExcel()
+            }
+        }
         DashDataTable {
+            id: historyTable
             objectName: "countsHistory"
             visible: counts.hasBranch
             width: body.width
@@ -85,12 +116,26 @@ Flickable {
                 { id: "scope", label: Tr.lang.t("inventory.stocktakes.scope"), flex: 1, minWidth: 120 },
                 { id: "by", label: Tr.lang.t("inventory.stocktakes.by"), flex: 1, minWidth: 140 },
                 { id: "progress", label: Tr.lang.t("inventory.stocktakes.progress"), numeric: true, width: 120 },
-                { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 }
+                { id: "status", label: Tr.lang.t("inventory.stocktakes.status"), width: 140 },
+                { id: "finalizedAt", label: Tr.lang.t("inventory.stocktakes.finalized"), flex: 1, minWidth: 160 }
             ]
+            trailingWidth: 128
+            trailing: Component {
+                DashButton {
+                    // The loader that holds this button knows the shown row it stands in.
+                    readonly property var record: parent ? historyTable.state_.rowAt(parent.row) || ({}) : ({})
+                    objectName: "counts-report-" + (record.id || "")
+                    visible: !!record.finalized
+                    variant: Kit.Secondary
+                    text: Tr.lang.t("inventory.stocktakes.viewReport")
+                    onClicked: { report.stocktakeId = record.id; report.open() }
+                }
+            }
             onRowTapped: (row, record) => {
                 if (record.finalized) { report.stocktakeId = record.id; report.open() }
             }
         }
     }
     InventoryVarianceDialog { id: report }
+    InventoryStartCountDialog { id: startDialog }
 }

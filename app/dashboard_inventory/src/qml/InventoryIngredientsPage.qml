@@ -26,10 +26,20 @@ Flickable {
             height: titles.implicitHeight
             Column {
                 id: titles
-                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0)
+                width: parent.width - (filter.visible ? filter.width + 16 : 0) - (create.visible ? create.width + 12 : 0) - (exportButton.visible ? exportButton.width + 12 : 0)
                 spacing: 4
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.catalog.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
+            }
+            DashExportButton {
+                id: exportButton
+                objectName: "ingredients-export"
+                visible: ingredients.orgId.length > 0
+                anchors.right: create.visible ? create.left : filter.visible ? filter.left : parent.right
+                anchors.rightMargin: create.visible || filter.visible ? 12 : 0
+                anchors.verticalCenter: parent.verticalCenter
+                loading: ingredients.exporting
+                onExcel: ingredients.exportExcel()
             }
             DashButton {
                 id: create
@@ -59,27 +69,27 @@ Flickable {
         }
         InventoryNoScope { visible: ingredients.orgId.length === 0; width: body.width }
 
-        DashDataTable {
-            objectName: "ingredients-table"
-            visible: ingredients.orgId.length > 0
+        // The kit's table takes its columns once: the table is made again when
+        // the branch columns come or go, so no cell of the other layout stays.
+        Loader {
             width: body.width
-            source: ingredients.rows
-            rowKeyRole: "id"
-            pageSize: 10
-            framed: true
-            searchHint: Tr.lang.t("inventory.catalog.search")
-            emptyTitle: Tr.lang.t("inventory.catalog.noItems")
-            loading: ingredients.status === ViewModel.Loading
-            error: ingredients.status === ViewModel.Error ? ingredients.errorText : ""
-            canRetry: true
-            onRetry: ingredients.retry()
-            rowsPressable: true
-            onRowTapped: (row, record) => { dialog.ingredientId = record.id; dialog.open() }
-            columns: ingredients.hasBranch ? page.catalogColumns.concat(page.stockColumns) : page.catalogColumns
+            visible: ingredients.orgId.length > 0
+            sourceComponent: ingredients.hasBranch ? stockTable : catalogTable
         }
     }
 
+    Component { id: catalogTable; InventoryIngredientsTable { model: ingredients; columns: page.catalogColumns; onOpened: (id) => drawer.show(id) } }
+    Component { id: stockTable; InventoryIngredientsTable { model: ingredients; columns: page.catalogColumns.concat(page.stockColumns); onOpened: (id) => drawer.show(id) } }
+
     InventoryIngredientDialog { id: dialog }
+    InventoryRecordWasteDialog { id: wasteDialog }
+    InventoryIngredientDrawer {
+        id: drawer
+        onEditRequested: (id) => { dialog.ingredientId = id; dialog.open() }
+        onWasteRequested: (id) => { wasteDialog.presetIngredientId = id; wasteDialog.open() }
+        onCountShown: if (page.shell) page.shell.navigate("/inventory/counts")
+        onRecipesRequested: if (page.shell) page.shell.navigate("/menu/recipes")
+    }
 
     readonly property var catalogColumns: [
         { id: "name", label: Tr.lang.t("inventory.catalog.name"), flex: 2, minWidth: 160, phoneRole: "title" },

@@ -50,6 +50,9 @@ Flickable {
         DashDataTable {
             id: poTable
             objectName: "po-table"
+            // Opening an order shows what was delivered on it (and, while it
+            // is open, lets the user receive more).
+            onRowTapped: (sourceRow, record) => receiveDialog.show(record.id, !record.canReceive)
             visible: orders.hasBranch
             width: body.width
             source: orders.rows
@@ -71,7 +74,7 @@ Flickable {
                         visible: parent.record.canReceive && orders.canEdit
                         variant: Kit.Secondary
                         text: Tr.lang.t("inventory.purchasing.receive")
-                        onClicked: { receiveDialog.orderId = parent.record.id; receiveDialog.open() }
+                        onClicked: receiveDialog.show(parent.record.id, false)
                     }
                     DashButton {
                         objectName: "po-place-" + parent.record.id

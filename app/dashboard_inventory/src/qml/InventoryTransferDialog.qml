@@ -11,10 +11,14 @@ DashDialog {
     id: dialog
     objectName: "inventoryTransferDialog"
     maxWidth: 640
+    signal created(string id)
+    function fill(destination, lines) { form.fill(destination, lines); open() }
+    // An existing transfer: "edit" its lines and note, or "accept" a request with the lines to send.
+    function openTransfer(transfer, mode) { form.openTransfer(transfer, mode); open() }
 
     TransferDialogModel {
         id: form
-        onSaved: (id) => dialog.close()
+        onSaved: (id) => { dialog.close(); dialog.created(id) }
     }
 
     contentItem: Column {
@@ -23,9 +27,10 @@ DashDialog {
         padding: 24
         spacing: 12
         readonly property real full: 592
-        Text { width: parent.full; text: Tr.lang.t("inventory.transfers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
+        Text { width: parent.full; text: Tr.lang.t(form.mode === "edit" ? "inventory.transfers.editTitle" : form.mode === "accept" ? "inventory.transfers.acceptTitle" : "inventory.transfers.newTitle"); font: Theme.paneTitle; color: Theme.textPrimary }
         DashSegmentedControl {
             objectName: "transfer-kind"
+            visible: form.mode === "create"
             value: form.request ? "request" : "send"
             options: [
                 { value: "send", label: Tr.lang.t("inventory.transfers.send") },
@@ -36,14 +41,15 @@ DashDialog {
         DashFormField {
             width: parent.full
             label: form.request ? Tr.lang.t("inventory.transfers.from") : Tr.lang.t("inventory.transfers.to")
-            DashSelect { objectName: "transfer-other"; width: 592; options: form.locations; value: form.otherId; placeholder: Tr.lang.t("inventory.transfers.pickBranch"); onChanged: (value) => form.otherId = value }
+            DashSelect { objectName: "transfer-other"; width: 592; enabled: form.mode === "create"; options: form.locations; value: form.otherId; placeholder: Tr.lang.t("inventory.transfers.pickBranch"); onChanged: (value) => form.otherId = value }
         }
         Repeater {
-            model: form.lines
+            // By count, so typing a quantity does not rebuild the line typed in.
+            model: form.lines.length
             delegate: Row {
                 id: line
-                required property var modelData
                 required property int index
+                readonly property var modelData: form.lines[index] || ({})
                 spacing: 8
                 DashSelect { objectName: "transfer-line-ingredient-" + line.index; width: 320; searchable: true; options: form.ingredients; value: line.modelData.ingredient; placeholder: Tr.lang.t("inventory.waste.chooseIngredient"); onChanged: (value) => form.setLine(line.index, "ingredient", value) }
                 DashTextInput { objectName: "transfer-line-quantity-" + line.index; width: 140; mono: true; placeholder: Tr.lang.t("inventory.waste.quantity"); value: line.modelData.quantity; onEdited: (text) => form.setLine(line.index, "quantity", text) }
@@ -53,6 +59,8 @@ DashDialog {
         }
         DashButton { objectName: "transfer-add-line"; variant: Kit.Ghost; icon.name: "plus"; text: Tr.lang.t("inventory.purchasing.addLine"); onClicked: form.addLine() }
         DashFormField {
+            // Accepting sends the lines only: the request keeps its note.
+            visible: form.mode !== "accept"
             width: parent.full
             label: Tr.lang.t("inventory.transfers.note")
             DashTextInput { objectName: "transfer-note"; width: 592; value: form.note; onEdited: (text) => form.note = text }
@@ -61,7 +69,7 @@ DashDialog {
             width: parent.full
             layoutDirection: Tr.rightToLeft ? Qt.LeftToRight : Qt.RightToLeft
             spacing: 8
-            DashButton { objectName: "transfer-save"; enabled: form.canSave; loading: form.busy; text: form.request ? Tr.lang.t("inventory.transfers.sendRequest") : Tr.lang.t("inventory.transfers.saveDraft"); onClicked: form.save() }
+            DashButton { objectName: "transfer-save"; enabled: form.canSave; loading: form.busy; text: form.mode === "edit" ? Tr.lang.t("inventory.catalog.save") : form.mode === "accept" ? Tr.lang.t("inventory.transfers.accept") : form.request ? Tr.lang.t("inventory.transfers.sendRequest") : Tr.lang.t("inventory.transfers.saveDraft"); onClicked: form.save() }
             DashButton { variant: Kit.Ghost; text: Tr.lang.t("inventory.waste.cancel"); onClicked: dialog.close() }
         }
     }

@@ -32,15 +32,26 @@ Flickable {
                 Text { width: parent.width; text: Tr.lang.t("inventory.transfers.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
                 Text { width: parent.width; text: Tr.lang.t("inventory.transfers.subtitle"); font: Theme.body; color: Theme.textMuted; wrapMode: Text.Wrap; textFormat: Text.PlainText }
             }
-            DashButton {
+            Row {
                 id: create
-                objectName: "transfers-new"
-                visible: transfers.hasBranch && transfers.canCreate
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                icon.name: "plus-circle"
-                text: Tr.lang.t("inventory.transfers.create")
-                onClicked: transferDialog.open()
+                spacing: 8
+                DashButton {
+                    objectName: "transfers-replenish"
+                    visible: transfers.hasBranch && transfers.canCreate && replenishDialog.model.isWarehouse
+                    variant: Kit.Secondary
+                    icon.name: "package"
+                    text: Tr.lang.t("inventory.transfers.replenish")
+                    onClicked: replenishDialog.open()
+                }
+                DashButton {
+                    objectName: "transfers-new"
+                    visible: transfers.hasBranch && transfers.canCreate
+                    icon.name: "plus-circle"
+                    text: Tr.lang.t("inventory.transfers.create")
+                    onClicked: transferDialog.open()
+                }
             }
         }
         InventoryNoScope { visible: transfers.orgId.length === 0; width: body.width }
@@ -87,6 +98,7 @@ Flickable {
             framed: true
             emptyTitle: Tr.lang.t("inventory.transfers.noTransfers")
             loading: transfers.status === ViewModel.Loading
+            onRowTapped: (sourceRow, record) => drawer.show(record.id)
             trailingWidth: 260
             trailing: Component {
                 Row {
@@ -161,7 +173,15 @@ Flickable {
             ]
         }
     }
-    InventoryTransferDialog { id: transferDialog }
+    InventoryTransferDialog { id: transferDialog; onCreated: (id) => drawer.show(id) }
+    InventoryTransferDrawer {
+        id: drawer
+        model: transfers
+        onReceiveRequested: (t) => { receiveDialog.transfer = t; receiveDialog.open() }
+        onCloseRequested: (t, decline) => closeDialog.show(t, decline)
+        onEditRequested: (t, mode) => transferDialog.openTransfer(t, mode)
+    }
     InventoryReceiveTransferDialog { id: receiveDialog }
+    InventoryReplenishDialog { id: replenishDialog; onReview: (destination, lines) => transferDialog.fill(destination, lines) }
     InventoryCloseTransferDialog { id: closeDialog; model: transfers }
 }

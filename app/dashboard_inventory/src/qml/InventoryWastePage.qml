@@ -25,14 +25,23 @@ Flickable {
             width: body.width
             height: Math.max(title.implicitHeight, record.height)
             Text { id: title; anchors.left: parent.left; text: Tr.lang.t("inventory.waste.title"); font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText }
-            DashButton {
+            Row {
                 id: record
-                objectName: "waste-record"
-                visible: waste.hasBranch && waste.canRecord
                 anchors.right: parent.right
-                icon.name: "trash-2"
-                text: Tr.lang.t("inventory.waste.record")
-                onClicked: dialog.open()
+                spacing: 12
+                DashExportButton {
+                    objectName: "waste-export"
+                    visible: waste.orgId.length > 0
+                    loading: waste.exporting
+                    onExcel: waste.exportExcel()
+                }
+                DashButton {
+                    objectName: "waste-record"
+                    visible: waste.hasBranch && waste.canRecord
+                    icon.name: "trash-2"
+                    text: Tr.lang.t("inventory.waste.record")
+                    onClicked: dialog.open()
+                }
             }
         }
         InventoryNoScope { visible: waste.orgId.length === 0; width: body.width }
@@ -42,26 +51,10 @@ Flickable {
             width: body.width
             spacing: 24
             readonly property bool wide: width >= 1024
-            DashDataTable {
-                objectName: "waste-table"
+            // The kit's table takes its columns once: made again when the branch column comes or goes.
+            Loader {
                 width: parent.wide ? (parent.width - 24) * 2 / 3 : parent.width
-                source: waste.rows
-                rowKeyRole: "id"
-                pageSize: 10
-                framed: true
-                emptyTitle: Tr.lang.t("inventory.waste.noWaste")
-                loading: waste.status === ViewModel.Loading
-                error: waste.status === ViewModel.Error ? waste.errorText : ""
-                canRetry: true
-                onRetry: waste.retry()
-                columns: (waste.hasBranch ? [] : [{ id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 112 }]).concat([
-                    { id: "when", label: Tr.lang.t("inventory.waste.when"), width: 190 },
-                    { id: "ingredient", label: Tr.lang.t("inventory.waste.ingredient"), flex: 1, minWidth: 180, phoneRole: "title" },
-                    { id: "quantity", label: Tr.lang.t("inventory.waste.quantity"), numeric: true, width: 110 },
-                    { id: "reason", label: Tr.lang.t("inventory.waste.reason"), flex: 1, minWidth: 120 },
-                    { id: "by", label: Tr.lang.t("inventory.waste.by"), flex: 1, minWidth: 150 },
-                    { id: "source", label: Tr.lang.t("inventory.waste.source"), width: 120 }
-                ])
+                sourceComponent: waste.hasBranch ? branchTable : everyBranchTable
             }
             Column {
                 width: parent.wide ? (parent.width - 24) / 3 : parent.width
@@ -89,4 +82,28 @@ Flickable {
         }
     }
     InventoryRecordWasteDialog { id: dialog }
+
+    component WasteTable: DashDataTable {
+        property bool branchColumn: false
+        objectName: "waste-table"
+        source: waste.rows
+        rowKeyRole: "id"
+        pageSize: 10
+        framed: true
+        emptyTitle: Tr.lang.t("inventory.waste.noWaste")
+        loading: waste.status === ViewModel.Loading
+        error: waste.status === ViewModel.Error ? waste.errorText : ""
+        canRetry: true
+        onRetry: waste.retry()
+        columns: (branchColumn ? [{ id: "branch", label: Tr.lang.t("inventory.waste.branch"), flex: 1, minWidth: 112 }] : []).concat([
+            { id: "when", label: Tr.lang.t("inventory.waste.when"), width: 190 },
+            { id: "ingredient", label: Tr.lang.t("inventory.waste.ingredient"), flex: 1, minWidth: 180, phoneRole: "title" },
+            { id: "quantity", label: Tr.lang.t("inventory.waste.quantity"), numeric: true, width: 110 },
+            { id: "reason", label: Tr.lang.t("inventory.waste.reason"), flex: 1, minWidth: 120 },
+            { id: "by", label: Tr.lang.t("inventory.waste.by"), flex: 1, minWidth: 150 },
+            { id: "source", label: Tr.lang.t("inventory.waste.source"), width: 120 }
+        ])
+    }
+    Component { id: branchTable; WasteTable {} }
+    Component { id: everyBranchTable; WasteTable { branchColumn: true } }
 }

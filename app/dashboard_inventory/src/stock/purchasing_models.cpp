@@ -3,6 +3,7 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/kit/kit_text.h"
 #include "palvo/app/services/api_provider.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
@@ -32,6 +33,12 @@ FutureProvider<api::PurchaseOrderFull> purchaseOrderProvider("purchaseOrderProvi
   web_cache(ref);
   ref.watch(realtimeEpochProvider, api::purchasing_paths::get_purchase_order_key(ref.key()));
   return ref.read(apiProvider)->purchasing().get_purchase_order(ref.key());
+});
+
+FutureProvider<std::vector<api::GoodsReceipt>> poReceiptsProvider("poReceiptsProvider", [](Ref& ref) {
+  web_cache(ref);
+  ref.watch(realtimeEpochProvider, api::purchasing_paths::list_po_receipts_key(ref.key()));
+  return ref.read(apiProvider)->purchasing().list_po_receipts(ref.key());
 });
 
 // A quantity typed: above zero and readable.
@@ -264,12 +271,72 @@ void ReceiveOrderModel::setOrderId(const QString& id) {
   id_ = id.toStdString();
   order_.reset();
   typed_.clear();
+  totals_.clear();
+  history_open_ = false;
+  history_state_.clear();
+  receipts_.clear();
   emit formChanged();
+  emit historyChanged();
   refresh_reads();
+}
+
+void ReceiveOrderModel::showHistory() {
+  if (id_.empty()) return;
+  // Turning to the deliveries again reads them again.
+  if (history_open_) return retryHistory();
+  history_open_ = true;
+  refresh_reads();
+}
+
+void ReceiveOrderModel::retryHistory() {
+  if (!id_.empty() && attached()) container()->invalidate(poReceiptsProvider, id_);
+}
+
+void ReceiveOrderModel::show_receipts(const std::vector<api::GoodsReceipt>& list) {
+  const DashFormat f = container()->read(formatProvider);
+  const std::string dash = "\xe2\x80\x94";
+  NumberOptions signed_qty;
+  signed_qty.sign = SignDisplay::ExceptZero;
+  NumberOptions six;
+  six.min_dp = 6;
+  six.max_dp = 6;
+  receipts_.clear();
+  for (const auto& g : list) {
+    QVariantList lines;
+    for (const auto& l : g.lines) {
+      lines.push_back(QVariantMap{
+          {"id", pq(l.id)},
+          {"name", pq(l.ingredient_name)},
+          {"quantity", pq(::palvo::kit::dashFigure(f.fmt_number(l.quantity, signed_qty)))},
+          {"cost", pq(l.line_cost ? ::palvo::kit::dashFigure(f.fmt_money(static_cast<double>(*l.line_cost))) : dash)},
+          {"unitCost", pq(l.unit_cost_exact ? ::palvo::kit::dashFigure(f.fmt_number(*l.unit_cost_exact / 100, six)) : dash)}});
+    }
+    receipts_.push_back(QVariantMap{{"id", pq(g.id)},
+                                    {"when", pq(f.fmt_date_time(g.received_at))},
+                                    {"by", pq(g.received_by_name ? *g.received_by_name : g.received_by)},
+                                    {"isReturn", g.is_return},
+                                    {"lines", lines}});
+  }
 }
 
 void ReceiveOrderModel::reload() {
   if (id_.empty()) return;
+  if (history_open_) {
+    if (history_state_.empty()) history_state_ = "loading";
+    follow(poReceiptsProvider, id_, [this](const AsyncValue<std::vector<api::GoodsReceipt>>& v) {
+      history_retrying_ = v.retrying || (v.is_loading() && v.has_error());
+      if (v.has_value()) {
+        show_receipts(*v.value);
+        history_state_ = receipts_.isEmpty() ? "empty" : "ready";
+      } else if (v.has_error() && !v.is_loading()) {
+        history_error_ = error_text(v.error);
+        history_state_ = "error";
+      } else if (history_state_ != "error") {
+        history_state_ = "loading";
+      }
+      emit historyChanged();
+    });
+  }
   watch(purchaseOrderProvider, id_, [this](const AsyncValue<api::PurchaseOrderFull>& v) {
     if (!v.has_value()) return;
     order_ = *v.value;
@@ -285,25 +352,48 @@ QVariantList ReceiveOrderModel::lines() const {
     const auto t = typed_.find(l.id);
     const std::string text = t == typed_.end() ? std::string() : t->second;
     const CountText c = read_count(text);
+    // What the typed quantity costs at the order's price: the total's placeholder.
+    std::string expected = "\xe2\x80\x94";
+    if (c.value && *c.value > 0 && l.quantity_ordered > 0) {
+      const double piastres = std::round(static_cast<double>(l.line_cost) * *c.value / l.quantity_ordered);
+      char buf[48];
+      std::snprintf(buf, sizeof buf, "%.2f", piastres / 100);
+      expected = buf;
+    }
+    const auto tt = totals_.find(l.id);
+    const std::string total = tt == totals_.end() ? std::string() : tt->second;
     out.push_back(QVariantMap{{"id", pq(l.id)},
                               {"name", pq(l.ingredient_name)},
                               {"unit", pq(l.purchase_unit)},
                               {"ordered", pq(number_text(l.quantity_ordered))},
                               {"remaining", pq(number_text(remain))},
                               {"quantity", pq(text)},
-                              {"invalid", c.invalid || (c.value && *c.value > remain + 1e-6)}});
+                              {"invalid", c.invalid || (c.value && *c.value > remain + 1e-6)},
+                              {"total", pq(total)},
+                              {"expected", pq(expected)},
+                              {"totalInvalid", !read_count(total).blank && !pounds_to_piastres(total)}});
   }
   return out;
 }
 
+bool ReceiveOrderModel::pastReceiving() const {
+  if (!order_) return false;
+  const std::string& st = order_->status;
+  return st == "received" || st == "cancelled";
+}
+
 bool ReceiveOrderModel::canReceive() const {
-  if (!order_ || busy() || !can("purchasing.orders.edit")) return false;
+  if (!order_ || busy() || !can("purchasing.orders.edit") || pastReceiving()) return false;
   bool any = false;
   for (const auto& l : order_->lines) {
     const auto t = typed_.find(l.id);
     if (t == typed_.end()) continue;
     const CountText c = read_count(t->second);
     if (c.invalid) return false;
+    // An invoice total that cannot be read blocks the receipt rather than falling back to the order's price.
+    if (const auto tt = totals_.find(l.id); tt != totals_.end() && !read_count(tt->second).blank &&
+                                            !pounds_to_piastres(tt->second))
+      return false;
     if (c.value && *c.value > std::max(0.0, l.quantity_ordered - l.quantity_received) + 1e-6) return false;
     any = any || (c.value && *c.value > 0);
   }
@@ -312,6 +402,11 @@ bool ReceiveOrderModel::canReceive() const {
 
 void ReceiveOrderModel::setQuantity(const QString& lineId, const QString& text) {
   typed_[lineId.toStdString()] = text.toStdString();
+  emit formChanged();
+}
+
+void ReceiveOrderModel::setTotal(const QString& lineId, const QString& text) {
+  totals_[lineId.toStdString()] = text.toStdString();
   emit formChanged();
 }
 
@@ -329,7 +424,15 @@ void ReceiveOrderModel::receive() {
     const auto t = typed_.find(l.id);
     if (t == typed_.end()) continue;
     const auto v = read_count(t->second).value;
-    if (v && *v > 0) body.lines.push_back(api::ReceiveLineInput{.line_id = l.id, .quantity_received = *v});
+    if (!v || *v <= 0) continue;
+    api::ReceiveLineInput line{.line_id = l.id, .quantity_received = *v};
+    const auto tt = totals_.find(l.id);
+    if (const auto cost = tt == totals_.end() ? std::nullopt : pounds_to_piastres(tt->second))
+      line.line_cost = static_cast<int64_t>(std::llround(*cost));
+    else
+      line.explicit_nulls.insert("line_cost");
+    line.explicit_nulls.insert("unit_cost");
+    body.lines.push_back(std::move(line));
   }
   const std::string id = id_;
   write<api::PurchaseOrderFull>(
@@ -337,6 +440,7 @@ void ReceiveOrderModel::receive() {
       [this](const api::PurchaseOrderFull& o) {
         order_ = o;
         typed_.clear();
+        totals_.clear();
         emit formChanged();
         emit received();
       },

@@ -104,14 +104,32 @@ class ReceiveOrderModel : public ScreenModel {
   Q_PROPERTY(QString orderId READ orderId WRITE setOrderId NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canReceive READ canReceive NOTIFY formChanged)
+  Q_PROPERTY(bool pastReceiving READ pastReceiving NOTIFY formChanged)
+  Q_PROPERTY(QString historyState READ historyState NOTIFY historyChanged)
+  Q_PROPERTY(QString historyError READ historyError NOTIFY historyChanged)
+  Q_PROPERTY(QVariantList receipts READ receipts NOTIFY historyChanged)
+  Q_PROPERTY(bool historyRetrying READ historyRetrying NOTIFY historyChanged)
 
  public:
   explicit ReceiveOrderModel(QObject* parent = nullptr);
+  // The order's deliveries, read once the history is first shown: "" until
+  // then, "loading", "error", "empty" or "ready".
+  QString historyState() const { return QString::fromStdString(history_state_); }
+  QString historyError() const { return history_error_; }
+  bool historyRetrying() const { return history_retrying_; }
+  // Each receipt: id, when, by, isReturn, lines (name, quantity, cost, unitCost), ready texts.
+  QVariantList receipts() const { return receipts_; }
+  Q_INVOKABLE void showHistory();
+  Q_INVOKABLE void retryHistory();
   QString orderId() const { return QString::fromStdString(id_); }
   void setOrderId(const QString& id);
   QVariantList lines() const;
   bool canReceive() const;
+  // A received or cancelled order takes no more deliveries.
+  bool pastReceiving() const;
   Q_INVOKABLE void setQuantity(const QString& lineId, const QString& text);
+  // The invoiced total of what is received now, in pounds; blank: the order's price.
+  Q_INVOKABLE void setTotal(const QString& lineId, const QString& text);
   // Every line's whole remainder.
   Q_INVOKABLE void fillRemaining();
   Q_INVOKABLE void receive();
@@ -119,14 +137,22 @@ class ReceiveOrderModel : public ScreenModel {
  signals:
   void formChanged();
   void received();
+  void historyChanged();
 
  protected:
   void reload() override;
 
  private:
+  void show_receipts(const std::vector<api::GoodsReceipt>& list);
   std::string id_;
+  bool history_open_ = false;
+  bool history_retrying_ = false;
+  std::string history_state_;
+  QString history_error_;
+  QVariantList receipts_;
   std::optional<api::PurchaseOrderFull> order_;
   std::map<std::string, std::string> typed_;
+  std::map<std::string, std::string> totals_;
 };
 
 }  // namespace palvo::app::inventory

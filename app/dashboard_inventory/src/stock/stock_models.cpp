@@ -3,6 +3,10 @@
 #include "shared/inventory_providers.h"
 
 #include "palvo/app/display/display_providers.h"
+#include "palvo/app/kit/kit_text.h"
+#include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/query_cache.h"
+#include "palvo/app/services/realtime.h"
 
 #include <algorithm>
 #include <chrono>
@@ -21,7 +25,181 @@ QString quantity(const DashFormat& f, double v, const std::string& unit) {
 
 constexpr int64_t kDayMs = 24 * 3600 * 1000;
 
+// Keyed "branch|ingredient": the 50 newest movements of one ingredient at a branch.
+FutureProvider<std::vector<api::StockMovement>> ingredientMovementsProvider("ingredientMovementsProvider",
+                                                                           [](Ref& ref) {
+  web_cache(ref);
+  const std::string key = ref.key();
+  const auto bar = key.find('|');
+  const std::string branch = key.substr(0, bar), ingredient = key.substr(bar + 1);
+  ref.watch(realtimeEpochProvider, api::inventory_paths::list_movements_key(branch));
+  return ref.read(apiProvider)->inventory().list_movements(branch, ingredient);
+});
+
 }  // namespace
+
+// ---- ingredient drawer -------------------------------------------------------------------------------
+
+IngredientDrawerModel::IngredientDrawerModel(QObject* parent) : ScreenModel(parent) {}
+
+void IngredientDrawerModel::setIngredientId(const QString& id) {
+  id_ = id.toStdString();
+  ingredient_.reset();
+  stock_.reset();
+  stock_known_ = false;
+  seeded_.reset();
+  par_min_.clear();
+  par_max_.clear();
+  movements_.clear();
+  history_state_.clear();
+  emit shownChanged();
+  emit parsChanged();
+  emit historyChanged();
+  refresh_reads();
+}
+
+void IngredientDrawerModel::reload() {
+  if (id_.empty() || org().empty()) return;
+  follow(inventoryCatalogProvider, org(), [this](const AsyncValue<std::vector<api::OrgIngredient>>& v) {
+    if (!v.has_value()) return;
+    for (const auto& i : *v.value)
+      if (i.id == id_) ingredient_ = i;
+    emit shownChanged();
+  });
+  if (branch().empty()) return;
+  follow(branchStockProvider, branch(), [this](const AsyncValue<std::vector<api::BranchStockRow>>& v) {
+    if (!v.has_value()) return;
+    stock_.reset();
+    for (const auto& r : *v.value)
+      if (r.org_ingredient_id == id_) stock_ = r;
+    stock_known_ = true;
+    seed_pars();
+    emit shownChanged();
+  });
+  follow(stocktakesProvider, branch(), [this](const AsyncValue<std::vector<api::Stocktake>>& v) {
+    if (v.has_value()) stocktakes_ = *v.value;
+  });
+  if (history_state_.empty()) history_state_ = "loading";
+  follow(ingredientMovementsProvider, branch() + "|" + id_, [this](const AsyncValue<std::vector<api::StockMovement>>& v) {
+    if (v.has_value()) {
+      const DashFormat f = container()->read(formatProvider);
+      NumberOptions signed_qty;
+      signed_qty.sign = SignDisplay::ExceptZero;
+      movements_.clear();
+      for (const auto& m : *v.value) {
+        const std::string key = "inventory.movements.types." + m.movement_type;
+        const std::string unit = fmt_unit(m.unit);
+        movements_.push_back(QVariantMap{
+            {"id", q(m.id)},
+            {"type", q(text(key) == key ? m.movement_type : text(key))},
+            {"when", q(::palvo::kit::dashFigure(f.fmt_date_time(m.created_at)))},
+            {"note", q(m.note.value_or(""))},
+            {"quantity", q(::palvo::kit::dashFigure(f.fmt_number(m.quantity, signed_qty) + (unit.empty() ? "" : " " + unit)))},
+            {"positive", m.quantity >= 0},
+            {"balance", q(f.fmt_number(m.balance_after))}});
+      }
+      history_state_ = movements_.isEmpty() ? "empty" : "ready";
+    } else if (v.has_error() && !v.is_loading()) {
+      history_state_ = "error";
+    }
+    emit historyChanged();
+  });
+}
+
+void IngredientDrawerModel::seed_pars() {
+  const std::pair<std::optional<double>, std::optional<double>> now =
+      stock_ ? std::pair{stock_->par_min, stock_->par_max} : std::pair<std::optional<double>, std::optional<double>>{};
+  if (seeded_ && *seeded_ == now) return;
+  // The stored levels changed (first read, a save, another device): they replace what is typed.
+  seeded_ = now;
+  par_min_ = now.first ? number_text(*now.first) : "";
+  par_max_ = now.second ? number_text(*now.second) : "";
+  emit parsChanged();
+}
+
+QVariantMap IngredientDrawerModel::shown() const {
+  if (!attached() || !ingredient_) return {};
+  const DashFormat f = container()->read(formatProvider);
+  const api::OrgIngredient& i = *ingredient_;
+  const bool row_cost = stock_ && stock_->cost_per_unit;
+  const std::optional<double> cost = row_cost ? stock_->cost_per_unit : i.cost_per_unit;
+  const bool branch_cost = row_cost && stock_->has_activity;
+  std::string subtitle = text(branch_cost ? "inventory.catalog.branchCost" : "inventory.catalog.standardCost") + ": " +
+                         ::palvo::kit::dashFigure(f.fmt_money(cost));
+  if (i.supplier_name && !i.supplier_name->empty()) subtitle += " \xc2\xb7 " + *i.supplier_name;
+  const double on_hand = stock_ ? stock_->on_hand : 0;
+  std::string count_line = text("inventory.catalog.neverCountedHint");
+  if (stock_ && stock_->last_counted_at) {
+    Json args = Json::object();
+    args.add("when", ::palvo::kit::dashFigure(f.fmt_date_time(*stock_->last_counted_at)));
+    count_line = text("inventory.catalog.lastCounted", args);
+  }
+  return {{"name", q(i.name)},
+          {"category", q(i.category_name)},
+          {"subtitle", q(subtitle)},
+          {"hasBranch", !branch().empty()},
+          {"onHand", q(::palvo::kit::dashFigure(f.fmt_number(on_hand)))},
+          {"unit", q(fmt_unit(i.unit))},
+          {"belowZero", on_hand < 0},
+          {"countLine", q(count_line)},
+          {"canWaste", on_hand > 0}};
+}
+
+void IngredientDrawerModel::setParMin(const QString& v) {
+  par_min_ = v.toStdString();
+  emit parsChanged();
+}
+
+void IngredientDrawerModel::setParMax(const QString& v) {
+  par_max_ = v.toStdString();
+  emit parsChanged();
+}
+
+api::SetParRequest IngredientDrawerModel::pars_request() const {
+  api::SetParRequest body;
+  // Blank or unreadable: an explicit null, so clearing both fields clears the levels.
+  body.par_min = parse_decimal(par_min_);
+  body.par_max = parse_decimal(par_max_);
+  if (!body.par_min) body.explicit_nulls.insert("par_min");
+  if (!body.par_max) body.explicit_nulls.insert("par_max");
+  return body;
+}
+
+void IngredientDrawerModel::savePars() {
+  if (branch().empty() || id_.empty() || busy() || !canAdjust()) return;
+  const api::SetParRequest body = pars_request();
+  const std::string b = branch(), i = id_;
+  write<api::BranchStockRow>([body, b, i](api::DashboardApi& a) { return a.inventory().set_par_levels(body, b, i); },
+                             stock_prefixes(), {}, WriteNotice{"common.savedChanges"});
+}
+
+void IngredientDrawerModel::count() {
+  if (counting_ || branch().empty() || id_.empty() || !canCount()) return;
+  const bool open = std::any_of(stocktakes_.begin(), stocktakes_.end(),
+                                [](const api::Stocktake& s) { return is_open_stocktake(s.status); });
+  if (open) {
+    emit countOpened();  // the branch's open count: nothing is created, the page shows it
+    return;
+  }
+  counting_ = true;
+  api::CreateStocktakeRequest body;
+  body.org_ingredient_ids = std::vector<std::string>{id_};
+  body.explicit_nulls.insert("note");
+  body.explicit_nulls.insert("category_id");
+  const std::string b = branch();
+  write<api::StocktakeFull>(
+      [body, b](api::DashboardApi& a) { return a.stocktakes().create_stocktake(body, b); }, stock_prefixes(),
+      [this](const api::StocktakeFull&) {
+        counting_ = false;
+        emit countOpened();
+      },
+      WriteNotice::none(), [this](std::exception_ptr) { counting_ = false; });
+}
+
+void IngredientDrawerModel::retryHistory() {
+  if (!branch().empty() && !id_.empty() && attached())
+    container()->invalidate(ingredientMovementsProvider, branch() + "|" + id_);
+}
 
 // ---- ingredients -------------------------------------------------------------------------------------
 
@@ -68,6 +246,66 @@ void IngredientsModel::reload() {
 
 void IngredientsModel::retry() {
   if (!org().empty()) container()->invalidate(inventoryCatalogProvider, org());
+}
+
+ExcelConfig IngredientsModel::workbook() const {
+  using I = api::OrgIngredient;
+  const auto stock = [this](const I& i) -> const api::BranchStockRow* {
+    const auto s = stock_.find(i.id);
+    return s == stock_.end() ? nullptr : &s->second;
+  };
+  std::vector<ExcelColumn<I>> columns = {
+      {text("inventory.catalog.name"), [](const I& i) { return LooseValue(i.name); }, ExcelColumnType::Text, 28},
+      {text("inventory.catalog.category"),
+       [](const I& i) { return i.category_name.empty() ? LooseValue() : LooseValue(i.category_name); },
+       ExcelColumnType::Text, 16},
+      {text("inventory.catalog.standardCost"),
+       [](const I& i) { return i.cost_per_unit ? LooseValue(*i.cost_per_unit) : LooseValue(); },
+       ExcelColumnType::Money, 14},
+      {text("inventory.catalog.unit"), [](const I& i) { return LooseValue(fmt_unit(i.unit)); }, ExcelColumnType::Text,
+       10},
+      {text("inventory.catalog.supplier"),
+       [](const I& i) { return LooseValue(i.supplier_name.value_or("\xe2\x80\x94")); }, ExcelColumnType::Text, 22}};
+  if (hasBranch()) {
+    columns.push_back({text("inventory.catalog.onHand"),
+                       [stock](const I& i) {
+                         const auto* r = stock(i);
+                         return r ? LooseValue(r->on_hand) : LooseValue();
+                       },
+                       ExcelColumnType::Number, 12});
+    columns.push_back({text("inventory.catalog.reorderPoint"),
+                       [stock](const I& i) {
+                         const auto* r = stock(i);
+                         return r && r->par_min ? LooseValue(*r->par_min) : LooseValue();
+                       },
+                       ExcelColumnType::Number, 14});
+    columns.push_back({text("inventory.stock.status"),
+                       [this, stock](const I& i) {
+                         const StockStatus st = stock_status(stock(i));
+                         return LooseValue(text(st == StockStatus::low           ? "inventory.stock.low"
+                                                : st == StockStatus::never_counted ? "inventory.stock.neverCounted"
+                                                                                   : "inventory.stock.ok"));
+                       },
+                       ExcelColumnType::Text, 14});
+  }
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Ingredients";
+  const std::string title = text("inventory.catalog.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, filter_ingredients(catalog_, stock_, filter_, hasBranch())));
+  return config;
+}
+
+void IngredientsModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
 }
 
 void IngredientsModel::rebuild() {

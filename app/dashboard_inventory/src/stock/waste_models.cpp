@@ -43,7 +43,70 @@ void WasteModel::retry() {
   if (attached()) container()->invalidate(branchWasteProvider, branch().empty() ? kEveryBranch : branch());
 }
 
+ExcelConfig WasteModel::workbook() const {
+  const std::string dash = "\xe2\x80\x94";
+  const auto label = [this, dash](const std::string& prefix, const std::optional<std::string>& code) {
+    return code && !code->empty() ? text(prefix + *code) : dash;
+  };
+  const auto opt_text = [](const std::optional<std::string>& v, const std::string& none) {
+    return LooseValue(v ? *v : none);
+  };
+  using M = api::StockMovement;
+  const std::vector<ExcelColumn<M>> columns = {
+      {text("inventory.waste.when"), [](const M& m) { return LooseValue(Instant(m.occurred_at.value_or(m.created_at))); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.waste.receivedColumn"),
+       [](const M& m) { return m.occurred_at && m.received_at ? LooseValue(Instant(*m.received_at)) : LooseValue(); },
+       ExcelColumnType::DateTime, 20},
+      {text("inventory.waste.ingredient"), [](const M& m) { return LooseValue(m.ingredient_name); },
+       ExcelColumnType::Text, 28},
+      {text("inventory.waste.quantity"), [](const M& m) { return LooseValue(std::fabs(m.quantity) + 0.0); },
+       ExcelColumnType::Number, 14},
+      {text("inventory.catalog.unit"), [](const M& m) { return LooseValue(fmt_unit(m.unit)); }, ExcelColumnType::Text,
+       10},
+      {text("inventory.waste.reason"),
+       [label](const M& m) { return LooseValue(label("inventory.waste.reasons.", m.reason)); }, ExcelColumnType::Text,
+       18},
+      {text("inventory.waste.by"), [opt_text, dash](const M& m) { return opt_text(m.created_by_name, dash); },
+       ExcelColumnType::Text, 18},
+      {text("inventory.waste.approvedByColumn"),
+       [opt_text](const M& m) { return opt_text(m.approved_by_name, ""); }, ExcelColumnType::Text, 18},
+      {text("inventory.waste.item"),
+       [](const M& m) {
+         return LooseValue(m.waste_subject_kind == "menu_item" ? m.waste_subject_name.value_or("") : std::string());
+       },
+       ExcelColumnType::Text, 22},
+      {text("inventory.waste.source"),
+       [label](const M& m) {
+         return LooseValue(label("inventory.waste.sources.", m.waste_source.value_or(m.source_type.value_or("dashboard"))));
+       },
+       ExcelColumnType::Text, 14},
+      {text("inventory.waste.deviceColumn"), [opt_text](const M& m) { return opt_text(m.device_name, ""); },
+       ExcelColumnType::Text, 12},
+      {text("inventory.waste.orderColumn"), [opt_text](const M& m) { return opt_text(m.order_display_number, ""); },
+       ExcelColumnType::Text, 12}};
+  ExcelConfig config;
+  config.file_base_name = "Palvo-Waste";
+  const std::string title = text("inventory.waste.title");
+  config.sheets.push_back(ExcelSheet::of(title, title, columns, log_));
+  return config;
+}
+
+void WasteModel::exportExcel() {
+  if (exporting_ || !attached()) return;
+  exporting_ = true;
+  emit exportingChanged();
+  run_stock_export(
+      *container(), org(), workbook(), [g = guard()] { return g.alive(); },
+      [this](NoticeKind k, const QString& t) { notify(k, t); },
+      [this] {
+        exporting_ = false;
+        emit exportingChanged();
+      });
+}
+
 void WasteModel::show(const std::vector<api::StockMovement>& log) {
+  log_ = log;
   std::vector<QVariantMap> out;
   by_reason_.clear();
   total_ = 0;

@@ -2,6 +2,7 @@
 // The waste log of a branch (or of every branch the person sees) with its
 // totals by reason, and the dialog that records waste at a branch.
 
+#include "shared/inventory_export.h"
 #include "shared/stock_rules.h"
 
 #include "palvo/app/scaffold/record_list_model.h"
@@ -20,9 +21,14 @@ class WasteModel : public ScreenModel {
   Q_PROPERTY(double total READ total NOTIFY logChanged)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY logChanged)
   Q_PROPERTY(bool canRecord READ canRecord NOTIFY permissionsChanged)
+  Q_PROPERTY(bool exporting READ exporting NOTIFY exportingChanged)
 
  public:
   explicit WasteModel(QObject* parent = nullptr);
+  bool exporting() const { return exporting_; }
+  // The log as the "Palvo-Waste" workbook, one row per entry.
+  Q_INVOKABLE void exportExcel();
+  ExcelConfig workbook() const;
   RecordListModel* rows() { return &rows_; }
   QVariantList byReason() const { return by_reason_; }
   double total() const { return total_; }
@@ -32,12 +38,15 @@ class WasteModel : public ScreenModel {
 
  signals:
   void logChanged();
+  void exportingChanged();
 
  protected:
   void reload() override;
 
  private:
   void show(const std::vector<api::StockMovement>& log);
+  std::vector<api::StockMovement> log_;
+  bool exporting_ = false;
   RecordListModel rows_;
   QVariantList by_reason_;
   double total_ = 0;

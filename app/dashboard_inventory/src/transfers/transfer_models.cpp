@@ -6,6 +6,7 @@
 #include "palvo/app/format/dash_format.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/services/api_provider.h"
+#include "palvo/app/services/permissions.h"
 #include "palvo/app/services/query_cache.h"
 #include "palvo/app/services/realtime.h"
 
@@ -111,6 +112,13 @@ TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& bra
   return s;
 }
 
+double transit_value(const api::StockTransfer& t) {
+  double v = 0;
+  for (const auto& l : t.lines)
+    if (l.qty_received && l.unit_cost) v += (*l.qty_received - l.qty_sent) * *l.unit_cost;
+  return v;
+}
+
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f) {
   std::string out;
   for (size_t i = 0; i < t.lines.size() && i < 2; ++i) {
@@ -206,7 +214,111 @@ void TransfersModel::reload() {
                      {"canCancel", s.cancel}});
     }
     rows_.setRows(std::move(out));
+    ++revision_;
+    emit listChanged();
   });
+}
+
+void TransfersModel::remember(const api::StockTransfer& t) {
+  returned_.insert_or_assign(t.id, t);
+  ++revision_;
+  emit listChanged();
+}
+
+QVariantMap TransfersModel::detail(const QString& id) const {
+  if (!container()) return {};
+  const std::string tid = id.toStdString();
+  const api::StockTransfer* t = nullptr;
+  for (const auto& x : list_)
+    if (x.id == tid) t = &x;
+  if (t == nullptr) {
+    const auto r = returned_.find(tid);
+    if (r == returned_.end()) return {};
+    t = &r->second;
+  }
+  const DashFormat f = container()->read(formatProvider);
+  const std::string st = t->status.wire();
+  const auto mark = [this](const std::string& name, const api::BranchKind& kind) {
+    return kind.wire() == "warehouse" ? name + " (" + text("inventory.transfers.warehouse") + ")" : name;
+  };
+  const auto with_unit = [&f](double q, const std::string& unit) {
+    const std::string u = fmt_unit(unit);
+    return f.fmt_number(q) + (u.empty() ? "" : " " + u);
+  };
+  const bool received = st == "received";
+  NumberOptions signed_diff;
+  signed_diff.sign = SignDisplay::ExceptZero;
+  QVariantList lines;
+  for (const auto& l : t->lines) {
+    QString diff, tone;
+    if (received && l.qty_received && std::abs(*l.qty_received - l.qty_sent) > 1e-9) {
+      const double d = *l.qty_received - l.qty_sent;
+      diff = tq(f.fmt_number(d, signed_diff));
+      tone = d >= 0 ? "warning" : "danger";
+    }
+    lines.push_back(QVariantMap{{"id", tq(l.id)},
+                                {"name", tq(l.ingredient_name)},
+                                {"note", tq(trimmed(l.note.value_or("")))},
+                                {"sent", tq(with_unit(l.qty_sent, l.unit))},
+                                {"received", tq(with_unit(l.qty_received.value_or(0), l.unit))},
+                                {"diff", diff},
+                                {"diffTone", tone}});
+  }
+  QString transit;
+  bool loss = false;
+  if (received) {
+    const double v = transit_value(*t);
+    if (std::abs(v) > 0.5) {
+      loss = v < 0;
+      Json args = Json::object();
+      args.add("value", f.fmt_money(std::abs(v)));
+      transit = qtext(loss ? "inventory.transfers.transitLoss" : "inventory.transfers.transitGain", args);
+    }
+  }
+  QVariantList stamps;
+  const auto stamp = [&](const char* sid, const char* label, const std::optional<api::TransferStamp>& s) {
+    if (!s) return;
+    stamps.push_back(QVariantMap{{"id", sid},
+                                 {"label", qtext(label)},
+                                 {"text", tq("\xe2\x81\xa8" + s->by_name + "\xe2\x81\xa9 \xc2\xb7 " +
+                                             f.fmt_date_time(s->at))}});
+  };
+  if (t->requested) stamp("requested", "inventory.transfers.requestedBy", t->requested);
+  else stamp("created", "inventory.transfers.createdBy", t->created);
+  stamp("sent", "inventory.transfers.dispatchedBy", t->dispatched);
+  stamp("received", "inventory.transfers.receivedBy", t->received);
+  stamp("cancelled", "inventory.transfers.cancelledBy", t->cancelled);
+  const TransferSteps steps = transfer_steps(*t, branch(), can("inventory.transfers.create"),
+                                             can("inventory.transfers.edit"), can("inventory.transfers.delete"));
+  const char* tone = st == "requested"    ? "info"
+                     : st == "dispatched" ? "accent"
+                     : received           ? "success"
+                     : st == "cancelled"  ? "danger"
+                                          : "neutral";
+  return {{"id", tq(t->id)},
+          {"reference", tq(t->reference)},
+          {"status", tq(st)},
+          {"statusLabel", qtext("inventory.transfers.status." + st)},
+          {"tone", tone},
+          {"route", tq(mark(t->source_branch_name, t->source_kind) + " \xe2\x86\x92 " +
+                       mark(t->destination_branch_name, t->destination_kind))},
+          {"source", tq(t->source_branch_name)},
+          {"qtyHeader", qtext(st == "requested" ? "inventory.transfers.asked" : "inventory.transfers.sent")},
+          {"showReceived", received},
+          {"lines", lines},
+          {"transit", transit},
+          {"transitLoss", loss},
+          {"note", tq(trimmed(t->note.value_or("")))},
+          {"stamps", stamps},
+          {"canCancel", steps.cancel},
+          {"cancelLabel", qtext(st == "requested" ? "inventory.transfers.withdraw" : "inventory.transfers.cancel")},
+          {"canEdit", can("inventory.transfers.create") &&
+                          ((st == "requested" && t->destination_branch_id == branch()) ||
+                           (st == "draft" && t->source_branch_id == branch()))},
+          {"canDecline", steps.decline},
+          {"canAccept", steps.accept},
+          {"canDispatch", steps.dispatch},
+          {"canReceive", steps.receive}};
 }
 
 QVariantMap TransfersModel::transfer(const QString& id) const {
@@ -217,13 +329,17 @@ QVariantMap TransfersModel::transfer(const QString& id) const {
     QVariantList lines;
     for (const auto& l : t.lines)
       lines.push_back(QVariantMap{{"id", tq(l.id)},
+                                  {"ingredient", tq(l.org_ingredient_id)},
                                   {"name", tq(l.ingredient_name)},
                                   {"unit", tq(l.unit)},
                                   {"sent", l.qty_sent}});
     return {{"id", tq(t.id)},
             {"reference", tq(t.reference)},
             {"source", tq(t.source_branch_name)},
+            {"sourceId", tq(t.source_branch_id)},
             {"destination", tq(t.destination_branch_name)},
+            {"destinationId", tq(t.destination_branch_id)},
+            {"note", tq(t.note.value_or(""))},
             {"status", tq(t.status.wire())},
             {"lines", lines}};
   }
@@ -242,13 +358,19 @@ void TransfersModel::accept(const QString& id) {
   if (body.lines.empty()) return;
   write<api::StockTransfer>(
       [body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
-      transfer_prefixes(), {}, WriteNotice{"inventory.transfers.acceptedToast"});
+      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.acceptedToast"});
 }
 
 void TransfersModel::dispatch(const QString& id) {
   const std::string tid = id.toStdString();
-  write<api::StockTransfer>([tid](api::DashboardApi& a) { return a.inventory().dispatch_transfer(tid); },
-                            transfer_prefixes(), {}, WriteNotice{"inventory.transfers.dispatchedToast"});
+  // A step another person already took is refused as stale: the lists are
+  // read again so the transfer shows its present state.
+  write<api::StockTransfer>(
+      [tid](api::DashboardApi& a) { return a.inventory().dispatch_transfer(tid); }, transfer_prefixes(),
+      [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.dispatchedToast"},
+      [this](std::exception_ptr e) {
+        if (is_stale_refusal(e)) invalidate(transfer_prefixes());
+      });
 }
 
 void TransfersModel::decline(const QString& id, const QString& reason) {
@@ -258,7 +380,7 @@ void TransfersModel::decline(const QString& id, const QString& reason) {
   body.note = r;
   const std::string tid = id.toStdString();
   write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().decline_transfer(body, tid); },
-                            transfer_prefixes(), {}, WriteNotice{"inventory.transfers.declinedToast"});
+                            transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.declinedToast"});
 }
 
 void TransfersModel::cancel(const QString& id, const QString& reason) {
@@ -269,7 +391,158 @@ void TransfersModel::cancel(const QString& id, const QString& reason) {
   const std::string tid = id.toStdString();
   write<api::StockTransfer>(
       [body, tid](api::DashboardApi& a) { return a.inventory().cancel_stock_transfer(body, tid); },
-      transfer_prefixes(), {}, WriteNotice{"inventory.transfers.cancelledToast"});
+      transfer_prefixes(), [this](const api::StockTransfer& t) { remember(t); }, WriteNotice{"inventory.transfers.cancelledToast"});
+}
+
+// ---- replenishment ---------------------------------------------------------------------------------------
+
+namespace {
+// Keyed "warehouse|branch".
+FutureProvider<std::vector<api::ReplenishmentRow>> replenishmentProvider("replenishmentProvider", [](Ref& ref) {
+  web_cache(ref);
+  const auto k = split(ref.key());
+  ref.watch(realtimeEpochProvider, api::inventory_paths::replenishment_key(k.at(0)));
+  return ref.read(apiProvider)->inventory().replenishment(k.at(0), k.at(1));
+});
+
+std::string rows_signature(const std::vector<api::ReplenishmentRow>& rows) {
+  std::string out;
+  for (const auto& r : rows)
+    out += r.org_ingredient_id + ":" + number_text(r.suggested) + ":" + number_text(r.on_hand) + ":" +
+           number_text(r.available) + ":" + number_text(r.in_transit + r.open_inbound) + ";";
+  return out;
+}
+}  // namespace
+
+ReplenishModel::ReplenishModel(QObject* parent) : ScreenModel(parent) {}
+
+void ReplenishModel::reload() {
+  rows_followed_ = false;
+  if (org().empty()) return;
+  follow(transferLocationsProvider, org(), [this](const AsyncValue<std::vector<api::TransferLocation>>& v) {
+    if (!v.has_value()) return;
+    warehouse_ = false;
+    warehouse_name_.clear();
+    branches_.clear();
+    for (const auto& l : *v.value) {
+      if (l.id == branch()) {
+        warehouse_ = l.kind == "warehouse";
+        warehouse_name_ = l.name;
+      } else if (l.kind == "branch") {
+        branches_.push_back(QVariantMap{{"value", tq(l.id)}, {"label", tq(l.name)}});
+      }
+    }
+    // With one branch to supply it is chosen at once.
+    if (dest_.empty() && branches_.size() == 1) dest_ = branches_.front().toMap().value("value").toString().toStdString();
+    emit listsChanged();
+    emit formChanged();
+    follow_rows();
+  });
+  follow_rows();
+}
+
+void ReplenishModel::follow_rows() {
+  if (rows_followed_ || dest_.empty() || branch().empty()) return;
+  rows_followed_ = true;
+  if (state_.empty()) state_ = "loading";
+  follow(replenishmentProvider, branch() + "|" + dest_,
+         [this](const AsyncValue<std::vector<api::ReplenishmentRow>>& v) {
+           if (v.has_value()) {
+             take(*v.value);
+           } else if (v.has_error() && !v.is_loading()) {
+             error_ = error_text(v.error);
+             state_ = "error";
+           } else if (state_ != "error") {
+             state_ = "loading";
+           }
+           emit formChanged();
+         });
+}
+
+void ReplenishModel::take(const std::vector<api::ReplenishmentRow>& list) {
+  rows_ = list;
+  state_ = list.empty() ? "empty" : "ready";
+  const std::string sig = rows_signature(list);
+  const bool other_branch = seeded_for_ != dest_;
+  if (!other_branch && (edited_ || sig == seeded_sig_)) return;  // keep what the user set
+  edited_ = false;
+  seeded_for_ = dest_;
+  seeded_sig_ = sig;
+  qty_.clear();
+  picked_.clear();
+  for (const auto& r : list) {
+    qty_[r.org_ingredient_id] = r.suggested > 0 ? number_text(r.suggested) : "";
+    picked_[r.org_ingredient_id] = r.suggested > 0;
+  }
+}
+
+void ReplenishModel::setDestinationId(const QString& v) {
+  const std::string d = v.toStdString();
+  if (d == dest_) return;
+  dest_ = d;
+  rows_.clear();
+  state_.clear();
+  emit formChanged();
+  refresh_reads();
+}
+
+void ReplenishModel::retry() {
+  if (!dest_.empty() && !branch().empty() && attached())
+    container()->invalidate(replenishmentProvider, branch() + "|" + dest_);
+}
+
+void ReplenishModel::setTicked(const QString& ingredientId, bool ticked) {
+  picked_[ingredientId.toStdString()] = ticked;
+  edited_ = true;
+  emit formChanged();
+}
+
+void ReplenishModel::setQuantity(const QString& ingredientId, const QString& text) {
+  qty_[ingredientId.toStdString()] = text.toStdString();
+  edited_ = true;
+  emit formChanged();
+}
+
+std::vector<ReplenishModel::Chosen> ReplenishModel::chosen() const {
+  std::vector<Chosen> out;
+  for (const auto& r : rows_) {
+    const auto p = picked_.find(r.org_ingredient_id);
+    if (p == picked_.end() || !p->second) continue;
+    const auto q = qty_.find(r.org_ingredient_id);
+    const auto v = q == qty_.end() ? std::nullopt : parse_decimal(q->second);
+    if (v && *v > 0) out.push_back({r.org_ingredient_id, *v});
+  }
+  return out;
+}
+
+QVariantList ReplenishModel::lines() const {
+  QVariantList out;
+  for (const auto& c : chosen())
+    out.push_back(QVariantMap{{"org_ingredient_id", tq(c.ingredient)}, {"quantity", tq(number_text(c.quantity))}});
+  return out;
+}
+
+QVariantList ReplenishModel::rows() const {
+  QVariantList out;
+  if (!container()) return out;
+  const DashFormat f = container()->read(formatProvider);
+  for (const auto& r : rows_) {
+    Json args = Json::object();
+    args.add("min", f.fmt_number(r.par_min));
+    args.add("max", f.fmt_number(r.par_max.value_or(r.par_min)));
+    const std::string u = fmt_unit(r.unit);
+    const auto q = qty_.find(r.org_ingredient_id);
+    const auto p = picked_.find(r.org_ingredient_id);
+    out.push_back(QVariantMap{{"id", tq(r.org_ingredient_id)},
+                              {"name", tq(r.ingredient_name)},
+                              {"par", qtext("inventory.transfers.parRange", args)},
+                              {"onHand", tq(f.fmt_number(r.on_hand) + (u.empty() ? "" : " " + u))},
+                              {"coming", tq(f.fmt_number(r.in_transit + r.open_inbound))},
+                              {"available", tq(f.fmt_number(r.available))},
+                              {"ticked", p != picked_.end() && p->second},
+                              {"quantity", tq(q == qty_.end() ? "" : q->second)}});
+  }
+  return out;
 }
 
 // ---- new transfer ----------------------------------------------------------------------------------------
@@ -362,6 +635,8 @@ void TransferDialogModel::setLine(int index, const QString& field, const QString
 }
 
 void TransferDialogModel::reset() {
+  mode_ = "create";
+  id_.clear();
   request_ = false;
   other_.clear();
   note_.clear();
@@ -369,8 +644,70 @@ void TransferDialogModel::reset() {
   emit formChanged();
 }
 
+void TransferDialogModel::openTransfer(const QVariantMap& transfer, const QString& mode) {
+  const std::string m = mode.toStdString();
+  mode_ = m == "edit" || m == "accept" ? m : "create";
+  id_ = transfer.value("id").toString().toStdString();
+  const std::string source = transfer.value("sourceId").toString().toStdString();
+  const std::string destination = transfer.value("destinationId").toString().toStdString();
+  // A request is edited at its destination, which asks the source; anything else is sent by the branch.
+  request_ = mode_ == "edit" && transfer.value("status").toString() == "requested";
+  other_ = request_ ? source : destination;
+  note_ = transfer.value("note").toString().toStdString();
+  lines_.clear();
+  for (const auto& v : transfer.value("lines").toList()) {
+    const QVariantMap l = v.toMap();
+    lines_.push_back(Line{l.value("ingredient").toString().toStdString(), number_text(l.value("sent").toDouble())});
+  }
+  if (lines_.empty()) lines_.push_back(Line{});
+  emit formChanged();
+}
+
+void TransferDialogModel::fill(const QString& otherId, const QVariantList& lines) {
+  mode_ = "create";
+  id_.clear();
+  request_ = false;
+  other_ = otherId.toStdString();
+  note_.clear();
+  lines_.clear();
+  for (const auto& v : lines) {
+    const QVariantMap m = v.toMap();
+    lines_.push_back(Line{m.value("org_ingredient_id").toString().toStdString(),
+                          m.value("quantity").toString().toStdString()});
+  }
+  if (lines_.empty()) lines_.push_back(Line{});
+  emit formChanged();
+}
+
 void TransferDialogModel::save() {
   if (!canSave()) return;
+  std::vector<api::TransferLineInput> lines;
+  for (const auto& l : lines_)
+    lines.push_back(api::TransferLineInput{.note = std::nullopt,
+                                           .org_ingredient_id = l.ingredient,
+                                           .quantity = *parse_decimal(l.quantity)});
+  const auto done = [this](const api::StockTransfer& t) {
+    reset();
+    emit saved(tq(t.id));
+  };
+  const std::string tid = id_;
+  if (mode_ == "edit") {
+    api::UpdateTransferRequest body;
+    body.lines = lines;
+    const std::string n = trimmed(note_);
+    if (!n.empty()) body.note = n;
+    else body.explicit_nulls.insert("note");
+    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().update_transfer(body, tid); },
+                              transfer_prefixes(), done, WriteNotice{"common.savedChanges"});
+    return;
+  }
+  if (mode_ == "accept") {
+    api::AcceptTransferRequest body;
+    body.lines = lines;
+    write<api::StockTransfer>([body, tid](api::DashboardApi& a) { return a.inventory().accept_transfer(body, tid); },
+                              transfer_prefixes(), done, WriteNotice{"inventory.transfers.acceptedToast"});
+    return;
+  }
   api::CreateTransferRequest body;
   body.request = request_;
   body.source_branch_id = request_ ? other_ : branch();

@@ -36,6 +36,10 @@ struct TransferSteps {
 TransferSteps transfer_steps(const api::StockTransfer& t, const std::string& branch, bool may_create, bool may_edit,
                              bool may_delete);
 
+// The value gained (above 0) or lost in transit, in piastres: over the lines
+// received with a unit cost, (received − sent) × unit cost.
+double transit_value(const api::StockTransfer& t);
+
 // "Oat Milk 2 l, Croissant 10 pcs +1": the first two lines and how many more.
 std::string line_summary(const api::StockTransfer& t, const DashFormat& f);
 
@@ -48,9 +52,16 @@ class TransfersModel : public ScreenModel {
   Q_PROPERTY(QString direction READ direction WRITE setDirection NOTIFY filterChanged)
   Q_PROPERTY(bool hasBranch READ hasBranch NOTIFY scopeChanged)
   Q_PROPERTY(bool canCreate READ canCreate NOTIFY permissionsChanged)
+  Q_PROPERTY(int revision READ revision NOTIFY listChanged)
 
  public:
   explicit TransfersModel(QObject* parent = nullptr);
+  // Rises whenever the listed transfers or a step's answer change what a drawer shows.
+  int revision() const { return revision_; }
+  // One transfer as its drawer shows it: reference, status, route, lines,
+  // transit value, note, who took each step, and the steps offered now. Empty
+  // when the transfer is neither listed nor returned by a step.
+  Q_INVOKABLE QVariantMap detail(const QString& id) const;
   RecordListModel* rows() { return &rows_; }
   RecordListModel* differences() { return &differences_; }
   // "all", a status, or "differences".
@@ -70,12 +81,16 @@ class TransfersModel : public ScreenModel {
 
  signals:
   void filterChanged();
+  void listChanged();
 
  protected:
   void reload() override;
 
  private:
+  void remember(const api::StockTransfer& t);
   std::vector<api::StockTransfer> list_;
+  std::map<std::string, api::StockTransfer> returned_;  // by id: the latest answer of a step
+  int revision_ = 0;
   RecordListModel rows_;
   RecordListModel differences_;
   std::string tab_ = "all";
@@ -92,9 +107,15 @@ class TransferDialogModel : public ScreenModel {
   Q_PROPERTY(QString note READ note WRITE setNote NOTIFY formChanged)
   Q_PROPERTY(QVariantList lines READ lines NOTIFY formChanged)
   Q_PROPERTY(bool canSave READ canSave NOTIFY formChanged)
+  Q_PROPERTY(QString mode READ mode NOTIFY formChanged)
 
  public:
   explicit TransferDialogModel(QObject* parent = nullptr);
+  // "create"; "edit" (a draft or a request, its lines and note); "accept" (a
+  // request, at its source, with the lines it will send).
+  QString mode() const { return QString::fromStdString(mode_); }
+  // An existing transfer (as TransfersModel::transfer gives it) in edit or accept mode.
+  Q_INVOKABLE void openTransfer(const QVariantMap& transfer, const QString& mode);
   // The organisation's other locations.
   QVariantList locations() const { return locations_; }
   QVariantList ingredients() const { return ingredients_; }
@@ -113,6 +134,9 @@ class TransferDialogModel : public ScreenModel {
   Q_INVOKABLE void setLine(int index, const QString& field, const QString& value);
   Q_INVOKABLE void save();
   Q_INVOKABLE void reset();
+  // A send to `otherId` with these lines ({org_ingredient_id, quantity}), as a
+  // warehouse's replenishment proposes it.
+  Q_INVOKABLE void fill(const QString& otherId, const QVariantList& lines);
 
  signals:
   void listsChanged();
@@ -128,9 +152,74 @@ class TransferDialogModel : public ScreenModel {
   };
   std::vector<api::OrgIngredient> catalog_;
   QVariantList locations_, ingredients_;
+  std::string mode_ = "create", id_;
   bool request_ = false;
   std::string other_, note_;
   std::vector<Line> lines_{Line{}};
+};
+
+// A warehouse restocking one of its branches: the service's suggestions for the
+// chosen branch (its stock against its par levels, what is on its way, what
+// the warehouse can spare), ticked and adjusted into the lines of a transfer.
+// It writes nothing: the lines go to the transfer dialog.
+class ReplenishModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(bool isWarehouse READ isWarehouse NOTIFY listsChanged)
+  Q_PROPERTY(QString warehouseName READ warehouseName NOTIFY listsChanged)
+  Q_PROPERTY(QVariantList branches READ branches NOTIFY listsChanged)
+  Q_PROPERTY(QString destinationId READ destinationId WRITE setDestinationId NOTIFY formChanged)
+  Q_PROPERTY(QString state READ state NOTIFY formChanged)
+  Q_PROPERTY(QString error READ error NOTIFY formChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY formChanged)
+  Q_PROPERTY(int lineCount READ lineCount NOTIFY formChanged)
+
+ public:
+  explicit ReplenishModel(QObject* parent = nullptr);
+  // Whether the branch in scope is one of the organisation's warehouses.
+  bool isWarehouse() const { return warehouse_; }
+  QString warehouseName() const { return QString::fromStdString(warehouse_name_); }
+  // The organisation's branches (not warehouses): {value, label}.
+  QVariantList branches() const { return branches_; }
+  QString destinationId() const { return QString::fromStdString(dest_); }
+  void setDestinationId(const QString& v);
+  // "" without a branch chosen, "loading", "error", "empty" or "ready".
+  QString state() const { return QString::fromStdString(state_); }
+  QString error() const { return error_; }
+  QVariantList rows() const;
+  int lineCount() const { return static_cast<int>(chosen().size()); }
+  Q_INVOKABLE void setTicked(const QString& ingredientId, bool ticked);
+  Q_INVOKABLE void setQuantity(const QString& ingredientId, const QString& text);
+  Q_INVOKABLE void retry();
+  // The ticked rows with a quantity above 0, in the service's order: {org_ingredient_id, quantity}.
+  Q_INVOKABLE QVariantList lines() const;
+
+ signals:
+  void listsChanged();
+  void formChanged();
+
+ protected:
+  void reload() override;
+
+ private:
+  struct Chosen {
+    std::string ingredient;
+    double quantity = 0;
+  };
+  std::vector<Chosen> chosen() const;
+  void take(const std::vector<api::ReplenishmentRow>& list);
+  void follow_rows();
+  bool rows_followed_ = false;
+  bool warehouse_ = false;
+  std::string warehouse_name_;
+  QVariantList branches_;
+  std::string dest_, state_;
+  QString error_;
+  std::vector<api::ReplenishmentRow> rows_;
+  std::map<std::string, std::string> qty_;
+  std::map<std::string, bool> picked_;
+  std::string seeded_for_, seeded_sig_;
+  bool edited_ = false;
 };
 
 class ReceiveTransferModel : public ScreenModel {

@@ -256,6 +256,82 @@ const TransferSpec kTransfers[] = {
     {"t5", "maadi", "new-cairo", "croissant", 12, "2026-09-19T07:40:00Z", "omar", nullptr},
 };
 
+
+struct PoLineSpec {
+  const char* ingredient;
+  const char* purchase_unit;
+  double ordered;
+  int64_t unit_cost;  // whole piastres per purchase unit
+  double received;
+};
+struct PoSpec {
+  const char* key;
+  const char* branch;
+  const char* supplier;
+  const char* status;
+  const char* created;
+  const char* creator;
+  const char* reference;  // nullptr: none
+  const char* expected;
+  const char* received;
+  const char* receiver;
+  const char* note;
+  std::vector<PoLineSpec> lines;
+};
+const std::vector<PoSpec>& purchase_orders() {
+  static const std::vector<PoSpec> p = {
+      {"po-1044", "zamalek", "milk-farm", "ordered", "2026-10-06T10:20:00Z", "karim", nullptr, "2026-10-08T20:59:59.999Z",
+       nullptr, nullptr, nullptr, {{"full-cream", "l", 48, 4500, 0}, {"skimmed", "l", 12, 4200, 0}}},
+      {"po-1043", "new-cairo", "bean-house", "ordered", "2026-10-07T12:00:00Z", "nour", "PO-1043",
+       "2026-10-10T20:59:59.999Z", nullptr, nullptr, nullptr,
+       {{"house-blend", "kg", 10, 90000, 0}, {"decaf", "kg", 2, 110000, 0}}},
+      {"po-1042", "zamalek", "bean-house", "ordered", "2026-10-05T09:00:00Z", "karim", "PO-1042",
+       "2026-10-08T20:59:59.999Z", nullptr, nullptr, "Weekly beans",
+       {{"house-blend", "kg", 5, 90000, 0}, {"ethiopia", "kg", 1, 140000, 0}}},
+      {"po-1041", "maadi", "milk-farm", "partially_received", "2026-10-04T11:30:00Z", "omar", "PO-1041",
+       "2026-10-07T20:59:59.999Z", nullptr, nullptr, nullptr,
+       {{"full-cream", "l", 60, 4500, 36}, {"heavy-cream", "l", 2, 16000, 2}}},
+      {"po-1040", "new-cairo", "grand-depot", "draft", "2026-10-07T15:10:00Z", "nour", "PO-1040", nullptr, nullptr,
+       nullptr, "Syrups for the weekend", {{"vanilla-syrup", "l", 6, 30000, 0}, {"caramel-syrup", "l", 3, 30000, 0}}},
+      {"po-1039", "zamalek", "wrap-works", "received", "2026-09-29T10:00:00Z", "karim", "PO-1039",
+       "2026-10-02T20:59:59.999Z", "2026-10-02T09:10:00Z", "karim", nullptr,
+       {{"paper-cup-12", "pcs", 500, 180, 500}, {"cup-lid", "pcs", 1000, 60, 1000}}},
+      {"po-1038", "heliopolis", "oven-works", "cancelled", "2026-09-26T13:00:00Z", "salma", "PO-1038", nullptr, nullptr,
+       nullptr, "Supplier closed for the holiday", {{"croissant", "pcs", 96, 900, 0}}},
+      {"po-1037", "new-cairo", "bean-house", "received", "2026-09-26T09:30:00Z", "nour", "PO-1037",
+       "2026-09-29T20:59:59.999Z", "2026-09-29T08:15:00Z", "nour", nullptr, {{"house-blend", "kg", 8, 90000, 8}}},
+      {"po-1036", "maadi", "oven-works", "received", "2026-10-02T14:00:00Z", "omar", "PO-1036",
+       "2026-10-05T20:59:59.999Z", "2026-10-05T06:30:00Z", "omar", nullptr, {{"croissant", "pcs", 48, 900, 48}}},
+  };
+  return p;
+}
+
+struct ReceiptLineSpec {
+  size_t line;      // index of the order's line
+  double quantity;  // base units
+  int64_t cost;     // whole piastres
+};
+struct ReceiptSpec {
+  const char* key;
+  const char* order;
+  const char* at;
+  const char* receiver;
+  std::vector<ReceiptLineSpec> lines;
+  bool is_return;
+  const char* note;
+};
+const std::vector<ReceiptSpec>& receipts() {
+  static const std::vector<ReceiptSpec> r = {
+      {"r-1041-a", "po-1041", "2026-10-07T08:40:00Z", "omar", {{0, 36000, 162000}, {1, 2000, 32000}}, false, nullptr},
+      {"r-1039-a", "po-1039", "2026-10-02T09:10:00Z", "karim", {{0, 500, 90000}, {1, 1000, 60000}}, false, nullptr},
+      {"r-1039-b", "po-1039", "2026-10-03T07:30:00Z", "karim", {{1, -50, -3000}}, true,
+       "Crushed sleeve returned to the driver"},
+      {"r-1037-a", "po-1037", "2026-09-29T08:15:00Z", "nour", {{0, 8000, 720000}}, false, nullptr},
+      {"r-1036-a", "po-1036", "2026-10-05T06:30:00Z", "omar", {{0, 48, 43200}}, false, nullptr},
+  };
+  return r;
+}
+
 class Builder {
  public:
   std::vector<std::pair<std::string, std::vector<Json>>> build() {
@@ -271,6 +347,7 @@ class Builder {
     sales();
     waste();
     transfers();
+    purchasing();
     count_events();
     walk();
     stocktakes();
@@ -431,6 +508,105 @@ class Builder {
       }
     }
   }
+  // Orders of the weeks before in every state, and the receipts of those
+  // delivered; a receipt line joins the stock history as a purchase, a
+  // return as a negative one.
+  static const IngredientSpec& ingredient_of(std::string_view key) {
+    for (const auto& i : kIngredients)
+      if (key == i.key) return i;
+    throw std::logic_error("inventory seed: unknown ingredient");
+  }
+  static const PoSpec& order_spec(std::string_view key) {
+    for (const auto& o : purchase_orders())
+      if (key == o.key) return o;
+    throw std::logic_error("inventory seed: unknown order");
+  }
+  static double per_purchase_unit(std::string_view purchase_unit) {
+    return purchase_unit == "kg" || purchase_unit == "l" ? 1000 : 1;
+  }
+  void purchasing() {
+    for (const auto& o : purchase_orders()) {
+      const std::string id = mock_uuid("purchase-order:" + std::string(o.key));
+      const SupplierSpec* s = nullptr;
+      for (const auto& x : kSuppliers)
+        if (std::string_view(x.key) == o.supplier) s = &x;
+      Json r = Json::object();
+      r.add("id", id);
+      r.add("org_id", org_);
+      r.add("branch_id", InvIds::branch(o.branch));
+      r.add("branch_name", branch_name(o.branch));
+      r.add("supplier_id", InvIds::supplier(o.supplier));
+      r.add("supplier_name", s ? s->name : "");
+      r.add("status", o.status);
+      r.add("reference", opt(o.reference));
+      r.add("note", opt(o.note));
+      r.add("expected_at", opt(o.expected));
+      r.add("received_at", opt(o.received));
+      r.add("received_by", o.receiver ? Json(SeedIds::user(o.receiver)) : Json());
+      r.add("created_by", SeedIds::user(o.creator));
+      r.add("created_at", o.created);
+      r.add("updated_at", o.received ? o.received : o.created);
+      table("purchase_orders").push_back(std::move(r));
+      for (size_t j = 0; j < o.lines.size(); ++j) {
+        const PoLineSpec& l = o.lines[j];
+        const IngredientSpec& g = ingredient_of(l.ingredient);
+        Json line = Json::object();
+        line.add("id", mock_uuid("purchase-order:" + std::string(o.key) + ":line:" + std::to_string(j)));
+        line.add("purchase_order_id", id);
+        line.add("org_ingredient_id", InvIds::ingredient(g.key));
+        line.add("ingredient_name", g.name);
+        line.add("unit", g.unit);
+        line.add("purchase_unit", l.purchase_unit);
+        line.add("units_per_purchase_unit", per_purchase_unit(l.purchase_unit));
+        line.add("quantity_ordered", l.ordered);
+        line.add("quantity_received", l.received);
+        line.add("unit_cost", l.unit_cost);
+        line.add("unit_cost_exact", static_cast<double>(l.unit_cost));
+        line.add("line_cost", static_cast<int64_t>(half_away(l.ordered * static_cast<double>(l.unit_cost))));
+        table("purchase_order_lines").push_back(std::move(line));
+      }
+    }
+    for (const auto& rc : receipts()) {
+      const PoSpec& o = order_spec(rc.order);
+      const std::string id = mock_uuid("goods-receipt:" + std::string(rc.key));
+      Json lines = Json::array();
+      for (const auto& rl : rc.lines) {
+        const IngredientSpec& g = ingredient_of(o.lines.at(rl.line).ingredient);
+        const std::string index = std::to_string(rl.line);
+        const double exact = static_cast<double>(rl.cost) / rl.quantity;
+        Json l = Json::object();
+        l.add("id", mock_uuid("goods-receipt:" + std::string(rc.key) + ":line:" + index));
+        l.add("purchase_order_line_id", mock_uuid("purchase-order:" + std::string(o.key) + ":line:" + index));
+        l.add("org_ingredient_id", InvIds::ingredient(g.key));
+        l.add("ingredient_name", g.name);
+        l.add("quantity", rl.quantity);
+        l.add("line_cost", rl.cost);
+        l.add("unit_cost", static_cast<int64_t>(std::floor(exact + 0.5)));
+        l.add("unit_cost_exact", exact);
+        lines.push(std::move(l));
+        Json m = movement(rc.at, o.branch, g, rl.quantity, "goods_receipt", "purchase_in", rc.receiver, std::nullopt,
+                          rc.note, id);
+        events_[key_of(o.branch, g.key)].push_back({parse(rc.at), "purchase_in", rl.quantity, nullptr, std::move(m)});
+      }
+      const SupplierSpec* s = nullptr;
+      for (const auto& x : kSuppliers)
+        if (std::string_view(x.key) == o.supplier) s = &x;
+      Json r = Json::object();
+      r.add("id", id);
+      r.add("branch_id", InvIds::branch(o.branch));
+      r.add("purchase_order_id", mock_uuid("purchase-order:" + std::string(o.key)));
+      r.add("supplier_id", InvIds::supplier(o.supplier));
+      r.add("supplier_name", s ? s->name : "");
+      r.add("reference", opt(o.reference));
+      r.add("note", opt(rc.note));
+      r.add("is_return", rc.is_return);
+      r.add("received_at", rc.at);
+      r.add("received_by", SeedIds::user(rc.receiver));
+      r.add("received_by_name", InventorySeed::person_name(rc.receiver));
+      r.add("lines", std::move(lines));
+      table("goods_receipts").push_back(std::move(r));
+    }
+  }
   static std::vector<const IngredientSpec*> scope(const CountSpec& c) {
     std::vector<const IngredientSpec*> out;
     const Instant start = parse(c.start);
@@ -500,6 +676,15 @@ class Builder {
         double f = now_qty;
         std::optional<Instant> last_count, last_move;
         std::vector<Json> ledger;
+        // What real receipts and transfers in bring during the week before an
+        // instant: a generated delivery leaves room for them, so the balances
+        // before them stay above zero.
+        const auto pending_before = [&list](Instant t) {
+          double sum = 0;
+          for (const Event& e : list)
+            if (e.row && e.quantity > 0 && e.at < t && e.at >= t - std::chrono::days(7)) sum += e.quantity;
+          return sum;
+        };
         for (const Event& e : list) {
           if (e.type == "snapshot") {
             const bool open = std::string_view(e.count->status) == "in_progress";
@@ -535,7 +720,8 @@ class Builder {
           if (!last_move) last_move = e.at;
           f -= e.quantity;
           if (e.type == "sale" && f > P * s * 1.05) {
-            const double E = InventorySeed::round_to(i.unit, f - p * s * (rng.next_double() * 0.3 + 1.1));
+            const double E =
+                InventorySeed::round_to(i.unit, f - p * s * (rng.next_double() * 0.3 + 1.1) - pending_before(e.at));
             if (E > 0) {
               Json d = movement(iso(e.at - std::chrono::minutes(30)), b, i, E, "goods_receipt", "purchase_in", nullptr,
                                 std::nullopt, "Supplier delivery");

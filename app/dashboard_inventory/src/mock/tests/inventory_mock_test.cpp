@@ -162,13 +162,17 @@ TEST_F(InventoryDemo, RefusalsWriteNothing) {
 }
 
 TEST_F(InventoryDemo, UnitChangeConvertsStockWhenNothingIsOpen) {
-  const std::string eth = InvIds::ingredient("ethiopia");
-  const double before = num(*stock_of("zamalek", "ethiopia"), "on_hand");
+  const std::string turkish = InvIds::ingredient("turkish");
+  const double before = num(*stock_of("zamalek", "turkish"), "on_hand");
   ASSERT_EQ(call("POST", "/stocktakes/" + InvIds::stocktake("new-cairo-1008") + "/cancel").status, 200);
-  const Reply r = call("PATCH", "/inventory/orgs/" + org + "/catalog/" + eth, R"({"unit":"kg"})");
+  // The Ethiopian beans are still on order (PO-1042): their unit stays.
+  EXPECT_EQ(call("PATCH", "/inventory/orgs/" + org + "/catalog/" + InvIds::ingredient("ethiopia"), R"({"unit":"kg"})")
+                .status,
+            409);
+  const Reply r = call("PATCH", "/inventory/orgs/" + org + "/catalog/" + turkish, R"({"unit":"kg"})");
   ASSERT_EQ(r.status, 200) << r.error();
-  EXPECT_EQ(num(r.body, "cost_per_unit"), 140000);
-  EXPECT_DOUBLE_EQ(num(*stock_of("zamalek", "ethiopia"), "on_hand"), before / 1000);
+  EXPECT_EQ(num(r.body, "cost_per_unit"), 60000);
+  EXPECT_DOUBLE_EQ(num(*stock_of("zamalek", "turkish"), "on_hand"), before / 1000);
 }
 
 TEST_F(InventoryDemo, WasteLowersStockAndJoinsTheLog) {

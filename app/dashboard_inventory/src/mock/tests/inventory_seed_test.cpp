@@ -104,6 +104,53 @@ TEST(InventorySeed, OpenCountFollowsTodaysStock) {
   EXPECT_EQ(num(hibiscus, "book_qty"), 0);
 }
 
+TEST(InventorySeed, PurchaseOrdersAndReceipts) {
+  EXPECT_EQ(rows("purchase_orders").size(), 9u);
+  EXPECT_EQ(rows("purchase_order_lines").size(), 15u);
+  EXPECT_EQ(rows("goods_receipts").size(), 5u);
+  const Json& po44 = by_id("purchase_orders", mock_uuid("purchase-order:po-1044"));
+  EXPECT_TRUE(is_none(member(po44, "reference")));
+  EXPECT_EQ(text_of(po44, "updated_at"), "2026-10-06T10:20:00Z");
+  EXPECT_EQ(int_of(by_id("purchase_order_lines", mock_uuid("purchase-order:po-1044:line:0")), "line_cost"), 216000);
+  EXPECT_EQ(int_of(by_id("purchase_order_lines", mock_uuid("purchase-order:po-1044:line:1")), "line_cost"), 50400);
+  const Json& po39 = by_id("purchase_orders", mock_uuid("purchase-order:po-1039"));
+  EXPECT_EQ(text_of(po39, "updated_at"), "2026-10-02T09:10:00Z");
+  EXPECT_EQ(text_of(po39, "received_by"), SeedIds::user("karim"));
+  const Json& lids = by_id("purchase_order_lines", mock_uuid("purchase-order:po-1039:line:1"));
+  EXPECT_EQ(num(lids, "quantity_received"), 1000);  // the return does not lower what was received
+  const struct {
+    const char* line;
+    double per;
+  } units[] = {{"po-1043:line:0", 1000}, {"po-1044:line:0", 1000}, {"po-1039:line:0", 1}};
+  for (const auto& u : units)
+    EXPECT_EQ(num(by_id("purchase_order_lines", mock_uuid("purchase-order:" + std::string(u.line))),
+                  "units_per_purchase_unit"), u.per) << u.line;
+
+  const Json& r41 = by_id("goods_receipts", mock_uuid("goods-receipt:r-1041-a"));
+  EXPECT_EQ(member(r41, "org_id"), nullptr);
+  const Json& cream = member(r41, "lines")->items().at(0);
+  EXPECT_EQ(num(cream, "quantity"), 36000);
+  EXPECT_EQ(int_of(cream, "line_cost"), 162000);
+  EXPECT_EQ(int_of(cream, "unit_cost"), 5);
+  EXPECT_EQ(num(cream, "unit_cost_exact"), 4.5);
+  const Json& heavy = member(r41, "lines")->items().at(1);
+  EXPECT_EQ(int_of(heavy, "unit_cost"), 16);
+  const Json& in = by_id("stock_movements", mock_uuid("movement:maadi:full-cream:purchase_in:2026-10-07T08:40:00Z"));
+  EXPECT_EQ(num(in, "quantity"), 36000);
+  EXPECT_EQ(text_of(in, "source_id"), mock_uuid("goods-receipt:r-1041-a"));
+  EXPECT_EQ(text_of(in, "created_at"), "2026-10-07T08:40:00.000Z");
+
+  const Json& back = by_id("goods_receipts", mock_uuid("goods-receipt:r-1039-b"));
+  EXPECT_TRUE(member(back, "is_return")->as_bool());
+  const Json& line = member(back, "lines")->items().at(0);
+  EXPECT_EQ(num(line, "quantity"), -50);
+  EXPECT_EQ(int_of(line, "line_cost"), -3000);
+  EXPECT_EQ(int_of(line, "unit_cost"), 60);
+  const Json& out = by_id("stock_movements", mock_uuid("movement:zamalek:cup-lid:purchase_in:2026-10-03T07:30:00Z"));
+  EXPECT_EQ(num(out, "quantity"), -50);
+  EXPECT_EQ(text_of(out, "note"), "Crushed sleeve returned to the driver");
+}
+
 TEST(InventorySeed, LoadsOnceAndCopiesRows) {
   MockDb a, b;
   InventorySeed::load_into(a);

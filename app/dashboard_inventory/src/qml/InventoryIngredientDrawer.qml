@@ -1,0 +1,226 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// One ingredient at the branch: its stock with the last count, its reorder
+// levels, the branch's stock history of it, and a count of this one item.
+// Editing it and recording its waste are the page's (the drawer asks).
+DashSidePanel {
+    id: drawer
+    objectName: "ingredient-drawer"
+    panelWidth: 448
+    property alias model: form
+    signal editRequested(string id)
+    signal wasteRequested(string id)
+    signal countShown()
+    signal recipesRequested()
+
+    function show(id) { form.ingredientId = id; open() }
+
+    IngredientDrawerModel {
+        id: form
+        onCountOpened: { drawer.close(); drawer.countShown() }
+    }
+
+    component Box: Rectangle {
+        default property alias content: inner.data
+        width: parent ? parent.width : 0
+        height: inner.implicitHeight + 24
+        radius: 10
+        color: Theme.transparent
+        border.width: 1
+        border.color: Theme.divider
+        Column { id: inner; x: 12; y: 12; width: parent.width - 24; spacing: 4 }
+    }
+
+    contentItem: Item {
+        LayoutMirroring.enabled: Tr.rightToLeft
+        LayoutMirroring.childrenInherit: true
+        Flickable {
+            anchors.fill: parent
+            anchors.bottomMargin: footer.height
+            contentHeight: body.implicitHeight + 48
+            clip: true
+            Column {
+                id: body
+                x: 24; y: 24
+                width: parent.width - 48
+                spacing: 16
+                Item {
+                    width: parent.width
+                    height: Math.max(head.implicitHeight, 36)
+                    Column {
+                        id: head
+                        anchors.left: parent.left
+                        width: parent.width - 48
+                        spacing: 4
+                        Row {
+                            spacing: 8
+                            anchors.left: parent.left
+                            Text { text: form.shown.name || ""; font: Theme.paneTitle; color: Theme.textPrimary }
+                            DashBadge { visible: (form.shown.category || "").length > 0; label: form.shown.category || ""; anchors.verticalCenter: parent.verticalCenter }
+                        }
+                        Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: form.shown.subtitle || ""; font: Theme.small; color: Theme.textMuted }
+                    }
+                    DashIconButton {
+                        anchors.right: parent.right
+                        icon.name: "x"
+                        label: Tr.lang.t("inventory.transfers.close")
+                        onClicked: drawer.close()
+                    }
+                }
+                Box {
+                    objectName: "ingredient-drawer-pick-branch"
+                    visible: !form.shown.hasBranch
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; wrapMode: Text.Wrap; text: Tr.lang.t("inventory.pickBranch"); font: Theme.body; color: Theme.textMuted }
+                }
+                Box {
+                    objectName: "ingredient-drawer-on-hand"
+                    visible: !!form.shown.hasBranch
+                    Text { text: Tr.lang.t("inventory.catalog.onHand"); font: Theme.small; color: Theme.textMuted }
+                    Row {
+                        spacing: 6
+                        anchors.left: parent.left
+                        Text { text: form.shown.onHand || ""; font: Theme.statFigure(28); color: form.shown.belowZero ? Theme.toneForeground(Theme.Danger) : Theme.textPrimary }
+                        Text { text: form.shown.unit || ""; font: Theme.body; color: Theme.textMuted; anchors.baseline: parent.children[0].baseline }
+                    }
+                    DashStatusPill { visible: !!form.shown.belowZero; compact: true; tone: Theme.Danger; label: Tr.lang.t("inventory.catalog.belowZero") }
+                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: form.shown.countLine || ""; font: Theme.small; color: Theme.textMuted }
+                    Item { width: 1; height: 4 }
+                    DashButton {
+                        objectName: "ingredient-drawer-count"
+                        visible: form.canCount
+                        icon.name: "clipboard-list"
+                        text: Tr.lang.t("inventory.catalog.countThisItem")
+                        onClicked: form.count()
+                    }
+                }
+                Box {
+                    objectName: "ingredient-drawer-pars"
+                    visible: !!form.shown.hasBranch
+                    Text { text: Tr.lang.t("inventory.catalog.reorderLevels"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                    Row {
+                        spacing: 8
+                        anchors.left: parent.left
+                        DashFormField {
+                            width: (body.width - 32) / 2
+                            label: Tr.lang.t("inventory.catalog.parMin") + " (" + (form.shown.unit || "") + ")"
+                            DashTextInput { objectName: "ingredient-drawer-par-min"; width: parent.width; mono: true; placeholder: "\u2014"; value: form.parMin; onEdited: (text) => form.parMin = text }
+                        }
+                        DashFormField {
+                            width: (body.width - 32) / 2
+                            label: Tr.lang.t("inventory.catalog.parMax")
+                            DashTextInput { objectName: "ingredient-drawer-par-max"; width: parent.width; mono: true; placeholder: "\u2014"; value: form.parMax; onEdited: (text) => form.parMax = text }
+                        }
+                    }
+                    DashButton {
+                        objectName: "ingredient-drawer-par-save"
+                        visible: form.canAdjust
+                        variant: Kit.Secondary
+                        loading: form.busy
+                        text: Tr.lang.t("inventory.catalog.save")
+                        onClicked: form.savePars()
+                    }
+                }
+                Column {
+                    visible: !!form.shown.hasBranch
+                    width: parent.width
+                    spacing: 8
+                    Text { text: Tr.lang.t("inventory.stockHistory"); font: Theme.bodyMedium; color: Theme.textPrimary }
+                    Column {
+                        objectName: "ingredient-history-loading"
+                        visible: form.historyState === "loading"
+                        width: parent.width
+                        spacing: 12
+                        Repeater { model: 4; delegate: DashSkeleton { width: 112; height: 16 } }
+                    }
+                    DashErrorState {
+                        objectName: "ingredient-history-error"
+                        visible: form.historyState === "error"
+                        width: parent.width
+                        message: Tr.lang.t("inventory.movements.loadFailed")
+                        canRetry: true
+                        onRetry: form.retryHistory()
+                    }
+                    Text {
+                        objectName: "ingredient-history-empty"
+                        visible: form.historyState === "empty"
+                        text: Tr.lang.t("inventory.movements.noMovements")
+                        font: Theme.body; color: Theme.textMuted
+                    }
+                    Column {
+                        objectName: "ingredient-history"
+                        visible: form.historyState === "ready"
+                        width: parent.width
+                        Repeater {
+                            model: form.historyState === "ready" ? form.movements : []
+                            delegate: Item {
+                                id: move
+                                required property var modelData
+                                required property int index
+                                objectName: "movement-" + modelData.id
+                                width: body.width
+                                height: Math.max(moveStart.implicitHeight, moveEnd.implicitHeight) + 16
+                                Column {
+                                    id: moveStart
+                                    anchors.left: parent.left
+                                    width: parent.width - 140
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.type; font: Theme.bodyMedium; color: Theme.textPrimary; elide: Text.ElideRight }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.when; font: Theme.small; color: Theme.textMuted }
+                                    Text { visible: move.modelData.note.length > 0; width: parent.width; horizontalAlignment: Text.AlignLeft; text: move.modelData.note; font: Theme.small; color: Theme.textMuted; wrapMode: Text.Wrap }
+                                }
+                                Column {
+                                    id: moveEnd
+                                    anchors.right: parent.right
+                                    width: 132
+                                    Text { objectName: "movement-qty-" + move.modelData.id; width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.quantity; font: Theme.body; color: Theme.toneForeground(move.modelData.positive ? Theme.Success : Theme.Danger) }
+                                    Text { width: parent.width; horizontalAlignment: Text.AlignRight; text: move.modelData.balance; font: Theme.small; color: Theme.textMuted }
+                                }
+                                Rectangle { visible: move.index < form.movements.length - 1; anchors.bottom: parent.bottom; anchors.bottomMargin: 4; width: parent.width; height: 1; color: Theme.divider }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+        Rectangle {
+            id: footer
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: actions.implicitHeight + 32
+            color: Theme.background
+            Rectangle { width: parent.width; height: 1; color: Theme.divider }
+            Flow {
+                id: actions
+                x: 24; y: 16
+                width: parent.width - 48
+                spacing: 8
+                DashButton {
+                    objectName: "ingredient-drawer-edit"
+                    variant: Kit.Secondary
+                    icon.name: "pencil"
+                    text: Tr.lang.t("inventory.catalog.editTitle")
+                    onClicked: { drawer.close(); drawer.editRequested(form.ingredientId) }
+                }
+                DashButton {
+                    objectName: "ingredient-drawer-waste"
+                    visible: !!form.shown.hasBranch
+                    enabled: !!form.shown.canWaste
+                    variant: Kit.Secondary
+                    icon.name: "trash-2"
+                    text: Tr.lang.t("inventory.waste.record")
+                    onClicked: { drawer.close(); drawer.wasteRequested(form.ingredientId) }
+                }
+                DashButton {
+                    objectName: "ingredient-drawer-recipes"
+                    variant: Kit.Secondary
+                    icon.name: "chef-hat"
+                    text: Tr.lang.t("inventory.viewRecipes")
+                    onClicked: { drawer.close(); drawer.recipesRequested() }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,25 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Inventory
+
+// The ingredients list of the ingredients page, with the columns it is made with.
+DashDataTable {
+    id: table
+    objectName: "ingredients-table"
+    property var model: null
+    signal opened(string id)
+    source: model ? model.rows : null
+    rowKeyRole: "id"
+    pageSize: 10
+    framed: true
+    searchHint: Tr.lang.t("inventory.catalog.search")
+    emptyTitle: Tr.lang.t("inventory.catalog.noItems")
+    loading: model ? model.status === ViewModel.Loading : false
+    error: model && model.status === ViewModel.Error ? model.errorText : ""
+    canRetry: true
+    onRetry: model.retry()
+    rowsPressable: true
+    onRowTapped: (row, record) => table.opened(record.id)
+}
