@@ -71,7 +71,7 @@ std::vector<DashArea> make_areas() {
        {prefetched(route("/reports/operations", "reports.operations.title", "Operations")),
         prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"),
                              {"orders.read", "inventory.read", "purchasing.orders.read"})),
-        prefetched(route("/reports/inventory", "inventory.reports.title", "Inventory reports")),
+        prefetched(needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"})),
         route("/reports/legal", "reports.legal.title", "Legal"),
         route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),

@@ -84,7 +84,20 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
                           std::optional<Instant> to);
 Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
                       std::optional<Instant> to);
-// Their routes; the catalogue only where no other demo serves it.
+// Over [from, to] (at most the 90 days of the demo's history): each
+// ingredient's use, its losses by variance reason and its waste by reason
+// (drawn per branch), and the purchase lead time per supplier from the
+// deliveries; the low-stock list holds what is under its reorder point now.
+Json stock_consumption(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                       std::optional<Instant> to);
+Json stock_shrinkage(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to);
+Json stock_waste(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                 std::optional<Instant> to);
+Json stock_lead_time(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to);
+Json stock_low(MockDb& db, const std::vector<std::string>& branches);
+// Their routes; the catalogue and the low-stock list only where no other demo serves them.
 void register_stock_cost_mocks(MockServer& server, MockDb& db);
 
 // The waiter the demo credits with an order: dine-in orders only, none for
