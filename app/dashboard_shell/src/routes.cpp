@@ -73,7 +73,7 @@ std::vector<DashArea> make_areas() {
                              {"orders.read", "inventory.read", "purchasing.orders.read"})),
         prefetched(needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"})),
         route("/reports/legal", "reports.legal.title", "Legal"),
-        route("/reports/loyalty", "reports.loyalty.title", "Loyalty"),
+        needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"}),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),
         route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),

@@ -176,6 +176,9 @@ Json discipline_rows(MockDb& db, const std::optional<std::vector<std::string>>& 
                      const std::string& org_id, const std::string& to);
 void register_discipline_mocks(MockServer& server, MockDb& db);
 
+// The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
+void register_loyalty_report_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
