@@ -72,7 +72,7 @@ std::vector<DashArea> make_areas() {
         prefetched(needs(route("/reports/financial", "reports.financial.title", "Financial"),
                              {"orders.read", "inventory.read", "purchasing.orders.read"})),
         prefetched(needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"})),
-        route("/reports/legal", "reports.legal.title", "Legal"),
+        needs(route("/reports/legal", "reports.legal.title", "Legal"), {"reports.legal"}),
         needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"}),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),

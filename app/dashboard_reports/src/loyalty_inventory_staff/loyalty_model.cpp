@@ -1,6 +1,8 @@
 #include "loyalty_inventory_staff/loyalty_model.h"
 
+#include "financial/fin_export.h"
 #include "palvo/api/dashboard_api.h"
+#include "palvo/app/i18n/locale.h"
 #include "palvo/app/display/display_providers.h"
 #include "palvo/app/format/period.h"
 #include "palvo/app/kit/kit_charts.h"

@@ -179,6 +179,9 @@ void register_discipline_mocks(MockServer& server, MockDb& db);
 // The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
 void register_loyalty_report_mocks(MockServer& server, MockDb& db);
 
+// The legal report's tax position and audit trails of the organisation over a period.
+void register_legal_report_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
