@@ -18,7 +18,8 @@ AreaModule area_module() {
              {"/reports/staff", "qrc:/qt/qml/Palvo/Reports/StaffDisciplinePage.qml"},
              {"/reports/inventory", "qrc:/qt/qml/Palvo/Reports/InventoryReportsPage.qml"},
              {"/reports/loyalty", "qrc:/qt/qml/Palvo/Reports/LoyaltyReportPage.qml"},
-             {"/reports/legal", "qrc:/qt/qml/Palvo/Reports/LegalReportPage.qml"}};
+             {"/reports/legal", "qrc:/qt/qml/Palvo/Reports/LegalReportPage.qml"},
+             {"/reports/staff-pool", "qrc:/qt/qml/Palvo/Reports/StaffPoolReportPage.qml"}};
   // Intent on the financial report: the ledger of the scope at the costs of each sale.
   m.warm_ups = {{"/reports/financial", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
@@ -49,7 +50,8 @@ AreaModule area_module() {
   m.texts = area_text_files("dashboard_reports");
   m.capabilities = {"orders.read", "menu.items.edit", "till.read.branch", "reports.read", "hr.attendance.read",
                     "inventory.read", "purchasing.orders.read", "loyalty.members.list",
-                    "reports.legal", "hr.payroll.read"};
+                    "reports.legal", "hr.payroll.read",
+                    "orders.staff_drink.record"};
   return m;
 }
 

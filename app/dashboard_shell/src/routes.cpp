@@ -76,7 +76,7 @@ std::vector<DashArea> make_areas() {
         needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"}),
         route("/reports/bundles", "reports.bundles.title", "Bundles"),
         needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),
-        route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"),
+        needs(route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"), {"orders.staff_drink.record"}),
         needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"}),
         needs(route("/talira", "talira.title", "Talira"), {"reports.read"})},
        translation_files("reports",

@@ -182,6 +182,9 @@ void register_loyalty_report_mocks(MockServer& server, MockDb& db);
 // The legal report's tax position and audit trails of the organisation over a period.
 void register_legal_report_mocks(MockServer& server, MockDb& db);
 
+// The staff pool report's allowance of today and the staff drinks of a branch over a period.
+void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
