@@ -19,7 +19,8 @@ AreaModule area_module() {
              {"/reports/inventory", "qrc:/qt/qml/Palvo/Reports/InventoryReportsPage.qml"},
              {"/reports/loyalty", "qrc:/qt/qml/Palvo/Reports/LoyaltyReportPage.qml"},
              {"/reports/legal", "qrc:/qt/qml/Palvo/Reports/LegalReportPage.qml"},
-             {"/reports/staff-pool", "qrc:/qt/qml/Palvo/Reports/StaffPoolReportPage.qml"}};
+             {"/reports/staff-pool", "qrc:/qt/qml/Palvo/Reports/StaffPoolReportPage.qml"},
+             {"/reports/bundles", "qrc:/qt/qml/Palvo/Reports/BundlesReportPage.qml"}};
   // Intent on the financial report: the ledger of the scope at the costs of each sale.
   m.warm_ups = {{"/reports/financial", [](const DashPrefetcher& warm, const PrefetchScope& scope) {
                    if (!scope.org_id) return;
@@ -51,7 +52,7 @@ AreaModule area_module() {
   m.capabilities = {"orders.read", "menu.items.edit", "till.read.branch", "reports.read", "hr.attendance.read",
                     "inventory.read", "purchasing.orders.read", "loyalty.members.list",
                     "reports.legal", "hr.payroll.read",
-                    "orders.staff_drink.record"};
+                    "orders.staff_drink.record", "reports.bundles"};
   return m;
 }
 

@@ -74,7 +74,7 @@ std::vector<DashArea> make_areas() {
         prefetched(needs(route("/reports/inventory", "inventory.reports.title", "Inventory reports"), {"inventory.read"})),
         needs(route("/reports/legal", "reports.legal.title", "Legal"), {"reports.legal"}),
         needs(route("/reports/loyalty", "reports.loyalty.title", "Loyalty"), {"loyalty.members.list"}),
-        route("/reports/bundles", "reports.bundles.title", "Bundles"),
+        needs(route("/reports/bundles", "reports.bundles.title", "Bundles"), {"reports.bundles"}),
         needs(route("/reports/staff", "reports.staff.title", "Staff discipline"), {"hr.attendance.read"}),
         needs(route("/reports/staff-pool", "staffPool.reportTitle", "Staff drinks"), {"orders.staff_drink.record"}),
         needs(route("/reports/tills", "reports.tills.title", "Till sessions"), {"till.read.branch"}),

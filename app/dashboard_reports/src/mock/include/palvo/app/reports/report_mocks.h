@@ -185,6 +185,9 @@ void register_legal_report_mocks(MockServer& server, MockDb& db);
 // The staff pool report's allowance of today and the staff drinks of a branch over a period.
 void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
 
+// The bundles report of the combos or deals of a period, and a combo's mix by slot.
+void register_bundles_report_mocks(MockServer& server, MockDb& db);
+
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);
 
