@@ -4,7 +4,11 @@
 // asks a sales question over the streamed route, renames the conversation,
 // finds it again after the program restarts, and deletes it.
 
+#include "legal/legal_model.h"
+#include "loyalty_inventory_staff/inventory_model.h"
+#include "loyalty_inventory_staff/loyalty_model.h"
 #include "palvo/app/mock/demo_service.h"
+#include "staff_pool_bundles/bundles_model.h"
 #include "talira/talira_model.h"
 #include "tills_report/tills_model.h"
 
@@ -55,6 +59,41 @@ TEST(ReportsTwoEndToEnd, TheTillSessionsOfThePeriodExportedAsCsv) {
   const QString csv = QString::fromUtf8(saved.readAll());
   EXPECT_TRUE(csv.contains(QString::fromStdString(tills->sessions().front().teller_name))) << csv.left(300).toStdString();
   EXPECT_EQ(csv.count(QStringLiteral("\r\n")), tills->count()) << csv.left(300).toStdString();
+}
+
+// The stock, loyalty, legal and bundles reports open over the service with
+// data for the period; the legal report's tax figures are exported and read back.
+TEST(ReportsTwoEndToEnd, TheNewReportsOpenAndTheLegalTaxExportsAsCsv) {
+  mock::DemoService service(demo_options());
+  ASSERT_TRUE(service.start());
+  Running app;
+  ASSERT_TRUE(app.boot(service.base_url()));
+  sign_in(app, service);
+  const auto open = [&](const char* path, const char* page) {
+    app.shell()->navigate(QString::fromLatin1(path));
+    EXPECT_TRUE(app.wait([&] { return app.control(page) != nullptr; })) << path << " " << app.shell()->location().toStdString();
+    return app.control(page);
+  };
+  auto* inventory = open("/reports/inventory", "inventoryReportsPage")->findChild<reports::InventoryReportsModel*>();
+  ASSERT_TRUE(inventory);
+  EXPECT_TRUE(app.wait([&] { return !inventory->awaitingFirst() && inventory->count() > 0; }))
+      << inventory->failure().toStdString();
+  auto* loyalty = open("/reports/loyalty", "loyaltyReportPage")->findChild<reports::LoyaltyReportModel*>();
+  ASSERT_TRUE(loyalty);
+  EXPECT_TRUE(app.wait([&] { return !loyalty->awaitingFirst() && !loyalty->failed(); }));
+  auto* bundles = open("/reports/bundles", "bundlesReportPage")->findChild<reports::BundlesReportModel*>();
+  ASSERT_TRUE(bundles);
+  EXPECT_TRUE(app.wait([&] { return bundles->count() > 0; })) << bundles->failure().toStdString();
+  auto* legal = open("/reports/legal", "legalReportPage")->findChild<reports::LegalReportModel*>();
+  ASSERT_TRUE(legal);
+  ASSERT_TRUE(app.wait([&] { return !legal->awaitingFirst() && legal->hasTax(); }));
+  legal->exportTab(true);
+  ASSERT_TRUE(app.wait([&] { return !app.save_panel.saved.empty(); }));
+  QFile saved(app.save_panel.saved.front());
+  ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+  const QString csv = QString::fromUtf8(saved.readAll());
+  EXPECT_TRUE(csv.contains(legal->qtext("analytics.tax.taxCollected"))) << csv.left(300).toStdString();
+  EXPECT_EQ(csv.count(QStringLiteral("\r\n")), 6) << csv.left(300).toStdString();
 }
 
 TEST(ReportsTwoEndToEnd, AskRenameRestartReopenAndDelete) {

@@ -312,6 +312,13 @@ TEST(TaliraPage, AskStreamOpenAndScreenshots) {
         EXPECT_TRUE(chat->transcript()[0].stored);
         view.harness.save_png(talira_shot(shot, dark, lang));
       }
+      // A table answer: the kit's table with its search, sorting and pages.
+      chat->startNew();
+      view.pump(4);
+      chat->ask(std::string(lang) == "ar" ? QStringLiteral("كل الطلبات") : QStringLiteral("list orders"));
+      view.pump(8);
+      EXPECT_TRUE(view.find("blockDataTable") && view.find("blockDataTable")->isVisible());
+      view.harness.save_png(talira_shot("table", dark, lang));
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }
@@ -338,6 +345,29 @@ TEST(TaliraPage, MidStreamAndNarrowWindow) {
     EXPECT_TRUE(view.find("taliraFailure")->isVisible());
     view.harness.save_png(talira_shot("failed", false, lang));
   }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+namespace {
+
+TEST(TaliraTable, ABlocksRowsBecomeTheKitTablesRowsAndColumns) {
+  QVariantList rows;
+  for (int i = 0; i < 30; ++i) rows.push_back(QVariantList{QStringLiteral("Item %1").arg(i), QStringLiteral("%1").arg(i)});
+  TaliraTableRows table;
+  table.setBlock(QVariantMap{{"columns", QVariantList{QVariantMap{{"key", "name"}, {"label", "Name"}, {"numeric", false}},
+                                                      QVariantMap{{"key", "qty"}, {"label", "Sold"}, {"numeric", true}}}},
+                             {"rows", rows}});
+  ASSERT_EQ(table.columns().size(), 2);
+  EXPECT_EQ(table.columns()[1].toMap().value("id").toString(), "c1");
+  EXPECT_TRUE(table.columns()[1].toMap().value("numeric").toBool());
+  ASSERT_EQ(table.rows()->count(), 30);  // every row, paged by the table
+  EXPECT_EQ(table.rows()->get(29).value("c0").toString(), "Item 29");
+  // Another block replaces the rows.
+  table.setBlock(QVariantMap{{"columns", QVariantList{}}, {"rows", QVariantList{}}});
+  EXPECT_EQ(table.rows()->count(), 0);
 }
 
 }  // namespace

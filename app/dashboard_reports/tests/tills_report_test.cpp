@@ -119,6 +119,16 @@ TEST(TillsModel, ReadsTheScopesSessionsAndBuildsEveryTab) {
     return k;
   });
   EXPECT_EQ(sheet.name, "reports.tills.title");
+  // The variance: its signed figure, marked by a tone and read out as short or over.
+  for (int i = 0; i < model.rows()->count(); ++i) {
+    const QVariantMap row = model.rows()->get(i);
+    const int tone = row.value("variance_tone").toInt();
+    const QString spoken = row.value("variance_spoken").toString();
+    const QString words = tone < 0 ? model.qtext("tills.short") : tone > 0 ? model.qtext("tills.over") : QString();
+    EXPECT_TRUE(tone == 0 ? spoken == row.value("cash_discrepancy").toString() : spoken.startsWith(words))
+        << spoken.toStdString();
+    EXPECT_FALSE(row.value("cash_discrepancy").toString().startsWith(model.qtext("tills.short")));
+  }
   EXPECT_NE(std::find(headers.begin(), headers.end(), "reports.tills.variance"), headers.end());
 }
 
@@ -177,6 +187,12 @@ TEST(TillsPage, EachTabShowsItsContentAndScreenshots) {
       view.harness.save_png(dir + QStringLiteral("/tills-timing-%1-%2.png").arg(dark ? "dark" : "light", lang));
       view.open("sessions");
       view.harness.save_png(dir + QStringLiteral("/tills-sessions-%1-%2.png").arg(dark ? "dark" : "light", lang));
+      // Wide enough for every column, the variance among them.
+      ReportsWorld wide_world(lang);
+      TillsView wide(wide_world);
+      ASSERT_TRUE(wide.load(2800, 700));
+      wide.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      wide.harness.save_png(dir + QStringLiteral("/tills-sessions-wide-%1-%2.png").arg(dark ? "dark" : "light", lang));
       EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
     }
   }

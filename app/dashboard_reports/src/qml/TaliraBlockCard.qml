@@ -67,51 +67,23 @@ Rectangle {
             }
         }
 
-        // Table: the rows in the service's order.
-        Flickable {
+        // Table: the rows in the service's order, 25 a page, searchable and sortable.
+        Loader {
             objectName: "blockTable"
-            visible: card.viz === "table"
+            active: card.viz === "table"
+            visible: active
             width: parent.width
-            height: visible ? tableColumn.implicitHeight : 0
-            contentWidth: Math.max(width, tableColumn.implicitWidth)
-            flickableDirection: Flickable.HorizontalFlick
-            clip: true
-            Column {
-                id: tableColumn
-                readonly property var cols: card.viz === "table" ? card.block.columns : []
-                readonly property real cellWidth: Math.max(120, card.width / Math.max(cols.length, 1) - 8)
-                Row {
-                    Repeater {
-                        model: tableColumn.cols
-                        delegate: Text {
-                            required property var modelData
-                            width: tableColumn.cellWidth; height: 32
-                            verticalAlignment: Text.AlignVCenter
-                            horizontalAlignment: modelData.numeric ? Text.AlignRight : Text.AlignLeft
-                            text: modelData.label; font: Theme.tableHeader; color: Theme.textSecondary; elide: Text.ElideRight; textFormat: Text.PlainText
-                        }
-                    }
-                }
-                Repeater {
-                    model: card.viz === "table" ? card.block.rows.slice(0, 25) : []
-                    delegate: Column {
-                        id: tableRow
-                        required property var modelData
-                        Rectangle { width: tableColumn.cellWidth * tableColumn.cols.length; height: 1; color: Theme.divider }
-                        Row {
-                            Repeater {
-                                model: tableRow.modelData
-                                delegate: Text {
-                                    required property var modelData
-                                    required property int index
-                                    width: tableColumn.cellWidth; height: 32
-                                    verticalAlignment: Text.AlignVCenter
-                                    horizontalAlignment: tableColumn.cols[index] && tableColumn.cols[index].numeric ? Text.AlignRight : Text.AlignLeft
-                                    text: modelData; font: Theme.body; color: Theme.textPrimary; elide: Text.ElideRight; textFormat: Text.PlainText
-                                }
-                            }
-                        }
-                    }
+            sourceComponent: Column {
+                TaliraTableRows { id: tableRows; block: card.block }
+                DashDataTable {
+                    objectName: "blockDataTable"
+                    width: parent.width
+                    source: tableRows.rows
+                    rowKeyRole: "rowKey"
+                    pageSize: 25
+                    searchHint: Tr.lang.t("talira.searchRows")
+                    // Set once: a block's columns do not change.
+                    Component.onCompleted: columns = tableRows.columns
                 }
             }
         }

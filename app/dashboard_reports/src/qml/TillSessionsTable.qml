@@ -29,6 +29,7 @@ Rectangle {
         onRetry: card.model.retry()
         searchHint: Tr.lang.t("reports.tills.search")
         emptyTitle: Tr.lang.t("reports.tills.empty")
+        cellViews: ({ cash_discrepancy: varianceCell })
         columns: [
             { id: "business_date", label: Tr.lang.t("reports.tills.businessDate"), flex: 1, minWidth: 136, phoneRole: "title" },
             { id: "branch_name", label: Tr.lang.t("reports.tills.branch"), flex: 1, minWidth: 128 },
@@ -48,5 +49,26 @@ Rectangle {
             { id: "net_sales", label: Tr.lang.t("reports.tills.sales"), numeric: true, flex: 1, minWidth: 128 },
             { id: "closed_at", label: Tr.lang.t("reports.tills.closedAt"), flex: 1, minWidth: 264 }
         ]
+    }
+
+    // A short till in the danger colour, an over till in the warning colour,
+    // each mixed halfway toward the text colour and read out in words.
+    Component {
+        id: varianceCell
+        Item {
+            id: variance
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            readonly property int tone: variance.record.variance_tone || 0
+            Text {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                text: Kit.lang.dashFigure(variance.record.cash_discrepancy || "")
+                font: variance.tone !== 0 ? Theme.monoMedium : Theme.mono
+                color: variance.tone < 0 ? Theme.mix(Theme.danger, Theme.textPrimary, 0.5)
+                     : variance.tone > 0 ? Theme.mix(Theme.warning, Theme.textPrimary, 0.5) : Theme.textPrimary
+                textFormat: Text.PlainText
+                Accessible.name: variance.record.variance_spoken || ""
+            }
+        }
     }
 }

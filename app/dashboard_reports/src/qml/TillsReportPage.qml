@@ -40,6 +40,8 @@ Flickable {
                     Accessible.role: Accessible.Heading
                 }
                 Row {
+                    // The start edge, mirrored in Arabic.
+                    anchors.left: parent.left
                     spacing: 6
                     DashIcon { name: "calendar-range"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
                     Text {

@@ -274,3 +274,40 @@ QVariantMap talira_block_view(const api::ResultBlock& b, bool stored, const Dash
 }
 
 }  // namespace palvo::app::reports
+
+namespace palvo::app::reports {
+
+void TaliraTableRows::setBlock(const QVariantMap& block) {
+  block_ = block;
+  const QVariantList cols = block.value("columns").toList();
+  QList<QByteArray> fields = {"rowKey"};
+  columns_.clear();
+  for (int i = 0; i < cols.size(); ++i) {
+    const QVariantMap c = cols[i].toMap();
+    const QByteArray id = "c" + QByteArray::number(i);
+    fields.push_back(id);
+    columns_.push_back(QVariantMap{{"id", QString::fromLatin1(id)},
+                                   {"label", c.value("label")},
+                                   {"numeric", c.value("numeric")},
+                                   {"flex", 1},
+                                   {"minWidth", 120},
+                                   {"hideable", true},
+                                   {"searchable", true}});
+  }
+  // Rows are keyed by their place in the service's answer.
+  std::vector<QVariantMap> rows;
+  const QVariantList list = block.value("rows").toList();
+  for (int r = 0; r < list.size(); ++r) {
+    const QVariantList cells = list[r].toList();
+    QVariantMap row{{"rowKey", r}};
+    for (int i = 0; i < cells.size() && i < cols.size(); ++i) row.insert(QStringLiteral("c%1").arg(i), cells[i]);
+    rows.push_back(std::move(row));
+  }
+  auto next = std::make_unique<RecordListModel>(fields, "rowKey", this);
+  next->setRows(std::move(rows));
+  rows_.swap(next);
+  emit changed();
+  if (next) next->deleteLater(), next.release();
+}
+
+}  // namespace palvo::app::reports

@@ -32,3 +32,42 @@ QVariantMap talira_block_view(const api::ResultBlock& block, bool stored, const 
                               const TaliraText& text);
 
 }  // namespace palvo::app::reports
+
+#include "palvo/app/scaffold/record_list_model.h"
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <memory>
+
+namespace palvo::app::reports {
+
+// A block's table for the kit's data table: one role per column ("c0", "c1"
+// and so on, the cells' texts) and a row key, and the table's columns.
+class TaliraTableRows : public QObject {
+  Q_OBJECT
+  QML_ELEMENT
+  // The block as the result view holds it: {columns: [{key, label, numeric}], rows: [[cell text]]}.
+  Q_PROPERTY(QVariantMap block READ block WRITE setBlock NOTIFY changed)
+  Q_PROPERTY(palvo::app::RecordListModel* rows READ rows NOTIFY changed)
+  // [{id, label, numeric, flex, minWidth, hideable, searchable}] for the table.
+  Q_PROPERTY(QVariantList columns READ columns NOTIFY changed)
+
+ public:
+  explicit TaliraTableRows(QObject* parent = nullptr) : QObject(parent) {}
+  QVariantMap block() const { return block_; }
+  void setBlock(const QVariantMap& block);
+  RecordListModel* rows() const { return rows_.get(); }
+  QVariantList columns() const { return columns_; }
+
+ signals:
+  void changed();
+
+ private:
+  QVariantMap block_;
+  std::unique_ptr<RecordListModel> rows_;
+  QVariantList columns_;
+};
+
+}  // namespace palvo::app::reports

@@ -17,7 +17,7 @@ const QList<QByteArray> kFields = {"id",         "business_date",    "branch_nam
                                    "teller_name", "opened_at",       "opening_cash",  "net_cash_payment",
                                    "pay_ins",    "pay_outs",         "cash_drops",    "cash_adjustments",
                                    "closing_cash_declared", "closing_cash_system", "cash_discrepancy",
-                                   "orders_count", "net_sales",      "closed_at"};
+                                   "orders_count", "net_sales",      "closed_at", "variance_tone", "variance_spoken"};
 
 constexpr const char* kIsolateOpen = "\u2068";
 constexpr const char* kIsolateClose = "\u2069";
@@ -100,11 +100,17 @@ void TillsReportModel::build() {
       closed = q(f.fmt_date_time(*r.closed_at));
       if (till_is_force_closed(r)) closed += QStringLiteral(" · ") + qtext("reports.tills.forceClosed");
     }
-    QString variance = QStringLiteral("—");
+    // The variance: the signed figure, marked short (below zero) or over by its
+    // tone and read out in words.
+    QString variance = QStringLiteral("—"), spoken = variance;
+    int tone = 0;
     if (r.cash_discrepancy) {
       const std::string signed_text = f.fmt_money_signed(static_cast<double>(*r.cash_discrepancy));
-      variance = *r.cash_discrepancy == 0 ? q(signed_text)
-                 : q(text(*r.cash_discrepancy < 0 ? "tills.short" : "tills.over") + " " + signed_text);
+      variance = spoken = q(signed_text);
+      if (*r.cash_discrepancy != 0) {
+        tone = *r.cash_discrepancy < 0 ? -1 : 1;
+        spoken = q(text(tone < 0 ? "tills.short" : "tills.over") + " " + signed_text);
+      }
     }
     table.push_back({{"id", q(r.till_id)},
                      {"business_date", q(business_date_text(f, r.business_date))},
@@ -123,7 +129,9 @@ void TillsReportModel::build() {
                      {"cash_discrepancy", variance},
                      {"orders_count", q(number(r.orders_count))},
                      {"net_sales", q(money(r.net_sales))},
-                     {"closed_at", closed}});
+                     {"closed_at", closed},
+                     {"variance_tone", tone},
+                     {"variance_spoken", spoken}});
   }
   rows_.setRows(std::move(table));
 

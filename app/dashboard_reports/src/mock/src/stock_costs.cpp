@@ -133,6 +133,7 @@ struct Delivery {
   std::string po_id;
   const StockIngredient* ingredient;
   std::string branch_id;
+  Instant ordered_at;
   Instant delivered_at;
   double quantity;
   int64_t unit_cost;
@@ -159,7 +160,7 @@ std::vector<Delivery> deliveries(Instant now) {
         const Instant delivered =
             ordered + std::chrono::minutes(std::llround((0.8 + 0.4 * r2) * s.lead_days * 1440));
         out.push_back({mock_uuid("reports:po:" + std::string(s.key) + ":" + branches[b] + ":" + std::to_string(d)), &i,
-                       branches[b], delivered, stock_round1(i.par * 3 * branch_scale(b)), i.prices[static_cast<size_t>(j)]});
+                       branches[b], ordered, delivered, stock_round1(i.par * 3 * branch_scale(b)), i.prices[static_cast<size_t>(j)]});
       }
     }
   }
@@ -350,6 +351,176 @@ Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std
   return out;
 }
 
+namespace {
+
+// Whole days in a window (at least one), at most 90: the demo's history.
+double window_days(Instant now, std::optional<Instant> from, std::optional<Instant> to) {
+  const Instant end = to.value_or(now);
+  const Instant start = from.value_or(end - std::chrono::hours(24 * 30));
+  const double days = std::chrono::duration<double, std::ratio<86400>>(std::min(end, now) - start).count();
+  return std::clamp(std::round(days), 0.0, 90.0);
+}
+
+std::optional<int64_t> value_of(const StockIngredient& i, double qty) {
+  if (i.prices.empty()) return std::nullopt;
+  return static_cast<int64_t>(std::llround(qty * static_cast<double>(i.prices.back())));
+}
+
+// One drawn loss of an ingredient in a branch over the window: its reason and quantity.
+struct Loss {
+  const StockIngredient* ingredient;
+  std::string reason;
+  double qty;
+};
+std::vector<Loss> losses(const std::vector<std::string>& branches, double days, const char* kind,
+                         const std::vector<const char*>& reasons, double rate) {
+  std::vector<Loss> out;
+  if (days <= 0) return out;
+  for (const auto& i : ingredients()) {
+    for (const char* reason : reasons) {
+      double qty = 0;
+      for (const auto& b : branches) {
+        MockRandom rng = MockRandom::for_scope(std::string("reports:") + kind + ":" + b + ":" + i.key + ":" + reason);
+        if (rng.next_double() > 0.22) continue;  // most ingredients lose nothing for most reasons
+        qty += i.par * branch_scale(branch_index(b)) * rate * days / 30.0 * (0.3 + rng.next_double());
+      }
+      if (qty > 0) out.push_back({&i, reason, stock_round1(std::max(qty, 0.1))});
+    }
+  }
+  return out;
+}
+
+}  // namespace
+
+Json stock_consumption(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                       std::optional<Instant> to) {
+  const double days = window_days(now, from, to);
+  Json out = Json::array();
+  if (days <= 0 || branches.empty()) return out;
+  for (const auto& i : ingredients()) {
+    double qty = 0;
+    for (const auto& b : branches) {
+      MockRandom rng = MockRandom::for_scope("reports:use:" + b + ":" + std::string(i.key));
+      qty += i.par * branch_scale(branch_index(b)) * (0.08 + 0.1 * rng.next_double()) * days;
+    }
+    qty = stock_round1(qty);
+    Json row = Json::object();
+    row.add("consumed_qty", qty);
+    if (const auto v = value_of(i, qty)) row.add("consumed_value", *v);
+    row.add("ingredient_name", i.name);
+    row.add("org_ingredient_id", stock_ingredient_id(i.key));
+    row.add("unit", i.unit);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json stock_shrinkage(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to) {
+  Json out = Json::array();
+  for (const auto& l : losses(branches, window_days(now, from, to), "shrinkage",
+                              {"unexplained", "theft", "spoilage", "breakage", "miscount", "supplier_short"}, 0.05)) {
+    Json row = Json::object();
+    row.add("ingredient_name", l.ingredient->name);
+    row.add("org_ingredient_id", stock_ingredient_id(l.ingredient->key));
+    row.add("reason", l.reason);
+    row.add("shrinkage_qty", l.qty);
+    if (const auto v = value_of(*l.ingredient, l.qty)) row.add("shrinkage_value", *v);
+    row.add("unit", l.ingredient->unit);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json stock_waste(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                 std::optional<Instant> to) {
+  Json out = Json::array();
+  for (const auto& l : losses(branches, window_days(now, from, to), "waste",
+                              {"expired", "spoiled", "damaged", "overproduction", "order_cancelled"}, 0.08)) {
+    Json row = Json::object();
+    row.add("ingredient_name", l.ingredient->name);
+    row.add("org_ingredient_id", stock_ingredient_id(l.ingredient->key));
+    row.add("reason", l.reason);
+    row.add("unit", l.ingredient->unit);
+    row.add("waste_qty", l.qty);
+    if (const auto v = value_of(*l.ingredient, l.qty)) row.add("waste_value", *v);
+    out.push(std::move(row));
+  }
+  return out;
+}
+
+Json stock_lead_time(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to) {
+  struct Lead {
+    std::string key;
+    std::set<std::string> orders;
+    double days = 0;
+    int64_t n = 0;
+  };
+  std::vector<Lead> seen;
+  double all_days = 0;
+  int64_t all_n = 0;
+  for (const auto& d : deliveries_in(now, branches, from, to)) {
+    const std::string key = d.ingredient->supplier;
+    auto at = std::find_if(seen.begin(), seen.end(), [&](const Lead& l) { return l.key == key; });
+    if (at == seen.end()) at = seen.insert(seen.end(), Lead{key, {}, 0, 0});
+    // One purchase order per supplier, branch and day: its lead time counts once.
+    if (!at->orders.insert(d.po_id).second) continue;
+    const double days = std::chrono::duration<double, std::ratio<86400>>(d.delivered_at - d.ordered_at).count();
+    at->days += days;
+    ++at->n;
+    all_days += days;
+    ++all_n;
+  }
+  std::stable_sort(seen.begin(), seen.end(), [](const Lead& a, const Lead& b) { return a.days * static_cast<double>(b.n) > b.days * static_cast<double>(a.n); });
+  Json rows = Json::array();
+  for (const auto& l : seen) {
+    Json row = Json::object();
+    row.add("avg_lead_time_days", std::round(l.days / static_cast<double>(l.n) * 100) / 100);
+    row.add("orders_received", l.n);
+    row.add("supplier_id", supplier_id(l.key));
+    row.add("supplier_name", supplier_of(l.key).name);
+    rows.push(std::move(row));
+  }
+  Json out = Json::object();
+  out.add("by_supplier", std::move(rows));
+  if (from) out.add("from", iso(*from));
+  out.add("overall_avg_days", all_n > 0 ? std::round(all_days / static_cast<double>(all_n) * 100) / 100 : 0.0);
+  if (to) out.add("to", iso(*to));
+  return out;
+}
+
+Json stock_low(MockDb& db, const std::vector<std::string>& branches) {
+  Json out = Json::array();
+  for (const auto& b : branches) {
+    const Row* branch = db.table("branches").find(b);
+    const std::string name = branch ? text_of(*branch, "name").value_or(b) : b;
+    for (const auto& i : ingredients()) {
+      const double par = stock_round1(i.par * branch_scale(branch_index(b)));
+      const double held = on_hand(b, i);
+      if (held >= par) continue;
+      const double max = stock_round1(par * 3);
+      Json row = Json::object();
+      row.add("branch_id", b);
+      row.add("branch_name", name);
+      row.add("ingredient_name", i.name);
+      row.add("on_hand", held);
+      row.add("org_ingredient_id", stock_ingredient_id(i.key));
+      row.add("par_max", max);
+      row.add("par_min", par);
+      row.add("suggested_qty", stock_round1(max - held));
+      // Strawberries come from the market, with no supplier on file.
+      if (std::string_view(i.key) != "strawberries") {
+        row.add("supplier_id", supplier_id(i.supplier));
+        row.add("supplier_name", supplier_of(i.supplier).name);
+      }
+      row.add("unit", i.unit);
+      out.push(std::move(row));
+    }
+  }
+  return out;
+}
+
 void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
   namespace demo = api::reports_demo;
   auto list_of = [](const Json& rows, auto reader) {
@@ -400,6 +571,52 @@ void register_stock_cost_mocks(MockServer& server, MockDb& /*db*/) {
         return list_of(stock_cost_trend(r.now(), seen_branches(r, org_id), q.from, q.to),
                        api::MaterialCostTrendRow::from_json);
       });
+  // The stock reports of a period: the inventory readers see them.
+  const auto stock_branch = [](MockRequest& r, const std::string& branch_id) {
+    r.require_cap(cap::inventory_read, branch_id == kStockAllBranches ? std::nullopt : std::optional(branch_id));
+    return report_branches(r, *r.db, branch_id);
+  };
+  const auto stock_org = [](MockRequest& r, const std::string& org_id) {
+    r.require_cap(cap::inventory_read);
+    r.require_same_org(org_id);
+    return seen_branches(r, org_id);
+  };
+  demo::branch_consumption(server, [=](MockRequest& r, const std::string& id, const demo::BranchConsumptionQuery& q) {
+    return list_of(stock_consumption(r.now(), stock_branch(r, id), q.from, q.to), api::ConsumptionRow::from_json);
+  });
+  demo::org_consumption(server, [=](MockRequest& r, const std::string& id, const demo::OrgConsumptionQuery& q) {
+    return list_of(stock_consumption(r.now(), stock_org(r, id), q.from, q.to), api::ConsumptionRow::from_json);
+  });
+  demo::branch_shrinkage(server, [=](MockRequest& r, const std::string& id, const demo::BranchShrinkageQuery& q) {
+    return list_of(stock_shrinkage(r.now(), stock_branch(r, id), q.from, q.to), api::ShrinkageRow::from_json);
+  });
+  demo::org_shrinkage(server, [=](MockRequest& r, const std::string& id, const demo::OrgShrinkageQuery& q) {
+    return list_of(stock_shrinkage(r.now(), stock_org(r, id), q.from, q.to), api::ShrinkageRow::from_json);
+  });
+  demo::branch_waste_report(server, [=](MockRequest& r, const std::string& id, const demo::BranchWasteReportQuery& q) {
+    return list_of(stock_waste(r.now(), stock_branch(r, id), q.from, q.to), api::WasteReportRow::from_json);
+  });
+  demo::org_waste_report(server, [=](MockRequest& r, const std::string& id, const demo::OrgWasteReportQuery& q) {
+    return list_of(stock_waste(r.now(), stock_org(r, id), q.from, q.to), api::WasteReportRow::from_json);
+  });
+  demo::branch_po_lead_time(server, [=](MockRequest& r, const std::string& id, const demo::BranchPoLeadTimeQuery& q) {
+    return api::PoLeadTimeReport::from_json(stock_lead_time(r.now(), branch_set(r, id), q.from, q.to));
+  });
+  demo::org_po_lead_time(server, [](MockRequest& r, const std::string& id, const demo::OrgPoLeadTimeQuery& q) {
+    r.require_cap(cap::purchasing_orders_read);
+    r.require_same_org(id);
+    return api::PoLeadTimeReport::from_json(stock_lead_time(r.now(), seen_branches(r, id), q.from, q.to));
+  });
+  // The stock area's low-stock list answers in the whole demo; this one serves
+  // the reports on their own.
+  if (!server.handles("GET", "/reports/branches/{branch_id}/low-stock")) {
+    demo::branch_low_stock(server, [=](MockRequest& r, const std::string& id) {
+      return list_of(stock_low(*r.db, stock_branch(r, id)), api::LowStockRow::from_json);
+    });
+    demo::org_low_stock(server, [=](MockRequest& r, const std::string& id) {
+      return list_of(stock_low(*r.db, stock_org(r, id)), api::LowStockRow::from_json);
+    });
+  }
   // The stock area's catalogue answers in the whole demo; this one serves the
   // reports on their own.
   if (!server.handles("GET", "/inventory/orgs/{org_id}/catalog")) {

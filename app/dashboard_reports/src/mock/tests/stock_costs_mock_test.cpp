@@ -171,3 +171,58 @@ TEST_F(StockCosts, TheCatalogueNamesEachIngredientsCategory) {
 
 }  // namespace
 }  // namespace palvo::app::mock
+
+namespace palvo::app::mock {
+namespace {
+
+TEST_F(StockCosts, ThePeriodStockReportsAnswerForABranchAndTheOrganisation) {
+  const std::string org = SeedIds::cafe_org();
+  const std::string first = SeedIds::cafe_branches().front();
+  struct Case {
+    std::string name;
+    bool list;
+  };
+  for (const Case& c : {Case{"consumption", true}, Case{"shrinkage", true}, Case{"waste-report", true},
+                        Case{"po-lead-time", false}}) {
+    const Json whole = ok("/reports/orgs/" + org + "/" + c.name, month());
+    const Json one = ok("/reports/branches/" + first + "/" + c.name, month());
+    const size_t n_whole = c.list ? whole.items().size() : whole.find("by_supplier")->items().size();
+    const size_t n_one = c.list ? one.items().size() : one.find("by_supplier")->items().size();
+    EXPECT_GT(n_whole, 0u) << c.name;
+    EXPECT_GT(n_one, 0u) << c.name;
+    EXPECT_GE(n_whole, c.name == "consumption" ? n_one : 0u) << c.name;
+    // Nobody outside the organisation reads it.
+    EXPECT_EQ(call("/reports/orgs/another/" + c.name, month()).status, 403) << c.name;
+  }
+  // Shrinkage reasons include losses without a recorded reason; waste reasons are the waste log's.
+  bool unexplained = false;
+  const Json shrinkage = ok("/reports/orgs/" + org + "/shrinkage", month());
+  for (const Json& r : shrinkage.items())
+    unexplained |= r.find("reason")->text() == "unexplained";
+  EXPECT_TRUE(unexplained);
+  // An empty window uses nothing.
+  const Query none = {{"from", iso(db->clock.now)}, {"to", iso(db->clock.now)}};
+  EXPECT_TRUE(ok("/reports/orgs/" + org + "/consumption", none).items().empty());
+  EXPECT_EQ(ok("/reports/orgs/" + org + "/po-lead-time", none).find("overall_avg_days")->as_double().value_or(-1), 0.0);
+}
+
+TEST_F(StockCosts, TheLowStockListHoldsWhatIsUnderItsReorderPoint) {
+  const Json all = ok("/reports/orgs/" + SeedIds::cafe_org() + "/low-stock");
+  ASSERT_GE(all.items().size(), 3u);
+  bool below = false, no_supplier = false;
+  for (const Json& r : all.items()) {
+    const double on_hand = r.find("on_hand")->as_double().value_or(0);
+    EXPECT_LT(on_hand, r.find("par_min")->as_double().value_or(0));
+    EXPECT_NEAR(r.find("suggested_qty")->as_double().value_or(0),
+                r.find("par_max")->as_double().value_or(0) - on_hand, 0.11);
+    below |= on_hand < 0;
+    no_supplier |= r.find("supplier_name") == nullptr;
+  }
+  EXPECT_TRUE(below);
+  EXPECT_TRUE(no_supplier);
+  const Json one = ok("/reports/branches/" + SeedIds::cafe_branches()[1] + "/low-stock");
+  for (const Json& r : one.items()) EXPECT_EQ(r.find("branch_id")->text(), SeedIds::cafe_branches()[1]);
+}
+
+}  // namespace
+}  // namespace palvo::app::mock

@@ -84,7 +84,20 @@ Json stock_supplier_spend(Instant now, const std::vector<std::string>& branches,
                           std::optional<Instant> to);
 Json stock_cost_trend(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
                       std::optional<Instant> to);
-// Their routes; the catalogue only where no other demo serves it.
+// Over [from, to] (at most the 90 days of the demo's history): each
+// ingredient's use, its losses by variance reason and its waste by reason
+// (drawn per branch), and the purchase lead time per supplier from the
+// deliveries; the low-stock list holds what is under its reorder point now.
+Json stock_consumption(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                       std::optional<Instant> to);
+Json stock_shrinkage(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to);
+Json stock_waste(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                 std::optional<Instant> to);
+Json stock_lead_time(Instant now, const std::vector<std::string>& branches, std::optional<Instant> from,
+                     std::optional<Instant> to);
+Json stock_low(MockDb& db, const std::vector<std::string>& branches);
+// Their routes; the catalogue and the low-stock list only where no other demo serves them.
 void register_stock_cost_mocks(MockServer& server, MockDb& db);
 
 // The waiter the demo credits with an order: dine-in orders only, none for
@@ -162,6 +175,18 @@ std::vector<AttendanceDraw> discipline_attendance(MockDb& db, const std::string&
 Json discipline_rows(MockDb& db, const std::optional<std::vector<std::string>>& branches, const std::string& from,
                      const std::string& org_id, const std::string& to);
 void register_discipline_mocks(MockServer& server, MockDb& db);
+
+// The loyalty report's behaviour, campaigns and liability trend of a branch or the organisation over a period.
+void register_loyalty_report_mocks(MockServer& server, MockDb& db);
+
+// The legal report's tax position and audit trails of the organisation over a period.
+void register_legal_report_mocks(MockServer& server, MockDb& db);
+
+// The staff pool report's allowance of today and the staff drinks of a branch over a period.
+void register_staff_pool_report_mocks(MockServer& server, MockDb& db);
+
+// The bundles report of the combos or deals of a period, and a combo's mix by slot.
+void register_bundles_report_mocks(MockServer& server, MockDb& db);
 
 // What the demo service registers: the reports area's routes.
 void register_reports_demo(MockServer& server, MockDb& db);

@@ -1,0 +1,113 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// One card of an audit trail: a breakdown (label, events, amount), the
+// history of deduction changes, or the discount entries, one row each.
+Rectangle {
+    id: frame
+    property var card: ({})
+    readonly property var rows: card.rows || []
+    implicitHeight: content.implicitHeight + 40
+    radius: 16
+    color: Theme.surface; border.color: Theme.border
+
+    Column {
+        id: content
+        x: 20; y: 20
+        width: frame.width - 40
+        spacing: 8
+        Row {
+            anchors.left: parent.left
+            spacing: 8
+            DashIcon { name: frame.card.icon || ""; size: 16; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+            Text {
+                text: frame.card.title || ""
+                font: Theme.sectionTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+        }
+        Text {
+            visible: frame.rows.length === 0
+            text: Tr.lang.t("reports.legal.empty")
+            font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+            anchors.left: parent.left
+        }
+        Repeater {
+            model: frame.rows
+            delegate: Column {
+                id: line
+                required property var modelData
+                required property int index
+                width: content.width
+                spacing: 0
+                Rectangle { width: parent.width; height: line.index > 0 ? 1 : 0; color: Theme.divider }
+                Item {
+                    width: parent.width
+                    implicitHeight: lines.implicitHeight + 20
+                    Column {
+                        id: lines
+                        anchors.left: parent.left
+                        anchors.right: amount.left; anchors.rightMargin: 12
+                        anchors.verticalCenter: parent.verticalCenter
+                        spacing: 2
+                        // The head line: the label, or the name with the action, or the order with its kind.
+                        Flow {
+                            width: parent.width
+                            spacing: 8
+                            Text {
+                                width: Math.min(implicitWidth, lines.width)
+                                text: frame.card.type === "history" ? line.modelData.name
+                                      : frame.card.type === "entries" ? line.modelData.order : line.modelData.label
+                                font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                                elide: Text.ElideRight; maximumLineCount: 1
+                            }
+                            DashBadge {
+                                visible: frame.card.type === "history"
+                                label: line.modelData.action || ""
+                            }
+                            Text {
+                                visible: frame.card.type === "entries"
+                                text: [line.modelData.kind, line.modelData.preset].filter(t => t && t.length).join(" · ")
+                                font: Theme.body; color: Theme.textSecondary; textFormat: Text.PlainText
+                            }
+                            Text {
+                                visible: frame.card.type === "entries" && (line.modelData.bps || "").length > 0
+                                text: line.modelData.bps || ""
+                                font: Theme.monoMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                            }
+                            DashBadge {
+                                visible: frame.card.type === "entries" && line.modelData.flagged === true
+                                label: Tr.lang.t("reports.legal.flagged")
+                                tone: Theme.Danger
+                            }
+                        }
+                        Text {
+                            width: parent.width
+                            text: frame.card.type === "breakdown" ? line.modelData.events : line.modelData.detail
+                            font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Text.AlignLeft
+                        }
+                        Text {
+                            visible: frame.card.type === "history" && (line.modelData.reason || "").length > 0
+                            width: parent.width
+                            text: line.modelData.reason || ""
+                            font: Theme.small; color: Theme.textPrimary; textFormat: Text.PlainText
+                            wrapMode: Text.Wrap
+                            horizontalAlignment: Tr.rightToLeft ? Text.AlignRight : Text.AlignLeft
+                        }
+                    }
+                    Text {
+                        id: amount
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        text: frame.card.type === "history" ? line.modelData.change : line.modelData.amount
+                        font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,185 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The legal report of the organisation over the period in scope: its tax
+// figures and nine audit trails, one tab each (the payroll and attendance
+// trails only for those who may read them). Each tab exports what it shows.
+Flickable {
+    id: page
+    objectName: "legalReportPage"
+    property var shell: null
+    property alias tab: tabs.tab
+    readonly property var model: legal
+    readonly property bool wide: width >= 1024
+    contentHeight: body.implicitHeight + 48
+    clip: true
+
+    TabState { id: tabs; memoryKey: "reports.legal"; tabs: legal.tabIds }
+    LegalReportModel { id: legal; objectName: "legalReportModel"; tab: tabs.tab }
+
+    function toneOf(name) {
+        return name === "accent" ? Theme.Accent : name === "info" ? Theme.Info : name === "warning" ? Theme.Warning : Theme.Neutral
+    }
+    // Half-width cards pair up on wide windows; full-width ones stand alone.
+    function gridRows(cards) {
+        if (!wide) return cards.map(c => [c])
+        let rows = [], pending = []
+        for (const c of cards) {
+            if (c.half) {
+                pending.push(c)
+                if (pending.length === 2) { rows.push(pending); pending = [] }
+            } else {
+                if (pending.length) { rows.push(pending); pending = [] }
+                rows.push([c])
+            }
+        }
+        if (pending.length) rows.push(pending)
+        return rows
+    }
+
+    Column {
+        id: body
+        x: 24; y: 24
+        width: page.width - 48
+        spacing: 16
+
+        Column {
+            width: body.width
+            spacing: 4
+            Text {
+                width: parent.width
+                text: Tr.lang.t("reports.legal.title")
+                font: Theme.pageTitle; color: Theme.textPrimary; textFormat: Text.PlainText
+                Accessible.role: Accessible.Heading
+            }
+            Row {
+                anchors.left: parent.left
+                spacing: 6
+                DashIcon { name: "calendar-range"; size: 14; color: Theme.textSecondary; anchors.verticalCenter: parent.verticalCenter }
+                Text {
+                    text: legal.periodText
+                    font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                }
+            }
+        }
+
+        DashTabStrip {
+            objectName: "legalTabs"
+            width: body.width
+            selected: legal.tab
+            tabs: legal.tabs
+            onSelect: (value) => tabs.tab = value
+            onIntent: (value) => legal.warm(value)
+        }
+
+        DashErrorState {
+            objectName: "legalError"
+            visible: legal.failed
+            width: body.width
+            canRetry: true
+            retrying: legal.reloading
+            onRetry: legal.retry()
+        }
+
+        // The tab's line: the tax rate, and the export at the end side.
+        Item {
+            visible: !legal.failed && (legal.tab !== "tax" || (!legal.awaitingFirst && legal.hasTax))
+            width: body.width
+            implicitHeight: exportButton.implicitHeight
+            Text {
+                objectName: "legalRateNote"
+                visible: legal.tab === "tax"
+                anchors.left: parent.left
+                anchors.right: exportButton.left; anchors.rightMargin: 12
+                anchors.verticalCenter: parent.verticalCenter
+                text: legal.rateNote
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+                horizontalAlignment: Text.AlignLeft
+            }
+            DashExportButton {
+                id: exportButton
+                objectName: "legalExport"
+                anchors.right: parent.right
+                csv: true
+                compact: true
+                enabled: legal.tab === "tax" || !legal.empty
+                loading: legal.exporting
+                onExcel: legal.exportTab(false)
+                onCsvRequested: legal.exportTab(true)
+            }
+        }
+
+        DashSkeleton {
+            visible: legal.tab === "tax" && legal.awaitingFirst && !legal.failed
+            width: body.width; height: 112; radius: 16
+        }
+        DashEmptyState {
+            objectName: "legalNoVat"
+            visible: legal.tab === "tax" && !legal.awaitingFirst && !legal.failed && !legal.hasTax
+            width: body.width
+            title: Tr.lang.t("reports.legal.noVat")
+            message: Tr.lang.t("reports.legal.noVatHint")
+            icon: "landmark"
+        }
+        DashLedgerStrip {
+            objectName: "legalFigures"
+            visible: !legal.failed && (legal.tab !== "tax" || (!legal.awaitingFirst && legal.hasTax))
+            width: legal.figures.length === 1 ? (body.width >= 896 ? (body.width - 48) / 4 : (body.width - 16) / 2) : body.width
+            anchors.left: parent.left
+            items: legal.figures.map(f => ({ id: f.id, label: f.label, text: f.text, icon: f.icon,
+                                             tone: page.toneOf(f.tone), loading: f.loading }))
+        }
+
+        // Audit trails: the breakdowns, the history and the discount entries.
+        Grid {
+            visible: legal.tab !== "tax" && legal.awaitingFirst && !legal.failed
+            columns: page.wide ? 2 : 1
+            spacing: 16
+            Repeater {
+                model: 2
+                DashSkeleton { width: page.wide ? (body.width - 16) / 2 : body.width; height: 224; radius: 16 }
+            }
+        }
+        DashEmptyState {
+            objectName: "legalEmpty"
+            visible: legal.tab !== "tax" && !legal.awaitingFirst && !legal.failed && legal.empty
+            width: body.width
+            title: Tr.lang.t("reports.legal.empty")
+        }
+        Column {
+            objectName: "legalCards"
+            visible: legal.tab !== "tax" && !legal.failed && !legal.awaitingFirst
+            width: body.width
+            spacing: 16
+            Repeater {
+                model: page.gridRows(legal.cards)
+                delegate: Row {
+                    id: cardRow
+                    required property var modelData
+                    spacing: 16
+                    anchors.left: parent.left
+                    readonly property real slot: cardRow.modelData.length === 1 && !cardRow.modelData[0].half || !page.wide
+                                                 ? body.width : (body.width - 16) / 2
+                    readonly property real tallest: {
+                        let h = 0
+                        for (let i = 0; i < cardRow.children.length; ++i) h = Math.max(h, cardRow.children[i].implicitHeight || 0)
+                        return h
+                    }
+                    Repeater {
+                        model: cardRow.modelData
+                        delegate: LegalCard {
+                            required property var modelData
+                            objectName: "legal-card-" + modelData.key
+                            card: modelData
+                            width: cardRow.slot
+                            height: Math.max(implicitHeight, cardRow.tallest)
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,139 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+
+// The programme's outstanding balance week by week as bars against an axis of
+// whole steps that always holds zero. Week labels are thinned from the latest
+// week backwards so that they never collide; the hovered or tapped bar shows
+// its balance. Bars run left to right in every language, oldest week first.
+Item {
+    id: chart
+    property var bars: []            // [{label, value, tip}]
+    property var ticks: []           // [{value, text}]
+    property real axisMin: 0
+    property real axisMax: 1
+    property int selected: -1
+    readonly property real plotLeft: 48
+    readonly property real plotHeight: 288 - 28
+    readonly property int count: bars.length
+    readonly property real slot: (width - plotLeft) / Math.max(count, 1)
+    readonly property real barWidth: Math.min(40, 0.8 * slot)
+    readonly property real span: Math.max(axisMax - axisMin, 1)
+    readonly property real widest: {
+        let w = 0
+        for (let i = 0; i < bars.length; ++i) w = Math.max(w, metrics.advanceWidth(bars[i].label))
+        return w
+    }
+    readonly property int every: Math.max(1, Math.ceil((widest + 8) / Math.max(slot, 1)))
+    function yOf(v) { return plotHeight * (axisMax - v) / span }
+    implicitHeight: 288
+    LayoutMirroring.enabled: false
+    LayoutMirroring.childrenInherit: true
+    Accessible.role: Accessible.Graphic
+
+    FontMetrics { id: metrics; font: Theme.small }
+
+    // Grid lines and value labels, one every step.
+    Repeater {
+        model: chart.ticks
+        delegate: Item {
+            required property var modelData
+            readonly property real yAt: chart.yOf(modelData.value)
+            Canvas {
+                x: chart.plotLeft; y: parent.yAt
+                width: chart.width - chart.plotLeft; height: 1
+                onPaint: {
+                    const ctx = getContext("2d")
+                    ctx.clearRect(0, 0, width, height)
+                    ctx.fillStyle = Theme.border
+                    for (let x = 0; x < width; x += 6) ctx.fillRect(x, 0, Math.min(3, width - x), 1)
+                }
+            }
+            Text {
+                width: chart.plotLeft - 8
+                y: parent.yAt - implicitHeight / 2
+                horizontalAlignment: Text.AlignRight
+                text: parent.modelData.text
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+    }
+
+    Repeater {
+        model: chart.bars
+        delegate: Item {
+            id: group
+            required property var modelData
+            required property int index
+            readonly property real value: Number(modelData.value) || 0
+            x: chart.plotLeft + index * chart.slot
+            width: chart.slot; height: chart.plotHeight
+            Rectangle {
+                anchors.fill: parent
+                visible: chart.selected === group.index
+                color: Theme.surfaceSunken; opacity: 0.6
+            }
+            Rectangle {
+                objectName: "liability-bar-" + group.index
+                x: (group.width - chart.barWidth) / 2
+                width: chart.barWidth
+                y: chart.yOf(Math.max(group.value, 0))
+                height: Math.abs(chart.yOf(group.value) - chart.yOf(0))
+                radius: Math.min(chart.barWidth / 2, 4)
+                color: Theme.accent
+                // Only the corners away from zero are round.
+                Rectangle {
+                    width: parent.width; height: Math.min(parent.height, 4); color: Theme.accent
+                    y: group.value >= 0 ? parent.height - height : 0
+                }
+            }
+            Text {
+                objectName: "liability-label-" + group.index
+                visible: (chart.count - group.index - 1) % chart.every === 0
+                width: Math.min(chart.widest + 8, chart.slot * chart.every)
+                x: Math.max(-group.x, Math.min(chart.width - group.x - width, (group.width - width) / 2))
+                y: chart.plotHeight + 8
+                horizontalAlignment: Text.AlignHCenter
+                elide: Text.ElideRight
+                text: group.modelData.label
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+            HoverHandler { onHoveredChanged: chart.selected = hovered ? group.index : (chart.selected === group.index ? -1 : chart.selected) }
+            TapHandler { onTapped: chart.selected = chart.selected === group.index ? -1 : group.index }
+        }
+    }
+
+    // The selected week's balance.
+    Rectangle {
+        objectName: "liabilityTip"
+        visible: chart.selected >= 0 && chart.selected < chart.count
+        readonly property var bar: visible ? chart.bars[chart.selected] : null
+        width: Math.min(Math.max(tipTitle.implicitWidth, tipLine.implicitWidth) + 24, 240)
+        height: tipTitle.implicitHeight + tipLine.implicitHeight + 16
+        x: Math.max(0, Math.min(chart.width - width, chart.plotLeft + (chart.selected + 0.5) * chart.slot - width / 2))
+        y: 16
+        radius: 8
+        color: Theme.surface; border.color: Theme.border
+        LayoutMirroring.enabled: Tr.rightToLeft
+        Text {
+            id: tipTitle
+            x: 12; y: 8
+            width: parent.width - 24
+            text: parent.bar ? parent.bar.label : ""
+            font: Theme.smallMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+            horizontalAlignment: Text.AlignLeft
+        }
+        Row {
+            id: tipLine
+            anchors.left: parent.left; anchors.leftMargin: 12
+            y: 8 + tipTitle.implicitHeight
+            spacing: 0
+            Text { text: "● "; font: Theme.small; color: Theme.accent }
+            Text {
+                text: tipLine.parent.bar ? tipLine.parent.bar.tip : ""
+                font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+            }
+        }
+    }
+}

@@ -1,0 +1,133 @@
+import QtQuick
+import Palvo.Design
+import Palvo.Kit
+import Palvo.Scaffold
+import Palvo.Reports
+
+// The staff drinks of the period, 10 a page, searchable: time, item, note
+// (with the till's differing comp), comp, extras, cost and the over mark.
+Column {
+    id: drinks
+    property StaffPoolReportModel model
+    spacing: 8
+
+    DashDataTable {
+        id: table
+        objectName: "staffDrinksTable"
+        width: drinks.width
+        source: drinks.model.drinks
+        rowKeyRole: "id"
+        pageSize: 10
+        framed: true
+        loading: drinks.model.drinksAwaiting
+        error: drinks.model.drinksFailure
+        canRetry: true
+        retrying: drinks.model.drinksRetrying
+        onRetry: drinks.model.retryDrinks()
+        searchHint: Tr.lang.t("staffPool.search")
+        emptyTitle: Tr.lang.t("staffPool.drinksEmpty")
+        emptyIcon: ""
+        cellViews: ({ note: noteCell, comp: compCell, overspent: overCell })
+        Component.onCompleted: columns = [
+            { id: "time", label: Tr.lang.t("staffPool.colTime"), numeric: true, align: "start", flex: 1,
+              minWidth: drinks.model.severalDays ? 208 : 104 },
+            { id: "item", label: Tr.lang.t("staffPool.colItem"), flex: 2, minWidth: 176, phoneRole: "title" },
+            { id: "note", label: Tr.lang.t("staffPool.colNote"), flex: 3, minWidth: 176 },
+            { id: "comp", label: Tr.lang.t("staffPool.colComp"), numeric: true, flex: 1, minWidth: 120 },
+            { id: "extras", label: Tr.lang.t("staffPool.colExtras"), numeric: true, flex: 1, minWidth: 136 },
+            { id: "cost", label: Tr.lang.t("staffPool.colCost"), numeric: true, flex: 1, minWidth: 104 },
+            { id: "overspent", label: Tr.lang.t("staffPool.colOver"), align: "end", flex: 1, minWidth: 152, searchable: false }
+        ]
+    }
+    Text {
+        visible: drinks.model.anyUnpriced
+        width: drinks.width
+        text: Tr.lang.t("staffPool.unpricedNote")
+        font: Theme.small; color: Theme.textSecondary; textFormat: Text.PlainText
+        wrapMode: Text.Wrap
+        horizontalAlignment: Text.AlignLeft
+    }
+
+    Component {
+        id: noteCell
+        Item {
+          id: note
+          readonly property var record: parent && parent.record ? parent.record : ({})
+          Column {
+            width: note.width
+            anchors.verticalCenter: parent.verticalCenter
+            Text {
+                width: note.width
+                text: note.record.note || ""
+                font: Theme.body; color: Theme.textPrimary; textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+            Text {
+                visible: (note.record.mismatch || "").length > 0
+                width: note.width
+                text: note.record.mismatch || ""
+                font: Theme.small; color: Theme.toneForeground(Theme.Warning); textFormat: Text.PlainText
+                elide: Text.ElideRight
+            }
+          }
+        }
+    }
+    Component {
+        id: compCell
+        Item {
+            id: comp
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            Column {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 2
+                Text {
+                    anchors.right: parent.right
+                    text: Kit.lang.dashFigure(comp.record.comp || "")
+                    font: Theme.mono; color: Theme.textPrimary; textFormat: Text.PlainText
+                    Accessible.name: comp.record.compUnpriced ? Tr.lang.t("staffPool.unpricedHint") : text
+                    PalvoHoldHint { message: comp.record.compUnpriced === true ? Tr.lang.t("staffPool.unpricedHint") : "" }
+                }
+                DashStatusPill {
+                    anchors.right: parent.right
+                    visible: comp.record.compMismatch === true
+                    compact: true
+                    tone: Theme.Warning
+                    label: Tr.lang.t("staffPool.compMismatchBadge")
+                }
+            }
+        }
+    }
+    Component {
+        id: overCell
+        Item {
+            id: over
+            readonly property var record: parent && parent.record ? parent.record : ({})
+            PalvoHoldHint { message: over.record.replay === true ? Tr.lang.t("staffPool.overOnReplayHint") : "" }
+            Column {
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                visible: over.record.overText === true
+                spacing: 2
+                Rectangle {
+                    anchors.right: parent.right
+                    width: badge.implicitWidth + 16; height: badge.implicitHeight + 4
+                    radius: height / 2
+                    color: Theme.toneSoft(Theme.Danger)
+                    Text {
+                        id: badge
+                        anchors.centerIn: parent
+                        text: Tr.lang.t("staffPool.overBadge")
+                        font: Theme.smallStrong; color: Theme.toneForeground(Theme.Danger); textFormat: Text.PlainText
+                    }
+                }
+                Text {
+                    anchors.right: parent.right
+                    visible: over.record.replay === true
+                    text: Tr.lang.t("staffPool.overOnReplay")
+                    font: Theme.small; color: Theme.toneForeground(Theme.Danger); opacity: 0.72; textFormat: Text.PlainText
+                }
+            }
+        }
+    }
+}

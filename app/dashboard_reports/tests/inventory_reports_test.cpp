@@ -1,0 +1,266 @@
+// The stock reports: reason words, keys and export sheets, the view-model over
+// the demo (each tab, the scope toggle, the low-stock list, failures and
+// retry), and the page offscreen with screenshots of every tab.
+#include "loyalty_inventory_staff/inventory_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/app/mock/seed_ids.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+#include <set>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+TEST(InventoryWords, ReasonLabelsFallBackToTheCode) {
+  const auto text = [](const std::string& k) { return "<" + k + ">"; };
+  const auto has = [](const std::string& k) { return k.find("theft") != std::string::npos || k.find("other") != std::string::npos; };
+  struct Case {
+    bool waste;
+    std::string reason, label;
+  };
+  for (const Case& c : {Case{false, "unexplained", "<inventory.varianceReasons.other>"},
+                        Case{false, "theft", "<inventory.varianceReasons.theft>"},
+                        Case{false, "mystery", "mystery"},
+                        Case{true, "theft", "<inventory.waste.reasons.theft>"},
+                        Case{true, "unexplained", "unexplained"}}) {
+    EXPECT_EQ(c.waste ? waste_reason_label(c.reason, text, has) : shrinkage_reason_label(c.reason, text, has), c.label)
+        << c.reason;
+  }
+}
+
+TEST(InventoryKeys, RoundTripAndPaths) {
+  InvKey k;
+  k.org = true;
+  k.id = "o1";
+  k.from = "2026-09-01T00:00:00.000Z";
+  k.to = "2026-10-01T00:00:00.000Z";
+  const InvKey back = InvKey::parse(k.str());
+  EXPECT_TRUE(back.org);
+  EXPECT_EQ(back.id, "o1");
+  EXPECT_EQ(back.to, k.to);
+  EXPECT_EQ(inv_path(back, "waste-report"), "/reports/orgs/o1/waste-report");
+  k.org = false;
+  EXPECT_EQ(inv_path(InvKey::parse(k.str()), "low-stock"), "/reports/branches/o1/low-stock");
+}
+
+TEST(InventorySheets, ColumnsSubtitleAndEmptySupplier) {
+  const auto text = [](const std::string& k) { return k; };
+  const auto has = [](const std::string&) { return false; };
+  InvSheetData data;
+  data.shrinkage.resize(2);
+  data.shrinkage[0].reason = "unexplained";
+  const ExcelSheet shrink = inventory_export_sheet(data, true, "shrinkage", text, has);
+  EXPECT_EQ(shrink.columns.size(), 5u);
+  EXPECT_EQ(shrink.subtitle, std::optional<std::string>("inventory.reports.branch"));
+  EXPECT_EQ(shrink.title, "inventory.reports.shrinkage");
+  EXPECT_EQ(shrink.row_count(), 2u);
+  const ExcelSheet lead = inventory_export_sheet(data, false, "poLeadTime", text, has);
+  EXPECT_EQ(lead.columns.size(), 3u);
+  EXPECT_EQ(lead.row_count(), 0u);  // no report: no rows
+  EXPECT_EQ(lead.subtitle, std::optional<std::string>("inventory.reports.org"));
+
+  std::vector<api::LowStockRow> low(1);
+  low[0].unit = "l";
+  for (const bool org : {true, false}) {
+    const ExcelSheet s = low_stock_sheet(low, org, text);
+    EXPECT_EQ(s.columns.size(), org ? 7u : 6u);
+    EXPECT_EQ(s.columns[1].header == "inventory.reports.branchName", org);
+    EXPECT_EQ(std::get<std::string>(s.raw_rows[0].back()), "");
+    EXPECT_EQ(std::get<std::string>(s.raw_rows[0][s.columns.size() - 2]), "L");
+  }
+}
+
+const ApiRequest* inv_last_read(const ReportsWorld& w, const std::string& suffix) {
+  const ApiRequest* found = nullptr;
+  for (const auto& r : w.transport->sent)
+    if (r.path.size() >= suffix.size() && r.path.compare(r.path.size() - suffix.size(), suffix.size(), suffix) == 0)
+      found = &r;
+  return found;
+}
+
+TEST(InventoryModel, EachPeriodTabOverTheScopeToggle) {
+  ReportsWorld w;
+  InventoryReportsModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  // No branch in scope: the organisation's reports.
+  EXPECT_EQ(m.inv(), "org");
+  EXPECT_EQ(m.tab(), "consumption");
+  EXPECT_EQ(m.tabs().size(), 5);
+  ASSERT_FALSE(m.awaitingFirst());
+  EXPECT_TRUE(m.failure().isEmpty());
+  EXPECT_GT(m.count(), 10);
+  ASSERT_NE(inv_last_read(w, "/consumption"), nullptr);
+  EXPECT_EQ(inv_last_read(w, "/consumption")->path, "/reports/orgs/" + mock::SeedIds::cafe_org() + "/consumption");
+
+  struct Case {
+    const char* tab;
+    int columns;
+  };
+  for (const Case& c : {Case{"shrinkage", 4}, Case{"waste", 4}, Case{"poLeadTime", 3}}) {
+    m.setTab(c.tab);
+    w.clock.run_pending();
+    EXPECT_EQ(m.heads().size(), c.columns) << c.tab;
+    EXPECT_GT(m.count(), 0) << c.tab;
+    std::set<QString> keys;
+    for (int i = 0; i < m.rows()->count(); ++i) keys.insert(m.rows()->get(i).value("key").toString());
+    EXPECT_EQ(static_cast<int>(keys.size()), m.count()) << c.tab;  // row keys are distinct
+  }
+  const QVariantMap strip = m.leadStrip().front().toMap();
+  EXPECT_FALSE(strip.value("loading").toBool());
+  EXPECT_NE(strip.value("value").toString(), "0");
+
+  // The branch toggle without a branch in scope has nothing to read.
+  m.setInv("branch");
+  w.clock.run_pending();
+  EXPECT_TRUE(m.lacksBranch());
+  EXPECT_EQ(m.count(), 0);
+  // A branch in scope: the branch's report.
+  m.setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches().front()));
+  m.setTab("consumption");
+  w.clock.run_pending();
+  EXPECT_FALSE(m.lacksBranch());
+  EXPECT_EQ(inv_last_read(w, "/consumption")->path,
+            "/reports/branches/" + mock::SeedIds::cafe_branches().front() + "/consumption");
+  EXPECT_EQ(m.sheet().subtitle, std::optional<std::string>(m.text("inventory.reports.branch")));
+  EXPECT_EQ(static_cast<int>(m.sheet().row_count()), m.count());
+}
+
+TEST(InventoryModel, LowStockFollowsTheBranchInScopeAndMarksBelowZero) {
+  ReportsWorld w;
+  InventoryReportsModel m;
+  m.attach(w.container);
+  m.setTab("lowStock");
+  w.clock.run_pending();
+  ASSERT_TRUE(m.lowOrgMode());
+  ASSERT_GT(m.lowCount(), 0);
+  bool below = false, no_supplier = false;
+  std::set<QString> keys;
+  for (int i = 0; i < m.lowRows()->count(); ++i) {
+    const QVariantMap r = m.lowRows()->get(i);
+    keys.insert(r.value("key").toString());
+    if (r.value("belowZero").toBool()) {
+      below = true;
+      EXPECT_TRUE(r.value("critical").toBool());
+      EXPECT_EQ(r.value("statusLabel").toString(), m.qtext("inventory.today.statusCritical"));
+      EXPECT_TRUE(r.value("onHand").toString().contains(QStringLiteral("\u2212")));
+    }
+    if (!r.value("hasSupplier").toBool()) {
+      no_supplier = true;
+      EXPECT_EQ(r.value("supplier").toString(), "—");
+    }
+  }
+  EXPECT_TRUE(below);
+  EXPECT_TRUE(no_supplier);
+  EXPECT_EQ(static_cast<int>(keys.size()), m.lowCount());
+  EXPECT_EQ(m.low_sheet().columns.size(), 7u);
+  // The toggle plays no part in the low-stock list.
+  const size_t reads = w.transport->sent.size();
+  m.setInv("branch");
+  w.clock.run_pending();
+  EXPECT_EQ(m.lowCount(), static_cast<int>(keys.size()));
+  EXPECT_EQ(inv_last_read(w, "/low-stock")->path, "/reports/orgs/" + mock::SeedIds::cafe_org() + "/low-stock");
+  EXPECT_GE(w.transport->sent.size(), reads);
+  // With a branch: its own list, without the branch column.
+  m.setBranchId(QString::fromStdString(mock::SeedIds::cafe_branches()[1]));
+  w.clock.run_pending();
+  EXPECT_FALSE(m.lowOrgMode());
+  EXPECT_EQ(m.low_sheet().columns.size(), 6u);
+  EXPECT_EQ(inv_last_read(w, "/low-stock")->path, "/reports/branches/" + mock::SeedIds::cafe_branches()[1] + "/low-stock");
+}
+
+TEST(InventoryModel, AFailedReadShowsItsFailureAndRetryReadsAgain) {
+  ReportsWorld w;
+  int calls = 0;
+  w.server->on("GET", "/reports/orgs/{org_id}/shrinkage", [&calls](mock::MockRequest&) {
+    ++calls;
+    return calls == 1 ? mock::MockResponse::error(500, "Stock service down") : mock::MockResponse::ok(Json::array());
+  });
+  InventoryReportsModel m;
+  m.attach(w.container);
+  m.setTab("shrinkage");
+  w.clock.run_pending();
+  EXPECT_FALSE(m.failure().isEmpty());
+  EXPECT_EQ(m.count(), 0);
+  m.retry();
+  w.clock.run_pending();
+  EXPECT_EQ(calls, 2);
+  EXPECT_TRUE(m.failure().isEmpty());
+  EXPECT_EQ(m.count(), 0);
+}
+
+TEST(InventoryModel, RemembersTabAndScopeAndForgetsThemInAnotherOrganisation) {
+  ReportsWorld w;
+  {
+    InventoryReportsModel m;
+    m.attach(w.container);
+    m.setTab("waste");
+    m.setInv("branch");
+    w.clock.run_pending();
+  }
+  InventoryReportsModel again;
+  again.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(again.tab(), "waste");
+  EXPECT_EQ(again.inv(), "branch");
+  again.setOrgId("another-org");
+  w.clock.run_pending();
+  EXPECT_EQ(again.tab(), "consumption");
+  EXPECT_EQ(again.inv(), "org");
+}
+
+class InventoryView : public app::testing::PageView {
+ public:
+  explicit InventoryView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load(int width = 1280, int height = 1000) {
+    return PageView::load(surface("import Palvo.Reports", "InventoryReportsPage { anchors.fill: parent }"), width,
+                          height, 8);
+  }
+  void open(const char* tab) {
+    find("inventoryReportsPage")->setProperty("tab", QString::fromLatin1(tab));
+    pump(8);
+  }
+};
+
+bool inv_shown(QQuickItem* item) { return item && item->isVisible() && item->height() > 0; }
+
+TEST(InventoryPage, EveryTabShowsItsTableAndScreenshots) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      InventoryView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      for (const char* tab : {"consumption", "shrinkage", "waste", "poLeadTime", "lowStock"}) {
+        view.open(tab);
+        const bool low = std::string(tab) == "lowStock";
+        EXPECT_TRUE(inv_shown(view.find(low ? "invLowStockTable" : "invTable"))) << tab;
+        EXPECT_EQ(inv_shown(view.find("invScope")), !low) << tab;
+        EXPECT_EQ(inv_shown(view.find("invExport")), !low) << tab;
+        view.harness.save_png(dir + QStringLiteral("/inventory-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
+      }
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports

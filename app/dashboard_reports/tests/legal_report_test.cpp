@@ -1,0 +1,212 @@
+// The legal report: its tabs by capability, words and labels, export sheets,
+// the view-model over the demo (tax and audit tabs, the no-tax notice) and the
+// page offscreen with screenshots of the tax tab and three audit trails.
+#include "legal/legal_model.h"
+#include "palvo/app/design/theme.h"
+#include "palvo/qml_register/palvo_app_scaffold.h"
+#include "palvo/qml_register/palvo_dashboard_kit.h"
+#include "palvo/qml_register/palvo_dashboard_reports.h"
+#include "palvo/qml_register/palvo_design_system.h"
+#include "palvo/testing/app/page_view.h"
+#include "palvo/testing/qml_harness.h"
+#include "reports_world.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QQuickItem>
+
+#include <set>
+
+namespace palvo::app::reports {
+namespace {
+
+using testing::ReportsWorld;
+
+TEST(LegalTabs, VisibleByCapabilityInTheirOrder) {
+  struct Case {
+    std::set<std::string> caps;
+    size_t count;
+    std::string last;
+  };
+  for (const Case& c : {Case{{}, 7, "loyaltyAdjustments"}, Case{{"hr.payroll.read"}, 9, "loyaltyAdjustments"},
+                        Case{{"hr.attendance.read"}, 8, "attendanceCorrections"},
+                        Case{{"hr.payroll.read", "hr.attendance.read"}, 10, "attendanceCorrections"}}) {
+    const auto tabs = visible_legal_tabs([&](const std::string& k) { return c.caps.count(k) > 0; });
+    EXPECT_EQ(tabs.size(), c.count);
+    EXPECT_EQ(tabs.front(), "tax");
+    EXPECT_EQ(tabs.back(), c.last);
+  }
+  EXPECT_EQ(legal_path("priceOverrides", "o"), "/reports/orgs/o/price-overrides");
+  EXPECT_EQ(legal_path("tax", "o"), "/reports/orgs/o/tax");
+}
+
+TEST(LegalWords, LabelsKindsActionsAndBasisPoints) {
+  const LegalText t = [](const std::string& k) { return "<" + k + ">"; };
+  const LegalHas has = [](const std::string& k) { return k == "orders.voidReasons.entered_by_mistake"; };
+  using O = std::optional<std::string>;
+  struct Case {
+    std::string label;
+    O code;
+    std::string want;
+  };
+  for (const Case& c : {Case{"Cold drink", std::nullopt, "Cold drink"},
+                        Case{"waived", std::nullopt, "<reports.legal.reason.waived>"},
+                        Case{"x", O("manual_percent"), "<discounts.kind.manualPercent>"},
+                        Case{"x", O("entered_by_mistake"), "<orders.voidReasons.entered_by_mistake>"},
+                        Case{"x", O("fixed"), "<discounts.fixed>"}, Case{"Something", O("mystery"), "Something"}}) {
+    EXPECT_EQ(audit_label_text(t, has, c.label, c.code), c.want) << c.label;
+  }
+  EXPECT_EQ(discount_kind_label(t, std::nullopt), "<discounts.kind.unattributed>");
+  EXPECT_EQ(discount_kind_label(t, O("other")), "<discounts.kind.unattributed>");
+  EXPECT_EQ(history_action_text(t, "unwaive"), "<reports.legal.historyUnwaived>");
+  EXPECT_EQ(history_action_text(t, "rescind"), "rescind");
+  struct Bps {
+    std::optional<int64_t> bps;
+    std::optional<std::string> want;
+  };
+  for (const Bps& b : {Bps{1250, "12.5%"}, Bps{1000, "10%"}, Bps{1205, "12.05%"}, Bps{1234, "12.34%"},
+                       Bps{std::nullopt, std::nullopt}}) {
+    EXPECT_EQ(bps_label(b.bps), b.want);
+  }
+}
+
+TEST(LegalSheets, AuditSheetsByKindAndTheTaxSheet) {
+  const LegalText t = [](const std::string& k) { return k; };
+  const LegalHas has = [](const std::string&) { return false; };
+  api::AuditReport r;
+  r.total_count = 3;
+  r.total_amount_minor = 12345;
+  r.by_issuer.resize(1);
+  const auto money = audit_sheets(AuditAmount::money, "Refunds", std::string(40, 'b'), r, t, has);
+  ASSERT_EQ(money.size(), 2u);
+  EXPECT_EQ(money[0].name.size(), 31u);
+  EXPECT_EQ(money[0].subtitle->size(), 40u);
+  EXPECT_EQ(money[0].row_count(), 0u);
+  EXPECT_EQ(money[1].row_count(), 1u);
+  ASSERT_EQ(money[0].stats.size(), 2u);
+  EXPECT_DOUBLE_EQ(std::get<double>(money[0].stats[1].value), 123.45);
+  const auto none = audit_sheets(AuditAmount::none, "Attendance", "By reason", r, t, has);
+  EXPECT_EQ(none[0].columns.size(), 2u);
+  EXPECT_EQ(none[0].stats.size(), 1u);
+  const auto points = audit_sheets(AuditAmount::points, "Loyalty", "By branch", r, t, has);
+  EXPECT_EQ(points[0].columns[2].header, "reports.legal.eventPoints");
+  EXPECT_EQ(points[0].stats[1].kind, "number");
+  r.history = std::vector<api::DeductionOverrideEvent>(1);
+  EXPECT_EQ(audit_sheets(AuditAmount::money, "D", "By type", r, t, has).size(), 3u);
+
+  api::TaxReport tax;
+  tax.subtotal = 100;
+  tax.discount_amount = 250;
+  const auto figures = tax_figures(tax);
+  ASSERT_EQ(figures.size(), 6u);
+  EXPECT_EQ(figures[0].value, -150);  // the discount may exceed the subtotal
+  EXPECT_FALSE(has_tax(tax));
+  tax.refunded_tax = 1;
+  EXPECT_TRUE(has_tax(tax));
+  EXPECT_EQ(tax_sheet(t, "note", figures).row_count(), 6u);
+}
+
+TEST(LegalModel, TaxAndEveryAuditTrailOverTheDemo) {
+  ReportsWorld w;
+  LegalReportModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_EQ(m.tab(), "tax");
+  ASSERT_FALSE(m.awaitingFirst());
+  EXPECT_FALSE(m.failed());
+  EXPECT_TRUE(m.hasTax());
+  EXPECT_EQ(m.figures().size(), 6);
+  EXPECT_FALSE(m.rateNote().isEmpty());
+  EXPECT_EQ(m.export_config().file_base_name.rfind("Palvo-", 0), std::string::npos);
+  for (const QString& tab : m.tabIds()) {
+    if (tab == "tax") continue;
+    m.setTab(tab);
+    w.clock.run_pending();
+    EXPECT_FALSE(m.failed()) << tab.toStdString();
+    EXPECT_FALSE(m.empty()) << tab.toStdString();
+    EXPECT_GE(m.cards().size(), 2) << tab.toStdString();
+    EXPECT_EQ(m.figures().size(), tab == "attendanceCorrections" ? 1 : 2) << tab.toStdString();
+    EXPECT_EQ(m.export_config().file_base_name.rfind("Palvo-", 0), 0u) << tab.toStdString();
+  }
+  m.setTab("discounts");
+  w.clock.run_pending();
+  std::set<QString> kinds;
+  for (const auto& c : m.cards()) kinds.insert(c.toMap().value("key").toString());
+  EXPECT_TRUE(kinds.count("kind") && kinds.count("entries"));
+  m.setTab("deductionOverrides");
+  w.clock.run_pending();
+  kinds.clear();
+  for (const auto& c : m.cards()) kinds.insert(c.toMap().value("key").toString());
+  EXPECT_TRUE(kinds.count("history"));
+  EXPECT_EQ(m.export_config().sheets.size(), 3u);
+}
+
+TEST(LegalModel, NoTaxShowsTheNoticeAndAFailureOffersRetry) {
+  ReportsWorld w;
+  int calls = 0;
+  w.server->on("GET", "/reports/orgs/{org_id}/tax", [&calls](mock::MockRequest&) {
+    if (++calls == 1) return mock::MockResponse::error(500, "Tax service down");
+    return mock::MockResponse::ok(Json::object()
+                                      .add("discount_amount", 0)
+                                      .add("net_revenue", 5000)
+                                      .add("net_tax_due", 0)
+                                      .add("order_count", 3)
+                                      .add("org_tax_rate", 0.0)
+                                      .add("refunded_tax", 0)
+                                      .add("service_charge_amount", 100)
+                                      .add("subtotal", 5000)
+                                      .add("tax_collected", 0)
+                                      .add("voided_orders", 0));
+  });
+  LegalReportModel m;
+  m.attach(w.container);
+  w.clock.run_pending();
+  EXPECT_TRUE(m.failed());
+  m.retry();
+  w.clock.run_pending();
+  EXPECT_FALSE(m.failed());
+  EXPECT_FALSE(m.hasTax());  // revenue alone is no tax
+}
+
+class LegalView : public app::testing::PageView {
+ public:
+  explicit LegalView(ReportsWorld& w)
+      : PageView(w.container, [&w] { w.clock.run_pending(); },
+                 {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                  palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_reports}) {}
+  QQuickItem* load() {
+    return PageView::load(surface("import Palvo.Reports", "LegalReportPage { anchors.fill: parent }"), 1280, 1000, 8);
+  }
+  void open(const char* tab) {
+    find("legalReportPage")->setProperty("tab", QString::fromLatin1(tab));
+    pump(8);
+  }
+};
+
+bool legal_shown(QQuickItem* item) { return item && item->isVisible() && item->height() > 0; }
+
+TEST(LegalPage, TaxAndAuditTabsWithScreenshots) {
+  const QString dir = QStringLiteral(PALVO_REPORTS_SHOTS);
+  QDir().mkpath(dir);
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      ReportsWorld w(lang);
+      LegalView view(w);
+      ASSERT_TRUE(view.load());
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      for (const char* tab : {"tax", "refunds", "discounts", "loyaltyAdjustments"}) {
+        view.open(tab);
+        EXPECT_TRUE(legal_shown(view.find("legalFigures"))) << tab;
+        if (std::string(tab) != "tax") {
+          EXPECT_TRUE(legal_shown(view.find("legal-card-reason"))) << tab;
+        }
+        view.harness.save_png(dir + QStringLiteral("/legal-%1-%2-%3.png").arg(tab, dark ? "dark" : "light", lang));
+      }
+      EXPECT_TRUE(view.harness.errors().isEmpty()) << view.harness.errors().toStdString();
+    }
+  }
+}
+
+}  // namespace
+}  // namespace palvo::app::reports
