@@ -47,16 +47,44 @@ AttendanceTotals attendance_totals(const std::vector<api::AttendanceSummary>& su
   return t;
 }
 
+namespace {
+
+// The words' keys, written out in full.
+const std::map<std::string, std::string>& method_keys() {
+  static const std::map<std::string, std::string> keys = {
+      {"manager", "staff.method_manager"}, {"manual", "staff.method_manual"}, {"till", "staff.method_till"},
+      {"correction", "staff.method_correction"}, {"offline", "staff.method_offline"}, {"cover", "staff.method_cover"},
+      {"kiosk", "staff.method_kiosk"}, {"auto", "staff.method_auto"}};
+  return keys;
+}
+
+const std::map<std::string, std::string>& status_keys() {
+  static const std::map<std::string, std::string> keys = {{"present", "staff.att_present"}, {"late", "staff.att_late"},
+                                                          {"half_day", "staff.att_half_day"}, {"absent", "staff.att_absent"},
+                                                          {"on_leave", "staff.att_on_leave"}};
+  return keys;
+}
+
+}  // namespace
+
+std::vector<std::string> attendance_word_keys() {
+  std::vector<std::string> out;
+  for (const auto& [w, k] : method_keys()) out.push_back(k);
+  for (const auto& [w, k] : status_keys()) out.push_back(k);
+  return out;
+}
+
 std::string punch_method_text(const TextOf& text, const std::optional<std::string>& method) {
-  static const std::vector<std::string> known = {"manager", "manual", "till", "correction", "offline", "cover", "kiosk", "auto"};
-  if (!method || std::find(known.begin(), known.end(), *method) == known.end()) return "";
-  return text("staff.method_" + *method);
+  if (!method) return "";
+  const auto it = method_keys().find(*method);
+  return it == method_keys().end() ? "" : text(it->second);
 }
 
 std::string attendance_status_text(const TextOf& text, const std::string& status) {
-  const std::string key = "staff.att_" + status;
-  const std::string t = text(key);
-  return t == key || t.empty() ? status : t;
+  const auto it = status_keys().find(status);
+  if (it == status_keys().end()) return status;
+  const std::string t = text(it->second);
+  return t == it->second || t.empty() ? status : t;
 }
 
 std::string attendance_status_tone(const std::string& status) {

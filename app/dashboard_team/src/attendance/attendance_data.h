@@ -45,6 +45,8 @@ using TextOf = std::function<std::string(const std::string& key)>;
 std::string punch_method_text(const TextOf& text, const std::optional<std::string>& method);
 // The word of a status; the status itself when it has no word.
 std::string attendance_status_text(const TextOf& text, const std::string& status);
+// Every key of the status and method words (taken ahead of an export).
+std::vector<std::string> attendance_word_keys();
 // "success", "warning", "danger", "info" or "neutral".
 std::string attendance_status_tone(const std::string& status);
 // Who covers a record's missed shift (a record without a check-in that is not itself a cover); none when nobody does.

@@ -393,9 +393,7 @@ void AttendancePageModel::exportRecords() {
                         "staff.outReasonColumn", "staff.workedMinutes", "staff.lateMinutes", "kelmoOps.leftEarlyMinutes",
                         "staff.overtimeMinutes"})
     words[k] = text(k);
-  for (const auto& s : attendance_statuses()) words["staff.att_" + s] = text("staff.att_" + s);
-  for (const char* m : {"manager", "manual", "till", "correction", "offline", "cover", "kiosk", "auto"})
-    words[std::string("staff.method_") + m] = text(std::string("staff.method_") + m);
+  for (const auto& k : attendance_word_keys()) words[k] = text(k);
   TextOf tr = [words](const std::string& k) {
     const auto it = words.find(k);
     return it == words.end() ? k : it->second;
