@@ -135,6 +135,48 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  mock::load_people_tables(*w.db);
+  const std::string own = mock::text_of(mock::team_roster().front().employee, "id").value();
+  mock::set_member(*w.db->table("employees").find(own), "user_id", mock::persona_user_id(mock::Persona::owner));
+  std::string own_id;
+  for (mock::Row& r : w.db->table("staff_requests").rows())
+    if (mock::text_of(r, "status") == "pending" && mock::text_of(r, "kind") == "late_arrival") {
+      mock::set_member(r, "employee_id", own);
+      own_id = mock::text_of(r, "id").value();
+    }
+  auto page = std::make_unique<RequestsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->attach(w.container);
+  w.settle();
+  EXPECT_EQ(page->state(), "list");
+  bool seen = false;
+  for (const auto& r : page->list()) {
+    const QVariantMap row = page->row_of(r);
+    EXPECT_EQ(row["statusText"].toString(), "Pending");
+    if (r.id != own_id) continue;
+    seen = true;
+    EXPECT_FALSE(row["canApprove"].toBool());
+    EXPECT_FALSE(row["canReject"].toBool());
+    EXPECT_TRUE(row["canCancel"].toBool());
+    EXPECT_TRUE(row["marks"].toList().contains(QStringLiteral("Your request")));
+  }
+  EXPECT_TRUE(seen);
+  // Cancelling one's own pending request needs no note; the list follows.
+  page->cancel(QString::fromStdString(own_id), QString());
+  w.settle();
+  EXPECT_EQ(mock::text_of(*w.db->table("staff_requests").find(own_id), "status"), "cancelled");
+  for (const auto& r : page->list()) EXPECT_NE(r.id, own_id);
+  page->setStatus("cancelled");
+  w.settle();
+  bool cancelled = false;
+  for (const auto& r : page->list()) cancelled = cancelled || r.id == own_id;
+  EXPECT_TRUE(cancelled);
+}
+
 TEST(ApproveWithPay, SendsTheLeavesPayAndKeepsAPermissionsUnlessMoved) {
   TeamWorld w;
   ApproveWithPayModel pay;

@@ -86,5 +86,27 @@ TEST(ApprovalsPageView, ScreenshotsInBothThemesAndLanguages) {
   }
 }
 
+TEST(RequestsPageView, ScreenshotsInBothThemesAndLanguages) {
+  for (const bool dark : {false, true}) {
+    for (const char* lang : {"en", "ar"}) {
+      TeamWorld w(mock::Persona::owner, lang);
+      w.clock.set_now(kDemoNow);
+      w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+      app::testing::PageView view(w.container, [&w] { w.settle(); },
+                                  {palvo::qml::register_palvo_app_scaffold, palvo::qml::register_palvo_design_system,
+                                   palvo::qml::register_palvo_dashboard_kit, palvo::qml::register_palvo_dashboard_team});
+      ASSERT_TRUE(view.load(view.surface("import Palvo.Kit\nimport Palvo.Team",
+                                         QByteArray("DashOverlayMirroring {} RequestsPage { anchors.fill: parent }")),
+                            1280, 1000));
+      view.theme()->setMode(dark ? design::Theme::Mode::Dark : design::Theme::Mode::Light);
+      view.pump();
+      ASSERT_TRUE(view.find("requests-list"));
+      EXPECT_TRUE(view.find("requests-list")->isVisible());
+      const QString tag = QStringLiteral("%1-%2").arg(dark ? "dark" : "light", lang);
+      EXPECT_TRUE(view.harness.save_png(shots_dir() + "/requests-" + tag + ".png"));
+    }
+  }
+}
+
 }  // namespace
 }  // namespace palvo::app::team::approvals_page

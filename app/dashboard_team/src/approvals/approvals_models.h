@@ -150,6 +150,73 @@ class ApprovalsPageModel : public ScreenModel {
   std::optional<std::string> today_override_;
 };
 
+// The staff requests of the business with what became of them, by status
+// and kind: pending ones are approved or rejected by whoever may decide them
+// (never their own person), and a request that may still be cancelled is
+// cancelled with a note.
+class RequestsPageModel : public ScreenModel {
+  Q_OBJECT
+  QML_ELEMENT
+  Q_PROPERTY(QString status READ status WRITE setStatus NOTIFY listChanged)
+  Q_PROPERTY(QString kind READ kind WRITE setKind NOTIFY listChanged)
+  Q_PROPERTY(QVariantList statusOptions READ statusOptions NOTIFY listChanged)
+  Q_PROPERTY(QVariantList kindOptions READ kindOptions NOTIFY listChanged)
+  Q_PROPERTY(QVariantList rows READ rows NOTIFY listChanged)
+  // "loading", "error", "noPending", "empty" or "list".
+  Q_PROPERTY(QString state READ state NOTIFY listChanged)
+  Q_PROPERTY(QString loadError READ loadError NOTIFY listChanged)
+  Q_PROPERTY(bool loading READ loading NOTIFY listChanged)
+  Q_PROPERTY(QString approving READ approving NOTIFY listChanged)
+
+ public:
+  explicit RequestsPageModel(QObject* parent = nullptr);
+  QString status() const { return QString::fromStdString(status_); }
+  void setStatus(const QString& s);
+  QString kind() const { return QString::fromStdString(kind_); }
+  void setKind(const QString& k);
+  QVariantList statusOptions() const;
+  QVariantList kindOptions() const;
+  QVariantList rows() const;
+  QString state() const;
+  QString loadError() const { return load_error_; }
+  bool loading() const { return loading_; }
+  QString approving() const { return QString::fromStdString(approving_); }
+
+  Q_INVOKABLE void approve(const QString& id);
+  Q_INVOKABLE void reject(const QString& id, const QString& note);
+  Q_INVOKABLE void cancel(const QString& id, const QString& note);
+  Q_INVOKABLE QVariantMap requestOf(const QString& id) const;
+  Q_INVOKABLE void showPending();
+  Q_INVOKABLE void retry();
+  Q_INVOKABLE void resumed();
+
+  // For the tests.
+  const std::vector<api::StaffRequest>& list() const;
+  QVariantMap row_of(const api::StaffRequest& r) const;
+
+ signals:
+  void listChanged();
+
+ protected:
+  void reload() override;
+  void scope_changed(bool organisation) override;
+
+ private:
+  void remember() const;
+  void decide(const std::string& id, api::RequestDecision d, const char* notice);
+  std::set<std::string> my_ids() const;
+
+  std::string status_ = "pending", kind_;
+  bool restored_ = false;
+  std::optional<std::vector<api::StaffRequest>> list_;
+  std::optional<std::vector<api::Employee>> employees_;
+  std::optional<std::string> user_id_;
+  QString load_error_;
+  bool loading_ = false;
+  std::string approving_;
+  std::optional<int64_t> loaded_at_ms_;
+};
+
 // Approves a leave, an excuse or an early departure with its pay.
 class ApproveWithPayModel : public ScreenModel {
   Q_OBJECT

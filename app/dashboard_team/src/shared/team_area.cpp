@@ -31,6 +31,9 @@ AreaModule area_module() {
   // The approvals queue.
   m.pages.push_back({"/staff/approvals", "qrc:/qt/qml/Palvo/Team/ApprovalsPage.qml"});
   m.capabilities.insert(m.capabilities.end(), {"hr.leave.edit", "hr.advances.decide", "hr.shift_cover.confirm", "hr.overtime.approve"});
+  // The requests inbox.
+  m.pages.push_back({"/staff/requests", "qrc:/qt/qml/Palvo/Team/RequestsPage.qml"});
+  m.capabilities.insert(m.capabilities.end(), {"hr.leave.read", "hr.leave.create"});
   return m;
 }
 
