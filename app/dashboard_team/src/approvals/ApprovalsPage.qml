@@ -108,7 +108,15 @@ DashPageScaffold {
                     label: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
                     onChanged: queue.pickAll(queue.picked !== queue.eligible)
                 }
-                Text { visible: queue.picked === 0; text: Tr.lang.t("kelmoOps.pickToBatch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
+                Text {
+                    objectName: "approvals-select-all-label"
+                    height: 36
+                    verticalAlignment: Text.AlignVCenter
+                    text: Tr.lang.t("kelmoOps.selectAll", "", { count: queue.eligible }, queue.eligible)
+                    font: Theme.bodyMedium; color: Theme.textPrimary; textFormat: Text.PlainText
+                    TapHandler { onTapped: queue.pickAll(queue.picked !== queue.eligible) }
+                }
+                Text { visible: queue.picked === 0; height: 36; verticalAlignment: Text.AlignVCenter; text: Tr.lang.t("kelmoOps.pickToBatch"); font: Theme.small; color: Theme.textMuted; textFormat: Text.PlainText }
                 DashButton {
                     objectName: "approvals-approve-picked"
                     icon.name: "check"

@@ -84,28 +84,33 @@ DashPageScaffold {
                 onChanged: (f, t) => att.setRange(f, t)
                 onIntent: (f, t) => att.warm(f, t, "", "")
             }
-            DashSelect {
-                objectName: "attendance-person"
-                width: 208
-                searchable: true
-                placeholder: Tr.lang.t("inputs.pickEmployee")
-                searchHint: Tr.lang.t("inputs.searchName")
-                emptyText: Tr.lang.t("inputs.noOneMatches")
-                semanticLabel: Tr.lang.t("staff.employee")
-                options: att.personOptions
-                value: att.person.length > 0 ? att.person : "__all__"
-                onChanged: (v) => att.setPerson(v)
-                onIntent: (v) => att.warm("", "", v, "")
-            }
-            DashFilterSelect {
-                objectName: "attendance-status"
-                width: 160
-                label: Tr.lang.t("staff.attendanceStatus")
-                allLabel: Tr.lang.t("staff.allStatuses")
-                filterOptions: att.statusOptions
-                filterValue: att.status.length > 0 ? att.status : undefined
-                onFilterChanged: (v) => att.setStatus(v === undefined || v === null ? "" : v)
-                onFilterIntent: (v) => att.warm("", "", "", v === undefined || v === null ? "__all__" : v)
+            // On a wide bar the selects line up with the range's fields, under their labels.
+            Row {
+                spacing: 12
+                topPadding: page.width >= 640 && parent.width >= 840 ? 26 : 0
+                DashSelect {
+                    objectName: "attendance-person"
+                    width: 208
+                    searchable: true
+                    placeholder: Tr.lang.t("inputs.pickEmployee")
+                    searchHint: Tr.lang.t("inputs.searchName")
+                    emptyText: Tr.lang.t("inputs.noOneMatches")
+                    semanticLabel: Tr.lang.t("staff.employee")
+                    options: att.personOptions
+                    value: att.person.length > 0 ? att.person : "__all__"
+                    onChanged: (v) => att.setPerson(v)
+                    onIntent: (v) => att.warm("", "", v, "")
+                }
+                DashFilterSelect {
+                    objectName: "attendance-status"
+                    width: 160
+                    label: Tr.lang.t("staff.attendanceStatus")
+                    allLabel: Tr.lang.t("staff.allStatuses")
+                    filterOptions: att.statusOptions
+                    filterValue: att.status.length > 0 ? att.status : undefined
+                    onFilterChanged: (v) => att.setStatus(v === undefined || v === null ? "" : v)
+                    onFilterIntent: (v) => att.warm("", "", "", v === undefined || v === null ? "__all__" : v)
+                }
             }
         }
 
