@@ -135,6 +135,37 @@ TEST(ApprovalsPage, DecidesOnceAndNeverOffersTheManagersOwnRequest) {
   for (const auto& p : page->visible()) EXPECT_NE(p.key, swap);
 }
 
+TEST(ApprovalsPage, AMissionOverPunchedDaysIsFoundBeforeItIsApproved) {
+  TeamWorld w;
+  w.container->override_value(zoneRulesProvider, app::testing::native_rules());
+  w.clock.set_now(kDemoNow);
+  auto page = std::make_unique<ApprovalsPageModel>();
+  page->setOrgId(QString::fromStdString(mock::SeedIds::cafe_org()));
+  page->set_today("2026-10-08");
+  page->attach(w.container);
+  w.settle();
+  std::string mission;
+  for (const auto& p : page->visible())
+    if (p.mode == "mission") mission = p.key;
+  ASSERT_FALSE(mission.empty());
+  std::vector<QString> found;
+  QObject::connect(page.get(), &ApprovalsPageModel::missionChecked,
+                   [&](const QString&, const QString&, const QString& days) { found.push_back(days); });
+  // The seeded mission is today's; its person punched in this morning (or not): the answer says which.
+  page->checkMission(QString::fromStdString(mission));
+  w.settle();
+  ASSERT_EQ(found.size(), 1u);
+  std::optional<api::StaffRequest> r;
+  for (const auto& p : page->visible())
+    if (p.key == mission) r = p.request;
+  ASSERT_TRUE(r);
+  bool punched = false;
+  for (const mock::Row& a : w.db->table("attendance_records").view())
+    punched = punched || (mock::text_of(a, "employee_id") == r->employee_id && mock::text_of(a, "business_date") == r->on_date &&
+                          mock::member(a, "check_in_at") && !mock::member(a, "check_in_at")->is_null());
+  EXPECT_EQ(found.front().isEmpty(), !punched);
+}
+
 TEST(RequestsPage, OwnRequestsAreMarkedAndNotDecidableAndCancellingNeedsANoteForOthers) {
   TeamWorld w;
   w.container->override_value(zoneRulesProvider, app::testing::native_rules());

@@ -15,7 +15,14 @@ DashPageScaffold {
     title: Tr.lang.t("kelmo.approvals")
     subtitle: Tr.lang.t("kelmo.approvalsSubtitle")
 
-    ApprovalsPageModel { id: queue }
+    ApprovalsPageModel {
+        id: queue
+        // A mission over days the person punched in asks first.
+        onMissionChecked: (key, who, days) => {
+            if (days.length === 0) queue.approve(key)
+            else missionConfirm.ask(key, who, days)
+        }
+    }
 
     Connections {
         target: Qt.application
@@ -27,7 +34,7 @@ DashPageScaffold {
     function approveItem(item) {
         if (item.mode === "withPay") payDialog.openFor(queue.requestOf(item.key))
         else if (item.mode === "review") { if (page.shell) page.shell.navigate("/staff/payroll") }
-        else if (item.mode === "mission" && queue.workedDays(item.key).length > 0) missionConfirm.ask(item)
+        else if (item.mode === "mission") queue.checkMission(item.key)
         else queue.approve(item.key)
     }
     function rejectItem(item) {
@@ -178,10 +185,10 @@ DashPageScaffold {
         property string key
         confirmLabel: Tr.lang.t("common.approve")
         cancelLabel: Tr.lang.t("common.cancel")
-        function ask(item) {
-            key = item.key
-            title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: item.who })
-            message = Tr.lang.t("staff.workedOn", "", { dates: queue.workedDays(item.key) }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
+        function ask(k, who, days) {
+            key = k
+            title = Tr.lang.t("staff.missionOverPunchesTitle", "", { name: who })
+            message = Tr.lang.t("staff.workedOn", "", { dates: days }) + " " + Tr.lang.t("staff.missionOverPunchesHint")
             open()
         }
         onAnswered: (yes) => { if (yes) queue.approve(key) }

@@ -761,6 +761,34 @@ QString ApprovalsPageModel::workedDays(const QString& key) const {
   return q(out);
 }
 
+void ApprovalsPageModel::checkMission(const QString& key) {
+  const Pending* p = find(key.toStdString());
+  if (p == nullptr || !p->request || container() == nullptr) return;
+  const QString who = q(p->who);
+  if (p->request->worked_dates) {
+    emit missionChecked(key, who, workedDays(key));
+    return;
+  }
+  const api::StaffRequest& r = *p->request;
+  Future<std::vector<api::AttendanceRecord>> read;
+  try {
+    read = api().staff().list_attendance(r.on_date, r.end_date.value_or(r.on_date), std::nullopt, r.employee_id, std::nullopt);
+  } catch (...) {
+    read = Future<std::vector<api::AttendanceRecord>>::failed(std::current_exception());
+  }
+  read.on_complete([this, g = guard(), key, who](const Future<std::vector<api::AttendanceRecord>>& f) {
+    if (!g.alive()) return;
+    // An unreadable attendance does not hold the approval back.
+    std::string days;
+    if (!f.has_error()) {
+      const PendingWords w = words();
+      for (const auto& a : f.get())
+        if (a.check_in_at) days += (days.empty() ? "" : text("common.listSeparator")) + w.date(a.business_date);
+    }
+    emit missionChecked(key, who, q(days));
+  });
+}
+
 void ApprovalsPageModel::retry(const QString& /*label*/) { refresh_reads(); }
 
 void ApprovalsPageModel::refetch() {

@@ -109,6 +109,9 @@ class ApprovalsPageModel : public ScreenModel {
   Q_INVOKABLE QVariantMap requestOf(const QString& key) const;
   // The days a mission's person punched in during the mission ("" for none), written as dates.
   Q_INVOKABLE QString workedDays(const QString& key) const;
+  // Finds the days a mission's person punched in during the mission (the
+  // service's list, else their attendance), then tells missionChecked.
+  Q_INVOKABLE void checkMission(const QString& key);
   Q_INVOKABLE QString bulkSummary() const;
   Q_INVOKABLE void retry(const QString& label);
   Q_INVOKABLE void refetch();
@@ -121,6 +124,8 @@ class ApprovalsPageModel : public ScreenModel {
 
  signals:
   void queueChanged();
+  // `days` is empty when nobody punched in on the mission's days (or they could not be read).
+  void missionChecked(const QString& key, const QString& who, const QString& days);
 
  protected:
   void reload() override;
